@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# build.sh test  - install what is missing, build from scratch with sanitizers, run every test
+# build.sh run   - install what is missing, build optimised, start the viewer
+set -euo pipefail
+cd "$(dirname "$0")"
+
+jobs=$(nproc)
+
+configure_and_build() {  # <build dir> <cmake args...>
+  local dir=$1; shift
+  cmake -S . -B "$dir" -G Ninja "$@"
+  cmake --build "$dir" -j "$jobs"
+}
+
+case "${1:-}" in
+  test)
+    ./setup.sh
+    rm -rf build/test
+    configure_and_build build/test -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
+      -DVM_SANITIZE=ON -DVM_WERROR=ON
+    cd build/test
+    export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
+    export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+    exec ctest --output-on-failure -j "$jobs"
+    ;;
+  run)
+    ./setup.sh
+    configure_and_build build/release -DCMAKE_BUILD_TYPE=Release -DVM_TESTS=OFF
+    if [[ -x build/release/bin/Trevik ]]; then
+      exec build/release/bin/Trevik "${@:2}"
+    fi
+    echo "The viewer Trevik is not built yet. Engine libraries built:"
+    ls -1 build/release/bin/libVMENG*.so
+    ;;
+  *)
+    echo "usage: $0 test|run" >&2
+    exit 2
+    ;;
+esac

@@ -1,0 +1,9 @@
+#include "core/EngineGlobals.h"
+
+namespace vm {
+
+void EngineGlobalsInit() {}
+
+void EngineGlobalsFree() {}
+
+}  // namespace vm

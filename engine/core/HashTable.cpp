@@ -1,0 +1,121 @@
+#include "core/HashTable.h"
+
+#include <cstring>
+
+namespace vm {
+
+uint32_t HashTextValue(const void* key, size_t length) {
+  const auto* bytes = static_cast<const unsigned char*>(key);
+  uint32_t h = 17;
+  for (size_t i = 0; i < length; ++i) {
+    uint32_t remaining = static_cast<uint32_t>(length - i);
+    h += (static_cast<uint32_t>(bytes[i]) + 17u) * (remaining + 18u);
+  }
+  return h;
+}
+
+bool HashKeyEquals(const void* a, const void* b, size_t length) {
+  return length == 0 || std::memcmp(a, b, length) == 0;
+}
+
+HashTable::HashTable(int bucketCount, bool ownsEntries)
+    : buckets_(new HashRecord*[bucketCount]()), bucketCount_(bucketCount), ownsEntries_(ownsEntries) {}
+
+HashTable::~HashTable() {
+  Clear();
+  delete[] buckets_;
+}
+
+static bool KeyMatches(const HashRecord* r, const void* key, size_t length) {
+  return r->KeyLength() == length && HashKeyEquals(r->KeyText(), key, length);
+}
+
+int HashTable::Insert(HashRecord* record, bool deleteOnDuplicate) {
+  const char* key = record->KeyText();
+  size_t length = record->KeyLength();
+  uint32_t b = BucketOf(key, length);
+  for (HashRecord* r = buckets_[b]; r; r = r->next_) {
+    if (KeyMatches(r, key, length)) {
+      if (deleteOnDuplicate) delete record;
+      return 0;
+    }
+  }
+  record->next_ = buckets_[b];
+  buckets_[b] = record;
+  return 1;
+}
+
+HashRecord* HashTable::Find(const void* key, size_t length) const {
+  for (HashRecord* r = buckets_[BucketOf(key, length)]; r; r = r->next_) {
+    if (KeyMatches(r, key, length)) return r;
+  }
+  return nullptr;
+}
+
+HashRecord* HashTable::Remove(const void* key, size_t length) {
+  uint32_t b = BucketOf(key, length);
+  HashRecord** link = &buckets_[b];
+  while (HashRecord* r = *link) {
+    if (KeyMatches(r, key, length)) {
+      if (r == iterRecord_) {
+        // The walk goes on with the record after the removed one.
+        iterRecord_ = r->next_ ? r->next_ : HeadFrom(static_cast<int>(b) + 1);
+        iterPending_ = iterRecord_ != nullptr;
+      }
+      *link = r->next_;
+      r->next_ = nullptr;
+      return r;
+    }
+    link = &r->next_;
+  }
+  return nullptr;
+}
+
+HashRecord* HashTable::RemoveRecord(HashRecord* record) {
+  return Remove(record->KeyText(), record->KeyLength());
+}
+
+HashRecord* HashTable::HeadFrom(int bucket) {
+  for (int b = bucket; b < bucketCount_; ++b) {
+    if (buckets_[b]) {
+      iterBucket_ = b;
+      return buckets_[b];
+    }
+  }
+  iterBucket_ = -1;
+  return nullptr;
+}
+
+HashRecord* HashTable::First() {
+  iterPending_ = false;
+  iterRecord_ = HeadFrom(0);
+  return iterRecord_;
+}
+
+HashRecord* HashTable::Next() {
+  if (iterPending_) {
+    iterPending_ = false;
+    return iterRecord_;
+  }
+  if (!iterRecord_) return nullptr;
+  iterRecord_ = iterRecord_->next_ ? iterRecord_->next_ : HeadFrom(iterBucket_ + 1);
+  return iterRecord_;
+}
+
+void HashTable::Clear() {
+  for (int b = 0; b < bucketCount_; ++b) {
+    HashRecord* r = buckets_[b];
+    buckets_[b] = nullptr;
+    while (r) {
+      HashRecord* next = r->next_;
+      r->next_ = nullptr;
+      if (ownsEntries_) delete r;
+      r = next;
+    }
+  }
+  iterBucket_ = -1;
+  iterRecord_ = nullptr;
+  iterPending_ = false;
+}
+
+}  // namespace vm

@@ -1,0 +1,85 @@
+// Chained hash tables keyed by byte runs, and the engine's text hash.
+//
+// The hash function and the bucket walk order are part of files the engine writes (the compiled
+// SDATA map stores bucket numbers; several writers walk tables in bucket order), so both are
+// fixed: buckets in index order, newest record first within a bucket.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace vm {
+
+// The hash accumulator before the modulo: h = 17, then for each unsigned byte c with r bytes
+// remaining (counting c), h += (c + 17) * (r + 18), modulo 2^32.
+uint32_t HashTextValue(const void* key, size_t length);
+
+// The bucket of a key in a table of bucketCount buckets.
+inline uint32_t HashText(const void* key, size_t length, uint32_t bucketCount) {
+  return HashTextValue(key, length) % bucketCount;
+}
+
+// True when the two runs of length bytes are equal byte for byte.
+bool HashKeyEquals(const void* a, const void* b, size_t length);
+
+// Base of every hash-table entry. The key is whatever the derived record answers.
+class HashRecord {
+ public:
+  HashRecord() = default;
+  HashRecord(const HashRecord&) = delete;
+  HashRecord& operator=(const HashRecord&) = delete;
+
+  virtual const char* KeyText() const = 0;
+  virtual size_t KeyLength() const = 0;
+  virtual ~HashRecord() = default;
+
+  HashRecord* NextInBucket() const { return next_; }
+
+ private:
+  friend class HashTable;
+  HashRecord* next_ = nullptr;
+};
+
+// A table with a fixed number of buckets; it never grows. An owning table deletes its records
+// when cleared or destroyed. One iteration (First/Next) at a time; its state lives here.
+class HashTable {
+ public:
+  HashTable(int bucketCount, bool ownsEntries);
+  HashTable(const HashTable&) = delete;
+  HashTable& operator=(const HashTable&) = delete;
+  virtual ~HashTable();
+
+  // Links the record at the head of its bucket and answers 1, or answers 0 when a record with an
+  // equal key is present (deleting the newcomer when deleteOnDuplicate is set).
+  int Insert(HashRecord* record, bool deleteOnDuplicate);
+  HashRecord* Find(const void* key, size_t length) const;
+  // Unlinks the record with this key without deleting it; none when absent.
+  HashRecord* Remove(const void* key, size_t length);
+  HashRecord* RemoveRecord(HashRecord* record);
+
+  HashRecord* First();
+  HashRecord* Next();
+
+  void Clear();
+
+  int BucketCount() const { return bucketCount_; }
+  bool OwnsEntries() const { return ownsEntries_; }
+  uint32_t BucketOf(const void* key, size_t length) const {
+    return HashText(key, length, static_cast<uint32_t>(bucketCount_));
+  }
+  HashRecord* BucketHead(int bucket) const { return buckets_[bucket]; }
+
+ private:
+  // The head of the first non-empty bucket at or after `bucket`, with iterBucket_ set to it.
+  HashRecord* HeadFrom(int bucket);
+
+  int iterBucket_ = -1;
+  HashRecord* iterRecord_ = nullptr;
+  // Set when the record under the iteration was removed: Next answers this one instead.
+  bool iterPending_ = false;
+  HashRecord** buckets_;
+  int bucketCount_;
+  bool ownsEntries_;
+};
+
+}  // namespace vm

@@ -1,0 +1,8 @@
+// Variant unit of the double-byte engine library (Shift-JIS text).
+#include "variant/Variant.h"
+
+namespace vm {
+
+const char* VariantVersionText() { return "@(#) Vellumat-J for Win32 2.10r04.17 Nov-22-1999"; }
+
+}  // namespace vm

@@ -1,0 +1,8 @@
+// Variant unit of the single-byte engine library (Windows-1252 text).
+#include "variant/Variant.h"
+
+namespace vm {
+
+const char* VariantVersionText() { return "@(#) Vellumat for Win32 2.10r04.17 Nov-22-1999"; }
+
+}  // namespace vm

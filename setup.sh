@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Installs every Debian package the project needs to build, test and compare, when it is missing.
+# A package counts as present only when dpkg lists it as installed ("ii").
+set -euo pipefail
+
+packages=(
+  # build
+  build-essential cmake ninja-build pkg-config
+  libcairo2-dev libfreetype-dev libfontconfig-dev libgtk-3-dev libsqlite3-dev
+  libtiff-dev libjpeg-dev libpng-dev libgif-dev libcups2-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  # fonts
+  fonts-liberation2 fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core
+  # tests and comparisons (clang builds the fuzzers)
+  xvfb xauth poppler-utils opensp sgml-data docbook w3c-sgml-lib libxml2-utils clang
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  status=$(dpkg-query -W -f='${db:Status-Abbrev}' "$p" 2>/dev/null || true)
+  [[ "$status" == ii* ]] || missing+=("$p")
+done
+
+if [[ ${#missing[@]} -eq 0 ]]; then
+  echo "setup.sh: nothing is missing"
+  exit 0
+fi
+
+echo "setup.sh: installing ${missing[*]}"
+if [[ $(id -u) -eq 0 ]]; then
+  run=()
+elif command -v sudo >/dev/null 2>&1; then
+  run=(sudo)
+else
+  echo "setup.sh: run as root: apt-get update && apt-get install -y ${missing[*]}" >&2
+  exit 1
+fi
+"${run[@]}" apt-get update
+"${run[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"

@@ -1,0 +1,132 @@
+#include "core/HashTable.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace vm {
+namespace {
+
+struct Case {
+  std::string key;
+  uint32_t value;
+  uint32_t bucket512;
+};
+
+TEST(HashText, ReproducesTheEngineHashBitForBit) {
+  const std::vector<Case> cases = {
+      {"", 17, 17},
+      {"A", 1575, 39},
+      {"AB", 3234, 162},
+      {"\xE9", 4767, 159},  // read unsigned; a signed byte would land in bucket 415
+      {std::string(6000, '\xFF'), 631224721u, 401},  // wraps modulo 2^32
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(HashTextValue(c.key.data(), c.key.size()), c.value) << c.key.size();
+    EXPECT_EQ(HashText(c.key.data(), c.key.size(), 512), c.bucket512) << c.key.size();
+  }
+}
+
+// A record keyed by a std::string that counts its destructions.
+class TextRecord : public HashRecord {
+ public:
+  TextRecord(std::string key, int* deaths = nullptr) : key_(std::move(key)), deaths_(deaths) {}
+  ~TextRecord() override {
+    if (deaths_) ++*deaths_;
+  }
+  const char* KeyText() const override { return key_.data(); }
+  size_t KeyLength() const override { return key_.size(); }
+  const std::string& Key() const { return key_; }
+
+ private:
+  std::string key_;
+  int* deaths_;
+};
+
+std::vector<std::string> Walk(HashTable& table) {
+  std::vector<std::string> keys;
+  for (HashRecord* r = table.First(); r; r = table.Next()) keys.push_back(static_cast<TextRecord*>(r)->Key());
+  return keys;
+}
+
+TEST(HashTable, IteratesInBucketOrderNewestFirstWithinABucket) {
+  HashTable table(8, true);
+  ASSERT_EQ(table.BucketOf("A", 1), 7u);
+  ASSERT_EQ(table.BucketOf("\xE9", 1), 7u);
+  ASSERT_EQ(table.BucketOf("AB", 2), 2u);
+  table.Insert(new TextRecord("A"), true);
+  table.Insert(new TextRecord("\xE9"), true);
+  table.Insert(new TextRecord("AB"), true);
+  EXPECT_EQ(Walk(table), (std::vector<std::string>{"AB", "\xE9", "A"}));
+  EXPECT_EQ(table.Next(), nullptr);  // stays ended
+}
+
+TEST(HashTable, KeysAreByteRunsWithALength) {
+  HashTable table(16, true);
+  std::string withNul("a\0b", 3);
+  table.Insert(new TextRecord(withNul), true);
+  table.Insert(new TextRecord("a"), true);
+  EXPECT_NE(table.Find(withNul.data(), 3), nullptr);
+  EXPECT_EQ(static_cast<TextRecord*>(table.Find("a", 1))->Key(), "a");
+  EXPECT_EQ(table.Find("a\0c", 3), nullptr);
+}
+
+TEST(HashTable, DuplicatesRemovalAndClear) {
+  int deaths = 0;
+  HashTable table(8, true);
+  auto* first = new TextRecord("key", &deaths);
+  EXPECT_EQ(table.Insert(first, true), 1);
+  EXPECT_EQ(table.Insert(new TextRecord("key", &deaths), true), 0);
+  EXPECT_EQ(deaths, 1);  // the newcomer, once
+  EXPECT_EQ(table.Find("key", 3), first);
+
+  TextRecord kept("key");
+  EXPECT_EQ(table.Insert(&kept, false), 0);  // without the flag nothing is deleted
+  EXPECT_EQ(deaths, 1);
+
+  EXPECT_EQ(table.Remove("key", 3), first);
+  EXPECT_EQ(deaths, 1);
+  EXPECT_EQ(table.Find("key", 3), nullptr);
+  EXPECT_EQ(table.Remove("key", 3), nullptr);
+
+  table.Insert(first, true);
+  table.Insert(new TextRecord("other", &deaths), true);
+  table.Clear();
+  EXPECT_EQ(deaths, 3);
+  EXPECT_EQ(table.First(), nullptr);
+
+  int borrowedDeaths = 0;
+  TextRecord a("a", &borrowedDeaths), b("b", &borrowedDeaths);
+  {
+    HashTable borrowing(8, false);
+    borrowing.Insert(&a, false);
+    borrowing.Insert(&b, false);
+    borrowing.Clear();
+    EXPECT_EQ(borrowing.First(), nullptr);
+    borrowing.Insert(&a, false);
+  }
+  EXPECT_EQ(borrowedDeaths, 0);
+  EXPECT_EQ(a.NextInBucket(), nullptr);
+}
+
+TEST(HashTable, RemovingTheCurrentRecordKeepsTheWalkGoing) {
+  HashTable table(8, true);
+  for (const char* k : {"A", "\xE9", "AB", "B", "C"}) table.Insert(new TextRecord(k), true);
+  std::vector<std::string> all = Walk(table);
+  for (size_t at = 0; at < all.size(); ++at) {
+    HashTable t(8, true);
+    for (const char* k : {"A", "\xE9", "AB", "B", "C"}) t.Insert(new TextRecord(k), true);
+    std::vector<std::string> seen;
+    HashRecord* r = t.First();
+    for (size_t i = 0; r; ++i) {
+      seen.push_back(static_cast<TextRecord*>(r)->Key());
+      if (i == at) delete t.RemoveRecord(r);
+      r = t.Next();
+    }
+    EXPECT_EQ(seen, all) << "removed at " << at;
+  }
+}
+
+}  // namespace
+}  // namespace vm

@@ -1,0 +1,30 @@
+// vmtool: a small command-line driver of the engine for tests and scripts. Not a user feature.
+#include <cstdio>
+#include <cstring>
+
+#include "variant/Variant.h"
+
+namespace {
+
+int Usage(FILE* out) {
+  std::fputs(
+      "usage: vmtool <command> [arguments]\n"
+      "  --help       show this text\n"
+      "  --version    show the engine's version text\n",
+      out);
+  return out == stdout ? 0 : 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return Usage(stderr);
+  const char* command = argv[1];
+  if (std::strcmp(command, "--help") == 0 || std::strcmp(command, "-h") == 0) return Usage(stdout);
+  if (std::strcmp(command, "--version") == 0) {
+    std::printf("%s\n", vm::VariantVersionText());
+    return 0;
+  }
+  std::fprintf(stderr, "vmtool: unknown command '%s'\n", command);
+  return Usage(stderr);
+}
