@@ -1,0 +1,57 @@
+// Main of vm_bench: runs every benchmark, then prints each of our figures beside the reference
+// figure measured in the same run, with their ratio.
+//
+// A pair is two benchmarks named "<pair>/ours" and "<pair>/reference" (for example
+// "BTreeMap.Find/ours" and "BTreeMap.Find/reference"); arguments after the side are kept.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+class PairReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
+      std::string name = run.benchmark_name();
+      for (const char* side : {"/ours", "/reference"}) {
+        auto at = name.find(side);
+        if (at == std::string::npos) continue;
+        std::string key = name.substr(0, at) + name.substr(at + std::string(side).size());
+        auto& pair = pairs_[key];
+        (side[1] == 'o' ? pair.first : pair.second) = run.GetAdjustedCPUTime();
+      }
+    }
+  }
+
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    std::printf("\n%-44s %14s %14s %8s\n", "pair (cpu time per iteration)", "ours", "reference", "ratio");
+    for (const auto& [key, times] : pairs_) {
+      if (times.first <= 0 || times.second <= 0) continue;
+      std::printf("%-44s %14.1f %14.1f %8.2f\n", key.c_str(), times.first, times.second,
+                  times.first / times.second);
+    }
+    std::printf("ratio = ours / reference; below 1 means ours is faster.\n");
+  }
+
+ private:
+  std::map<std::string, std::pair<double, double>> pairs_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  PairReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}
