@@ -57,7 +57,7 @@ class BTreeMap {
   BTreeMap& operator=(const BTreeMap&) = delete;
   virtual ~BTreeMap();
 
-  // Negative, 0 or positive as a orders before, with or after b.
+  // Negative, 0 or positive as `a` sorts before, together with, or after `b`.
   virtual int Compare(Key a, Key b) const = 0;
 
   // The key's value or 0; the cursor stays on the key's leaf (index -1 when the key is absent).
