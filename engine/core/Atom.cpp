@@ -30,6 +30,14 @@ Atom::~Atom() {
   if (table_) table_->RemoveRecord(this);
 }
 
+Atom* NameTable::Find(const char* text, size_t length) const {
+  for (HashRecord* r = BucketHead(static_cast<int>(BucketOf(text, length))); r; r = r->NextInBucket()) {
+    auto* atom = static_cast<Atom*>(r);
+    if (atom->length_ == length && HashKeyEquals(atom->Text(), text, length)) return atom;
+  }
+  return nullptr;
+}
+
 NameTable::~NameTable() {
   for (HashRecord* r = First(); r; r = Next()) static_cast<Atom*>(r)->table_ = nullptr;
 }

@@ -65,9 +65,8 @@ class NameTable : public HashTable {
   // Atoms still in use outlive the table; they forget it so their release does not touch it.
   ~NameTable() override;
 
-  Atom* Find(const char* text, size_t length) const {
-    return static_cast<Atom*>(HashTable::Find(text, length));
-  }
+  // As HashTable::Find; the walk reads the atoms directly, without a virtual call per record.
+  Atom* Find(const char* text, size_t length) const;
 };
 
 }  // namespace vm
