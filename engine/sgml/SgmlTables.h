@@ -20,7 +20,7 @@ enum SgmlCharClass : unsigned char {
   kSgmlClassHexLetter = 6,    // A-F, a-f
 };
 
-// Values of the content-special table other than the delimiters themselves ('<', '&', ']').
+// Values of the content-special table besides the delimiters, which stand for themselves.
 enum SgmlContentSpecial : unsigned char {
   kSgmlContentPlain = 0,
   kSgmlContentBlank = 1,  // LF, TAB and the blank
