@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "core/CharTable.h"
 #include "core/CoreContext.h"
 
 namespace vm {
@@ -36,7 +37,7 @@ char* PagedText::CopyText(char* buffer, int32_t from, int32_t to, bool display) 
     if (run > to - from) run = to - from;
     if (run <= 0) break;
     if (display) {
-      for (int32_t i = 0; i < run; ++i) out[i] = static_cast<char>(text[i] == 1 ? ' ' : text[i]);
+      for (int32_t i = 0; i < run; ++i) out[i] = static_cast<char>(CharToDisplay(text[i]));
     } else {
       std::memcpy(out, text, static_cast<size_t>(run));
     }

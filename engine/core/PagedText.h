@@ -46,7 +46,8 @@ class PagedText {
   }
 
   // Copies the text [from, to) into `buffer`, then a NUL, and answers the NUL's address. With
-  // `display`, byte 1 (a preserved blank) becomes a blank.
+  // `display`, every byte goes through the character table's display map (byte 1, a preserved
+  // blank, becomes a blank).
   char* CopyText(char* buffer, int32_t from, int32_t to, bool display);
   // The text [from, to) in a new buffer of to - from + 1 bytes, NUL-terminated.
   std::unique_ptr<char[]> DupText(int32_t from, int32_t to, bool display);
