@@ -2,8 +2,6 @@
 #include "core/OutFile.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/FileSizeLimit.h"
 #include "support/ScratchDir.h"
 
 namespace vm {
@@ -207,33 +206,12 @@ TEST(OutFile, SaveThroughALinkReplacesTheLinkedFile) {
   EXPECT_EQ(dir.List("real"), std::vector<std::string>{"f"});
 }
 
-// Lowers the file-size limit of this process, with SIGXFSZ ignored so that writes past it fail
-// instead of killing the test; both are put back afterwards.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &old_);
-    oldHandler_ = signal(SIGXFSZ, SIG_IGN);
-    rlimit lowered = old_;
-    lowered.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &lowered);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &old_);
-    signal(SIGXFSZ, oldHandler_);
-  }
-
- private:
-  rlimit old_;
-  sighandler_t oldHandler_;
-};
-
 TEST(OutFile, SaveCutShortKeepsTheOldFile) {
   test::ScratchDir dir;
   dir.WriteFile("f", "OLD");
   int closed;
   {
-    FileSizeLimit limit(20000);
+    test::FileSizeLimit limit(20000);
     OutFile out((dir / "f").c_str(), false);
     ASSERT_TRUE(out.IsOpen());
     for (int i = 0; i < 50000; ++i) out.PutByte('n');
