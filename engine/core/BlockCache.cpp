@@ -152,7 +152,7 @@ ByteStream* BlockCache::OpenFile(const std::string& name, bool forWriting) {
   if (reuse == nullptr) reuse = fileTail_;
   reuse->stream.reset();
   reuse->name.clear();
-  std::unique_ptr<FileStream> stream = FileOpen(name.c_str(), forWriting ? 0x0C : 0x01);
+  std::unique_ptr<FileStream> stream = FileOpen(name.c_str(), forWriting ? kFileCreate | kFileReadWrite : kFileRead);
   if (!stream) BlockCacheFatal(3, name.c_str());
   reuse->name = name;
   reuse->stream = std::move(stream);
