@@ -152,7 +152,8 @@ ByteStream* BlockCache::OpenFile(const std::string& name, bool forWriting) {
   if (reuse == nullptr) reuse = fileTail_;
   reuse->stream.reset();
   reuse->name.clear();
-  std::unique_ptr<FileStream> stream = FileOpen(name.c_str(), forWriting ? kFileCreate | kFileReadWrite : kFileRead);
+  int flags = forWriting ? kFileCreate | kFileReadWrite : kFileRead;
+  std::unique_ptr<FileStream> stream = FileOpen(name.c_str(), flags);
   if (!stream) BlockCacheFatal(3, name.c_str());
   reuse->name = name;
   reuse->stream = std::move(stream);

@@ -79,7 +79,9 @@ void TempFileTable::Add(const char* systemId, const char* fileName) {
       break;
     }
   }
-  if (doomed == nullptr && scanned >= kMaxEntries) doomed = static_cast<TempFileEntry*>(list_.Last());
+  if (doomed == nullptr && scanned >= kMaxEntries) {
+    doomed = static_cast<TempFileEntry*>(list_.Last());
+  }
   if (doomed != nullptr) {
     // The host may name the same file again: it must survive its old entry.
     if (StrCmp(doomed->FileName(), name.c_str()) == 0) doomed->KeepFile();

@@ -91,8 +91,9 @@ bool IsVirtualName(std::string_view name) {
 }
 
 bool IsDriveName(std::string_view name) {
-  return name.size() >= 2 && name[1] == ':' && FoldAscii(static_cast<unsigned char>(name[0])) >= 'A' &&
-         FoldAscii(static_cast<unsigned char>(name[0])) <= 'Z';
+  if (name.size() < 2 || name[1] != ':') return false;
+  unsigned char letter = FoldAscii(static_cast<unsigned char>(name[0]));
+  return letter >= 'A' && letter <= 'Z';
 }
 
 std::optional<std::string> MapFilePath(std::string_view name) {

@@ -25,7 +25,8 @@ class RecordingStream : public ByteStream {
       : content_(content), writes_(writes) {}
 
   int32_t Read(void* buffer, int32_t count) override {
-    int32_t n = std::max(0, std::min<int32_t>(count, static_cast<int32_t>(content_->size()) - pos_));
+    int32_t left = static_cast<int32_t>(content_->size()) - pos_;
+    int32_t n = std::max(0, std::min(count, left));
     std::memcpy(buffer, content_->data() + pos_, static_cast<size_t>(n));
     pos_ += n;
     return n;

@@ -63,8 +63,8 @@ TEST_F(PathMappingTest, RelativeNamesResolveInTheWorkingFolder) {
 }
 
 TEST(PathMapping, VirtualAndDriveNamesHaveNoFile) {
-  for (const char* name : {"VM-TEXT:\\DOC1.RAM", "vm-text:doc", "VM-PROC:x", "VM-BIN:\\y", "C:\\Data\\x",
-                           "c:", "z:rel"}) {
+  for (const char* name : {"VM-TEXT:\\DOC1.RAM", "vm-text:doc", "VM-PROC:x", "VM-BIN:\\y",
+                           "C:\\Data\\x", "c:", "z:rel"}) {
     EXPECT_FALSE(MapFilePath(name)) << name;
   }
   for (const char* name : {"VM-TEXTX", "CC:\\x", "1:\\x", "data:x"}) {

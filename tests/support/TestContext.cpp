@@ -9,7 +9,8 @@ namespace {
 
 // Messages whose first argument is a text.
 bool TakesText(int number) {
-  static constexpr int kTextMessages[] = {2, 3, 10, 11, 13, 20, 21, 23, 29, 32, 33, 34, 36, 37, 38, 39};
+  static constexpr int kTextMessages[] = {2,  3,  10, 11, 13, 20, 21, 23,
+                                          29, 32, 33, 34, 36, 37, 38, 39};
   return std::find(std::begin(kTextMessages), std::end(kTextMessages), number) !=
          std::end(kTextMessages);
 }
@@ -17,13 +18,16 @@ bool TakesText(int number) {
 }  // namespace
 
 TestContext::TestContext(std::string tempHome, std::string engineHome)
-    : tempHome_(std::move(tempHome)), engineHome_(std::move(engineHome)), previous_(CurrentContext()) {
+    : tempHome_(std::move(tempHome)),
+      engineHome_(std::move(engineHome)),
+      previous_(CurrentContext()) {
   SetCurrentContext(this);
 }
 
 TestContext::~TestContext() { SetCurrentContext(previous_); }
 
-int TestContext::ShowMessage(int number, intptr_t arg1, intptr_t arg2, intptr_t arg3, intptr_t arg4) {
+int TestContext::ShowMessage(int number, intptr_t arg1, intptr_t arg2, intptr_t arg3,
+                             intptr_t arg4) {
   RecordedMessage message{number, {arg1, arg2, arg3, arg4}, {}};
   if (TakesText(number) && arg1 != 0) message.text = reinterpret_cast<const char*>(arg1);
   messages_.push_back(std::move(message));
