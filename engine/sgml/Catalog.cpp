@@ -179,14 +179,15 @@ bool Catalog::RefusesInclude(const std::string& path) {
   return false;
 }
 
-void Catalog::Include(const std::string& path) {
+bool Catalog::Include(const std::string& path) {
   if (RefusesInclude(path)) {
     ShowEngineMessage(kMsgRecursiveCatalog, reinterpret_cast<intptr_t>(path.c_str()));
-    return;
+    return false;
   }
   Catalog* included = Catalogs().Load(path.c_str());
   included->UseChanged(kUseTaken);
   includes_.push_back(included);
+  return true;
 }
 
 Catalog* Catalog::NewTarget() {
@@ -210,8 +211,8 @@ void Catalog::Parse(InStream& input) {
     int kind = 0;
     if (StrCmpI(word, "CATALOG") == 0) {
       if (tokens.Next() != ResTokenizer::kLiteral) continue;
-      Include(ResolvePath(tokens.Text().c_str(), DirectoryText()));
-      target = nullptr;
+      // Entries after an include go to a new catalog linked after it.
+      if (Include(ResolvePath(tokens.Text().c_str(), DirectoryText()))) target = nullptr;
       continue;
     }
     if (StrCmpI(word, "PUBLIC") == 0) kind = kPublic;

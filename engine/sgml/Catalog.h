@@ -83,7 +83,8 @@ class Catalog : public EntityResolver, public OwnerListItem {
   // Own entries, then the includes; each catalog at most once per search.
   const CatalogEntry* FindInTree(int kind, const char* key, uint32_t mark);
   bool ReachesMarked(const char* path, uint32_t mark);
-  void Include(const std::string& path);
+  // Links the catalog at path after the includes; false (message 11) when that would recurse.
+  bool Include(const std::string& path);
   bool RefusesInclude(const std::string& path);
   Catalog* NewTarget();
 

@@ -8,14 +8,14 @@
 #include <string>
 
 #include "sgml/CountedRef.h"
+#include "sgml/InStream.h"
+#include "sgml/OutSink.h"
 #include "sgml/StorageName.h"
 
 namespace vm {
 
 class Atom;
 class EntityResolver;
-class InStream;
-class OutSink;
 
 enum ExtIdKind : int {
   kExtGeneralEntity = 0,

@@ -35,6 +35,11 @@ int FileInStream::Seek(int64_t position) {
   }
   int32_t count = file_->Read(buffer_, kBlockSize);
   if (count < 0) count = 0;
+  if (count < remainder || count == 0) {
+    // Past the end: the stream stands at the end instead, so Tell stays within the file.
+    int32_t size = file_->Seek(0, 2);
+    if (size >= 0 && size < position) return Seek(size);
+  }
   SetBlockAt(buffer_, static_cast<size_t>(count), static_cast<size_t>(remainder), blockStart,
              count < kBlockSize ? kLastBlock : kMoreBlocks);
   return 1;
