@@ -12,7 +12,7 @@ function(vm_engine_module name)
     POSITION_INDEPENDENT_CODE ON
     CXX_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON)
-  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/engine)
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/engine ${VM_GENERATED_API_DIR})
   if(ARG_LIBRARIES)
     target_link_libraries(${target} PUBLIC ${ARG_LIBRARIES})
   endif()
