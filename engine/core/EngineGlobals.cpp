@@ -1,9 +1,24 @@
+// Builds and frees the engine-wide tables.
 #include "core/EngineGlobals.h"
+
+#include "core/Atom.h"
+#include "core/CharTable.h"
 
 namespace vm {
 
-void EngineGlobalsInit() {}
+static NameTable* nameTable = nullptr;
 
-void EngineGlobalsFree() {}
+void EngineGlobalsInit() {
+  if (nameTable) return;
+  CharTable::BuildEngine();
+  nameTable = new NameTable;
+}
+
+void EngineGlobalsFree() {
+  delete nameTable;
+  nameTable = nullptr;
+}
+
+NameTable& EngineNameTable() { return *nameTable; }
 
 }  // namespace vm

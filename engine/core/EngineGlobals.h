@@ -6,9 +6,15 @@
 
 namespace vm {
 
-// Builds the character table and the name table.
+class NameTable;
+
+// Builds the character table and the name table. The digit table has its own fill function
+// (DigitTableFill), which start-up calls after this.
 void EngineGlobalsInit();
 // Frees what EngineGlobalsInit built, in reverse.
 void EngineGlobalsFree();
+
+// The engine-wide name table; exists between EngineGlobalsInit and EngineGlobalsFree.
+NameTable& EngineNameTable();
 
 }  // namespace vm

@@ -2,13 +2,17 @@
 // does, before any test runs, and frees them after the last.
 #include <gtest/gtest.h>
 
+#include "core/DigitTable.h"
 #include "core/EngineGlobals.h"
 
 namespace {
 
 class EngineGlobalsEnvironment : public ::testing::Environment {
  public:
-  void SetUp() override { vm::EngineGlobalsInit(); }
+  void SetUp() override {
+    vm::EngineGlobalsInit();
+    vm::DigitTableFill();  // last, as library start-up does
+  }
   void TearDown() override { vm::EngineGlobalsFree(); }
 };
 

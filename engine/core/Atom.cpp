@@ -1,0 +1,45 @@
+// Interned names and the name table.
+#include "core/Atom.h"
+
+#include <cstring>
+#include <new>
+
+namespace vm {
+
+Atom* Atom::Alloc(NameTable& table, const char* text, size_t length) {
+  void* block = ::operator new(sizeof(Atom) + length + 1);
+  Atom* atom = new (block) Atom(&table, length);
+  char* inlineText = reinterpret_cast<char*>(atom + 1);
+  if (length) std::memcpy(inlineText, text, length);
+  inlineText[length] = '\0';
+  return atom;
+}
+
+Atom* Atom::Intern(NameTable& table, const char* text) { return Intern(table, text, std::strlen(text)); }
+
+Atom* Atom::Intern(NameTable& table, const char* text, size_t length) {
+  Atom* atom = table.Find(text, length);
+  if (!atom) {
+    atom = Alloc(table, text, length);
+    table.Insert(atom, false);
+  }
+  return atom->AddRef();
+}
+
+Atom::~Atom() {
+  if (table_) table_->RemoveRecord(this);
+}
+
+Atom* NameTable::Find(const char* text, size_t length) const {
+  for (HashRecord* r = BucketHead(static_cast<int>(BucketOf(text, length))); r; r = r->NextInBucket()) {
+    auto* atom = static_cast<Atom*>(r);
+    if (atom->length_ == length && HashKeyEquals(atom->Text(), text, length)) return atom;
+  }
+  return nullptr;
+}
+
+NameTable::~NameTable() {
+  for (HashRecord* r = First(); r; r = Next()) static_cast<Atom*>(r)->table_ = nullptr;
+}
+
+}  // namespace vm

@@ -1,0 +1,15 @@
+// Keyword tables.
+#include "core/KeywordTable.h"
+
+namespace vm {
+
+KeywordTable::KeywordTable(int bucketCount, std::span<const KeywordDef> keywords) : NameSet(bucketCount) {
+  for (const KeywordDef& k : keywords) Insert(new KeywordEntry(k.text, k.code), true);
+}
+
+int32_t KeywordTable::Code(const char* text, size_t length) const {
+  const HashRecord* entry = HashTable::Find(text, length);
+  return entry ? static_cast<const KeywordEntry*>(entry)->Code() : 0;
+}
+
+}  // namespace vm
