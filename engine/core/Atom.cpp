@@ -18,20 +18,25 @@ Atom* Atom::Alloc(NameTable& table, const char* text, size_t length) {
 Atom* Atom::Intern(NameTable& table, const char* text) { return Intern(table, text, std::strlen(text)); }
 
 Atom* Atom::Intern(NameTable& table, const char* text, size_t length) {
-  Atom* atom = table.Find(text, length);
+  uint32_t bucket = table.BucketOf(text, length);
+  Atom* atom = table.FindIn(bucket, text, length);
   if (!atom) {
     atom = Alloc(table, text, length);
-    table.Insert(atom, false);
+    table.LinkNew(atom, bucket);
   }
   return atom->AddRef();
 }
 
 Atom::~Atom() {
-  if (table_) table_->RemoveRecord(this);
+  if (table_) table_->UnlinkByAddress(this, table_->BucketOf(Text(), length_));
 }
 
 Atom* NameTable::Find(const char* text, size_t length) const {
-  for (HashRecord* r = BucketHead(static_cast<int>(BucketOf(text, length))); r; r = r->NextInBucket()) {
+  return FindIn(BucketOf(text, length), text, length);
+}
+
+Atom* NameTable::FindIn(uint32_t bucket, const char* text, size_t length) const {
+  for (HashRecord* r = BucketHead(static_cast<int>(bucket)); r; r = r->NextInBucket()) {
     auto* atom = static_cast<Atom*>(r);
     if (atom->length_ == length && HashKeyEquals(atom->Text(), text, length)) return atom;
   }

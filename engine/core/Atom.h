@@ -67,6 +67,10 @@ class NameTable : public HashTable {
 
   // As HashTable::Find; the walk reads the atoms directly, without a virtual call per record.
   Atom* Find(const char* text, size_t length) const;
+
+ private:
+  friend class Atom;
+  Atom* FindIn(uint32_t bucket, const char* text, size_t length) const;
 };
 
 }  // namespace vm

@@ -3,6 +3,7 @@
 
 #include "core/Atom.h"
 #include "core/CharTable.h"
+#include "sgml/SgmlTables.h"
 
 namespace vm {
 
@@ -11,12 +12,14 @@ static NameTable* nameTable = nullptr;
 void EngineGlobalsInit() {
   if (nameTable) return;
   CharTable::BuildEngine();
+  SgmlInitTables();
   nameTable = new NameTable;
 }
 
 void EngineGlobalsFree() {
   delete nameTable;
   nameTable = nullptr;
+  SgmlFreeTables();
 }
 
 NameTable& EngineNameTable() { return *nameTable; }

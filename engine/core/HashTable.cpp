@@ -40,8 +40,7 @@ int HashTable::Insert(HashRecord* record, bool deleteOnDuplicate) {
       return 0;
     }
   }
-  record->next_ = buckets_[b];
-  buckets_[b] = record;
+  LinkNew(record, b);
   return 1;
 }
 
@@ -54,21 +53,37 @@ HashRecord* HashTable::Find(const void* key, size_t length) const {
 
 HashRecord* HashTable::Remove(const void* key, size_t length) {
   uint32_t b = BucketOf(key, length);
-  HashRecord** link = &buckets_[b];
-  while (HashRecord* r = *link) {
-    if (KeyMatches(r, key, length)) {
-      if (r == iterRecord_) {
-        // The walk goes on with the record after the removed one.
-        iterRecord_ = r->next_ ? r->next_ : HeadFrom(static_cast<int>(b) + 1);
-        iterPending_ = iterRecord_ != nullptr;
-      }
-      *link = r->next_;
-      r->next_ = nullptr;
-      return r;
-    }
-    link = &r->next_;
+  for (HashRecord** link = &buckets_[b]; *link; link = &(*link)->next_) {
+    if (KeyMatches(*link, key, length)) return UnlinkAt(link, b);
   }
   return nullptr;
+}
+
+HashRecord* HashTable::UnlinkAt(HashRecord** link, uint32_t bucket) {
+  HashRecord* r = *link;
+  if (r == iterRecord_) {
+    // The walk goes on with the record after the removed one.
+    iterRecord_ = r->next_ ? r->next_ : HeadFrom(static_cast<int>(bucket) + 1);
+    iterPending_ = iterRecord_ != nullptr;
+  }
+  *link = r->next_;
+  r->next_ = nullptr;
+  return r;
+}
+
+void HashTable::LinkNew(HashRecord* record, uint32_t bucket) {
+  record->next_ = buckets_[bucket];
+  buckets_[bucket] = record;
+}
+
+bool HashTable::UnlinkByAddress(HashRecord* record, uint32_t bucket) {
+  for (HashRecord** link = &buckets_[bucket]; *link; link = &(*link)->next_) {
+    if (*link == record) {
+      UnlinkAt(link, bucket);
+      return true;
+    }
+  }
+  return false;
 }
 
 HashRecord* HashTable::RemoveRecord(HashRecord* record) {

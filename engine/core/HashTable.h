@@ -69,7 +69,15 @@ class HashTable {
   }
   HashRecord* BucketHead(int bucket) const { return buckets_[bucket]; }
 
+ protected:
+  // For tables that already know a key is absent (or which bucket a record is in): link at the
+  // head of the bucket without the duplicate walk, and unlink by address. Both keep the
+  // iteration state as Insert and Remove do.
+  void LinkNew(HashRecord* record, uint32_t bucket);
+  bool UnlinkByAddress(HashRecord* record, uint32_t bucket);
+
  private:
+  HashRecord* UnlinkAt(HashRecord** link, uint32_t bucket);
   // The head of the first non-empty bucket at or after `bucket`, with iterBucket_ set to it.
   HashRecord* HeadFrom(int bucket);
 
