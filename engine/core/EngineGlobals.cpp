@@ -3,6 +3,8 @@
 
 #include "core/Atom.h"
 #include "core/CharTable.h"
+#include "sgml/CatalogList.h"
+#include "sgml/EntityRcList.h"
 #include "sgml/SgmlTables.h"
 
 namespace vm {
@@ -14,12 +16,17 @@ void EngineGlobalsInit() {
   CharTable::BuildEngine();
   SgmlInitTables();
   nameTable = new NameTable;
+  CatalogsCreate();
+  EntityRcsCreate();
 }
 
 void EngineGlobalsFree() {
+  if (!nameTable) return;
+  SgmlFreeTables();
+  EntityRcsDestroy();
+  CatalogsDestroy();
   delete nameTable;
   nameTable = nullptr;
-  SgmlFreeTables();
 }
 
 NameTable& EngineNameTable() { return *nameTable; }

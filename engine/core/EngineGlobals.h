@@ -8,9 +8,9 @@ namespace vm {
 
 class NameTable;
 
-// Builds the character table, the SGML lexical and keyword tables and the name table, in that
-// order. The digit table has its own fill function (DigitTableFill), which start-up calls after
-// this.
+// Builds the character table, the SGML lexical and keyword tables, the name table and the lists
+// of loaded CATALOG and ENTITYRC files, in that order. The digit table has its own fill function
+// (DigitTableFill), which start-up calls after this.
 void EngineGlobalsInit();
 // Frees what EngineGlobalsInit built, in reverse.
 void EngineGlobalsFree();
