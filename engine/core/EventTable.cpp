@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "core/HostCall.h"
+#include "core/HostContext.h"
 #include "wnd/Cursor.h"
 
 namespace vm {
@@ -89,7 +90,7 @@ VmWord HostEventDispatch(VmWord object, VmWord event, VmWord a, VmWord b) {
 VmWord EngineSetCursor(VmWord window, VmWord x, VmWord y, VmWord areaKind, VmWord cursorType,
                        VmWord flag, const sys::Cursor* cursor) {
   VmCursorRequest request{x, y, areaKind, cursorType, flag};
-  VmWord answer = HostEventDispatch(window, VM_EV_SET_CURSOR, reinterpret_cast<VmWord>(&request), 0);
+  VmWord answer = RaiseHostEvent(window, VM_EV_SET_CURSOR, reinterpret_cast<VmWord>(&request), 0);
   if (answer != 0) return answer;
   return reinterpret_cast<VmWord>(wnd::SetCursor(cursor));
 }
