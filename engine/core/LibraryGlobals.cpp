@@ -7,6 +7,7 @@
 #include "core/EmbeddedResources.h"
 #include "core/EngineGlobals.h"
 #include "core/EventTable.h"
+#include "core/TempFileTable.h"
 #include "graphics/GraphicHooks.h"
 #include "layout/FontFamilyList.h"
 #include "style/StyleKeywords.h"
@@ -42,6 +43,11 @@ constexpr int kPlatformId = 2;
 std::unique_ptr<LibraryGlobals>& GlobalsSlot() {
   static std::unique_ptr<LibraryGlobals> globals;
   return globals;
+}
+
+std::unique_ptr<TempFileTable>& TempFilesSlot() {
+  static std::unique_ptr<TempFileTable> table;
+  return table;
 }
 
 sys::ModuleResources LibraryResources() {
@@ -103,9 +109,13 @@ LibraryGlobals::~LibraryGlobals() = default;
 
 LibraryGlobals& Library() { return *GlobalsSlot(); }
 
+TempFileTable& LibraryTempFiles() { return *TempFilesSlot(); }
+
 void LibraryInit() {
   if (GlobalsSlot()) return;
   FontFamiliesCreate();
+  LibraryTempCounters() = TempCounters{};
+  TempFilesSlot() = std::make_unique<TempFileTable>();
   StylePropTypesInit();
   EventsCreate();
   StyleKeywordsInit();
@@ -119,6 +129,8 @@ void LibraryFini() {
   StyleKeywordsFree();
   EventsDestroy();
   StylePropTypesFree();
+  // Each entry deletes its temporary copy as it goes.
+  TempFilesSlot().reset();
   FontFamiliesDestroy();
   // Programs the engine started and that have ended since are collected now.
   sys::ReapChildren();

@@ -16,6 +16,7 @@
 namespace vm {
 
 class GdiFontCache;
+class TempFileTable;
 
 inline constexpr int kBuiltinBitmapCount = 13;
 inline constexpr int kWheelCursorCount = 9;
@@ -46,6 +47,8 @@ struct LibraryGlobals {
 
 // The engine-wide state; exists between LibraryInit and LibraryFini.
 LibraryGlobals& Library();
+// The local copies of host entities; the unload deletes every remaining one with its file.
+TempFileTable& LibraryTempFiles();
 
 void LibraryInit();
 void LibraryFini();

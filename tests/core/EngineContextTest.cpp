@@ -15,6 +15,7 @@
 #include "core/EngineContext.h"
 #include "core/EventTable.h"
 #include "sgml/CatalogList.h"
+#include "sgml/DocLoader.h"
 #include "sgml/EntityRcList.h"
 #include "sgml/LoadTrace.h"
 #include "sgml/SdataMap.h"
@@ -85,8 +86,8 @@ TEST(EngineStart, PathsFromArgumentsSettingsAndDefaults) {
         kDefaultSetup, kDefaultSdata}},
       {"the SDATA argument always gets a separator", "", {.sdataHome = "<scratch>/s/"},
        "<scratch>/prog/", "<scratch>/prog/tmp",
-       {"CATALOG <scratch>/prog/catalog/catalog", kDefaultEntityRc, kDefaultSetup,
-        "SDATA <scratch>/s//sdata.map <scratch>/s//sdata.mpc"}},
+       {"SDATA <scratch>/s//sdata.map <scratch>/s//sdata.mpc",
+        "CATALOG <scratch>/prog/catalog/catalog", kDefaultEntityRc, kDefaultSetup}},
       {"SDATAHOME gets one only when missing", "[ZEAPP]\nSDATAHOME=<scratch>/s\n", {},
        "<scratch>/prog/", "<scratch>/prog/tmp",
        {"CATALOG <scratch>/prog/catalog/catalog", kDefaultEntityRc, kDefaultSetup,
@@ -94,14 +95,15 @@ TEST(EngineStart, PathsFromArgumentsSettingsAndDefaults) {
       {"a missing TEMPHOME gets a private folder", "[ZEAPP]\nTEMPHOME=<scratch>/missing\n", {},
        "<scratch>/prog/", "",
        {"CATALOG <scratch>/prog/catalog/catalog", kDefaultEntityRc, kDefaultSetup, kDefaultSdata}},
-      {"a SETUP argument", "", {.setupFile = "conf/setup"}, "<scratch>/prog/", "<scratch>/prog/tmp",
-       {"CATALOG <scratch>/prog/catalog/catalog", kDefaultEntityRc,
-        "SETUP <scratch>/prog/conf/setup", kDefaultSdata}},
+      {"arguments load before the settings", "", {.setupFile = "conf/setup"}, "<scratch>/prog/",
+       "<scratch>/prog/tmp",
+       {"SETUP <scratch>/prog/conf/setup", "CATALOG <scratch>/prog/catalog/catalog",
+        kDefaultEntityRc, kDefaultSdata}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     test::TestEngine engine;
-    const std::string scratch = engine.Scratch().Path().string();
+    const std::string scratch = engine.Scratch().Path();
     engine.WriteIni(At(c.ini, scratch));
     std::string sdataArg = c.args.sdataHome ? At(c.args.sdataHome, scratch) : "";
     test::StartArgs args = c.args;
@@ -123,7 +125,9 @@ TEST(EngineStart, PathsFromArgumentsSettingsAndDefaults) {
     EXPECT_EQ(LoadTrace(), expected);
     engine.Stop();
     ExpectEverythingReleased();
-    if (c.temp.empty()) EXPECT_FALSE(std::filesystem::exists(temp)) << "the private folder goes";
+    if (c.temp.empty()) {
+      EXPECT_FALSE(std::filesystem::exists(temp)) << "the private folder goes";
+    }
   }
 }
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "api/Vellumat.h"
-#include "support/ScratchFolder.h"
+#include "support/ScratchDir.h"
 
 namespace {
 
@@ -46,10 +46,10 @@ class EnvOverride {
 };
 
 TEST(LibraryLoad, EachLibraryWorksThroughItsExports) {
-  vm::test::ScratchFolder scratch;
-  std::ofstream(scratch / "win.ini") << "[ZEAPP]\nMAINHOME=" << scratch.Path().string() << "\n";
+  vm::test::ScratchDir scratch;
+  std::ofstream(scratch / "win.ini") << "[ZEAPP]\nMAINHOME=" << scratch.Path() << "\n";
   EnvOverride ini("VELLUMAT_WIN_INI", scratch / "win.ini");
-  EnvOverride tmp("TMPDIR", scratch.Path().string());
+  EnvOverride tmp("TMPDIR", scratch.Path());
   const struct {
     const char* file;
     const char* version;

@@ -13,7 +13,7 @@
 #include "core/EngineApp.h"
 #include "core/EventTable.h"
 #include "core/TempFileTable.h"
-#include "support/ScratchFolder.h"
+#include "support/ScratchDir.h"
 
 namespace vm {
 namespace {
@@ -41,7 +41,7 @@ void ReloadWithIni(const std::string& ini) {
 }
 
 TEST(Library, OffscreenIsOffOnlyForNo) {
-  test::ScratchFolder scratch;
+  test::ScratchDir scratch;
   struct Case {
     const char* ini;  // none: no file
     uint8_t flag;
@@ -98,7 +98,7 @@ TEST(Library, VersionIdentity) {
 }
 
 TEST(Library, UnloadDeletesTemporaryCopies) {
-  test::ScratchFolder scratch;
+  test::ScratchDir scratch;
   std::string copy = scratch / "copy.tmp";
   std::ofstream(copy) << "entity text";
   LibraryTempFiles().Add("sys-id", copy.c_str());

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "support/ScratchFolder.h"
+#include "support/ScratchDir.h"
 
 namespace vm::sys {
 namespace {
@@ -28,7 +28,7 @@ std::string ReadFile(const std::string& path) {
 }
 
 TEST(Process, AnswersWinExecCodes) {
-  test::ScratchFolder scratch;
+  test::ScratchDir scratch;
   WriteFile(scratch / "plain.txt", "hello\n", 0644);
   WriteFile(scratch / "noshebang", "echo hi\n", 0755);
   struct Case {
@@ -52,7 +52,7 @@ TEST(Process, AnswersWinExecCodes) {
 }
 
 TEST(Process, PassesEachArgumentUnchangedWithNullInput) {
-  test::ScratchFolder scratch;
+  test::ScratchDir scratch;
   std::string out = scratch / "args.txt";
   ASSERT_EQ(Spawn({VM_ARG_RECORDER, out, "a b;rm x", "$HOME", ""}), kSpawnStarted);
   WaitForChildren();

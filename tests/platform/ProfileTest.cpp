@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "support/ScratchFolder.h"
+#include "support/ScratchDir.h"
 
 namespace vm::sys {
 namespace {
@@ -20,8 +20,8 @@ void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
 }
 
 TEST(Profile, ReadsByTheRulesOfTheProfileCalls) {
-  test::ScratchFolder scratch;
-  std::string ini = (scratch.Path() / "win.ini").string();
+  test::ScratchDir scratch;
+  std::string ini = scratch / "win.ini";
   WriteFile(ini,
             "; a comment before any section\n"
             "[ZEAPP]\n"
@@ -64,7 +64,7 @@ TEST(Profile, ReadsByTheRulesOfTheProfileCalls) {
     EXPECT_EQ(ReadProfileString(ini, c.section, c.key, "default"), c.expected)
         << c.section << "/" << c.key;
   }
-  EXPECT_EQ(ReadProfileString((scratch.Path() / "none.ini").string(), "ZEAPP", "Dup", "d"), "d");
+  EXPECT_EQ(ReadProfileString(scratch / "none.ini", "ZEAPP", "Dup", "d"), "d");
 
   // The file is read again at each call.
   WriteFile(ini, "[ZEAPP]\nDup=changed\n");
@@ -88,9 +88,9 @@ class EnvOverride {
 };
 
 TEST(Profile, LooksForWinIniInTheEnvironmentsOrder) {
-  test::ScratchFolder scratch;
-  std::string home = (scratch.Path() / "home").string();
-  std::string xdg = (scratch.Path() / "xdg").string();
+  test::ScratchDir scratch;
+  std::string home = scratch / "home";
+  std::string xdg = scratch / "xdg";
   EnvOverride homeVar("HOME", home.c_str());
   {
     EnvOverride explicitVar("VELLUMAT_WIN_INI", "/etc/explicit.ini");

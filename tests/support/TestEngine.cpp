@@ -6,7 +6,6 @@
 #include <fstream>
 
 #include "api/EngineExports.h"
-#include "core/EngineMessages.h"
 #include "core/EventTable.h"
 #include "sgml/LoadTrace.h"
 #include "sys/MessageBox.h"
@@ -29,23 +28,6 @@ void RestoreEnv(const char* name, const std::optional<std::string>& old) {
 
 }  // namespace
 
-std::vector<std::string> MessageTexts(int number, const intptr_t* words, int count) {
-  std::vector<std::string> texts;
-  const char* format = MessageText(number);
-  int word = 0;
-  for (const char* p = format; p && *p && word < count; ++p) {
-    if (*p != '%') continue;
-    ++p;
-    if (*p == '%') continue;
-    if (*p == 's') {
-      const char* text = reinterpret_cast<const char*>(words[word]);
-      texts.push_back(text ? text : "");
-    }
-    ++word;
-  }
-  return texts;
-}
-
 // The real host context with every ShowMessage recorded first.
 class TestEngine::RecordingContext : public HostContext {
  public:
@@ -53,9 +35,7 @@ class TestEngine::RecordingContext : public HostContext {
       : HostContext(instance, title, HostEventDispatch), owner_(owner) {}
 
   int ShowMessage(int number, intptr_t arg1, intptr_t arg2, intptr_t arg3, intptr_t arg4) override {
-    RecordedMessage message{number, {arg1, arg2, arg3, arg4}, {}};
-    message.texts = MessageTexts(number, message.args, 4);
-    owner_.messages_.push_back(std::move(message));
+    owner_.messages_.push_back(RecordMessage(number, arg1, arg2, arg3, arg4));
     return HostContext::ShowMessage(number, arg1, arg2, arg3, arg4);
   }
 
@@ -64,8 +44,8 @@ class TestEngine::RecordingContext : public HostContext {
 };
 
 TestEngine::TestEngine() : prog_(scratch_ / "prog/") {
-  std::filesystem::create_directories(scratch_.Path() / "prog" / "tmp");
-  std::filesystem::create_directories(scratch_.Path() / "tmpdir");
+  std::filesystem::create_directories(scratch_ / "prog/tmp");
+  std::filesystem::create_directories(scratch_ / "tmpdir");
   WriteIni("");
   oldIni_ = SwapEnv("VELLUMAT_WIN_INI", scratch_ / "win.ini");
   oldTmpDir_ = SwapEnv("TMPDIR", scratch_ / "tmpdir");
@@ -76,7 +56,7 @@ TestEngine::TestEngine() : prog_(scratch_ / "prog/") {
 
 TestEngine::~TestEngine() {
   if (CurrentContext()) Stop();
-  Events().Clear();
+  vm::Events().Clear();
   sys::ModuleDestroy(module_);
   sys::HeadlessBoxes().Clear();
   RestoreEnv("VELLUMAT_WIN_INI", oldIni_);

@@ -3,8 +3,9 @@
 // It runs on a scratch engine home (<scratch>/prog/ is the host module's folder, with a writable
 // tmp/ in it) and a test WIN.INI (<scratch>/win.ini, through VELLUMAT_WIN_INI); private
 // temporary folders land in <scratch>/tmpdir (TMPDIR). Every ShowMessage of the context is
-// recorded (number, argument words, copies of its texts) before the context handles it, and
-// host-event procedures registered through Listen record each event and answer from a script.
+// recorded as the recording stand-in context records it (number, argument words, copies of its
+// texts) before the context handles it, and host-event procedures registered through Listen
+// record each event and answer from a script.
 #pragma once
 
 #include <cstdint>
@@ -17,17 +18,11 @@
 
 #include "api/Vellumat.h"
 #include "core/HostContext.h"
-#include "support/ScratchFolder.h"
+#include "support/ScratchDir.h"
+#include "support/TestContext.h"
 #include "sys/Module.h"
 
 namespace vm::test {
-
-struct RecordedMessage {
-  int number;
-  intptr_t args[4];
-  // Copies of the "%s" arguments, in the order of the message's directives.
-  std::vector<std::string> texts;
-};
 
 struct RecordedEvent {
   VmWord object;
@@ -50,9 +45,6 @@ struct StartArgs {
   const char* sdataHome = nullptr;
 };
 
-// Copies of the "%s" arguments of message `number` among the words.
-std::vector<std::string> MessageTexts(int number, const intptr_t* words, int count);
-
 class TestEngine {
  public:
   using Answer = std::function<VmWord(const RecordedEvent&)>;
@@ -62,7 +54,7 @@ class TestEngine {
   TestEngine(const TestEngine&) = delete;
   TestEngine& operator=(const TestEngine&) = delete;
 
-  ScratchFolder& Scratch() { return scratch_; }
+  ScratchDir& Scratch() { return scratch_; }
   // The host module's folder, "<scratch>/prog/".
   std::string Prog() const { return prog_; }
   // Replaces the test WIN.INI.
@@ -89,7 +81,7 @@ class TestEngine {
   class RecordingContext;
   static VmWord Procedure(VmWord object, VmWord event, VmWord a, VmWord b, VmWord userData);
 
-  ScratchFolder scratch_;
+  ScratchDir scratch_;
   std::string prog_;
   std::optional<std::string> oldIni_;
   std::optional<std::string> oldTmpDir_;

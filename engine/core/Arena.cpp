@@ -1,0 +1,82 @@
+// Arena blocks and global blocks.
+#include "core/Arena.h"
+
+#include <cstdlib>
+#include <new>
+
+namespace vm {
+
+namespace {
+constexpr size_t kAlign = alignof(std::max_align_t);
+
+constexpr size_t RoundUp(size_t n) { return (n + kAlign - 1) & ~(kAlign - 1); }
+}  // namespace
+
+// A block's header; its data starts at the next aligned address after it.
+struct Arena::Block {
+  Block* previous;
+  size_t capacity;
+
+  std::byte* Data() { return reinterpret_cast<std::byte*>(this) + RoundUp(sizeof(Block)); }
+};
+
+Arena::Arena() {
+  current_ = NewBlock(kBlockCapacity);
+  offset_ = 0;
+}
+
+Arena::~Arena() { FreeAll(); }
+
+Arena::Block* Arena::NewBlock(size_t capacity) {
+  // operator new aligns to __STDCPP_DEFAULT_NEW_ALIGNMENT__, which is alignof(max_align_t) here.
+  static_assert(__STDCPP_DEFAULT_NEW_ALIGNMENT__ >= kAlign);
+  void* memory = ::operator new(RoundUp(sizeof(Block)) + capacity);
+  Block* block = static_cast<Block*>(memory);
+  block->previous = nullptr;
+  block->capacity = capacity;
+  ++blockCount_;
+  return block;
+}
+
+void* Arena::Alloc(size_t size) {
+  if (current_ == nullptr) {
+    current_ = NewBlock(kBlockCapacity);
+    offset_ = 0;
+  }
+  if (size > kBlockCapacity) {
+    // Linked behind the current block, which goes on filling.
+    Block* own = NewBlock(size);
+    own->previous = current_->previous;
+    current_->previous = own;
+    return own->Data();
+  }
+  size_t start = RoundUp(offset_);
+  if (start + size > current_->capacity) {
+    Block* fresh = NewBlock(kBlockCapacity);
+    fresh->previous = current_;
+    current_ = fresh;
+    start = 0;
+  }
+  offset_ = start + size;
+  return current_->Data() + start;
+}
+
+void Arena::FreeAll() {
+  while (current_ != nullptr) {
+    Block* previous = current_->previous;
+    ::operator delete(current_);
+    current_ = previous;
+  }
+  offset_ = 0;
+  blockCount_ = 0;
+}
+
+void* GlobalBlockAlloc(size_t size) {
+  void* block = std::malloc(size == 0 ? 1 : size);
+  if (block == nullptr) throw std::bad_alloc();
+  return block;
+}
+
+void GlobalBlockFree(void* block) { std::free(block); }
+
+}  // namespace vm

@@ -1,0 +1,42 @@
+// Bump allocators for many small objects freed together, and the bitmap code's global blocks.
+#pragma once
+
+#include <cstddef>
+
+namespace vm {
+
+// Hands out memory from blocks that hold 32,761 bytes each; a request that does not fit the
+// current block opens a new one, and a request larger than a fresh block gets a block of its
+// own. Every address is aligned to alignof(std::max_align_t). Nothing is freed before FreeAll.
+class Arena {
+ public:
+  static constexpr size_t kBlockCapacity = 32761;
+
+  Arena();
+  Arena(const Arena&) = delete;
+  Arena& operator=(const Arena&) = delete;
+  ~Arena();
+
+  void* Alloc(size_t size);
+  // Alloc with the size rounded up to a multiple of 4.
+  void* AllocAligned(size_t size) { return Alloc((size + 3) & ~static_cast<size_t>(3)); }
+  // Frees every block; the arena stays usable and starts a fresh block on the next request.
+  void FreeAll();
+
+  int BlockCount() const { return blockCount_; }
+
+ private:
+  struct Block;
+  Block* NewBlock(size_t capacity);
+
+  Block* current_ = nullptr;
+  size_t offset_ = 0;
+  int blockCount_ = 0;
+};
+
+// Memory blocks for device-independent bitmaps, aligned as malloc aligns. Allocation failure
+// throws std::bad_alloc.
+void* GlobalBlockAlloc(size_t size);
+void GlobalBlockFree(void* block);
+
+}  // namespace vm

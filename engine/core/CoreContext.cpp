@@ -1,0 +1,45 @@
+// The current context and the message report that works with or without one.
+#include "core/CoreContext.h"
+
+#include <cstdio>
+
+namespace vm {
+namespace {
+
+CoreContext* current = nullptr;
+
+// The texts of the messages this layer raises itself; the engine context's table holds them all.
+void PrintMessage(int number, intptr_t arg1) {
+  switch (number) {
+    case 0:
+      std::fprintf(stderr, "Internal Error %ld\n", static_cast<long>(arg1));
+      break;
+    case 3:
+      std::fprintf(stderr, "Fatal: Can't open file '%s'\n",
+                   arg1 ? reinterpret_cast<const char*>(arg1) : "");
+      break;
+    case 5:
+      std::fprintf(stderr, "Fatal: All cache files are locked\n");
+      break;
+    case 6:
+      std::fprintf(stderr, "Fatal: Bad block requested\n");
+      break;
+    default:
+      std::fprintf(stderr, "Engine message %d\n", number);
+      break;
+  }
+}
+
+}  // namespace
+
+CoreContext* CurrentContext() { return current; }
+
+void SetCurrentContext(CoreContext* context) { current = context; }
+
+int ShowEngineMessage(int number, intptr_t arg1, intptr_t arg2, intptr_t arg3, intptr_t arg4) {
+  if (current != nullptr) return current->ShowMessage(number, arg1, arg2, arg3, arg4);
+  PrintMessage(number, arg1);
+  return 0;
+}
+
+}  // namespace vm

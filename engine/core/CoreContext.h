@@ -1,0 +1,41 @@
+// What the file layer and the block cache ask of the engine context, and the current context.
+#pragma once
+
+#include <cstdint>
+
+namespace vm {
+
+class BlockCache;
+
+// The part of the engine context that the core file layer calls: the temp home, the run byte,
+// the engine home, the block cache and the message report. The engine context implements it.
+class CoreContext {
+ public:
+  CoreContext() = default;
+  CoreContext(const CoreContext&) = delete;
+  CoreContext& operator=(const CoreContext&) = delete;
+  virtual ~CoreContext() = default;
+
+  // The folder of temporary files, without a final separator.
+  virtual const char* GetTempHome() = 0;
+  // Keeps the temporary names of one run apart from those of another.
+  virtual uint8_t RunByte() = 0;
+  // The engine home, which ends with a separator.
+  virtual const char* EngineHome() = 0;
+  virtual BlockCache& GetBlockCache() = 0;
+  // Reports engine message `number`. Argument words are texts ("%s") or integers ("%d"); they
+  // are read during the call only.
+  virtual int ShowMessage(int number, intptr_t arg1, intptr_t arg2, intptr_t arg3,
+                          intptr_t arg4) = 0;
+};
+
+// The one context through which the engine reaches its settings and its host; none before the
+// engine starts and after it stops. Used from the host's thread only.
+CoreContext* CurrentContext();
+void SetCurrentContext(CoreContext* context);
+
+// ShowMessage of the current context; with no context, the message goes to standard error.
+int ShowEngineMessage(int number, intptr_t arg1 = 0, intptr_t arg2 = 0, intptr_t arg3 = 0,
+                      intptr_t arg4 = 0);
+
+}  // namespace vm

@@ -1,0 +1,60 @@
+// Byte streams over files, and the questions the engine asks about a file by name.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <memory>
+
+#include "core/ByteStream.h"
+
+namespace vm {
+
+// FileOpen flags.
+enum : int {
+  kFileRead = 0x01,
+  kFileWrite = 0x02,
+  kFileReadWrite = 0x04,
+  kFileCreate = 0x08,     // open, or create when missing
+  kFileTruncate = 0x10,   // with kFileCreate: always create, dropping old content
+};
+
+// A stream over a file descriptor, which it owns and closes.
+class FileStream : public ByteStream {
+ public:
+  // `canRead`/`canWrite` restrict the stream beyond the descriptor's own mode: a file opened
+  // with no access moves no bytes.
+  explicit FileStream(int fd, bool canRead = true, bool canWrite = true)
+      : fd_(fd), canRead_(canRead), canWrite_(canWrite) {}
+  ~FileStream() override;
+
+  // Both loop over interrupted calls and short counts.
+  int32_t Read(void* buffer, int32_t count) override;
+  int32_t Write(const void* buffer, int32_t count) override;
+  // Positions are signed 32-bit: a position that does not fit answers -1 and the stream stays
+  // where it was. An origin other than 0, 1, 2 answers 0 and changes nothing.
+  int32_t Seek(int32_t offset, int origin) override;
+
+  int Descriptor() const { return fd_; }
+
+ private:
+  int fd_;
+  bool canRead_;
+  bool canWrite_;
+};
+
+// Opens a regular file by an engine name (mapped as Windows names are) with the kFile flags: the
+// first of Read, Write, ReadWrite decides the access (none: the stream moves no bytes); without
+// Create the file must exist. New files get mode 0666 less the umask. Anything but a regular file
+// (a folder, a FIFO, a device) gives none, at once. None also for names that have no file here.
+std::unique_ptr<FileStream> FileOpen(const char* path, int flags);
+
+// The file's modification time in seconds since 1970, 0 when it cannot be examined.
+time_t FileModTime(const char* path);
+
+// 0 for no such file, 1 for a read-only file (no write bit for anyone: true even for root), else 4.
+int FileAccessMode(const char* path);
+
+// Non-zero when the file was deleted.
+int FileDelete(const char* path);
+
+}  // namespace vm

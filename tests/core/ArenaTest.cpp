@@ -1,0 +1,62 @@
+// Arenas: block filling, alignment and oversize requests.
+#include "core/Arena.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+
+namespace vm {
+namespace {
+
+bool Aligned(const void* p) {
+  return reinterpret_cast<uintptr_t>(p) % alignof(std::max_align_t) == 0;
+}
+
+TEST(Arena, ExactFillLeavesTheNextByteToANewBlock) {
+  Arena arena;
+  EXPECT_EQ(arena.BlockCount(), 1);
+  void* first = arena.Alloc(32761);
+  std::memset(first, 1, 32761);
+  EXPECT_EQ(arena.BlockCount(), 1);
+  arena.Alloc(1);
+  EXPECT_EQ(arena.BlockCount(), 2);
+}
+
+TEST(Arena, EveryAddressIsAligned) {
+  Arena arena;
+  for (size_t size : {1, 3, 5, 7, 13, 100, 4095, 1, 2}) {
+    void* p = arena.Alloc(size);
+    EXPECT_TRUE(Aligned(p)) << size;
+    std::memset(p, 0xAB, size);
+    void* q = arena.AllocAligned(size);
+    EXPECT_TRUE(Aligned(q)) << size;
+  }
+}
+
+TEST(Arena, OversizeRequestGetsItsOwnBlockAndTheCurrentOneGoesOnFilling) {
+  Arena arena;
+  char* small = static_cast<char*>(arena.Alloc(10));
+  char* big = static_cast<char*>(arena.Alloc(100000));
+  ASSERT_TRUE(Aligned(big));
+  std::memset(big, 0x5C, 100000);  // end to end, watched by AddressSanitizer
+  EXPECT_EQ(big[99999], 0x5C);
+  EXPECT_EQ(arena.BlockCount(), 2);
+  char* next = static_cast<char*>(arena.Alloc(10));
+  EXPECT_EQ(next, small + 16);
+  EXPECT_EQ(arena.BlockCount(), 2);
+  arena.FreeAll();
+  EXPECT_EQ(arena.BlockCount(), 0);
+  EXPECT_TRUE(Aligned(arena.Alloc(5)));  // usable again
+  EXPECT_EQ(arena.BlockCount(), 1);
+}
+
+TEST(GlobalBlock, AllocatesAlignedWritableMemory) {
+  void* block = GlobalBlockAlloc(1000);
+  EXPECT_TRUE(Aligned(block));
+  std::memset(block, 0, 1000);
+  GlobalBlockFree(block);
+}
+
+}  // namespace
+}  // namespace vm

@@ -1,0 +1,306 @@
+// The block cache and the temporary paged text store: paging, page files, fatal errors.
+#include "core/TempPagedText.h"
+
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/EntryGuard.h"
+#include "support/FileSizeLimit.h"
+#include "support/ScratchDir.h"
+#include "support/TestContext.h"
+
+namespace vm {
+namespace {
+
+constexpr int32_t kPage = kPageSize;
+
+std::string RandomText(size_t size, unsigned seed) {
+  std::mt19937 random(seed);
+  std::string text(size, '\0');
+  for (char& c : text) c = static_cast<char>(random());
+  return text;
+}
+
+void Write(PagedText& store, const std::string& text) {
+  store.BeginWrite();
+  for (char c : text) store.PutChar(static_cast<uint8_t>(c));
+  store.EndWrite();
+}
+
+std::string Read(PagedText& store, int32_t from, int32_t to) {
+  std::unique_ptr<char[]> text = store.DupText(from, to, false);
+  return std::string(text.get(), static_cast<size_t>(to - from));
+}
+
+// Open descriptors that point into `folder`.
+int OpenFilesIn(const std::string& folder) {
+  int count = 0;
+  DIR* fds = opendir("/proc/self/fd");
+  while (const dirent* entry = readdir(fds)) {
+    char target[4096];
+    std::string link = std::string("/proc/self/fd/") + entry->d_name;
+    ssize_t n = readlink(link.c_str(), target, sizeof target - 1);
+    if (n <= 0) continue;
+    if (std::string(target, static_cast<size_t>(n)).rfind(folder + "/", 0) == 0) ++count;
+  }
+  closedir(fds);
+  return count;
+}
+
+class PagedTextTest : public ::testing::Test {
+ protected:
+  test::ScratchDir temp_;
+  test::TestContext context_{temp_.Path()};
+  BlockCache& cache_ = context_.GetBlockCache();
+  DamageState damage_;
+
+  // Runs body inside the entry guard: 1 when it ran through, -1 when it failed.
+  template <typename Body>
+  int Guarded(Body body, bool allowed = false) {
+    return EntryGuard(damage_, -1, [&] { body(); return 1; }, allowed);
+  }
+};
+
+TEST_F(PagedTextTest, AllFramesLockedIsFatalFiveAndTheEngineStaysDamaged) {
+  std::vector<std::unique_ptr<TempPagedText>> stores;
+  for (int i = 0; i < BlockCache::kFrameCount; ++i) {
+    stores.push_back(std::make_unique<TempPagedText>(cache_));
+    stores.back()->BeginWrite();
+    stores.back()->PutChar('a');
+  }
+  TempPagedText extra(cache_);
+  EXPECT_EQ(Guarded([&] { extra.BeginWrite(); }), -1);
+  EXPECT_EQ(context_.MessageNumbers(), std::vector<int>{5});
+  EXPECT_TRUE(damage_.IsDamaged());
+  bool ran = false;
+  EXPECT_EQ(Guarded([&] { ran = true; }), -1);
+  EXPECT_FALSE(ran);
+  EXPECT_EQ(Guarded([&] { ran = true; }, true), 1);
+  EXPECT_TRUE(ran);
+  // Every store still has its locked page.
+  for (auto& store : stores) {
+    EXPECT_EQ(store->CurrentPage()->owner, store.get());
+    EXPECT_TRUE(store->CurrentPage()->locked);
+  }
+  stores.clear();
+  EXPECT_TRUE(temp_.List().empty());
+}
+
+TEST_F(PagedTextTest, FetchWithAllFramesLockedIsFatalFive) {
+  TempPagedText reader(cache_);
+  Write(reader, RandomText(40 * kPage, 1));  // its first pages are in the page file
+  std::vector<std::unique_ptr<TempPagedText>> stores;
+  for (int i = 0; i < BlockCache::kFrameCount; ++i) {
+    stores.push_back(std::make_unique<TempPagedText>(cache_));
+    stores.back()->BeginWrite();
+  }
+  EXPECT_EQ(Guarded([&] { reader.SeekPage(0); }), -1);
+  EXPECT_EQ(context_.MessageNumbers(), std::vector<int>{5});
+}
+
+TEST_F(PagedTextTest, PageFileThatCannotBeOpenedIsFatalThreeWithItsName) {
+  std::string missing = temp_ / "missing";
+  context_.SetTempHome(missing);
+  TempPagedText store(cache_);
+  EXPECT_EQ(Guarded([&] { Write(store, std::string(40 * kPage, 'x')); }), -1);
+  ASSERT_EQ(context_.MessageNumbers(), std::vector<int>{3});
+  EXPECT_EQ(context_.Messages()[0].text.rfind(missing + "/", 0), 0u) << context_.Messages()[0].text;
+  EXPECT_EQ(context_.Messages()[0].text, store.PageFileName());
+}
+
+TEST_F(PagedTextTest, PageWriteCutShortIsFatalThree) {
+  TempPagedText store(cache_);
+  int result;
+  {
+    test::FileSizeLimit limit(2 * kPage);  // room for two slots
+    result = Guarded([&] { Write(store, std::string(40 * kPage, 'x')); });
+  }
+  EXPECT_EQ(result, -1);
+  ASSERT_EQ(context_.MessageNumbers(), std::vector<int>{3});
+  EXPECT_EQ(context_.Messages()[0].text, store.PageFileName());
+  EXPECT_EQ(store.SlotCount(), 2u);  // the failed page was never mapped
+}
+
+TEST_F(PagedTextTest, SeekBeyondTheWrittenTextIsFatalSix) {
+  TempPagedText store(cache_);
+  Write(store, "short text");
+  EXPECT_EQ(Guarded([&] { store.SeekPage(5 * kPage); }), -1);
+  EXPECT_EQ(context_.MessageNumbers(), std::vector<int>{6});
+}
+
+TEST_F(PagedTextTest, ShortPageReadIsFatalSixAndShowsNoStaleBytes) {
+  TempPagedText store(cache_);
+  Write(store, RandomText(40 * kPage, 2));
+  // Every page goes to the file and every frame becomes free, so the read below writes nothing
+  // that would extend the file again.
+  cache_.Flush();
+  ASSERT_EQ(store.SlotCount(), 40u);
+  ASSERT_EQ(truncate(store.PageFileName().c_str(), kPage / 2), 0);  // behind the cache's back
+  EXPECT_EQ(Guarded([&] { store.SeekPage(0); }), -1);
+  EXPECT_EQ(context_.MessageNumbers(), std::vector<int>{6});
+  for (int i = 0; i < BlockCache::kFrameCount; ++i) {
+    EXPECT_FALSE(cache_.Frame(i)->Holds(&store, 0)) << i;
+  }
+}
+
+// Counts the calls of Overflow.
+class CountingText : public TempPagedText {
+ public:
+  using TempPagedText::TempPagedText;
+  void Overflow(uint8_t byte) override {
+    ++overflows;
+    TempPagedText::Overflow(byte);
+  }
+  int overflows = 0;
+};
+
+TEST_F(PagedTextTest, ExactlyOnePageNeedsNoOverflow) {
+  CountingText store(cache_);
+  store.BeginWrite();
+  for (int i = 0; i < kPage; ++i) store.PutChar('p');
+  EXPECT_EQ(store.overflows, 0);
+  CachePage* first = store.CurrentPage();
+  store.PutChar('q');
+  EXPECT_EQ(store.overflows, 1);
+  EXPECT_EQ(first->length, kPage);
+  EXPECT_FALSE(first->locked);
+  store.EndWrite();
+  EXPECT_EQ(store.CurrentPage()->position, kPage);
+  EXPECT_EQ(store.CurrentPage()->length, 1);
+  EXPECT_EQ(Read(store, kPage - 2, kPage + 1), "ppq");
+}
+
+TEST_F(PagedTextTest, InterleavedStoresReadBackExactly) {
+  constexpr int32_t kSize = 1 << 20;
+  std::vector<std::string> texts;
+  std::vector<std::unique_ptr<TempPagedText>> stores;
+  for (unsigned s = 0; s < 3; ++s) {
+    texts.push_back(RandomText(kSize, 100 + s));
+    stores.push_back(std::make_unique<TempPagedText>(cache_));
+    stores.back()->BeginWrite();
+  }
+  for (int32_t at = 0; at < kSize; at += 1000) {
+    for (size_t s = 0; s < 3; ++s) {
+      for (int32_t i = at; i < std::min(at + 1000, kSize); ++i)
+        stores[s]->PutChar(static_cast<uint8_t>(texts[s][i]));
+    }
+  }
+  for (auto& store : stores) store->EndWrite();
+
+  std::mt19937 random(7);
+  for (int round = 0; round < 300; ++round) {
+    size_t s = random() % 3;
+    int32_t from = static_cast<int32_t>(random() % kSize);
+    int32_t to = std::min(kSize, from + static_cast<int32_t>(random() % (3 * kPage)));
+    std::string buffer(static_cast<size_t>(to - from) + 1, '\xEE');
+    char* end = stores[s]->CopyText(buffer.data(), from, to, false);
+    ASSERT_EQ(end, buffer.data() + (to - from));
+    ASSERT_EQ(*end, '\0');
+    ASSERT_EQ(buffer.substr(0, static_cast<size_t>(to - from)),
+              texts[s].substr(static_cast<size_t>(from), static_cast<size_t>(to - from)))
+        << s << " " << from << " " << to;
+  }
+  for (size_t s = 0; s < 3; ++s) EXPECT_TRUE(Read(*stores[s], 0, kSize) == texts[s]) << s;
+  EXPECT_TRUE(context_.Messages().empty());
+}
+
+TEST_F(PagedTextTest, PageFilesLiveAsLongAsTheirStore) {
+  {
+    TempPagedText small(cache_);
+    Write(small, "fits in memory");
+    EXPECT_TRUE(small.PageFileName().empty());
+  }
+  EXPECT_TRUE(temp_.List().empty());
+  {
+    TempPagedText big(cache_);
+    Write(big, std::string(40 * kPage, 'b'));
+    ASSERT_FALSE(big.PageFileName().empty());
+    EXPECT_EQ(temp_.List().size(), 1u);
+    EXPECT_EQ(test::FileMode(big.PageFileName()), 0600);
+    // Pages written once, always whole: 8 went out while writing.
+    EXPECT_EQ(big.SlotCount(), 8u);
+    EXPECT_EQ(test::ReadWholeFile(big.PageFileName()).size(), 8u * kPage);
+  }
+  EXPECT_TRUE(temp_.List().empty());
+}
+
+TEST_F(PagedTextTest, AtMostEightPageFilesStayOpen) {
+  std::vector<std::string> texts;
+  std::vector<std::unique_ptr<TempPagedText>> stores;
+  for (unsigned s = 0; s < 9; ++s) {
+    texts.push_back(RandomText(34 * kPage, 200 + s));
+    stores.push_back(std::make_unique<TempPagedText>(cache_));
+    Write(*stores.back(), texts.back());
+    EXPECT_LE(OpenFilesIn(temp_.Path()), 8) << s;
+  }
+  EXPECT_EQ(temp_.List().size(), 9u);
+  EXPECT_EQ(OpenFilesIn(temp_.Path()), 8);
+  // The first store's file was the least recently used: reading it opens it again.
+  EXPECT_TRUE(Read(*stores[0], 0, 34 * kPage) == texts[0]);
+  EXPECT_LE(OpenFilesIn(temp_.Path()), 8);
+  EXPECT_GT(OpenFilesIn(temp_.Path()), 0);
+  stores.clear();
+  EXPECT_EQ(OpenFilesIn(temp_.Path()), 0);
+  EXPECT_TRUE(temp_.List().empty());
+}
+
+TEST_F(PagedTextTest, FlushWhileWritingKeepsTheCurrentPage) {
+  std::string text = RandomText(10 * kPage + 123, 3);
+  TempPagedText store(cache_);
+  store.BeginWrite();
+  size_t half = 5 * kPage + 17;
+  for (size_t i = 0; i < half; ++i) store.PutChar(static_cast<uint8_t>(text[i]));
+  CachePage* current = store.CurrentPage();
+  cache_.Flush();
+  EXPECT_EQ(current->owner, &store);
+  EXPECT_TRUE(current->locked);
+  EXPECT_EQ(store.SlotCount(), 5u);  // the five full pages went out
+  for (size_t i = half; i < text.size(); ++i) store.PutChar(static_cast<uint8_t>(text[i]));
+  store.EndWrite();
+  EXPECT_TRUE(Read(store, 0, static_cast<int32_t>(text.size())) == text);
+}
+
+TEST_F(PagedTextTest, TextPastFourThousandOneHundredSixtyPagesReadsBack) {
+  constexpr int32_t kSize = 17100000;
+  auto byteAt = [](int32_t i) { return static_cast<uint8_t>((i * 2654435761u) >> 24); };
+  TempPagedText store(cache_);
+  store.BeginWrite();
+  for (int32_t i = 0; i < kSize; ++i) store.PutChar(byteAt(i));
+  store.EndWrite();
+  for (int32_t page : {4159, 4160, kSize / kPage}) {
+    int32_t from = page * kPage;
+    int32_t to = std::min(kSize, from + kPage);
+    std::string got = Read(store, from, to);
+    std::string want;
+    for (int32_t i = from; i < to; ++i) want += static_cast<char>(byteAt(i));
+    EXPECT_TRUE(got == want) << page;
+  }
+  EXPECT_TRUE(context_.Messages().empty());
+}
+
+TEST_F(PagedTextTest, DisplayCopyShowsPreservedBlanksAsBlanks) {
+  TempPagedText store(cache_);
+  Write(store, std::string("a\x01" "b\x02", 4));
+  char buffer[8];
+  store.CopyText(buffer, 0, 4, true);
+  EXPECT_EQ(std::string(buffer), "a b\x02");
+  store.CopyText(buffer, 0, 4, false);
+  EXPECT_EQ(std::string(buffer), std::string("a\x01" "b\x02"));
+  EXPECT_STREQ(store.DupText(1, 3, true).get(), " b");
+}
+
+TEST_F(PagedTextTest, StoresOnTheCurrentContextsCache) {
+  TempPagedText store;
+  EXPECT_EQ(&store.Cache(), &cache_);
+  EXPECT_EQ(store.CurrentPage(), cache_.Frame(0));
+}
+
+}  // namespace
+}  // namespace vm
