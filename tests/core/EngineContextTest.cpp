@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "api/HandleRegistry.h"
+#include "api/VirtualFileEntry.h"
 #include "core/EngineContext.h"
 #include "core/EventTable.h"
 #include "sgml/CatalogList.h"
@@ -148,6 +149,12 @@ TEST(EngineStart, ConstructionDefaults) {
   EXPECT_EQ(host->GetDocLoader()->Resolver(), host->GetCatalog());
   for (int i = 0; i < kContextCursorCount; ++i)
     EXPECT_NE(host->GetCursorSlot(i), nullptr) << kContextCursorNames[i];
+  // The virtual-file tables own their records until the context goes.
+  host->MemTexts().Insert(new MemTextEntry("VM-TEXT:\\DOC1.RAM", "<doc></doc>"), true);
+  host->ProcTexts().Insert(new ProcTextEntry("VM-PROC:\\A", nullptr, 7), true);
+  auto* found = static_cast<MemTextEntry*>(host->MemTexts().Find("VM-TEXT:\\DOC1.RAM", 17));
+  ASSERT_NE(found, nullptr);
+  EXPECT_STREQ(found->Text(), "<doc></doc>");
 }
 
 TEST(EngineStart, RunStampFromTheMilliseconds) {

@@ -14,6 +14,7 @@
 #include "core/EventTable.h"
 #include "core/TempFileTable.h"
 #include "support/ScratchDir.h"
+#include "sys/MessageBox.h"
 
 namespace vm {
 namespace {
@@ -95,6 +96,16 @@ TEST(Library, BuiltInPicturesLoadFromTheLibrarysModule) {
 TEST(Library, VersionIdentity) {
   EXPECT_STREQ(EngineVersionText(), "@(#) Vellumat for Win32 2.10r04.17 Nov-22-1999");
   EXPECT_STREQ(EngineCompatibilityNumber(), "980701");
+  sys::HeadlessBoxes().Clear();
+  ShowVersionBox(0x3030);
+  ASSERT_EQ(sys::HeadlessBoxes().Boxes().size(), 1u);
+  const sys::MessageBoxRecord& box = sys::HeadlessBoxes().Boxes()[0];
+  // Linked in-process, the engine's module is this test program, named by its full path.
+  EXPECT_EQ(box.text, std::filesystem::canonical("/proc/self/exe").string());
+  EXPECT_EQ(box.caption, "Merok Vellumat ver 2,10,04,17");
+  EXPECT_EQ(box.owner, 0x3030);
+  EXPECT_EQ(box.style, sys::kMbOk);
+  sys::HeadlessBoxes().Clear();
 }
 
 TEST(Library, UnloadDeletesTemporaryCopies) {
