@@ -1,8 +1,8 @@
 // The engine family of exports: start, stop, settings and version identity.
 #include "api/EngineExports.h"
 
-#include "api/ExportGuard.h"
 #include "VmExportAliases.h"
+#include "api/ExportGuard.h"
 #include "core/EventTable.h"
 #include "core/HostContext.h"
 #include "core/LibraryGlobals.h"
@@ -20,18 +20,35 @@ VmWord StartHostContext(std::unique_ptr<HostContext> context, const char* catalo
   });
 }
 
+void StopCurrentEngine() {
+  // Whatever happens during the teardown, the engine ends up stopped.
+  if (HostContext* host = GetCurrentHost()) {
+    host->BeginTeardown();
+    auto destroyWindows = [host] {
+      host->Windows().DestroyAll();
+      return 0;
+    };
+    EntryGuard(host->Damage(), 0, destroyWindows, true);
+    delete host;
+  }
+  SetCurrentContext(nullptr);
+  Events().Clear();
+}
+
 }  // namespace vm
 
 using vm::ExportGuard;
 using vm::ExportGuardVoid;
 
 const char* VmGetTextVersion(void) {
-  return ExportGuard<const char*>(nullptr, [] { return vm::EngineVersionText(); }, true);
+  return ExportGuard<const char*>(
+      nullptr, [] { return vm::EngineVersionText(); }, true);
 }
 VM_EXPORT_ALIAS(VmGetTextVersion)
 
 const char* VmGetCmptlNo(void) {
-  return ExportGuard<const char*>(nullptr, [] { return vm::EngineCompatibilityNumber(); }, true);
+  return ExportGuard<const char*>(
+      nullptr, [] { return vm::EngineCompatibilityNumber(); }, true);
 }
 VM_EXPORT_ALIAS(VmGetCmptlNo)
 
@@ -46,21 +63,7 @@ VmWord VmStartEngine(VmWord hostInstance, const char* title, const char* catalog
 }
 VM_EXPORT_ALIAS(VmStartEngine)
 
-void VmStopEngine(void) {
-  ExportGuardVoid([] {
-    // Whatever happens during the teardown, the engine ends up stopped.
-    if (vm::HostContext* host = vm::GetCurrentHost()) {
-      host->BeginTeardown();
-      vm::EntryGuard(host->Damage(), 0, [host] {
-        host->Windows().DestroyAll();
-        return 0;
-      }, true);
-      delete host;
-    }
-    vm::SetCurrentContext(nullptr);
-    vm::Events().Clear();
-  }, true);
-}
+void VmStopEngine(void) { ExportGuardVoid(vm::StopCurrentEngine, true); }
 VM_EXPORT_ALIAS(VmStopEngine)
 
 void VmSetCallback(VmWord object, VmWord event, VmEventProc proc, VmWord userData) {

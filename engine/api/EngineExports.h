@@ -16,4 +16,8 @@ VmWord StartHostContext(std::unique_ptr<HostContext> context, const char* catalo
                         const char* entityRcFile, const char* setupFile, const char* tempHome,
                         const char* sdataHome);
 
+// Destroys the engine windows and the current context as far as possible, then always clears
+// the current context and empties the event table.
+void StopCurrentEngine();
+
 }  // namespace vm

@@ -22,7 +22,13 @@ Result ExportGuard(Result failure, Body&& body, bool allowedWhenDamaged = false)
 
 template <typename Body>
 void ExportGuardVoid(Body&& body, bool allowedWhenDamaged = false) {
-  ExportGuard(0, [&body] { std::forward<Body>(body)(); return 0; }, allowedWhenDamaged);
+  ExportGuard(
+      0,
+      [&body] {
+        std::forward<Body>(body)();
+        return 0;
+      },
+      allowedWhenDamaged);
 }
 
 }  // namespace vm

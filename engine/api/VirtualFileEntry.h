@@ -24,7 +24,8 @@ class VirtualFileEntry : public HashRecord {
 class MemTextEntry : public VirtualFileEntry {
  public:
   // The text stays the host's; it is read while the load runs.
-  MemTextEntry(std::string name, const char* text) : VirtualFileEntry(std::move(name)), text_(text) {}
+  MemTextEntry(std::string name, const char* text)
+      : VirtualFileEntry(std::move(name)), text_(text) {}
   const char* Text() const { return text_; }
 
  private:

@@ -87,8 +87,12 @@ const char* EngineApp::GetItemText(int index, char* buffer) {
 }
 
 // Views, program launching and dialogs come with their subsystems.
-DocView* EngineApp::ShowFormatted(SgmlDoc*, ElemNode*, DisplayNode*, int32_t, int) { return nullptr; }
-DocView* EngineApp::ShowRange(SgmlDoc*, ElemNode*, SgmlDoc*, int32_t, int32_t, int) { return nullptr; }
+DocView* EngineApp::ShowFormatted(SgmlDoc*, ElemNode*, DisplayNode*, int32_t, int) {
+  return nullptr;
+}
+DocView* EngineApp::ShowRange(SgmlDoc*, ElemNode*, SgmlDoc*, int32_t, int32_t, int) {
+  return nullptr;
+}
 int EngineApp::LaunchCommand(const char*) { return 0; }
 int EngineApp::ShowGraphicRegion(SgmlDoc*, ExtId*, const GraphicRegion*) { return 0; }
 void EngineApp::StartHotspotTimer() {}
@@ -150,7 +154,8 @@ void EngineApp::Initialize() {
   if (!hasTempHome_) SetTempHome(MakeHomePath(Setting(GetTempHomeKey(), home + "tmp")));
   if (!catalog_) LoadCatalog(MakeHomePath(Setting(GetCatalogKey(), home + "catalog/catalog")));
   if (!entityRc_) LoadEntityRc(MakeHomePath(Setting(GetEntityRcKey(), home + "entityrc/entityrc")));
-  if (!setupFile_) setupFile_ = std::make_unique<SetupFile>(MakeHomePath(Setting("SETUP", home + "setup")));
+  if (!setupFile_)
+    setupFile_ = std::make_unique<SetupFile>(MakeHomePath(Setting("SETUP", home + "setup")));
   if (!sdataMap_) {
     std::string folder = MakeHomePath(Setting("SDATAHOME", home));
     if (!EndsWithSeparator(folder)) folder += '/';
@@ -178,7 +183,8 @@ void EngineApp::LoadCursors() {
   for (int i = 0; i < kContextCursorCount; ++i) {
     if (cursors_[i]) continue;
     cursors_[i] = sys::ModuleLoadCursor(instance_, kContextCursorNames[i]);
-    if (!cursors_[i]) cursors_[i] = sys::ModuleLoadCursor(Library().instance, kContextCursorNames[i]);
+    if (!cursors_[i])
+      cursors_[i] = sys::ModuleLoadCursor(Library().instance, kContextCursorNames[i]);
   }
 }
 

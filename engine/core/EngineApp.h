@@ -8,8 +8,8 @@
 #include <string>
 
 #include "core/EngineContext.h"
-#include "sys/TempFolder.h"
 #include "sys/Module.h"
+#include "sys/TempFolder.h"
 #include "sys/Timer.h"
 #include "view/WindowMap.h"
 

@@ -111,8 +111,12 @@ DialogController* EngineContext::NewRegionNoteDlg(DocView*, ExtId*, const Graphi
 }
 DialogController* EngineContext::NewLinkDlg(WebAnchor*) { return nullptr; }
 int EngineContext::RunListDlg(VmWord, ChoiceList*) { return 0; }
-int EngineContext::ShowElementAttrs(VmWord, DocView*, SgmlDoc*, ElemNode*, ChoiceList*) { return 0; }
-int EngineContext::ChooseLinkTarget(VmWord, DocView*, SgmlDoc*, ElemNode*, ChoiceList*) { return 0; }
+int EngineContext::ShowElementAttrs(VmWord, DocView*, SgmlDoc*, ElemNode*, ChoiceList*) {
+  return 0;
+}
+int EngineContext::ChooseLinkTarget(VmWord, DocView*, SgmlDoc*, ElemNode*, ChoiceList*) {
+  return 0;
+}
 
 int EngineContext::PathDirLength(const char* path) { return vm::PathDirLength(path); }
 int EngineContext::IsRelativePath(const char* path) { return vm::IsRelativePath(path); }

@@ -77,11 +77,10 @@ const char* const kMessages[kMessageCount] = {
 };
 
 const char* const kInterfaceTexts[kInterfaceTextCount] = {
-    "Inherit",      "100%",          "200%",          "400%",
-    "800%",         "None",          "Left Header",   "Middle Header",
-    "Right Header", "Left Footer",   "Middle Footer", "Right Footer",
-    "Web [Open]:",  "Web [Closed]:", "Preprocessing Pages", "Printing",
-    "HOTSPOT",      "<untitled>",    "Select Target", "Attributes for <%s>",
+    "Inherit",       "100%",         "200%",          "400%",          "800%",
+    "None",          "Left Header",  "Middle Header", "Right Header",  "Left Footer",
+    "Middle Footer", "Right Footer", "Web [Open]:",   "Web [Closed]:", "Preprocessing Pages",
+    "Printing",      "HOTSPOT",      "<untitled>",    "Select Target", "Attributes for <%s>",
 };
 
 }  // namespace

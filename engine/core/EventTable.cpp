@@ -59,7 +59,8 @@ VmWord EventTable::Dispatch(VmWord object, VmWord event, VmWord a, VmWord b) {
 }
 
 void EventTable::RemoveObject(VmWord object) {
-  for (auto& chain : chains_) chain.remove_if([object](const Entry& e) { return e.object == object; });
+  for (auto& chain : chains_)
+    chain.remove_if([object](const Entry& e) { return e.object == object; });
 }
 
 void EventTable::Clear() {

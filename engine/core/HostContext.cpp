@@ -51,7 +51,8 @@ void HostContext::Setup(const char* catalogFile, const char* entityRcFile, const
   if (Given(catalogFile) && !catalog_) LoadCatalog(MakeHomePath(catalogFile));
   // The catalog may still be none here: the settings' catalog loads later, in Initialize.
   if (Given(entityRcFile) && !entityRc_) LoadEntityRc(MakeHomePath(entityRcFile));
-  if (Given(setupFile) && !setupFile_) setupFile_ = std::make_unique<SetupFile>(MakeHomePath(setupFile));
+  if (Given(setupFile) && !setupFile_)
+    setupFile_ = std::make_unique<SetupFile>(MakeHomePath(setupFile));
   if (Given(sdataHome) && !sdataMap_) {
     // The argument always gets a separator before the file names, even when it ends with one.
     std::string folder = MakeHomePath(sdataHome);
@@ -108,12 +109,12 @@ void HostContext::CloseDlgsOfAnchors(WebAnchor* first, WebAnchor* second) {
 }
 void HostContext::OnDocCacheChanged(DocCache* cache) { EngineApp::OnDocCacheChanged(cache); }
 void HostContext::OnDlgCreated(DialogController* dialog) { EngineApp::OnDlgCreated(dialog); }
-int HostContext::ShowElementAttrs(VmWord owner, DocView* view, SgmlDoc* document,
-                                  ElemNode* element, ChoiceList* choices) {
+int HostContext::ShowElementAttrs(VmWord owner, DocView* view, SgmlDoc* document, ElemNode* element,
+                                  ChoiceList* choices) {
   return EngineApp::ShowElementAttrs(owner, view, document, element, choices);
 }
-int HostContext::ChooseLinkTarget(VmWord owner, DocView* view, SgmlDoc* document,
-                                  ElemNode* element, ChoiceList* choices) {
+int HostContext::ChooseLinkTarget(VmWord owner, DocView* view, SgmlDoc* document, ElemNode* element,
+                                  ChoiceList* choices) {
   return EngineApp::ChooseLinkTarget(owner, view, document, element, choices);
 }
 int HostContext::BringToTop(VmWord window) { return EngineApp::BringToTop(window); }

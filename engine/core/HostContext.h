@@ -34,25 +34,25 @@ class HostContext : public EngineApp {
   int ShowLinkDlgForAnchor(VmWord owner, WebAnchor* anchor) override;            // 20
   int GotoAnchor(DocView* view, WebAnchor* source, WebAnchor* target) override;  // 40
   DocView* ShowRange(SgmlDoc* originDoc, ElemNode* originElem, SgmlDoc* document, int32_t position,
-                     int32_t length, int force) override;                         // 7
+                     int32_t length, int force) override;  // 7
   int ShowGraphicRegion(SgmlDoc* document, ExtId* entity,
-                        const GraphicRegion* region) override;                   // 8, 10
-  ByteStream* OpenInput(ExtId* entity, const char* path) override;               // 3
-  StorageName* ResolvePublicId(const char* publicId) override;                   // 4
+                        const GraphicRegion* region) override;                     // 8, 10
+  ByteStream* OpenInput(ExtId* entity, const char* path) override;                 // 3
+  StorageName* ResolvePublicId(const char* publicId) override;                     // 4
   int RequestSdataFont(const char* fontName, SdataFontRequest* request) override;  // 2
-  void OnMarksChanged() override;                                                // 15
-  void RefreshDlgsOfWeb(Web* web) override;                                      // 13
-  void OnWebEditBegin(Web* web) override;                                        // 12
-  void CloseDlgsOfWeb(Web* web) override;                                        // 14
-  void CloseDlgsOfAnchor(WebAnchor* anchor) override;                            // 21
-  void CloseDlgsOfAnchors(WebAnchor* first, WebAnchor* second) override;         // 22
-  void OnDocCacheChanged(DocCache* cache) override;                              // 23
-  void OnDlgCreated(DialogController* dialog) override;                          // 41
+  void OnMarksChanged() override;                                                  // 15
+  void RefreshDlgsOfWeb(Web* web) override;                                        // 13
+  void OnWebEditBegin(Web* web) override;                                          // 12
+  void CloseDlgsOfWeb(Web* web) override;                                          // 14
+  void CloseDlgsOfAnchor(WebAnchor* anchor) override;                              // 21
+  void CloseDlgsOfAnchors(WebAnchor* first, WebAnchor* second) override;           // 22
+  void OnDocCacheChanged(DocCache* cache) override;                                // 23
+  void OnDlgCreated(DialogController* dialog) override;                            // 41
   int ShowElementAttrs(VmWord owner, DocView* view, SgmlDoc* document, ElemNode* element,
-                       ChoiceList* choices) override;                            // 17
+                       ChoiceList* choices) override;  // 17
   int ChooseLinkTarget(VmWord owner, DocView* view, SgmlDoc* document, ElemNode* element,
-                       ChoiceList* choices) override;                            // 18
-  int BringToTop(VmWord window) override;                                        // 9
+                       ChoiceList* choices) override;  // 18
+  int BringToTop(VmWord window) override;              // 9
 
   VmWord RaiseEvent(VmWord object, VmWord event, VmWord a, VmWord b) {
     return hostEvent_ ? hostEvent_(object, event, a, b) : 0;

@@ -22,13 +22,12 @@
 namespace vm {
 
 const char* const kBuiltinBitmapNames[kBuiltinBitmapCount] = {
-    "iconID",     "iconIDRef",  "iconBadIDRef", "iconNavC", "iconNavO",
-    "iconNavE",   "iconAtNavC", "iconAtNavO",   "iconAtNavE", "iconNavLw",
-    "iconNote",   "iconLink",   "iconDefault"};
+    "iconID",     "iconIDRef",  "iconBadIDRef", "iconNavC", "iconNavO", "iconNavE",   "iconAtNavC",
+    "iconAtNavO", "iconAtNavE", "iconNavLw",    "iconNote", "iconLink", "iconDefault"};
 
 const char* const kWheelCursorNames[kWheelCursorCount] = {
-    "cursWheelNW", "cursWheelN", "cursWheelNE", "cursWheelW", "cursWheel0",
-    "cursWheelE",  "cursWheelSW", "cursWheelS", "cursWheelSE"};
+    "cursWheelNW", "cursWheelN",  "cursWheelNE", "cursWheelW", "cursWheel0",
+    "cursWheelE",  "cursWheelSW", "cursWheelS",  "cursWheelSE"};
 
 namespace {
 
@@ -54,8 +53,10 @@ sys::ModuleResources LibraryResources() {
   sys::ModuleResources resources;
   for (const EmbeddedResource& picture : EmbeddedResources()) {
     sys::ImageResource image{picture.name, picture.png, picture.size, picture.hotX, picture.hotY};
-    if (picture.kind == EmbeddedResource::kBitmap) resources.bitmaps.push_back(image);
-    else resources.cursors.push_back(image);
+    if (picture.kind == EmbeddedResource::kBitmap)
+      resources.bitmaps.push_back(image);
+    else
+      resources.cursors.push_back(image);
   }
   return resources;
 }

@@ -5,7 +5,9 @@
 
 namespace vm {
 
-DocLoader::DocLoader(EntityResolver* resolver, EntityRc* entityRc) { SetResolvers(resolver, entityRc); }
+DocLoader::DocLoader(EntityResolver* resolver, EntityRc* entityRc) {
+  SetResolvers(resolver, entityRc);
+}
 
 DocLoader::~DocLoader() { SetResolvers(nullptr, nullptr); }
 

@@ -4,8 +4,10 @@
 namespace vm {
 
 void EntityResolver::UseChanged(int change) {
-  if (change == kUseTaken) ++uses_;
-  else if (change == kUseDropped) --uses_;
+  if (change == kUseTaken)
+    ++uses_;
+  else if (change == kUseDropped)
+    --uses_;
 }
 
 }  // namespace vm

@@ -8,8 +8,10 @@ EntityResourceList::~EntityResourceList() {
   for (OwnerListItem* item = First(); item;) {
     auto* resource = static_cast<EntityResource*>(item);
     item = item->Next();
-    if (resource->DeleteWithList()) delete resource;
-    else resource->Unlink();
+    if (resource->DeleteWithList())
+      delete resource;
+    else
+      resource->Unlink();
   }
 }
 

@@ -62,17 +62,23 @@ std::string FolderOf(const std::string& path) {
 
 int CodeOfError(int error, const std::string& program) {
   switch (error) {
-    case ENOENT: return IsDirectory(FolderOf(program)) ? kSpawnFileNotFound : kSpawnPathNotFound;
+    case ENOENT:
+      return IsDirectory(FolderOf(program)) ? kSpawnFileNotFound : kSpawnPathNotFound;
     case ENOTDIR:
     case ELOOP:
-    case ENAMETOOLONG: return kSpawnPathNotFound;
+    case ENAMETOOLONG:
+      return kSpawnPathNotFound;
     case EACCES:
-    case EPERM: return kSpawnAccessDenied;
+    case EPERM:
+      return kSpawnAccessDenied;
     case ENOMEM:
     case E2BIG:
-    case EAGAIN: return kSpawnOutOfMemory;
-    case ENOEXEC: return kSpawnBadFormat;
-    default: return kSpawnFailed;
+    case EAGAIN:
+      return kSpawnOutOfMemory;
+    case ENOEXEC:
+      return kSpawnBadFormat;
+    default:
+      return kSpawnFailed;
   }
 }
 

@@ -11,13 +11,13 @@ namespace vm::sys {
 
 // Answers of Spawn.
 enum SpawnResult : int {
-  kSpawnFailed = 0,           // any other failure
-  kSpawnFileNotFound = 2,     // no such program
-  kSpawnPathNotFound = 3,     // the program's folder is missing or the path is unusable
-  kSpawnAccessDenied = 5,     // not executable
-  kSpawnOutOfMemory = 8,      // no memory or process slots, or the arguments are too long
-  kSpawnBadFormat = 11,       // not a program the system can run
-  kSpawnStarted = 33,         // running (any value above 31 means success)
+  kSpawnFailed = 0,        // any other failure
+  kSpawnFileNotFound = 2,  // no such program
+  kSpawnPathNotFound = 3,  // the program's folder is missing or the path is unusable
+  kSpawnAccessDenied = 5,  // not executable
+  kSpawnOutOfMemory = 8,   // no memory or process slots, or the arguments are too long
+  kSpawnBadFormat = 11,    // not a program the system can run
+  kSpawnStarted = 33,      // running (any value above 31 means success)
 };
 
 // Starts argv[0] with the arguments; a name without '/' is looked up along PATH. The child reads

@@ -1,11 +1,8 @@
 // Starting the engine: the home, the temporary folder and the resource files from the start
 // arguments, the [ZEAPP] settings and the defaults; stopping it: the locked-objects warning and
 // the release of everything start-up took.
-#include "core/HostContext.h"
-
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -15,6 +12,7 @@
 #include "api/VirtualFileEntry.h"
 #include "core/EngineContext.h"
 #include "core/EventTable.h"
+#include "core/HostContext.h"
 #include "sgml/CatalogList.h"
 #include "sgml/DocLoader.h"
 #include "sgml/EntityRcList.h"
@@ -54,49 +52,89 @@ TEST(EngineStart, PathsFromArgumentsSettingsAndDefaults) {
     std::string temp;  // empty: a private folder under $TMPDIR
     std::vector<std::string> trace;
   } cases[] = {
-      {"no [ZEAPP]: everything below the host's folder", "", {}, "<scratch>/prog/",
+      {"no [ZEAPP]: everything below the host's folder",
+       "",
+       {},
+       "<scratch>/prog/",
        "<scratch>/prog/tmp",
        {"CATALOG <scratch>/prog/catalog/catalog", kDefaultEntityRc, kDefaultSetup, kDefaultSdata}},
-      {"MAINHOME gets a final separator", "[ZEAPP]\nMAINHOME=<scratch>/data\n", {},
-       "<scratch>/data/", "",
+      {"MAINHOME gets a final separator",
+       "[ZEAPP]\nMAINHOME=<scratch>/data\n",
+       {},
+       "<scratch>/data/",
+       "",
        {"CATALOG <scratch>/data/catalog/catalog",
         "ENTITYRC <scratch>/data/entityrc/entityrc with resolver", "SETUP <scratch>/data/setup",
         "SDATA <scratch>/data/sdata.map <scratch>/data/sdata.mpc"}},
-      {"an empty MAINHOME is the host's folder", "[ZEAPP]\nMAINHOME=\n", {}, "<scratch>/prog/",
+      {"an empty MAINHOME is the host's folder",
+       "[ZEAPP]\nMAINHOME=\n",
+       {},
+       "<scratch>/prog/",
        "<scratch>/prog/tmp",
        {"CATALOG <scratch>/prog/catalog/catalog", kDefaultEntityRc, kDefaultSetup, kDefaultSdata}},
-      {"a relative argument is below the home", "[ZEAPP]\nMAINHOME=<scratch>/e/\n",
-       {.catalogFile = "cat/main"}, "<scratch>/e/", "",
+      {"a relative argument is below the home",
+       "[ZEAPP]\nMAINHOME=<scratch>/e/\n",
+       {.catalogFile = "cat/main"},
+       "<scratch>/e/",
+       "",
        {"CATALOG <scratch>/e/cat/main", "ENTITYRC <scratch>/e/entityrc/entityrc with resolver",
         "SETUP <scratch>/e/setup", "SDATA <scratch>/e/sdata.map <scratch>/e/sdata.mpc"}},
-      {"a parent step folds with the home", "[ZEAPP]\nMAINHOME=<scratch>/e/\n",
-       {.catalogFile = "../x"}, "<scratch>/e/", "",
+      {"a parent step folds with the home",
+       "[ZEAPP]\nMAINHOME=<scratch>/e/\n",
+       {.catalogFile = "../x"},
+       "<scratch>/e/",
+       "",
        {"CATALOG <scratch>/x", "ENTITYRC <scratch>/e/entityrc/entityrc with resolver",
         "SETUP <scratch>/e/setup", "SDATA <scratch>/e/sdata.map <scratch>/e/sdata.mpc"}},
-      {"an absolute argument is unchanged", "", {.catalogFile = "/abs/cat"}, "<scratch>/prog/",
-       "<scratch>/prog/tmp", {"CATALOG /abs/cat", kDefaultEntityRc, kDefaultSetup, kDefaultSdata}},
-      {"a relative setting is below the home", "[ZEAPP]\nCATALOG=rel/cat\n", {}, "<scratch>/prog/",
+      {"an absolute argument is unchanged",
+       "",
+       {.catalogFile = "/abs/cat"},
+       "<scratch>/prog/",
+       "<scratch>/prog/tmp",
+       {"CATALOG /abs/cat", kDefaultEntityRc, kDefaultSetup, kDefaultSdata}},
+      {"a relative setting is below the home",
+       "[ZEAPP]\nCATALOG=rel/cat\n",
+       {},
+       "<scratch>/prog/",
        "<scratch>/prog/tmp",
        {"CATALOG <scratch>/prog/rel/cat", kDefaultEntityRc, kDefaultSetup, kDefaultSdata}},
-      {"an argument beats the setting", "[ZEAPP]\nCATALOG=rel/cat\n",
-       {.catalogFile = "/abs/arg"}, "<scratch>/prog/", "<scratch>/prog/tmp",
+      {"an argument beats the setting",
+       "[ZEAPP]\nCATALOG=rel/cat\n",
+       {.catalogFile = "/abs/arg"},
+       "<scratch>/prog/",
+       "<scratch>/prog/tmp",
        {"CATALOG /abs/arg", kDefaultEntityRc, kDefaultSetup, kDefaultSdata}},
-      {"an ENTITYRC argument loads first, without a resolver", "",
-       {.entityRcFile = "rc/ents"}, "<scratch>/prog/", "<scratch>/prog/tmp",
-       {"ENTITYRC <scratch>/prog/rc/ents without resolver", "CATALOG <scratch>/prog/catalog/catalog",
-        kDefaultSetup, kDefaultSdata}},
-      {"the SDATA argument always gets a separator", "", {.sdataHome = "<scratch>/s/"},
-       "<scratch>/prog/", "<scratch>/prog/tmp",
+      {"an ENTITYRC argument loads first, without a resolver",
+       "",
+       {.entityRcFile = "rc/ents"},
+       "<scratch>/prog/",
+       "<scratch>/prog/tmp",
+       {"ENTITYRC <scratch>/prog/rc/ents without resolver",
+        "CATALOG <scratch>/prog/catalog/catalog", kDefaultSetup, kDefaultSdata}},
+      {"the SDATA argument always gets a separator",
+       "",
+       {.sdataHome = "<scratch>/s/"},
+       "<scratch>/prog/",
+       "<scratch>/prog/tmp",
        {"SDATA <scratch>/s//sdata.map <scratch>/s//sdata.mpc",
         "CATALOG <scratch>/prog/catalog/catalog", kDefaultEntityRc, kDefaultSetup}},
-      {"SDATAHOME gets one only when missing", "[ZEAPP]\nSDATAHOME=<scratch>/s\n", {},
-       "<scratch>/prog/", "<scratch>/prog/tmp",
+      {"SDATAHOME gets one only when missing",
+       "[ZEAPP]\nSDATAHOME=<scratch>/s\n",
+       {},
+       "<scratch>/prog/",
+       "<scratch>/prog/tmp",
        {"CATALOG <scratch>/prog/catalog/catalog", kDefaultEntityRc, kDefaultSetup,
         "SDATA <scratch>/s/sdata.map <scratch>/s/sdata.mpc"}},
-      {"a missing TEMPHOME gets a private folder", "[ZEAPP]\nTEMPHOME=<scratch>/missing\n", {},
-       "<scratch>/prog/", "",
+      {"a missing TEMPHOME gets a private folder",
+       "[ZEAPP]\nTEMPHOME=<scratch>/missing\n",
+       {},
+       "<scratch>/prog/",
+       "",
        {"CATALOG <scratch>/prog/catalog/catalog", kDefaultEntityRc, kDefaultSetup, kDefaultSdata}},
-      {"arguments load before the settings", "", {.setupFile = "conf/setup"}, "<scratch>/prog/",
+      {"arguments load before the settings",
+       "",
+       {.setupFile = "conf/setup"},
+       "<scratch>/prog/",
        "<scratch>/prog/tmp",
        {"SETUP <scratch>/prog/conf/setup", "CATALOG <scratch>/prog/catalog/catalog",
         kDefaultEntityRc, kDefaultSdata}},
@@ -117,7 +155,7 @@ TEST(EngineStart, PathsFromArgumentsSettingsAndDefaults) {
       EXPECT_EQ(temp, At(c.temp, scratch));
     } else {
       EXPECT_EQ(temp.rfind(scratch + "/tmpdir/vellumat-", 0), 0u) << temp;
-      struct stat info{};
+      struct stat info {};
       ASSERT_EQ(stat(temp.c_str(), &info), 0);
       EXPECT_EQ(info.st_mode & 0777, 0700u);
     }

@@ -1,7 +1,5 @@
 // Host events: registration, dispatch to the exact object or any object, removal by event 50,
 // changes made by procedures while they run, and the cursor request.
-#include "core/EventTable.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -9,6 +7,7 @@
 #include <vector>
 
 #include "api/Vellumat.h"
+#include "core/EventTable.h"
 #include "support/TestEngine.h"
 #include "sys/Resource.h"
 #include "wnd/Cursor.h"
@@ -63,16 +62,24 @@ TEST(Events, DispatchRegistrationAndRemoval) {
       {"X's registration is gone", nullptr, kX, 2, 0},
       {"no registration answers 0", nullptr, kV, 7, 0},
       {"a registration made during a dispatch is not called in it",
-       [] { duringCall = [](VmWord object, VmWord event) { VmSetCallback(object, event, Answering, 8); }; },
+       [] {
+         duringCall = [](VmWord object, VmWord event) {
+           VmSetCallback(object, event, Answering, 8);
+         };
+       },
        kV, 1, 5},
       {"the new registration answers next time", nullptr, kV, 1, 8},
       {"a procedure that removes itself during its call",
-       [] { duringCall = [](VmWord object, VmWord) { HostEventDispatch(object, VM_EV_WINDOW_DESTROYED, 0, 0); }; },
+       [] {
+         duringCall = [](VmWord object, VmWord) {
+           HostEventDispatch(object, VM_EV_WINDOW_DESTROYED, 0, 0);
+         };
+       },
        kV, 1, 8},
       {"its removal holds", nullptr, kV, 1, 5},
       {"a procedure that replaces itself during its call",
-       [] { duringCall = [](VmWord, VmWord event) { VmSetCallback(0, event, Answering, 9); }; },
-       kV, 0, 3},
+       [] { duringCall = [](VmWord, VmWord event) { VmSetCallback(0, event, Answering, 9); }; }, kV,
+       0, 3},
       {"its replacement answers next time", nullptr, kV, 0, 9},
   };
   for (const Step& step : steps) {

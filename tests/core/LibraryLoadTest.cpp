@@ -1,6 +1,5 @@
 // Each engine library, loaded by its build path, works through its exported names alone.
 #include <dlfcn.h>
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -37,7 +36,10 @@ class EnvOverride {
     setenv(name, value.c_str(), 1);
   }
   ~EnvOverride() {
-    if (old_) setenv(name_, old_->c_str(), 1); else unsetenv(name_);
+    if (old_)
+      setenv(name_, old_->c_str(), 1);
+    else
+      unsetenv(name_);
   }
 
  private:
@@ -69,7 +71,8 @@ TEST(LibraryLoad, EachLibraryWorksThroughItsExports) {
     auto setCallback = Export<SetCallbackFn>(library, "_Pfeb7c_16");
     auto setOwner = Export<WordFn>(library, "_P4609c_4");
     auto setCacheSize = Export<WordFn>(library, "_P23d35a2_4");
-    ASSERT_TRUE(version && compatibility && start && stop && setCallback && setOwner && setCacheSize);
+    ASSERT_TRUE(version && compatibility && start && stop && setCallback && setOwner &&
+                setCacheSize);
     EXPECT_EQ(dlsym(library, "VmStartEngine"), nullptr) << "readable names stay hidden";
 
     EXPECT_STREQ(version(), lib.version);

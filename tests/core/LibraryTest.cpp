@@ -1,7 +1,5 @@
 // Library start-up and unload: the OFFSCREEN setting, the built-in pictures, the version texts,
 // and the temporary copies that unload deletes.
-#include "core/LibraryGlobals.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -12,6 +10,7 @@
 
 #include "core/EngineApp.h"
 #include "core/EventTable.h"
+#include "core/LibraryGlobals.h"
 #include "core/TempFileTable.h"
 #include "support/ScratchDir.h"
 #include "sys/MessageBox.h"
@@ -37,8 +36,10 @@ void ReloadWithIni(const std::string& ini) {
   setenv("VELLUMAT_WIN_INI", ini.c_str(), 1);
   LibraryFini();
   LibraryInit();
-  if (old) setenv("VELLUMAT_WIN_INI", old->c_str(), 1);
-  else unsetenv("VELLUMAT_WIN_INI");
+  if (old)
+    setenv("VELLUMAT_WIN_INI", old->c_str(), 1);
+  else
+    unsetenv("VELLUMAT_WIN_INI");
 }
 
 TEST(Library, OffscreenIsOffOnlyForNo) {
@@ -47,9 +48,12 @@ TEST(Library, OffscreenIsOffOnlyForNo) {
     const char* ini;  // none: no file
     uint8_t flag;
   } cases[] = {
-      {"[ZEAPP]\nOFFSCREEN=no\n", 0},     {"[ZEAPP]\nOFFSCREEN=NO\n", 0},
-      {"[ZEAPP]\nOFFSCREEN=\"No\"\n", 0}, {"[ZEAPP]\nOFFSCREEN=NONE\n", 1},
-      {"[ZEAPP]\nOFFSCREEN=\n", 1},       {"[ZEAPP]\nMAINHOME=/x\n", 1},
+      {"[ZEAPP]\nOFFSCREEN=no\n", 0},
+      {"[ZEAPP]\nOFFSCREEN=NO\n", 0},
+      {"[ZEAPP]\nOFFSCREEN=\"No\"\n", 0},
+      {"[ZEAPP]\nOFFSCREEN=NONE\n", 1},
+      {"[ZEAPP]\nOFFSCREEN=\n", 1},
+      {"[ZEAPP]\nMAINHOME=/x\n", 1},
       {nullptr, 1},
   };
   for (const Case& c : cases) {

@@ -90,9 +90,14 @@ TEST(Messages, InterfaceTextsFromHostStrings) {
     int index;
     std::string text;
   } cases[] = {
-      {"a host string replaces the text", {{6999, "Vellumat Strings"}, {7005, "Aucun"}}, 5, "Aucun"},
+      {"a host string replaces the text",
+       {{6999, "Vellumat Strings"}, {7005, "Aucun"}},
+       5,
+       "Aucun"},
       {"a missing host string leaves the text", {{6999, "Vellumat Strings"}}, 12, "Web [Open]:"},
-      {"127 bytes with the NUL", {{6999, "Vellumat Strings"}, {7001, long7001}}, 1,
+      {"127 bytes with the NUL",
+       {{6999, "Vellumat Strings"}, {7001, long7001}},
+       1,
        long7001.substr(0, 126)},
       {"the mark is case-sensitive", {{6999, "vellumat strings"}, {7005, "Aucun"}}, 5, "None"},
       {"no mark, no host strings", {{7005, "Aucun"}}, 5, "None"},

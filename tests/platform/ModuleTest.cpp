@@ -1,6 +1,4 @@
 // Module descriptors: file names, strings, bitmaps and cursors by name, and the main program.
-#include "sys/Module.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -8,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "sys/Module.h"
 #include "sys/Resource.h"
 #include "wnd/Cursor.h"
 
@@ -20,12 +19,14 @@ std::vector<unsigned char> ReadBytes(const std::string& path) {
 }
 
 TEST(Module, DescriptorAnswersItsPathStringsBitmapsAndCursors) {
-  std::vector<unsigned char> png = ReadBytes(std::string(VM_FIXTURES_DIR) + "/platform/two-by-three.png");
+  std::vector<unsigned char> png =
+      ReadBytes(std::string(VM_FIXTURES_DIR) + "/platform/two-by-three.png");
   ASSERT_FALSE(png.empty());
   std::vector<unsigned char> broken(png.begin(), png.begin() + 40);
   ModuleResources resources;
   resources.strings = {{6999, "Vellumat Strings"}, {7005, "Aucun"}};
-  resources.bitmaps = {{"iconTiny", png.data(), png.size()}, {"iconBroken", broken.data(), broken.size()}};
+  resources.bitmaps = {{"iconTiny", png.data(), png.size()},
+                       {"iconBroken", broken.data(), broken.size()}};
   resources.cursors = {{"cursTiny", png.data(), png.size(), 1, 2}};
   ModuleHandle module = ModuleCreate("/opt/host/prog/host", std::move(resources));
 

@@ -1,9 +1,6 @@
 // The program launcher: its WinExec-style codes and arguments passed without a shell.
-#include "sys/Process.h"
-
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <sstream>
@@ -11,6 +8,7 @@
 #include <vector>
 
 #include "support/ScratchDir.h"
+#include "sys/Process.h"
 
 namespace vm::sys {
 namespace {

@@ -1,6 +1,4 @@
 // The profile reader: every reading rule in one table, and where WIN.INI is looked for.
-#include "sys/Profile.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,6 +8,7 @@
 #include <string>
 
 #include "support/ScratchDir.h"
+#include "sys/Profile.h"
 
 namespace vm::sys {
 namespace {
@@ -46,19 +45,19 @@ TEST(Profile, ReadsByTheRulesOfTheProfileCalls) {
     const char* key;
     std::string expected;
   } cases[] = {
-      {"ZEAPP", "MAINHOME", "/data/x"},     // key case-blind, trimmed, quotes removed
-      {"zeapp", "single", "quoted"},        // section case-blind, single quotes
-      {"ZEAPP", "Mixed", "\"half'"},        // quotes that do not match stay
-      {"ZEAPP", "Empty", ""},               // "key=" is the empty value, not the default
-      {"ZEAPP", "Dup", "first"},            // the first of duplicate keys wins
+      {"ZEAPP", "MAINHOME", "/data/x"},  // key case-blind, trimmed, quotes removed
+      {"zeapp", "single", "quoted"},     // section case-blind, single quotes
+      {"ZEAPP", "Mixed", "\"half'"},     // quotes that do not match stay
+      {"ZEAPP", "Empty", ""},            // "key=" is the empty value, not the default
+      {"ZEAPP", "Dup", "first"},         // the first of duplicate keys wins
       {"ZEAPP", "Spaced Key", "spaced value"},
-      {"ZEAPP", "Commented", "default"},    // ';' at line start
-      {"ZEAPP", "CrLf", "value"},           // CR LF line end
-      {"ZEAPP", "Bytes", "\xE9t\xE9"},      // bytes are not converted
+      {"ZEAPP", "Commented", "default"},  // ';' at line start
+      {"ZEAPP", "CrLf", "value"},         // CR LF line end
+      {"ZEAPP", "Bytes", "\xE9t\xE9"},    // bytes are not converted
       {"ZEAPP", "Equals", "a=b"},
-      {"ZEAPP", "OnlyHere", "default"},     // another section's key
-      {"ZEAPP", "Later", "later"},          // a section may come back
-      {"Missing", "Dup", "default"},        // missing section
+      {"ZEAPP", "OnlyHere", "default"},  // another section's key
+      {"ZEAPP", "Later", "later"},       // a section may come back
+      {"Missing", "Dup", "default"},     // missing section
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ReadProfileString(ini, c.section, c.key, "default"), c.expected)
@@ -76,10 +75,16 @@ class EnvOverride {
  public:
   EnvOverride(const char* name, const char* value) : name_(name) {
     if (const char* old = std::getenv(name)) old_ = old;
-    if (value) setenv(name, value, 1); else unsetenv(name);
+    if (value)
+      setenv(name, value, 1);
+    else
+      unsetenv(name);
   }
   ~EnvOverride() {
-    if (old_) setenv(name_, old_->c_str(), 1); else unsetenv(name_);
+    if (old_)
+      setenv(name_, old_->c_str(), 1);
+    else
+      unsetenv(name_);
   }
 
  private:

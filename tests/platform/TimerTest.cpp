@@ -1,9 +1,9 @@
 // Timers on the manual clock: periods, kills and new timers inside a tick.
-#include "sys/Timer.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "sys/Timer.h"
 
 namespace vm::sys {
 namespace {

@@ -22,8 +22,10 @@ std::optional<std::string> SwapEnv(const char* name, const std::string& value) {
 }
 
 void RestoreEnv(const char* name, const std::optional<std::string>& old) {
-  if (old) setenv(name, old->c_str(), 1);
-  else unsetenv(name);
+  if (old)
+    setenv(name, old->c_str(), 1);
+  else
+    unsetenv(name);
 }
 
 }  // namespace
@@ -84,7 +86,8 @@ VmWord TestEngine::Start(const StartArgs& args) {
 void TestEngine::Stop() { VmStopEngine(); }
 
 void TestEngine::Listen(VmWord event, VmWord answer, VmWord object) {
-  Listen(event, [answer](const RecordedEvent&) { return answer; }, object);
+  Listen(
+      event, [answer](const RecordedEvent&) { return answer; }, object);
 }
 
 void TestEngine::Listen(VmWord event, Answer answer, VmWord object) {
