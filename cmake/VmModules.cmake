@@ -12,10 +12,9 @@ function(vm_engine_module name)
     POSITION_INDEPENDENT_CODE ON
     CXX_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON)
-  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/engine)
-  if(ARG_LIBRARIES)
-    target_link_libraries(${target} PUBLIC ${ARG_LIBRARIES})
-  endif()
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/engine ${VM_GENERATED_API_DIR})
+  # Every engine module may call the platform layers the engine context stands on.
+  target_link_libraries(${target} PUBLIC vmplat_sys vmplat_wnd ${ARG_LIBRARIES})
   set_property(GLOBAL APPEND PROPERTY VM_ENGINE_MODULES ${target})
 endfunction()
 

@@ -14,8 +14,8 @@ void BlockCacheFatal(int number, const char* argument) {
 
 BlockCache::BlockCache() {
   for (auto& chunk : chunks_) chunk = std::make_unique<CachePage[]>(kFramesPerChunk);
-  for (int i = 0; i < kFrameCount; ++i) LinkBack(Frame(i));
-  for (FileSlot& slot : slots_) LinkSlotBack(&slot);
+  for (int i = 0; i < kFrameCount; ++i) pages_.LinkBack(Frame(i));
+  for (FileSlot& slot : slots_) files_.LinkBack(&slot);
 }
 
 BlockCache::~BlockCache() = default;
@@ -24,36 +24,15 @@ CachePage* BlockCache::Frame(int index) {
   return &chunks_[index / kFramesPerChunk][index % kFramesPerChunk];
 }
 
-void BlockCache::Unlink(CachePage* page) {
-  (page->previous ? page->previous->next : head_) = page->next;
-  (page->next ? page->next->previous : tail_) = page->previous;
-  page->previous = page->next = nullptr;
-}
-
-void BlockCache::LinkFront(CachePage* page) {
-  page->previous = nullptr;
-  page->next = head_;
-  (head_ ? head_->previous : tail_) = page;
-  head_ = page;
-}
-
-void BlockCache::LinkBack(CachePage* page) {
-  page->next = nullptr;
-  page->previous = tail_;
-  (tail_ ? tail_->next : head_) = page;
-  tail_ = page;
-}
-
 void BlockCache::Touch(CachePage* page) {
-  if (page == head_) return;
-  Unlink(page);
-  LinkFront(page);
+  if (page == pages_.head) return;
+  pages_.MoveToFront(page);
 }
 
 CachePage* BlockCache::TakeCandidate() {
-  CachePage* candidate = head_;
+  CachePage* candidate = pages_.head;
   while (candidate != nullptr && candidate->owner != nullptr) candidate = candidate->next;
-  if (candidate == nullptr) candidate = tail_;
+  if (candidate == nullptr) candidate = pages_.tail;
   while (candidate != nullptr && candidate->locked) candidate = candidate->previous;
   if (candidate == nullptr) BlockCacheFatal(5);
   if (candidate->owner != nullptr) {
@@ -65,7 +44,7 @@ CachePage* BlockCache::TakeCandidate() {
 }
 
 CachePage* BlockCache::FetchPage(PagedText* store, int32_t position) {
-  for (CachePage* page = head_; page != nullptr && page->owner != nullptr; page = page->next) {
+  for (CachePage* page = pages_.head; page != nullptr && page->owner != nullptr; page = page->next) {
     if (page->Holds(store, position)) {
       Touch(page);
       return page;
@@ -78,8 +57,7 @@ CachePage* BlockCache::FetchPage(PagedText* store, int32_t position) {
     // A frame that could not be filled stays free and goes where free frames wait.
     page->length = 0;
     page->position = -1;
-    Unlink(page);
-    LinkBack(page);
+    pages_.MoveToBack(page);
     throw;
   }
   // The frame is the store's only once it holds the store's bytes.
@@ -100,56 +78,34 @@ CachePage* BlockCache::ReservePage(PagedText* store) {
 void BlockCache::ReleaseStore(PagedText* store) {
   CachePage* released[kFrameCount];
   int count = 0;
-  for (CachePage* page = head_; page != nullptr; page = page->next) {
+  for (CachePage* page = pages_.head; page != nullptr; page = page->next) {
     if (page->owner == store) released[count++] = page;
   }
   for (int i = 0; i < count; ++i) {
     released[i]->owner = nullptr;
     released[i]->locked = 0;
-    Unlink(released[i]);
-    LinkBack(released[i]);
+    pages_.MoveToBack(released[i]);
   }
 }
 
 void BlockCache::Flush() {
-  for (CachePage* page = head_; page != nullptr; page = page->next) {
+  for (CachePage* page = pages_.head; page != nullptr; page = page->next) {
     if (page->owner == nullptr || page->locked) continue;
     page->owner->PageOut(page);
     page->owner = nullptr;
   }
 }
 
-void BlockCache::UnlinkSlot(FileSlot* slot) {
-  (slot->previous ? slot->previous->next : fileHead_) = slot->next;
-  (slot->next ? slot->next->previous : fileTail_) = slot->previous;
-  slot->previous = slot->next = nullptr;
-}
-
-void BlockCache::LinkSlotFront(FileSlot* slot) {
-  slot->previous = nullptr;
-  slot->next = fileHead_;
-  (fileHead_ ? fileHead_->previous : fileTail_) = slot;
-  fileHead_ = slot;
-}
-
-void BlockCache::LinkSlotBack(FileSlot* slot) {
-  slot->next = nullptr;
-  slot->previous = fileTail_;
-  (fileTail_ ? fileTail_->next : fileHead_) = slot;
-  fileTail_ = slot;
-}
-
 ByteStream* BlockCache::OpenFile(const std::string& name, bool forWriting) {
   FileSlot* reuse = nullptr;
-  for (FileSlot* slot = fileHead_; slot != nullptr; slot = slot->next) {
+  for (FileSlot* slot = files_.head; slot != nullptr; slot = slot->next) {
     if (slot->stream && slot->name == name) {
-      UnlinkSlot(slot);
-      LinkSlotFront(slot);
+      files_.MoveToFront(slot);
       return slot->stream.get();
     }
     if (!slot->stream && reuse == nullptr) reuse = slot;
   }
-  if (reuse == nullptr) reuse = fileTail_;
+  if (reuse == nullptr) reuse = files_.tail;
   reuse->stream.reset();
   reuse->name.clear();
   int flags = forWriting ? kFileCreate | kFileReadWrite : kFileRead;
@@ -157,18 +113,16 @@ ByteStream* BlockCache::OpenFile(const std::string& name, bool forWriting) {
   if (!stream) BlockCacheFatal(3, name.c_str());
   reuse->name = name;
   reuse->stream = std::move(stream);
-  UnlinkSlot(reuse);
-  LinkSlotFront(reuse);
+  files_.MoveToFront(reuse);
   return reuse->stream.get();
 }
 
 void BlockCache::CloseFile(const std::string& name) {
-  for (FileSlot* slot = fileHead_; slot != nullptr; slot = slot->next) {
+  for (FileSlot* slot = files_.head; slot != nullptr; slot = slot->next) {
     if (slot->stream && slot->name == name) {
       slot->stream.reset();
       slot->name.clear();
-      UnlinkSlot(slot);
-      LinkSlotBack(slot);
+      files_.MoveToBack(slot);
       return;
     }
   }

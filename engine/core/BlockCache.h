@@ -47,7 +47,7 @@ class BlockCache {
 
   // Frame `index` (0 to 31) in construction order.
   CachePage* Frame(int index);
-  CachePage* Head() const { return head_; }
+  CachePage* Head() const { return pages_.head; }
 
   // Moves the page to the front of the page list.
   void Touch(CachePage* page);
@@ -75,22 +75,40 @@ class BlockCache {
     FileSlot* next = nullptr;
   };
 
+  // A recency list over records with previous/next fields; it owns nothing.
+  template <class T>
+  struct Chain {
+    T* head = nullptr;
+    T* tail = nullptr;
+    void Unlink(T* item) {
+      (item->previous ? item->previous->next : head) = item->next;
+      (item->next ? item->next->previous : tail) = item->previous;
+      item->previous = item->next = nullptr;
+    }
+    void LinkFront(T* item) {
+      item->previous = nullptr;
+      item->next = head;
+      (head ? head->previous : tail) = item;
+      head = item;
+    }
+    void LinkBack(T* item) {
+      item->next = nullptr;
+      item->previous = tail;
+      (tail ? tail->next : head) = item;
+      tail = item;
+    }
+    void MoveToFront(T* item) { Unlink(item), LinkFront(item); }
+    void MoveToBack(T* item) { Unlink(item), LinkBack(item); }
+  };
+
   // The frame to give away: the first free one, else the least recently used unlocked one,
   // after its owner paged it out. Fatal 5 when every frame is locked.
   CachePage* TakeCandidate();
-  void Unlink(CachePage* page);
-  void LinkFront(CachePage* page);
-  void LinkBack(CachePage* page);
-  void UnlinkSlot(FileSlot* slot);
-  void LinkSlotFront(FileSlot* slot);
-  void LinkSlotBack(FileSlot* slot);
 
   std::unique_ptr<CachePage[]> chunks_[kChunkCount];
-  CachePage* head_ = nullptr;
-  CachePage* tail_ = nullptr;
+  Chain<CachePage> pages_;
   FileSlot slots_[kFileSlotCount];
-  FileSlot* fileHead_ = nullptr;
-  FileSlot* fileTail_ = nullptr;
+  Chain<FileSlot> files_;
 };
 
 // Reports the fatal engine message `number` (3, 5 or 6) with its text argument (none for 5 and

@@ -3,33 +3,57 @@
 
 #include <optional>
 
+#include "core/EngineContext.h"
+#include "sgml/ResolverChain.h"
+
 namespace vm {
 namespace {
 
 // The engine context's resolver chain, none while no host pushed a catalog.
-EntityResolver* ContextChain() { return nullptr; }
+EntityResolver* ContextChain() {
+  EngineContext* context = CurrentEngineContext();
+  return context ? context->GetResolverChain() : nullptr;
+}
 
-// The host's answer for a public identifier: a path, or none.
-std::optional<std::string> AskHost(const char*) { return std::nullopt; }
+// Holds a use of a resolver, if any, while the host answers: the host may pop it meanwhile.
+class HeldResolver {
+ public:
+  explicit HeldResolver(EntityResolver* resolver) : resolver_(resolver) {
+    if (resolver_) resolver_->UseChanged(EntityResolver::kUseTaken);
+  }
+  ~HeldResolver() {
+    if (resolver_) resolver_->UseChanged(EntityResolver::kUseDropped);
+  }
+  HeldResolver(const HeldResolver&) = delete;
+  HeldResolver& operator=(const HeldResolver&) = delete;
+  EntityResolver* Get() const { return resolver_; }
+
+ private:
+  EntityResolver* resolver_;
+};
 
 }  // namespace
 
 CountedRef<StorageName> EntityResolver::ResolvePublic(const char* publicId, int fallback) {
   if (!fallback) return nullptr;
-  EntityResolver* chain = ContextChain();
-  if (chain) {
-    if (CountedRef<StorageName> found = chain->ResolvePublic(publicId, 0)) return found;
+  HeldResolver chain(ContextChain());
+  if (chain.Get()) {
+    if (CountedRef<StorageName> found = chain.Get()->ResolvePublic(publicId, 0)) return found;
   }
-  if (std::optional<std::string> path = AskHost(publicId)) {
+  EngineContext* context = CurrentEngineContext();
+  if (!context) return nullptr;
+  if (std::optional<std::string> path = context->ResolvePublicId(publicId)) {
     return StorageName::FromText(path->c_str(), nullptr);
   }
+  // The host may have pushed a catalog while answering.
   EntityResolver* changed = ContextChain();
-  if (changed && changed != chain) return changed->ResolvePublic(publicId, 0);
+  if (changed && changed != chain.Get()) return changed->ResolvePublic(publicId, 0);
   return nullptr;
 }
 
 CountedRef<StorageName> EntityResolver::ResolveEntity(const char* name, int parameter,
                                                       int fallback) {
+  // No context answers entity names (ResolveEntityName), so only the chain does.
   if (!fallback) return nullptr;
   EntityResolver* chain = ContextChain();
   return chain ? chain->ResolveEntity(name, parameter, 0) : nullptr;

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "core/EngineContext.h"
 #include "sgml/ExtId.h"
 #include "sgml/FileInStream.h"
 #include "sgml/FileSink.h"
@@ -34,15 +35,24 @@ std::unique_ptr<OutSink> OpenFileOutput(ExtId* entity, const char* path) {
 }
 
 std::unique_ptr<InStream> OpenEntityInput(ExtId* entity, const char* path) {
-  return OpenFileInput(entity, path);
+  EngineContext* context = CurrentEngineContext();
+  return context ? context->OpenInput(entity, path) : OpenFileInput(entity, path);
 }
 
 std::unique_ptr<OutSink> OpenEntityOutput(ExtId* entity, const char* path) {
-  return OpenFileOutput(entity, path);
+  EngineContext* context = CurrentEngineContext();
+  return context ? context->OpenOutput(entity, path) : OpenFileOutput(entity, path);
 }
 
-EntityResolver* ContextCatalog() { return nullptr; }
+EntityResolver* ContextCatalog() {
+  EngineContext* context = CurrentEngineContext();
+  return context ? context->GetCatalog() : nullptr;
+}
 
-const char* UntitledEntityText() { return "<untitled>"; }
+const char* UntitledEntityText() {
+  EngineContext* context = CurrentEngineContext();
+  const char* text = context ? context->DefaultTextOrNone(1) : nullptr;
+  return text ? text : "<untitled>";
+}
 
 }  // namespace vm

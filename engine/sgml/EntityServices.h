@@ -19,7 +19,8 @@ std::unique_ptr<InStream> OpenFileInput(ExtId* entity, const char* path);
 // The sink is not open when the file cannot be created.
 std::unique_ptr<OutSink> OpenFileOutput(ExtId* entity, const char* path);
 
-// Through the current engine context's OpenInput and OpenOutput.
+// Through the current engine context's OpenInput and OpenOutput; the file way when the current
+// context is no engine context (a test's stand-in).
 std::unique_ptr<InStream> OpenEntityInput(ExtId* entity, const char* path);
 std::unique_ptr<OutSink> OpenEntityOutput(ExtId* entity, const char* path);
 

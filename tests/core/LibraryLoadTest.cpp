@@ -1,15 +1,95 @@
-// Both engine libraries load with every symbol resolved at once.
+// Each engine library, loaded by its build path, works through its exported names alone.
 #include <dlfcn.h>
-
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <optional>
 #include <string>
 
-TEST(LibraryLoad, BothEngineLibrariesLoadWithAllSymbolsResolved) {
-  for (const char* name : {"libVMENGW21.so", "libVMENGJ21.so"}) {
-    std::string path = std::string(VM_BIN_DIR) + "/" + name;
-    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(handle, nullptr) << name << ": " << dlerror();
-    EXPECT_EQ(dlclose(handle), 0) << name;
+#include "api/Vellumat.h"
+#include "support/ScratchDir.h"
+
+namespace {
+
+using TextFn = const char* (*)();
+using StartFn = VmWord (*)(VmWord, const char*, const char*, const char*, const char*, const char*,
+                           const char*);
+using StopFn = void (*)();
+using SetCallbackFn = void (*)(VmWord, VmWord, VmEventProc, VmWord);
+using WordFn = VmWord (*)(VmWord);
+
+template <typename Fn>
+Fn Export(void* library, const char* name) {
+  return reinterpret_cast<Fn>(dlsym(library, name));
+}
+
+VmWord CountEvents(VmWord, VmWord, VmWord, VmWord, VmWord userData) {
+  ++*reinterpret_cast<int*>(userData);
+  return 1;
+}
+
+class EnvOverride {
+ public:
+  EnvOverride(const char* name, const std::string& value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    setenv(name, value.c_str(), 1);
+  }
+  ~EnvOverride() {
+    if (old_)
+      setenv(name_, old_->c_str(), 1);
+    else
+      unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+TEST(LibraryLoad, EachLibraryWorksThroughItsExports) {
+  vm::test::ScratchDir scratch;
+  std::ofstream(scratch / "win.ini") << "[ZEAPP]\nMAINHOME=" << scratch.Path() << "\n";
+  EnvOverride ini("VELLUMAT_WIN_INI", scratch / "win.ini");
+  EnvOverride tmp("TMPDIR", scratch.Path());
+  const struct {
+    const char* file;
+    const char* version;
+  } libraries[] = {
+      {"libVMENGW21.so", "@(#) Vellumat for Win32 2.10r04.17 Nov-22-1999"},
+      {"libVMENGJ21.so", "@(#) Vellumat-J for Win32 2.10r04.17 Nov-22-1999"},
+  };
+  for (const auto& lib : libraries) {
+    SCOPED_TRACE(lib.file);
+    std::string path = std::string(VM_BIN_DIR) + "/" + lib.file;
+    void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(library, nullptr) << dlerror();
+    auto version = Export<TextFn>(library, "_VmGetTextVersion_0");
+    auto compatibility = Export<TextFn>(library, "_VmGetCmptlNo_0");
+    auto start = Export<StartFn>(library, "_P11160_28");
+    auto stop = Export<StopFn>(library, "_P2221a_0");
+    auto setCallback = Export<SetCallbackFn>(library, "_Pfeb7c_16");
+    auto setOwner = Export<WordFn>(library, "_P4609c_4");
+    auto setCacheSize = Export<WordFn>(library, "_P23d35a2_4");
+    ASSERT_TRUE(version && compatibility && start && stop && setCallback && setOwner &&
+                setCacheSize);
+    EXPECT_EQ(dlsym(library, "VmStartEngine"), nullptr) << "readable names stay hidden";
+
+    EXPECT_STREQ(version(), lib.version);
+    EXPECT_STREQ(compatibility(), "980701");
+    EXPECT_EQ(setOwner(0x99), 0) << "no engine yet";
+
+    int messages = 0;
+    setCallback(0, VM_EV_MESSAGE, CountEvents, reinterpret_cast<VmWord>(&messages));
+    ASSERT_NE(start(0, "Smoke", nullptr, nullptr, nullptr, nullptr, nullptr), 0);
+    EXPECT_EQ(setOwner(0x99), 0x99);
+    EXPECT_EQ(setCacheSize(2), 2);
+    stop();
+    EXPECT_STREQ(version(), lib.version);
+    EXPECT_STREQ(compatibility(), "980701");
+    EXPECT_EQ(setOwner(0x99), 0) << "stopped";
+    EXPECT_EQ(dlclose(library), 0);
   }
 }
+
+}  // namespace

@@ -17,7 +17,16 @@ struct RecordedMessage {
   intptr_t args[4];
   // A copy of the first argument for messages whose first argument is a text ("%s").
   std::string text;
+  // Copies of every "%s" argument, in the order of the message's directives.
+  std::vector<std::string> texts;
 };
+
+// Copies of the "%s" arguments of message `number` among the first `count` argument words, read
+// from the engine's message table.
+std::vector<std::string> MessageTexts(int number, const intptr_t* words, int count);
+// A record of message `number` with copies of its texts.
+RecordedMessage RecordMessage(int number, intptr_t arg1, intptr_t arg2, intptr_t arg3,
+                              intptr_t arg4);
 
 class TestContext : public CoreContext {
  public:

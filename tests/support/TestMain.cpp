@@ -1,25 +1,21 @@
-// The main of every test executable: builds the engine-wide tables once, as library start-up
-// does, before any test runs, and frees them after the last.
+// The main of every test executable: runs the library's start-up once, as loading the engine
+// library does, before any test runs, and its unload after the last.
 #include <gtest/gtest.h>
 
-#include "core/DigitTable.h"
-#include "core/EngineGlobals.h"
+#include "core/LibraryGlobals.h"
 
 namespace {
 
-class EngineGlobalsEnvironment : public ::testing::Environment {
+class LibraryEnvironment : public ::testing::Environment {
  public:
-  void SetUp() override {
-    vm::EngineGlobalsInit();
-    vm::DigitTableFill();  // last, as library start-up does
-  }
-  void TearDown() override { vm::EngineGlobalsFree(); }
+  void SetUp() override { vm::LibraryInit(); }
+  void TearDown() override { vm::LibraryFini(); }
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
-  ::testing::AddGlobalTestEnvironment(new EngineGlobalsEnvironment);
+  ::testing::AddGlobalTestEnvironment(new LibraryEnvironment);
   return RUN_ALL_TESTS();
 }

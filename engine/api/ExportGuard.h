@@ -1,0 +1,34 @@
+// The guard every exported function runs in.
+//
+// It uses the current engine context's damage state: once a fatal error, an allocation failure
+// or any other exception reached a guard, every export but stop and the version queries answers
+// its failure value at once. With no started engine a scratch state stands in, so nothing sticks.
+#pragma once
+
+#include <utility>
+
+#include "core/EngineContext.h"
+#include "core/EntryGuard.h"
+
+namespace vm {
+
+template <typename Result, typename Body>
+Result ExportGuard(Result failure, Body&& body, bool allowedWhenDamaged = false) {
+  DamageState scratch;
+  EngineContext* context = CurrentEngineContext();
+  DamageState& damage = context ? context->Damage() : scratch;
+  return EntryGuard(damage, failure, std::forward<Body>(body), allowedWhenDamaged);
+}
+
+template <typename Body>
+void ExportGuardVoid(Body&& body, bool allowedWhenDamaged = false) {
+  ExportGuard(
+      0,
+      [&body] {
+        std::forward<Body>(body)();
+        return 0;
+      },
+      allowedWhenDamaged);
+}
+
+}  // namespace vm

@@ -1,0 +1,106 @@
+/* Vellumat.h: the public interface of the Vellumat engine libraries (libVMENGW21.so and
+ * libVMENGJ21.so), for hosts written in C or C++.
+ *
+ * Every argument and result is one pointer-sized word (VmWord) or a text pointer. Handles are
+ * VmWords; 0 means none. The engine calls the host back through event procedures registered with
+ * VmSetCallback; records whose addresses events pass are arrays of VmWords, in the order below.
+ * The exported names are the readable names' decorated forms with "@" replaced by "_"
+ * (VmStartEngine is exported as _P11160_28); the prototypes come from the export list.
+ */
+#ifndef VELLUMAT_H
+#define VELLUMAT_H
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef intptr_t VmWord;
+typedef VmWord VmHandle;
+
+/* An event procedure: (object, event, argument a, argument b, user data) -> answer; 0 lets the
+ * engine do its default. */
+typedef VmWord (*VmEventProc)(VmWord object, VmWord event, VmWord a, VmWord b, VmWord userData);
+
+/* Host events. Procedures are registered for events 0 to 49; event 50 is never passed to a host,
+ * it removes the registrations of a destroyed window. */
+enum {
+  VM_EV_VIEW_CHANGED = 0,            /* window, 0, 0 */
+  VM_EV_GRAPHIC_VIEW_CHANGED = 1,    /* window, 0, 0 */
+  VM_EV_SDATA_FONT = 2,              /* none, font name, answer record */
+  VM_EV_OPEN_ENTITY = 3,             /* none, system identifier, address of the flags word */
+  VM_EV_RESOLVE_PUBLIC_ID = 4,       /* none, public identifier, address of a flags word */
+  VM_EV_LOAD_ENTITY_DOC = 5,         /* none, path, public identifier */
+  VM_EV_NAV_ENTRY_ACTIVATED = 6,     /* window, HTAG entry, HTAG target */
+  VM_EV_SHOW_PLACE = 7,              /* caller's object, HTAG, address of a 7-word record */
+  VM_EV_SHOW_GRAPHIC = 8,            /* caller's object, HENT, address of a 7-word record */
+  VM_EV_BRING_TO_TOP = 9,            /* window, 0, 0 */
+  VM_EV_GRAPHIC_LOAD_FAILED = 10,    /* caller's object, HENT, 0 */
+  VM_EV_TYPED_LINK = 11,             /* window, HTAG, record */
+  VM_EV_WEB_EDIT_BEGIN = 12,         /* none, HWEB, 0 */
+  VM_EV_WEB_EDIT_END = 13,           /* none, HWEB, 0 */
+  VM_EV_WEB_REMOVED = 14,            /* none, HWEB, 0 */
+  VM_EV_MARKS_CHANGED = 15,          /* none, 0, 0 */
+  VM_EV_MESSAGE = 16,                /* none, message number, address of a VmMessageArgs */
+  VM_EV_SHOW_ATTRIBUTES = 17,        /* view window or none, HTAG, 0 */
+  VM_EV_CHOOSE_LINK_TARGET = 18,     /* view window or none, HTAG, address of a text array */
+  VM_EV_NOTE_DIALOG = 19,            /* none, HANCHOR, 0 */
+  VM_EV_LINK_DIALOG = 20,            /* none, HANCHOR, 0 */
+  VM_EV_ANCHOR_DELETED = 21,         /* none, HANCHOR, HWEB */
+  VM_EV_LINK_CHANGED = 22,           /* none, HANCHOR, HANCHOR or 0 */
+  VM_EV_DOC_CACHE_CHANGED = 23,      /* none, 0, 0 */
+  VM_EV_SELECTION_STATE = 24,        /* window, state bits, 0 */
+  VM_EV_GRAPHIC_REGION_SELECTED = 25,/* window, 1 or 0, 0 */
+  VM_EV_HISTORY_STATE = 26,          /* none, bits: 2 back, 1 forward, 0 */
+  VM_EV_VIEW_START_SET = 27,         /* window, x, y */
+  VM_EV_ELEMENT_TEXT = 28,           /* window or none, HTAG, address of the default text */
+  VM_EV_ENTITY_TEXT = 29,            /* window or none, HENT, address of the default text */
+  VM_EV_ELEMENT_VISIBILITY = 30,     /* window, HTAG, 0 */
+  VM_EV_HOST_GRAPHIC_FORMAT = 31,    /* none, HTAG, format name */
+  VM_EV_HOST_OBJECT_PLACE = 32,      /* window, object, record */
+  VM_EV_HOST_OBJECT_SIZE = 33,       /* window, object, record */
+  VM_EV_HOST_OBJECT_PAINT = 34,      /* window, object, record */
+  VM_EV_HOST_OBJECT_MOVE = 35,       /* window, object, record */
+  VM_EV_HOST_OBJECT_UNPLACE = 36,    /* window, object, record */
+  VM_EV_HOST_OBJECT_DESTROYED = 37,  /* none, object, 0 */
+  VM_EV_ELEMENT_ACTIVATED = 38,      /* window, HTAG, 0 */
+  VM_EV_SHOW_TARGET = 39,            /* window, HTAG, record */
+  VM_EV_GOTO_ANCHOR = 40,            /* view window or none, HANCHOR source, HANCHOR target */
+  VM_EV_DIALOG_CREATED = 41,         /* dialog window, dialog template name, 0 */
+  VM_EV_SCROLL_BARS = 42,            /* window, record, 0 */
+  VM_EV_SET_CURSOR = 43,             /* window, address of a VmCursorRequest, 0 */
+  VM_EV_PAGE_NUMBER_TEXT = 44,       /* none, number, buffer */
+  VM_EV_COLOR_NAME = 45,             /* none, name, buffer */
+  VM_EV_CONDITION_FUNCTION = 46,     /* none, HTAG, record */
+  VM_EV_GRAPHIC_ACTIVATED = 47,      /* window, HENT, 0 */
+  VM_EV_TEXT_RETURNED = 48,          /* none, the text, 0 */
+  VM_EV_LOCKED_OBJECTS = 49,         /* none, 0, 0 */
+  VM_EV_WINDOW_DESTROYED = 50,       /* window, 0, 0 */
+  VM_EVENT_COUNT = 50                /* events 0 to VM_EVENT_COUNT - 1 take registrations */
+};
+
+/* Event 16: the message's arguments 1 to 3, readable during the call only. */
+typedef struct VmMessageArgs {
+  VmWord arg1;
+  VmWord arg2;
+  VmWord arg3;
+} VmMessageArgs;
+
+/* Event 43: where the mouse is and what lies under it, readable during the call only. */
+typedef struct VmCursorRequest {
+  VmWord x;
+  VmWord y;
+  VmWord areaKind;
+  VmWord cursorType;
+  VmWord flag;
+} VmCursorRequest;
+
+#ifdef __cplusplus
+}
+#endif
+
+/* The exported functions, generated from the export list. */
+#include "VellumatExports.h"
+
+#endif /* VELLUMAT_H */

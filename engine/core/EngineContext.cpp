@@ -1,0 +1,168 @@
+// The engine context's base: construction, defaults and teardown order.
+#include "core/EngineContext.h"
+
+#include <sys/time.h>
+
+#include "core/Atom.h"
+#include "core/BlockCache.h"
+#include "core/ColorTable.h"
+#include "core/DocCache.h"
+#include "core/EngineGlobals.h"
+#include "core/EngineMessages.h"
+#include "core/NavHistory.h"
+#include "core/PathOps.h"
+#include "core/StyleSheetCache.h"
+#include "core/TempFileTable.h"
+#include "graphics/GraphicCache.h"
+#include "graphics/NotationTable.h"
+#include "layout/DisplayRoot.h"
+#include "sgml/DocLoader.h"
+#include "sgml/EntityServices.h"
+#include "sgml/InStream.h"
+#include "sgml/OutSink.h"
+#include "sgml/ResolverChain.h"
+#include "sgml/SdataMap.h"
+#include "sgml/SetupFile.h"
+#include "view/ViewList.h"
+#include "web/WebList.h"
+
+namespace vm {
+
+uint8_t RunStamp(int milliseconds) {
+  uint8_t stamp = static_cast<uint8_t>(milliseconds % 256);
+  return stamp == 0 ? 47 : stamp;
+}
+
+uint8_t RunStamp() {
+  timeval now{};
+  gettimeofday(&now, nullptr);
+  return RunStamp(static_cast<int>(now.tv_usec / 1000));
+}
+
+EngineContext* CurrentEngineContext() { return dynamic_cast<EngineContext*>(CurrentContext()); }
+
+EngineContext::EngineContext(const std::string& home)
+    : blockCache_(std::make_unique<BlockCache>()),
+      noteDlgs_(std::make_unique<OwnerList>(true)),
+      linkDlgs_(std::make_unique<OwnerList>(true)),
+      runByte_(RunStamp()) {
+  home_ = Atom::Intern(EngineNameTable(), home.c_str());
+  views_ = std::make_unique<ViewList>();
+  graphicViews_ = std::make_unique<GraphicViewList>();
+  displayRoot_ = std::make_unique<DisplayRoot>();
+}
+
+EngineContext::~EngineContext() {
+  if (resolverChain_) resolverChain_->UseChanged(EntityResolver::kUseDropped);
+  resolverChain_ = nullptr;
+  navHistory_.reset();
+  docCache_.reset();
+  setupFile_.reset();
+  sdataMap_.reset();
+  graphicCache_.reset();
+  notationTable_.reset();
+  navDefCache_.reset();
+  styleSheetCache_.reset();
+  webList_.reset();
+  docLoader_.reset();
+  colorTable_.reset();
+  if (home_) home_->Release();
+  home_ = nullptr;
+  views_.reset();
+  graphicViews_.reset();
+  displayRoot_.reset();
+  blockCache_.reset();
+  for (auto& text : defaultTexts_) text.reset();
+  noteDlgs_.reset();
+  linkDlgs_.reset();
+}
+
+const char* EngineContext::EngineHome() { return home_ ? home_->Text() : ""; }
+
+std::string EngineContext::MakeTempFileName() {
+  return vm::MakeTempFileName(GetTempHome(), RunByte(), LibraryTempCounters().tempName);
+}
+
+const char* EngineContext::GetItemText(int index, char*) {
+  const char* text = InterfaceText(index);
+  return text ? text : "";
+}
+
+// The dialogs, the places shown and the host input come with their subsystems; until then the
+// base answers "nothing done".
+int EngineContext::ShowNoteDlgForAnchor(VmWord, WebAnchor*, int) { return 0; }
+int EngineContext::ShowNoteDlgForRange(DocView*, int32_t, int32_t) { return 0; }
+int EngineContext::ShowNoteDlgForRegion(DocView*, ExtId*, const GraphicRegion*) { return 0; }
+int EngineContext::ShowLinkDlgForAnchor(VmWord, WebAnchor*) { return 0; }
+int EngineContext::GotoAnchor(DocView*, WebAnchor*, WebAnchor*) { return 0; }
+int EngineContext::FollowAnchor(DocView*, WebAnchor*) { return 0; }
+void EngineContext::CloseDlgs(const void*) {}
+int EngineContext::ShowGraphicLocation(SgmlDoc*, ExtId*, const GraphicRegion*) { return 0; }
+std::unique_ptr<InStream> EngineContext::OpenInput(ExtId* entity, const char* path) {
+  return OpenFileInput(entity, path);
+}
+std::unique_ptr<OutSink> EngineContext::OpenOutput(ExtId* entity, const char* path) {
+  return OpenFileOutput(entity, path);
+}
+std::optional<std::string> EngineContext::ResolvePublicId(const char*) { return std::nullopt; }
+std::optional<std::string> EngineContext::ResolveEntityName(const char*) { return std::nullopt; }
+int EngineContext::RequestSdataFont(const char*, SdataFontRequest*) { return 0; }
+SgmlDoc* EngineContext::LoadCompiledDoc(VmbSource*, const char*, const char*) { return nullptr; }
+void EngineContext::RefreshDlgsOfWeb(Web*) {}
+void EngineContext::CloseDlgsOfWeb(Web*) {}
+void EngineContext::CloseDlgsOfAnchor(WebAnchor*) {}
+void EngineContext::CloseDlgsOfAnchors(WebAnchor*, WebAnchor*) {}
+DialogController* EngineContext::NewInputDlg() { return nullptr; }
+DialogController* EngineContext::NewListDlg(ChoiceList*) { return nullptr; }
+DialogController* EngineContext::NewNoteDlg(WebAnchor*) { return nullptr; }
+DialogController* EngineContext::NewRangeNoteDlg(DocView*, int32_t, int32_t) { return nullptr; }
+DialogController* EngineContext::NewRegionNoteDlg(DocView*, ExtId*, const GraphicRegion*) {
+  return nullptr;
+}
+DialogController* EngineContext::NewLinkDlg(WebAnchor*) { return nullptr; }
+int EngineContext::RunListDlg(VmWord, ChoiceList*) { return 0; }
+int EngineContext::ShowElementAttrs(VmWord, DocView*, SgmlDoc*, ElemNode*, ChoiceList*) {
+  return 0;
+}
+int EngineContext::ChooseLinkTarget(VmWord, DocView*, SgmlDoc*, ElemNode*, ChoiceList*) {
+  return 0;
+}
+
+int EngineContext::PathDirLength(const char* path) { return vm::PathDirLength(path); }
+int EngineContext::IsRelativePath(const char* path) { return vm::IsRelativePath(path); }
+std::string EngineContext::ResolvePath(const char* path, const char* base) {
+  return vm::ResolvePath(path, base);
+}
+char* EngineContext::NormalizePath(char* path) { return vm::NormalizePath(path); }
+std::string EngineContext::JoinPath(const char* base, const char* path) {
+  return vm::JoinPath(base, path);
+}
+int EngineContext::ComparePaths(const char* baseA, const char* baseB, const char* pathA,
+                                const char* pathB) {
+  return vm::ComparePaths(baseA, baseB, pathA, pathB);
+}
+int EngineContext::FileAccessAt(const char* path, const char* base) {
+  return vm::FileAccessAt(path, base);
+}
+int EngineContext::FileAccess(const char* path) { return vm::FileAccess(path); }
+
+int EngineContext::ShowMessage(int, intptr_t, intptr_t, intptr_t, intptr_t) { return 0; }
+
+void EngineContext::CompleteSetup() {
+  if (!colorTable_) colorTable_ = std::make_unique<ColorTable>();
+  if (!docLoader_) docLoader_ = std::make_unique<DocLoader>(GetCatalog(), GetEntityRc());
+  if (!webList_) webList_ = std::make_unique<WebList>();
+  if (!styleSheetCache_) styleSheetCache_ = std::make_unique<StyleSheetCache>();
+  if (!navDefCache_) navDefCache_ = std::make_unique<NavDefCache>();
+  if (!graphicCache_) graphicCache_ = std::make_unique<GraphicCache>();
+  if (!notationTable_) notationTable_ = std::make_unique<NotationTable>();
+  if (!sdataMap_) sdataMap_ = std::make_unique<NullSdataMap>();
+  if (!setupFile_) setupFile_ = std::make_unique<SetupFile>(nullptr);
+  if (!docCache_) docCache_ = std::make_unique<DocCache>();
+  if (!navHistory_) navHistory_ = std::make_unique<NavHistory>();
+  for (int i = 0; i < 4; ++i) {
+    if (!defaultTexts_[i]) defaultTexts_[i] = InterfaceText(kTextHotspot + i);
+  }
+}
+
+}  // namespace vm

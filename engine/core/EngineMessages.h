@@ -1,0 +1,53 @@
+// The engine's message table, its interface texts and the internal-error place numbers.
+//
+// Message numbers are fixed: hosts receive them with event 16 and may keep texts of their own for
+// them, so unused messages keep their places.
+#pragma once
+
+namespace vm {
+
+inline constexpr int kMessageCount = 65;
+inline constexpr int kInterfaceTextCount = 20;
+
+// The format text of message n, or none outside 0 to 64.
+const char* MessageText(int number);
+// Interface text n (0 to 19), or none outside that range.
+const char* InterfaceText(int index);
+
+// Messages raised by the engine core itself.
+enum EngineMessage : int {
+  kMsgInternalError = 0,     // "Internal Error %d" with a place number
+  kMsgCantOpenFile = 3,      // fatal
+  kMsgCacheFilesLocked = 5,  // fatal
+  kMsgBadBlock = 6,          // fatal
+  kMsgDocumentErrors = 46,
+  kMsgWinExecError = 64,
+};
+
+// Interface texts that the engine context copies as its defaults.
+enum InterfaceTextIndex : int {
+  kTextHotspot = 16,
+  kTextUntitled = 17,
+  kTextSelectTarget = 18,
+  kTextAttributesFor = 19,
+};
+
+// Place numbers of internal errors (message 0's argument).
+enum InternalErrorPlace : int {
+  kIePlaceEntityRefMark = 2,
+  kIePlacePageSplit = 3,  // fatal
+  kIePlaceVmbAttrValue = 4,
+  kIePlaceVmbWriter5 = 5,
+  kIePlaceVmbWriter7 = 7,
+  kIePlaceVmbWriter8 = 8,
+  kIePlaceWeb11 = 11,
+  kIePlaceWeb12 = 12,
+  kIePlaceWeb14 = 14,
+  kIePlaceWeb15 = 15,
+  kIePlaceHandleKind = 16,
+  kIePlaceStyleCacheStack = 17,
+  kIePlaceDisplayBuildStack = 18,
+  kIePlaceWeb19 = 19,
+};
+
+}  // namespace vm

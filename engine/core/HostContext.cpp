@@ -1,0 +1,130 @@
+// The host context: start-up from the arguments, event 16, and the stop sequence.
+#include "core/HostContext.h"
+
+#include "api/HandleRegistry.h"
+#include "core/HostDocLoader.h"
+#include "core/NavHistory.h"
+#include "graphics/GraphicCache.h"
+#include "sgml/DocLoader.h"
+#include "sgml/InStream.h"
+#include "sgml/SdataMap.h"
+#include "sgml/SetupFile.h"
+#include "sys/MessageBox.h"
+
+namespace vm {
+
+namespace {
+
+bool Given(const char* argument) { return argument && *argument; }
+
+}  // namespace
+
+HostContext::HostContext(sys::ModuleHandle instance, const char* title, HostEventFunction hostEvent)
+    : EngineApp(instance, nullptr, title),
+      handles_(std::make_unique<HandleRegistry>()),
+      memTexts_(kVirtualFileBuckets, true),
+      procTexts_(kVirtualFileBuckets, true),
+      hostEvent_(hostEvent) {
+  navHistory_ = std::make_unique<HostNavHistory>();
+}
+
+HostContext::~HostContext() {
+  linkSourceDoc_ = nullptr;
+  linkSourceEntity_ = nullptr;
+  if (graphicCache_) graphicCache_->PurgeUnused();
+  try {
+    if (handles_->First() && RaiseEvent(0, VM_EV_LOCKED_OBJECTS, 0, 0) == 0)
+      sys::MessageBox(0, "There are locked objects", "Warning", sys::kMbOk);
+  } catch (...) {
+    // The warning never stops the shutdown.
+  }
+  handles_.reset();
+  memTexts_.Clear();
+  procTexts_.Clear();
+  // The stacks' entries are CatalogPushEntry and EntityRcPushEntry records.
+  entityRcPushes_.DeleteAll();
+  catalogPushes_.DeleteAll();
+}
+
+void HostContext::Setup(const char* catalogFile, const char* entityRcFile, const char* setupFile,
+                        const char* tempHome, const char* sdataHome) {
+  if (Given(tempHome) && !hasTempHome_) SetTempHome(MakeHomePath(tempHome));
+  if (Given(catalogFile) && !catalog_) LoadCatalog(MakeHomePath(catalogFile));
+  // The catalog may still be none here: the settings' catalog loads later, in Initialize.
+  if (Given(entityRcFile) && !entityRc_) LoadEntityRc(MakeHomePath(entityRcFile));
+  if (Given(setupFile) && !setupFile_)
+    setupFile_ = std::make_unique<SetupFile>(MakeHomePath(setupFile).c_str());
+  if (Given(sdataHome) && !sdataMap_) {
+    // The argument always gets a separator before the file names, even when it ends with one.
+    std::string folder = MakeHomePath(sdataHome);
+    sdataMap_ = std::make_unique<SdataMap>(folder + "/sdata.map", folder + "/sdata.mpc");
+  }
+  docLoader_ = std::make_unique<HostDocLoader>();
+  graphicCache_ = std::make_unique<NotationGraphicCache>();
+  Initialize();
+  docLoader_->SetResolvers(GetCatalog(), GetEntityRc());
+}
+
+int HostContext::ShowMessage(int number, intptr_t arg1, intptr_t arg2, intptr_t arg3,
+                             intptr_t arg4) {
+  // The host reads the arguments through the address during the call only; argument 4 is the
+  // engine's own.
+  VmMessageArgs args{arg1, arg2, arg3};
+  VmWord answer = RaiseEvent(0, VM_EV_MESSAGE, number, reinterpret_cast<VmWord>(&args));
+  if (answer != 0) return static_cast<int>(answer);
+  return EngineApp::ShowMessage(number, arg1, arg2, arg3, arg4);
+}
+
+int HostContext::ShowNoteDlgForAnchor(VmWord owner, WebAnchor* anchor, int flag) {
+  return EngineApp::ShowNoteDlgForAnchor(owner, anchor, flag);
+}
+int HostContext::ShowLinkDlgForAnchor(VmWord owner, WebAnchor* anchor) {
+  return EngineApp::ShowLinkDlgForAnchor(owner, anchor);
+}
+int HostContext::GotoAnchor(DocView* view, WebAnchor* source, WebAnchor* target) {
+  return EngineApp::GotoAnchor(view, source, target);
+}
+DocView* HostContext::ShowRange(SgmlDoc* originDoc, ElemNode* originElem, SgmlDoc* document,
+                                int32_t position, int32_t length, int force) {
+  return EngineApp::ShowRange(originDoc, originElem, document, position, length, force);
+}
+int HostContext::ShowGraphicRegion(SgmlDoc* document, ExtId* entity, const GraphicRegion* region) {
+  return EngineApp::ShowGraphicRegion(document, entity, region);
+}
+std::unique_ptr<InStream> HostContext::OpenInput(ExtId* entity, const char* path) {
+  return EngineApp::OpenInput(entity, path);
+}
+std::optional<std::string> HostContext::ResolvePublicId(const char* publicId) {
+  return EngineApp::ResolvePublicId(publicId);
+}
+int HostContext::RequestSdataFont(const char* fontName, SdataFontRequest* request) {
+  return EngineApp::RequestSdataFont(fontName, request);
+}
+void HostContext::OnMarksChanged() { EngineApp::OnMarksChanged(); }
+void HostContext::RefreshDlgsOfWeb(Web* web) { EngineApp::RefreshDlgsOfWeb(web); }
+void HostContext::OnWebEditBegin(Web* web) { EngineApp::OnWebEditBegin(web); }
+void HostContext::CloseDlgsOfWeb(Web* web) { EngineApp::CloseDlgsOfWeb(web); }
+void HostContext::CloseDlgsOfAnchor(WebAnchor* anchor) { EngineApp::CloseDlgsOfAnchor(anchor); }
+void HostContext::CloseDlgsOfAnchors(WebAnchor* first, WebAnchor* second) {
+  EngineApp::CloseDlgsOfAnchors(first, second);
+}
+void HostContext::OnDocCacheChanged(DocCache* cache) { EngineApp::OnDocCacheChanged(cache); }
+void HostContext::OnDlgCreated(DialogController* dialog) { EngineApp::OnDlgCreated(dialog); }
+int HostContext::ShowElementAttrs(VmWord owner, DocView* view, SgmlDoc* document, ElemNode* element,
+                                  ChoiceList* choices) {
+  return EngineApp::ShowElementAttrs(owner, view, document, element, choices);
+}
+int HostContext::ChooseLinkTarget(VmWord owner, DocView* view, SgmlDoc* document, ElemNode* element,
+                                  ChoiceList* choices) {
+  return EngineApp::ChooseLinkTarget(owner, view, document, element, choices);
+}
+int HostContext::BringToTop(VmWord window) { return EngineApp::BringToTop(window); }
+
+HostContext* GetCurrentHost() { return dynamic_cast<HostContext*>(CurrentContext()); }
+
+VmWord RaiseHostEvent(VmWord object, VmWord event, VmWord a, VmWord b) {
+  HostContext* host = GetCurrentHost();
+  return host ? host->RaiseEvent(object, event, a, b) : 0;
+}
+
+}  // namespace vm

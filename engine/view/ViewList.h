@@ -1,0 +1,19 @@
+// The engine context's owning lists of document views and graphic views.
+// Real and empty until views exist; views add and remove themselves.
+#pragma once
+
+#include "core/OwnerList.h"
+
+namespace vm {
+
+class ViewList : public OwnerList {
+ public:
+  ViewList() : OwnerList(true) {}
+};
+
+class GraphicViewList : public OwnerList {
+ public:
+  GraphicViewList() : OwnerList(true) {}
+};
+
+}  // namespace vm

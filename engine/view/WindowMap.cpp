@@ -1,0 +1,38 @@
+// Window and dialog maps.
+#include "view/WindowMap.h"
+
+#include "core/HostContext.h"
+
+namespace vm {
+
+HostWnd::~HostWnd() { RaiseHostEvent(Window(), VM_EV_WINDOW_DESTROYED, 0, 0); }
+
+HostWnd* WindowMap::Find(VmWord window) const {
+  return static_cast<HostWnd*>(table_.Find(&window, sizeof(window)));
+}
+
+HostWnd* WindowMap::FindOrCreate(VmWord window, unsigned flags, int paletteFlag) {
+  if (HostWnd* found = Find(window)) return found;
+  auto* record = new HostWnd(window, flags, paletteFlag);
+  table_.Insert(record, false);
+  return record;
+}
+
+int WindowMap::Count() {
+  int count = 0;
+  for (HashRecord* record = table_.First(); record; record = table_.Next()) ++count;
+  return count;
+}
+
+DlgWnd* DialogMap::Find(VmWord window) const {
+  return static_cast<DlgWnd*>(table_.Find(&window, sizeof(window)));
+}
+
+DlgWnd* DialogMap::FindOrCreate(VmWord window) {
+  if (DlgWnd* found = Find(window)) return found;
+  auto* record = new DlgWnd(window);
+  table_.Insert(record, false);
+  return record;
+}
+
+}  // namespace vm

@@ -1,0 +1,13 @@
+// The engine context's list of open webs. Real and empty until webs exist.
+#pragma once
+
+#include "core/OwnerList.h"
+
+namespace vm {
+
+class WebList : public OwnerList {
+ public:
+  WebList() : OwnerList(true) {}
+};
+
+}  // namespace vm

@@ -1,0 +1,128 @@
+// The in-process test engine.
+#include "support/TestEngine.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "api/EngineExports.h"
+#include "core/EventTable.h"
+#include "sgml/LoadTrace.h"
+#include "sys/MessageBox.h"
+
+namespace vm::test {
+
+namespace {
+
+std::optional<std::string> SwapEnv(const char* name, const std::string& value) {
+  std::optional<std::string> old;
+  if (const char* current = std::getenv(name)) old = current;
+  setenv(name, value.c_str(), 1);
+  return old;
+}
+
+void RestoreEnv(const char* name, const std::optional<std::string>& old) {
+  if (old)
+    setenv(name, old->c_str(), 1);
+  else
+    unsetenv(name);
+}
+
+}  // namespace
+
+// The real host context with every ShowMessage recorded first.
+class TestEngine::RecordingContext : public HostContext {
+ public:
+  RecordingContext(TestEngine& owner, sys::ModuleHandle instance, const char* title)
+      : HostContext(instance, title, HostEventDispatch), owner_(owner) {}
+
+  int ShowMessage(int number, intptr_t arg1, intptr_t arg2, intptr_t arg3, intptr_t arg4) override {
+    owner_.messages_.push_back(RecordMessage(number, arg1, arg2, arg3, arg4));
+    return HostContext::ShowMessage(number, arg1, arg2, arg3, arg4);
+  }
+
+ private:
+  TestEngine& owner_;
+};
+
+TestEngine::TestEngine() : prog_(scratch_ / "prog/") {
+  std::filesystem::create_directories(scratch_ / "prog/tmp");
+  std::filesystem::create_directories(scratch_ / "tmpdir");
+  WriteIni("");
+  oldIni_ = SwapEnv("VELLUMAT_WIN_INI", scratch_ / "win.ini");
+  oldTmpDir_ = SwapEnv("TMPDIR", scratch_ / "tmpdir");
+  SetHostStrings({});
+  sys::HeadlessBoxes().Clear();
+  LoadTrace().clear();
+}
+
+TestEngine::~TestEngine() {
+  if (CurrentContext()) Stop();
+  vm::Events().Clear();
+  sys::ModuleDestroy(module_);
+  sys::HeadlessBoxes().Clear();
+  RestoreEnv("VELLUMAT_WIN_INI", oldIni_);
+  RestoreEnv("TMPDIR", oldTmpDir_);
+}
+
+void TestEngine::WriteIni(const std::string& content) {
+  std::ofstream(scratch_ / "win.ini", std::ios::binary | std::ios::trunc) << content;
+}
+
+void TestEngine::SetHostStrings(std::map<unsigned, std::string> strings) {
+  hostStrings_ = std::move(strings);
+  sys::ModuleDestroy(module_);
+  sys::ModuleResources resources;
+  resources.strings = hostStrings_;
+  module_ = sys::ModuleCreate(prog_ + "host", std::move(resources));
+}
+
+VmWord TestEngine::Start(const StartArgs& args) {
+  auto context = std::make_unique<RecordingContext>(*this, module_, args.title);
+  return StartHostContext(std::move(context), args.catalogFile, args.entityRcFile, args.setupFile,
+                          args.tempHome, args.sdataHome);
+}
+
+void TestEngine::Stop() { VmStopEngine(); }
+
+void TestEngine::Listen(VmWord event, VmWord answer, VmWord object) {
+  Listen(
+      event, [answer](const RecordedEvent&) { return answer; }, object);
+}
+
+void TestEngine::Listen(VmWord event, Answer answer, VmWord object) {
+  answers_[event] = std::move(answer);
+  VmSetCallback(object, event, &TestEngine::Procedure, reinterpret_cast<VmWord>(this));
+}
+
+VmWord TestEngine::Procedure(VmWord object, VmWord event, VmWord a, VmWord b, VmWord userData) {
+  auto* self = reinterpret_cast<TestEngine*>(userData);
+  RecordedEvent record{object, event, a, b, {}, {}};
+  if (event == VM_EV_MESSAGE && b) {
+    const auto* args = reinterpret_cast<const VmMessageArgs*>(b);
+    record.words = {args->arg1, args->arg2, args->arg3};
+    record.texts = MessageTexts(static_cast<int>(a), record.words.data(), 3);
+  } else if (event == VM_EV_SET_CURSOR && a) {
+    const auto* request = reinterpret_cast<const VmCursorRequest*>(a);
+    record.words = {request->x, request->y, request->areaKind, request->cursorType, request->flag};
+  }
+  self->events_.push_back(record);
+  auto found = self->answers_.find(event);
+  return found == self->answers_.end() ? 0 : found->second(record);
+}
+
+std::vector<RecordedEvent> TestEngine::EventsOf(VmWord event) const {
+  std::vector<RecordedEvent> found;
+  for (const RecordedEvent& record : events_)
+    if (record.event == event) found.push_back(record);
+  return found;
+}
+
+void TestEngine::ClearRecords() {
+  events_.clear();
+  messages_.clear();
+  sys::HeadlessBoxes().Clear();
+  LoadTrace().clear();
+}
+
+}  // namespace vm::test

@@ -1,0 +1,95 @@
+// The test engine context: a real engine started in-process for one test.
+//
+// It runs on a scratch engine home (<scratch>/prog/ is the host module's folder, with a writable
+// tmp/ in it) and a test WIN.INI (<scratch>/win.ini, through VELLUMAT_WIN_INI); private
+// temporary folders land in <scratch>/tmpdir (TMPDIR). Every ShowMessage of the context is
+// recorded as the recording stand-in context records it (number, argument words, copies of its
+// texts) before the context handles it, and host-event procedures registered through Listen
+// record each event and answer from a script.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "api/Vellumat.h"
+#include "core/HostContext.h"
+#include "support/ScratchDir.h"
+#include "support/TestContext.h"
+#include "sys/Module.h"
+
+namespace vm::test {
+
+struct RecordedEvent {
+  VmWord object;
+  VmWord event;
+  VmWord a;
+  VmWord b;
+  // Event 16: the three argument words; event 43: the five words of the request.
+  std::vector<VmWord> words;
+  // Event 16: copies of the "%s" arguments among the three words.
+  std::vector<std::string> texts;
+};
+
+// The start arguments after the host instance.
+struct StartArgs {
+  const char* title = nullptr;
+  const char* catalogFile = nullptr;
+  const char* entityRcFile = nullptr;
+  const char* setupFile = nullptr;
+  const char* tempHome = nullptr;
+  const char* sdataHome = nullptr;
+};
+
+class TestEngine {
+ public:
+  using Answer = std::function<VmWord(const RecordedEvent&)>;
+
+  TestEngine();
+  ~TestEngine();
+  TestEngine(const TestEngine&) = delete;
+  TestEngine& operator=(const TestEngine&) = delete;
+
+  ScratchDir& Scratch() { return scratch_; }
+  // The host module's folder, "<scratch>/prog/".
+  std::string Prog() const { return prog_; }
+  // Replaces the test WIN.INI.
+  void WriteIni(const std::string& content);
+  // Gives the host module these string resources.
+  void SetHostStrings(std::map<unsigned, std::string> strings);
+  sys::ModuleHandle HostModule() const { return module_; }
+
+  // Starts the engine in-process through the same path as VmStartEngine; answers the context.
+  VmWord Start(const StartArgs& args = {});
+  // VmStopEngine.
+  void Stop();
+  HostContext* Context() const { return GetCurrentHost(); }
+
+  // Registers the recording procedure for (object, event); it answers `answer`.
+  void Listen(VmWord event, VmWord answer = 0, VmWord object = 0);
+  void Listen(VmWord event, Answer answer, VmWord object = 0);
+  const std::vector<RecordedEvent>& Events() const { return events_; }
+  std::vector<RecordedEvent> EventsOf(VmWord event) const;
+  const std::vector<RecordedMessage>& Messages() const { return messages_; }
+  void ClearRecords();
+
+ private:
+  class RecordingContext;
+  static VmWord Procedure(VmWord object, VmWord event, VmWord a, VmWord b, VmWord userData);
+
+  ScratchDir scratch_;
+  std::string prog_;
+  std::optional<std::string> oldIni_;
+  std::optional<std::string> oldTmpDir_;
+  sys::ModuleHandle module_ = 0;
+  std::map<unsigned, std::string> hostStrings_;
+  std::map<VmWord, Answer> answers_;
+  std::vector<RecordedEvent> events_;
+  std::vector<RecordedMessage> messages_;
+};
+
+}  // namespace vm::test
