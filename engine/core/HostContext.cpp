@@ -2,11 +2,17 @@
 #include "core/HostContext.h"
 
 #include "api/HandleRegistry.h"
+#include "api/PushEntry.h"
 #include "core/HostDocLoader.h"
 #include "core/NavHistory.h"
 #include "graphics/GraphicCache.h"
+#include "sgml/Catalog.h"
+#include "sgml/CatalogList.h"
 #include "sgml/DocLoader.h"
+#include "sgml/EntityRc.h"
+#include "sgml/EntityRcList.h"
 #include "sgml/InStream.h"
+#include "sgml/ResolverChain.h"
 #include "sgml/SdataMap.h"
 #include "sgml/SetupFile.h"
 #include "sys/MessageBox.h"
@@ -41,9 +47,12 @@ HostContext::~HostContext() {
   handles_.reset();
   memTexts_.Clear();
   procTexts_.Clear();
-  // The stacks' entries are CatalogPushEntry and EntityRcPushEntry records.
-  entityRcPushes_.DeleteAll();
-  catalogPushes_.DeleteAll();
+  // The pushes hold uses and links of their files: undo them while the context's ENTITYRC and
+  // chain are still there.
+  while (PopEntityRc()) {
+  }
+  while (PopCatalog()) {
+  }
 }
 
 void HostContext::Setup(const char* catalogFile, const char* entityRcFile, const char* setupFile,
@@ -126,5 +135,49 @@ VmWord RaiseHostEvent(VmWord object, VmWord event, VmWord a, VmWord b) {
   HostContext* host = GetCurrentHost();
   return host ? host->RaiseEvent(object, event, a, b) : 0;
 }
+
+void HostContext::PushCatalog(const char* path) {
+  Catalog* catalog = Catalogs().Load(MakeHomePath(path).c_str());
+  auto* chain = new ResolverChain(resolverChain_, catalog);
+  // The new chain holds the previous one now; the context holds the new one.
+  if (resolverChain_) resolverChain_->UseChanged(EntityResolver::kUseDropped);
+  resolverChain_ = chain;
+  catalogPushes_.Push(new CatalogPushEntry(chain));
+}
+
+bool HostContext::PopCatalog() {
+  std::unique_ptr<CatalogPushEntry> top(static_cast<CatalogPushEntry*>(catalogPushes_.PopFirst()));
+  if (!top) return false;
+  // The top entry's chain is the current one, of which the context holds a use.
+  ResolverChain* chain = top->Chain();
+  auto* previous = static_cast<ResolverChain*>(chain->First());
+  if (previous) previous->UseChanged(EntityResolver::kUseTaken);
+  resolverChain_ = previous;
+  chain->UseChanged(EntityResolver::kUseDropped);
+  return true;
+}
+
+void HostContext::ReloadCatalogs() { Catalogs().ReloadAll(); }
+
+void HostContext::PushEntityRc(const char* path) {
+  std::string fullPath = MakeHomePath(path);
+  EntityRc* file = EntityRcs().Load(GetCatalog(), fullPath.c_str());
+  file->AddUse();
+  EntityRc* own = GetEntityRc();
+  bool linked = own && !own->Reaches(file);
+  if (linked) own->LinkInclude(path, file);
+  entityRcPushes_.Push(new EntityRcPushEntry(file, linked));
+}
+
+bool HostContext::PopEntityRc() {
+  std::unique_ptr<EntityRcPushEntry> top(
+      static_cast<EntityRcPushEntry*>(entityRcPushes_.PopFirst()));
+  if (!top) return false;
+  if (top->Linked() && GetEntityRc()) GetEntityRc()->UnlinkInclude(top->File());
+  top->File()->DropUse();
+  return true;
+}
+
+void HostContext::ReloadEntityRc() { EntityRcs().ReloadAll(); }
 
 }  // namespace vm

@@ -12,6 +12,7 @@
 #include "sgml/EntityResolver.h"
 #include "sgml/ExtIdNormalize.h"
 #include "sgml/StorageName.h"
+#include "sgml/RecordingResolver.h"
 #include "support/TestContext.h"
 
 namespace vm {
@@ -46,36 +47,11 @@ TEST(ExtIdNormalizeTest, LongIdentifierIsKeptWhole) {
   EXPECT_EQ(text, "-//" + std::string(593, 'A') + "//EN");
 }
 
-// Answers from a table and records every question it is asked.
-class RecordingResolver : public EntityResolver {
- public:
-  std::map<std::string, std::string> answers;
-  std::vector<std::string> asked;
-
-  CountedRef<StorageName> ResolvePublic(const char* publicId, int fallback) override {
-    return Answer("public " + std::string(publicId), fallback);
-  }
-  CountedRef<StorageName> ResolveEntity(const char* name, int parameter, int fallback) override {
-    return Answer((parameter ? "parameter " : "general ") + std::string(name), fallback);
-  }
-  CountedRef<StorageName> ResolveDoctype(const char* name, int fallback) override {
-    return Answer("doctype " + std::string(name), fallback);
-  }
-
- private:
-  CountedRef<StorageName> Answer(const std::string& question, int fallback) {
-    asked.push_back(question + (fallback ? " +fallback" : ""));
-    auto found = answers.find(question);
-    if (found == answers.end()) return nullptr;
-    return StorageName::FromText(found->second.c_str(), "/store/");
-  }
-};
-
 class ExtIdResolutionTest : public ::testing::Test {
  protected:
   test::TestContext context_{"/tmp", "/home/engine/"};
   Atom* base_ = Atom::Intern(EngineNameTable(), "/docs/manual/");
-  RecordingResolver resolver_;
+  test::RecordingResolver resolver_{"/store/"};
 
   void TearDown() override { base_->Release(); }
 };
