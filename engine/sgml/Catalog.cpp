@@ -41,9 +41,19 @@ class UseScope {
   EntityResolver* resolver_;
 };
 
+// The files read since the outermost load began.
+int& FilesRead() {
+  static int count = 0;
+  return count;
+}
+
 class ReadingScope {
  public:
-  explicit ReadingScope(Catalog* catalog) { ReadingStack().push_back(catalog); }
+  explicit ReadingScope(Catalog* catalog) {
+    if (ReadingStack().empty()) FilesRead() = 0;
+    ++FilesRead();
+    ReadingStack().push_back(catalog);
+  }
   ~ReadingScope() { ReadingStack().pop_back(); }
   ReadingScope(const ReadingScope&) = delete;
   ReadingScope& operator=(const ReadingScope&) = delete;
@@ -172,7 +182,8 @@ void Catalog::Clear() {
 }
 
 bool Catalog::RefusesInclude(const std::string& path) {
-  if (ReadingStack().size() >= kMaxIncludeDepth || Reaches(path.c_str())) return true;
+  if (ReadingStack().size() >= kMaxIncludeDepth || FilesRead() >= kMaxFilesPerLoad) return true;
+  if (Reaches(path.c_str())) return true;
   for (Catalog* reading : ReadingStack()) {
     if (reading->IsFile(path.c_str())) return true;
   }

@@ -35,6 +35,9 @@ class Catalog : public EntityResolver, public OwnerListItem {
   enum EntryKind : int { kPublic = 1, kEntity = 2, kParamEntity = 3, kDoctype = 4 };
   // Includes nested deeper than this are refused like recursive ones.
   static constexpr size_t kMaxIncludeDepth = 64;
+  // One load reads at most this many files: distinct names for one file (links to folders,
+  // "a/../a/") could otherwise multiply the reading with every level.
+  static constexpr int kMaxFilesPerLoad = 256;
 
   // An empty catalog; with a path whose directory part is not empty, that file is read.
   explicit Catalog(const char* path);

@@ -46,6 +46,9 @@ class EntityRc : public EntityResolver, public OwnerListItem {
   enum StyleKind : int { kStyleSheet = 0, kNavigator = 1 };
   // Includes nested deeper than this are refused like recursive ones.
   static constexpr int kMaxIncludeDepth = 64;
+  // One load reads at most this many files: distinct names for one file (links to folders,
+  // "a/../a/") could otherwise multiply the reading with every level.
+  static constexpr int kMaxFilesPerLoad = 256;
 
   // The file at path (not read yet: Load reads it). A path without a folder is all file name.
   EntityRc(EntityResolver* inner, const char* path);

@@ -32,9 +32,19 @@ int& ReadingDepth() {
   return depth;
 }
 
+// The files read since the outermost load began.
+int& FilesRead() {
+  static int count = 0;
+  return count;
+}
+
 class DepthScope {
  public:
-  DepthScope() { ++ReadingDepth(); }
+  DepthScope() {
+    if (ReadingDepth() == 0) FilesRead() = 0;
+    ++FilesRead();
+    ++ReadingDepth();
+  }
   ~DepthScope() { --ReadingDepth(); }
   DepthScope(const DepthScope&) = delete;
   DepthScope& operator=(const DepthScope&) = delete;
@@ -124,7 +134,9 @@ void EntityRcReader::Include() {
   std::string path;
   if (!Operand(path)) return;
   std::string resolved = ResolvePath(path.c_str(), file_.DirectoryText());
-  if (ReadingDepth() >= EntityRc::kMaxIncludeDepth || file_.IncludesPath(resolved.c_str())) {
+  bool tooMuch = ReadingDepth() >= EntityRc::kMaxIncludeDepth ||
+                 FilesRead() >= EntityRc::kMaxFilesPerLoad;
+  if (tooMuch || file_.IncludesPath(resolved.c_str())) {
     ShowEngineMessage(kMsgRecursiveEntityRc, reinterpret_cast<intptr_t>(resolved.c_str()));
     return;
   }

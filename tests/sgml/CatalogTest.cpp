@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -156,6 +157,24 @@ TEST_F(CatalogTest, DeepIncludesAreRefused) {
   EXPECT_EQ(MessageTexts(11), std::vector<std::string>{scratch / "c64"});
   EXPECT_EQ(Public(top, "-//L63//EN"), scratch / "f63");
   EXPECT_EQ(Public(top, "-//L64//EN"), "<none>");
+}
+
+TEST_F(CatalogTest, IncludesThroughLinkedFoldersStop) {
+  // Every level names the same file twice more under a longer name: 2^64 names without a bound.
+  test::ScratchDir scratch;
+  scratch.WriteFile("c", "PUBLIC \"-//C//EN\" c.dtd CATALOG \"a/c\" CATALOG \"b/c\"");
+  std::filesystem::create_directory_symlink(".", scratch / "a");
+  std::filesystem::create_directory_symlink(".", scratch / "b");
+  Catalog* top = Use(scratch / "c");
+  // Names past the system's limit of links do not open; the others were read, 256 of them.
+  int read = 0;
+  for (OwnerListItem* item = Catalogs().First(); item; item = item->Next()) {
+    if (static_cast<Catalog*>(item)->FindPublic("-//C//EN")) ++read;
+  }
+  EXPECT_EQ(read, Catalog::kMaxFilesPerLoad);
+  EXPECT_FALSE(MessageTexts(11).empty());
+  EXPECT_EQ(MessageTexts(11).size(), context_.Messages().size());
+  EXPECT_EQ(Public(top, "-//C//EN"), scratch / "c.dtd");
 }
 
 TEST_F(CatalogTest, SixthCatalogEvictsTheOldestUnused) {

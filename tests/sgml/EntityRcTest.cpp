@@ -145,6 +145,22 @@ TEST_F(EntityRcTest, DeepIncludesAreRefused) {
   EXPECT_EQ(top->FindDocTitle("-//L64//EN"), nullptr);
 }
 
+TEST_F(EntityRcTest, IncludesThroughLinkedFoldersStop) {
+  scratch_.WriteFile("rc", "PUBLIC \"-//R//EN\" DOCTITLE \"T\" ENTITYRC \"a/rc\" ENTITYRC \"b/rc\"");
+  std::filesystem::create_directory_symlink(".", scratch_ / "a");
+  std::filesystem::create_directory_symlink(".", scratch_ / "b");
+  EntityRc* top = Use(scratch_ / "rc");
+  // Names past the system's limit of links do not open; the others were read, 256 of them.
+  int read = 0;
+  for (OwnerListItem* item = EntityRcs().First(); item; item = item->Next()) {
+    if (static_cast<EntityRc*>(item)->FindDocType("-//R//EN")) ++read;
+  }
+  EXPECT_EQ(read, EntityRc::kMaxFilesPerLoad);
+  EXPECT_FALSE(MessageTexts(13).empty());
+  EXPECT_EQ(MessageTexts(13).size(), context_.Messages().size());
+  EXPECT_STREQ(top->FindDocTitle("-//R//EN"), "T");
+}
+
 TEST_F(EntityRcTest, SyntaxErrorStopsReadingAndBlocksRewrites) {
   std::string path = Copy("error");
   const std::string before = test::ReadWholeFile(path);
