@@ -81,6 +81,7 @@ Catalog::Catalog(const char* path) {
       pathKnown_ = true;
     }
     fileName_ = std::string(path + dirLength);
+    if (pathKnown_) fileKey_ = PathCompareKey(nullptr, path);
     Load();
   }
   // Entries of a catalog that has no folder of its own lie below the root.
@@ -108,18 +109,19 @@ int Catalog::UseChanged(int change) {
 }
 
 bool Catalog::IsFile(const char* path) const {
-  return pathKnown_ && fileName_ &&
-         ComparePaths(directory_->Text(), nullptr, fileName_->c_str(), path) == 0;
+  return !fileKey_.empty() && IsFileKey(PathCompareKey(nullptr, path));
 }
 
-bool Catalog::Reaches(const char* path) { return ReachesMarked(path, NewSearchMark()); }
+bool Catalog::Reaches(const char* path) {
+  return ReachesMarked(PathCompareKey(nullptr, path), NewSearchMark());
+}
 
-bool Catalog::ReachesMarked(const char* path, uint32_t mark) {
+bool Catalog::ReachesMarked(const std::string& key, uint32_t mark) {
   if (searchMark_ == mark) return false;
   searchMark_ = mark;
-  if (IsFile(path)) return true;
+  if (IsFileKey(key)) return true;
   for (Catalog* included : includes_) {
-    if (included->ReachesMarked(path, mark)) return true;
+    if (included->ReachesMarked(key, mark)) return true;
   }
   return false;
 }
@@ -183,14 +185,16 @@ void Catalog::Clear() {
 
 bool Catalog::RefusesInclude(const std::string& path) {
   if (ReadingStack().size() >= kMaxIncludeDepth || FilesRead() >= kMaxFilesPerLoad) return true;
-  if (Reaches(path.c_str())) return true;
+  std::string key = PathCompareKey(nullptr, path.c_str());
+  if (ReachesMarked(key, NewSearchMark())) return true;
   for (Catalog* reading : ReadingStack()) {
-    if (reading->IsFile(path.c_str())) return true;
+    if (reading->IsFileKey(key)) return true;
   }
   return false;
 }
 
 bool Catalog::Include(const std::string& path) {
+  if (path.size() >= kMaxPathLength) return false;
   if (RefusesInclude(path)) {
     ShowEngineMessage(kMsgRecursiveCatalog, reinterpret_cast<intptr_t>(path.c_str()));
     return false;

@@ -38,6 +38,8 @@ class Catalog : public EntityResolver, public OwnerListItem {
   // One load reads at most this many files: distinct names for one file (links to folders,
   // "a/../a/") could otherwise multiply the reading with every level.
   static constexpr int kMaxFilesPerLoad = 256;
+  // No file has a longer path: an include of one is dropped.
+  static constexpr size_t kMaxPathLength = 4096;
 
   // An empty catalog; with a path whose directory part is not empty, that file is read.
   explicit Catalog(const char* path);
@@ -61,6 +63,8 @@ class Catalog : public EntityResolver, public OwnerListItem {
   bool Reaches(const char* path);
   // True when this catalog was read from the file at path.
   bool IsFile(const char* path) const;
+  // The same for a path's PathCompareKey.
+  bool IsFileKey(const std::string& key) const { return !fileKey_.empty() && fileKey_ == key; }
 
   // The own entry of a kind; keys are exact (public identifiers normalised).
   const CatalogEntry* FindPublic(const char* publicId) const { return Find(kPublic, publicId); }
@@ -85,8 +89,9 @@ class Catalog : public EntityResolver, public OwnerListItem {
   CountedRef<StorageName> Resolve(int kind, const char* key);
   // Own entries, then the includes; each catalog at most once per search.
   const CatalogEntry* FindInTree(int kind, const char* key, uint32_t mark);
-  bool ReachesMarked(const char* path, uint32_t mark);
-  // Links the catalog at path after the includes; false (message 11) when that would recurse.
+  bool ReachesMarked(const std::string& key, uint32_t mark);
+  // Links the catalog at path after the includes; false when that would recurse (message 11)
+  // or the path is too long for any file (dropped silently).
   bool Include(const std::string& path);
   bool RefusesInclude(const std::string& path);
   Catalog* NewTarget();
@@ -95,6 +100,8 @@ class Catalog : public EntityResolver, public OwnerListItem {
   std::vector<Catalog*> includes_;  // each holds a use
   CountedRef<Atom> directory_;
   std::optional<std::string> fileName_;
+  // PathCompareKey of the file's path; empty when the path is not known.
+  std::string fileKey_;
   // Set when the directory came from the path, so directory and file name are the file's path.
   bool pathKnown_ = false;
   int32_t uses_ = 0;

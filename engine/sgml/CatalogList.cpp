@@ -2,8 +2,10 @@
 #include "sgml/CatalogList.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "core/PathOps.h"
 #include "sgml/Catalog.h"
 
 namespace vm {
@@ -26,9 +28,10 @@ Catalog* CatalogList::Load(const char* path) {
   int passed = 0;
   bool unusedPassed = false;
   Catalog* found = nullptr;
+  const std::string key = PathCompareKey(nullptr, path);
   for (OwnerListItem* item = First(); item; item = item->Next()) {
     Catalog* catalog = AsCatalog(item);
-    if (catalog->IsFile(path)) {
+    if (catalog->IsFileKey(key)) {
       found = catalog;
       break;
     }

@@ -40,6 +40,7 @@ EntityRc::EntityRc(EntityResolver* inner, const char* path) : inner_(inner) {
     directory_ = CountedRef<Atom>::Adopt(Atom::Intern(EngineNameTable(), path, dirLength));
   }
   fileName_ = std::string(path + dirLength);
+  fileKey_ = PathCompareKey(nullptr, path);
 }
 
 EntityRc::EntityRc(EntityResolver* inner, Atom* directory)
@@ -82,7 +83,7 @@ int EntityRc::GetPath(std::string& path) {
 }
 
 bool EntityRc::IsFile(const char* path) const {
-  return fileName_ && ComparePaths(DirectoryText(), nullptr, fileName_->c_str(), path) == 0;
+  return !fileKey_.empty() && IsFileKey(PathCompareKey(nullptr, path));
 }
 
 void EntityRc::Load() {
@@ -137,15 +138,17 @@ bool EntityRc::UnlinkInclude(EntityRc* file) {
   return false;
 }
 
-EntityRc* EntityRc::IncludesPath(const char* path) { return FindPath(path, NewSearchMark()); }
+EntityRc* EntityRc::IncludesPath(const char* path) {
+  return FindPath(PathCompareKey(nullptr, path), NewSearchMark());
+}
 
-EntityRc* EntityRc::FindPath(const char* path, uint32_t mark) {
+EntityRc* EntityRc::FindPath(const std::string& key, uint32_t mark) {
   if (searchMark_ == mark) return nullptr;
   searchMark_ = mark;
-  if (IsFile(path)) return this;
+  if (IsFileKey(key)) return this;
   for (const EntityRcInclude& link : includes_) {
     if (!link.path) continue;
-    if (EntityRc* found = link.file->FindPath(path, mark)) return found;
+    if (EntityRc* found = link.file->FindPath(key, mark)) return found;
   }
   return nullptr;
 }

@@ -49,6 +49,8 @@ class EntityRc : public EntityResolver, public OwnerListItem {
   // One load reads at most this many files: distinct names for one file (links to folders,
   // "a/../a/") could otherwise multiply the reading with every level.
   static constexpr int kMaxFilesPerLoad = 256;
+  // No file has a longer path: an include of one is dropped.
+  static constexpr size_t kMaxPathLength = 4096;
 
   // The file at path (not read yet: Load reads it). A path without a folder is all file name.
   EntityRc(EntityResolver* inner, const char* path);
@@ -94,6 +96,8 @@ class EntityRc : public EntityResolver, public OwnerListItem {
   // other, when it is this file or reached through any include; none otherwise.
   EntityRc* Reaches(EntityRc* other);
   bool IsFile(const char* path) const;
+  // The same for a path's PathCompareKey.
+  bool IsFileKey(const std::string& key) const { return !fileKey_.empty() && fileKey_ == key; }
 
   // The host's pushes: a named link appended, or the last named link to file removed.
   void LinkInclude(const char* path, EntityRc* file);
@@ -119,7 +123,7 @@ class EntityRc : public EntityResolver, public OwnerListItem {
   void ReleaseIncludes();
   void CollectSpecs(const std::string& key, StyleSpecList& out, uint32_t mark);
   const char* FindText(const std::string& key, bool title, uint32_t mark);
-  EntityRc* FindPath(const char* path, uint32_t mark);
+  EntityRc* FindPath(const std::string& key, uint32_t mark);
   EntityRc* FindReached(EntityRc* other, uint32_t mark);
   DocTypeEntry* FindEntryForAdd(const std::string& key);
   int RemoveMarked(const std::string& key, const StyleSpec& probe, uint32_t mark);
@@ -133,6 +137,8 @@ class EntityRc : public EntityResolver, public OwnerListItem {
   EntityResolver* inner_;
   CountedRef<Atom> directory_;
   std::optional<std::string> fileName_;
+  // PathCompareKey of the file's path; empty for an anonymous file.
+  std::string fileKey_;
   bool reload_ = true;
   bool readFailed_ = false;
   uint32_t searchMark_ = 0;

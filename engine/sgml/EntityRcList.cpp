@@ -2,8 +2,10 @@
 #include "sgml/EntityRcList.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "core/PathOps.h"
 #include "sgml/EntityRc.h"
 
 namespace vm {
@@ -26,9 +28,10 @@ EntityRc* EntityRcList::Load(EntityResolver* inner, const char* path) {
   int passed = 0;
   bool idlePassed = false;
   EntityRc* found = nullptr;
+  const std::string key = PathCompareKey(nullptr, path);
   for (OwnerListItem* item = First(); item; item = item->Next()) {
     EntityRc* file = AsFile(item);
-    if (file->IsFile(path)) {
+    if (file->IsFileKey(key)) {
       found = file;
       break;
     }

@@ -134,6 +134,7 @@ void EntityRcReader::Include() {
   std::string path;
   if (!Operand(path)) return;
   std::string resolved = ResolvePath(path.c_str(), file_.DirectoryText());
+  if (resolved.size() >= EntityRc::kMaxPathLength) return;
   bool tooMuch = ReadingDepth() >= EntityRc::kMaxIncludeDepth ||
                  FilesRead() >= EntityRc::kMaxFilesPerLoad;
   if (tooMuch || file_.IncludesPath(resolved.c_str())) {
