@@ -156,8 +156,10 @@ void EngineApp::Initialize() {
   if (!hasTempHome_) SetTempHome(MakeHomePath(Setting(GetTempHomeKey(), home + "tmp")));
   if (!catalog_) LoadCatalog(MakeHomePath(Setting(GetCatalogKey(), home + "catalog/catalog")));
   if (!entityRc_) LoadEntityRc(MakeHomePath(Setting(GetEntityRcKey(), home + "entityrc/entityrc")));
-  if (!setupFile_)
-    setupFile_ = std::make_unique<SetupFile>(MakeHomePath(Setting("SETUP", home + "setup")).c_str());
+  if (!setupFile_) {
+    std::string setup = MakeHomePath(Setting("SETUP", home + "setup"));
+    setupFile_ = std::make_unique<SetupFile>(setup.c_str());
+  }
   if (!sdataMap_) {
     std::string folder = MakeHomePath(Setting("SDATAHOME", home));
     if (!EndsWithSeparator(folder)) folder += '/';

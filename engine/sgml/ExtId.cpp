@@ -68,7 +68,9 @@ void ExtId::Resolve(EntityResolver* resolver, Atom* baseDir, int kind) {
 }
 
 bool ExtId::Equals(const ExtId& other) const {
-  if (publicId_ && other.publicId_) return StrCmpI(publicId_->c_str(), other.publicId_->c_str()) == 0;
+  if (publicId_ && other.publicId_) {
+    return StrCmpI(publicId_->c_str(), other.publicId_->c_str()) == 0;
+  }
   if (storage_ && other.storage_) return storage_->Equals(*other.storage_);
   if (!name_ || !other.name_) return true;
   return StrCmpI(name_->c_str(), other.name_->c_str()) == 0;

@@ -146,7 +146,8 @@ TEST_F(EntityRcTest, DeepIncludesAreRefused) {
 }
 
 TEST_F(EntityRcTest, IncludesThroughLinkedFoldersStop) {
-  scratch_.WriteFile("rc", "PUBLIC \"-//R//EN\" DOCTITLE \"T\" ENTITYRC \"a/rc\" ENTITYRC \"b/rc\"");
+  scratch_.WriteFile("rc",
+                     "PUBLIC \"-//R//EN\" DOCTITLE \"T\" ENTITYRC \"a/rc\" ENTITYRC \"b/rc\"");
   std::filesystem::create_directory_symlink(".", scratch_ / "a");
   std::filesystem::create_directory_symlink(".", scratch_ / "b");
   EntityRc* top = Use(scratch_ / "rc");
@@ -278,7 +279,9 @@ TEST_F(EntityRcTest, FailedSavesKeepFileAndMemory) {
 
 TEST_F(EntityRcTest, ListDeletesTheLeastRecentlyRequestedIdleFile) {
   for (int i = 0; i < 7; ++i) scratch_.WriteFile("f" + std::to_string(i), "");
-  auto load = [&](int i) { return EntityRcs().Load(nullptr, (scratch_ / ("f" + std::to_string(i))).c_str()); };
+  auto load = [&](int i) {
+    return EntityRcs().Load(nullptr, (scratch_ / ("f" + std::to_string(i))).c_str());
+  };
   auto names = [&] {
     std::vector<std::string> listed;
     for (OwnerListItem* item = EntityRcs().First(); item; item = item->Next()) {

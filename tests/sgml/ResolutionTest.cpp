@@ -50,7 +50,8 @@ class ResolutionTest : public ::testing::Test {
     host_ = engine_.Context();
   }
   std::string File(const std::string& name, const std::string& text) {
-    std::filesystem::create_directories(std::filesystem::path(engine_.Scratch() / name).parent_path());
+    std::filesystem::path path = engine_.Scratch() / name;
+    std::filesystem::create_directories(path.parent_path());
     engine_.Scratch().WriteFile(name, text);
     return engine_.Scratch() / name;
   }
