@@ -8,7 +8,11 @@
 #include "sgml/EntityRc.h"
 #include "sgml/ExtId.h"
 #include "sgml/FreshResourceLists.h"
+#include "sgml/InStream.h"
+#include "sgml/OutSink.h"
 #include "sgml/SetupFile.h"
+#include "sgml/StreamPut.h"
+#include "support/ScratchDir.h"
 #include "support/TestEngine.h"
 
 namespace vm {
@@ -86,6 +90,33 @@ TEST_F(StartupTest, PushingAFileTheEntityRcReachesLinksNothing) {
   EXPECT_TRUE(host_->PopEntityRc());
   EXPECT_EQ(own->Includes().size(), includes);
   EXPECT_EQ(Specs("-//SHARED//EN").size(), 1u);
+}
+
+TEST_F(StartupTest, EntitiesOpenAsFiles) {
+  std::unique_ptr<InStream> in = host_->OpenInput(nullptr, (kHome + "setup").c_str());
+  ASSERT_NE(in, nullptr);
+  EXPECT_EQ(in->ReadStr(), "ENTITY video LAUNCH \"player %s\"\n");
+  EXPECT_EQ(host_->OpenInput(nullptr, (kHome + "missing").c_str()), nullptr);
+  EXPECT_EQ(host_->OpenInput(nullptr, kHome.c_str()), nullptr);
+  EXPECT_EQ(host_->OpenInput(nullptr, nullptr), nullptr);
+  // An identifier opens at its storage, and the stream holds a use of it.
+  CountedRef<ExtId> id = ExtId::Make(host_->GetCatalog(), nullptr, nullptr, nullptr,
+                                     "-//HOME//DTD Manual//EN");
+  EXPECT_EQ(id->OpenRead(), nullptr);  // dtd/manual.dtd is not there
+  CountedRef<ExtId> setup = ExtId::Make(nullptr, nullptr, "setup", nullptr, nullptr);
+  std::unique_ptr<InStream> bySetup = setup->OpenRead();
+  ASSERT_NE(bySetup, nullptr);
+  EXPECT_EQ(bySetup->Entity(), setup.Get());
+  EXPECT_EQ(setup->UseCount(), 2u);
+  // Output is a text-mode file sink.
+  std::string out = engine_.Scratch() / "out.txt";
+  {
+    std::unique_ptr<OutSink> sink = host_->OpenOutput(nullptr, out.c_str());
+    ASSERT_TRUE(sink->IsOpen());
+    StreamPutStr(*sink, "a\nb");
+  }
+  EXPECT_EQ(test::ReadWholeFile(out), "a\r\nb");
+  EXPECT_FALSE(host_->OpenOutput(nullptr, (engine_.Scratch() / "no/folder/x").c_str())->IsOpen());
 }
 
 }  // namespace
