@@ -66,7 +66,8 @@ SgmlDoc* FakeDocuments::LoadDocument(ExtId* id) {
 
 std::vector<DisplayNode*> FakeDisplays::Displays() {
   std::vector<DisplayNode*> all;
-  for (auto& display : world_.displays) all.push_back(display->Handle());
+  for (auto& display : world_.displays)
+    if (display->listed) all.push_back(display->Handle());
   return all;
 }
 

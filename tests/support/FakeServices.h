@@ -60,6 +60,8 @@ struct FakeDisplay : FakeObject<DisplayNode> {
   FakeDoc* doc = nullptr;
   FakeElem* top = nullptr;
   int uses = 0;
+  // Listed among the formatted displays under the display root.
+  bool listed = true;
 };
 
 struct FakeView : FakeObject<DocView> {
