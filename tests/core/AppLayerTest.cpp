@@ -15,7 +15,7 @@
 #include "core/RectClipScaled.h"
 #include "graphics/GraphicCache.h"
 #include "graphics/GraphicRegion.h"
-#include "support/FakeServices.h"
+#include "support/FakeWorld.h"
 #include "support/TestContext.h"
 #include "support/TestEngine.h"
 #include "sys/MessageBox.h"

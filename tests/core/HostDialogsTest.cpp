@@ -9,7 +9,7 @@
 #include "api/HandleRegistry.h"
 #include "core/ChoiceList.h"
 #include "core/HostContext.h"
-#include "support/FakeServices.h"
+#include "support/FakeWorld.h"
 #include "support/TestEngine.h"
 
 namespace vm {

@@ -12,7 +12,7 @@
 #include "api/TagCursor.h"
 #include "core/HostContext.h"
 #include "graphics/GraphicRegion.h"
-#include "support/FakeServices.h"
+#include "support/FakeWorld.h"
 #include "support/TestEngine.h"
 #include "view/WindowMap.h"
 #include "wnd/Window.h"

@@ -7,7 +7,7 @@
 
 #include "core/HostContext.h"
 #include "core/NavHistory.h"
-#include "support/FakeServices.h"
+#include "support/FakeWorld.h"
 #include "support/TestEngine.h"
 
 namespace vm {
