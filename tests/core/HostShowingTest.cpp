@@ -315,26 +315,29 @@ TEST_F(HostGraphics, GraphicThatCannotBeHadRaisesEvent10) {
 
 TEST_F(HostGraphics, Event8ZoomTable) {
   engine_.Listen(VM_EV_SHOW_GRAPHIC, 0);
+  constexpr int32_t kNoRegion = -1;
   struct Case {
     int32_t width;
     int32_t height;
-    bool region;
+    int32_t regionZoom;
     std::vector<VmWord> record;
   } cases[] = {
-      {4, 4, true, {8, 8, 0, 512, 0, 0, 0}},
-      {30000, 100, true, {54, 16289, 0, 139, 0, 0, 0}},
-      {30000, 100, false, {100, 30000, 0, 0, 0, 0, 0}},
-      {0, 50, true, {50, 0, 0, 256, 0, 0, 0}},
-      {50, 0, true, {0, 50, 0, 256, 0, 0, 0}},
-      {1, 100000, true, {16015, 0, 0, 41, 0, 0, 0}},  // the height clamp wins
+      {4, 4, 256, {8, 8, 0, 512, 0, 0, 0}},
+      {30000, 100, 256, {54, 16289, 0, 139, 0, 0, 0}},
+      {30000, 100, kNoRegion, {100, 30000, 0, 0, 0, 0, 0}},
+      {30000, 100, 0, {100, 30000, 0, 0, 0, 0, 0}},  // a region without zoom: natural size
+      {0, 50, 256, {50, 0, 0, 256, 0, 0, 0}},        // no division by the zero width
+      {50, 0, 256, {0, 50, 0, 256, 0, 0, 0}},
+      {1, 100000, 256, {16015, 0, 0, 41, 0, 0, 0}},  // the height clamp wins
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
     engine_.ClearRecords();
     world_.graphicOf.clear();
     test::FakeGraphic* graphic = world_.NewGraphic(entity_, c.width, c.height);
-    GraphicRegion region{0, 0, 2048, 2048, 256};
-    host_->ShowGraphic(0, doc_->Handle(), entity_->Handle(), c.region ? &region : nullptr);
+    GraphicRegion region{0, 0, 2048, 2048, c.regionZoom};
+    host_->ShowGraphic(0, doc_->Handle(), entity_->Handle(),
+                       c.regionZoom == kNoRegion ? nullptr : &region);
     auto events = engine_.EventsOf(VM_EV_SHOW_GRAPHIC);
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].words, c.record);
