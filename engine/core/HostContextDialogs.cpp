@@ -65,25 +65,24 @@ int HostContext::ShowLinkDlgForAnchor(VmWord owner, WebAnchor* anchor) {
 
 int HostContext::ShowElementAttrs(VmWord owner, DocView* view, SgmlDoc* document,
                                   ElemNode* element, ChoiceList* choices) {
+  // Owned here until the list dialog takes it, so an unwinding host call cannot leak it.
+  std::unique_ptr<ChoiceList> list(choices);
   ScopedHandle tag(*handles_, handles_->RegisterTag(document, element));
   VmWord answer = RaiseEvent(WindowOf(view), VM_EV_SHOW_ATTRIBUTES, tag.Handle(), 0);
   tag.Unlock();
-  if (answer == 0) return RunListDlg(owner, choices);
-  delete choices;
-  return 1;
+  return answer == 0 ? RunListDlg(owner, list.release()) : 1;
 }
 
 int HostContext::ChooseLinkTarget(VmWord owner, DocView* view, SgmlDoc* document,
                                   ElemNode* element, ChoiceList* choices) {
+  std::unique_ptr<ChoiceList> list(choices);
   VmWord answer = 0;
   {
-    ChoiceTexts texts(choices);
+    ChoiceTexts texts(list.get());
     ScopedHandle tag(*handles_, handles_->RegisterTag(document, element));
     answer = RaiseEvent(WindowOf(view), VM_EV_CHOOSE_LINK_TARGET, tag.Handle(), texts.Address());
   }
-  if (answer == 0) return RunListDlg(owner, choices);
-  delete choices;
-  return 1;
+  return answer == 0 ? RunListDlg(owner, list.release()) : 1;
 }
 
 void HostContext::OnDlgCreated(DialogController* dialog) {
