@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "api/ExtEntHandle.h"
 #include "api/HandleRegistry.h"
+#include "api/TagCursor.h"
 #include "core/ChoiceList.h"
 #include "core/HostContext.h"
 #include "support/FakeWorld.h"
@@ -322,6 +324,33 @@ TEST_F(HostDialogs, LinkSources) {
   host_->SetLinkSourceRange(doc_->Handle(), 1, 2);
   engine_.Stop();
   EXPECT_EQ(doc_->uses, 0);
+}
+
+TEST_F(HostDialogs, RegistryKindsAndOwnedHandleObjects) {
+  test::FakeId* entity = world_.NewId("pic");
+  uint32_t web = Handles().RegisterWeb(web_->Handle());
+  EXPECT_EQ(Handles().RegisterWeb(web_->Handle()), web);  // one more lock
+  uint32_t anchor = Handles().RegisterAnchor(anchor_->Handle());
+  uint32_t tag = Handles().RegisterTag(doc_->Handle(), nullptr);
+  uint32_t tag2 = Handles().RegisterTag(doc_->Handle(), nullptr);  // a cursor of its own
+  uint32_t ent = Handles().RegisterEnt(entity->Handle());
+  EXPECT_NE(tag, tag2);
+  EXPECT_EQ(Handles().Lookup(web)->Kind(), HandleKind::kWeb);
+  EXPECT_EQ(Handles().Lookup(web)->Locks(), 2);
+  EXPECT_EQ(Handles().Lookup(anchor)->Kind(), HandleKind::kAnchor);
+  auto* cursor = static_cast<TagCursor*>(Handles().LookupKind(tag, HandleKind::kTag)->Object());
+  EXPECT_EQ(cursor->Document(), doc_->Handle());
+  EXPECT_EQ(cursor->Element(), nullptr);
+  HandleEntry* entEntry = Handles().LookupKind(ent, HandleKind::kEnt);
+  auto* entHandle = static_cast<ExtEntHandle*>(entEntry->Object());
+  EXPECT_EQ(entHandle->Entity(), entity->Handle());
+  EXPECT_EQ(entity->uses, 1);
+  EXPECT_EQ(Handles().LookupKind(ent, HandleKind::kTag), nullptr);
+  // The last unlock deletes the owned object, which gives back its use.
+  EXPECT_EQ(Handles().Unlock(ent), 0);
+  EXPECT_EQ(entity->uses, 0);
+  for (uint32_t handle : {web, web, anchor, tag, tag2}) Handles().Unlock(handle);
+  EXPECT_EQ(Handles().Count(), 0);
 }
 
 TEST(ChoiceList, CaptionDefaultsToTheUntitledNameAndItemsKeepTheirOrder) {
