@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/EngineContext.h"
 
@@ -27,7 +28,7 @@ class FuzzContext : public EngineContext {
   DocView* ShowRange(SgmlDoc*, ElemNode*, SgmlDoc*, int32_t, int32_t, int) override {
     return nullptr;
   }
-  int LaunchCommand(const char*) override { return 0; }
+  void LaunchCommand(const std::vector<std::string>&) override {}
   int ShowGraphicRegion(SgmlDoc*, ExtId*, const GraphicRegion*) override { return 0; }
   DialogController* NewPrintDlg() override { return nullptr; }
   int RunDlg(DialogController*) override { return 0; }

@@ -10,6 +10,15 @@ void SList::Push(SListItem* item) {
   first_ = item;
 }
 
+void SList::InsertAfter(SListItem* at, SListItem* item) {
+  if (!at) {
+    Push(item);
+    return;
+  }
+  item->next_ = at->next_;
+  at->next_ = item;
+}
+
 SListItem* SList::PopFirst() {
   SListItem* item = first_;
   if (item) {

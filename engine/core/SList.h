@@ -28,6 +28,8 @@ class SList {
 
   // Links the item at the front.
   void Push(SListItem* item);
+  // Links the item right after `at`, an item of this list (none: at the front).
+  void InsertAfter(SListItem* at, SListItem* item);
   // Unlinks the first item (its next cleared); none when the list is empty.
   SListItem* PopFirst();
   // Unlinks the item when it is in this list (next cleared) and answers it, else none.

@@ -51,8 +51,8 @@ EntityResolver* ContextCatalog() {
 
 const char* UntitledEntityText() {
   EngineContext* context = CurrentEngineContext();
-  const char* text = context ? context->DefaultTextOrNone(1) : nullptr;
-  return text ? text : "<untitled>";
+  if (!context || !context->HasDefaultText(1)) return "<untitled>";
+  return context->DefaultText(1).c_str();
 }
 
 }  // namespace vm
