@@ -48,6 +48,7 @@ enum InternalErrorPlace : int {
   kIePlaceStyleCacheStack = 17,
   kIePlaceDisplayBuildStack = 18,
   kIePlaceWeb19 = 19,
+  kIePlaceTextPosition = 20,  // fatal: a text position past the 24 bits a mark can hold
 };
 
 }  // namespace vm

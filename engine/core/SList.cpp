@@ -10,6 +10,25 @@ void SList::Push(SListItem* item) {
   first_ = item;
 }
 
+void SList::InsertAfter(SListItem* at, SListItem* item) {
+  if (!at) {
+    Push(item);
+    return;
+  }
+  item->next_ = at->next_;
+  at->next_ = item;
+}
+
+SListItem* SList::RemoveAfter(SListItem* previous) {
+  if (!previous) return PopFirst();
+  SListItem* item = previous->next_;
+  if (item) {
+    previous->next_ = item->next_;
+    item->next_ = nullptr;
+  }
+  return item;
+}
+
 SListItem* SList::PopFirst() {
   SListItem* item = first_;
   if (item) {
