@@ -126,6 +126,7 @@ class Builder {
     std::vector<PendingAttr> attrs;
     for (SkipBlanks(); in_[at_] != '>'; SkipBlanks()) {
       std::string attr = Name();
+      for (char& ch : attr) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
       ++at_;  // '='
       attrs.push_back({attr, Value()});
     }
