@@ -42,6 +42,8 @@ class Builder {
   ElemNode* Run() {
     if (!doc_.Text()) doc_.SetText(new TempPagedText());
     doc_.CreateIdIndex();
+    // A new document records the types it uses afresh, as each parse does.
+    for (ElementType* t = dtd_.FirstElemType(); t; t = dtd_.NextElemType()) t->SetUsed(0);
     doc_.BeginBuild();
     while (at_ < in_.size()) Step();
     if (!open_.empty()) throw std::runtime_error("unclosed element in description");
