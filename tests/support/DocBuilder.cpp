@@ -112,9 +112,12 @@ class Builder {
   }
 
   ElementType* TypeFor(const std::string& name) {
-    Atom* atom = Atom::Intern(EngineNameTable(), name.c_str());
-    ElementType* type = ElementType::FindOrCreate(dtd_.ElemTypes(), atom);
-    atom->Release();
+    ElementType* type = dtd_.FindElemType(name.c_str());
+    if (!type) {
+      Atom* atom = Atom::Intern(EngineNameTable(), name.c_str());
+      type = ElementType::FindOrCreate(dtd_.ElemTypes(), atom);
+      atom->Release();
+    }
     if (!type->Used()) {
       type->SetUsed(1);
       doc_.AddElemTypeUse(type);
