@@ -1,6 +1,8 @@
 // Handle registry and lock protocol.
 #include "api/HandleRegistry.h"
 
+#include "api/ExtEntHandle.h"
+#include "api/TagCursor.h"
 #include "core/CoreContext.h"
 #include "core/EngineMessages.h"
 
@@ -10,6 +12,13 @@ HandleEntry::HandleEntry(uint32_t number, HandleKind kind, void* object)
     : number_(number), kind_(kind), object_(object) {
   for (int i = 0; i < 4; ++i) key_[i] = static_cast<unsigned char>(number >> (8 * i));
 }
+
+HandleEntry::HandleEntry(uint32_t number, HandleKind kind, std::unique_ptr<HandleObject> owned)
+    : HandleEntry(number, kind, owned.get()) {
+  owned_ = std::move(owned);
+}
+
+HandleEntry::~HandleEntry() = default;
 
 HandleRegistry::HandleRegistry() : table_(kBuckets, true) {}
 
@@ -29,9 +38,28 @@ uint32_t HandleRegistry::Register(void* object, HandleKind kind) {
     existing->AddLock();
     return existing->Number();
   }
-  auto* entry = new HandleEntry(nextNumber_++, kind, object);
+  return Insert(new HandleEntry(nextNumber_, kind, object));
+}
+
+uint32_t HandleRegistry::RegisterTag(SgmlDoc* document, ElemNode* element) {
+  return Insert(new HandleEntry(nextNumber_, HandleKind::kTag,
+                                std::make_unique<TagCursor>(document, element)));
+}
+
+uint32_t HandleRegistry::RegisterEnt(ExtId* entity) {
+  return Insert(
+      new HandleEntry(nextNumber_, HandleKind::kEnt, std::make_unique<ExtEntHandle>(entity)));
+}
+
+uint32_t HandleRegistry::Insert(HandleEntry* entry) {
+  ++nextNumber_;
   table_.Insert(entry, false);
   return entry->Number();
+}
+
+HandleEntry* HandleRegistry::LookupKind(uint32_t handle, HandleKind kind) const {
+  HandleEntry* entry = handle ? Lookup(handle) : nullptr;
+  return entry && entry->Kind() == kind ? entry : nullptr;
 }
 
 HandleEntry* HandleRegistry::Lookup(uint32_t handle) const {

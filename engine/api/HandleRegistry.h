@@ -7,10 +7,17 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "core/HashTable.h"
 
 namespace vm {
+
+class ElemNode;
+class ExtId;
+class SgmlDoc;
+class Web;
+class WebAnchor;
 
 enum class HandleKind : int {
   kDtd = 0,
@@ -26,9 +33,22 @@ enum class HandleKind : int {
   kSelSet = 10,
 };
 
+// An object that exists only to stand behind a handle (a tag cursor, an entity handle); the entry
+// owns it and deletes it when the entry goes.
+class HandleObject {
+ public:
+  HandleObject() = default;
+  HandleObject(const HandleObject&) = delete;
+  HandleObject& operator=(const HandleObject&) = delete;
+  virtual ~HandleObject() = default;
+};
+
 class HandleEntry : public HashRecord {
  public:
   HandleEntry(uint32_t number, HandleKind kind, void* object);
+  // An entry that owns its object.
+  HandleEntry(uint32_t number, HandleKind kind, std::unique_ptr<HandleObject> owned);
+  ~HandleEntry() override;
 
   const char* KeyText() const override { return reinterpret_cast<const char*>(key_); }
   size_t KeyLength() const override { return sizeof(key_); }
@@ -45,6 +65,7 @@ class HandleEntry : public HashRecord {
   uint32_t number_;
   HandleKind kind_;
   void* object_;
+  std::unique_ptr<HandleObject> owned_;
   uint16_t locks_ = 1;
 };
 
@@ -63,6 +84,14 @@ class HandleRegistry {
   // An object registered under another kind is reported as internal error 16 and still gets its
   // existing handle.
   uint32_t Register(void* object, HandleKind kind);
+  // A new HTAG for the element of the document (none: its root); the entry owns the TagCursor.
+  uint32_t RegisterTag(SgmlDoc* document, ElemNode* element);
+  // A new HENT for the external entity; the entry owns the ExtEntHandle, which holds one use.
+  uint32_t RegisterEnt(ExtId* entity);
+  uint32_t RegisterWeb(Web* web) { return Register(web, HandleKind::kWeb); }
+  uint32_t RegisterAnchor(WebAnchor* anchor) { return Register(anchor, HandleKind::kAnchor); }
+  // The entry of a live handle of that kind, or none.
+  HandleEntry* LookupKind(uint32_t handle, HandleKind kind) const;
   HandleEntry* Lookup(uint32_t handle) const;
   HandleEntry* FindByObject(const void* object);
   // One lock less; at 0 the entry goes. Answers the remaining count, or kUnknownHandle for 0 or
@@ -80,8 +109,30 @@ class HandleRegistry {
   static ResourceLog& ResourceLogHook();
 
  private:
+  uint32_t Insert(HandleEntry* entry);
+
   HashTable table_;
   uint32_t nextNumber_ = 2;
+};
+
+// A handle registered for the length of one host event: unlocked when the scope ends, or
+// earlier through Unlock. A handle of 0 (nothing registered) unlocks nothing.
+class ScopedHandle {
+ public:
+  ScopedHandle(HandleRegistry& registry, uint32_t handle) : registry_(registry), handle_(handle) {}
+  ~ScopedHandle() { Unlock(); }
+  ScopedHandle(const ScopedHandle&) = delete;
+  ScopedHandle& operator=(const ScopedHandle&) = delete;
+
+  uint32_t Handle() const { return handle_; }
+  void Unlock() {
+    if (handle_) registry_.Unlock(handle_);
+    handle_ = 0;
+  }
+
+ private:
+  HandleRegistry& registry_;
+  uint32_t handle_;
 };
 
 }  // namespace vm

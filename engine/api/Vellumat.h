@@ -87,6 +87,31 @@ typedef struct VmMessageArgs {
   VmWord arg3;
 } VmMessageArgs;
 
+/* Event 7: the place to show, readable and writable during the call. The host may set the style
+ * sheet (an HSSH it locked for the engine, which the engine unlocks) and the options of a new
+ * view, and answers the window in which to show the place, or 0. */
+typedef struct VmShowPlaceRecord {
+  VmWord callerValue;  /* passed through unchanged */
+  VmWord position;     /* text position to show */
+  VmWord length;       /* length of the range, 0 for a position */
+  VmWord force;        /* scroll even when the position is already visible */
+  VmWord styleSheet;   /* set by the host: HSSH for a new view; 0 preset */
+  VmWord viewOptions;  /* set by the host: options of a new view; 0 preset */
+  VmWord origin;       /* HTAG of the element the request comes from, or 0 */
+} VmShowPlaceRecord;
+
+/* Event 8: the graphic to show. The host may set the flags, the scroll offsets and an overview
+ * window, and answers the window in which to show the graphic, or 0. */
+typedef struct VmShowGraphicRecord {
+  VmWord height;     /* pixels, scaled by the zoom */
+  VmWord width;      /* pixels, scaled by the zoom */
+  VmWord viewFlags;  /* set by the host; 0 preset */
+  VmWord zoom;       /* 256 natural size; 0 when no zoom was asked */
+  VmWord x;          /* set by the host: horizontal scroll offset; 0 preset */
+  VmWord y;          /* set by the host: vertical scroll offset; 0 preset */
+  VmWord overview;   /* set by the host: window for an overview; 0 preset */
+} VmShowGraphicRecord;
+
 /* Event 43: where the mouse is and what lies under it, readable during the call only. */
 typedef struct VmCursorRequest {
   VmWord x;

@@ -56,8 +56,7 @@ EngineApp::EngineApp(sys::ModuleHandle instance, const char* home, const char* t
       title_(title ? title : kDefaultTitle) {}
 
 EngineApp::~EngineApp() {
-  if (hotspotTimer_) sys::KillTimer(hotspotTimer_);
-  hotspotTimer_ = 0;
+  StopHotspotTimer();
   windowMap_.DestroyAll();
   FreeBitmaps();
   for (auto& cursor : cursors_) cursor.reset();
@@ -86,25 +85,10 @@ const char* EngineApp::GetItemText(int index, char* buffer) {
   return EngineContext::GetItemText(index, buffer);
 }
 
-// Views, program launching and dialogs come with their subsystems.
-DocView* EngineApp::ShowFormatted(SgmlDoc*, ElemNode*, DisplayNode*, int32_t, int) {
-  return nullptr;
-}
-DocView* EngineApp::ShowRange(SgmlDoc*, ElemNode*, SgmlDoc*, int32_t, int32_t, int) {
-  return nullptr;
-}
-int EngineApp::LaunchCommand(const char*) { return 0; }
-int EngineApp::ShowGraphicRegion(SgmlDoc*, ExtId*, const GraphicRegion*) { return 0; }
-void EngineApp::StartHotspotTimer() {}
+// The dialogs come with the views.
 DialogController* EngineApp::NewListDlg(ChoiceList*) { return nullptr; }
 DialogController* EngineApp::NewPrintDlg() { return nullptr; }
 int EngineApp::RunDlg(DialogController*) { return 0; }
-void EngineApp::LoadBitmaps() {}
-void EngineApp::FreeBitmaps() {
-  for (auto& bitmap : bitmaps_) bitmap.reset();
-}
-int EngineApp::BringToTop(VmWord) { return 0; }
-bool EngineApp::HandleWindowMessage(VmWord, unsigned, VmWord, VmWord, VmWord*) { return false; }
 
 VmWord EngineApp::GetDlgOwner(VmWord window) { return window ? window : ownerWindow_; }
 

@@ -6,6 +6,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/EngineContext.h"
 #include "sys/Module.h"
@@ -36,9 +37,14 @@ class EngineApp : public EngineContext {
                          int32_t position, int force) override;
   DocView* ShowRange(SgmlDoc* originDoc, ElemNode* originElem, SgmlDoc* document, int32_t position,
                      int32_t length, int force) override;
-  int LaunchCommand(const char* commandLine) override;
+  // Spawns through the launcher; a code of 31 or less is reported as message 48 to 64.
+  void LaunchCommand(const std::vector<std::string>& argv) override;
   int ShowGraphicRegion(SgmlDoc* document, ExtId* entity, const GraphicRegion* region) override;
+  // Starts the 250 ms hotspot timer unless this context's runs; this context becomes the owner.
   void StartHotspotTimer() override;
+  // Stops this context's hotspot timer; the engine-wide owner is cleared when it is this one.
+  void StopHotspotTimer();
+  bool HotspotTimerRunning() const { return hotspotTimer_ != 0; }
   VmWord GetDlgOwner(VmWord window) override;
   DialogController* NewListDlg(ChoiceList* choices) override;
   DialogController* NewPrintDlg() override;
@@ -51,14 +57,19 @@ class EngineApp : public EngineContext {
   virtual const char* GetCatalogKey() { return "CATALOG"; }
   virtual const char* GetEntityRcKey() { return "ENTITYRC"; }
   virtual const char* GetTempHomeKey() { return "TEMPHOME"; }
+  // The 13 built-in bitmaps: the host module's by name, else the library's (the library's
+  // without lookup when the host is the library itself); then the icon metrics.
   virtual void LoadBitmaps();
+  // Deletes the bitmaps that came from the host module.
   virtual void FreeBitmaps();
   // Fills every setting still empty from WIN.INI or its default.
   virtual void Initialize();
+  // Raises the window, then its parent as long as the window just raised is a child window.
   virtual int BringToTop(VmWord window);
-  // False when the engine leaves the message to the window's own procedure.
-  virtual bool HandleWindowMessage(VmWord window, unsigned message, VmWord wordParam,
-                                   VmWord longParam, VmWord* result);
+  // The window hook: 1 when the engine handled the message (result set), 0 when the window's
+  // own handling should go on.
+  virtual int HandleWindowMessage(VmWord window, unsigned message, VmWord wordParam,
+                                  VmWord longParam, VmWord* result);
 
   sys::ModuleHandle Instance() const { return instance_; }
   VmWord OwnerWindow() const { return ownerWindow_; }
@@ -66,6 +77,9 @@ class EngineApp : public EngineContext {
   const std::string& Title() const { return title_; }
   bool HostStrings() const { return hostStrings_ != 0; }
   const sys::Cursor* GetCursorSlot(int index) const { return cursors_[index].get(); }
+  const sys::Bitmap* GetBitmap(int index) const { return bitmaps_[index]; }
+  // How many of the bitmaps came from the host module.
+  int HostBitmapCount() const;
   WindowMap& Windows() { return windowMap_; }
   DialogMap& Dialogs() { return dialogMap_; }
 
@@ -88,7 +102,9 @@ class EngineApp : public EngineContext {
   bool hasTempHome_ = false;
   WindowMap windowMap_;
   DialogMap dialogMap_;
-  std::array<std::unique_ptr<sys::Bitmap>, kBuiltinBitmapCount> bitmaps_;
+  // The library's own bitmaps are borrowed; the host's are owned in hostBitmaps_.
+  std::array<const sys::Bitmap*, kBuiltinBitmapCount> bitmaps_{};
+  std::array<std::unique_ptr<sys::Bitmap>, kBuiltinBitmapCount> hostBitmaps_;
   std::array<std::unique_ptr<sys::Cursor>, kContextCursorCount> cursors_;
   int hostStrings_ = 0;
   sys::TimerId hotspotTimer_ = 0;
@@ -98,6 +114,18 @@ class EngineApp : public EngineContext {
   void ReadHostStrings();
   void LoadCursors();
 };
+
+// The window-message hook as an entry point: HandleWindowMessage of the current context under
+// the fatal-error guard; 0 when there is no context or the call failed.
+int HookWindowMessage(VmWord window, unsigned message, VmWord wordParam, VmWord longParam,
+                      VmWord* result);
+// The hotspot timer's callback: one animation step with the timer's owner as current context.
+void HotspotTimerProc(sys::TimerId timer);
+// The context that owns the running hotspot timer, or none.
+EngineApp* HotspotTimerOwner();
+
+// The engine message that reports launcher code `code` (31 or less).
+int LaunchFailureMessage(int code);
 
 // The engine home of a host: "MAINHOME" of "ZEAPP", else the folder of the host's module; it
 // always ends with a separator.

@@ -5,6 +5,7 @@
 
 #include "core/Atom.h"
 #include "core/BlockCache.h"
+#include "core/ChoiceList.h"
 #include "core/ColorTable.h"
 #include "core/DocCache.h"
 #include "core/EngineGlobals.h"
@@ -20,7 +21,9 @@
 #include "sgml/SdataMap.h"
 #include "sgml/SetupFile.h"
 #include "view/ViewList.h"
+#include "view/ViewServices.h"
 #include "web/WebList.h"
+#include "web/WebServices.h"
 
 namespace vm {
 
@@ -82,15 +85,51 @@ const char* EngineContext::GetItemText(int index, char*) {
   return text ? text : "";
 }
 
-// The dialogs, the places shown and the host input come with their subsystems; until then the
-// base answers "nothing done".
-int EngineContext::ShowNoteDlgForAnchor(VmWord, WebAnchor*, int) { return 0; }
+// The engine's own dialogs belong to the views.
+int EngineContext::ShowNoteDlgForAnchor(VmWord owner, WebAnchor* anchor, int flag) {
+  return ViewServices::Get().ShowNoteDlgForAnchor(owner, anchor, flag);
+}
+int EngineContext::ShowLinkDlgForAnchor(VmWord owner, WebAnchor* anchor) {
+  return ViewServices::Get().ShowLinkDlgForAnchor(owner, anchor);
+}
+void EngineContext::CloseDlgs(const void* anchorOrWeb) {
+  ViewServices::Get().CloseDlgs(anchorOrWeb);
+}
+void EngineContext::RefreshDlgsOfWeb(Web* web) { ViewServices::Get().RefreshDlgsOfWeb(web); }
+void EngineContext::CloseDlgsOfWeb(Web* web) { CloseDlgs(web); }
+void EngineContext::CloseDlgsOfAnchor(WebAnchor* anchor) { CloseDlgs(anchor); }
+void EngineContext::CloseDlgsOfAnchors(WebAnchor* first, WebAnchor* second) {
+  if (first) CloseDlgs(first);
+  if (second) CloseDlgs(second);
+}
+int EngineContext::RunListDlg(VmWord owner, ChoiceList* choices) {
+  return ViewServices::Get().RunListDlg(owner, choices);
+}
+int EngineContext::ShowElementAttrs(VmWord owner, DocView*, SgmlDoc*, ElemNode*,
+                                    ChoiceList* choices) {
+  return RunListDlg(owner, choices);
+}
+int EngineContext::ChooseLinkTarget(VmWord owner, DocView*, SgmlDoc*, ElemNode*,
+                                    ChoiceList* choices) {
+  return RunListDlg(owner, choices);
+}
+
+int EngineContext::GotoAnchor(DocView* view, WebAnchor*, WebAnchor* target) {
+  WebServices::Get().LocateAnchor(target, view);
+  return 1;
+}
+
+int EngineContext::FollowAnchor(DocView* view, WebAnchor* anchor) {
+  WebServices& webs = WebServices::Get();
+  std::vector<WebAnchor*> ends = webs.CollectLinkEnds(webs.AnchorWeb(anchor), anchor);
+  if (ends.empty()) return 0;
+  return GotoAnchor(view, anchor, ends.front());
+}
+
+// The dialog factories and the host input come with their subsystems; until then the base
+// answers "nothing done".
 int EngineContext::ShowNoteDlgForRange(DocView*, int32_t, int32_t) { return 0; }
 int EngineContext::ShowNoteDlgForRegion(DocView*, ExtId*, const GraphicRegion*) { return 0; }
-int EngineContext::ShowLinkDlgForAnchor(VmWord, WebAnchor*) { return 0; }
-int EngineContext::GotoAnchor(DocView*, WebAnchor*, WebAnchor*) { return 0; }
-int EngineContext::FollowAnchor(DocView*, WebAnchor*) { return 0; }
-void EngineContext::CloseDlgs(const void*) {}
 int EngineContext::ShowGraphicLocation(SgmlDoc*, ExtId*, const GraphicRegion*) { return 0; }
 ByteStream* EngineContext::OpenInput(ExtId*, const char*) { return nullptr; }
 OutSink* EngineContext::OpenOutput(ExtId*, const char*) { return nullptr; }
@@ -98,10 +137,6 @@ StorageName* EngineContext::ResolvePublicId(const char*) { return nullptr; }
 StorageName* EngineContext::ResolveEntityName(const char*) { return nullptr; }
 int EngineContext::RequestSdataFont(const char*, SdataFontRequest*) { return 0; }
 SgmlDoc* EngineContext::LoadCompiledDoc(VmbSource*, const char*, const char*) { return nullptr; }
-void EngineContext::RefreshDlgsOfWeb(Web*) {}
-void EngineContext::CloseDlgsOfWeb(Web*) {}
-void EngineContext::CloseDlgsOfAnchor(WebAnchor*) {}
-void EngineContext::CloseDlgsOfAnchors(WebAnchor*, WebAnchor*) {}
 DialogController* EngineContext::NewInputDlg() { return nullptr; }
 DialogController* EngineContext::NewListDlg(ChoiceList*) { return nullptr; }
 DialogController* EngineContext::NewNoteDlg(WebAnchor*) { return nullptr; }
@@ -110,13 +145,6 @@ DialogController* EngineContext::NewRegionNoteDlg(DocView*, ExtId*, const Graphi
   return nullptr;
 }
 DialogController* EngineContext::NewLinkDlg(WebAnchor*) { return nullptr; }
-int EngineContext::RunListDlg(VmWord, ChoiceList*) { return 0; }
-int EngineContext::ShowElementAttrs(VmWord, DocView*, SgmlDoc*, ElemNode*, ChoiceList*) {
-  return 0;
-}
-int EngineContext::ChooseLinkTarget(VmWord, DocView*, SgmlDoc*, ElemNode*, ChoiceList*) {
-  return 0;
-}
 
 int EngineContext::PathDirLength(const char* path) { return vm::PathDirLength(path); }
 int EngineContext::IsRelativePath(const char* path) { return vm::IsRelativePath(path); }
@@ -149,7 +177,7 @@ void EngineContext::CompleteSetup() {
   if (!sdataMap_) sdataMap_ = std::make_unique<NullSdataMap>();
   if (!setupFile_) setupFile_ = std::make_unique<SetupFile>("");
   if (!docCache_) docCache_ = std::make_unique<DocCache>();
-  if (!navHistory_) navHistory_ = std::make_unique<NavHistory>();
+  if (!navHistory_) navHistory_ = std::make_unique<NavHistory>(*this);
   for (int i = 0; i < 4; ++i) {
     if (!defaultTexts_[i]) defaultTexts_[i] = InterfaceText(kTextHotspot + i);
   }

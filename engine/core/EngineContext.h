@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "api/Vellumat.h"
 #include "core/CoreContext.h"
@@ -38,7 +39,6 @@ class EntityRc;
 class EntityResolver;
 class ExtId;
 class GraphicCache;
-class GraphicRegion;
 class GraphicViewList;
 class NavDefCache;
 class NavHistory;
@@ -57,6 +57,7 @@ class VmbSource;
 class Web;
 class WebAnchor;
 class WebList;
+struct GraphicRegion;
 
 class EngineContext : public CoreContext {
  public:
@@ -84,7 +85,8 @@ class EngineContext : public CoreContext {
                                  int32_t position, int force) = 0;
   virtual DocView* ShowRange(SgmlDoc* originDoc, ElemNode* originElem, SgmlDoc* document,
                              int32_t position, int32_t length, int force) = 0;
-  virtual int LaunchCommand(const char* commandLine) = 0;
+  // Runs a program from an argument vector; a failure is reported as a message.
+  virtual void LaunchCommand(const std::vector<std::string>& argv) = 0;
   virtual int ShowGraphicRegion(SgmlDoc* document, ExtId* entity, const GraphicRegion* region) = 0;
   virtual int ShowGraphicLocation(SgmlDoc* document, ExtId* entity, const GraphicRegion* region);
   // 17-24: paths.
@@ -157,6 +159,12 @@ class EngineContext : public CoreContext {
   NavHistory* GetNavHistory() const { return navHistory_.get(); }
   // The four default texts: hotspot name, untitled name, choice caption, attribute caption.
   const std::string& DefaultText(int which) const { return *defaultTexts_[which]; }
+  bool HasDefaultText(int which) const { return defaultTexts_[which].has_value(); }
+  // Metrics of built-in icon n: half its bitmap's height and width, and the part below the
+  // baseline (an eighth of the half height).
+  int32_t IconHalfHeight(int n) const { return iconHalfHeight_[n]; }
+  int32_t IconHalfWidth(int n) const { return iconHalfWidth_[n]; }
+  int32_t IconDescent(int n) const { return iconDescent_[n]; }
 
  protected:
   // 1-24, in the original order.
@@ -180,9 +188,10 @@ class EngineContext : public CoreContext {
   std::unique_ptr<ColorTable> colorTable_;
   std::unique_ptr<OwnerList> noteDlgs_;
   std::unique_ptr<OwnerList> linkDlgs_;
-  std::array<uint8_t, kBuiltinBitmapCount> iconHalfHeight_{};
-  std::array<uint8_t, kBuiltinBitmapCount> iconHalfWidth_{};
-  std::array<uint8_t, kBuiltinBitmapCount> iconDescent_{};
+  // Wider than a byte: a host bitmap taller or wider than 510 pixels must not wrap them.
+  std::array<int32_t, kBuiltinBitmapCount> iconHalfHeight_{};
+  std::array<int32_t, kBuiltinBitmapCount> iconHalfWidth_{};
+  std::array<int32_t, kBuiltinBitmapCount> iconDescent_{};
   int16_t navIconHalfWidth_ = 0;
   int16_t navIconHalfHeight_ = 0;
   uint8_t runByte_;

@@ -46,6 +46,7 @@ enum InternalErrorPlace : int {
   kIePlaceWeb15 = 15,
   kIePlaceHandleKind = 16,
   kIePlaceStyleCacheStack = 17,
+  kIePlaceNoDisplayForRange = 17,  // the range to show is in no formatted display
   kIePlaceDisplayBuildStack = 18,
   kIePlaceWeb19 = 19,
   kIePlaceTextPosition = 20,  // fatal: a text position past the 24 bits a mark can hold

@@ -24,12 +24,11 @@ HostContext::HostContext(sys::ModuleHandle instance, const char* title, HostEven
       memTexts_(kVirtualFileBuckets, true),
       procTexts_(kVirtualFileBuckets, true),
       hostEvent_(hostEvent) {
-  navHistory_ = std::make_unique<HostNavHistory>();
+  navHistory_ = std::make_unique<HostNavHistory>(*this);
 }
 
 HostContext::~HostContext() {
-  linkSourceDoc_ = nullptr;
-  linkSourceEntity_ = nullptr;
+  DropLinkSource();
   if (graphicCache_) graphicCache_->PurgeUnused();
   try {
     if (handles_->First() && RaiseEvent(0, VM_EV_LOCKED_OBJECTS, 0, 0) == 0)
@@ -74,22 +73,7 @@ int HostContext::ShowMessage(int number, intptr_t arg1, intptr_t arg2, intptr_t 
   return EngineApp::ShowMessage(number, arg1, arg2, arg3, arg4);
 }
 
-int HostContext::ShowNoteDlgForAnchor(VmWord owner, WebAnchor* anchor, int flag) {
-  return EngineApp::ShowNoteDlgForAnchor(owner, anchor, flag);
-}
-int HostContext::ShowLinkDlgForAnchor(VmWord owner, WebAnchor* anchor) {
-  return EngineApp::ShowLinkDlgForAnchor(owner, anchor);
-}
-int HostContext::GotoAnchor(DocView* view, WebAnchor* source, WebAnchor* target) {
-  return EngineApp::GotoAnchor(view, source, target);
-}
-DocView* HostContext::ShowRange(SgmlDoc* originDoc, ElemNode* originElem, SgmlDoc* document,
-                                int32_t position, int32_t length, int force) {
-  return EngineApp::ShowRange(originDoc, originElem, document, position, length, force);
-}
-int HostContext::ShowGraphicRegion(SgmlDoc* document, ExtId* entity, const GraphicRegion* region) {
-  return EngineApp::ShowGraphicRegion(document, entity, region);
-}
+// Host input comes with the entity layer; until then the application context's.
 ByteStream* HostContext::OpenInput(ExtId* entity, const char* path) {
   return EngineApp::OpenInput(entity, path);
 }
@@ -99,25 +83,6 @@ StorageName* HostContext::ResolvePublicId(const char* publicId) {
 int HostContext::RequestSdataFont(const char* fontName, SdataFontRequest* request) {
   return EngineApp::RequestSdataFont(fontName, request);
 }
-void HostContext::OnMarksChanged() { EngineApp::OnMarksChanged(); }
-void HostContext::RefreshDlgsOfWeb(Web* web) { EngineApp::RefreshDlgsOfWeb(web); }
-void HostContext::OnWebEditBegin(Web* web) { EngineApp::OnWebEditBegin(web); }
-void HostContext::CloseDlgsOfWeb(Web* web) { EngineApp::CloseDlgsOfWeb(web); }
-void HostContext::CloseDlgsOfAnchor(WebAnchor* anchor) { EngineApp::CloseDlgsOfAnchor(anchor); }
-void HostContext::CloseDlgsOfAnchors(WebAnchor* first, WebAnchor* second) {
-  EngineApp::CloseDlgsOfAnchors(first, second);
-}
-void HostContext::OnDocCacheChanged(DocCache* cache) { EngineApp::OnDocCacheChanged(cache); }
-void HostContext::OnDlgCreated(DialogController* dialog) { EngineApp::OnDlgCreated(dialog); }
-int HostContext::ShowElementAttrs(VmWord owner, DocView* view, SgmlDoc* document, ElemNode* element,
-                                  ChoiceList* choices) {
-  return EngineApp::ShowElementAttrs(owner, view, document, element, choices);
-}
-int HostContext::ChooseLinkTarget(VmWord owner, DocView* view, SgmlDoc* document, ElemNode* element,
-                                  ChoiceList* choices) {
-  return EngineApp::ChooseLinkTarget(owner, view, document, element, choices);
-}
-int HostContext::BringToTop(VmWord window) { return EngineApp::BringToTop(window); }
 
 HostContext* GetCurrentHost() { return dynamic_cast<HostContext*>(CurrentContext()); }
 

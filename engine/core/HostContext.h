@@ -2,6 +2,7 @@
 // through host events, and owns the handle registry and the host's virtual-file tables.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "core/EngineApp.h"
@@ -10,7 +11,11 @@
 
 namespace vm {
 
+class Graphic;
+class GraphicOverview;
+class GraphicView;
 class HandleRegistry;
+class PlacedGraphic;
 
 // The function that raises host events for the context.
 using HostEventFunction = VmWord (*)(VmWord object, VmWord event, VmWord a, VmWord b);
@@ -28,8 +33,8 @@ class HostContext : public EngineApp {
   // Event 16 first; the message box only when the host answers 0.
   int ShowMessage(int number, intptr_t arg1, intptr_t arg2, intptr_t arg3, intptr_t arg4) override;
 
-  // The operations the host is asked about first (the event named). Until anchors, webs,
-  // dialogs, views and host input exist they do what the application context does.
+  // The operations the host is asked about first (the event named); on 0 the engine's own.
+  // Every handle made for an event is unlocked right after it.
   int ShowNoteDlgForAnchor(VmWord owner, WebAnchor* anchor, int flag) override;  // 19
   int ShowLinkDlgForAnchor(VmWord owner, WebAnchor* anchor) override;            // 20
   int GotoAnchor(DocView* view, WebAnchor* source, WebAnchor* target) override;  // 40
@@ -54,6 +59,34 @@ class HostContext : public EngineApp {
                        ChoiceList* choices) override;  // 18
   int BringToTop(VmWord window) override;              // 9
 
+  // Showing places through the host (event 7), else in the engine's own views.
+  // An engine view showing the node's display, else a host view in the window the host answers.
+  DocView* OpenFormatterView(VmWord object, SgmlDoc* originDoc, ElemNode* originElem,
+                             DisplayNode* display, int32_t position, int force,
+                             VmWord callerValue);
+  // 1 when the range [position, position + length) of the document was shown.
+  int ShowRangeInView(VmWord object, SgmlDoc* originDoc, ElemNode* originElem, SgmlDoc* document,
+                      int32_t position, int32_t length, int force, VmWord callerValue);
+  // Showing a graphic through the host (events 8 and 10); 1 when shown.
+  int ShowGraphic(VmWord object, SgmlDoc* document, ExtId* entity, const GraphicRegion* region);
+
+  // The pending source of a link the user is making: at most one, holding one use.
+  void SetLinkSourceRange(SgmlDoc* document, int32_t start, int32_t end);
+  void SetLinkSourceRegion(ExtId* entity, int16_t left, int16_t top, int16_t width,
+                           int16_t height);
+  // Links the pending source to the target in the web; the source is cleared in every case.
+  // 1 when a link was made.
+  int LinkToRange(Web* web, SgmlDoc* document, int32_t start, int32_t end);
+  int LinkToRegion(Web* web, ExtId* entity, int16_t left, int16_t top, int16_t width,
+                   int16_t height);
+  bool HasLinkSource() const { return linkSourceDoc_ || linkSourceEntity_; }
+
+  // History steps on behalf of a view (or none); 1 when the step moved.
+  int HistoryBack(DocView* view);
+  int HistoryForward(DocView* view);
+  // Raises event 26 when the back/forward bits (2 back, 1 forward) differ from the last ones.
+  void ReportHistoryState();
+
   VmWord RaiseEvent(VmWord object, VmWord event, VmWord a, VmWord b) {
     return hostEvent_ ? hostEvent_(object, event, a, b) : 0;
   }
@@ -65,6 +98,27 @@ class HostContext : public EngineApp {
 
  private:
   static constexpr int kVirtualFileBuckets = 8;
+
+  // Shows the range and answers the view that shows it, or none.
+  DocView* ShowRangeView(VmWord object, SgmlDoc* originDoc, ElemNode* originElem,
+                         SgmlDoc* document, int32_t position, int32_t length, int force,
+                         VmWord callerValue);
+  // Asks the host (event 7) for a window for the range; a view opened there, or none.
+  DocView* OpenHostViewForRange(VmWord object, SgmlDoc* originDoc, ElemNode* originElem,
+                                SgmlDoc* document, int32_t position, int32_t length, int force,
+                                VmWord callerValue);
+  // The engine view whose display holds the range most closely, or none.
+  DocView* FindViewHoldingRange(SgmlDoc* document, int32_t position, int32_t end);
+  // The HTAG of the origin when both its document and element are given, else 0.
+  uint32_t RegisterOrigin(SgmlDoc* originDoc, ElemNode* originElem);
+  // Record word 5 when it is a live HSSH, else 0.
+  VmWord LiveStyleSheet(VmWord word);
+  // Unlocks record word 5 when it is a live HSSH; nothing else is ever unlocked from it.
+  void ReleaseStyleSheetWord(VmWord word);
+  void ShowGraphicInHostWindow(VmWord window, Graphic* graphic, ExtId* entity,
+                               const GraphicRegion* region, const VmShowGraphicRecord& record);
+  WebAnchor* MakeSourceAnchor(Web* web);
+  void DropLinkSource();
 
   // 38-46, in the original order.
   std::unique_ptr<HandleRegistry> handles_;
@@ -83,6 +137,22 @@ class HostContext : public EngineApp {
   int16_t linkRegionWidth_ = 0;
   int16_t linkRegionHeight_ = 0;
 };
+
+// The element whose place is reported to the host for a range shown on behalf of the window
+// `object`: the nearest ancestor-or-self that the window's view's style sheet shows as an icon,
+// else the root reached; none when the window has no view with a formatted document.
+ElemNode* FindShownAncestor(VmWord object, ElemNode* element);
+
+// A host graphic view on a placed graphic: flags, zoom (256 for 0) and scroll position set, or
+// zoomed to the region; with an overview window, an overview attached there.
+GraphicView* CreateGraphicView(PlacedGraphic* placement, ExtId* entity, int32_t zoom, int32_t x,
+                               int32_t y, VmWord hostFlags, HostWnd* overview);
+GraphicView* CreateGraphicViewForRegion(PlacedGraphic* placement, ExtId* entity,
+                                        VmWord hostFlags, const GraphicRegion& region,
+                                        HostWnd* overview);
+
+// The dialog template name passed with event 41 for a dialog kind (0 to 5), or none.
+const char* DialogTemplateName(int kind);
 
 // The current context as a host context, or none.
 HostContext* GetCurrentHost();

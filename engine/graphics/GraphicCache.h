@@ -1,10 +1,16 @@
 // The graphics cache of the engine context: loaded graphics shared by the views that show them.
 //
-// Placeholder: empty caches. NotationGraphicCache is the host context's kind, which also keeps
-// the host's notation handlers; StdGraphicCache is a plain application's.
+// Stand-in: the cache keeps nothing yet. Its creation operations are real: StdGraphicCache, a
+// plain application's cache, reads the built-in formats; NotationGraphicCache, the host
+// context's kind, will also keep the host's notation handlers.
 #pragma once
 
 namespace vm {
+
+class ElemNode;
+class ExtId;
+class Graphic;
+class OutputDevice;
 
 class GraphicCache {
  public:
@@ -12,6 +18,17 @@ class GraphicCache {
   GraphicCache(const GraphicCache&) = delete;
   GraphicCache& operator=(const GraphicCache&) = delete;
   virtual ~GraphicCache() = default;
+
+  // A graphic from an element's content in the format, or none.
+  virtual Graphic* CreateForElement(OutputDevice*, ElemNode*, const char* /*format*/) {
+    return nullptr;
+  }
+  // A graphic from an entity's data in the format (mask may be none), or none.
+  virtual Graphic* CreateForEntity(ExtId*, const char* /*format*/, ExtId* /*mask*/) {
+    return nullptr;
+  }
+  // 1 when data of the format may stand in an element.
+  virtual int CanBeInline(const char* /*format*/) { return 0; }
 
   // Deletes every cached graphic that nobody uses.
   void PurgeUnused() { ++purges_; }
@@ -21,8 +38,15 @@ class GraphicCache {
   int purges_ = 0;
 };
 
-class StdGraphicCache : public GraphicCache {};
+class StdGraphicCache : public GraphicCache {
+ public:
+  // "XPM" and "XBM" only.
+  Graphic* CreateForElement(OutputDevice* device, ElemNode* element, const char* format) override;
+  // "WMF"; "BMP" or "RGR"; "CGM"; "XPM"; "XBM" (any letter case), read under the wait cursor.
+  Graphic* CreateForEntity(ExtId* entity, const char* format, ExtId* mask) override;
+  int CanBeInline(const char* format) override;
+};
 
-class NotationGraphicCache : public GraphicCache {};
+class NotationGraphicCache : public StdGraphicCache {};
 
 }  // namespace vm

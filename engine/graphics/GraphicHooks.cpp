@@ -1,9 +1,11 @@
-// No-op graphics hooks.
+// Graphics hooks.
 #include "graphics/GraphicHooks.h"
+
+#include "graphics/GraphicServices.h"
 
 namespace vm {
 
-int AnimateHotspotOutlines() { return 1; }
+int AnimateHotspotOutlines() { return GraphicServices::Get().AnimateHotspotOutlines(); }
 void RasterLibUnload() {}
 void CgmLibUnload() {}
 

@@ -7,6 +7,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <map>
 #include <mutex>
 #include <set>
 #include <utility>
@@ -30,6 +31,12 @@ std::set<const ModuleDescriptor*>& LiveModules() {
 std::mutex& ModulesLock() {
   static std::mutex lock;
   return lock;
+}
+
+// Bitmap lookups by name, per module handle (tests check that a lookup was skipped).
+std::map<ModuleHandle, int>& BitmapLookups() {
+  static std::map<ModuleHandle, int> lookups;
+  return lookups;
 }
 
 std::string MainProgramPath() {
@@ -79,6 +86,8 @@ void ModuleDestroy(ModuleHandle module) {
   {
     std::lock_guard<std::mutex> hold(ModulesLock());
     if (!descriptor || LiveModules().erase(descriptor) == 0) return;
+    // A later module may get the same address.
+    BitmapLookups().erase(module);
   }
   delete descriptor;
 }
@@ -105,8 +114,18 @@ std::optional<std::string> ModuleLoadString(ModuleHandle module, unsigned id) {
 }
 
 std::unique_ptr<Bitmap> ModuleLoadBitmap(ModuleHandle module, std::string_view name) {
+  {
+    std::lock_guard<std::mutex> hold(ModulesLock());
+    ++BitmapLookups()[module];
+  }
   const ImageResource* image = FindImage(Describe(module).resources.bitmaps, name);
   return image ? DecodePng(image->png, image->size) : nullptr;
+}
+
+int ModuleBitmapLookups(ModuleHandle module) {
+  std::lock_guard<std::mutex> hold(ModulesLock());
+  auto found = BitmapLookups().find(module);
+  return found == BitmapLookups().end() ? 0 : found->second;
 }
 
 std::unique_ptr<Cursor> ModuleLoadCursor(ModuleHandle module, std::string_view name) {

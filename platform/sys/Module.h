@@ -50,6 +50,8 @@ std::string ModuleFileName(ModuleHandle module);
 std::optional<std::string> ModuleLoadString(ModuleHandle module, unsigned id);
 // The bitmap of that name (A-Z matched without regard to case), decoded anew; none when missing.
 std::unique_ptr<Bitmap> ModuleLoadBitmap(ModuleHandle module, std::string_view name);
+// How many bitmaps were looked up by name in the module so far.
+int ModuleBitmapLookups(ModuleHandle module);
 // The cursor of that name, likewise.
 std::unique_ptr<Cursor> ModuleLoadCursor(ModuleHandle module, std::string_view name);
 

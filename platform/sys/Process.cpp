@@ -82,7 +82,23 @@ int CodeOfError(int error, const std::string& program) {
   }
 }
 
+Launcher& InstalledLauncher() {
+  static Launcher launcher;
+  return launcher;
+}
+
 }  // namespace
+
+Launcher SetLauncher(Launcher launcher) {
+  Launcher previous = std::move(InstalledLauncher());
+  InstalledLauncher() = std::move(launcher);
+  return previous;
+}
+
+int Launch(const std::vector<std::string>& argv) {
+  const Launcher& launcher = InstalledLauncher();
+  return launcher ? launcher(argv) : Spawn(argv);
+}
 
 int Spawn(const std::vector<std::string>& argv) {
   ReapChildren();

@@ -4,6 +4,7 @@
 // argument. The answer follows the old WinExec codes, which the engine turns into messages.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,13 @@ enum SpawnResult : int {
 // Starts argv[0] with the arguments; a name without '/' is looked up along PATH. The child reads
 // /dev/null as its standard input. Finished children of earlier calls are reaped first.
 int Spawn(const std::vector<std::string>& argv);
+
+// What Launch runs: Spawn unless a test installed a stand-in.
+using Launcher = std::function<int(const std::vector<std::string>& argv)>;
+// Installs a launcher (none: Spawn) and answers the previous one (none when it was Spawn).
+Launcher SetLauncher(Launcher launcher);
+// Starts a program through the installed launcher; the answer is Spawn's.
+int Launch(const std::vector<std::string>& argv);
 
 // Collects children that have finished, without waiting.
 void ReapChildren();

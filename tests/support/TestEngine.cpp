@@ -7,6 +7,7 @@
 
 #include "api/EngineExports.h"
 #include "core/EventTable.h"
+#include "core/LibraryGlobals.h"
 #include "sgml/LoadTrace.h"
 #include "sys/MessageBox.h"
 
@@ -71,14 +72,25 @@ void TestEngine::WriteIni(const std::string& content) {
 
 void TestEngine::SetHostStrings(std::map<unsigned, std::string> strings) {
   hostStrings_ = std::move(strings);
+  RebuildHostModule();
+}
+
+void TestEngine::SetHostBitmaps(std::vector<sys::ImageResource> bitmaps) {
+  hostBitmaps_ = std::move(bitmaps);
+  RebuildHostModule();
+}
+
+void TestEngine::RebuildHostModule() {
   sys::ModuleDestroy(module_);
   sys::ModuleResources resources;
   resources.strings = hostStrings_;
+  resources.bitmaps = hostBitmaps_;
   module_ = sys::ModuleCreate(prog_ + "host", std::move(resources));
 }
 
 VmWord TestEngine::Start(const StartArgs& args) {
-  auto context = std::make_unique<RecordingContext>(*this, module_, args.title);
+  sys::ModuleHandle instance = args.libraryInstance ? Library().instance : module_;
+  auto context = std::make_unique<RecordingContext>(*this, instance, args.title);
   return StartHostContext(std::move(context), args.catalogFile, args.entityRcFile, args.setupFile,
                           args.tempHome, args.sdataHome);
 }
@@ -105,6 +117,14 @@ VmWord TestEngine::Procedure(VmWord object, VmWord event, VmWord a, VmWord b, Vm
   } else if (event == VM_EV_SET_CURSOR && a) {
     const auto* request = reinterpret_cast<const VmCursorRequest*>(a);
     record.words = {request->x, request->y, request->areaKind, request->cursorType, request->flag};
+  } else if ((event == VM_EV_SHOW_PLACE || event == VM_EV_SHOW_GRAPHIC) && b) {
+    const auto* words = reinterpret_cast<const VmWord*>(b);
+    record.words.assign(words, words + 7);
+  } else if (event == VM_EV_CHOOSE_LINK_TARGET && b) {
+    for (auto* text = reinterpret_cast<char* const*>(b); *text; ++text)
+      record.texts.emplace_back(*text);
+  } else if (event == VM_EV_DIALOG_CREATED && a) {
+    record.texts.emplace_back(reinterpret_cast<const char*>(a));
   }
   self->events_.push_back(record);
   auto found = self->answers_.find(event);

@@ -29,9 +29,11 @@ struct RecordedEvent {
   VmWord event;
   VmWord a;
   VmWord b;
-  // Event 16: the three argument words; event 43: the five words of the request.
+  // Event 16: the three argument words; event 43: the five words of the request; events 7 and
+  // 8: the seven words of the record as the host received it.
   std::vector<VmWord> words;
-  // Event 16: copies of the "%s" arguments among the three words.
+  // Event 16: copies of the "%s" arguments among the three words; event 18: the choice texts;
+  // event 41: the template name.
   std::vector<std::string> texts;
 };
 
@@ -43,6 +45,8 @@ struct StartArgs {
   const char* setupFile = nullptr;
   const char* tempHome = nullptr;
   const char* sdataHome = nullptr;
+  // The host instance is the library's own module rather than the test's host module.
+  bool libraryInstance = false;
 };
 
 class TestEngine {
@@ -61,6 +65,8 @@ class TestEngine {
   void WriteIni(const std::string& content);
   // Gives the host module these string resources.
   void SetHostStrings(std::map<unsigned, std::string> strings);
+  // Gives the host module these bitmaps (their PNG bytes must outlive the engine).
+  void SetHostBitmaps(std::vector<sys::ImageResource> bitmaps);
   sys::ModuleHandle HostModule() const { return module_; }
 
   // Starts the engine in-process through the same path as VmStartEngine; answers the context.
@@ -86,7 +92,10 @@ class TestEngine {
   std::optional<std::string> oldIni_;
   std::optional<std::string> oldTmpDir_;
   sys::ModuleHandle module_ = 0;
+  void RebuildHostModule();
+
   std::map<unsigned, std::string> hostStrings_;
+  std::vector<sys::ImageResource> hostBitmaps_;
   std::map<VmWord, Answer> answers_;
   std::vector<RecordedEvent> events_;
   std::vector<RecordedMessage> messages_;

@@ -1,0 +1,372 @@
+// The host context's dialogs, anchors, web notifications and link sources: the event each raises
+// with its handles, what the engine does when the host answers 0, and the registry afterwards.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "api/ExtEntHandle.h"
+#include "api/HandleRegistry.h"
+#include "api/TagCursor.h"
+#include "core/ChoiceList.h"
+#include "core/HostContext.h"
+#include "support/FakeWorld.h"
+#include "support/TestEngine.h"
+
+namespace vm {
+namespace {
+
+using test::FakeAnchor;
+using test::FakeWeb;
+using test::RecordedEvent;
+
+class TextItem : public ChoiceItem {
+ public:
+  explicit TextItem(std::string text) : text_(std::move(text)) {}
+  std::string Describe() const override { return text_; }
+
+ private:
+  std::string text_;
+};
+
+class HostDialogs : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine_.Start();
+    host_ = engine_.Context();
+    web_ = world_.NewWeb("X");
+    anchor_ = world_.NewAnchor("A", web_);
+    doc_ = world_.NewDoc("D");
+    view_ = world_.NewView("V", world_.NewDisplay("S", doc_, doc_->root), 900);
+  }
+
+  HandleRegistry& Handles() { return host_->Handles(); }
+  // The object of a live handle of that kind, or none.
+  void* Live(VmWord handle, HandleKind kind) {
+    HandleEntry* entry = Handles().LookupKind(static_cast<uint32_t>(handle), kind);
+    return entry ? entry->Object() : nullptr;
+  }
+
+  test::FakeWorld world_;
+  test::TestEngine engine_;
+  HostContext* host_ = nullptr;
+  FakeWeb* web_ = nullptr;
+  FakeAnchor* anchor_ = nullptr;
+  test::FakeDoc* doc_ = nullptr;
+  test::FakeView* view_ = nullptr;
+};
+
+TEST_F(HostDialogs, AnchorDialogsGoToTheHostFirst) {
+  struct Case {
+    VmWord event;
+    std::function<void()> show;
+    VmWord answer;
+    std::string log;
+  } cases[] = {
+      {VM_EV_NOTE_DIALOG, [&] { host_->ShowNoteDlgForAnchor(0, anchor_->Handle(), 0); }, 0,
+       "note-dialog A"},
+      {VM_EV_NOTE_DIALOG, [&] { host_->ShowNoteDlgForAnchor(0, anchor_->Handle(), 0); }, 1, ""},
+      {VM_EV_LINK_DIALOG, [&] { host_->ShowLinkDlgForAnchor(0, anchor_->Handle()); }, 0,
+       "link-dialog A"},
+      {VM_EV_LINK_DIALOG, [&] { host_->ShowLinkDlgForAnchor(0, anchor_->Handle()); }, 1, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.event) + " answered " + std::to_string(c.answer));
+    engine_.ClearRecords();
+    world_.log.clear();
+    void* anchorSeen = nullptr;
+    engine_.Listen(c.event, [&](const RecordedEvent& event) {
+      anchorSeen = Live(event.a, HandleKind::kAnchor);
+      return c.answer;
+    });
+    c.show();
+    auto events = engine_.EventsOf(c.event);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].object, 0);
+    EXPECT_EQ(events[0].b, 0);
+    EXPECT_EQ(anchorSeen, anchor_->Handle());
+    EXPECT_EQ(world_.LogText(), c.log);
+    EXPECT_EQ(Handles().Count(), 0);
+  }
+}
+
+TEST_F(HostDialogs, AttributeAndTargetListsGoToTheHostOrTheListDialog) {
+  for (VmWord answer : {VmWord{0}, VmWord{1}}) {
+    SCOPED_TRACE(answer);
+    engine_.ClearRecords();
+    world_.log.clear();
+    world_.listDialogs.clear();
+    void* tagSeen = nullptr;
+    engine_.Listen(VM_EV_SHOW_ATTRIBUTES, [&](const RecordedEvent& event) {
+      tagSeen = Live(event.a, HandleKind::kTag);
+      return answer;
+    });
+    engine_.Listen(VM_EV_CHOOSE_LINK_TARGET, answer);
+    auto* attributes = new ChoiceList("Attributes for <E>");
+    host_->ShowElementAttrs(0, view_->Handle(), doc_->Handle(), doc_->root->Handle(), attributes);
+    auto* targets = new ChoiceList();
+    targets->Append(new TextItem("t1"));
+    targets->Append(new ChoiceItem());
+    host_->ChooseLinkTarget(0, nullptr, doc_->Handle(), doc_->root->Handle(), targets);
+
+    auto shown = engine_.EventsOf(VM_EV_SHOW_ATTRIBUTES);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].object, 900);
+    EXPECT_EQ(shown[0].b, 0);
+    EXPECT_NE(tagSeen, nullptr);
+    auto chosen = engine_.EventsOf(VM_EV_CHOOSE_LINK_TARGET);
+    ASSERT_EQ(chosen.size(), 1u);
+    EXPECT_EQ(chosen[0].object, 0);
+    EXPECT_EQ(chosen[0].texts, (std::vector<std::string>{"t1", "<default>"}));
+    // A non-zero answer deletes the lists (the sanitizer reports a leak otherwise).
+    EXPECT_EQ(world_.LogText(),
+              answer ? "" : "list-dialog Attributes for <E>; list-dialog <untitled>");
+    EXPECT_EQ(Handles().Count(), 0);
+  }
+}
+
+TEST_F(HostDialogs, GotoAnchorAndFollowAnchor) {
+  FakeAnchor* first = world_.NewAnchor("E1", web_);
+  FakeAnchor* second = world_.NewAnchor("E2", web_);
+  void* targetSeen = nullptr;
+  VmWord answer = 0;
+  engine_.Listen(VM_EV_GOTO_ANCHOR, [&](const RecordedEvent& event) {
+    targetSeen = Live(event.b, HandleKind::kAnchor);
+    return answer;
+  });
+  host_->GotoAnchor(view_->Handle(), anchor_->Handle(), first->Handle());
+  auto events = engine_.EventsOf(VM_EV_GOTO_ANCHOR);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].object, 900);
+  EXPECT_NE(events[0].a, 0);
+  EXPECT_EQ(targetSeen, first->Handle());
+  EXPECT_EQ(world_.LogText(), "locate E1 V");
+  answer = 1;
+  world_.log.clear();
+  host_->GotoAnchor(nullptr, anchor_->Handle(), first->Handle());
+  EXPECT_EQ(engine_.EventsOf(VM_EV_GOTO_ANCHOR).back().object, 0);
+  EXPECT_EQ(world_.LogText(), "");
+
+  // Following goes to the first collected end only.
+  answer = 0;
+  engine_.ClearRecords();
+  world_.log.clear();
+  anchor_->linkEnds = {first, second};
+  host_->FollowAnchor(view_->Handle(), anchor_->Handle());
+  EXPECT_EQ(engine_.EventsOf(VM_EV_GOTO_ANCHOR).size(), 1u);
+  EXPECT_EQ(targetSeen, first->Handle());
+  EXPECT_EQ(world_.LogText(), "locate E1 V");
+  engine_.ClearRecords();
+  world_.log.clear();
+  anchor_->linkEnds.clear();
+  host_->FollowAnchor(view_->Handle(), anchor_->Handle());
+  EXPECT_TRUE(engine_.Events().empty());
+  EXPECT_EQ(world_.LogText(), "");
+  EXPECT_EQ(Handles().Count(), 0);
+}
+
+TEST_F(HostDialogs, Notifications) {
+  struct Case {
+    VmWord event;
+    std::function<void()> notify;
+    bool webHandle;
+    std::string log;
+  } cases[] = {
+      {VM_EV_WEB_EDIT_BEGIN, [&] { host_->OnWebEditBegin(web_->Handle()); }, true, ""},
+      {VM_EV_WEB_EDIT_END, [&] { host_->RefreshDlgsOfWeb(web_->Handle()); }, true,
+       "refresh-dialogs X"},
+      {VM_EV_MARKS_CHANGED, [&] { host_->OnMarksChanged(); }, false, ""},
+      {VM_EV_DOC_CACHE_CHANGED, [&] { host_->OnDocCacheChanged(nullptr); }, false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.event);
+    engine_.ClearRecords();
+    world_.log.clear();
+    void* webSeen = nullptr;
+    engine_.Listen(c.event, [&](const RecordedEvent& event) {
+      webSeen = Live(event.a, HandleKind::kWeb);
+      return VmWord{0};
+    });
+    c.notify();
+    ASSERT_EQ(engine_.Events().size(), 1u);
+    const RecordedEvent& event = engine_.Events()[0];
+    EXPECT_EQ(event.event, c.event);
+    EXPECT_EQ(event.object, 0);
+    EXPECT_EQ(event.b, 0);
+    if (c.webHandle) {
+      EXPECT_EQ(webSeen, web_->Handle());
+    } else {
+      EXPECT_EQ(event.a, 0);
+    }
+    EXPECT_EQ(world_.LogText(), c.log);
+    EXPECT_EQ(Handles().Count(), 0);
+  }
+}
+
+TEST_F(HostDialogs, DialogCreatedGivesItsTemplateName) {
+  const char* names[] = {"DlgInput", "DlgList", "DlgNote", "DlgLink", "DlgPrint", "DlgPrnSetup"};
+  engine_.Listen(VM_EV_DIALOG_CREATED, 0);
+  for (int kind = 0; kind < 6; ++kind) {
+    engine_.ClearRecords();
+    host_->OnDlgCreated(world_.NewDialog(500 + kind, kind)->Handle());
+    auto events = engine_.EventsOf(VM_EV_DIALOG_CREATED);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].object, 500 + kind);
+    EXPECT_EQ(events[0].texts, std::vector<std::string>{names[kind]});
+  }
+}
+
+TEST_F(HostDialogs, ClosingAWebDropsItsHandles) {
+  FakeWeb* other = world_.NewWeb("Y");
+  uint32_t hweb = Handles().RegisterWeb(web_->Handle());
+  Handles().RegisterAnchor(anchor_->Handle());
+  Handles().RegisterAnchor(world_.NewAnchor("A2", web_)->Handle());
+  uint32_t foreign = Handles().RegisterAnchor(world_.NewAnchor("B", other)->Handle());
+  engine_.Listen(VM_EV_WEB_REMOVED, 0);
+  host_->CloseDlgsOfWeb(web_->Handle());
+  auto events = engine_.EventsOf(VM_EV_WEB_REMOVED);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].a, hweb);
+  EXPECT_EQ(Handles().Count(), 1);
+  EXPECT_NE(Handles().Lookup(foreign), nullptr);
+  EXPECT_EQ(world_.LogText(), "close-dialogs X");
+
+  // A web the host never had gets a handle for the event, unlocked afterwards.
+  engine_.ClearRecords();
+  VmWord handleSeen = 0;
+  void* webSeen = nullptr;
+  engine_.Listen(VM_EV_WEB_REMOVED, [&](const RecordedEvent& event) {
+    handleSeen = event.a;
+    webSeen = Live(event.a, HandleKind::kWeb);
+    return VmWord{0};
+  });
+  host_->CloseDlgsOfWeb(other->Handle());
+  EXPECT_EQ(webSeen, other->Handle());
+  EXPECT_GT(handleSeen, static_cast<VmWord>(foreign));
+  EXPECT_EQ(Handles().Lookup(static_cast<uint32_t>(handleSeen)), nullptr);
+  // Y's own anchor went with it.
+  EXPECT_EQ(Handles().Count(), 0);
+}
+
+TEST_F(HostDialogs, ClosingAnchorDialogs) {
+  uint32_t handle = Handles().RegisterAnchor(anchor_->Handle());
+  void* webSeen = nullptr;
+  engine_.Listen(VM_EV_ANCHOR_DELETED, [&](const RecordedEvent& event) {
+    webSeen = Live(event.b, HandleKind::kWeb);
+    return VmWord{0};
+  });
+  host_->CloseDlgsOfAnchor(anchor_->Handle());
+  auto events = engine_.EventsOf(VM_EV_ANCHOR_DELETED);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].a, handle);
+  EXPECT_EQ(webSeen, web_->Handle());
+  EXPECT_EQ(Handles().Count(), 0);
+  EXPECT_EQ(world_.LogText(), "close-dialogs A");
+  // Not handed out: no event, the dialogs still close.
+  engine_.ClearRecords();
+  host_->CloseDlgsOfAnchor(anchor_->Handle());
+  EXPECT_TRUE(engine_.Events().empty());
+
+  FakeAnchor* b = world_.NewAnchor("B", web_);
+  engine_.Listen(VM_EV_LINK_CHANGED, 0);
+  struct Case {
+    bool registerA;
+    bool registerB;
+  } cases[] = {{true, true}, {true, false}, {false, true}, {false, false}};
+  for (const Case& c : cases) {
+    engine_.ClearRecords();
+    world_.log.clear();
+    VmWord ha = c.registerA ? Handles().RegisterAnchor(anchor_->Handle()) : 0;
+    VmWord hb = c.registerB ? Handles().RegisterAnchor(b->Handle()) : 0;
+    host_->CloseDlgsOfAnchors(anchor_->Handle(), b->Handle());
+    auto changed = engine_.EventsOf(VM_EV_LINK_CHANGED);
+    if (!ha && !hb) {
+      EXPECT_TRUE(changed.empty());
+    } else {
+      ASSERT_EQ(changed.size(), 1u);
+      EXPECT_EQ(changed[0].a, ha ? ha : hb);
+      EXPECT_EQ(changed[0].b, ha ? hb : 0);
+    }
+    EXPECT_EQ(world_.LogText(), "close-dialogs A; close-dialogs B");
+    if (ha) Handles().Unlock(static_cast<uint32_t>(ha));
+    if (hb) Handles().Unlock(static_cast<uint32_t>(hb));
+  }
+}
+
+TEST_F(HostDialogs, LinkSources) {
+  test::FakeDoc* target = world_.NewDoc("T");
+  test::FakeId* picture = world_.NewId("pic");
+  test::FakeId* picture2 = world_.NewId("pic2");
+  EXPECT_EQ(host_->LinkToRange(web_->Handle(), target->Handle(), 100, 105), 0);
+  EXPECT_EQ(world_.LogText(), "");
+
+  host_->SetLinkSourceRange(doc_->Handle(), 10, 30);
+  EXPECT_EQ(doc_->uses, 1);
+  EXPECT_EQ(host_->LinkToRange(web_->Handle(), target->Handle(), 100, 105), 1);
+  EXPECT_EQ(world_.LogText(),
+            "text-anchor X D 10 20; text-anchor X T 100 5; link X T10 T100 1");
+  EXPECT_EQ(doc_->uses, 0);
+  EXPECT_FALSE(host_->HasLinkSource());
+
+  world_.log.clear();
+  host_->SetLinkSourceRange(doc_->Handle(), 10, 30);
+  host_->SetLinkSourceRegion(picture->Handle(), 1, 2, 3, 4);  // replaces the text source
+  EXPECT_EQ(doc_->uses, 0);
+  EXPECT_EQ(picture->uses, 1);
+  EXPECT_EQ(host_->LinkToRegion(web_->Handle(), picture2->Handle(), 5, 6, 7, 8), 1);
+  EXPECT_EQ(world_.LogText(),
+            "graphic-anchor X pic 1 2 3 4 0; graphic-anchor X pic2 5 6 7 8 0; link X G1 G5 1");
+  EXPECT_EQ(picture->uses, 0);
+  EXPECT_FALSE(host_->HasLinkSource());
+
+  // A source still pending when the engine stops gives its use back.
+  host_->SetLinkSourceRange(doc_->Handle(), 1, 2);
+  engine_.Stop();
+  EXPECT_EQ(doc_->uses, 0);
+}
+
+TEST_F(HostDialogs, RegistryKindsAndOwnedHandleObjects) {
+  test::FakeId* entity = world_.NewId("pic");
+  uint32_t web = Handles().RegisterWeb(web_->Handle());
+  EXPECT_EQ(Handles().RegisterWeb(web_->Handle()), web);  // one more lock
+  uint32_t anchor = Handles().RegisterAnchor(anchor_->Handle());
+  uint32_t tag = Handles().RegisterTag(doc_->Handle(), nullptr);
+  uint32_t tag2 = Handles().RegisterTag(doc_->Handle(), nullptr);  // a cursor of its own
+  uint32_t ent = Handles().RegisterEnt(entity->Handle());
+  EXPECT_NE(tag, tag2);
+  EXPECT_EQ(Handles().Lookup(web)->Kind(), HandleKind::kWeb);
+  EXPECT_EQ(Handles().Lookup(web)->Locks(), 2);
+  EXPECT_EQ(Handles().Lookup(anchor)->Kind(), HandleKind::kAnchor);
+  auto* cursor = static_cast<TagCursor*>(Handles().LookupKind(tag, HandleKind::kTag)->Object());
+  EXPECT_EQ(cursor->Document(), doc_->Handle());
+  EXPECT_EQ(cursor->Element(), nullptr);
+  HandleEntry* entEntry = Handles().LookupKind(ent, HandleKind::kEnt);
+  auto* entHandle = static_cast<ExtEntHandle*>(entEntry->Object());
+  EXPECT_EQ(entHandle->Entity(), entity->Handle());
+  EXPECT_EQ(entity->uses, 1);
+  EXPECT_EQ(Handles().LookupKind(ent, HandleKind::kTag), nullptr);
+  // The last unlock deletes the owned object, which gives back its use.
+  EXPECT_EQ(Handles().Unlock(ent), 0);
+  EXPECT_EQ(entity->uses, 0);
+  for (uint32_t handle : {web, web, anchor, tag, tag2}) Handles().Unlock(handle);
+  EXPECT_EQ(Handles().Count(), 0);
+}
+
+TEST(ChoiceList, CaptionDefaultsToTheUntitledNameAndItemsKeepTheirOrder) {
+  test::TestEngine engine;
+  engine.Start();
+  ChoiceList list;
+  EXPECT_EQ(list.Caption(), "<untitled>");
+  list.Append(new TextItem("one"));
+  list.Append(new ChoiceItem());
+  list.Append(new TextItem("three"));
+  std::vector<std::string> texts;
+  for (ChoiceItem* item = list.FirstItem(); item; item = ChoiceList::NextItem(item))
+    texts.push_back(item->Describe());
+  EXPECT_EQ(texts, (std::vector<std::string>{"one", "<default>", "three"}));
+  EXPECT_EQ(ChoiceList("Select Target").Caption(), "Select Target");
+}
+
+}  // namespace
+}  // namespace vm
