@@ -8,6 +8,7 @@
 
 #include "core/CharTable.h"
 #include "core/PagedText.h"
+#include "graphics/GraphicServices.h"
 #include "sgml/ElemNode.h"
 #include "sgml/ElementType.h"
 #include "sgml/Entity.h"
@@ -73,6 +74,7 @@ void GraphicHotspotList::AddHotspot(SgmlDoc& document, HotspotElemNode* element,
 SgmlDoc::SgmlDoc() = default;
 
 SgmlDoc::~SgmlDoc() {
+  GraphicServices::Get().DropDocument(this);
   hotspots_.DeleteAll();
   marks_.DeleteAll();
   typeUses_.DeleteAll();

@@ -4,6 +4,7 @@
 
 #include "core/PagedText.h"
 #include "core/TempPagedText.h"
+#include "layout/DisplayServices.h"
 #include "sgml/AttrDef.h"
 #include "sgml/ElemNode.h"
 #include "sgml/ElementType.h"
@@ -233,6 +234,7 @@ int DocMerger::Run() {
   for (TextMark* mark : prolog) target_.marks_.Append(mark);
   target_.firstPrologMark_ = prolog.empty() ? nullptr : prolog.front();
   CloneEntities();
+  DisplayServices::Get().ReformatDocumentUsers(&target_);
   return 1;
 }
 

@@ -11,6 +11,7 @@
 #include "sgml/SgmlDoc.h"
 #include "sgml/SgmlTables.h"
 #include "support/DocBuilder.h"
+#include "support/FakeWorld.h"
 #include "support/TestContext.h"
 
 namespace vm {
@@ -124,6 +125,17 @@ TEST_F(MergeDocTest, InsertsTreeTextMarksAndIds) {
   std::string buffer(32, '\0');
   EXPECT_EQ(target_->CopyText(buffer.data(), 0, 13), 10);
   EXPECT_EQ(buffer.substr(0, 10), "a\naoo\tobbb");
+}
+
+TEST_F(MergeDocTest, ReformatsTheTargetsDisplaysOnce) {
+  test::FakeWorld world;
+  world.Name(target_, "T");
+  test::BuildDoc(*targetDtd_, *target_, "<D><A>a</A></D>");
+  test::BuildDoc(*otherDtd_, *other_, "<O>o</O>");
+  EXPECT_EQ(target_->MergeDoc(target_->Root(), *other_), 1);
+  EXPECT_EQ(world.LogText(), "reformat T");
+  EXPECT_EQ(target_->MergeDoc(target_->Root(), *target_), 0);
+  EXPECT_EQ(world.LogText(), "reformat T");
 }
 
 TEST_F(MergeDocTest, EqualPositionsPutTheCopyFirst) {

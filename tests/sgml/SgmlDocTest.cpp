@@ -13,6 +13,7 @@
 #include "sgml/Entity.h"
 #include "sgml/SgmlTables.h"
 #include "support/DocBuilder.h"
+#include "support/FakeWorld.h"
 #include "support/TestContext.h"
 
 namespace vm {
@@ -139,6 +140,14 @@ TEST_F(SgmlDocTest, AddEntityKeepsTheFirstDefinition) {
   EXPECT_EQ(doc_->AddEntity(new InternalEntity("chap", 0, "two")), first);
   EXPECT_STREQ(doc_->FindEntity("chap")->GetText(), "one");
   EXPECT_EQ(doc_->FindEntityExact("CHAP"), nullptr);
+}
+
+TEST_F(SgmlDocTest, DeletionTellsTheGraphicsCacheFirst) {
+  test::FakeWorld world;
+  auto* doc = new SgmlDoc;
+  world.Name(doc, "D");
+  doc->Release();
+  EXPECT_EQ(world.LogText(), "drop-document D");
 }
 
 TEST_F(SgmlDocTest, ElementTypeUsesHoldTheirTypesUntilTheDocumentGoes) {
