@@ -13,6 +13,7 @@
 #include "sgml/EntityTable.h"
 #include "sgml/LinkRuleTable.h"
 #include "sgml/TextMark.h"
+#include "web/LocationIndex.h"
 
 namespace vm {
 
@@ -149,6 +150,7 @@ class SgmlDoc {
   void SetFirstPrologMark(TextMark* mark) { firstPrologMark_ = mark; }
   EntityTable& GeneralEntities() { return entities_; }
   LinkRuleTable& LinkRules() { return linkRules_; }
+  LocationIndex& Locations() { return locations_; }
   GraphicHotspotList& Hotspots() { return hotspots_; }
   Format** SdataFormats() const { return sdataFormats_; }
   uint8_t FoldNames() const { return foldNames_; }
@@ -167,6 +169,7 @@ class SgmlDoc {
   std::unique_ptr<HashTable> idIndex_;
   TextMark* firstPrologMark_ = nullptr;
   TextMarkList marks_;
+  LocationIndex locations_;
   LinkRuleTable linkRules_;
   SList typeUses_;
   GraphicHotspotList hotspots_;
