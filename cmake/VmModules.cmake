@@ -25,7 +25,11 @@ function(vm_platform_layer name)
   set(target vmplat_${name})
   add_library(${target} SHARED ${ARG_SOURCES})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/platform)
-  target_link_options(${target} PRIVATE -Wl,--no-undefined)
+  # clang's sanitizers leave their runtime to the program, so fuzz builds allow undefined
+  # symbols in shared libraries.
+  if(NOT VM_FUZZ)
+    target_link_options(${target} PRIVATE -Wl,--no-undefined)
+  endif()
   if(ARG_LIBRARIES)
     target_link_libraries(${target} PUBLIC ${ARG_LIBRARIES})
   endif()

@@ -9,7 +9,9 @@
 #include "core/PathOps.h"
 #include "core/StrFormat.h"
 #include "graphics/GraphicCache.h"
+#include "sgml/Catalog.h"
 #include "sgml/CatalogList.h"
+#include "sgml/EntityRc.h"
 #include "sgml/EntityRcList.h"
 #include "sgml/SdataMap.h"
 #include "sgml/SetupFile.h"
@@ -123,12 +125,12 @@ void EngineApp::SetTempHome(const std::string& path) {
 }
 
 void EngineApp::LoadCatalog(const std::string& path) {
-  catalog_ = Catalogs().Load(path);
+  catalog_ = Catalogs().Load(path.c_str());
   catalog_->UseChanged(EntityResolver::kUseTaken);
 }
 
 void EngineApp::LoadEntityRc(const std::string& path) {
-  entityRc_ = EntityRcs().Load(path, catalog_);
+  entityRc_ = EntityRcs().Load(catalog_, path.c_str());
   entityRc_->AddUse();
 }
 
@@ -138,8 +140,10 @@ void EngineApp::Initialize() {
   if (!hasTempHome_) SetTempHome(MakeHomePath(Setting(GetTempHomeKey(), home + "tmp")));
   if (!catalog_) LoadCatalog(MakeHomePath(Setting(GetCatalogKey(), home + "catalog/catalog")));
   if (!entityRc_) LoadEntityRc(MakeHomePath(Setting(GetEntityRcKey(), home + "entityrc/entityrc")));
-  if (!setupFile_)
-    setupFile_ = std::make_unique<SetupFile>(MakeHomePath(Setting("SETUP", home + "setup")));
+  if (!setupFile_) {
+    std::string setup = MakeHomePath(Setting("SETUP", home + "setup"));
+    setupFile_ = std::make_unique<SetupFile>(setup.c_str());
+  }
   if (!sdataMap_) {
     std::string folder = MakeHomePath(Setting("SDATAHOME", home));
     if (!EndsWithSeparator(folder)) folder += '/';

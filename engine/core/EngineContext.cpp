@@ -18,6 +18,10 @@
 #include "graphics/NotationTable.h"
 #include "layout/DisplayRoot.h"
 #include "sgml/DocLoader.h"
+#include "sgml/EntityServices.h"
+#include "sgml/InStream.h"
+#include "sgml/OutSink.h"
+#include "sgml/ResolverChain.h"
 #include "sgml/SdataMap.h"
 #include "sgml/SetupFile.h"
 #include "view/ViewList.h"
@@ -52,6 +56,8 @@ EngineContext::EngineContext(const std::string& home)
 }
 
 EngineContext::~EngineContext() {
+  if (resolverChain_) resolverChain_->UseChanged(EntityResolver::kUseDropped);
+  resolverChain_ = nullptr;
   navHistory_.reset();
   docCache_.reset();
   setupFile_.reset();
@@ -131,10 +137,14 @@ int EngineContext::FollowAnchor(DocView* view, WebAnchor* anchor) {
 int EngineContext::ShowNoteDlgForRange(DocView*, int32_t, int32_t) { return 0; }
 int EngineContext::ShowNoteDlgForRegion(DocView*, ExtId*, const GraphicRegion*) { return 0; }
 int EngineContext::ShowGraphicLocation(SgmlDoc*, ExtId*, const GraphicRegion*) { return 0; }
-ByteStream* EngineContext::OpenInput(ExtId*, const char*) { return nullptr; }
-OutSink* EngineContext::OpenOutput(ExtId*, const char*) { return nullptr; }
-StorageName* EngineContext::ResolvePublicId(const char*) { return nullptr; }
-StorageName* EngineContext::ResolveEntityName(const char*) { return nullptr; }
+std::unique_ptr<InStream> EngineContext::OpenInput(ExtId* entity, const char* path) {
+  return OpenFileInput(entity, path);
+}
+std::unique_ptr<OutSink> EngineContext::OpenOutput(ExtId* entity, const char* path) {
+  return OpenFileOutput(entity, path);
+}
+std::optional<std::string> EngineContext::ResolvePublicId(const char*) { return std::nullopt; }
+std::optional<std::string> EngineContext::ResolveEntityName(const char*) { return std::nullopt; }
 int EngineContext::RequestSdataFont(const char*, SdataFontRequest*) { return 0; }
 SgmlDoc* EngineContext::LoadCompiledDoc(VmbSource*, const char*, const char*) { return nullptr; }
 DialogController* EngineContext::NewInputDlg() { return nullptr; }
@@ -175,7 +185,7 @@ void EngineContext::CompleteSetup() {
   if (!graphicCache_) graphicCache_ = std::make_unique<GraphicCache>();
   if (!notationTable_) notationTable_ = std::make_unique<NotationTable>();
   if (!sdataMap_) sdataMap_ = std::make_unique<NullSdataMap>();
-  if (!setupFile_) setupFile_ = std::make_unique<SetupFile>("");
+  if (!setupFile_) setupFile_ = std::make_unique<SetupFile>(nullptr);
   if (!docCache_) docCache_ = std::make_unique<DocCache>();
   if (!navHistory_) navHistory_ = std::make_unique<NavHistory>(*this);
   for (int i = 0; i < 4; ++i) {

@@ -25,7 +25,6 @@ namespace vm {
 
 class Atom;
 class BlockCache;
-class ByteStream;
 class ChoiceList;
 class ColorTable;
 class DialogController;
@@ -38,6 +37,7 @@ class ElemNode;
 class EntityRc;
 class EntityResolver;
 class ExtId;
+class InStream;
 class GraphicCache;
 class GraphicViewList;
 class NavDefCache;
@@ -100,10 +100,13 @@ class EngineContext : public CoreContext {
   virtual int FileAccessAt(const char* path, const char* base);
   virtual int FileAccess(const char* path);
   // 25-30: entity input and output.
-  virtual ByteStream* OpenInput(ExtId* entity, const char* path);
-  virtual OutSink* OpenOutput(ExtId* entity, const char* path);
-  virtual StorageName* ResolvePublicId(const char* publicId);
-  virtual StorageName* ResolveEntityName(const char* name);
+  // The base opens files: an input on the path (else the identifier's path), none when it does
+  // not open; a text-mode file sink, which is not open when the file cannot be created.
+  virtual std::unique_ptr<InStream> OpenInput(ExtId* entity, const char* path);
+  virtual std::unique_ptr<OutSink> OpenOutput(ExtId* entity, const char* path);
+  // A path for a public identifier or an entity name; the base knows none.
+  virtual std::optional<std::string> ResolvePublicId(const char* publicId);
+  virtual std::optional<std::string> ResolveEntityName(const char* name);
   virtual int RequestSdataFont(const char* fontName, SdataFontRequest* request);
   virtual SgmlDoc* LoadCompiledDoc(VmbSource* source, const char* name, const char* publicId);
   // 31-40: notifications.
@@ -165,6 +168,9 @@ class EngineContext : public CoreContext {
   int32_t IconHalfHeight(int n) const { return iconHalfHeight_[n]; }
   int32_t IconHalfWidth(int n) const { return iconHalfWidth_[n]; }
   int32_t IconDescent(int n) const { return iconDescent_[n]; }
+  // The chain of the catalogs the host pushed, none before the first push. The context holds
+  // one use of it.
+  ResolverChain* GetResolverChain() const { return resolverChain_; }
 
  protected:
   // 1-24, in the original order.

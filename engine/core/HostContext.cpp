@@ -2,10 +2,17 @@
 #include "core/HostContext.h"
 
 #include "api/HandleRegistry.h"
+#include "api/PushEntry.h"
 #include "core/HostDocLoader.h"
 #include "core/NavHistory.h"
 #include "graphics/GraphicCache.h"
+#include "sgml/Catalog.h"
+#include "sgml/CatalogList.h"
 #include "sgml/DocLoader.h"
+#include "sgml/EntityRc.h"
+#include "sgml/EntityRcList.h"
+#include "sgml/InStream.h"
+#include "sgml/ResolverChain.h"
 #include "sgml/SdataMap.h"
 #include "sgml/SetupFile.h"
 #include "sys/MessageBox.h"
@@ -39,9 +46,12 @@ HostContext::~HostContext() {
   handles_.reset();
   memTexts_.Clear();
   procTexts_.Clear();
-  // The stacks' entries are CatalogPushEntry and EntityRcPushEntry records.
-  entityRcPushes_.DeleteAll();
-  catalogPushes_.DeleteAll();
+  // The pushes hold uses and links of their files: undo them while the context's ENTITYRC and
+  // chain are still there.
+  while (PopEntityRc()) {
+  }
+  while (PopCatalog()) {
+  }
 }
 
 void HostContext::Setup(const char* catalogFile, const char* entityRcFile, const char* setupFile,
@@ -51,7 +61,7 @@ void HostContext::Setup(const char* catalogFile, const char* entityRcFile, const
   // The catalog may still be none here: the settings' catalog loads later, in Initialize.
   if (Given(entityRcFile) && !entityRc_) LoadEntityRc(MakeHomePath(entityRcFile));
   if (Given(setupFile) && !setupFile_)
-    setupFile_ = std::make_unique<SetupFile>(MakeHomePath(setupFile));
+    setupFile_ = std::make_unique<SetupFile>(MakeHomePath(setupFile).c_str());
   if (Given(sdataHome) && !sdataMap_) {
     // The argument always gets a separator before the file names, even when it ends with one.
     std::string folder = MakeHomePath(sdataHome);
@@ -73,11 +83,12 @@ int HostContext::ShowMessage(int number, intptr_t arg1, intptr_t arg2, intptr_t 
   return EngineApp::ShowMessage(number, arg1, arg2, arg3, arg4);
 }
 
-// Host input comes with the entity layer; until then the application context's.
-ByteStream* HostContext::OpenInput(ExtId* entity, const char* path) {
+// Host input (memory texts, read procedures, event 3) comes with the document model; until then
+// the application context's, which opens files.
+std::unique_ptr<InStream> HostContext::OpenInput(ExtId* entity, const char* path) {
   return EngineApp::OpenInput(entity, path);
 }
-StorageName* HostContext::ResolvePublicId(const char* publicId) {
+std::optional<std::string> HostContext::ResolvePublicId(const char* publicId) {
   return EngineApp::ResolvePublicId(publicId);
 }
 int HostContext::RequestSdataFont(const char* fontName, SdataFontRequest* request) {
@@ -90,5 +101,49 @@ VmWord RaiseHostEvent(VmWord object, VmWord event, VmWord a, VmWord b) {
   HostContext* host = GetCurrentHost();
   return host ? host->RaiseEvent(object, event, a, b) : 0;
 }
+
+void HostContext::PushCatalog(const char* path) {
+  Catalog* catalog = Catalogs().Load(MakeHomePath(path).c_str());
+  auto* chain = new ResolverChain(resolverChain_, catalog);
+  // The new chain holds the previous one now; the context holds the new one.
+  if (resolverChain_) resolverChain_->UseChanged(EntityResolver::kUseDropped);
+  resolverChain_ = chain;
+  catalogPushes_.Push(new CatalogPushEntry(chain));
+}
+
+bool HostContext::PopCatalog() {
+  std::unique_ptr<CatalogPushEntry> top(static_cast<CatalogPushEntry*>(catalogPushes_.PopFirst()));
+  if (!top) return false;
+  // The top entry's chain is the current one, of which the context holds a use.
+  ResolverChain* chain = top->Chain();
+  auto* previous = static_cast<ResolverChain*>(chain->First());
+  if (previous) previous->UseChanged(EntityResolver::kUseTaken);
+  resolverChain_ = previous;
+  chain->UseChanged(EntityResolver::kUseDropped);
+  return true;
+}
+
+void HostContext::ReloadCatalogs() { Catalogs().ReloadAll(); }
+
+void HostContext::PushEntityRc(const char* path) {
+  std::string fullPath = MakeHomePath(path);
+  EntityRc* file = EntityRcs().Load(GetCatalog(), fullPath.c_str());
+  file->AddUse();
+  EntityRc* own = GetEntityRc();
+  bool linked = own && !own->Reaches(file);
+  if (linked) own->LinkInclude(path, file);
+  entityRcPushes_.Push(new EntityRcPushEntry(file, linked));
+}
+
+bool HostContext::PopEntityRc() {
+  std::unique_ptr<EntityRcPushEntry> top(
+      static_cast<EntityRcPushEntry*>(entityRcPushes_.PopFirst()));
+  if (!top) return false;
+  if (top->Linked() && GetEntityRc()) GetEntityRc()->UnlinkInclude(top->File());
+  top->File()->DropUse();
+  return true;
+}
+
+void HostContext::ReloadEntityRc() { EntityRcs().ReloadAll(); }
 
 }  // namespace vm

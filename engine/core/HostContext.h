@@ -42,8 +42,8 @@ class HostContext : public EngineApp {
                      int32_t length, int force) override;  // 7
   int ShowGraphicRegion(SgmlDoc* document, ExtId* entity,
                         const GraphicRegion* region) override;                     // 8, 10
-  ByteStream* OpenInput(ExtId* entity, const char* path) override;                 // 3
-  StorageName* ResolvePublicId(const char* publicId) override;                     // 4
+  std::unique_ptr<InStream> OpenInput(ExtId* entity, const char* path) override;   // 3
+  std::optional<std::string> ResolvePublicId(const char* publicId) override;       // 4
   int RequestSdataFont(const char* fontName, SdataFontRequest* request) override;  // 2
   void OnMarksChanged() override;                                                  // 15
   void RefreshDlgsOfWeb(Web* web) override;                                        // 13
@@ -95,6 +95,21 @@ class HostContext : public EngineApp {
   HashTable& ProcTexts() { return procTexts_; }
   SList& CatalogPushes() { return catalogPushes_; }
   SList& EntityRcPushes() { return entityRcPushes_; }
+
+  // The host's catalogs, asked after the engine's own, earliest push first: the catalog of the
+  // file (relative paths lie below the home) becomes the second resolver of a new chain whose
+  // first is the previous chain. A pop restores the previous chain; false when none was pushed.
+  void PushCatalog(const char* path);
+  bool PopCatalog();
+  // Reads every loaded catalog again.
+  void ReloadCatalogs();
+  // The host's ENTITYRC files: the file is linked as an include of the context's ENTITYRC
+  // unless that already reaches it, and the pop removes what the push linked. False when none
+  // was pushed.
+  void PushEntityRc(const char* path);
+  bool PopEntityRc();
+  // Reads every loaded ENTITYRC file again.
+  void ReloadEntityRc();
 
  private:
   static constexpr int kVirtualFileBuckets = 8;

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "core/CharTable.h"
 #include "core/FileStream.h"
 #include "core/StrRoutines.h"
 
@@ -98,6 +99,14 @@ int ComparePaths(const char* baseA, const char* baseB, const char* pathA, const 
     }
   }
   return StrCmpI(a.c_str(), b.c_str());
+}
+
+std::string PathCompareKey(const char* base, const char* path) {
+  std::string key = JoinPath(base, path);
+  for (char& c : key) {
+    c = c == '\\' ? '/' : static_cast<char>(CharToUpper(static_cast<unsigned char>(c)));
+  }
+  return key;
 }
 
 int FileAccessAt(const char* path, const char* base) {

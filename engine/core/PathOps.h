@@ -32,6 +32,10 @@ std::string ResolvePath(const char* path, const char* base);
 // 0 when the two joined paths name the same file up to letter case; "/" and backslash count as
 // the same separator.
 int ComparePaths(const char* baseA, const char* baseB, const char* pathA, const char* pathB);
+// The joined path as ComparePaths sees it: normalised, backslashes as "/", upper case through
+// the character table. Two paths compare equal exactly when their keys are equal, so a caller
+// that compares one path with many makes its key once.
+std::string PathCompareKey(const char* base, const char* path);
 
 // FileAccess of base followed by path when a base is given and the path is relative, else of
 // the path.

@@ -1,34 +1,30 @@
-// CATALOG files and the engine-wide list of loaded ones.
-//
-// Stand-in: Load notes the path in the load trace and answers an empty catalog that resolves
-// nothing. The list owns its catalogs; users hold uses (UseChanged).
+// The engine-wide list of loaded CATALOG files, which keeps a few unused ones for reuse.
 #pragma once
 
-#include <memory>
-#include <string>
-#include <vector>
-
-#include "sgml/EntityResolver.h"
+#include "core/OwnerList.h"
 
 namespace vm {
 
-class Catalog : public EntityResolver {
+class Catalog;
+
+// Owns its catalogs, least recently requested first; holders count their uses on the catalogs.
+class CatalogList : public OwnerList {
  public:
-  explicit Catalog(std::string path) : path_(std::move(path)) {}
-  const std::string& Path() const { return path_; }
+  // Beyond this many catalogs before the one asked for, one unused catalog is deleted.
+  static constexpr int kKeptBefore = 4;
 
- private:
-  std::string path_;
-};
+  CatalogList() : OwnerList(true) {}
+  // Strips every catalog of its includes first, so none touches a deleted one.
+  ~CatalogList() override;
 
-class CatalogList {
- public:
-  // The catalog of the file, loaded when not yet in the list; the caller takes its own use.
-  Catalog* Load(const std::string& path);
-  const std::vector<std::unique_ptr<Catalog>>& Catalogs() const { return catalogs_; }
+  // The catalog read from path: the loaded one, or a new one read now. It goes to the end of the
+  // list. The caller takes its own use.
+  Catalog* Load(const char* path);
+  // Clears every catalog, deletes the unused ones and reads the others again.
+  void ReloadAll();
 
- private:
-  std::vector<std::unique_ptr<Catalog>> catalogs_;
+  bool Holds(const Catalog* catalog) const;
+  int Count() const;
 };
 
 // The engine-wide list; it lives from library load to unload.

@@ -1,7 +1,7 @@
 // Document loader resolver bookkeeping.
 #include "sgml/DocLoader.h"
 
-#include "sgml/EntityRcList.h"
+#include "sgml/EntityRc.h"
 
 namespace vm {
 

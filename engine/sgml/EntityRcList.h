@@ -1,39 +1,32 @@
-// ENTITYRC files and the engine-wide list of loaded ones.
-//
-// Stand-in: Load notes the path, and whether an inner resolver came with it, in the load trace,
-// and answers an empty ENTITYRC. The list owns its files; users hold uses (AddUse, DropUse).
+// The engine-wide list of loaded ENTITYRC files, so a file that several contexts or includes
+// name is read once.
 #pragma once
 
-#include <memory>
-#include <string>
-#include <vector>
-
-#include "sgml/EntityResolver.h"
+#include "core/OwnerList.h"
 
 namespace vm {
 
-class EntityRc : public EntityResolver {
+class EntityRc;
+class EntityResolver;
+
+// Owns its files, least recently requested first.
+class EntityRcList : public OwnerList {
  public:
-  EntityRc(std::string path, EntityResolver* inner) : path_(std::move(path)), inner_(inner) {}
-  const std::string& Path() const { return path_; }
-  EntityResolver* Inner() const { return inner_; }
-  void AddUse() { UseChanged(kUseTaken); }
-  void DropUse() { UseChanged(kUseDropped); }
+  // Beyond this many files before the one asked for, one idle file is deleted.
+  static constexpr int kKeptBefore = 4;
 
- private:
-  std::string path_;
-  EntityResolver* inner_;
-};
+  EntityRcList() : OwnerList(true) {}
+  // Strips every file of its includes first, so none touches a deleted one.
+  ~EntityRcList() override;
 
-class EntityRcList {
- public:
-  // The ENTITYRC of the file, resolving through inner (which may be none) what it does not hold
-  // itself; the caller takes its own use.
-  EntityRc* Load(const std::string& path, EntityResolver* inner);
-  const std::vector<std::unique_ptr<EntityRc>>& Files() const { return files_; }
+  // The file at path: the loaded one (moved to the end), or a new one appended and read, with
+  // inner as its resolver. The caller takes its own use.
+  EntityRc* Load(EntityResolver* inner, const char* path);
+  // Clears every file, deletes the idle ones and reads the others again.
+  void ReloadAll();
 
- private:
-  std::vector<std::unique_ptr<EntityRc>> files_;
+  bool Holds(const EntityRc* file) const;
+  int Count() const;
 };
 
 // The engine-wide list; it lives from library load to unload.

@@ -1,11 +1,17 @@
 // Resolvers of public identifiers, entity names and document types to storage.
-//
-// The catalog, an ENTITYRC file and a resolver chain all resolve; the engine shares them through
-// use counts. UseChanged(kUseTaken) takes a use, UseChanged(kUseDropped) drops one.
 #pragma once
+
+#include <string>
+
+#include "sgml/CountedRef.h"
+#include "sgml/StorageName.h"
 
 namespace vm {
 
+// A catalog, an ENTITYRC file and a resolver chain all resolve. The fallback flag says whether
+// the resolver may, after its own answers, fall back on the engine context's resolver chain and
+// (for public identifiers) on the host; a resolver that asks another on its behalf always asks
+// with fallback 0, so no search comes back to its start.
 class EntityResolver {
  public:
   enum UseChange { kUseTaken = 1, kUseDropped = 2 };
@@ -15,11 +21,19 @@ class EntityResolver {
   EntityResolver& operator=(const EntityResolver&) = delete;
   virtual ~EntityResolver() = default;
 
-  virtual void UseChanged(int change);
-  int Uses() const { return uses_; }
-
- private:
-  int uses_ = 0;
+  // The base behaviour, which every resolver falls back on: nothing without fallback; else the
+  // context's resolver chain asked with fallback 0, then the host (public identifiers only; a
+  // relative answer lies under the engine home), then the chain again when the host replaced it
+  // while answering.
+  virtual CountedRef<StorageName> ResolvePublic(const char* publicId, int fallback);
+  // Entity names: the chain only (no context answers names).
+  virtual CountedRef<StorageName> ResolveEntity(const char* name, int parameter, int fallback);
+  // Document types: the chain only; the host is never asked.
+  virtual CountedRef<StorageName> ResolveDoctype(const char* name, int fallback);
+  // 1 when the resolver's own file path was written to path; the base writes nothing.
+  virtual int GetPath(std::string& path);
+  // kUseTaken or kUseDropped by a holder; the base counts nothing. Answers 0.
+  virtual int UseChanged(int change);
 };
 
 }  // namespace vm

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -13,8 +15,10 @@
 #include "core/EngineContext.h"
 #include "core/EventTable.h"
 #include "core/HostContext.h"
+#include "sgml/Catalog.h"
 #include "sgml/CatalogList.h"
 #include "sgml/DocLoader.h"
+#include "sgml/EntityRc.h"
 #include "sgml/EntityRcList.h"
 #include "sgml/LoadTrace.h"
 #include "sgml/SdataMap.h"
@@ -33,11 +37,37 @@ std::string At(const std::string& text, const std::string& scratch) {
 }
 
 void ExpectEverythingReleased() {
-  for (const auto& catalog : Catalogs().Catalogs())
-    EXPECT_EQ(catalog->Uses(), 0) << catalog->Path();
-  for (const auto& file : EntityRcs().Files()) EXPECT_EQ(file->Uses(), 0) << file->Path();
-  EXPECT_EQ(SetupFile::Live(), 0);
+  std::string path;
+  // Loaded ENTITYRC files stay listed when idle, each with a use of its inner resolver.
+  std::map<EntityResolver*, int> innerUses;
+  for (OwnerListItem* item = EntityRcs().First(); item; item = item->Next()) {
+    auto* file = static_cast<EntityRc*>(item);
+    EXPECT_EQ(file->Uses(), 0) << (file->GetPath(path) ? path : "(no path)");
+    ++innerUses[file->Inner()];
+  }
+  for (OwnerListItem* item = Catalogs().First(); item; item = item->Next()) {
+    auto* catalog = static_cast<Catalog*>(item);
+    EXPECT_EQ(catalog->Uses(), innerUses[catalog])
+        << (catalog->GetPath(path) ? path : "(no path)");
+  }
   EXPECT_EQ(NullSdataMap::Live(), 0);
+}
+
+// The files the context's CATALOG, ENTITYRC and SETUP objects were read from, as the trace
+// lines of the SDATA map read, and those lines, sorted.
+std::vector<std::string> FilesRead(HostContext& host) {
+  std::vector<std::string> lines = LoadTrace();
+  std::string path;
+  if (host.GetCatalog() && host.GetCatalog()->GetPath(path)) lines.push_back("CATALOG " + path);
+  if (EntityRc* file = host.GetEntityRc(); file && file->GetPath(path)) {
+    lines.push_back("ENTITYRC " + path +
+                    (file->Inner() ? " with resolver" : " without resolver"));
+  }
+  if (host.GetSetupFile() && host.GetSetupFile()->GetPath()) {
+    lines.push_back(std::string("SETUP ") + host.GetSetupFile()->GetPath());
+  }
+  std::sort(lines.begin(), lines.end());
+  return lines;
 }
 
 TEST(EngineStart, PathsFromArgumentsSettingsAndDefaults) {
@@ -161,7 +191,8 @@ TEST(EngineStart, PathsFromArgumentsSettingsAndDefaults) {
     }
     std::vector<std::string> expected;
     for (const std::string& line : c.trace) expected.push_back(At(line, scratch));
-    EXPECT_EQ(LoadTrace(), expected);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(FilesRead(*host), expected);
     engine.Stop();
     ExpectEverythingReleased();
     if (c.temp.empty()) {

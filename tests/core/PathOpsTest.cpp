@@ -85,6 +85,8 @@ TEST(PathOps, ComparePathsIgnoresCaseAndSeparatorKind) {
   EXPECT_EQ(ComparePaths("/d/", "/D/", "a\\b", "A/B"), 0);
   EXPECT_EQ(ComparePaths(nullptr, "/d/e/", "/d/x/../e/f", "f"), 0);
   EXPECT_NE(ComparePaths("/d/", "/d/", "a", "b"), 0);
+  EXPECT_EQ(PathCompareKey("/d/", "x\\..\\a\\b\xe9"), "/D/A/B\xc9");
+  EXPECT_EQ(PathCompareKey("C:\\A\\", "x"), PathCompareKey("c:\\a\\", "X"));
   std::string a(400, 'p');
   std::string b = a;
   b.back() = 'q';

@@ -42,6 +42,12 @@ class TestEngine::RecordingContext : public HostContext {
     return HostContext::ShowMessage(number, arg1, arg2, arg3, arg4);
   }
 
+  std::optional<std::string> ResolvePublicId(const char* publicId) override {
+    owner_.publicIdsAsked_.push_back(publicId);
+    if (owner_.publicIdAnswer_) return owner_.publicIdAnswer_(publicId);
+    return HostContext::ResolvePublicId(publicId);
+  }
+
  private:
   TestEngine& owner_;
 };
@@ -141,6 +147,7 @@ std::vector<RecordedEvent> TestEngine::EventsOf(VmWord event) const {
 void TestEngine::ClearRecords() {
   events_.clear();
   messages_.clear();
+  publicIdsAsked_.clear();
   sys::HeadlessBoxes().Clear();
   LoadTrace().clear();
 }

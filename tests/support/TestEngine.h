@@ -83,6 +83,13 @@ class TestEngine {
   const std::vector<RecordedMessage>& Messages() const { return messages_; }
   void ClearRecords();
 
+  // Answers the context's ResolvePublicId (the host's part of resolution) from a script, which
+  // may also push catalogs while it answers; without a script the context answers as it would.
+  // Every public identifier asked is recorded.
+  using PublicIdAnswer = std::function<std::optional<std::string>(const char* publicId)>;
+  void AnswerPublicIds(PublicIdAnswer answer) { publicIdAnswer_ = std::move(answer); }
+  const std::vector<std::string>& PublicIdsAsked() const { return publicIdsAsked_; }
+
  private:
   class RecordingContext;
   static VmWord Procedure(VmWord object, VmWord event, VmWord a, VmWord b, VmWord userData);
@@ -99,6 +106,8 @@ class TestEngine {
   std::map<VmWord, Answer> answers_;
   std::vector<RecordedEvent> events_;
   std::vector<RecordedMessage> messages_;
+  PublicIdAnswer publicIdAnswer_;
+  std::vector<std::string> publicIdsAsked_;
 };
 
 }  // namespace vm::test

@@ -1,0 +1,33 @@
+// The fuzz targets: one entry function per reader of outside input, and their table.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace vm::fuzz {
+
+// Each reads the bytes as its file and exercises what the engine does with what it read. A
+// target answers 0; a fault shows as a sanitizer report, a crash or a hang.
+int FuzzCatalog(const uint8_t* data, size_t size);
+int FuzzSetup(const uint8_t* data, size_t size);
+int FuzzEntityRc(const uint8_t* data, size_t size);
+
+struct FuzzTarget {
+  const char* name;
+  int (*entry)(const uint8_t* data, size_t size);
+};
+
+inline constexpr FuzzTarget kFuzzTargets[] = {
+    {"catalog", FuzzCatalog},
+    {"setup", FuzzSetup},
+    {"entityrc", FuzzEntityRc},
+};
+
+// The target of that name, or none.
+const FuzzTarget* FindFuzzTarget(const char* name);
+
+// Builds the engine-wide tables once, as library start-up does.
+void FuzzInitOnce();
+
+}  // namespace vm::fuzz

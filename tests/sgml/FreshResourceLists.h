@@ -1,0 +1,25 @@
+// Gives a test empty engine-wide CATALOG and ENTITYRC lists, and empties them again after it.
+#pragma once
+
+#include "sgml/CatalogList.h"
+#include "sgml/EntityRcList.h"
+
+namespace vm::test {
+
+class FreshResourceLists {
+ public:
+  FreshResourceLists() { Renew(); }
+  ~FreshResourceLists() { Renew(); }
+  FreshResourceLists(const FreshResourceLists&) = delete;
+  FreshResourceLists& operator=(const FreshResourceLists&) = delete;
+
+ private:
+  static void Renew() {
+    EntityRcsDestroy();
+    CatalogsDestroy();
+    CatalogsCreate();
+    EntityRcsCreate();
+  }
+};
+
+}  // namespace vm::test
