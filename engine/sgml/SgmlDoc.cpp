@@ -12,6 +12,7 @@
 #include "sgml/ElemNode.h"
 #include "sgml/ElementType.h"
 #include "sgml/Entity.h"
+#include "sgml/ExternalEntity.h"
 
 namespace vm {
 
@@ -39,25 +40,25 @@ void GraphicHotspots::AddElement(HotspotElemNode* element) { elements_.Push(&ele
 
 namespace {
 
-bool SameGraphic(const Entity* a, const Entity* b) {
+bool SameGraphic(Entity* a, Entity* b) {
   const char* nameA = a->GetName();
   const char* nameB = b->GetName();
   if (nameA && nameB) return std::strcmp(nameA, nameB) == 0;
-  return a == b;
+  return SameExternalEntity(a, b);
 }
 
 }  // namespace
 
-GraphicHotspots* GraphicHotspotList::Find(const Entity* entity) const {
+GraphicHotspots* GraphicHotspotList::Find(Entity* entity) const {
   for (GraphicHotspots* r = First(); r; r = r->NextRecord()) {
     if (SameGraphic(r->GetEntity(), entity)) return r;
   }
   return nullptr;
 }
 
-GraphicHotspots* GraphicHotspotList::FindSame(const Entity* entity) const {
+GraphicHotspots* GraphicHotspotList::FindSame(Entity* entity) const {
   for (GraphicHotspots* r = First(); r; r = r->NextRecord()) {
-    if (r->GetEntity() == entity) return r;
+    if (SameExternalEntity(r->GetEntity(), entity)) return r;
   }
   return nullptr;
 }

@@ -70,8 +70,8 @@ class GraphicHotspotList : public SList {
  public:
   GraphicHotspots* First() const { return static_cast<GraphicHotspots*>(SList::First()); }
   // Names decide when both entities have one; else sameness of the external entities.
-  GraphicHotspots* Find(const Entity* entity) const;
-  GraphicHotspots* FindSame(const Entity* entity) const;
+  GraphicHotspots* Find(Entity* entity) const;
+  GraphicHotspots* FindSame(Entity* entity) const;
   void AddHotspot(SgmlDoc& document, HotspotElemNode* element, Entity* entity);
 };
 
