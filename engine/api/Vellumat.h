@@ -121,6 +121,26 @@ typedef struct VmCursorRequest {
   VmWord flag;
 } VmCursorRequest;
 
+/* Parse progress and messages: the record a load's progress procedure receives for every
+ * numbered parse message (0-51) and progress report (53), readable during the call only. Nine
+ * VmWords in a fixed order; the two texts are addresses in their words, and -1 stays -1. The
+ * procedure gets the user data of the load back unchanged and answers 0 to stop the parse. */
+typedef struct VmParseRecord {
+  VmWord flags;       /* 1 DTD phase, 2 message, 4 entity entered, 8 entity left,
+                         16 DOCPARAM SYSTEM, 32 DOCPARAM PUBLIC; 0 (or 1): instance begins */
+  VmWord location;    /* const char*: path of the innermost entity with an identifier (over
+                         100 characters: the first 95 and "..."), "#TEXTENTITY", "#UNKNOWN" */
+  VmWord severity;    /* 0 warning or progress, 1 error */
+  VmWord position;    /* byte position in that entity; -1 for the open of a document */
+  VmWord number;      /* message number, 53 for progress */
+  VmWord text;        /* const char*: the message's argument (may be 0); else the location */
+  VmWord valueA;      /* messages: value a; else 0 */
+  VmWord valueB;      /* messages: value b; else 0 */
+  VmWord docPosition; /* text position once the instance began; -1 before */
+} VmParseRecord;
+
+typedef int (*VmParseProc)(const VmParseRecord* record, VmWord userData);
+
 #ifdef __cplusplus
 }
 #endif

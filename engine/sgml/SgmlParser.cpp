@@ -1,10 +1,22 @@
-// The parser's surface, with the stand-in body.
+// The parser object, its entry points and the stand-ins of the instance and instructions.
 #include "sgml/SgmlParser.h"
 
+#include <atomic>
+#include <cstdio>
 #include <utility>
 
+#include "core/Atom.h"
+#include "core/EngineGlobals.h"
+#include "core/StrRoutines.h"
+#include "sgml/AttrDef.h"
 #include "sgml/Dtd.h"
+#include "sgml/ElementType.h"
+#include "sgml/EntityRc.h"
+#include "sgml/EntityResolver.h"
+#include "sgml/ExtId.h"
+#include "sgml/InStream.h"
 #include "sgml/SgmlDoc.h"
+#include "sgml/SgmlTables.h"
 
 namespace vm {
 
@@ -13,31 +25,148 @@ SgmlParser::TestHook& Hook() {
   static SgmlParser::TestHook hook;
   return hook;
 }
+std::atomic<long> tempDocCounter{0};
 }  // namespace
 
 SgmlParser::SgmlParser(EntityResolver* resolver, EntityRc* entityRc, Dtd* dtd, SgmlDoc* doc)
     : resolver_(resolver),
       entityRc_(entityRc),
       dtd_(dtd ? dtd->AddRef() : nullptr),
-      doc_(doc ? doc->AddRef() : nullptr) {}
+      doc_(doc ? doc->AddRef() : nullptr),
+      nameMap_(SgmlTables::UpperNameMap()) {}
 
 SgmlParser::~SgmlParser() {
+  inputs_.clear();
+  for (Nidref& record : nidrefs_) {
+    if (record.element) record.element->Release();
+    if (record.attribute) record.attribute->Release();
+  }
+  for (AttrDefSet& set : globalSets_) AttrDefSet::Release(set);
+  if (docExtId_) docExtId_->Release();
+  if (doctypeExtId_) doctypeExtId_->Release();
   if (doc_) doc_->Release();
   if (dtd_) dtd_->Release();
 }
 
-void SgmlParser::ParseDoc(ExtId* entity, bool dtdOnly) {
+void SgmlParser::EnsureModel() {
   if (!dtd_) dtd_ = new Dtd;
   if (!doc_) doc_ = new SgmlDoc;
-  if (!Hook()) {
-    stop_ = true;
+}
+
+void SgmlParser::ParseDoc(ExtId* entity, bool dtdOnly) {
+  EnsureModel();
+  if (Hook()) {
+    Hook()(*this, entity, dtdOnly);
     return;
   }
-  Hook()(*this, entity, dtdOnly);
+  std::unique_ptr<InStream> input = OpenExtId(entity, true);
+  // A host that answered 0 to the open has stopped the parse already.
+  if (input && !stop_) ParseDocStream(std::move(input), dtdOnly);
+}
+
+void SgmlParser::ParseDtd(ExtId* entity, bool asError) {
+  EnsureModel();
+  std::unique_ptr<InStream> input = OpenExtId(entity, asError);
+  if (input && !stop_) ParseDtdStream(std::move(input));
+}
+
+void SgmlParser::SetDocExtId(ExtId* entity) {
+  if (docExtId_) docExtId_->Release();
+  docExtId_ = entity;
+}
+
+void SgmlParser::ParseDocStream(std::unique_ptr<InStream> input, bool dtdOnly) {
+  EnsureModel();
+  stop_ = atEnd_ = endAllowed_ = false;
+  if (!input) return;
+  SetDocExtId(input->Entity() ? input->Entity()->AddRef() : NewTempDocId());
+  PushInput(std::move(input));
+  int found = ScanProlog(7);
+  if (found == 1) {
+    ParseDoctype();
+    if (!stop_ && !dtdOnly) {
+      int next = ScanProlog(9);
+      if (next == 2) ParseInstance(true);
+      else if (next == 1) Error(2, nullptr);
+    }
+  } else if (found == 2 && !dtdOnly) {
+    ParseInstance(doctypeExtId_ != nullptr);
+  }
+  CloseAllInputs();
+}
+
+void SgmlParser::ParseDtdStream(std::unique_ptr<InStream> input) {
+  EnsureModel();
+  stop_ = atEnd_ = endAllowed_ = false;
+  if (!input) return;
+  if (!doctypeExtId_) doctypeExtId_ = input->Entity() ? input->Entity()->AddRef() : NewTempDocId();
+  PushInput(std::move(input));
+  ParseDecls(0);
+  ApplyNidrefs();
+  ApplyGlobalAttrs();
+  CloseAllInputs();
+}
+
+void SgmlParser::ParseInstance(bool hasDtd) { instanceReached_ = hasDtd ? 1 : 0; }
+
+void SgmlParser::ProcessPi(const std::string&) {}
+
+std::unique_ptr<InStream> SgmlParser::OpenExtId(ExtId* entity, bool asError) {
+  stop_ = atEnd_ = endAllowed_ = false;
+  std::unique_ptr<InStream> input = entity ? entity->OpenRead() : nullptr;
+  if (input && !input->IsOpen()) input.reset();
+  if (!input) {
+    std::string path;
+    if (entity) {
+      auto p = entity->GetPath();
+      path = p ? *p : entity->Format();
+    }
+    if (asError) Error(0, path.c_str());
+    else Warning(0, path.c_str());
+  }
+  return input;
+}
+
+void SgmlParser::Warning(int, const char*, intptr_t, intptr_t) {}
+
+void SgmlParser::Error(int, const char*, intptr_t, intptr_t) { stop_ = true; }
+
+void SgmlParser::AddNidref(const char* element, const char* attribute) {
+  NameTable& names = EngineNameTable();
+  nidrefs_.push_back({element ? Atom::Intern(names, element) : nullptr,
+                      attribute ? Atom::Intern(names, attribute) : nullptr});
+}
+
+void SgmlParser::SetVerbatim(const char* names) {
+  std::string list = names ? names : "";
+  size_t i = 0;
+  while (i < list.size()) {
+    while (i < list.size() && IsSgmlSeparator(static_cast<unsigned char>(list[i]))) ++i;
+    size_t start = i;
+    while (i < list.size() && nameMap_[static_cast<unsigned char>(list[i])]) {
+      list[i] = static_cast<char>(nameMap_[static_cast<unsigned char>(list[i])]);
+      ++i;
+    }
+    if (i == start) {
+      ++i;
+      continue;
+    }
+    std::string name = list.substr(start, i - start);
+    if (ElementType* type = dtd_ ? dtd_->FindElemType(name.c_str()) : nullptr)
+      type->SetFlags(type->Flags() | kElemVerbatim);
+  }
 }
 
 SgmlParser::TestHook SgmlParser::SetTestHook(TestHook hook) {
   return std::exchange(Hook(), std::move(hook));
 }
+
+ExtId* SgmlParser::NewTempDocId() {
+  char id[64];
+  std::snprintf(id, sizeof id, "Z:\\TMP-DOC\\%ld", tempDocCounter.fetch_add(1));
+  return new ExtId(nullptr, nullptr, nullptr, id, nullptr, kExtGeneralEntity);
+}
+
+int64_t SgmlParser::InputOffset() const { return doc_ ? doc_->TextLength() : 0; }
 
 }  // namespace vm

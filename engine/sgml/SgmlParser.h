@@ -1,19 +1,35 @@
-// The SGML parser as the document loader sees it: made with a resolver and an ENTITYRC, it
-// parses a document from an identifier into a DTD and a document of its own making.
+// The SGML parser: a recursive-descent reader over a stack of open entity inputs that fills a
+// DTD and a document while it reads, and reports numbered messages through virtual operations.
 //
-// Only the surface exists here; the body stands in until the parser itself is built. Without a
-// test hook a parse stops at once (the stop flag is set, as after an error). With one, the hook
-// plays the parser: it fills the parser's document (and DTD) by hand or sets the stop flag.
+// The body is split by grammar area: SgmlParser.cpp (object, entry points), SgmlParserInput.cpp
+// (entity stack, character input, names and literals), SgmlParserDecls.cpp (ENTITY, ATTLIST,
+// NOTATION, SHORTREF, USEMAP, the lists applied after a DTD), SgmlParserModels.cpp (ELEMENT and
+// content models), SgmlParserProlog.cpp (prolog, DOCTYPE, subsets, marked sections).
+//
+// A test hook installed with SetTestHook replaces ParseDoc's body: the document model's tests
+// fill a parser's document by hand through it.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "sgml/AttrDefSet.h"
 
 namespace vm {
 
+class Atom;
 class Dtd;
+class ElementType;
+class Entity;
 class EntityRc;
 class EntityResolver;
 class ExtId;
+class InStream;
+class NameList;
+class Notation;
 class SgmlDoc;
 
 class SgmlParser {
@@ -21,15 +37,31 @@ class SgmlParser {
   // What a test installs to stand for the parse.
   using TestHook = std::function<void(SgmlParser& parser, ExtId* entity, bool dtdOnly)>;
 
+  // Names (element, attribute, entity, rank-suffixed, DOCTYPE) longer than this stop the parse
+  // with error 21.
+  static constexpr size_t kMaxName = 4096;
+  static constexpr size_t kPlainLiteralMax = 4095;
+  static constexpr size_t kExpandedLiteralMax = 4000;
+  static constexpr size_t kIdLiteralMax = 255;
+  static constexpr size_t kMaxAttlistDefs = 100;
+
+  // The four global attribute sets.
+  enum GlobalSet { kElemImplicit = 0, kElemAll = 1, kNotationImplicit = 2, kNotationAll = 3 };
+
   // Takes a use of the DTD and document when given; makes its own when not (at the parse).
   SgmlParser(EntityResolver* resolver, EntityRc* entityRc, Dtd* dtd, SgmlDoc* doc);
   SgmlParser(const SgmlParser&) = delete;
   SgmlParser& operator=(const SgmlParser&) = delete;
   // Releases its uses of the DTD and the document: a failed document is deleted here.
-  ~SgmlParser();
+  virtual ~SgmlParser();
 
   // Parses the document (or, dtdOnly, its prolog up to the end of the DTD).
   void ParseDoc(ExtId* entity, bool dtdOnly);
+  // Parses a DTD on its own; a failure to open is an error or a warning by asError.
+  void ParseDtd(ExtId* entity, bool asError);
+  // The same over an input already open (none: nothing happens).
+  void ParseDocStream(std::unique_ptr<InStream> input, bool dtdOnly);
+  void ParseDtdStream(std::unique_ptr<InStream> input);
 
   bool StopFlag() const { return stop_; }
   void SetStopFlag() { stop_ = true; }
@@ -37,16 +69,143 @@ class SgmlParser {
   Dtd* GetDtd() const { return dtd_; }
   EntityResolver* Resolver() const { return resolver_; }
   EntityRc* GetEntityRc() const { return entityRc_; }
+  // The document's identifier and the DOCTYPE's identifier (none before they are known).
+  ExtId* DocExtId() const { return docExtId_; }
+  ExtId* DoctypeExtId() const { return doctypeExtId_; }
+  bool XmlMode() const { return xml_; }
+  AttrDefSet& GlobalAttrs(GlobalSet which) { return globalSets_[which]; }
+  // A NIDREF record: element and attribute name, none for all.
+  void AddNidref(const char* element, const char* attribute);
+  // Marks the named element types the DTD declares as verbatim (flag 0x10).
+  void SetVerbatim(const char* names);
+  // Where the instance stand-in was reached: -1 never, else its has-DTD flag.
+  int InstanceReached() const { return instanceReached_; }
 
   // Installs the hook for every later parse (none removes it); answers the previous one.
   static TestHook SetTestHook(TestHook hook);
+  // A new identifier "Z:\TMP-DOC\<n>" without resolver, n counted per process from 0.
+  static ExtId* NewTempDocId();
 
- private:
+  // The innermost input's identifier with its position, else the innermost one that has one;
+  // none when no input has one.
+  ExtId* CurrentExtId(int64_t& position) const;
+  bool HasInput() const { return !inputs_.empty(); }
+  // The innermost input's own identifier; none when it has none or no input is open.
+  ExtId* TopExtId() const;
+  // Position in the outermost input (0 when none is open).
+  int64_t OuterPosition() const;
+  // The length of the document's text: what element nodes and marks record.
+  int64_t InputOffset() const;
+
+ protected:
+  // Opens an entity's text or identifier and pushes it: 1 when pushed.
+  virtual int OpenEntity(Entity* entity);
+  virtual void CloseEntity();
+  virtual void ProcessPi(const std::string& text);
+  virtual void ParseDoctype();
+  // Stand-in of the instance: records that it was reached and ends without error.
+  virtual void ParseInstance(bool hasDtd);
+  virtual std::unique_ptr<InStream> OpenExtId(ExtId* entity, bool asError);
+  virtual void OnSubsetOpened() {}
+  virtual void Warning(int number, const char* text, intptr_t a = 0, intptr_t b = 0);
+  virtual void Error(int number, const char* text, intptr_t a = 0, intptr_t b = 0);
+  virtual void OnDocParamSystem(const char*) {}
+  virtual void OnDocParamPublic(const char*) {}
+  virtual ElementType* LoadDtdFor(const char* name);
+
+  // Input (SgmlParserInput.cpp).
+  void PushInput(std::unique_ptr<InStream> input, const Entity* entity = nullptr);
+  void PushBack(int c);
+  int ReadChar();
+  int ReadDeclChar();
+  int SkipSeparators();
+  int PeekNonSeparator();
+  // Into name_; false (after error 21) when too long.
+  bool ReadName();
+  bool ReadRawName();
+  int ReadKeyword();
+  // Into literal_.
+  void ReadLiteral(int quote, bool expand);
+  void ReadExtIdLits(int keyword, std::string& systemId, std::string& publicId);
+  NameList* ReadNameGroup();
+  NameList* ReadNameOrGroup();
+  static void NormalizeList(std::string& text);
+  Atom* InternName() const;
+  void CloseAllInputs();
+  Atom* BaseDirectory() const;
+
+  // Declarations (SgmlParserDecls.cpp, SgmlParserModels.cpp).
+  void ParseEntityDecl();
+  void ParseElementDecl();
+  void ParseAttlistDecl();
+  void ParseNotationDecl();
+  void ParseShortrefDecl();
+  void ParseUsemapDecl();
+  void ExpectDeclEnd();
+  Notation* DefineNotation(const char* name);
+  void ApplyGlobalAttrs();
+  void ApplyNidrefs();
+
+  // Prolog (SgmlParserProlog.cpp).
+  int ScanProlog(int context);
+  void SkipSgmlDecl();
+  int ParseDecls(int stopChar);
+  void ParseMarkedSection();
+  void SkipIgnoredSection();
+  void ReadPi(int context);
+  void SetDocExtId(ExtId* entity);
+  void EnsureModel();
+
   EntityResolver* resolver_;
   EntityRc* entityRc_;
   Dtd* dtd_;
   SgmlDoc* doc_;
   bool stop_ = false;
+  bool atEnd_ = false;
+  bool endAllowed_ = false;
+  bool commentsOn_ = true;
+  bool paramRefsOn_ = true;
+  bool xml_ = false;
+  uint8_t declFlags_ = 0;
+  int last_ = -1;
+  int instanceReached_ = -1;
+  const unsigned char* nameMap_;
+  std::string name_;
+  std::string literal_;
+  ExtId* docExtId_ = nullptr;
+  ExtId* doctypeExtId_ = nullptr;
+  AttrDefSet globalSets_[4];
+
+ private:
+  struct Input {
+    std::unique_ptr<InStream> stream;
+    const Entity* entity;
+    std::string pending;  // pushed-back bytes, last one read first
+  };
+  struct Nidref {
+    Atom* element;
+    Atom* attribute;
+  };
+  void ExpandReference(size_t limit);
+  void ExpandCharReference(size_t limit);
+  void PutLiteral(int c, size_t limit);
+  bool ReadNameInto(std::string& out, const unsigned char* map, bool rawNames);
+  void ParseElementContent(std::vector<ElementType*>& types);
+  void ParseModelGroup();
+  void ParseContentToken();
+  void SkipDataTagPattern();
+  void ReadExceptions(NameList** exclusions, NameList** inclusions);
+  bool ReadAttlistTarget(int& kind, NameList*& names);
+  bool ReadAttrDef(std::vector<class AttrDef*>& defs);
+  bool ReadDeclaredValue(int& code, int& flags, NameList*& group);
+  bool ReadDefaultValue(int declared, int flags, int& kind, Atom*& value);
+  void MergeAttlist(int kind, NameList* names, class AttrDefList* list);
+  void ReadDataAttrs(Entity* entity);
+  void ReadExternalEntity(const std::string& entityName, bool parameter, int keyword);
+  bool ReadSubsetStart();
+
+  std::vector<Input> inputs_;
+  std::vector<Nidref> nidrefs_;
 };
 
 }  // namespace vm

@@ -2,6 +2,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "DtdCommand.h"
+#include "core/LibraryGlobals.h"
 #include "variant/Variant.h"
 
 namespace {
@@ -10,7 +12,9 @@ int Usage(FILE* out) {
   std::fputs(
       "usage: vmtool <command> [arguments]\n"
       "  --help       show this text\n"
-      "  --version    show the engine's version text\n",
+      "  --version    show the engine's version text\n"
+      "  dtd [--catalog FILE]... [--entityrc FILE] [--public ID] [--prolog] [FILE]\n"
+      "               parse a DTD (or a document's prolog) and print what it declares\n",
       out);
   return out == stdout ? 0 : 2;
 }
@@ -24,6 +28,12 @@ int main(int argc, char** argv) {
   if (std::strcmp(command, "--version") == 0) {
     std::printf("%s\n", vm::VariantVersionText());
     return 0;
+  }
+  if (std::strcmp(command, "dtd") == 0) {
+    vm::LibraryInit();
+    int status = vmtool::RunDtdCommand(argc - 2, argv + 2);
+    vm::LibraryFini();
+    return status;
   }
   std::fprintf(stderr, "vmtool: unknown command '%s'\n", command);
   return Usage(stderr);
