@@ -110,11 +110,15 @@ std::unique_ptr<InStream> HostSgmlParser::OpenExtId(ExtId* entity, bool asError)
 
 void HostSgmlParser::OnSubsetOpened() { ReportProgress(kEntered); }
 
+// Once the parse has stopped, the unwinding routines raise nothing more: the first error is the
+// one the host sees.
 void HostSgmlParser::Warning(int number, const char* text, intptr_t a, intptr_t b) {
+  if (StopFlag()) return;
   Report(kMessage, 0, number, text, a, b);
 }
 
 void HostSgmlParser::Error(int number, const char* text, intptr_t a, intptr_t b) {
+  if (StopFlag()) return;
   SetStopFlag();
   Report(kMessage, 1, number, text, a, b);
 }

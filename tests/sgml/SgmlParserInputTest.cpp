@@ -1,0 +1,139 @@
+// The parser's input: line ends and comments in declarations, parameter references, expanded
+// literals, limits, recursion and the end of input, checked through what the model holds.
+#include "sgml/SgmlParser.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "sgml/ExtId.h"
+#include "sgml/NameList.h"
+#include "support/ScratchDir.h"
+#include "support/TestContext.h"
+#include "ParseRecorder.h"
+
+namespace vm {
+namespace {
+
+using test::ParseRecorder;
+
+struct EntityCase {
+  const char* what;
+  std::string dtd;
+  const char* entity;  // general entity whose text is checked ("%p" for a parameter entity)
+  std::string text;
+  std::vector<std::string> messages;
+};
+
+TEST(SgmlParserInput, DeclarationsReadFromMemory) {
+  const std::string fiveThousand(5000, 'a');
+  const std::vector<EntityCase> cases = {
+      {"CR LF and a lone CR become LF", "<!ENTITY e \"x\r\ny\rz\">", "e", "x\ny\nz", {}},
+      {"comments removed", "<!ENTITY -- c -- e \"v\">", "e", "v", {}},
+      {"reference ended by a blank", "<!ENTITY % p \"x\"><!ENTITY a \"%p b\">", "a", "x b", {}},
+      {"undefined parameter entity", "%q;<!ENTITY a \"v\">", "a", "v", {"W3 q"}},
+      {"hex and decimal references", "<!ENTITY a CDATA \"&#x41;&#65;\">", "a", "AA", {}},
+      {"reference without digits", "<!ENTITY a CDATA \"&#;\">", "a", "&#", {}},
+      {"unknown entity keeps its name", "<!ENTITY a CDATA \"a&zz;b\">", "a", "a&zzb", {}},
+      {"known entity inserted", "<!ENTITY c \"C\"><!ENTITY a CDATA \"x&c;y\">", "a", "xCy", {}},
+      {"plain entity keeps references", "<!ENTITY a \"&#65;\">", "a", "&#65;", {}},
+      {"above 255 kept as written", "<!ENTITY a CDATA \"x&#8212;y\">", "a", "x&#8212;y", {}},
+      {"overflowing digits kept", "<!ENTITY a CDATA \"&#99999999999999999999;\">", "a",
+       "&#99999999999999999999;", {}},
+      {"plain literal cut at 4095", "<!ENTITY a \"" + fiveThousand + "\">", "a",
+       std::string(4095, 'a'), {}},
+      {"expanded literal cut at 4000", "<!ENTITY a CDATA \"" + fiveThousand + "\">", "a",
+       std::string(4000, 'a'), {}},
+      {"inserted text cut at 4000",
+       "<!ENTITY big \"" + std::string(3000, 'b') + "\"><!ENTITY a CDATA \"" +
+           std::string(3990, 'a') + "&big;\">",
+       "a", std::string(3990, 'a') + std::string(10, 'b'), {}},
+      {"quote inside a parameter entity is data",
+       "<!ENTITY % q '\"'><!ENTITY a \"x%q;y\">", "a", "x\"y", {}},
+  };
+  for (const EntityCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    ParseRecorder recorder;
+    auto parser = test::NewParser(recorder);
+    test::ParseDtdText(*parser, c.dtd);
+    EXPECT_FALSE(parser->StopFlag());
+    EXPECT_EQ(test::GeneralText(*parser, c.entity), c.text);
+    EXPECT_EQ(recorder.Messages(), c.messages);
+  }
+}
+
+TEST(SgmlParserInput, PublicIdentifierKeeps255Bytes) {
+  ParseRecorder recorder;
+  auto parser = test::NewParser(recorder);
+  std::string dtd = "<!ENTITY e PUBLIC \"" + std::string(300, 'P') + "\">";
+  test::ParseDtdText(*parser, dtd);
+  Entity* e = parser->Document()->FindEntityExact("e");
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(std::string(e->GetExtId()->GetPublicId()), std::string(255, 'P'));
+}
+
+struct StopCase {
+  const char* what;
+  std::string dtd;
+  std::vector<std::string> messages;
+};
+
+TEST(SgmlParserInput, InputErrorsStopTheParse) {
+  const std::vector<StopCase> cases = {
+      {"end inside a declaration", "<!ENTITY e \"x\"", {"E51"}},
+      {"end inside a literal", "<!ENTITY e \"x", {"E51"}},
+      {"end inside a comment", "<!ENTITY -- x", {"E51"}},
+      {"unclosed group", "<!ELEMENT (a|b - - ANY>", {"E42"}},
+      {"name too long", "<!ELEMENT " + std::string(4097, 'n') + " - - ANY>", {"E21"}},
+      // Parameter literals expand their references when declared, so b is not there yet.
+      {"reference in a literal to a later entity", "<!ENTITY % a \"%b;\"><!ENTITY % b \"x\">"
+       "<!ENTITY e \"%a;\"><!ENTITY e2 \"\" bad>", {"W3 b", "E45"}},
+  };
+  for (const StopCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    ParseRecorder recorder;
+    auto parser = test::NewParser(recorder);
+    test::ParseDtdText(*parser, c.dtd);
+    EXPECT_TRUE(parser->StopFlag());
+    EXPECT_EQ(recorder.Messages(), c.messages);
+  }
+}
+
+TEST(SgmlParserInput, NameOf4096BytesIsAccepted) {
+  ParseRecorder recorder;
+  auto parser = test::NewParser(recorder);
+  std::string name(4096, 'N');
+  test::ParseDtdText(*parser, "<!ELEMENT " + name + " - - ANY>");
+  EXPECT_FALSE(parser->StopFlag());
+  EXPECT_NE(parser->GetDtd()->FindElemType(name.c_str()), nullptr);
+}
+
+TEST(SgmlParserInput, NameGroups) {
+  ParseRecorder recorder;
+  auto parser = test::NewParser(recorder);
+  test::ParseDtdText(*parser, "<!ELEMENT (a|b,c) - - ANY>");
+  EXPECT_FALSE(parser->StopFlag());
+  for (const char* name : {"A", "B", "C"}) EXPECT_NE(parser->GetDtd()->FindElemType(name), nullptr);
+}
+
+TEST(SgmlParserInput, RecursiveExternalEntitiesStop) {
+  test::TestContext context;
+  test::ScratchDir dir;
+  dir.WriteFile("a.ent", "%b;");
+  dir.WriteFile("b.ent", "%a;");
+  dir.WriteFile("main.dtd",
+                "<!ENTITY % a SYSTEM \"a.ent\"><!ENTITY % b SYSTEM \"b.ent\">%a;"
+                "<!ELEMENT after - - ANY>");
+  ParseRecorder recorder;
+  auto parser = test::NewParser(recorder);
+  ExtId* id = new ExtId(nullptr, nullptr, nullptr, (dir / "main.dtd").c_str(), nullptr, kExtDocType);
+  parser->ParseDtd(id, true);
+  id->Release();
+  EXPECT_TRUE(parser->StopFlag());
+  EXPECT_EQ(recorder.Messages(), std::vector<std::string>{"E9 a"});
+  EXPECT_EQ(parser->GetDtd()->FindElemType("AFTER"), nullptr);
+}
+
+}  // namespace
+}  // namespace vm
