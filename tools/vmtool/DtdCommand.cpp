@@ -2,6 +2,7 @@
 // kind and then name; parse messages on standard error.
 #include "DtdCommand.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include "ParseMessageTexts.h"
 #include "core/Atom.h"
 #include "sgml/AttrDef.h"
+#include "sgml/AttrValue.h"
 #include "sgml/Catalog.h"
 #include "sgml/ContentModel.h"
 #include "sgml/ContentNameToken.h"
@@ -143,6 +145,10 @@ std::string EntityLine(const char* kind, Entity* entity) {
   if (id && id->GetPublicId()) line += std::string(" PUBLIC ") + Quote(id->GetPublicId());
   if (id && id->GetSystemId()) line += std::string(" SYSTEM ") + Quote(id->GetSystemId());
   if (Notation* notation = entity->GetNotation()) line += std::string(" NDATA ") + notation->Name();
+  if (AttrValue* const* values = entity->GetDataAttrs()) {
+    for (; *values; ++values)
+      line += std::string(" [") + (*values)->NameText() + "=" + Quote((*values)->ValueText()) + "]";
+  }
   return line;
 }
 
