@@ -164,8 +164,9 @@ void SgmlParser::ParseDoctype() {
 }
 
 int SgmlParser::ParseDecls(int stopChar) {
+  // Only a DTD read on its own may end with its input; a subset must reach its stop character.
   for (;;) {
-    endAllowed_ = true;
+    endAllowed_ = stopChar == 0;
     int c = SkipSeparators();
     endAllowed_ = false;
     if (stop_ || atEnd_) return 0;
