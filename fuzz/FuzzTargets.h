@@ -12,6 +12,7 @@ namespace vm::fuzz {
 int FuzzCatalog(const uint8_t* data, size_t size);
 int FuzzSetup(const uint8_t* data, size_t size);
 int FuzzEntityRc(const uint8_t* data, size_t size);
+int FuzzDtd(const uint8_t* data, size_t size);
 
 struct FuzzTarget {
   const char* name;
@@ -22,6 +23,7 @@ inline constexpr FuzzTarget kFuzzTargets[] = {
     {"catalog", FuzzCatalog},
     {"setup", FuzzSetup},
     {"entityrc", FuzzEntityRc},
+    {"dtd", FuzzDtd},
 };
 
 // The target of that name, or none.
