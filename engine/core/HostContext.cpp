@@ -67,7 +67,7 @@ void HostContext::Setup(const char* catalogFile, const char* entityRcFile, const
     std::string folder = MakeHomePath(sdataHome);
     sdataMap_ = std::make_unique<SdataMap>(folder + "/sdata.map", folder + "/sdata.mpc");
   }
-  docLoader_ = std::make_unique<HostDocLoader>();
+  docLoader_ = std::make_unique<HostDocLoader>(nullptr, nullptr);
   graphicCache_ = std::make_unique<NotationGraphicCache>();
   Initialize();
   docLoader_->SetResolvers(GetCatalog(), GetEntityRc());
