@@ -1,7 +1,10 @@
 // The narrow document interface over real documents.
 #include "sgml/DocModelServices.h"
 
+#include "core/EngineContext.h"
+#include "sgml/DocLoader.h"
 #include "sgml/ElemNode.h"
+#include "sgml/ExtId.h"
 #include "sgml/SgmlDoc.h"
 
 namespace vm {
@@ -17,6 +20,21 @@ int32_t DocModelServices::ElemEnd(ElemNode* elem) { return static_cast<int32_t>(
 ElemNode* DocModelServices::ElemParent(ElemNode* elem) { return elem->Parent(); }
 void DocModelServices::AddDocUse(SgmlDoc* doc) { doc->AddRef(); }
 void DocModelServices::ReleaseDoc(SgmlDoc* doc) { doc->Release(); }
+
+ExtId* DocModelServices::DocumentId(SgmlDoc* doc) { return doc->Entity(); }
+void DocModelServices::AddIdUse(ExtId* id) { id->AddRef(); }
+void DocModelServices::ReleaseId(ExtId* id) { id->Release(); }
+
+bool DocModelServices::SameId(ExtId* a, ExtId* b) {
+  if (!a || !b) return a == b;
+  return a->Equals(*b);
+}
+
+SgmlDoc* DocModelServices::LoadDocument(ExtId* id) {
+  EngineContext* context = CurrentEngineContext();
+  DocLoader* loader = context ? context->GetDocLoader() : nullptr;
+  return loader ? loader->FindOrLoad(id) : nullptr;
+}
 
 namespace {
 DocModelServices& Services() {

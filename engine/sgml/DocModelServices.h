@@ -15,6 +15,12 @@ class DocModelServices : public DocumentServices {
   ElemNode* ElemParent(ElemNode* elem) override;
   void AddDocUse(SgmlDoc* doc) override;
   void ReleaseDoc(SgmlDoc* doc) override;
+  ExtId* DocumentId(SgmlDoc* doc) override;
+  void AddIdUse(ExtId* id) override;
+  void ReleaseId(ExtId* id) override;
+  bool SameId(ExtId* a, ExtId* b) override;
+  // Through the current context's document loader.
+  SgmlDoc* LoadDocument(ExtId* id) override;
 };
 
 // Installed by the library's start-up, removed at its end.

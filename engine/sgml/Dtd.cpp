@@ -3,14 +3,22 @@
 
 #include "core/Atom.h"
 #include "sgml/AttrDef.h"
+#include "sgml/ExtId.h"
 #include "sgml/NameList.h"
 
 namespace vm {
 
 Dtd::Dtd() : attrGroups_(kAttrGroupBuckets, true) {}
 
-// Members go in reverse: parameter entities, notations, attribute groups, element types.
-Dtd::~Dtd() = default;
+// Then the members go in reverse: parameter entities, notations, attribute groups, element
+// types. Nothing they hold reaches the identifier, so it may go first.
+Dtd::~Dtd() { SetId(nullptr); }
+
+void Dtd::SetId(ExtId* id) {
+  if (id) id->AddRef();
+  if (id_) id_->Release();
+  id_ = id;
+}
 
 AttrGroup* Dtd::FirstAttrGroup() { return static_cast<AttrGroup*>(attrGroups_.First()); }
 AttrGroup* Dtd::NextAttrGroup() { return static_cast<AttrGroup*>(attrGroups_.Next()); }

@@ -12,6 +12,7 @@
 namespace vm {
 
 class AttrDef;
+class ExtId;
 class AttrGroup;
 class NameList;
 
@@ -66,6 +67,10 @@ class Dtd {
   // The group of a name, or none.
   AttrGroup* FindAttrGroup(const Atom* name) const;
 
+  // The DTD's external identifier: takes a use; a previous one is released.
+  void SetId(ExtId* id);
+  ExtId* Id() const { return id_; }
+
   ElemTypeTable& ElemTypes() { return elemTypes_; }
   HashTable& AttrGroups() { return attrGroups_; }
   NotationHashTable& Notations() { return notations_; }
@@ -77,6 +82,7 @@ class Dtd {
   HashTable attrGroups_;
   NotationHashTable notations_;
   EntityTable entities_;
+  ExtId* id_ = nullptr;
 };
 
 }  // namespace vm

@@ -5,10 +5,15 @@
 
 #include "core/Atom.h"
 #include "sgml/AttrDef.h"
+#include "sgml/ExtId.h"
 
 namespace vm {
 
-DtdSnapshot::DtdSnapshot(Dtd& dtd, SgmlDoc& doc) : attrGroups_(Dtd::kAttrGroupBuckets, true) {
+DtdSnapshot::DtdSnapshot(ExtId* id, Dtd& dtd, SgmlDoc& doc)
+    : id_(id ? id->AddRef() : nullptr),
+      dtdId_(dtd.Id() ? dtd.Id()->AddRef() : nullptr),
+      attrGroups_(Dtd::kAttrGroupBuckets, true),
+      styleSpecs_(doc.StyleSpecs()) {
   for (ElementType* t = dtd.FirstElemType(); t; t = dtd.NextElemType()) {
     elemTypes_.Insert(ElementType::Copy(t), false);
   }
@@ -26,6 +31,11 @@ DtdSnapshot::DtdSnapshot(Dtd& dtd, SgmlDoc& doc) : attrGroups_(Dtd::kAttrGroupBu
   for (Entity* e = dtd.FirstEntity(); e; e = dtd.NextEntity()) paramEntities_.Add(e->Clone());
   for (Entity* e = doc.FirstEntity(); e; e = doc.NextEntity()) genEntities_.Add(e->Clone());
   linkRules_.CopyFrom(doc.LinkRules());
+}
+
+DtdSnapshot::~DtdSnapshot() {
+  if (dtdId_) dtdId_->Release();
+  if (id_) id_->Release();
 }
 
 void DtdSnapshot::ResetElemFlags() {
@@ -113,28 +123,31 @@ Entity* SnapshotDtd::FindEntity(const char* name) {
   return EntityFromDefault(ParamEntities(), name);
 }
 
-SnapshotDoc::SnapshotDoc(DtdSnapshot* snapshot) : snapshot_(snapshot->AddRef()) {
+SnapshotDoc::SnapshotDoc(ExtId* id, DtdSnapshot* snapshot)
+    : SgmlDoc(id), snapshot_(snapshot->AddRef()) {
+  SetDtdId(snapshot->DtdId());
+  StyleSpecs() = snapshot->StyleSpecs();
   LinkRules().CopyFrom(snapshot->LinkRules());
 }
 
 SnapshotDoc::~SnapshotDoc() { snapshot_->Release(); }
 
-Entity* SnapshotDoc::FindEntity(const char* name) {
-  if (Entity* e = GeneralEntities().FindExact(name)) return e;
-  if (Entity* e = snapshot_->FindGenEntity(name)) return e;
+vm::Entity* SnapshotDoc::FindEntity(const char* name) {
+  if (vm::Entity* e = GeneralEntities().FindExact(name)) return e;
+  if (vm::Entity* e = snapshot_->FindGenEntity(name)) return e;
   return EntityFromDefault(GeneralEntities(), name);
 }
 
-Entity* SnapshotDoc::FirstEntity() {
+vm::Entity* SnapshotDoc::FirstEntity() {
   phase_ = 0;
-  if (Entity* e = SgmlDoc::FirstEntity()) return e;
+  if (vm::Entity* e = SgmlDoc::FirstEntity()) return e;
   phase_ = 1;
   return snapshot_->GenEntities().First();
 }
 
-Entity* SnapshotDoc::NextEntity() {
+vm::Entity* SnapshotDoc::NextEntity() {
   if (phase_) return snapshot_->GenEntities().Next();
-  if (Entity* e = SgmlDoc::NextEntity()) return e;
+  if (vm::Entity* e = SgmlDoc::NextEntity()) return e;
   phase_ = 1;
   return snapshot_->GenEntities().First();
 }

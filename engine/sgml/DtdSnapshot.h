@@ -18,7 +18,8 @@ namespace vm {
 // types they were copied from, so the DTD and document may go away.
 class DtdSnapshot {
  public:
-  DtdSnapshot(Dtd& dtd, SgmlDoc& doc);
+  // Takes a use of the identifier (or none) and of the DTD's identifier.
+  DtdSnapshot(ExtId* id, Dtd& dtd, SgmlDoc& doc);
   DtdSnapshot(const DtdSnapshot&) = delete;
   DtdSnapshot& operator=(const DtdSnapshot&) = delete;
 
@@ -39,23 +40,29 @@ class DtdSnapshot {
   Entity* FindParamEntity(const char* name) { return paramEntities_.Find(name); }
   Entity* FindGenEntity(const char* name) { return genEntities_.Find(name); }
 
+  ExtId* Id() const { return id_; }
+  ExtId* DtdId() const { return dtdId_; }
   ElemTypeTable& ElemTypes() { return elemTypes_; }
   HashTable& AttrGroups() { return attrGroups_; }
   NotationHashTable& Notations() { return notations_; }
   EntityTable& ParamEntities() { return paramEntities_; }
   EntityTable& GenEntities() { return genEntities_; }
   LinkRuleTable& LinkRules() { return linkRules_; }
+  const StyleSpecList& StyleSpecs() const { return styleSpecs_; }
 
  private:
-  ~DtdSnapshot() = default;
+  ~DtdSnapshot();
 
   uint32_t uses_ = 1;
+  ExtId* id_;
+  ExtId* dtdId_;
   ElemTypeTable elemTypes_;
   HashTable attrGroups_;
   NotationHashTable notations_;
   EntityTable paramEntities_;
   EntityTable genEntities_;
   LinkRuleTable linkRules_;
+  StyleSpecList styleSpecs_;
 };
 
 // The DTD of a document parsed against a snapshot: its own tables first, then the snapshot's.
@@ -90,12 +97,14 @@ class SnapshotDtd : public Dtd {
 // A document parsed against a snapshot: its general entities first, then the snapshot's.
 class SnapshotDoc : public SgmlDoc {
  public:
-  explicit SnapshotDoc(DtdSnapshot* snapshot);
+  // A document of the identifier (or none) with the snapshot's DTD identifier, style
+  // specifications and link rules.
+  SnapshotDoc(ExtId* id, DtdSnapshot* snapshot);
   ~SnapshotDoc() override;
 
-  Entity* FindEntity(const char* name) override;
-  Entity* FirstEntity() override;
-  Entity* NextEntity() override;
+  vm::Entity* FindEntity(const char* name) override;
+  vm::Entity* FirstEntity() override;
+  vm::Entity* NextEntity() override;
 
   DtdSnapshot* Snapshot() const { return snapshot_; }
 

@@ -48,13 +48,14 @@ SgmlParser::~SgmlParser() {
   if (dtd_) dtd_->Release();
 }
 
-void SgmlParser::EnsureModel() {
+void SgmlParser::EnsureModel(ExtId* entity) {
   if (!dtd_) dtd_ = new Dtd;
-  if (!doc_) doc_ = new SgmlDoc;
+  // The document carries the identifier it was parsed from, by which its loader finds it again.
+  if (!doc_) doc_ = new SgmlDoc(entity);
 }
 
 void SgmlParser::ParseDoc(ExtId* entity, bool dtdOnly) {
-  EnsureModel();
+  EnsureModel(entity);
   if (Hook()) {
     Hook()(*this, entity, dtdOnly);
     return;

@@ -154,7 +154,8 @@ class SgmlParser {
   void SkipIgnoredSection();
   void ReadPi(int context);
   void SetDocExtId(ExtId* entity);
-  void EnsureModel();
+  // Makes the DTD and the document when the parser was given none.
+  void EnsureModel(ExtId* entity = nullptr);
 
   EntityResolver* resolver_;
   EntityRc* entityRc_;

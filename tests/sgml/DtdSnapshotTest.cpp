@@ -9,6 +9,8 @@
 #include "core/Atom.h"
 #include "core/EngineGlobals.h"
 #include "sgml/AttrDef.h"
+#include "sgml/ExtId.h"
+#include "sgml/StyleSpec.h"
 #include "sgml/ElemNode.h"
 #include "sgml/SgmlTables.h"
 #include "support/DocBuilder.h"
@@ -45,13 +47,21 @@ class DtdSnapshotTest : public ::testing::Test {
     doc->AddEntity(new InternalEntity("chap", 0, "snap-chap"));
     doc->AddEntity(new InternalEntity("#DEFAULT", 0, "snap-gen-default"));
     doc->LinkRules().AddTagLink("XREF", nullptr, "TEI-P3", nullptr);
-    snapshot_ = new DtdSnapshot(*dtd, *doc);
+    dtdId_ = ExtId::Make(nullptr, nullptr, "book", "book.dtd", nullptr);
+    dtd->SetId(dtdId_.Get());
+    spec_ = StyleSpec::Make(nullptr, nullptr, "BOOK", "book.ssh", StyleSpec::kStyleSheet);
+    doc->StyleSpecs().push_back(spec_);
+    snapshotId_ = ExtId::Make(nullptr, nullptr, "hdtd", "hdtd.sgm", nullptr);
+    snapshot_ = new DtdSnapshot(snapshotId_.Get(), *dtd, *doc);
     doc->Release();
     dtd->Release();
   }
   void TearDown() override { snapshot_->Release(); }
 
-  test::TestContext context_;
+  test::TestContext context_{"/tmp", "/home/engine/"};
+  CountedRef<ExtId> dtdId_;
+  CountedRef<ExtId> snapshotId_;
+  CountedRef<StyleSpec> spec_;
   DtdSnapshot* snapshot_ = nullptr;
 };
 
@@ -105,7 +115,7 @@ TEST_F(DtdSnapshotTest, SnapshotDtdLooksInItsOwnTablesFirst) {
 }
 
 TEST_F(DtdSnapshotTest, SnapshotDocPrefersItsOwnEntitiesAndCarriesTheLinkRules) {
-  auto* doc = new SnapshotDoc(snapshot_);
+  auto* doc = new SnapshotDoc(nullptr, snapshot_);
   EXPECT_EQ(snapshot_->UseCount(), 2u);
   doc->AddEntity(new InternalEntity("chap", 0, "own-chap"));
   EXPECT_STREQ(doc->FindEntity("chap")->GetText(), "own-chap");
@@ -118,9 +128,24 @@ TEST_F(DtdSnapshotTest, SnapshotDocPrefersItsOwnEntitiesAndCarriesTheLinkRules) 
   EXPECT_EQ(snapshot_->UseCount(), 1u);
 }
 
+TEST_F(DtdSnapshotTest, DocumentsTakeTheIdentifiersAndStyleSpecifications) {
+  EXPECT_EQ(snapshot_->Id(), snapshotId_.Get());
+  EXPECT_EQ(snapshot_->DtdId(), dtdId_.Get());
+  CountedRef<ExtId> docId = ExtId::Make(nullptr, nullptr, "d", "d.sgm", nullptr);
+  auto* doc = new SnapshotDoc(docId.Get(), snapshot_);
+  EXPECT_EQ(doc->Entity(), docId.Get());
+  EXPECT_EQ(doc->DtdId(), dtdId_.Get());
+  ASSERT_EQ(doc->StyleSpecs().size(), 1u);
+  EXPECT_EQ(doc->StyleSpecs()[0].Get(), spec_.Get());
+  EXPECT_EQ(spec_->UseCount(), 3u);  // the test's, the snapshot's and the document's
+  doc->Release();
+  EXPECT_EQ(spec_->UseCount(), 2u);
+  EXPECT_EQ(dtdId_->UseCount(), 2u);  // the test's and the snapshot's
+}
+
 TEST_F(DtdSnapshotTest, ResetElemFlagsClearsTheUsedByte) {
   auto* dtd = new SnapshotDtd(snapshot_);
-  auto* doc = new SnapshotDoc(snapshot_);
+  auto* doc = new SnapshotDoc(nullptr, snapshot_);
   test::BuildDoc(*dtd, *doc, "<BOOK><P>x</P></BOOK>");
   EXPECT_EQ(doc->Root()->Type(), snapshot_->FindElemType("BOOK"));
   EXPECT_EQ(snapshot_->FindElemType("BOOK")->Used(), 1);
