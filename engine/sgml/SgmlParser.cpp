@@ -43,7 +43,6 @@ SgmlParser::~SgmlParser() {
   }
   for (AttrDefSet& set : globalSets_) AttrDefSet::Release(set);
   if (docExtId_) docExtId_->Release();
-  if (doctypeExtId_) doctypeExtId_->Release();
   if (doc_) doc_->Release();
   if (dtd_) dtd_->Release();
 }
@@ -91,8 +90,9 @@ void SgmlParser::ParseDocStream(std::unique_ptr<InStream> input, bool dtdOnly) {
       else if (next == 1) Error(2, nullptr);
     }
   } else if (found == 2 && !dtdOnly) {
-    ParseInstance(doctypeExtId_ != nullptr);
+    ParseInstance(doc_->DtdId() != nullptr);
   }
+  if (found) ApplyEntityRc(dtdOnly);
   CloseAllInputs();
 }
 
@@ -100,12 +100,37 @@ void SgmlParser::ParseDtdStream(std::unique_ptr<InStream> input) {
   EnsureModel();
   stop_ = atEnd_ = endAllowed_ = false;
   if (!input) return;
-  if (!doctypeExtId_) doctypeExtId_ = input->Entity() ? input->Entity()->AddRef() : NewTempDocId();
+  if (!dtd_->Id()) {
+    ExtId* id = input->Entity() ? input->Entity()->AddRef() : NewTempDocId();
+    dtd_->SetId(id);
+    id->Release();
+  }
   PushInput(std::move(input));
   ParseDecls(0);
   ApplyNidrefs();
   ApplyGlobalAttrs();
+  const char* publicId = dtd_->Id()->GetPublicId();
+  if (entityRc_ && publicId) entityRc_->GetStyleSpecs(*dtd_->Id(), doc_->StyleSpecs(), true);
   CloseAllInputs();
+}
+
+void SgmlParser::ApplyEntityRc(bool dtdOnly) {
+  // What the ENTITYRC associates with the DOCTYPE's public identifier: style sheets and
+  // navigators, and for a full parse the path of the document's title.
+  ExtId* doctype = dtd_->Id();
+  const char* publicId = doctype ? doctype->GetPublicId() : nullptr;
+  if (dtdOnly) {
+    if (entityRc_ && publicId) entityRc_->GetStyleSpecs(*doctype, doc_->StyleSpecs(), true);
+    return;
+  }
+  if (doctype) doc_->SetDtdId(doctype);
+  if (entityRc_ && publicId) {
+    if (titlePath_.empty()) {
+      if (const char* path = entityRc_->FindDocTitle(publicId)) titlePath_ = path;
+    }
+    entityRc_->GetStyleSpecs(*doctype, doc_->StyleSpecs(), true);
+  }
+  if (!titlePath_.empty() && !doc_->Title()) doc_->SetTitleFromPath(titlePath_.c_str());
 }
 
 void SgmlParser::ParseInstance(bool hasDtd) { instanceReached_ = hasDtd ? 1 : 0; }
@@ -167,6 +192,8 @@ ExtId* SgmlParser::NewTempDocId() {
   std::snprintf(id, sizeof id, "Z:\\TMP-DOC\\%ld", tempDocCounter.fetch_add(1));
   return new ExtId(nullptr, nullptr, nullptr, id, nullptr, kExtGeneralEntity);
 }
+
+ExtId* SgmlParser::DoctypeExtId() const { return dtd_ ? dtd_->Id() : nullptr; }
 
 int64_t SgmlParser::InputOffset() const { return doc_ ? doc_->TextLength() : 0; }
 

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "sgml/AttrDefSet.h"
@@ -71,7 +72,7 @@ class SgmlParser {
   EntityRc* GetEntityRc() const { return entityRc_; }
   // The document's identifier and the DOCTYPE's identifier (none before they are known).
   ExtId* DocExtId() const { return docExtId_; }
-  ExtId* DoctypeExtId() const { return doctypeExtId_; }
+  ExtId* DoctypeExtId() const;
   bool XmlMode() const { return xml_; }
   AttrDefSet& GlobalAttrs(GlobalSet which) { return globalSets_[which]; }
   // A NIDREF record: element and attribute name, none for all.
@@ -80,6 +81,8 @@ class SgmlParser {
   void SetVerbatim(const char* names);
   // Where the instance stand-in was reached: -1 never, else its has-DTD flag.
   int InstanceReached() const { return instanceReached_; }
+  // The path of the document's title: the first DOCTITLE instruction's, else the ENTITYRC's.
+  const std::string& TitlePath() const { return titlePath_; }
 
   // Installs the hook for every later parse (none removes it); answers the previous one.
   static TestHook SetTestHook(TestHook hook);
@@ -156,6 +159,7 @@ class SgmlParser {
   void SetDocExtId(ExtId* entity);
   // Makes the DTD and the document when the parser was given none.
   void EnsureModel(ExtId* entity = nullptr);
+  void ApplyEntityRc(bool dtdOnly);
 
   EntityResolver* resolver_;
   EntityRc* entityRc_;
@@ -174,7 +178,8 @@ class SgmlParser {
   std::string name_;
   std::string literal_;
   ExtId* docExtId_ = nullptr;
-  ExtId* doctypeExtId_ = nullptr;
+  // The first DOCTITLE path; the ENTITYRC's default when empty.
+  std::string titlePath_;
   AttrDefSet globalSets_[4];
 
  private:
@@ -207,6 +212,8 @@ class SgmlParser {
 
   std::vector<Input> inputs_;
   std::vector<Nidref> nidrefs_;
+  // SDATA texts the replacement map was asked for in this parse.
+  std::unordered_set<std::string> sdataAsked_;
 };
 
 }  // namespace vm

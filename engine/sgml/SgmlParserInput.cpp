@@ -6,6 +6,7 @@
 
 #include "core/Atom.h"
 #include "core/CharTable.h"
+#include "core/EngineContext.h"
 #include "core/EngineGlobals.h"
 #include "sgml/Dtd.h"
 #include "sgml/Entity.h"
@@ -14,6 +15,7 @@
 #include "sgml/InStream.h"
 #include "sgml/MemInStream.h"
 #include "sgml/NameList.h"
+#include "sgml/SdataMap.h"
 #include "sgml/SgmlDoc.h"
 #include "sgml/SgmlTables.h"
 #include "sgml/StorageName.h"
@@ -275,8 +277,16 @@ void SgmlParser::ExpandReference(size_t limit) {
   if (after != ';') PushBack(after);
   Entity* entity = doc_->FindEntity(name.c_str());
   const char* text = entity ? entity->GetText() : nullptr;
-  // SDATA has no replacement map yet: the reference's characters stay.
-  if (!text || entity->GetType() == kReservedSdata) {
+  if (text && entity->GetType() == kReservedSdata) {
+    // The map is asked once per text and parse; without a replacement the characters stay.
+    if (sdataAsked_.insert(text).second) {
+      EngineContext* context = CurrentEngineContext();
+      NullSdataMap* map = context ? context->GetSdataMap() : nullptr;
+      if (!map || !map->Lookup(text)) Warning(5, text);
+    }
+    text = nullptr;
+  }
+  if (!text) {
     PutLiteral('&', limit);
     for (char w : name) PutLiteral(static_cast<unsigned char>(w), limit);
     return;

@@ -135,10 +135,11 @@ void SgmlParser::ParseDoctype() {
     ReadExtIdLits(keyword, systemId, publicId);
     if (stop_) return;
   }
-  if (doctypeExtId_) doctypeExtId_->Release();
-  doctypeExtId_ = new ExtId(resolver_, BaseDirectory(), typeName.empty() ? nullptr : typeName.c_str(),
+  ExtId* doctype = new ExtId(resolver_, BaseDirectory(), typeName.empty() ? nullptr : typeName.c_str(),
                             systemId.empty() ? nullptr : systemId.c_str(),
                             publicId.empty() ? nullptr : publicId.c_str(), kExtDocType);
+  dtd_->SetId(doctype);
+  doctype->Release();
   c = SkipSeparators();
   if (c == '[') {
     ParseDecls(']');
@@ -147,7 +148,7 @@ void SgmlParser::ParseDoctype() {
     PushBack(c);
   }
   if (!systemId.empty() || !publicId.empty()) {
-    std::unique_ptr<InStream> subset = doctypeExtId_->OpenRead();
+    std::unique_ptr<InStream> subset = dtd_->Id()->OpenRead();
     if (subset && subset->IsOpen()) {
       PushInput(std::move(subset));
       OnSubsetOpened();

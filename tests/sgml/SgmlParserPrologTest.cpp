@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "sgml/Catalog.h"
+#include "sgml/EntityRc.h"
+#include "sgml/SgmlDoc.h"
 #include "sgml/ElementType.h"
 #include "sgml/ExtId.h"
 #include "support/ScratchDir.h"
@@ -137,6 +139,28 @@ TEST(SgmlParserProlog, TemporaryIdentifiersOfAFreshProcess) {
     test::ParseDocText(*parser, "<a>", true);
     ASSERT_NE(parser->DocExtId(), nullptr);
     EXPECT_STREQ(parser->DocExtId()->GetSystemId(), expected);
+  }
+}
+
+TEST(SgmlParserProlog, EntityRcAssociationsAndTitlePath) {
+  test::TestContext context;
+  test::ScratchDir dir;
+  dir.WriteFile("entityrc", "PUBLIC \"-//D//DTD X//EN\" DOCTITLE \"BOOK,TITLE\" "
+                            "STYLESPEC \"Own\" \"own.ssh\"\n");
+  EntityRc entityRc(nullptr, (dir / "entityrc").c_str());
+  entityRc.Load();
+  const std::string doc = "<!DOCTYPE book PUBLIC \"-//D//DTD X//EN\" [<!ELEMENT book - - ANY>]><book>";
+  for (bool dtdOnly : {true, false}) {
+    SCOPED_TRACE(dtdOnly);
+    ParseRecorder recorder;
+    HostSgmlParser parser(&ParseRecorder::Procedure, recorder.User(), nullptr, &entityRc,
+                          nullptr, nullptr);
+    test::ParseDocText(parser, doc, dtdOnly);
+    EXPECT_EQ(recorder.Messages(), std::vector<std::string>{"W1 -//D//DTD X//EN"});
+    ASSERT_EQ(parser.Document()->StyleSpecs().size(), 1u);
+    EXPECT_STREQ(parser.Document()->StyleSpecs()[0]->GetName(), "Own");
+    EXPECT_EQ(parser.TitlePath(), dtdOnly ? "" : "BOOK,TITLE");
+    EXPECT_EQ(parser.Document()->DtdId() == parser.DoctypeExtId(), !dtdOnly);
   }
 }
 

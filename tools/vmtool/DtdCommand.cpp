@@ -206,6 +206,7 @@ int RunDtdCommand(int argc, char** argv) {
       resolver.catalogs.push_back(std::make_unique<Catalog>(Absolute(argv[++i]).c_str()));
     } else if (arg == "--entityrc" && hasValue) {
       entityRc = std::make_unique<EntityRc>(&resolver, Absolute(argv[++i]).c_str());
+      entityRc->Load();
     } else if (arg == "--public" && hasValue) {
       publicId = argv[++i];
     } else if (arg == "--prolog") {
