@@ -1,5 +1,6 @@
 // Reading the HTML 4.01 Strict DTD: ours runs "vmtool dtd" on it, the reference runs OpenSP's
-// onsgmls over a small document that uses it; both as processes, so both pay a process start.
+// onsgmls over a small document that uses it; both as processes, so both pay a process start, and
+// the time that counts is real time (the work is in the child).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -47,5 +48,5 @@ void DtdReference(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(DtdOurs)->Name("DtdRead.Html401Strict/ours")->Unit(benchmark::kMillisecond);
-BENCHMARK(DtdReference)->Name("DtdRead.Html401Strict/reference")->Unit(benchmark::kMillisecond);
+BENCHMARK(DtdOurs)->Name("DtdRead.Html401Strict/ours")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(DtdReference)->Name("DtdRead.Html401Strict/reference")->Unit(benchmark::kMillisecond)->UseRealTime();
