@@ -105,9 +105,9 @@ TEST_F(HostInputTest, ReadProcedureTable) {
   };
   for (const Case& c : cases) {
     ProcScript script{c.blocks, c.lastClearsMore, c.negativeAt};
-    Host().ProcTexts().Insert(
-        new ProcTextEntry("VM-PROC:\\DOC1.RAM", &ProcScript::Proc, reinterpret_cast<VmWord>(&script)),
-        true);
+    Host().ProcTexts().Insert(new ProcTextEntry("VM-PROC:\\DOC1.RAM", &ProcScript::Proc,
+                                                reinterpret_cast<VmWord>(&script)),
+                              true);
     {
       auto stream = Host().OpenInput(nullptr, "VM-PROC:\\DOC1.RAM");
       ASSERT_NE(dynamic_cast<ProcInStream*>(stream.get()), nullptr) << c.what;
@@ -213,20 +213,17 @@ TEST_F(HostInputTest, ResolveEntityFileTable) {
     const char* extension;  // none: the name itself; "": no file
     const char* bytes;
   } cases[] = {
-      {"doc.sgm", "sgm", "memory bytes"},
-      {"nodot", "tmp", "plain"},
-      {"a.d/x", "tmp", "in a folder"},
-      {"x.\\..\\..\\f", "tmp", "escaping"},
-      {existing, nullptr, "on disk"},
-      {engine_.Scratch() / "missing.sgm", "", nullptr},
+      {"doc.sgm", "sgm", "memory bytes"}, {"nodot", "tmp", "plain"},
+      {"a.d/x", "tmp", "in a folder"},    {"x.\\..\\..\\f", "tmp", "escaping"},
+      {existing, nullptr, "on disk"},     {engine_.Scratch() / "missing.sgm", "", nullptr},
   };
   for (const Case& c : cases) {
     CountedRef<ExtId> id = ExtId::Make(nullptr, nullptr, nullptr, c.system.c_str(), nullptr);
     // Memory texts are keyed by the name the engine sees: the identifier's path.
     std::string key = *id->GetPath();
     if (c.extension && *c.extension) {
-      auto* entry = static_cast<MemTextEntry*>(
-          Host().MemTexts().Find(c.system.data(), c.system.size()));
+      auto* entry =
+          static_cast<MemTextEntry*>(Host().MemTexts().Find(c.system.data(), c.system.size()));
       Host().MemTexts().Insert(new MemTextEntry(key, entry->Text()), true);
     }
     std::string buffer;
@@ -294,7 +291,7 @@ TEST_F(HostInputTest, SdataFontStyleTable) {
     int32_t style;
     const char* weight;
     const char* slant;
-  } cases[] = {{1, "b", "pre"}, {2, "b", "pre"}, {0x18, "pre", "r"}, {0x08, "pre", "i"},
+  } cases[] = {{1, "b", "pre"},    {2, "b", "pre"},   {0x18, "pre", "r"}, {0x08, "pre", "i"},
                {0x04, "pre", "e"}, {0, "pre", "pre"}, {0x1B, "b", "r"}};
   for (const Case& c : cases) {
     engine_.ClearRecords();
