@@ -144,6 +144,14 @@ std::vector<RecordedEvent> TestEngine::EventsOf(VmWord event) const {
   return found;
 }
 
+void TestEngine::AddMemText(const std::string& name, const char* text) {
+  Context()->MemTexts().Insert(new MemTextEntry(name, text), true);
+}
+
+void TestEngine::AddReadProc(const std::string& name, VmReadProc proc, VmWord data) {
+  Context()->ProcTexts().Insert(new ProcTextEntry(name, proc, data), true);
+}
+
 void TestEngine::ClearRecords() {
   events_.clear();
   messages_.clear();
