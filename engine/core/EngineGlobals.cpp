@@ -4,6 +4,7 @@
 #include "core/Atom.h"
 #include "core/CharTable.h"
 #include "sgml/CatalogList.h"
+#include "sgml/DocModelServices.h"
 #include "sgml/EntityRcList.h"
 #include "sgml/SgmlTables.h"
 
@@ -18,10 +19,12 @@ void EngineGlobalsInit() {
   nameTable = new NameTable;
   CatalogsCreate();
   EntityRcsCreate();
+  InstallDocModelServices();
 }
 
 void EngineGlobalsFree() {
   if (!nameTable) return;
+  RemoveDocModelServices();
   SgmlFreeTables();
   EntityRcsDestroy();
   CatalogsDestroy();

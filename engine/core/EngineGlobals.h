@@ -9,7 +9,8 @@ namespace vm {
 class NameTable;
 
 // Builds the character table, the SGML lexical and keyword tables, the name table and the lists
-// of loaded CATALOG and ENTITYRC files, in that order. The digit table has its own fill function
+// of loaded CATALOG and ENTITYRC files, in that order, then installs the document model's side of
+// the narrow document interface. The digit table has its own fill function
 // (DigitTableFill), which start-up calls after this.
 void EngineGlobalsInit();
 // Frees what EngineGlobalsInit built, in reverse.

@@ -49,6 +49,7 @@ enum InternalErrorPlace : int {
   kIePlaceNoDisplayForRange = 17,  // the range to show is in no formatted display
   kIePlaceDisplayBuildStack = 18,
   kIePlaceWeb19 = 19,
+  kIePlaceTextPosition = 20,  // fatal: a text position past the 24 bits a mark can hold
 };
 
 }  // namespace vm

@@ -59,6 +59,11 @@ class PagedText {
   }
   uint16_t UseCount() const { return useCount_; }
 
+  // While writing: the number of bytes written so far.
+  int32_t WrittenLength() const {
+    return position_ + static_cast<int32_t>(write_ - pageStart_);
+  }
+
   BlockCache& Cache() const { return *cache_; }
   CachePage* CurrentPage() const { return page_; }
   int32_t Position() const { return position_; }

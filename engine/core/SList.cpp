@@ -19,6 +19,16 @@ void SList::InsertAfter(SListItem* at, SListItem* item) {
   at->next_ = item;
 }
 
+SListItem* SList::RemoveAfter(SListItem* previous) {
+  if (!previous) return PopFirst();
+  SListItem* item = previous->next_;
+  if (item) {
+    previous->next_ = item->next_;
+    item->next_ = nullptr;
+  }
+  return item;
+}
+
 SListItem* SList::PopFirst() {
   SListItem* item = first_;
   if (item) {

@@ -28,8 +28,10 @@ class SList {
 
   // Links the item at the front.
   void Push(SListItem* item);
-  // Links the item right after `at`, an item of this list (none: at the front).
+  // Links the item right after `at`, an item of this list; at the front when `at` is none.
   void InsertAfter(SListItem* at, SListItem* item);
+  // Unlinks the item after `previous` (the first item when none) and answers it; none at the end.
+  SListItem* RemoveAfter(SListItem* previous);
   // Unlinks the first item (its next cleared); none when the list is empty.
   SListItem* PopFirst();
   // Unlinks the item when it is in this list (next cleared) and answers it, else none.

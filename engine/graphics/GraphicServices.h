@@ -46,6 +46,11 @@ class GraphicServices : public ServiceSlot<GraphicServices> {
   virtual Graphic* XpmGraphicFromElement(OutputDevice*, ElemNode*, ExtId*) { return nullptr; }
   virtual Graphic* XbmGraphicFromElement(OutputDevice*, ElemNode*, ExtId*) { return nullptr; }
 
+  // A loaded document's hotspot records join the cache's graphics.
+  virtual void AddDocHotspots(SgmlDoc*) {}
+  // A document is going: the cache forgets what it knew of it.
+  virtual void DropDocument(SgmlDoc*) {}
+
   // One step of the flashing hotspot outlines; non-zero when nothing is left to animate.
   virtual int AnimateHotspotOutlines() { return 1; }
 };

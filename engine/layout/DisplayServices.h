@@ -41,6 +41,8 @@ class DisplayServices : public ServiceSlot<DisplayServices> {
     return nullptr;
   }
   virtual void AddUse(DisplayNode*) {}
+  // Formats every display of the document again.
+  virtual void ReformatDocumentUsers(SgmlDoc*) {}
 };
 
 }  // namespace vm

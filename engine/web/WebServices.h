@@ -38,6 +38,25 @@ class WebServices : public ServiceSlot<WebServices> {
                                       int32_t /*width*/, int32_t /*height*/, int32_t /*zoom*/) {
     return nullptr;
   }
+  // Every open web with an entry for the document indexes its anchors in the document.
+  virtual void AttachDocument(SgmlDoc*) {}
+  // The open web loaded from an identifier equal to this one, or none.
+  virtual Web* FindWeb(ExtId*) { return nullptr; }
+  // A new web read from a web document loaded from the identifier, added to the open webs; none
+  // when the document holds no web.
+  virtual Web* AddWebFromDocument(SgmlDoc*, ExtId*) { return nullptr; }
+  // The count of documents that opened the web through DOCWEB; negative for a web the host
+  // opened itself.
+  virtual int DocWebCount(Web*) { return -1; }
+  virtual void SetDocWebCount(Web*, int) {}
+  virtual bool IsEditing(Web*) { return false; }
+  virtual bool IsModified(Web*) { return false; }
+  // Saves the web to its own storage.
+  virtual void SaveWeb(Web*) {}
+  virtual void EndEdit(Web*) {}
+  // Closes the web and takes it out of the open webs.
+  virtual void DeleteWeb(Web*) {}
+
   // Links the anchors; with notify set the web is marked modified and the views refreshed.
   virtual void AddLink(Web*, WebAnchor*, WebAnchor*, int /*notify*/) {}
 };

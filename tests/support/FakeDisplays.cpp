@@ -5,6 +5,10 @@
 
 namespace vm::test {
 
+void FakeDisplays::ReformatDocumentUsers(SgmlDoc* doc) {
+  world_.Log("reformat " + world_.NameOf(doc));
+}
+
 std::vector<DisplayNode*> FakeDisplays::Displays() {
   std::vector<DisplayNode*> all;
   for (auto& display : world_.displays)

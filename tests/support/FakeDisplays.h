@@ -20,6 +20,7 @@ class FakeDisplays : public DisplayServices {
   DisplayNode* FindCovering(DisplayNode* node, int32_t start, int32_t end) override;
   DisplayNode* FindNodeForDocRange(SgmlDoc* doc, int32_t start, int32_t end) override;
   void AddUse(DisplayNode* node) override { ++FakeOf<FakeDisplay>(node)->uses; }
+  void ReformatDocumentUsers(SgmlDoc* doc) override;
 
  private:
   FakeWorld& world_;

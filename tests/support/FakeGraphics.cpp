@@ -29,6 +29,10 @@ Graphic* FakeGraphics::AcquireInDoc(SgmlDoc*, ExtId* entity, int) {
   return nullptr;
 }
 
+void FakeGraphics::AddDocHotspots(SgmlDoc* doc) { world_.Log("add-hotspots " + world_.NameOf(doc)); }
+
+void FakeGraphics::DropDocument(SgmlDoc* doc) { world_.Log("drop-document " + world_.NameOf(doc)); }
+
 PlacedGraphic* FakeGraphics::PlaceOnDevice(Graphic* graphic, HostWnd* window) {
   world_.Log("place " + Num(window->Window()));
   return world_.canPlace ? reinterpret_cast<PlacedGraphic*>(graphic) : nullptr;

@@ -27,6 +27,8 @@ class FakeGraphics : public GraphicServices {
   Graphic* XpmGraphicFromElement(OutputDevice*, ElemNode* elem, ExtId* entity) override;
   Graphic* XbmGraphicFromElement(OutputDevice*, ElemNode* elem, ExtId* entity) override;
   int AnimateHotspotOutlines() override;
+  void AddDocHotspots(SgmlDoc* doc) override;
+  void DropDocument(SgmlDoc* doc) override;
 
  private:
   Graphic* Loaded(const char* reader);

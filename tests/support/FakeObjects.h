@@ -91,6 +91,13 @@ struct FakeGraphicView : FakeObject<GraphicView> {
 
 struct FakeWeb : FakeObject<Web> {
   std::string name;
+  // The identifier it was loaded from (a real one, or a FakeId's handle); among the open webs
+  // while open.
+  ExtId* id = nullptr;
+  bool open = false;
+  int docWebCount = -1;
+  bool editing = false;
+  bool modified = false;
 };
 
 struct FakeAnchor : FakeObject<WebAnchor> {

@@ -46,4 +46,38 @@ void FakeWebs::AddLink(Web* web, WebAnchor* a, WebAnchor* b, int notify) {
              " " + Num(notify));
 }
 
+void FakeWebs::AttachDocument(SgmlDoc* doc) { world_.Log("attach " + world_.NameOf(doc)); }
+
+Web* FakeWebs::FindWeb(ExtId* id) {
+  for (auto& web : world_.webs) {
+    if (web->open && web->id && world_.sameId(web->id, id)) return web->Handle();
+  }
+  return nullptr;
+}
+
+Web* FakeWebs::AddWebFromDocument(SgmlDoc* doc, ExtId* id) {
+  world_.Log("web-from " + world_.NameOf(doc));
+  FakeWeb* web = world_.NewWeb("web-" + world_.NameOf(doc));
+  web->id = id;
+  web->open = true;
+  return web->Handle();
+}
+
+void FakeWebs::SetDocWebCount(Web* web, int count) {
+  world_.Log("docweb-count " + world_.NameOf(web) + " " + Num(count));
+  FakeOf<FakeWeb>(web)->docWebCount = count;
+}
+
+void FakeWebs::SaveWeb(Web* web) { world_.Log("save " + world_.NameOf(web)); }
+
+void FakeWebs::EndEdit(Web* web) {
+  world_.Log("end-edit " + world_.NameOf(web));
+  FakeOf<FakeWeb>(web)->editing = false;
+}
+
+void FakeWebs::DeleteWeb(Web* web) {
+  world_.Log("delete-web " + world_.NameOf(web));
+  FakeOf<FakeWeb>(web)->open = false;
+}
+
 }  // namespace vm::test

@@ -20,6 +20,16 @@ class FakeWebs : public WebServices {
   WebAnchor* AddGraphicAnchor(Web* web, ExtId* entity, int32_t left, int32_t top, int32_t width,
                               int32_t height, int32_t zoom) override;
   void AddLink(Web* web, WebAnchor* a, WebAnchor* b, int notify) override;
+  void AttachDocument(SgmlDoc* doc) override;
+  Web* FindWeb(ExtId* id) override;
+  Web* AddWebFromDocument(SgmlDoc* doc, ExtId* id) override;
+  int DocWebCount(Web* web) override { return FakeOf<FakeWeb>(web)->docWebCount; }
+  void SetDocWebCount(Web* web, int count) override;
+  bool IsEditing(Web* web) override { return FakeOf<FakeWeb>(web)->editing; }
+  bool IsModified(Web* web) override { return FakeOf<FakeWeb>(web)->modified; }
+  void SaveWeb(Web* web) override;
+  void EndEdit(Web* web) override;
+  void DeleteWeb(Web* web) override;
 
  private:
   FakeWorld& world_;

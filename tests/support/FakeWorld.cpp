@@ -14,7 +14,7 @@ T* Keep(std::vector<std::unique_ptr<T>>& store, std::unique_ptr<T> item) {
 }  // namespace
 
 FakeWorld::FakeWorld() {
-  DocumentServices::Install(&documents);
+  previousDocuments_ = DocumentServices::Install(&documents);
   StyleServices::Install(&styles);
   DisplayServices::Install(&displayTree);
   ViewServices::Install(&viewLayer);
@@ -23,7 +23,8 @@ FakeWorld::FakeWorld() {
 }
 
 FakeWorld::~FakeWorld() {
-  DocumentServices::Install(nullptr);
+  // The document model's own implementation comes back when a test replaced it.
+  DocumentServices::Install(previousDocuments_);
   StyleServices::Install(nullptr);
   DisplayServices::Install(nullptr);
   ViewServices::Install(nullptr);
@@ -121,6 +122,9 @@ std::string FakeWorld::NameOf(const void* opaque) const {
       if (static_cast<const void*>(item.get()) == opaque) return &item->name;
     return nullptr;
   };
+  for (auto it = realNames.rbegin(); it != realNames.rend(); ++it) {
+    if (it->first == opaque) return it->second;
+  }
   for (const std::string* name : {find(ids), find(docs), find(elems), find(displays),
                                   find(views), find(graphicViews), find(webs), find(anchors)})
     if (name) return *name;

@@ -43,8 +43,10 @@ class FakeWorld {
   FakeAnchor* NewAnchor(const std::string& name, FakeWeb* web);
   FakeDialog* NewDialog(VmWord window, int kind);
 
-  // A name for any fake the engine hands back: its own name, or "?" for none.
+  // A name for any fake the engine hands back: its own name, or "?" for none. Real objects
+  // (documents, identifiers) a test names with Name answer that name.
   std::string NameOf(const void* opaque) const;
+  void Name(const void* real, std::string name) { realNames.emplace_back(real, std::move(name)); }
   void Log(std::string line) { log.push_back(std::move(line)); }
   std::string LogText() const;
 
@@ -60,6 +62,9 @@ class FakeWorld {
   std::vector<std::unique_ptr<FakeWeb>> webs;
   std::vector<std::unique_ptr<FakeAnchor>> anchors;
   std::vector<std::unique_ptr<FakeDialog>> dialogs;
+  std::vector<std::pair<const void*, std::string>> realNames;
+  // How the fake webs compare identifiers (by address unless a test says otherwise).
+  std::function<bool(ExtId*, ExtId*)> sameId = [](ExtId* a, ExtId* b) { return a == b; };
   // Tree view windows and their partner windows.
   std::vector<std::pair<VmWord, VmWord>> treeViews;
   // Lists handed to the list dialog.
@@ -80,6 +85,9 @@ class FakeWorld {
   FakeViews viewLayer{*this};
   FakeGraphics graphicLayer{*this};
   FakeWebs webLayer{*this};
+
+ private:
+  DocumentServices* previousDocuments_ = nullptr;
 };
 
 }  // namespace vm::test

@@ -1,0 +1,45 @@
+// Lists of interned names: token groups, exclusion and inclusion groups, ID reference lists.
+#pragma once
+
+#include <string_view>
+
+#include "core/NodeList.h"
+
+namespace vm {
+
+class Atom;
+
+// One name of a NameList, holding one use of its atom.
+class NameListItem : public ListNode {
+ public:
+  // Interns the text in the engine's name table.
+  explicit NameListItem(std::string_view text);
+  // One more use of the atom.
+  explicit NameListItem(Atom* name);
+  ~NameListItem() override;
+
+  Atom* Name() const { return name_; }
+  NameListItem* NextItem() const { return static_cast<NameListItem*>(Next()); }
+
+ private:
+  Atom* name_;
+};
+
+// A list of names in order; deleting the list deletes its items.
+class NameList : public NodeList {
+ public:
+  NameListItem* FirstItem() const { return static_cast<NameListItem*>(First()); }
+  int Count() const;
+  // True when one of the names is this atom.
+  bool Contains(const Atom* name) const;
+  // True when both lists hold the same atoms in the same order (two empty lists are equal).
+  static bool Equals(const NameList* a, const NameList* b);
+  // A new list of the same atoms.
+  NameList* Copy() const;
+};
+
+// Appends one item for each piece of text between blanks; a piece after the last blank only
+// when it is not empty.
+void SplitNameList(NameList& list, std::string_view text);
+
+}  // namespace vm

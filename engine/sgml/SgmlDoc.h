@@ -1,0 +1,183 @@
+// Documents: the text, element tree, marks, entities, ID index, element types, hotspots and link
+// rules of one parsed SGML document.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "core/Arena.h"
+#include "core/HashTable.h"
+#include "core/SList.h"
+#include "sgml/EntityTable.h"
+#include "sgml/LinkRuleTable.h"
+#include "sgml/TextMark.h"
+#include "web/LocationIndex.h"
+
+namespace vm {
+
+class ElemNode;
+class ElementType;
+class Entity;
+class Format;
+class HotspotElemNode;
+class PagedText;
+class SgmlDoc;
+
+// An element type the document uses (one per type, most recently first used at the front). In
+// the document's arena; holds one use of its type, which it gives back with the document.
+class ElemTypeUse : public SListItem {
+ public:
+  // Takes over the caller's use of the type.
+  explicit ElemTypeUse(ElementType* type) : type_(type) {}
+  ~ElemTypeUse() override;
+  static void* operator new(size_t size, Arena& arena) { return arena.Alloc(size); }
+  static void operator delete(void*) {}
+  static void operator delete(void*, Arena&) {}
+
+  ElementType* Type() const { return type_; }
+  ElemTypeUse* NextUse() const { return static_cast<ElemTypeUse*>(Next()); }
+
+ private:
+  ElementType* type_;
+};
+
+// The hotspot elements of one graphic entity (in the document's arena); holds one use of the
+// entity. Its element list only links the nodes, which belong to the tree.
+class GraphicHotspots : public SListItem {
+ public:
+  explicit GraphicHotspots(Entity* entity);
+  ~GraphicHotspots() override;
+  static void* operator new(size_t size, Arena& arena) { return arena.Alloc(size); }
+  static void operator delete(void*) {}
+  static void operator delete(void*, Arena&) {}
+
+  Entity* GetEntity() const { return entity_; }
+  // The hotspot elements, most recently added first.
+  HotspotElemNode* FirstElement() const;
+  static HotspotElemNode* NextElement(const HotspotElemNode* element);
+  void AddElement(HotspotElemNode* element);
+  GraphicHotspots* NextRecord() const { return static_cast<GraphicHotspots*>(Next()); }
+
+ private:
+  SList elements_;
+  Entity* entity_;
+};
+
+// The document's hotspot records, most recently created first.
+class GraphicHotspotList : public SList {
+ public:
+  GraphicHotspots* First() const { return static_cast<GraphicHotspots*>(SList::First()); }
+  // Names decide when both entities have one; else sameness of the external entities.
+  GraphicHotspots* Find(const Entity* entity) const;
+  GraphicHotspots* FindSame(const Entity* entity) const;
+  void AddHotspot(SgmlDoc& document, HotspotElemNode* element, Entity* entity);
+};
+
+class SgmlDoc {
+ public:
+  static constexpr int kIdIndexBuckets = 32;
+  static constexpr int kTitleLimit = 40;
+
+  SgmlDoc();
+  SgmlDoc(const SgmlDoc&) = delete;
+  SgmlDoc& operator=(const SgmlDoc&) = delete;
+  virtual ~SgmlDoc();
+
+  SgmlDoc* AddRef() {
+    ++uses_;
+    return this;
+  }
+  void Release() {
+    if (--uses_ == 0) delete this;
+  }
+  uint32_t UseCount() const { return uses_; }
+
+  // General entities.
+  virtual Entity* FindEntity(const char* name) { return entities_.Find(name); }
+  virtual Entity* FindEntityExact(const char* name) { return entities_.FindExact(name); }
+  virtual Entity* FirstEntity() { return entities_.First(); }
+  virtual Entity* NextEntity() { return entities_.Next(); }
+  // The first definition of a name stays; a later one is disposed of. Answers the one kept.
+  virtual Entity* AddEntity(Entity* entity) { return entities_.Add(entity); }
+  // The first mark whose [position, end) holds the position.
+  virtual TextMark* FindMarkAt(int64_t position) const;
+
+  // Building: BeginBuild (the text store's BeginWrite, the arena's first block), the text
+  // through Text()->PutChar, then EndBuild.
+  void BeginBuild();
+  void EndBuild();
+  // Takes over the caller's use of the store; a previous one is released.
+  void SetText(PagedText* text);
+  void CreateIdIndex();
+  void SetRoot(ElemNode* root) { root_ = root; }
+  // A new use record of the type (in the arena) at the front of the list; takes a use of it.
+  void AddElemTypeUse(ElementType* type);
+
+  // The title from an element path ("BOOK,TITLE": the first TITLE whose parent is a BOOK), cut
+  // to kTitleLimit bytes; none when nothing matches.
+  const char* SetTitleFromPath(const char* path);
+  // The element whose ID is exactly the text; none without an index.
+  ElemNode* FindById(const char* text) const;
+  // The innermost element holding the position; none outside the root.
+  ElemNode* ElemAt(int64_t position) const;
+  // The innermost element holding [from, to).
+  ElemNode* ElemSpanning(int64_t from, int64_t to) const;
+  // Copies the text of [from, to) as plain characters (line ends and tabs restored, entity
+  // references and processing instructions left out); answers the bytes written. No NUL. The
+  // range is clipped to the text.
+  int64_t CopyText(char* buffer, int64_t from, int64_t to) const;
+  ElemTypeUse* FirstElementType() const { return static_cast<ElemTypeUse*>(typeUses_.First()); }
+  // Upper-cases the text in place while fold names is 1.
+  char* FoldName(char* text) const;
+  // Inserts the other document as the last child of the element; 1 done, 0 refused.
+  int MergeDoc(ElemNode* element, SgmlDoc& other);
+
+  // Enters a copied hotspot under its GRAPHIC entity, when that names an external entity.
+  void AddCopiedHotspot(HotspotElemNode* copy);
+
+  Arena& GetArena() { return *arena_; }
+  bool HasArena() const { return arena_ != nullptr; }
+  ElemNode* Root() const { return root_; }
+  PagedText* Text() const { return text_; }
+  int64_t TextLength() const { return textLength_; }
+  HashTable* IdIndex() const { return idIndex_.get(); }
+  const char* Title() const { return title_ ? title_->c_str() : nullptr; }
+  TextMarkList& Marks() { return marks_; }
+  const TextMarkList& Marks() const { return marks_; }
+  TextMark* FirstPrologMark() const { return firstPrologMark_; }
+  void SetFirstPrologMark(TextMark* mark) { firstPrologMark_ = mark; }
+  EntityTable& GeneralEntities() { return entities_; }
+  LinkRuleTable& LinkRules() { return linkRules_; }
+  LocationIndex& Locations() { return locations_; }
+  GraphicHotspotList& Hotspots() { return hotspots_; }
+  Format** SdataFormats() const { return sdataFormats_; }
+  uint8_t FoldNames() const { return foldNames_; }
+  void SetFoldNames(uint8_t fold) { foldNames_ = fold; }
+
+ private:
+  void CopyRun(char* out, int64_t from, int64_t to) const;
+
+  uint32_t uses_ = 1;
+  EntityTable entities_;
+  std::unique_ptr<Arena> arena_;
+  std::optional<std::string> title_;
+  ElemNode* root_ = nullptr;
+  PagedText* text_ = nullptr;
+  int64_t textLength_ = 0;
+  std::unique_ptr<HashTable> idIndex_;
+  TextMark* firstPrologMark_ = nullptr;
+  TextMarkList marks_;
+  LocationIndex locations_;
+  LinkRuleTable linkRules_;
+  SList typeUses_;
+  GraphicHotspotList hotspots_;
+  // Compiled documents own these; a parsed document has none.
+  Format** sdataFormats_ = nullptr;
+  uint8_t foldNames_ = 1;
+
+  friend class DocMerger;
+};
+
+}  // namespace vm

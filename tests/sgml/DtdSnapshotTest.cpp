@@ -1,0 +1,136 @@
+// DTD snapshots and the DTDs and documents parsed against them.
+#include "sgml/DtdSnapshot.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "core/Atom.h"
+#include "core/EngineGlobals.h"
+#include "sgml/AttrDef.h"
+#include "sgml/ElemNode.h"
+#include "sgml/SgmlTables.h"
+#include "support/DocBuilder.h"
+#include "support/TestContext.h"
+
+namespace vm {
+namespace {
+
+Atom* Name(const char* text) { return Atom::Intern(EngineNameTable(), text); }
+
+ElementType* Type(Dtd& dtd, const char* name) {
+  Atom* atom = Name(name);
+  ElementType* type = ElementType::FindOrCreate(dtd.ElemTypes(), atom);
+  atom->Release();
+  return type;
+}
+
+class DtdSnapshotTest : public ::testing::Test {
+ protected:
+  // A snapshot of a DTD with types BOOK and P, a definition of ALIGN, the notation TIFF, the
+  // parameter entities %common and #DEFAULT, and a document with the general entity "chap", a
+  // #DEFAULT and a TAGLINK rule. Both sources are gone afterwards.
+  void SetUp() override {
+    auto* dtd = new Dtd;
+    Type(*dtd, "BOOK")->SetFlags(kElemOmitEnd);
+    AttrDef* align = dtd->DefineAttr(Name("ALIGN"), kReservedCdata, 0, 0, nullptr, Name("left"));
+    AttrDefList* list = AttrDefList::Create(&align, 1);
+    AttrDefSet::MergeDeclared(Type(*dtd, "P")->Attrs(), list);
+    list->Release();
+    dtd->AddNotation(new Notation("TIFF"))->SetSystemId("tiffview");
+    dtd->AddEntity(new InternalEntity("common", 0, "snap-common"));
+    dtd->AddEntity(new InternalEntity("#DEFAULT", 0, "snap-default"));
+    auto* doc = new SgmlDoc;
+    doc->AddEntity(new InternalEntity("chap", 0, "snap-chap"));
+    doc->AddEntity(new InternalEntity("#DEFAULT", 0, "snap-gen-default"));
+    doc->LinkRules().AddTagLink("XREF", nullptr, "TEI-P3", nullptr);
+    snapshot_ = new DtdSnapshot(*dtd, *doc);
+    doc->Release();
+    dtd->Release();
+  }
+  void TearDown() override { snapshot_->Release(); }
+
+  test::TestContext context_;
+  DtdSnapshot* snapshot_ = nullptr;
+};
+
+TEST_F(DtdSnapshotTest, OutlivesItsDtdAndDocument) {
+  ElementType* book = snapshot_->FindElemType("BOOK");
+  ASSERT_NE(book, nullptr);
+  EXPECT_EQ(book->Flags(), kElemOmitEnd);
+  EXPECT_STREQ(snapshot_->FindElemType("P")->Attrs().Find("ALIGN")->DefaultValue()->Text(),
+               "left");
+  EXPECT_STREQ(snapshot_->FindNotation("TIFF")->GetSystemId(), "tiffview");
+  EXPECT_STREQ(snapshot_->FindParamEntity("common")->GetText(), "snap-common");
+  EXPECT_STREQ(snapshot_->FindGenEntity("chap")->GetText(), "snap-chap");
+  Atom* align = Name("ALIGN");
+  EXPECT_NE(snapshot_->AttrGroups().Find("ALIGN", 5), nullptr);
+  align->Release();
+  EXPECT_TRUE(snapshot_->LinkRules().HasTagLinks("XREF"));
+}
+
+TEST_F(DtdSnapshotTest, SnapshotDtdLooksInItsOwnTablesFirst) {
+  auto* dtd = new SnapshotDtd(snapshot_);
+  Type(*dtd, "P");  // its own P
+  dtd->AddNotation(new Notation("CGM"));
+  dtd->AddEntity(new InternalEntity("common", 0, "own-common"));
+  EXPECT_NE(dtd->FindElemType("P"), snapshot_->FindElemType("P"));
+  EXPECT_EQ(dtd->FindElemType("BOOK"), snapshot_->FindElemType("BOOK"));
+  EXPECT_EQ(dtd->FindNotation("TIFF"), snapshot_->FindNotation("TIFF"));
+  EXPECT_NE(dtd->FindNotation("CGM"), nullptr);
+  EXPECT_STREQ(dtd->FindEntity("common")->GetText(), "own-common");
+  // The snapshot's "#DEFAULT" answers before the DTD's own, and its copy stays in the snapshot.
+  dtd->AddEntity(new InternalEntity("#DEFAULT", 0, "own-default"));
+  EXPECT_STREQ(dtd->FindEntity("other")->GetText(), "snap-default");
+  EXPECT_NE(snapshot_->ParamEntities().FindExact("other"), nullptr);
+  EXPECT_EQ(dtd->FindEntityExact("other"), nullptr);
+
+  std::set<std::string> types;
+  for (ElementType* t = dtd->FirstElemType(); t; t = dtd->NextElemType()) {
+    types.insert(std::string(t == dtd->ElemTypes().Find("P", 1) ? "own " : "") + t->NameText());
+  }
+  EXPECT_EQ(types, (std::set<std::string>{"own P", "BOOK", "P"}));
+  int notations = 0;
+  for (Notation* n = dtd->FirstNotation(); n; n = dtd->NextNotation()) ++notations;
+  EXPECT_EQ(notations, 2);
+  int entities = 0;
+  for (Entity* e = dtd->FirstEntity(); e; e = dtd->NextEntity()) ++entities;
+  EXPECT_EQ(entities, 2 + 3);  // own common and #DEFAULT; the snapshot's common, #DEFAULT, other
+  int groups = 0;
+  for (AttrGroup* g = dtd->FirstAttrGroup(); g; g = dtd->NextAttrGroup()) ++groups;
+  EXPECT_EQ(groups, 1);
+  dtd->Release();
+  EXPECT_EQ(snapshot_->UseCount(), 1u);
+}
+
+TEST_F(DtdSnapshotTest, SnapshotDocPrefersItsOwnEntitiesAndCarriesTheLinkRules) {
+  auto* doc = new SnapshotDoc(snapshot_);
+  EXPECT_EQ(snapshot_->UseCount(), 2u);
+  doc->AddEntity(new InternalEntity("chap", 0, "own-chap"));
+  EXPECT_STREQ(doc->FindEntity("chap")->GetText(), "own-chap");
+  EXPECT_STREQ(doc->FindEntity("other")->GetText(), "snap-gen-default");
+  EXPECT_TRUE(doc->LinkRules().HasTagLinks("XREF"));
+  int entities = 0;
+  for (Entity* e = doc->FirstEntity(); e; e = doc->NextEntity()) ++entities;
+  EXPECT_EQ(entities, 1 + 3);  // own chap; the snapshot's chap, #DEFAULT and other
+  doc->Release();
+  EXPECT_EQ(snapshot_->UseCount(), 1u);
+}
+
+TEST_F(DtdSnapshotTest, ResetElemFlagsClearsTheUsedByte) {
+  auto* dtd = new SnapshotDtd(snapshot_);
+  auto* doc = new SnapshotDoc(snapshot_);
+  test::BuildDoc(*dtd, *doc, "<BOOK><P>x</P></BOOK>");
+  EXPECT_EQ(doc->Root()->Type(), snapshot_->FindElemType("BOOK"));
+  EXPECT_EQ(snapshot_->FindElemType("BOOK")->Used(), 1);
+  EXPECT_EQ(snapshot_->FindElemType("P")->Used(), 1);
+  snapshot_->ResetElemFlags();
+  EXPECT_EQ(snapshot_->FindElemType("BOOK")->Used(), 0);
+  EXPECT_EQ(snapshot_->FindElemType("P")->Used(), 0);
+  doc->Release();
+  dtd->Release();
+}
+
+}  // namespace
+}  // namespace vm

@@ -1,0 +1,299 @@
+// DTDs, element types, content models and attribute definitions.
+#include "sgml/Dtd.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/Arena.h"
+#include "core/Atom.h"
+#include "core/EngineGlobals.h"
+#include "sgml/AttrDef.h"
+#include "sgml/ContentModel.h"
+#include "sgml/ElemNode.h"
+#include "sgml/NameList.h"
+#include "sgml/SgmlTables.h"
+
+namespace vm {
+namespace {
+
+Atom* Name(const char* text) { return Atom::Intern(EngineNameTable(), text); }
+
+NameList* Group(std::vector<const char*> names) {
+  auto* list = new NameList;
+  for (const char* n : names) list->Append(new NameListItem(n));
+  return list;
+}
+
+AttrDef* Cdata(Dtd& dtd, const char* name, const char* defaultValue = nullptr) {
+  return dtd.DefineAttr(Name(name), kReservedCdata, defaultValue ? 0 : kReservedImplied, 0,
+                        nullptr, defaultValue ? Name(defaultValue) : nullptr);
+}
+
+// A list of CDATA definitions named prefix0, prefix1, ...
+AttrDefList* DefList(Dtd& dtd, const std::string& prefix, int count) {
+  std::vector<AttrDef*> defs;
+  for (int i = 0; i < count; ++i) defs.push_back(Cdata(dtd, (prefix + std::to_string(i)).c_str()));
+  return AttrDefList::Create(defs.data(), defs.size());
+}
+
+AttrDefList* ListOf(std::vector<AttrDef*> defs) {
+  return AttrDefList::Create(defs.data(), defs.size());
+}
+
+std::string Names(const AttrDefList* list) {
+  std::string out;
+  if (!list) return "none";
+  for (AttrDef* def : list->Defs()) out += std::string(out.empty() ? "" : ",") + def->NameText();
+  return out;
+}
+
+TEST(ElementTypeTest, FindOrCreateReachesOneTypeForDeclaredAndUndeclared) {
+  Dtd dtd;
+  Atom* para = Name("PARA");
+  ElementType* undeclared = ElementType::FindOrCreate(dtd.ElemTypes(), para);
+  undeclared->SetFlags(kElemCharData);
+  ElementType* declared = ElementType::FindOrCreate(dtd.ElemTypes(), para);
+  para->Release();
+  EXPECT_EQ(declared, undeclared);
+  EXPECT_EQ(dtd.FindElemType("PARA"), declared);
+  EXPECT_EQ(declared->UseCount(), 1u);
+}
+
+TEST(ElementTypeTest, CopySharesAttributeListsAndContentModel) {
+  Dtd dtd;
+  auto* source = new ElementType("SECT");
+  ElementType& type = *source;
+  type.SetFlags(kElemOmitEnd | kElemEmpty);
+  type.SetModel(new ContentModel(new ContentToken('*')));
+  type.Attrs().lists[0] = DefList(dtd, "A", 2);
+  type.Attrs().lists[2] = DefList(dtd, "U", 1);
+
+  ElementType* copy = ElementType::Copy(source);
+  EXPECT_STREQ(copy->NameText(), "SECT");
+  EXPECT_EQ(copy->Name(), type.Name());
+  EXPECT_EQ(copy->Flags(), 0x41);
+  EXPECT_EQ(copy->Model(), type.Model());
+  EXPECT_EQ(type.Model()->UseCount(), 2u);
+  EXPECT_EQ(copy->Attrs().lists[0], type.Attrs().lists[0]);
+  EXPECT_EQ(copy->Attrs().lists[1], nullptr);
+  EXPECT_EQ(type.Attrs().lists[0]->UseCount(), 2u);
+  EXPECT_EQ(type.Attrs().lists[2]->UseCount(), 2u);
+  EXPECT_EQ(copy->Used(), 0);
+  EXPECT_EQ(copy->UserSlot(), nullptr);
+  copy->Release();
+  EXPECT_EQ(type.Model()->UseCount(), 1u);
+  EXPECT_EQ(type.Attrs().lists[0]->UseCount(), 1u);
+  source->Release();
+}
+
+TEST(ElementTypeTest, TypeOutlivesItsDtdWhileANodeHoldsIt) {
+  auto* dtd = new Dtd;
+  Atom* name = Name("NOTE");
+  ElementType* type = ElementType::FindOrCreate(dtd->ElemTypes(), name);
+  name->Release();
+  type->SetFlags(kElemOmitEnd | kElemEmpty);
+  type->Attrs().lists[0] = DefList(*dtd, "N", 1);
+  Arena arena;
+  ElemNode* node = new (arena) ElemNode(type, 0);
+  EXPECT_EQ(type->UseCount(), 2u);
+  dtd->Release();
+  EXPECT_STREQ(node->TypeNameText(), "NOTE");
+  EXPECT_EQ(node->Type()->Flags(), 0x41);
+  EXPECT_STREQ(node->Type()->Attrs().GetAt(0)->NameText(), "N0");
+  delete node;  // the last use: LeakSanitizer sees whether the type went
+}
+
+TEST(ContentTokenTest, OccurrenceFromItsCharacter) {
+  struct Case {
+    char c;
+    int occurrence;
+  } cases[] = {{'?', 0}, {' ', 1}, {'x', 1}, {'*', 2}, {'+', 3}};
+  for (const Case& c : cases) EXPECT_EQ(ContentToken(c.c).Occurrence(), c.occurrence) << c.c;
+}
+
+TEST(DefineAttrTest, EqualDeclarationsShareOneDefinition) {
+  Dtd dtd;
+  AttrDef* first = dtd.DefineAttr(Name("TYPE"), kReservedToken, 0, 0, Group({"A", "B"}), Name("A"));
+  AttrDef* same = dtd.DefineAttr(Name("TYPE"), kReservedToken, 0, 0, Group({"A", "B"}), Name("A"));
+  AttrDef* otherDefault =
+      dtd.DefineAttr(Name("TYPE"), kReservedToken, 0, 0, Group({"A", "B"}), Name("B"));
+  AttrDef* otherGroup =
+      dtd.DefineAttr(Name("TYPE"), kReservedToken, 0, 0, Group({"A", "C"}), Name("A"));
+  AttrDef* shorterGroup =
+      dtd.DefineAttr(Name("TYPE"), kReservedToken, 0, 0, Group({"A"}), Name("A"));
+  EXPECT_EQ(same, first);
+  EXPECT_EQ(first->UseCount(), 1u);
+  EXPECT_NE(otherDefault, first);
+  EXPECT_NE(otherGroup, first);
+  EXPECT_NE(shorterGroup, otherGroup);
+  Atom* type = Name("TYPE");
+  AttrGroup* group = dtd.FindAttrGroup(type);
+  type->Release();
+  int count = 0;
+  for (AttrDef* d = group->FirstDef(); d; d = d->NextDef()) ++count;
+  EXPECT_EQ(count, 4);
+  EXPECT_EQ(group->FirstDef(), shorterGroup);  // most recent first
+}
+
+TEST(AttrDefSetTest, MergeDeclaredKeepsListZeroAndAddsOnlyNewNames) {
+  Dtd dtd;
+  AttrDefSet set;
+  AttrDefList* first = ListOf({Cdata(dtd, "A"), Cdata(dtd, "B")});
+  AttrDefSet::MergeDeclared(set, first);
+  EXPECT_EQ(set.lists[0], first);
+  AttrDefList* again = ListOf({Cdata(dtd, "B", "x"), Cdata(dtd, "C")});
+  AttrDefSet::MergeDeclared(set, again);
+  EXPECT_EQ(Names(set.lists[0]), "A,B,C");
+  EXPECT_EQ(set.Find("B")->DefaultValue(), nullptr);  // the first B stays
+  AttrDefList* nothingNew = ListOf({Cdata(dtd, "A")});
+  AttrDefList* before = set.lists[0];
+  AttrDefSet::MergeDeclared(set, nothingNew);
+  EXPECT_EQ(set.lists[0], before);
+  for (AttrDefList* l : {first, again, nothingNew}) l->Release();
+  AttrDefSet::Release(set);
+}
+
+struct SharedCase {
+  const char* name;
+  std::vector<const char*> list0;  // empty: none
+  std::vector<const char*> list1;  // empty: none
+  std::vector<const char*> shared;
+  const char* expected;            // list 1 afterwards
+  bool sharesGivenList;
+};
+
+TEST(AttrDefSetTest, MergeSharedTable) {
+  const SharedCase cases[] = {
+      {"filled list 1 stays", {}, {"Z"}, {"A", "B"}, "Z", false},
+      {"every name excluded", {"A", "B"}, {}, {"A", "B"}, "none", false},
+      {"nothing excluded", {"X"}, {}, {"A", "B"}, "A,B", true},
+      {"empty list 0", {}, {}, {"A", "B"}, "A,B", true},
+      {"some excluded", {"A"}, {}, {"A", "B", "C"}, "B,C", false},
+  };
+  for (const SharedCase& c : cases) {
+    Dtd dtd;
+    auto make = [&](const std::vector<const char*>& names) -> AttrDefList* {
+      if (names.empty()) return nullptr;
+      std::vector<AttrDef*> defs;
+      for (const char* n : names) defs.push_back(Cdata(dtd, n));
+      return ListOf(defs);
+    };
+    AttrDefSet set;
+    set.lists[0] = make(c.list0);
+    set.lists[1] = make(c.list1);
+    AttrDefList* shared = make(c.shared);
+    AttrDefSet::MergeShared(set, shared);
+    EXPECT_EQ(Names(set.lists[1]), c.expected) << c.name;
+    EXPECT_EQ(set.lists[1] == shared, c.sharesGivenList) << c.name;
+    shared->Release();
+    AttrDefSet::Release(set);
+  }
+}
+
+TEST(AttrDefSetTest, MergesStopAtOneHundred) {
+  Dtd dtd;
+  AttrDefSet set;
+  AttrDefList* ninety = DefList(dtd, "D", 90);
+  AttrDefList* twenty = DefList(dtd, "E", 20);
+  AttrDefSet::MergeDeclared(set, ninety);
+  AttrDefSet::MergeDeclared(set, twenty);
+  EXPECT_EQ(set.lists[0]->Count(), 100u);
+  EXPECT_STREQ(set.lists[0]->At(99)->NameText(), "E9");
+
+  AttrDefSet other;
+  AttrDefList* shared = DefList(dtd, "S", 20);
+  AttrDefSet::MergeDeclared(other, ninety);
+  AttrDefSet::MergeShared(other, shared);
+  EXPECT_EQ(other.lists[1]->Count(), 10u);
+  EXPECT_EQ(other.Count(), 100u);
+  for (AttrDefList* l : {ninety, twenty, shared}) l->Release();
+  AttrDefSet::Release(set);
+  AttrDefSet::Release(other);
+}
+
+TEST(AttrDefSetTest, AddUndeclaredSharesOneDefinitionAndStopsAtOneHundred) {
+  Dtd dtd;
+  auto* typeA = new ElementType("A");
+  auto* typeB = new ElementType("B");
+  ElementType& a = *typeA;
+  ElementType& b = *typeB;
+  AttrDef* onA = AttrDefSet::AddUndeclared(a.Attrs(), "COLOUR", dtd);
+  AttrDef* onB = AttrDefSet::AddUndeclared(b.Attrs(), "COLOUR", dtd);
+  EXPECT_EQ(onA, onB);
+  EXPECT_EQ(onA->DeclaredValue(), kReservedCdata);
+  EXPECT_EQ(onA->DefaultKind(), kReservedImplied);
+  AttrDefSet::AddUndeclared(a.Attrs(), "SIZE", dtd);
+  EXPECT_EQ(Names(a.Attrs().lists[2]), "COLOUR,SIZE");
+  EXPECT_EQ(a.Attrs().lists[0], nullptr);
+
+  AttrDefList* full = DefList(dtd, "F", 98);
+  AttrDefSet::MergeDeclared(a.Attrs(), full);
+  full->Release();
+  EXPECT_EQ(a.Attrs().Count(), 100u);
+  EXPECT_EQ(AttrDefSet::AddUndeclared(a.Attrs(), "MORE", dtd), nullptr);
+  EXPECT_EQ(a.Attrs().Count(), 100u);
+  typeA->Release();
+  typeB->Release();
+}
+
+TEST(AttrDefSetTest, FindSearchesTheListsInOrderEachFromItsEnd) {
+  Dtd dtd;
+  AttrDefSet set;
+  AttrDef* firstA = Cdata(dtd, "A");
+  AttrDef* lastA = Cdata(dtd, "A", "late");
+  AttrDef* sharedA = Cdata(dtd, "A", "shared");
+  AttrDef* token = dtd.DefineAttr(Name("KIND"), kReservedToken, 0, 0, Group({"Big", "Small"}),
+                                  nullptr);
+  AttrDef* notation = dtd.DefineAttr(Name("FMT"), kReservedNotation, 0, 0, Group({"TIFF"}),
+                                     Name("TIFF"));
+  set.lists[0] = ListOf({firstA, lastA});
+  set.lists[1] = ListOf({sharedA, token});
+  set.lists[2] = ListOf({notation});
+  EXPECT_EQ(set.Find("a"), lastA);
+  Atom* a = Name("A");
+  EXPECT_EQ(set.FindByAtom(a), lastA);
+  a->Release();
+  EXPECT_EQ(set.FindByToken("small"), token);
+  EXPECT_EQ(set.FindByToken("none"), nullptr);
+  EXPECT_EQ(set.FindByType(kReservedNotation), notation);
+  EXPECT_EQ(set.Count(), 5u);
+  EXPECT_EQ(set.GetAt(2), sharedA);
+  EXPECT_EQ(set.GetAt(4), notation);
+  EXPECT_EQ(set.GetAt(5), nullptr);
+  AttrDefSet::Release(set);
+}
+
+TEST(AttrDefSetTest, FindAttrValueIsCaseBlindAndFallsBackToTheDefault) {
+  Dtd dtd;
+  AttrDefSet set;
+  AttrDef* align = Cdata(dtd, "ALIGN", "left");
+  AttrDef* note = Cdata(dtd, "NOTE");
+  set.lists[0] = ListOf({align, note});
+  AttrValue given(align, std::string_view("right"));
+  AttrValue* values[] = {&given, nullptr};
+  AttrValue* none[] = {nullptr};
+  EXPECT_STREQ(SgmlFindAttrValue("align", values, &set), "right");
+  EXPECT_STREQ(SgmlFindAttrValue("Align", none, &set), "left");
+  EXPECT_STREQ(SgmlFindAttrValue("ALIGN", nullptr, &set), "left");
+  EXPECT_EQ(SgmlFindAttrValue("NOTE", values, &set), nullptr);
+  EXPECT_EQ(SgmlFindAttrValue("ALIGN", none, nullptr), nullptr);
+  AttrDefSet::Release(set);
+}
+
+TEST(NameListTest, SplitAndEquality) {
+  NameList list;
+  SplitNameList(list, "a bb c ");
+  EXPECT_EQ(list.Count(), 3);
+  NameList same;
+  SplitNameList(same, "a bb c");
+  EXPECT_TRUE(NameList::Equals(&list, &same));
+  NameList other;
+  SplitNameList(other, "a bb");
+  EXPECT_FALSE(NameList::Equals(&list, &other));
+  EXPECT_TRUE(NameList::Equals(nullptr, nullptr));
+}
+
+}  // namespace
+}  // namespace vm

@@ -1,0 +1,166 @@
+// Documents built by hand: text copies, element lookups, titles, marks, IDs and entities.
+#include "sgml/SgmlDoc.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/Atom.h"
+#include "core/EngineGlobals.h"
+#include "sgml/AttrDef.h"
+#include "sgml/Dtd.h"
+#include "sgml/ElemNode.h"
+#include "sgml/Entity.h"
+#include "sgml/SgmlTables.h"
+#include "support/DocBuilder.h"
+#include "support/FakeWorld.h"
+#include "support/TestContext.h"
+
+namespace vm {
+namespace {
+
+class SgmlDocTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    doc_->Release();
+    dtd_->Release();
+  }
+  ElemNode* Build(const std::string& description) {
+    return test::BuildDoc(*dtd_, *doc_, description);
+  }
+  std::string Copy(int64_t from, int64_t to, int64_t* count = nullptr) {
+    std::string buffer(64, '~');
+    int64_t n = doc_->CopyText(buffer.data(), from, to);
+    if (count) *count = n;
+    return buffer.substr(0, static_cast<size_t>(n));
+  }
+
+  test::TestContext context_;
+  Dtd* dtd_ = new Dtd;
+  SgmlDoc* doc_ = new SgmlDoc;
+};
+
+TEST_F(SgmlDocTest, CopyTextTable) {
+  // "Line one" 0-7, LF mark at 8, "two" 9-11, tab at 12, PI "pi" 13-14, \1 at 15, "x" 16.
+  Build("<D>Line one{LF}two{TAB}{PI:pi}\x01x</D>");
+  EXPECT_EQ(test::DumpMarks(*doc_), "1@8-9 2@12-13 6@13-15");
+  struct Case {
+    int64_t from;
+    int64_t to;
+    const char* text;
+  } cases[] = {
+      {0, 12, "Line one\ntwo"},
+      {8, 9, "\n"},
+      {5, 13, "one\ntwo\t"},
+      {12, 17, "\t x"},       // the PI is left out, byte 1 is a blank
+      {13, 15, ""},           // only the PI
+      {14, 16, " "},          // starts inside the PI
+      {9, 12, "two"},
+      {0, 1000, "Line one\ntwo\t x"},  // clipped to the text
+      {10, 5, ""},
+      {-5, 2, "Li"},
+  };
+  for (const auto& c : cases) {
+    int64_t count = -1;
+    EXPECT_EQ(Copy(c.from, c.to, &count), c.text) << c.from << "-" << c.to;
+    EXPECT_EQ(count, static_cast<int64_t>(std::string(c.text).size()));
+  }
+}
+
+TEST_F(SgmlDocTest, CopyTextLeavesProcessingInstructionsOutAndCountsLess) {
+  Build("<D>ab{PI:xyz}cd</D>");
+  int64_t count = 0;
+  EXPECT_EQ(Copy(0, 7, &count), "abcd");
+  EXPECT_EQ(count, 4);
+  EXPECT_LT(count, 7);
+}
+
+TEST_F(SgmlDocTest, TitleFromPathFindsTheFirstTitleUnderBook) {
+  Build("<BOOK><CHAP><TITLE>Chapter title</TITLE></CHAP>"
+        "<TITLE>The book title, which is rather longer than forty bytes</TITLE></BOOK>");
+  EXPECT_STREQ(doc_->SetTitleFromPath("BOOK,TITLE"), "The book title, which is rather longer t");
+  EXPECT_EQ(std::string(doc_->Title()).size(), 40u);
+  EXPECT_STREQ(doc_->SetTitleFromPath("CHAP,TITLE"), "Chapter title");
+  EXPECT_STREQ(doc_->SetTitleFromPath("TITLE"), "Chapter title");
+  EXPECT_STREQ(doc_->SetTitleFromPath("book,title"), "The book title, which is rather longer t");
+  EXPECT_EQ(doc_->SetTitleFromPath("BOOK,CHAP,PARA"), nullptr);
+  EXPECT_EQ(doc_->Title(), nullptr);
+  EXPECT_EQ(doc_->SetTitleFromPath(nullptr), nullptr);
+  doc_->SetFoldNames(0);
+  EXPECT_EQ(doc_->SetTitleFromPath("book,title"), nullptr);
+  EXPECT_STREQ(doc_->SetTitleFromPath("BOOK,TITLE"), "The book title, which is rather longer t");
+}
+
+TEST_F(SgmlDocTest, ElemAtAndElemSpanning) {
+  // D 0-10: A 0-4 (B 1-3), C 5-9.
+  Build("<D><A>a<B>bb</B>a</A> <C>cccc</C> </D>");
+  ElemNode* root = doc_->Root();
+  ElemNode* a = root->FirstChild();
+  ElemNode* b = a->FirstChild();
+  ElemNode* c = a->NextSibling();
+  EXPECT_EQ(doc_->ElemAt(0), a);
+  EXPECT_EQ(doc_->ElemAt(2), b);
+  EXPECT_EQ(doc_->ElemAt(4), root);
+  EXPECT_EQ(doc_->ElemAt(9), root);
+  EXPECT_EQ(doc_->ElemAt(10), nullptr);
+  EXPECT_EQ(doc_->ElemAt(-1), nullptr);
+  EXPECT_EQ(doc_->ElemSpanning(1, 3), b);
+  EXPECT_EQ(doc_->ElemSpanning(2, 4), a);
+  EXPECT_EQ(doc_->ElemSpanning(2, 6), root);  // B and C: their common ancestor
+  EXPECT_EQ(doc_->ElemSpanning(6, 8), c);
+  EXPECT_EQ(doc_->ElemSpanning(6, 11), nullptr);
+}
+
+TEST_F(SgmlDocTest, ElemAtWithoutRootIsNone) {
+  EXPECT_EQ(doc_->ElemAt(0), nullptr);
+  EXPECT_EQ(doc_->FindById("x"), nullptr);  // no index either
+}
+
+TEST_F(SgmlDocTest, FindMarkAtAndFindById) {
+  Atom* id = Atom::Intern(EngineNameTable(), "ID");
+  AttrDef* def = dtd_->DefineAttr(id, kReservedId, kReservedImplied, kAttrDefId, nullptr, nullptr);
+  AttrDefList* list = AttrDefList::Create(&def, 1);
+  Atom* sect = Atom::Intern(EngineNameTable(), "SECT");
+  AttrDefSet::MergeDeclared(ElementType::FindOrCreate(dtd_->ElemTypes(), sect)->Attrs(), list);
+  sect->Release();
+  list->Release();
+  Build("<D><SECT id=s1>ab{PI:pi}</SECT><SECT id=S2>{LF}</SECT></D>");
+  EXPECT_EQ(doc_->FindMarkAt(3)->Kind(), TextMark::kContentPi);
+  EXPECT_EQ(doc_->FindMarkAt(2)->Kind(), TextMark::kContentPi);
+  EXPECT_EQ(doc_->FindMarkAt(4)->Kind(), TextMark::kLineEnd);
+  EXPECT_EQ(doc_->FindMarkAt(1), nullptr);
+  EXPECT_EQ(doc_->FindById("s1"), doc_->Root()->FirstChild());
+  EXPECT_EQ(doc_->FindById("S2"), doc_->Root()->FirstChild()->NextSibling());
+  EXPECT_EQ(doc_->FindById("S1"), nullptr);
+  EXPECT_EQ(doc_->FindById("s"), nullptr);
+}
+
+TEST_F(SgmlDocTest, AddEntityKeepsTheFirstDefinition) {
+  Entity* first = doc_->AddEntity(new InternalEntity("chap", 0, "one"));
+  EXPECT_EQ(doc_->AddEntity(new InternalEntity("chap", 0, "two")), first);
+  EXPECT_STREQ(doc_->FindEntity("chap")->GetText(), "one");
+  EXPECT_EQ(doc_->FindEntityExact("CHAP"), nullptr);
+}
+
+TEST_F(SgmlDocTest, DeletionTellsTheGraphicsCacheFirst) {
+  test::FakeWorld world;
+  auto* doc = new SgmlDoc;
+  world.Name(doc, "D");
+  doc->Release();
+  EXPECT_EQ(world.LogText(), "drop-document D");
+}
+
+TEST_F(SgmlDocTest, ElementTypeUsesHoldTheirTypesUntilTheDocumentGoes) {
+  Build("<D><P>x</P><P>y</P></D>");
+  ElementType* p = dtd_->FindElemType("P");
+  // The table, two nodes and the document's use record.
+  EXPECT_EQ(p->UseCount(), 4u);
+  EXPECT_EQ(doc_->FirstElementType()->Type(), p);  // most recently first used
+  EXPECT_STREQ(doc_->FirstElementType()->NextUse()->Type()->NameText(), "D");
+  doc_->Release();
+  doc_ = new SgmlDoc;
+  EXPECT_EQ(p->UseCount(), 1u);
+}
+
+}  // namespace
+}  // namespace vm
