@@ -8,7 +8,6 @@
 #include "api/EngineExports.h"
 #include "core/EventTable.h"
 #include "core/LibraryGlobals.h"
-#include "sgml/LoadTrace.h"
 #include "sys/MessageBox.h"
 
 namespace vm::test {
@@ -48,6 +47,12 @@ class TestEngine::RecordingContext : public HostContext {
     return HostContext::ResolvePublicId(publicId);
   }
 
+  int RequestSdataFont(const char* text, SdataFontRequest* request) override {
+    owner_.sdataFontsAsked_.push_back(text);
+    if (owner_.sdataFontAnswer_) return owner_.sdataFontAnswer_(text, *request);
+    return HostContext::RequestSdataFont(text, request);
+  }
+
  private:
   TestEngine& owner_;
 };
@@ -60,7 +65,6 @@ TestEngine::TestEngine() : prog_(scratch_ / "prog/") {
   oldTmpDir_ = SwapEnv("TMPDIR", scratch_ / "tmpdir");
   SetHostStrings({});
   sys::HeadlessBoxes().Clear();
-  LoadTrace().clear();
 }
 
 TestEngine::~TestEngine() {
@@ -148,8 +152,8 @@ void TestEngine::ClearRecords() {
   events_.clear();
   messages_.clear();
   publicIdsAsked_.clear();
+  sdataFontsAsked_.clear();
   sys::HeadlessBoxes().Clear();
-  LoadTrace().clear();
 }
 
 }  // namespace vm::test
