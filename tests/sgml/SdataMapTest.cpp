@@ -53,7 +53,7 @@ class SdataMapTest : public ::testing::Test {
 };
 
 TEST_F(SdataMapTest, CompilesTheGoldens) {
-  for (const char* name : {"empty", "one"}) {
+  for (const char* name : {"empty", "one", "fonts"}) {
     CopyFixture(name);
     std::filesystem::remove(compiled_);
     SdataMap map(map_, compiled_);
