@@ -93,6 +93,11 @@ class HandleRegistry {
   // The entry of a live handle of that kind, or none.
   HandleEntry* LookupKind(uint32_t handle, HandleKind kind) const;
   HandleEntry* Lookup(uint32_t handle) const;
+  // The document of a live HDOC, or none.
+  SgmlDoc* LookupDocHandle(uint32_t handle) const {
+    HandleEntry* entry = LookupKind(handle, HandleKind::kDoc);
+    return entry ? static_cast<SgmlDoc*>(entry->Object()) : nullptr;
+  }
   HandleEntry* FindByObject(const void* object);
   // One lock less; at 0 the entry goes. Answers the remaining count, or kUnknownHandle for 0 or
   // a handle the registry does not hold.

@@ -112,6 +112,24 @@ typedef struct VmShowGraphicRecord {
   VmWord overview;   /* set by the host: window for an overview; 0 preset */
 } VmShowGraphicRecord;
 
+/* Event 3 answered with flag 8: the address of this pair, the host's read procedure (called as
+ * (data, address of a 32-bit length, address of a 32-bit more-to-come flag), answering the address
+ * of its next block) and its data word. Both words are pointer-sized. */
+typedef struct VmProcPair {
+  VmWord procedure;
+  VmWord data;
+} VmProcPair;
+
+/* Event 2: the SDATA font the host answers, preset by the engine and filled by the host. The
+ * names need not end with a NUL within their 80 bytes. */
+typedef struct VmSdataFontRecord {
+  char face[80];
+  char secondName[80];
+  int32_t code;  /* its low byte is the character code */
+  int32_t style; /* 1 or 2 bold; 0x10 roman, else 0x08 italic, else 0x04 upright (e) */
+  int32_t size;  /* preset 100 */
+} VmSdataFontRecord;
+
 /* Event 43: where the mouse is and what lies under it, readable during the call only. */
 typedef struct VmCursorRequest {
   VmWord x;

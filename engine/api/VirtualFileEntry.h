@@ -32,8 +32,11 @@ class MemTextEntry : public VirtualFileEntry {
   const char* text_;
 };
 
-// A host read procedure: called as (data, buffer, size) and answers the bytes it supplied.
-using VmReadProc = VmWord (*)(VmWord data, char* buffer, VmWord size);
+// A host read procedure: called as (data, address of a length preset to 0, address of a
+// more-to-come flag preset to 1), it answers the address of its next block of bytes (which stays
+// the host's), sets the length, and clears the flag with the last block. The data word is
+// pointer-sized.
+using VmReadProc = const char* (*)(VmWord data, int32_t* length, int32_t* more);
 
 class ProcTextEntry : public VirtualFileEntry {
  public:

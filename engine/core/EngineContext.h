@@ -160,6 +160,9 @@ class EngineContext : public CoreContext {
   SetupFile* GetSetupFile() const { return setupFile_.get(); }
   ColorTable* GetColorTable() const { return colorTable_.get(); }
   NavHistory* GetNavHistory() const { return navHistory_.get(); }
+  DocCache* GetDocCache() const { return docCache_.get(); }
+  StyleSheetCache* GetStyleSheetCache() const { return styleSheetCache_.get(); }
+  NavDefCache* GetNavDefCache() const { return navDefCache_.get(); }
   // The four default texts: hotspot name, untitled name, choice caption, attribute caption.
   const std::string& DefaultText(int which) const { return *defaultTexts_[which]; }
   bool HasDefaultText(int which) const { return defaultTexts_[which].has_value(); }

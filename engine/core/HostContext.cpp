@@ -69,7 +69,7 @@ void HostContext::Setup(const char* catalogFile, const char* entityRcFile, const
     std::string folder = MakeHomePath(sdataHome);
     sdataMap_ = std::make_unique<SdataMap>(folder + "/sdata.map", folder + "/sdata.mpc");
   }
-  docLoader_ = std::make_unique<HostDocLoader>();
+  docLoader_ = std::make_unique<HostDocLoader>(nullptr, nullptr);
   graphicCache_ = std::make_unique<NotationGraphicCache>();
   Initialize();
   docLoader_->SetResolvers(GetCatalog(), GetEntityRc());
@@ -87,15 +87,6 @@ int HostContext::ShowMessage(int number, intptr_t arg1, intptr_t arg2, intptr_t 
 
 // Host input (memory texts, read procedures, event 3) comes with the document model; until then
 // the application context's, which opens files.
-std::unique_ptr<InStream> HostContext::OpenInput(ExtId* entity, const char* path) {
-  return EngineApp::OpenInput(entity, path);
-}
-std::optional<std::string> HostContext::ResolvePublicId(const char* publicId) {
-  return EngineApp::ResolvePublicId(publicId);
-}
-int HostContext::RequestSdataFont(const char* fontName, SdataFontRequest* request) {
-  return EngineApp::RequestSdataFont(fontName, request);
-}
 
 HostContext* GetCurrentHost() { return dynamic_cast<HostContext*>(CurrentContext()); }
 

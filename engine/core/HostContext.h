@@ -4,7 +4,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 
+#include "api/VirtualFileEntry.h"
 #include "core/EngineApp.h"
 #include "core/HashTable.h"
 #include "core/SList.h"
@@ -42,8 +45,13 @@ class HostContext : public EngineApp {
                      int32_t length, int force) override;  // 7
   int ShowGraphicRegion(SgmlDoc* document, ExtId* entity,
                         const GraphicRegion* region) override;                     // 8, 10
+  // The entity's name (the path, else the identifier's path) in the memory texts, the read
+  // procedures and the remembered local copies, then the host's answer to event 3, then the file.
   std::unique_ptr<InStream> OpenInput(ExtId* entity, const char* path) override;   // 3
+  // The host's answer to event 4, copied (and given back at once with flag 2).
   std::optional<std::string> ResolvePublicId(const char* publicId) override;       // 4
+  // The host's answer to event 2: names (at most 80 bytes each), code, size, and the weight and
+  // slant its style flags give; 0 when it answers 0.
   int RequestSdataFont(const char* fontName, SdataFontRequest* request) override;  // 2
   void OnMarksChanged() override;                                                  // 15
   void RefreshDlgsOfWeb(Web* web) override;                                        // 13
@@ -87,6 +95,19 @@ class HostContext : public EngineApp {
   // Raises event 26 when the back/forward bits (2 back, 1 forward) differ from the last ones.
   void ReportHistoryState();
 
+  // A local file for the entity, for code that needs one: a remembered copy, a copy of a memory
+  // text, a read procedure or the host's text, the host's file, or the file itself (regular
+  // files only). 1 with the name in the buffer, or 0.
+  int ResolveEntityFile(ExtId* entity, std::string& buffer);
+
+  // Flags of an answer to event 3 (a 32-bit word the engine presets to 0).
+  enum EntityAnswerFlag : int32_t {
+    kAnswerHostOwned = 0x02,  // given back with event 48
+    kAnswerFileName = 0x04,
+    kAnswerProcPair = 0x08,   // the address of a VmProcPair
+    kAnswerRemember = 0x10,   // with 0x04: the file becomes the entity's local copy
+  };
+
   VmWord RaiseEvent(VmWord object, VmWord event, VmWord a, VmWord b) {
     return hostEvent_ ? hostEvent_(object, event, a, b) : 0;
   }
@@ -113,6 +134,19 @@ class HostContext : public EngineApp {
 
  private:
   static constexpr int kVirtualFileBuckets = 8;
+
+  // The host's answer to event 3, with what it names taken out of host memory.
+  struct HostAnswer {
+    VmWord word = 0;
+    int32_t flags = 0;
+    std::optional<std::string> fileName;
+    VmReadProc proc = nullptr;
+    VmWord data = 0;
+  };
+  HostAnswer AskHostForEntity(const std::string& name);
+  std::unique_ptr<InStream> StreamOfAnswer(const HostAnswer& answer, ExtId* entity);
+  // A stream on a registered memory text or read procedure, or none.
+  std::unique_ptr<InStream> OpenVirtual(const std::string& name, ExtId* entity);
 
   // Shows the range and answers the view that shows it, or none.
   DocView* ShowRangeView(VmWord object, SgmlDoc* originDoc, ElemNode* originElem,
@@ -168,6 +202,11 @@ GraphicView* CreateGraphicViewForRegion(PlacedGraphic* placement, ExtId* entity,
 
 // The dialog template name passed with event 41 for a dialog kind (0 to 5), or none.
 const char* DialogTemplateName(int kind);
+
+// Copies the stream to a new file in the temp home, named by the copy counter with the
+// extension of the name's last component, and remembers it as the name's local copy. 1 with the
+// file's name in the buffer; 0 (nothing remembered, no file left) when the copy fails.
+int CopyStreamToTempFile(InStream& stream, const char* name, std::string& buffer);
 
 // The current context as a host context, or none.
 HostContext* GetCurrentHost();

@@ -1,26 +1,22 @@
-// What the engine asks the host when the SDATA font map has no replacement for a text, and the
-// host's answer.
+// What the SDATA font map asks the host about one SDATA font (event 2), and what comes back.
 #pragma once
 
-#include <cstdint>
-#include <optional>
 #include <string>
 
 namespace vm {
 
-// The asker presets every field; a host that answers fills what it knows. The letters are 0
-// when not given: weight "b" (hosts never report a medium weight), slant "r", "i" or "e".
-class SdataFontRequest {
- public:
+// The caller presets weight, slant and code to 0 (empty) and size to 100; a non-zero answer of
+// the host overwrites the names, the code and the size, and the weight and slant only when its
+// style flags say so.
+struct SdataFontRequest {
   std::string face;
-  std::string secondName;  // the colour
-  char weight = 0;
-  char slant = 0;
-  uint8_t code = 0;
-  // Per cent of the surrounding size; 100 when the host leaves it.
-  int32_t size = 100;
-  // The replacement text the host answered, none without an answer.
-  std::optional<std::string> text;
+  std::string secondName;
+  std::string weight;  // "b" for bold
+  std::string slant;   // "r", "i" or "e"
+  int code = 0;
+  int size = 100;
+  // A copy of the host's answer text.
+  std::string answer;
 };
 
 }  // namespace vm

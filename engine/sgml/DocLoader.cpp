@@ -1,7 +1,11 @@
-// Document loader resolver bookkeeping.
+// The document loader.
 #include "sgml/DocLoader.h"
 
+#include "graphics/GraphicServices.h"
 #include "sgml/EntityRc.h"
+#include "sgml/SgmlDoc.h"
+#include "sgml/SgmlParser.h"
+#include "web/WebServices.h"
 
 namespace vm {
 
@@ -9,7 +13,13 @@ DocLoader::DocLoader(EntityResolver* resolver, EntityRc* entityRc) {
   SetResolvers(resolver, entityRc);
 }
 
-DocLoader::~DocLoader() { SetResolvers(nullptr, nullptr); }
+DocLoader::~DocLoader() {
+  SetResolvers(nullptr, nullptr);
+  // Documents stay: each goes at its own last release.
+  while (OwnerListItem* item = PopFirst()) {
+    (void)item;
+  }
+}
 
 void DocLoader::SetResolvers(EntityResolver* resolver, EntityRc* entityRc) {
   // New uses first: the new and the old may be the same objects.
@@ -19,6 +29,27 @@ void DocLoader::SetResolvers(EntityResolver* resolver, EntityRc* entityRc) {
   if (entityRc_) entityRc_->DropUse();
   resolver_ = resolver;
   entityRc_ = entityRc;
+}
+
+SgmlDoc* DocLoader::FindOrLoad(ExtId* entity) {
+  if (EntityResource* found = FindOrCreate(entity)) return static_cast<SgmlDoc*>(found)->AddRef();
+  SgmlDoc* doc = Load(entity);
+  if (doc) Prepend(doc);
+  return doc;
+}
+
+SgmlDoc* DocLoader::Load(ExtId* entity) {
+  SgmlDoc* doc = nullptr;
+  {
+    SgmlParser parser(resolver_, entityRc_, nullptr, nullptr);
+    parser.ParseDoc(entity, false);
+    if (!parser.StopFlag() && parser.Document()) doc = parser.Document()->AddRef();
+  }  // the parser lets go of its document here: a failed one goes
+  if (doc) {
+    WebServices::Get().AttachDocument(doc);
+    GraphicServices::Get().AddDocHotspots(doc);
+  }
+  return doc;
 }
 
 }  // namespace vm

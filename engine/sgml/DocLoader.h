@@ -1,20 +1,29 @@
-// The document loader: loads documents through the engine's resolver and ENTITYRC.
-//
-// Stand-in: it loads nothing yet. SetResolvers is real: the loader holds one use of its resolver
-// and of its ENTITYRC, and gives them back when they change or the loader goes.
+// The document loader: the engine context's list of loaded documents, found by external
+// identifier. Asking for a loaded document answers it with one more use; anything else is parsed
+// through the loader's resolver and ENTITYRC.
 #pragma once
+
+#include "web/EntityResource.h"
 
 namespace vm {
 
 class EntityResolver;
 class EntityRc;
+class ExtId;
+class SgmlDoc;
 
-class DocLoader {
+// The list holds no use of its documents and never deletes them: a document leaves it when it
+// goes. The loader holds one use of its resolver and of its ENTITYRC.
+class DocLoader : public EntityResourceList {
  public:
   DocLoader(EntityResolver* resolver, EntityRc* entityRc);
-  DocLoader(const DocLoader&) = delete;
-  DocLoader& operator=(const DocLoader&) = delete;
-  virtual ~DocLoader();
+  ~DocLoader() override;
+
+  // The loaded document of an equal identifier, moved to the front, with one more use; else the
+  // document Load makes, put at the front. None when the load fails.
+  SgmlDoc* FindOrLoad(ExtId* entity);
+  // Parses the document: one use, the caller's. Subclasses replace this.
+  virtual SgmlDoc* Load(ExtId* entity);
 
   // Takes a use of the new resolver and ENTITYRC (either may be none), then drops the uses of
   // the previous ones.
@@ -22,6 +31,10 @@ class DocLoader {
 
   EntityResolver* Resolver() const { return resolver_; }
   EntityRc* GetEntityRc() const { return entityRc_; }
+
+ protected:
+  // Finding never creates.
+  EntityResource* Create(ExtId*) override { return nullptr; }
 
  private:
   EntityResolver* resolver_ = nullptr;

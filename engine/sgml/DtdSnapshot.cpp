@@ -119,22 +119,22 @@ SnapshotDoc::SnapshotDoc(DtdSnapshot* snapshot) : snapshot_(snapshot->AddRef()) 
 
 SnapshotDoc::~SnapshotDoc() { snapshot_->Release(); }
 
-Entity* SnapshotDoc::FindEntity(const char* name) {
-  if (Entity* e = GeneralEntities().FindExact(name)) return e;
-  if (Entity* e = snapshot_->FindGenEntity(name)) return e;
+vm::Entity* SnapshotDoc::FindEntity(const char* name) {
+  if (vm::Entity* e = GeneralEntities().FindExact(name)) return e;
+  if (vm::Entity* e = snapshot_->FindGenEntity(name)) return e;
   return EntityFromDefault(GeneralEntities(), name);
 }
 
-Entity* SnapshotDoc::FirstEntity() {
+vm::Entity* SnapshotDoc::FirstEntity() {
   phase_ = 0;
-  if (Entity* e = SgmlDoc::FirstEntity()) return e;
+  if (vm::Entity* e = SgmlDoc::FirstEntity()) return e;
   phase_ = 1;
   return snapshot_->GenEntities().First();
 }
 
-Entity* SnapshotDoc::NextEntity() {
+vm::Entity* SnapshotDoc::NextEntity() {
   if (phase_) return snapshot_->GenEntities().Next();
-  if (Entity* e = SgmlDoc::NextEntity()) return e;
+  if (vm::Entity* e = SgmlDoc::NextEntity()) return e;
   phase_ = 1;
   return snapshot_->GenEntities().First();
 }

@@ -93,9 +93,9 @@ class SnapshotDoc : public SgmlDoc {
   explicit SnapshotDoc(DtdSnapshot* snapshot);
   ~SnapshotDoc() override;
 
-  Entity* FindEntity(const char* name) override;
-  Entity* FirstEntity() override;
-  Entity* NextEntity() override;
+  vm::Entity* FindEntity(const char* name) override;
+  vm::Entity* FirstEntity() override;
+  vm::Entity* NextEntity() override;
 
   DtdSnapshot* Snapshot() const { return snapshot_; }
 

@@ -85,12 +85,17 @@ bool BitsMatch(uint8_t formatBits, char letter, uint8_t letterBits) {
   return formatBits == 0 || formatBits == letterBits;
 }
 
+// The letter of a weight or slant answer, 0 when the host gave none.
+char Letter(const std::string& answer) { return answer.empty() ? 0 : answer[0]; }
+
 bool Matches(const Format& format, const SdataFontRequest& answer, int16_t scale) {
+  const char weight = Letter(answer.weight);
+  const char slant = Letter(answer.slant);
   return SameName(format.FontFamily(), answer.face) &&
          SameName(format.FontColor(), answer.secondName) &&
-         BitsMatch(format.FontWeight(), answer.weight, WeightBits(answer.weight)) &&
-         BitsMatch(format.FontSlant(), answer.slant, SlantBits(answer.slant)) &&
-         format.FontSize() == 0 && format.FontScale() == scale;
+         BitsMatch(format.FontWeight(), weight, WeightBits(weight)) &&
+         BitsMatch(format.FontSlant(), slant, SlantBits(slant)) && format.FontSize() == 0 &&
+         format.FontScale() == scale;
 }
 
 bool SameDocType(ExtId* a, ExtId* b) {
@@ -186,12 +191,12 @@ void SdataMap::AskHost(SdataReplacement& result) {
   EngineContext* context = CurrentEngineContext();
   if (!context) return;
   SdataFontRequest answer;
-  if (!context->RequestSdataFont(result.name.c_str(), &answer) || !answer.text) return;
-  result.text = std::move(answer.text);
+  if (!context->RequestSdataFont(result.name.c_str(), &answer)) return;
+  result.text = std::move(answer.answer);
   // The size the host answers is a percentage, kept within the scales a map font may have.
   const auto scale = static_cast<int16_t>(std::clamp<int32_t>(answer.size, 25, 500));
-  if (!answer.face.empty() || !answer.secondName.empty() || answer.weight || answer.slant ||
-      scale != 100) {
+  if (!answer.face.empty() || !answer.secondName.empty() || !answer.weight.empty() ||
+      !answer.slant.empty() || scale != 100) {
     result.font = FontFor(answer, scale);
   }
 }
@@ -205,8 +210,8 @@ const Format* SdataMap::FontFor(const SdataFontRequest& answer, int16_t scale) {
   auto format = std::make_unique<Format>();
   if (!answer.face.empty()) format->SetFontFamily(answer.face.c_str());
   if (!answer.secondName.empty()) format->SetFontColor(answer.secondName.c_str());
-  format->SetFontWeight(WeightBits(answer.weight));
-  format->SetFontSlant(SlantBits(answer.slant));
+  format->SetFontWeight(WeightBits(Letter(answer.weight)));
+  format->SetFontSlant(SlantBits(Letter(answer.slant)));
   format->SetFontScale(scale);
   extraFonts_.push_back(std::move(format));
   return extraFonts_.back().get();

@@ -8,10 +8,15 @@
 
 #include "core/CharTable.h"
 #include "core/PagedText.h"
+#include "core/EngineContext.h"
 #include "graphics/GraphicServices.h"
+#include "sgml/DocLoader.h"
+#include "sgml/ExtId.h"
+#include "web/WebServices.h"
 #include "sgml/ElemNode.h"
 #include "sgml/ElementType.h"
 #include "sgml/Entity.h"
+#include "sgml/ExternalEntity.h"
 
 namespace vm {
 
@@ -39,25 +44,25 @@ void GraphicHotspots::AddElement(HotspotElemNode* element) { elements_.Push(&ele
 
 namespace {
 
-bool SameGraphic(const Entity* a, const Entity* b) {
+bool SameGraphic(Entity* a, Entity* b) {
   const char* nameA = a->GetName();
   const char* nameB = b->GetName();
   if (nameA && nameB) return std::strcmp(nameA, nameB) == 0;
-  return a == b;
+  return SameExternalEntity(a, b);
 }
 
 }  // namespace
 
-GraphicHotspots* GraphicHotspotList::Find(const Entity* entity) const {
+GraphicHotspots* GraphicHotspotList::Find(Entity* entity) const {
   for (GraphicHotspots* r = First(); r; r = r->NextRecord()) {
     if (SameGraphic(r->GetEntity(), entity)) return r;
   }
   return nullptr;
 }
 
-GraphicHotspots* GraphicHotspotList::FindSame(const Entity* entity) const {
+GraphicHotspots* GraphicHotspotList::FindSame(Entity* entity) const {
   for (GraphicHotspots* r = First(); r; r = r->NextRecord()) {
-    if (r->GetEntity() == entity) return r;
+    if (SameExternalEntity(r->GetEntity(), entity)) return r;
   }
   return nullptr;
 }
@@ -71,13 +76,28 @@ void GraphicHotspotList::AddHotspot(SgmlDoc& document, HotspotElemNode* element,
   record->AddElement(element);
 }
 
-SgmlDoc::SgmlDoc() = default;
+DocWebRef::~DocWebRef() {
+  WebServices& webs = WebServices::Get();
+  Web* web = Entity() ? webs.FindWeb(Entity()) : nullptr;
+  if (!web || webs.DocWebCount(web) <= 0) return;
+  int count = webs.DocWebCount(web) - 1;
+  webs.SetDocWebCount(web, count);
+  if (count > 0) return;
+  if (webs.IsEditing(web) && webs.IsModified(web)) {
+    webs.SaveWeb(web);
+    webs.EndEdit(web);
+  }
+  webs.DeleteWeb(web);
+}
+
+SgmlDoc::SgmlDoc(ExtId* entity) : EntityResource(entity) { uses_ = 1; }
 
 SgmlDoc::~SgmlDoc() {
   GraphicServices::Get().DropDocument(this);
   hotspots_.DeleteAll();
   marks_.DeleteAll();
   typeUses_.DeleteAll();
+  SetDtdId(nullptr);
   // The index's records live inside the nodes: let go of them before the nodes go.
   idIndex_.reset();
   delete root_;
@@ -86,6 +106,31 @@ SgmlDoc::~SgmlDoc() {
   text_ = nullptr;
   title_.reset();
   entities_.DisposeAll();
+  webs_.Clear();
+}
+
+void SgmlDoc::SetDtdId(ExtId* dtdId) {
+  if (dtdId) dtdId->AddRef();
+  if (dtdId_) dtdId_->Release();
+  dtdId_ = dtdId;
+}
+
+void SgmlDoc::OpenWebs() {
+  WebServices& webs = WebServices::Get();
+  EngineContext* context = CurrentEngineContext();
+  for (EntityResource* ref = webs_.FirstResource(); ref; ref = ref->NextResource()) {
+    if (!ref->Entity()) continue;
+    if (Web* web = webs.FindWeb(ref->Entity())) {
+      int count = webs.DocWebCount(web);
+      if (count >= 0) webs.SetDocWebCount(web, count + 1);
+      continue;
+    }
+    DocLoader* loader = context ? context->GetDocLoader() : nullptr;
+    SgmlDoc* doc = loader ? loader->FindOrLoad(ref->Entity()) : nullptr;
+    if (!doc) continue;
+    if (Web* web = webs.AddWebFromDocument(doc, ref->Entity())) webs.SetDocWebCount(web, 1);
+    doc->Release();
+  }
 }
 
 TextMark* SgmlDoc::FindMarkAt(int64_t position) const {
@@ -251,7 +296,7 @@ int64_t SgmlDoc::CopyText(char* buffer, int64_t from, int64_t to) const {
 void SgmlDoc::AddCopiedHotspot(HotspotElemNode* copy) {
   const char* graphic = copy->GetAttr("GRAPHIC");
   if (!graphic) return;
-  Entity* entity = FindEntity(graphic);
+  vm::Entity* entity = FindEntity(graphic);
   if (entity && entity->GetExtId()) hotspots_.AddHotspot(*this, copy, entity);
 }
 

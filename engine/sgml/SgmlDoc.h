@@ -12,7 +12,9 @@
 #include "core/SList.h"
 #include "sgml/EntityTable.h"
 #include "sgml/LinkRuleTable.h"
+#include "sgml/StyleSpec.h"
 #include "sgml/TextMark.h"
+#include "web/EntityResource.h"
 #include "web/LocationIndex.h"
 
 namespace vm {
@@ -70,37 +72,51 @@ class GraphicHotspotList : public SList {
  public:
   GraphicHotspots* First() const { return static_cast<GraphicHotspots*>(SList::First()); }
   // Names decide when both entities have one; else sameness of the external entities.
-  GraphicHotspots* Find(const Entity* entity) const;
-  GraphicHotspots* FindSame(const Entity* entity) const;
+  GraphicHotspots* Find(Entity* entity) const;
+  GraphicHotspots* FindSame(Entity* entity) const;
   void AddHotspot(SgmlDoc& document, HotspotElemNode* element, Entity* entity);
 };
 
-class SgmlDoc {
+// A web named by a DOCWEB instruction of the document. Going, it gives back the document's
+// count on the open web, which closes (saved first when edited and modified) with its last.
+class DocWebRef : public EntityResource {
+ public:
+  explicit DocWebRef(ExtId* entity) : EntityResource(entity) {}
+  ~DocWebRef() override;
+};
+
+// The document's DOCWEB entries, one per web however often it is named.
+class DocWebList : public EntityResourceList {
+ protected:
+  EntityResource* Create(ExtId* key) override { return new DocWebRef(key); }
+};
+
+// One parsed document: the object behind an HDOC. Lives in the document loader's list while it
+// exists (the list holds no use) and goes at its last release; its list never deletes it.
+class SgmlDoc : public EntityResource {
  public:
   static constexpr int kIdIndexBuckets = 32;
   static constexpr int kTitleLimit = 40;
 
-  SgmlDoc();
-  SgmlDoc(const SgmlDoc&) = delete;
-  SgmlDoc& operator=(const SgmlDoc&) = delete;
-  virtual ~SgmlDoc();
+  // Use count 1, no text store, no root, fold names 1. Takes a use of the identifier.
+  explicit SgmlDoc(ExtId* entity = nullptr);
+  ~SgmlDoc() override;
 
   SgmlDoc* AddRef() {
-    ++uses_;
+    EntityResource::AddRef();
     return this;
   }
-  void Release() {
-    if (--uses_ == 0) delete this;
-  }
-  uint32_t UseCount() const { return uses_; }
+  uint32_t UseCount() const { return Uses(); }
+  int DeleteWithList() override { return 0; }
+  int IsUnused() override { return 1; }
 
   // General entities.
-  virtual Entity* FindEntity(const char* name) { return entities_.Find(name); }
-  virtual Entity* FindEntityExact(const char* name) { return entities_.FindExact(name); }
-  virtual Entity* FirstEntity() { return entities_.First(); }
-  virtual Entity* NextEntity() { return entities_.Next(); }
+  virtual vm::Entity* FindEntity(const char* name) { return entities_.Find(name); }
+  virtual vm::Entity* FindEntityExact(const char* name) { return entities_.FindExact(name); }
+  virtual vm::Entity* FirstEntity() { return entities_.First(); }
+  virtual vm::Entity* NextEntity() { return entities_.Next(); }
   // The first definition of a name stays; a later one is disposed of. Answers the one kept.
-  virtual Entity* AddEntity(Entity* entity) { return entities_.Add(entity); }
+  virtual vm::Entity* AddEntity(vm::Entity* entity) { return entities_.Add(entity); }
   // The first mark whose [position, end) holds the position.
   virtual TextMark* FindMarkAt(int64_t position) const;
 
@@ -136,6 +152,15 @@ class SgmlDoc {
 
   // Enters a copied hotspot under its GRAPHIC entity, when that names an external entity.
   void AddCopiedHotspot(HotspotElemNode* copy);
+  // Opens, or counts one more document on, the web of every DOCWEB entry; a web that cannot be
+  // loaded is skipped.
+  void OpenWebs();
+
+  // The DTD's identifier: takes a use; a previous one is released.
+  void SetDtdId(ExtId* dtdId);
+  ExtId* DtdId() const { return dtdId_; }
+  StyleSpecList& StyleSpecs() { return styleSpecs_; }
+  DocWebList& Webs() { return webs_; }
 
   Arena& GetArena() { return *arena_; }
   bool HasArena() const { return arena_ != nullptr; }
@@ -159,9 +184,9 @@ class SgmlDoc {
  private:
   void CopyRun(char* out, int64_t from, int64_t to) const;
 
-  uint32_t uses_ = 1;
   EntityTable entities_;
   std::unique_ptr<Arena> arena_;
+  ExtId* dtdId_ = nullptr;
   std::optional<std::string> title_;
   ElemNode* root_ = nullptr;
   PagedText* text_ = nullptr;
@@ -171,8 +196,10 @@ class SgmlDoc {
   TextMarkList marks_;
   LocationIndex locations_;
   LinkRuleTable linkRules_;
+  StyleSpecList styleSpecs_;
   SList typeUses_;
   GraphicHotspotList hotspots_;
+  DocWebList webs_;
   // Compiled documents own these; a parsed document has none.
   Format** sdataFormats_ = nullptr;
   uint8_t foldNames_ = 1;

@@ -28,7 +28,8 @@ SgmlParser::~SgmlParser() {
 
 void SgmlParser::ParseDoc(ExtId* entity, bool dtdOnly) {
   if (!dtd_) dtd_ = new Dtd;
-  if (!doc_) doc_ = new SgmlDoc;
+  // The document carries the identifier it was parsed from, by which its loader finds it again.
+  if (!doc_) doc_ = new SgmlDoc(entity);
   if (!Hook()) {
     stop_ = true;
     return;

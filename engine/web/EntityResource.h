@@ -1,8 +1,8 @@
 // Objects loaded from an entity (documents, webs, style sheets, navigators) and their lists,
 // found by external identifier.
 //
-// An EntityResource is an item of an owning list with a 16-bit use count and one use of its
-// identifier. An EntityResourceList deletes, when it goes, the items that agree to go with it
+// An EntityResource is an item of an owning list with a use count and one use of its identifier.
+// The count is 32-bit: a document referenced from many places must never wrap it. An EntityResourceList deletes, when it goes, the items that agree to go with it
 // (DeleteWithList); a BoundedList keeps at most a number of entries that are not in use.
 #pragma once
 
@@ -24,12 +24,22 @@ class EntityResource : public OwnerListItem {
   virtual int DeleteWithList() { return 1; }
   virtual int IsUnused() { return 1; }
 
+  // One use more; the object is answered.
+  EntityResource* AddRef() {
+    ++uses_;
+    return this;
+  }
+  // One use less; the last deletes the object (which leaves its list).
+  void Release() {
+    if (--uses_ == 0) delete this;
+  }
+
   ExtId* Entity() const { return entity_; }
-  uint16_t Uses() const { return uses_; }
+  uint32_t Uses() const { return uses_; }
   EntityResource* NextResource() const { return static_cast<EntityResource*>(Next()); }
 
  protected:
-  uint16_t uses_ = 0;
+  uint32_t uses_ = 0;
 
  private:
   ExtId* entity_;

@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 #include <utime.h>
 
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "core/Atom.h"
-#include "core/SdataFontRequest.h"
 #include "sgml/Entity.h"
 #include "sgml/EntityTable.h"
 #include "sgml/ExtId.h"
@@ -283,6 +283,15 @@ TEST_F(SdataMapTest, CharacterMapsOutliveTheMap) {
   chars->Release();
 }
 
+// A host's answer to event 2.
+struct HostFont {
+  const char* text;
+  const char* face;
+  const char* second;
+  int32_t style;  // 1 bold; 0x10 roman, 0x08 italic, 0x04 emphasised
+  int32_t size;
+};
+
 class SdataHostTest : public ::testing::Test {
  protected:
   test::TestEngine engine_;
@@ -298,51 +307,49 @@ class SdataHostTest : public ::testing::Test {
     map_ = dynamic_cast<SdataMap*>(engine_.Context()->GetSdataMap());
     ASSERT_NE(map_, nullptr);
   }
+  // Event 2 answers from the table by SDATA text; texts it does not hold get no answer.
+  void Answer(const std::map<std::string, HostFont>& answers) {
+    engine_.Listen(VM_EV_SDATA_FONT, [answers](const test::RecordedEvent& event) -> VmWord {
+      auto found = answers.find(reinterpret_cast<const char*>(event.a));
+      if (found == answers.end()) return 0;
+      auto* record = reinterpret_cast<VmSdataFontRecord*>(event.b);
+      EXPECT_EQ(record->style, 0);
+      EXPECT_EQ(record->size, 100);
+      const HostFont& font = found->second;
+      std::strncpy(record->face, font.face, sizeof(record->face));
+      std::strncpy(record->secondName, font.second, sizeof(record->secondName));
+      record->style = font.style;
+      record->size = font.size;
+      return reinterpret_cast<VmWord>(font.text);
+    });
+  }
+  size_t Asked() const { return engine_.EventsOf(VM_EV_SDATA_FONT).size(); }
 };
 
 TEST_F(SdataHostTest, StartUpCompilesTheMap) {
   Start("SDATA \"A\" \"x\"");
+  engine_.Listen(VM_EV_SDATA_FONT, 0);
   EXPECT_EQ(map_->FilePath(), engine_.Scratch() / "sdata/sdata.mpc");
   EXPECT_EQ(test::ReadWholeFile(engine_.Scratch() / "sdata/sdata.mpc"),
             test::ReadWholeFile(kFixtures + "one/sdata.mpc.golden"));
   EXPECT_EQ(Text(*map_->Lookup("A")), "x");
-  EXPECT_TRUE(engine_.SdataFontsAsked().empty());
+  EXPECT_EQ(Asked(), 0u) << "the map's own entry answers";
+  EXPECT_EQ(Text(*map_->Lookup("B")), "<none>");
+  EXPECT_EQ(Asked(), 1u);
 }
 
 TEST_F(SdataHostTest, TheHostAnswersWhatTheMapDoesNotKnow) {
   Start("FONTSPEC sym 'Symbol' SDATA \"A\" \"x\" SDATA \"E\" PUBLIC 'p' NDATA gif");
-  struct Answer {
-    const char* text;
-    std::string face;
-    std::string second;
-    char weight;
-    char slant;
-    int size;
-  };
-  const std::map<std::string, Answer> answers = {
-      {"[plain]", {"p", "", "", 0, 0, 100}},        {"[face]", {"f", "Arial", "", 0, 0, 100}},
-      {"[face2]", {"g", "Arial", "", 0, 0, 100}},   {"[bold]", {"b", "Arial", "", 'b', 0, 100}},
-      {"[colour]", {"c", "", "red", 0, 'i', 100}},  {"[scaled]", {"s", "", "", 0, 0, 150}},
-      {"[symbol]", {"y", "Symbol", "", 0, 0, 100}}, {"E", {"e", "", "", 0, 0, 100}},
-  };
-  engine_.AnswerSdataFonts([&](const char* text, SdataFontRequest& request) {
-    EXPECT_EQ(request.weight, 0);
-    EXPECT_EQ(request.slant, 0);
-    EXPECT_EQ(request.size, 100);
-    auto found = answers.find(text);
-    if (found == answers.end()) return 0;
-    const Answer& a = found->second;
-    request.text = a.text;
-    request.face = a.face;
-    request.secondName = a.second;
-    request.weight = a.weight;
-    request.slant = a.slant;
-    request.size = a.size;
-    return 1;
+  Answer({
+      {"[plain]", {"p", "", "", 0, 100}},
+      {"[face]", {"f", "Arial", "", 0, 100}},
+      {"[face2]", {"g", "Arial", "", 0, 100}},
+      {"[bold]", {"b", "Arial", "", 1, 100}},
+      {"[colour]", {"c", "", "red", 0x08, 100}},
+      {"[scaled]", {"s", "", "", 0, 150}},
+      {"[symbol]", {"y", "Symbol", "", 0, 100}},
+      {"E", {"e", "", "", 0, 100}},
   });
-  EXPECT_EQ(Text(*map_->Lookup("A")), "x");
-  EXPECT_TRUE(engine_.SdataFontsAsked().empty()) << "the map's own entry answers";
-
   std::unique_ptr<SdataReplacement> plain = map_->Lookup("[plain]");
   EXPECT_EQ(Text(*plain), "p");
   EXPECT_EQ(plain->font, nullptr);
@@ -375,37 +382,20 @@ TEST_F(SdataHostTest, TheHostAnswersWhatTheMapDoesNotKnow) {
   EXPECT_EQ(map_->ExtraFonts().size(), 4u);
 }
 
-TEST(SdataFontMatch, WeightAndSlantLetters) {
-  // A format without weight (or slant) matches any letter; a letter 0 only such a format.
-  test::TestEngine engine;
-  std::filesystem::create_directories(engine.Scratch() / "s");
-  engine.Scratch().WriteFile(
-      "s/sdata.map", "FONTSPEC b 'F//WEIGHT bold' FONTSPEC i 'F//SLANT italic' FONTSPEC n 'F'");
-  std::string folder = engine.Scratch() / "s";
-  test::StartArgs args;
-  args.sdataHome = folder.c_str();
-  ASSERT_NE(engine.Start(args), 0);
-  auto* map = dynamic_cast<SdataMap*>(engine.Context()->GetSdataMap());
-  ASSERT_NE(map, nullptr);
-  ASSERT_EQ(map->Fonts().size(), 3u);
+TEST_F(SdataHostTest, WeightAndSlantLetters) {
+  // A format without weight (or slant) matches any letter; no letter only such a format.
+  Start("FONTSPEC b 'F//WEIGHT bold' FONTSPEC i 'F//SLANT italic' FONTSPEC n 'F'");
+  ASSERT_EQ(map_->Fonts().size(), 3u);
   struct Case {
-    char weight;
-    char slant;
+    int32_t style;
     int font;  // index into the map's fonts
   };
-  const Case cases[] = {{0, 0, 2},     {'b', 0, 0},   {'m', 0, 2}, {0, 'i', 1},
-                        {'b', 'r', 0}, {'m', 'i', 1}, {0, 'e', 2}};
+  const Case cases[] = {{0, 2}, {1, 0}, {0x08, 1}, {0x04, 2}, {0x11, 0}, {0x09, 0}, {0x0A, 0}};
   for (const Case& c : cases) {
-    engine.AnswerSdataFonts([&](const char*, SdataFontRequest& request) {
-      request.text = "t";
-      request.face = "F";
-      request.weight = c.weight;
-      request.slant = c.slant;
-      return 1;
-    });
-    const Format* font = map->Lookup("[q]")->font;
-    EXPECT_EQ(font, map->Fonts()[c.font].get()) << c.weight << c.slant;
+    Answer({{"[q]", {"t", "F", "", c.style, 100}}});
+    EXPECT_EQ(map_->Lookup("[q]")->font, map_->Fonts()[c.font].get()) << c.style;
   }
+  EXPECT_TRUE(map_->ExtraFonts().empty());
 }
 
 }  // namespace

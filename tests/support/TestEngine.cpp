@@ -47,12 +47,6 @@ class TestEngine::RecordingContext : public HostContext {
     return HostContext::ResolvePublicId(publicId);
   }
 
-  int RequestSdataFont(const char* text, SdataFontRequest* request) override {
-    owner_.sdataFontsAsked_.push_back(text);
-    if (owner_.sdataFontAnswer_) return owner_.sdataFontAnswer_(text, *request);
-    return HostContext::RequestSdataFont(text, request);
-  }
-
  private:
   TestEngine& owner_;
 };
@@ -152,7 +146,6 @@ void TestEngine::ClearRecords() {
   events_.clear();
   messages_.clear();
   publicIdsAsked_.clear();
-  sdataFontsAsked_.clear();
   sys::HeadlessBoxes().Clear();
 }
 

@@ -18,7 +18,6 @@
 
 #include "api/Vellumat.h"
 #include "core/HostContext.h"
-#include "core/SdataFontRequest.h"
 #include "support/ScratchDir.h"
 #include "support/TestContext.h"
 #include "sys/Module.h"
@@ -91,13 +90,6 @@ class TestEngine {
   void AnswerPublicIds(PublicIdAnswer answer) { publicIdAnswer_ = std::move(answer); }
   const std::vector<std::string>& PublicIdsAsked() const { return publicIdsAsked_; }
 
-  // Answers the context's RequestSdataFont (host event 2) from a script, which fills the request
-  // and answers non-zero when it gave a text; without a script the context answers as it would.
-  // Every SDATA text asked is recorded.
-  using SdataFontAnswer = std::function<int(const char* text, SdataFontRequest& request)>;
-  void AnswerSdataFonts(SdataFontAnswer answer) { sdataFontAnswer_ = std::move(answer); }
-  const std::vector<std::string>& SdataFontsAsked() const { return sdataFontsAsked_; }
-
  private:
   class RecordingContext;
   static VmWord Procedure(VmWord object, VmWord event, VmWord a, VmWord b, VmWord userData);
@@ -116,8 +108,6 @@ class TestEngine {
   std::vector<RecordedMessage> messages_;
   PublicIdAnswer publicIdAnswer_;
   std::vector<std::string> publicIdsAsked_;
-  SdataFontAnswer sdataFontAnswer_;
-  std::vector<std::string> sdataFontsAsked_;
 };
 
 }  // namespace vm::test

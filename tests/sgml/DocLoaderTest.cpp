@@ -1,0 +1,253 @@
+// The document loader and the loaders of the application and host contexts, over the parser's
+// test hook.
+#include "sgml/DocLoader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "api/HandleRegistry.h"
+#include "core/EngineMessages.h"
+#include "core/HostContext.h"
+#include "core/HostDocLoader.h"
+#include "sgml/Dtd.h"
+#include "sgml/EntityResolver.h"
+#include "sgml/ExtId.h"
+#include "sgml/SgmlDoc.h"
+#include "sgml/SgmlParser.h"
+#include "support/DocBuilder.h"
+#include "support/FakeWorld.h"
+#include "support/TestContext.h"
+#include "support/TestEngine.h"
+
+namespace vm {
+namespace {
+
+// Plays the parser: every identifier whose name is not "bad" becomes a small document.
+class ParserHook {
+ public:
+  ParserHook() {
+    previous_ = SgmlParser::SetTestHook([this](SgmlParser& parser, ExtId* entity, bool) {
+      ++parses;
+      if (entity && entity->GetName() && std::string(entity->GetName()) == "bad") {
+        parser.SetStopFlag();
+        return;
+      }
+      test::BuildDoc(*parser.GetDtd(), *parser.Document(), "<D>text</D>");
+    });
+  }
+  ~ParserHook() { SgmlParser::SetTestHook(std::move(previous_)); }
+  int parses = 0;
+
+ private:
+  SgmlParser::TestHook previous_;
+};
+
+CountedRef<ExtId> Id(const char* name) {
+  return ExtId::Make(nullptr, nullptr, name, (std::string(name) + ".sgm").c_str(), nullptr);
+}
+
+class DocLoaderTest : public ::testing::Test {
+ protected:
+  test::TestContext context_{"/tmp", "/home/engine/"};
+  ParserHook hook_;
+};
+
+TEST_F(DocLoaderTest, LoadingOneIdentifierTwiceGivesOneDocumentAtTheFront) {
+  DocLoader loader(nullptr, nullptr);
+  CountedRef<ExtId> a = Id("a");
+  CountedRef<ExtId> b = Id("b");
+  SgmlDoc* docA = loader.FindOrLoad(a.Get());
+  SgmlDoc* docB = loader.FindOrLoad(b.Get());
+  ASSERT_NE(docA, nullptr);
+  EXPECT_EQ(docA->UseCount(), 1u);
+  EXPECT_EQ(loader.First(), docB);
+  CountedRef<ExtId> againA = Id("a");
+  EXPECT_EQ(loader.FindOrLoad(againA.Get()), docA);
+  EXPECT_EQ(docA->UseCount(), 2u);
+  EXPECT_EQ(loader.First(), docA);
+  EXPECT_EQ(hook_.parses, 2);
+  docA->Release();
+  docA->Release();
+  EXPECT_EQ(loader.First(), docB);  // a document leaves the list when it goes
+  docB->Release();
+  EXPECT_TRUE(loader.IsEmpty());
+}
+
+TEST_F(DocLoaderTest, AFailedLoadLeavesNothingInTheList) {
+  DocLoader loader(nullptr, nullptr);
+  CountedRef<ExtId> bad = Id("bad");
+  EXPECT_EQ(loader.FindOrLoad(bad.Get()), nullptr);
+  EXPECT_TRUE(loader.IsEmpty());
+  EXPECT_EQ(hook_.parses, 1);
+}
+
+TEST_F(DocLoaderTest, WithoutTheHookTheStandInParserStops) {
+  SgmlParser::TestHook mine = SgmlParser::SetTestHook(nullptr);
+  DocLoader loader(nullptr, nullptr);
+  CountedRef<ExtId> a = Id("a");
+  EXPECT_EQ(loader.FindOrLoad(a.Get()), nullptr);
+  SgmlParser::SetTestHook(std::move(mine));
+}
+
+TEST_F(DocLoaderTest, ALoadAttachesWebsThenHotspotsAndDeletionDropsFirst) {
+  test::FakeWorld world;
+  DocLoader loader(nullptr, nullptr);
+  CountedRef<ExtId> a = Id("a");
+  SgmlDoc* doc = loader.FindOrLoad(a.Get());
+  world.Name(doc, "A");
+  // The names come after the load: the load's own lines show as "?".
+  EXPECT_EQ(world.LogText(), "attach ?; add-hotspots ?");
+  world.log.clear();
+  doc->Release();
+  EXPECT_EQ(world.LogText(), "drop-document A");
+}
+
+// Counts the uses its holders take and drop.
+class CountingResolver : public EntityResolver {
+ public:
+  int UseChanged(int change) override {
+    uses += change == kUseTaken ? 1 : -1;
+    return 0;
+  }
+  int Uses() const { return uses; }
+  int uses = 0;
+};
+
+TEST_F(DocLoaderTest, TheLoaderDropsItsResolverUsesAndKeepsItsDocuments) {
+  CountingResolver resolver;
+  SgmlDoc* doc = nullptr;
+  {
+    DocLoader loader(&resolver, nullptr);
+    EXPECT_EQ(resolver.Uses(), 1);
+    CountedRef<ExtId> a = Id("a");
+    doc = loader.FindOrLoad(a.Get());
+  }
+  EXPECT_EQ(resolver.Uses(), 0);
+  EXPECT_EQ(doc->Owner(), nullptr);
+  doc->Release();
+}
+
+class ContextLoaderTest : public ::testing::Test {
+ protected:
+  void SetUp() override { engine_.Start(); }
+  void TearDown() override { engine_.Stop(); }
+  test::TestEngine engine_;
+  ParserHook hook_;
+};
+
+TEST_F(ContextLoaderTest, HostDocLoaderTakesTheHostsDocument) {
+  HostContext* host = engine_.Context();
+  DocLoader other(nullptr, nullptr);
+  CountedRef<ExtId> elsewhere = Id("elsewhere");
+  SgmlDoc* given = other.FindOrLoad(elsewhere.Get());
+  uint32_t handle = host->Handles().Register(given, HandleKind::kDoc);
+  std::string path;
+  std::string publicId;
+  engine_.Listen(VM_EV_LOAD_ENTITY_DOC, [&](const test::RecordedEvent& e) -> VmWord {
+    path = reinterpret_cast<const char*>(e.a);  // readable during the call only
+    publicId = reinterpret_cast<const char*>(e.b);
+    return static_cast<VmWord>(handle);
+  });
+  int parsesBefore = hook_.parses;
+
+  HostDocLoader loader(nullptr, nullptr);
+  CountedRef<ExtId> a = ExtId::Make(nullptr, nullptr, "a", "a.sgm", "-//Acme//DTD a//EN");
+  SgmlDoc* doc = loader.FindOrLoad(a.Get());
+  EXPECT_EQ(doc, given);
+  EXPECT_EQ(doc->UseCount(), 2u);
+  EXPECT_EQ(doc->Owner(), &loader);
+  EXPECT_TRUE(other.IsEmpty());
+  EXPECT_EQ(host->Handles().Lookup(handle), nullptr);  // unlocked
+  EXPECT_EQ(hook_.parses, parsesBefore);
+  EXPECT_EQ(engine_.EventsOf(VM_EV_LOAD_ENTITY_DOC).size(), 1u);
+  EXPECT_EQ(path, *a->GetPath());
+  EXPECT_EQ(publicId, "-//ACME//DTD A//EN");
+  doc->Release();
+  doc->Release();
+}
+
+TEST_F(ContextLoaderTest, HostDocLoaderAnswersTable) {
+  struct Case {
+    VmWord answer;
+    bool loaded;
+    int parses;
+  } cases[] = {{-1, false, 0}, {0, true, 1}, {12345, false, 0}};
+  for (const Case& c : cases) {
+    engine_.Listen(VM_EV_LOAD_ENTITY_DOC, c.answer);
+    int before = hook_.parses;
+    HostDocLoader loader(nullptr, nullptr);
+    CountedRef<ExtId> a = Id("a");
+    SgmlDoc* doc = loader.FindOrLoad(a.Get());
+    EXPECT_EQ(doc != nullptr, c.loaded) << c.answer;
+    EXPECT_EQ(hook_.parses - before, c.parses) << c.answer;
+    if (doc) doc->Release();
+  }
+}
+
+TEST_F(ContextLoaderTest, AppDocLoaderReportsAFailedLoad) {
+  AppDocLoader loader(nullptr, nullptr);
+  CountedRef<ExtId> bad = Id("bad");
+  engine_.ClearRecords();
+  EXPECT_EQ(loader.FindOrLoad(bad.Get()), nullptr);
+  ASSERT_EQ(engine_.Messages().size(), 1u);
+  EXPECT_EQ(engine_.Messages()[0].number, kMsgDocumentErrors);
+  CountedRef<ExtId> good = Id("good");
+  SgmlDoc* doc = loader.FindOrLoad(good.Get());
+  EXPECT_NE(doc, nullptr);
+  EXPECT_EQ(engine_.Messages().size(), 1u);
+  doc->Release();
+}
+
+TEST_F(ContextLoaderTest, DocWebsAreSharedAndClosedWithTheirLastDocument) {
+  test::FakeWorld world;
+  world.sameId = [](ExtId* a, ExtId* b) { return a->Equals(*b); };
+  CountedRef<ExtId> web = Id("notes");
+  CountedRef<ExtId> sameWeb = Id("notes");
+  CountedRef<ExtId> bad = Id("bad");
+  auto* first = new SgmlDoc;
+  first->Webs().FindOrCreate(web.Get());
+  first->Webs().FindOrCreate(sameWeb.Get());
+  first->Webs().FindOrCreate(bad.Get());
+  int entries = 0;
+  for (EntityResource* r = first->Webs().FirstResource(); r; r = r->NextResource()) ++entries;
+  EXPECT_EQ(entries, 2);
+  first->OpenWebs();  // the bad web is skipped
+  ASSERT_EQ(world.webs.size(), 1u);
+  test::FakeWeb* opened = world.webs[0].get();
+  opened->name = "W";
+  EXPECT_EQ(opened->docWebCount, 1);
+  auto* second = new SgmlDoc;
+  second->Webs().FindOrCreate(sameWeb.Get());
+  second->OpenWebs();
+  EXPECT_EQ(opened->docWebCount, 2);
+  opened->editing = true;
+  opened->modified = true;
+  world.log.clear();
+  first->Release();
+  EXPECT_EQ(world.LogText(), "drop-document ?; docweb-count W 1");
+  EXPECT_TRUE(opened->open);
+  world.log.clear();
+  second->Release();
+  EXPECT_EQ(world.LogText(),
+            "drop-document ?; docweb-count W 0; save W; end-edit W; delete-web W");
+  EXPECT_FALSE(opened->open);
+}
+
+TEST_F(ContextLoaderTest, AWebOpenedByTheHostIsNotCounted) {
+  test::FakeWorld world;
+  world.sameId = [](ExtId* a, ExtId* b) { return a->Equals(*b); };
+  CountedRef<ExtId> web = Id("notes");
+  test::FakeWeb* hosts = world.NewWeb("H");
+  hosts->id = web.Get();
+  hosts->open = true;
+  auto* doc = new SgmlDoc;
+  doc->Webs().FindOrCreate(web.Get());
+  doc->OpenWebs();
+  doc->Release();
+  EXPECT_EQ(hosts->docWebCount, -1);
+  EXPECT_TRUE(hosts->open);
+}
+
+}  // namespace
+}  // namespace vm
