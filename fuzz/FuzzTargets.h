@@ -12,6 +12,8 @@ namespace vm::fuzz {
 int FuzzCatalog(const uint8_t* data, size_t size);
 int FuzzSetup(const uint8_t* data, size_t size);
 int FuzzEntityRc(const uint8_t* data, size_t size);
+int FuzzSdataMap(const uint8_t* data, size_t size);
+int FuzzSdataMpc(const uint8_t* data, size_t size);
 
 struct FuzzTarget {
   const char* name;
@@ -22,6 +24,8 @@ inline constexpr FuzzTarget kFuzzTargets[] = {
     {"catalog", FuzzCatalog},
     {"setup", FuzzSetup},
     {"entityrc", FuzzEntityRc},
+    {"sdatamap", FuzzSdataMap},
+    {"sdatampc", FuzzSdataMpc},
 };
 
 // The target of that name, or none.

@@ -8,7 +8,6 @@
 #include "api/EngineExports.h"
 #include "core/EventTable.h"
 #include "core/LibraryGlobals.h"
-#include "sgml/LoadTrace.h"
 #include "sys/MessageBox.h"
 
 namespace vm::test {
@@ -60,7 +59,6 @@ TestEngine::TestEngine() : prog_(scratch_ / "prog/") {
   oldTmpDir_ = SwapEnv("TMPDIR", scratch_ / "tmpdir");
   SetHostStrings({});
   sys::HeadlessBoxes().Clear();
-  LoadTrace().clear();
 }
 
 TestEngine::~TestEngine() {
@@ -157,7 +155,6 @@ void TestEngine::ClearRecords() {
   messages_.clear();
   publicIdsAsked_.clear();
   sys::HeadlessBoxes().Clear();
-  LoadTrace().clear();
 }
 
 }  // namespace vm::test
