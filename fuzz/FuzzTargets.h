@@ -12,6 +12,8 @@ namespace vm::fuzz {
 int FuzzCatalog(const uint8_t* data, size_t size);
 int FuzzSetup(const uint8_t* data, size_t size);
 int FuzzEntityRc(const uint8_t* data, size_t size);
+int FuzzSdataMap(const uint8_t* data, size_t size);
+int FuzzSdataMpc(const uint8_t* data, size_t size);
 int FuzzDtd(const uint8_t* data, size_t size);
 
 struct FuzzTarget {
@@ -23,6 +25,8 @@ inline constexpr FuzzTarget kFuzzTargets[] = {
     {"catalog", FuzzCatalog},
     {"setup", FuzzSetup},
     {"entityrc", FuzzEntityRc},
+    {"sdatamap", FuzzSdataMap},
+    {"sdatampc", FuzzSdataMpc},
     {"dtd", FuzzDtd},
 };
 

@@ -124,6 +124,11 @@ void EngineApp::SetTempHome(const std::string& path) {
   hasTempHome_ = true;
 }
 
+void EngineApp::EnsureTempHome() {
+  if (hasTempHome_) return;
+  SetTempHome(MakeHomePath(Setting(GetTempHomeKey(), std::string(EngineHome()) + "tmp")));
+}
+
 void EngineApp::LoadCatalog(const std::string& path) {
   catalog_ = Catalogs().Load(path.c_str());
   catalog_->UseChanged(EntityResolver::kUseTaken);
@@ -137,7 +142,7 @@ void EngineApp::LoadEntityRc(const std::string& path) {
 void EngineApp::Initialize() {
   const std::string home = EngineHome();
   ReadHostStrings();
-  if (!hasTempHome_) SetTempHome(MakeHomePath(Setting(GetTempHomeKey(), home + "tmp")));
+  EnsureTempHome();
   if (!catalog_) LoadCatalog(MakeHomePath(Setting(GetCatalogKey(), home + "catalog/catalog")));
   if (!entityRc_) LoadEntityRc(MakeHomePath(Setting(GetEntityRcKey(), home + "entityrc/entityrc")));
   if (!setupFile_) {

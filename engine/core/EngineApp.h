@@ -89,6 +89,8 @@ class EngineApp : public EngineContext {
   // Settings of the profile section, the default when the key is absent.
   std::string Setting(const char* key, const std::string& fallback);
   void SetTempHome(const std::string& path);
+  // The TEMPHOME setting, else "tmp" in the home, unless a temporary home is set already.
+  void EnsureTempHome();
   void LoadCatalog(const std::string& path);
   void LoadEntityRc(const std::string& path);
 

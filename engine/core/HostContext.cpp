@@ -63,6 +63,8 @@ void HostContext::Setup(const char* catalogFile, const char* entityRcFile, const
   if (Given(setupFile) && !setupFile_)
     setupFile_ = std::make_unique<SetupFile>(MakeHomePath(setupFile).c_str());
   if (Given(sdataHome) && !sdataMap_) {
+    // The map may compile into a private file in the temporary home.
+    EnsureTempHome();
     // The argument always gets a separator before the file names, even when it ends with one.
     std::string folder = MakeHomePath(sdataHome);
     sdataMap_ = std::make_unique<SdataMap>(folder + "/sdata.map", folder + "/sdata.mpc");

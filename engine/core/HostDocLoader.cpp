@@ -28,8 +28,9 @@ SgmlDoc* HostDocLoader::Load(ExtId* entity) {
   HostContext* host = GetCurrentHost();
   std::optional<std::string> path = entity ? entity->GetPath() : std::nullopt;
   if (!host || !path) return DocLoader::Load(entity);
-  VmWord answer = host->RaiseEvent(0, VM_EV_LOAD_ENTITY_DOC, reinterpret_cast<VmWord>(path->c_str()),
-                                   reinterpret_cast<VmWord>(entity->GetPublicId()));
+  VmWord answer =
+      host->RaiseEvent(0, VM_EV_LOAD_ENTITY_DOC, reinterpret_cast<VmWord>(path->c_str()),
+                       reinterpret_cast<VmWord>(entity->GetPublicId()));
   if (answer == -1) return nullptr;
   if (answer == 0) return DocLoader::Load(entity);
   auto handle = static_cast<uint32_t>(answer);

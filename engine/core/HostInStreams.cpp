@@ -12,11 +12,14 @@ TextInStream::TextInStream(const char* text, ExtId* entity)
   SetBlock(reinterpret_cast<const uint8_t*>(text_), length_, kLastBlock);
 }
 
-void TextInStream::Fill() { SetBlock(reinterpret_cast<const uint8_t*>(text_) + length_, 0, kLastBlock); }
+void TextInStream::Fill() {
+  SetBlock(reinterpret_cast<const uint8_t*>(text_) + length_, 0, kLastBlock);
+}
 
 int TextInStream::Seek(int64_t position) {
   if (position < 0) return 0;
-  size_t offset = position > static_cast<int64_t>(length_) ? length_ : static_cast<size_t>(position);
+  size_t offset =
+      position > static_cast<int64_t>(length_) ? length_ : static_cast<size_t>(position);
   SetBlockAt(reinterpret_cast<const uint8_t*>(text_), length_, offset, 0, kLastBlock);
   return 1;
 }

@@ -56,7 +56,8 @@ bool Agree(const ElementType* mine, const ElementType* theirs) {
         match->DefaultKind() != def->DefaultKind() || match->Flags() != def->Flags()) {
       return false;
     }
-    if (match->DefaultValue() && def->DefaultValue() && match->DefaultValue() != def->DefaultValue()) {
+    if (match->DefaultValue() && def->DefaultValue() &&
+        match->DefaultValue() != def->DefaultValue()) {
       return false;
     }
   }
@@ -197,9 +198,9 @@ void DocMerger::MergeMarks() {
   size_t j = 0;
   for (; i < mine.size() && mine[i]->Position() < insertion_; ++i) target_.marks_.Append(mine[i]);
   while (i < mine.size() || j < theirs.size()) {
-    bool takeMine = j == theirs.size() ||
-                    (i < mine.size() && int64_t{mine[i]->Position()} + length_ <
-                                            int64_t{theirs[j]->Position()} + insertion_);
+    bool takeMine =
+        j == theirs.size() || (i < mine.size() && int64_t{mine[i]->Position()} + length_ <
+                                                      int64_t{theirs[j]->Position()} + insertion_);
     if (takeMine) {
       mine[i]->ShiftBy(length_);
       target_.marks_.Append(mine[i++]);
@@ -216,8 +217,8 @@ void DocMerger::CloneEntities() {
 }
 
 int DocMerger::Run() {
-  if (&other_ == &target_ || !element_ || !other_.Root() || !target_.Root() ||
-      !target_.Text() || !other_.Text()) {
+  if (&other_ == &target_ || !element_ || !other_.Root() || !target_.Root() || !target_.Text() ||
+      !other_.Text()) {
     return 0;
   }
   insertion_ = element_->End();

@@ -2,8 +2,9 @@
 // found by external identifier.
 //
 // An EntityResource is an item of an owning list with a use count and one use of its identifier.
-// The count is 32-bit: a document referenced from many places must never wrap it. An EntityResourceList deletes, when it goes, the items that agree to go with it
-// (DeleteWithList); a BoundedList keeps at most a number of entries that are not in use.
+// The count is 32-bit: a document referenced from many places must never wrap it. An
+// EntityResourceList deletes, when it goes, the items that agree to go with it (DeleteWithList);
+// a BoundedList keeps at most a number of entries that are not in use.
 #pragma once
 
 #include <cstdint>

@@ -21,8 +21,9 @@ TEST(ColorTableTest, TheThirtyBuiltinNames) {
   } cases[] = {
       {"BLACK", {0, 0, 0}},          {"DARKRED", {128, 0, 0}},       {"DARKGREEN", {0, 128, 0}},
       {"DARKYELLOW", {128, 128, 0}}, {"DARKBLUE", {0, 0, 128}},      {"DARKMAGENTA", {128, 0, 128}},
-      {"DARKCYAN", {0, 128, 128}},   {"LIGHTGRAY", {192, 192, 192}}, {"MONEYGREEN", {192, 220, 192}},
-      {"SKYBLUE", {166, 202, 240}},  {"CREAM", {255, 251, 240}},     {"MEDIUMGRAY", {128, 128, 128}},
+      {"DARKCYAN", {0, 128, 128}},   {"LIGHTGRAY", {192, 192, 192}},
+      {"MONEYGREEN", {192, 220, 192}}, {"SKYBLUE", {166, 202, 240}}, {"CREAM", {255, 251, 240}},
+      {"MEDIUMGRAY", {128, 128, 128}},
       {"RED", {255, 0, 0}},          {"LIME", {0, 255, 0}},          {"YELLOW", {255, 255, 0}},
       {"BLUE", {0, 0, 255}},         {"MAGENTA", {255, 0, 255}},     {"CYAN", {0, 255, 255}},
       {"WHITE", {255, 255, 255}},    {"MAROON", {128, 0, 0}},        {"GREEN", {0, 128, 0}},

@@ -20,7 +20,6 @@
 #include "sgml/DocLoader.h"
 #include "sgml/EntityRc.h"
 #include "sgml/EntityRcList.h"
-#include "sgml/LoadTrace.h"
 #include "sgml/SdataMap.h"
 #include "sgml/SetupFile.h"
 #include "support/TestEngine.h"
@@ -53,10 +52,11 @@ void ExpectEverythingReleased() {
   EXPECT_EQ(NullSdataMap::Live(), 0);
 }
 
-// The files the context's CATALOG, ENTITYRC and SETUP objects were read from, as the trace
-// lines of the SDATA map read, and those lines, sorted.
+// The files the context's CATALOG, ENTITYRC, SETUP and SDATA map objects were read from, sorted.
 std::vector<std::string> FilesRead(HostContext& host) {
-  std::vector<std::string> lines = LoadTrace();
+  std::vector<std::string> lines;
+  if (auto* map = dynamic_cast<SdataMap*>(host.GetSdataMap()))
+    lines.push_back("SDATA " + map->MapPath() + " " + map->CompiledPath());
   std::string path;
   if (host.GetCatalog() && host.GetCatalog()->GetPath(path)) lines.push_back("CATALOG " + path);
   if (EntityRc* file = host.GetEntityRc(); file && file->GetPath(path)) {

@@ -79,7 +79,7 @@ class HostInputTest : public ::testing::Test {
 };
 
 TEST_F(HostInputTest, AMemoryTextOpensWithoutAskingTheHost) {
-  Host().MemTexts().Insert(new MemTextEntry("VM-TEXT:\\DOC1.RAM", "<doc>memory</doc>"), true);
+  engine_.AddMemText("VM-TEXT:\\DOC1.RAM", "<doc>memory</doc>");
   engine_.Listen(VM_EV_OPEN_ENTITY, 0);
   auto stream = Host().OpenInput(nullptr, "VM-TEXT:\\DOC1.RAM");
   ASSERT_NE(stream, nullptr);
@@ -105,9 +105,8 @@ TEST_F(HostInputTest, ReadProcedureTable) {
   };
   for (const Case& c : cases) {
     ProcScript script{c.blocks, c.lastClearsMore, c.negativeAt};
-    Host().ProcTexts().Insert(
-        new ProcTextEntry("VM-PROC:\\DOC1.RAM", &ProcScript::Proc, reinterpret_cast<VmWord>(&script)),
-        true);
+    engine_.AddReadProc("VM-PROC:\\DOC1.RAM", &ProcScript::Proc,
+                        reinterpret_cast<VmWord>(&script));
     {
       auto stream = Host().OpenInput(nullptr, "VM-PROC:\\DOC1.RAM");
       ASSERT_NE(dynamic_cast<ProcInStream*>(stream.get()), nullptr) << c.what;
@@ -202,10 +201,10 @@ TEST_F(HostInputTest, ARememberedFileSkipsEventThreeAndGoesWithItsEntry) {
 
 TEST_F(HostInputTest, ResolveEntityFileTable) {
   std::string existing = Scratch("existing.sgm", "on disk");
-  Host().MemTexts().Insert(new MemTextEntry("doc.sgm", "memory bytes"), true);
-  Host().MemTexts().Insert(new MemTextEntry("nodot", "plain"), true);
-  Host().MemTexts().Insert(new MemTextEntry("a.d/x", "in a folder"), true);
-  Host().MemTexts().Insert(new MemTextEntry("x.\\..\\..\\f", "escaping"), true);
+  engine_.AddMemText("doc.sgm", "memory bytes");
+  engine_.AddMemText("nodot", "plain");
+  engine_.AddMemText("a.d/x", "in a folder");
+  engine_.AddMemText("x.\\..\\..\\f", "escaping");
   engine_.Listen(VM_EV_OPEN_ENTITY, 0);
   std::string tempHome = Host().GetTempHome();
   struct Case {
@@ -213,21 +212,18 @@ TEST_F(HostInputTest, ResolveEntityFileTable) {
     const char* extension;  // none: the name itself; "": no file
     const char* bytes;
   } cases[] = {
-      {"doc.sgm", "sgm", "memory bytes"},
-      {"nodot", "tmp", "plain"},
-      {"a.d/x", "tmp", "in a folder"},
-      {"x.\\..\\..\\f", "tmp", "escaping"},
-      {existing, nullptr, "on disk"},
-      {engine_.Scratch() / "missing.sgm", "", nullptr},
+      {"doc.sgm", "sgm", "memory bytes"}, {"nodot", "tmp", "plain"},
+      {"a.d/x", "tmp", "in a folder"},    {"x.\\..\\..\\f", "tmp", "escaping"},
+      {existing, nullptr, "on disk"},     {engine_.Scratch() / "missing.sgm", "", nullptr},
   };
   for (const Case& c : cases) {
     CountedRef<ExtId> id = ExtId::Make(nullptr, nullptr, nullptr, c.system.c_str(), nullptr);
     // Memory texts are keyed by the name the engine sees: the identifier's path.
     std::string key = *id->GetPath();
     if (c.extension && *c.extension) {
-      auto* entry = static_cast<MemTextEntry*>(
-          Host().MemTexts().Find(c.system.data(), c.system.size()));
-      Host().MemTexts().Insert(new MemTextEntry(key, entry->Text()), true);
+      auto* entry =
+          static_cast<MemTextEntry*>(Host().MemTexts().Find(c.system.data(), c.system.size()));
+      engine_.AddMemText(key, entry->Text());
     }
     std::string buffer;
     int result = Host().ResolveEntityFile(id.Get(), buffer);
@@ -256,7 +252,7 @@ TEST_F(HostInputTest, ACopyThatCannotBeMadeGivesNothingAndLeavesNoFile) {
   CountedRef<ExtId> id = ExtId::Make(nullptr, nullptr, nullptr, "doc.sgm", nullptr);
   std::string key = *id->GetPath();
   std::string big(20000, 'x');
-  Host().MemTexts().Insert(new MemTextEntry(key, big.c_str()), true);
+  engine_.AddMemText(key, big.c_str());
   std::string tempHome = Host().GetTempHome();
   std::string buffer;
   {
@@ -294,7 +290,7 @@ TEST_F(HostInputTest, SdataFontStyleTable) {
     int32_t style;
     const char* weight;
     const char* slant;
-  } cases[] = {{1, "b", "pre"}, {2, "b", "pre"}, {0x18, "pre", "r"}, {0x08, "pre", "i"},
+  } cases[] = {{1, "b", "pre"},    {2, "b", "pre"},   {0x18, "pre", "r"}, {0x08, "pre", "i"},
                {0x04, "pre", "e"}, {0, "pre", "pre"}, {0x1B, "b", "r"}};
   for (const Case& c : cases) {
     engine_.ClearRecords();

@@ -19,6 +19,8 @@
 #include "support/FakeWorld.h"
 #include "support/TestContext.h"
 #include "support/TestEngine.h"
+#include "sys/Resource.h"
+#include "wnd/Cursor.h"
 
 namespace vm {
 namespace {
@@ -187,6 +189,13 @@ TEST_F(ContextLoaderTest, HostDocLoaderAnswersTable) {
 
 TEST_F(ContextLoaderTest, AppDocLoaderReportsAFailedLoad) {
   AppDocLoader loader(nullptr, nullptr);
+  bool waitCursorAtParse = false;
+  SgmlParser::TestHook playing = SgmlParser::SetTestHook(nullptr);
+  SgmlParser::SetTestHook([&](SgmlParser& parser, ExtId* entity, bool dtdOnly) {
+    waitCursorAtParse = wnd::GetCursor() == sys::WaitCursor();
+    playing(parser, entity, dtdOnly);
+  });
+  const sys::Cursor* before = wnd::GetCursor();
   CountedRef<ExtId> bad = Id("bad");
   engine_.ClearRecords();
   EXPECT_EQ(loader.FindOrLoad(bad.Get()), nullptr);
@@ -196,7 +205,10 @@ TEST_F(ContextLoaderTest, AppDocLoaderReportsAFailedLoad) {
   SgmlDoc* doc = loader.FindOrLoad(good.Get());
   EXPECT_NE(doc, nullptr);
   EXPECT_EQ(engine_.Messages().size(), 1u);
+  EXPECT_TRUE(waitCursorAtParse);
+  EXPECT_EQ(wnd::GetCursor(), before);
   doc->Release();
+  SgmlParser::SetTestHook(std::move(playing));
 }
 
 TEST_F(ContextLoaderTest, DocWebsAreSharedAndClosedWithTheirLastDocument) {

@@ -42,7 +42,9 @@ class ElemNodeTest : public ::testing::Test {
     list->Release();
     return def;
   }
-  ElemNode* Build(const std::string& description) { return test::BuildDoc(*dtd_, *doc_, description); }
+  ElemNode* Build(const std::string& description) {
+    return test::BuildDoc(*dtd_, *doc_, description);
+  }
 
   test::TestContext context_;
   Dtd* dtd_ = new Dtd;

@@ -12,6 +12,7 @@
 #include "sgml/EntityTable.h"
 #include "sgml/Notation.h"
 #include "sgml/SgmlTables.h"
+#include "sgml/WebDocList.h"
 #include "support/TestContext.h"
 
 namespace vm {
@@ -157,6 +158,25 @@ TEST_F(ExternalEntityTest, DataAttributesComeFromTheValuesThenTheNotationsDefaul
   EXPECT_STREQ(entity->GetDataAttr("ROTATE"), "0");
   EXPECT_EQ(entity->GetDataAttr("WIDTH"), nullptr);
   entity->Dispose();
+}
+
+TEST_F(ExternalEntityTest, WebDocListFindsBySamenessAndKeepsOneEntryWithoutEntity) {
+  ExternalEntity* a = Make("a", "doc.sgm");
+  ExternalEntity* sameAsA = Make("other name", "doc.sgm");
+  ExternalEntity* b = Make("b", "else.sgm");
+  {
+    WebDocList list;
+    DocRef* refA = list.FindOrAdd(a);
+    EXPECT_EQ(list.FindOrAdd(sameAsA), refA);
+    EXPECT_EQ(list.FindByEntity(b), nullptr);
+    EXPECT_EQ(list.FindByEntity(nullptr), nullptr);
+    DocRef* none = list.FindOrAdd(nullptr);
+    EXPECT_EQ(list.FindOrAdd(nullptr), none);
+    EXPECT_EQ(list.First(), none);
+    EXPECT_EQ(a->UseCount(), 2u);
+  }
+  EXPECT_EQ(a->UseCount(), 1u);
+  for (ExternalEntity* e : {a, sameAsA, b}) e->Dispose();
 }
 
 }  // namespace

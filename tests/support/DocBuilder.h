@@ -3,8 +3,8 @@
 //   <BOOK><TITLE>Hello</TITLE><CHAP ID=c1 N="a b">Text{LF}more</CHAP></BOOK>
 //
 // "<NAME attr=value ...>" starts an element (a value may be quoted), "</NAME>" or "</>" ends
-// the innermost one; attribute names are folded to upper case; other bytes are text. Braces make marks: {LF} and {TAB} (a blank in the
-// text and a kind-1 or kind-2 mark), {PI:text} (the text with a kind-6 mark over it) and
+// the innermost one; attribute names are folded to upper case; other bytes are text. Braces make
+// marks: {LF} and {TAB} (a blank in the text and a kind-1 or kind-2 mark), {PI:text} (the text with a kind-6 mark over it) and
 // {P7:text}, {P8:text}, {P9:text} (processing instructions of the prolog, whose texts follow the
 // instance text), {ENT:name} (a reference to the document's external entity of that name: a
 // placeholder byte, an entity-reference node of type "#NOTATION" and a kind-4 mark). Attributes

@@ -29,7 +29,9 @@ Graphic* FakeGraphics::AcquireInDoc(SgmlDoc*, ExtId* entity, int) {
   return nullptr;
 }
 
-void FakeGraphics::AddDocHotspots(SgmlDoc* doc) { world_.Log("add-hotspots " + world_.NameOf(doc)); }
+void FakeGraphics::AddDocHotspots(SgmlDoc* doc) {
+  world_.Log("add-hotspots " + world_.NameOf(doc));
+}
 
 void FakeGraphics::DropDocument(SgmlDoc* doc) { world_.Log("drop-document " + world_.NameOf(doc)); }
 

@@ -8,7 +8,6 @@
 #include "api/EngineExports.h"
 #include "core/EventTable.h"
 #include "core/LibraryGlobals.h"
-#include "sgml/LoadTrace.h"
 #include "sys/MessageBox.h"
 
 namespace vm::test {
@@ -60,7 +59,6 @@ TestEngine::TestEngine() : prog_(scratch_ / "prog/") {
   oldTmpDir_ = SwapEnv("TMPDIR", scratch_ / "tmpdir");
   SetHostStrings({});
   sys::HeadlessBoxes().Clear();
-  LoadTrace().clear();
 }
 
 TestEngine::~TestEngine() {
@@ -144,12 +142,19 @@ std::vector<RecordedEvent> TestEngine::EventsOf(VmWord event) const {
   return found;
 }
 
+void TestEngine::AddMemText(const std::string& name, const char* text) {
+  Context()->MemTexts().Insert(new MemTextEntry(name, text), true);
+}
+
+void TestEngine::AddReadProc(const std::string& name, VmReadProc proc, VmWord data) {
+  Context()->ProcTexts().Insert(new ProcTextEntry(name, proc, data), true);
+}
+
 void TestEngine::ClearRecords() {
   events_.clear();
   messages_.clear();
   publicIdsAsked_.clear();
   sys::HeadlessBoxes().Clear();
-  LoadTrace().clear();
 }
 
 }  // namespace vm::test

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "api/Vellumat.h"
+#include "api/VirtualFileEntry.h"
 #include "core/HostContext.h"
 #include "support/ScratchDir.h"
 #include "support/TestContext.h"
@@ -82,6 +83,11 @@ class TestEngine {
   std::vector<RecordedEvent> EventsOf(VmWord event) const;
   const std::vector<RecordedMessage>& Messages() const { return messages_; }
   void ClearRecords();
+
+  // Registers a memory text or a host read procedure under a name, as the load exports do; the
+  // text and the procedure's data stay the caller's.
+  void AddMemText(const std::string& name, const char* text);
+  void AddReadProc(const std::string& name, VmReadProc proc, VmWord data);
 
   // Answers the context's ResolvePublicId (the host's part of resolution) from a script, which
   // may also push catalogs while it answers; without a script the context answers as it would.
