@@ -133,8 +133,6 @@ void SgmlParser::ApplyEntityRc(bool dtdOnly) {
   if (!titlePath_.empty() && !doc_->Title()) doc_->SetTitleFromPath(titlePath_.c_str());
 }
 
-void SgmlParser::ParseInstance(bool hasDtd) { instanceReached_ = hasDtd ? 1 : 0; }
-
 void SgmlParser::ProcessPi(const std::string&) {}
 
 std::unique_ptr<InStream> SgmlParser::OpenExtId(ExtId* entity, bool asError) {
@@ -195,6 +193,9 @@ ExtId* SgmlParser::NewTempDocId() {
 
 ExtId* SgmlParser::DoctypeExtId() const { return dtd_ ? dtd_->Id() : nullptr; }
 
-int64_t SgmlParser::InputOffset() const { return doc_ ? doc_->TextLength() : 0; }
+int64_t SgmlParser::InputOffset() const {
+  if (building_) return textPos_;
+  return doc_ ? doc_->TextLength() : 0;
+}
 
 }  // namespace vm

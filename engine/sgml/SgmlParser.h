@@ -14,20 +14,24 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 #include "sgml/AttrDefSet.h"
+#include "sgml/SdataMap.h"
 
 namespace vm {
 
 class Atom;
 class Dtd;
+class ElemNode;
 class ElementType;
 class Entity;
 class EntityRc;
 class EntityResolver;
 class ExtId;
+class AttrDef;
 class InStream;
 class NameList;
 class Notation;
@@ -79,7 +83,7 @@ class SgmlParser {
   void AddNidref(const char* element, const char* attribute);
   // Marks the named element types the DTD declares as verbatim (flag 0x10).
   void SetVerbatim(const char* names);
-  // Where the instance stand-in was reached: -1 never, else its has-DTD flag.
+  // Where the instance was reached: -1 never, else its has-DTD flag.
   int InstanceReached() const { return instanceReached_; }
   // The path of the document's title: the first DOCTITLE instruction's, else the ENTITYRC's.
   const std::string& TitlePath() const { return titlePath_; }
@@ -106,7 +110,7 @@ class SgmlParser {
   virtual void CloseEntity();
   virtual void ProcessPi(const std::string& text);
   virtual void ParseDoctype();
-  // Stand-in of the instance: records that it was reached and ends without error.
+  // The document instance: the document element and its content, into the document.
   virtual void ParseInstance(bool hasDtd);
   virtual std::unique_ptr<InStream> OpenExtId(ExtId* entity, bool asError);
   virtual void OnSubsetOpened() {}
@@ -209,6 +213,76 @@ class SgmlParser {
   void ReadDataAttrs(Entity* entity);
   void ReadExternalEntity(const std::string& entityName, bool parameter, int keyword);
   bool ReadSubsetStart();
+
+  // Instance (SgmlParserInstance.cpp, SgmlParserContent.cpp).
+  struct OpenElem {
+    ElemNode* node;
+    ElemNode* lastChild;
+    uint8_t tagFlags;  // kTagNet, kTagPreserve
+  };
+  struct IdRefCheck {
+    ElemNode* node;
+    Atom* value;
+    bool list;
+  };
+  struct SpecValue {
+    AttrDef* def;
+    std::string value;
+  };
+  static constexpr uint8_t kTagNet = 0x02;
+  static constexpr uint8_t kTagPreserve = 0x04;
+  static constexpr size_t kMaxDepth = 48;
+  static constexpr size_t kMaxTagValues = 100;
+  static constexpr long kMaxEntityOpenings = 10000000;
+  void BeginInstance();
+  void EndInstance();
+  int ReadContentChar();
+  void WriteByte(int c);
+  void FlushBlank();
+  void PutChar(int c);
+  void ClearNoContent();
+  bool CharData() const { return (declFlags_ & kElemCharDataFlag) != 0; }
+  void ParseContent();
+  void ContentBlank(int c);
+  void ContentLineEnd();
+  bool ContentCloseBracket();
+  void ParseMarkupInContent(bool recordEnd);
+  void SkipDeclInContent();
+  void ParseContentMarkedSection();
+  void ParseStartTag(ElementType* type);
+  ElementType* UndeclaredType();
+  ElemNode* MakeNode(ElementType* type, std::vector<SpecValue>& values, int flags);
+  void LinkNode(ElemNode* node);
+  void StartDeclaredContent(ElementType* type, bool empty);
+  bool ParseAttrSpec(AttrDefSet& defs, std::vector<SpecValue>& values, int& flags);
+  bool ParseAttrValue(AttrDefSet& defs, std::vector<SpecValue>& values, int& flags);
+  void NoteValue(AttrDef* def, const std::string& value, int& flags);
+  void CloseElement();
+  void ParseEndTag();
+  void ParseReference();
+  void ParseCharReference();
+  void PutEntityText(Entity* entity, const std::string& name);
+  void PutSdataRef(const char* text);
+  void PutDataEntityRef(Entity* entity);
+  void DataEntityNode(Entity* entity);
+  void CheckEntityAttrs(const char* value);
+  void CheckIdRefs();
+  void UseNotation(const char* name);
+  void ReadTextUntil(const std::string& delimiter, bool references);
+  static constexpr uint8_t kElemCharDataFlag = 0x08;
+
+  std::vector<OpenElem> open_;
+  std::vector<IdRefCheck> idRefChecks_;
+  ElementType* lastStarted_ = nullptr;
+  class PagedText* text_ = nullptr;
+  int64_t textPos_ = 0;
+  bool building_ = false;
+  bool pendingBlank_ = false;
+  bool textCapped_ = false;
+  int preserve_ = 0;
+  int msDepth_ = 0;
+  long entityOpenings_ = 0;
+  std::unordered_map<std::string, std::unique_ptr<SdataReplacement>> sdataCache_;
 
   std::vector<Input> inputs_;
   std::vector<Nidref> nidrefs_;

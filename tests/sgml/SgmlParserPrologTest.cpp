@@ -44,39 +44,40 @@ struct PrologCase {
 };
 
 TEST(SgmlParserProlog, DocumentPrologs) {
+  test::TestContext context;
   const std::string a = "<!ELEMENT a - - ANY>";
   const std::vector<PrologCase> cases = {
-      {"internal subset only", "<!DOCTYPE a [" + a + "]><a>", {}, {"A"}, 1},
-      {"no DOCTYPE", "<a>", {}, {}, 0},
-      {"comments and instructions first", "<?pi x><!-- c --><!>\n<!DOCTYPE a [" + a + "]><a>",
+      {"internal subset only", "<!DOCTYPE a [" + a + "]><a></a>", {}, {"A"}, 1},
+      {"no DOCTYPE", "<a></a>", {"W16 A"}, {"A"}, 0},
+      {"comments and instructions first", "<?pi x><!-- c --><!>\n<!DOCTYPE a [" + a + "]><a></a>",
        {}, {"A"}, 1},
       {"text before markup", "text<a>", {"E8"}, {}, -1},
-      {"second DOCTYPE", "<!DOCTYPE a [" + a + "]><!DOCTYPE b []><a>", {"E2"}, {"A"}, -1},
-      {"not DOCTYPE", a + "<a>", {"E36"}, {}, -1},
+      {"second DOCTYPE", "<!DOCTYPE a [" + a + "]><!DOCTYPE b []><a></a>", {"E2"}, {"A"}, -1},
+      {"not DOCTYPE", a + "<a></a>", {"E36"}, {}, -1},
       {"bad # keyword", "<!DOCTYPE #FOO><a>", {"E34"}, {}, -1},
-      {"bad identifier keyword", "<!DOCTYPE a FOO \"x\"><a>", {"E34"}, {}, -1},
+      {"bad identifier keyword", "<!DOCTYPE a FOO \"x\"><a></a>", {"E34"}, {}, -1},
       {"declaration in the prolog", "<! x><a>", {"E48"}, {}, -1},
       {"not SGML", "<!SGMLX><a>", {"E35"}, {}, -1},
       {"SGML declaration skipped whole",
-       "<!SGML \"a>b\" -- c > d -- 'e>' x><!DOCTYPE a [" + a + "]><a>", {}, {"A"}, 1},
+       "<!SGML \"a>b\" -- c > d -- 'e>' x><!DOCTYPE a [" + a + "]><a></a>", {}, {"A"}, 1},
       {"IGNORE around INCLUDE",
        "<!DOCTYPE a [<![ IGNORE [ <![ INCLUDE [ <!ELEMENT x - - ANY> ]]> <!ELEMENT y - - ANY> ]]>" +
-           a + "]><a>",
+           a + "]><a></a>",
        {}, {"A"}, 1},
       {"status from a parameter entity",
-       "<!DOCTYPE a [<!ENTITY % p \"IGNORE\"><![ %p; [<!ELEMENT x - - ANY>]]>" + a + "]><a>", {},
+       "<!DOCTYPE a [<!ENTITY % p \"IGNORE\"><![ %p; [<!ELEMENT x - - ANY>]]>" + a + "]><a></a>", {},
        {"A"}, 1},
       {"last keyword decides", "<!DOCTYPE a [<![ INCLUDE IGNORE [<!ELEMENT x - - ANY>]]>" + a +
-                                   "]><a>",
+                                   "]><a></a>",
        {}, {"A"}, 1},
-      {"no keyword includes", "<!DOCTYPE a [<![ [<!ELEMENT x - - ANY>]]>" + a + "]><a>", {},
+      {"no keyword includes", "<!DOCTYPE a [<![ [<!ELEMENT x - - ANY>]]>" + a + "]><a></a>", {},
        {"A", "X"}, 1},
-      {"bad status keyword", "<!DOCTYPE a [<![ FOO [<!ELEMENT x - - ANY>]]>]><a>", {"E32 FOO"},
+      {"bad status keyword", "<!DOCTYPE a [<![ FOO [<!ELEMENT x - - ANY>]]>]><a></a>", {"E32 FOO"},
        {}, -1},
       {"comments, empty declarations and instructions in a subset",
-       "<!DOCTYPE a [<!-- x --><!>" + a + "<!-- y --><?pi z><!ELEMENT b - - ANY>]><a>", {},
+       "<!DOCTYPE a [<!-- x --><!>" + a + "<!-- y --><?pi z><!ELEMENT b - - ANY>]><a></a>", {},
        {"A", "B"}, 1},
-      {"text in a subset", "<!DOCTYPE a [x]><a>", {"E33"}, {}, -1},
+      {"text in a subset", "<!DOCTYPE a [x]><a></a>", {"E33"}, {}, -1},
       {"end inside DOCTYPE", "<!DOCTYPE a [" + a, {"E51"}, {"A"}, -1},
   };
   for (const PrologCase& c : cases) {
@@ -101,11 +102,11 @@ TEST(SgmlParserProlog, ExternalSubsetMissingOrReadAfterTheInternal) {
     std::string f;
   };
   const std::vector<Case> cases = {
-      {"<!DOCTYPE a SYSTEM \"missing.dtd\" [<!ENTITY e \"internal\">]><a>",
-       {"W1 missing.dtd"}, "internal", "<none>"},
-      {"<!DOCTYPE a PUBLIC \"-//X//DTD Y//EN\" \"missing.dtd\"><a>", {"W1 -//X//DTD Y//EN"},
+      {"<!DOCTYPE a SYSTEM \"missing.dtd\" [<!ENTITY e \"internal\">]><a></a>",
+       {"W1 missing.dtd", "W16 A"}, "internal", "<none>"},
+      {"<!DOCTYPE a PUBLIC \"-//X//DTD Y//EN\" \"missing.dtd\"><a></a>", {"W1 -//X//DTD Y//EN", "W16 A"},
        "<none>", "<none>"},
-      {"<!DOCTYPE a SYSTEM \"ext.dtd\" [<!ENTITY e \"internal\">]><a>", {}, "internal",
+      {"<!DOCTYPE a SYSTEM \"ext.dtd\" [<!ENTITY e \"internal\">]><a></a>", {"W16 A"}, "internal",
        "external"},
   };
   for (const Case& c : cases) {
@@ -136,7 +137,7 @@ TEST(SgmlParserProlog, TemporaryIdentifiersOfAFreshProcess) {
   for (const char* expected : {"Z:\\TMP-DOC\\0", "Z:\\TMP-DOC\\1"}) {
     ParseRecorder recorder;
     auto parser = test::NewParser(recorder);
-    test::ParseDocText(*parser, "<a>", true);
+    test::ParseDocText(*parser, "<a></a>", true);
     ASSERT_NE(parser->DocExtId(), nullptr);
     EXPECT_STREQ(parser->DocExtId()->GetSystemId(), expected);
   }
@@ -149,7 +150,7 @@ TEST(SgmlParserProlog, EntityRcAssociationsAndTitlePath) {
                             "STYLESPEC \"Own\" \"own.ssh\"\n");
   EntityRc entityRc(nullptr, (dir / "entityrc").c_str());
   entityRc.Load();
-  const std::string doc = "<!DOCTYPE book PUBLIC \"-//D//DTD X//EN\" [<!ELEMENT book - - ANY>]><book>";
+  const std::string doc = "<!DOCTYPE book PUBLIC \"-//D//DTD X//EN\" [<!ELEMENT book - - ANY>]><book></book>";
   for (bool dtdOnly : {true, false}) {
     SCOPED_TRACE(dtdOnly);
     ParseRecorder recorder;
@@ -172,10 +173,7 @@ class DtdLookupParser : public HostSgmlParser {
   ElementType* found = nullptr;
 
  protected:
-  void ParseInstance(bool hasDtd) override {
-    HostSgmlParser::ParseInstance(hasDtd);
-    found = LoadDtdFor(lookFor);
-  }
+  void ParseInstance(bool) override { found = LoadDtdFor(lookFor); }
 };
 
 class SgmlParserDtdLookup : public ::testing::Test {

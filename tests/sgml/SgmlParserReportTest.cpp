@@ -157,7 +157,7 @@ TEST_F(SgmlParserReport, CancellingAndNoProcedure) {
 TEST_F(SgmlParserReport, InstanceBegins) {
   ParseRecorder recorder;
   auto parser = test::NewParser(recorder);
-  test::ParseDocText(*parser, "<!DOCTYPE a [<!ELEMENT a - - ANY>]><a>", false);
+  test::ParseDocText(*parser, "<!DOCTYPE a [<!ELEMENT a - - ANY>]><a></a>", false);
   EXPECT_EQ(parser->InstanceReached(), 1);
   ASSERT_EQ(recorder.records.size(), 1u);
   EXPECT_EQ(recorder.records[0].words[0], 0);
