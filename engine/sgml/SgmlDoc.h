@@ -134,6 +134,8 @@ class SgmlDoc : public EntityResource {
   // The title from an element path ("BOOK,TITLE": the first TITLE whose parent is a BOOK), cut
   // to kTitleLimit bytes; none when nothing matches.
   const char* SetTitleFromPath(const char* path);
+  // The title as given, cut to kTitleLimit bytes.
+  void SetTitle(const char* title) { title_ = std::string(title).substr(0, kTitleLimit); }
   // The element whose ID is exactly the text; none without an index.
   ElemNode* FindById(const char* text) const;
   // The innermost element holding the position; none outside the root.

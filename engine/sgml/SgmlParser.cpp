@@ -133,8 +133,6 @@ void SgmlParser::ApplyEntityRc(bool dtdOnly) {
   if (!titlePath_.empty() && !doc_->Title()) doc_->SetTitleFromPath(titlePath_.c_str());
 }
 
-void SgmlParser::ProcessPi(const std::string&) {}
-
 std::unique_ptr<InStream> SgmlParser::OpenExtId(ExtId* entity, bool asError) {
   stop_ = atEnd_ = endAllowed_ = false;
   std::unique_ptr<InStream> input = entity ? entity->OpenRead() : nullptr;

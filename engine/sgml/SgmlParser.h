@@ -159,6 +159,7 @@ class SgmlParser {
   int ParseDecls(int stopChar);
   void ParseMarkedSection();
   void SkipIgnoredSection();
+  // Entered after "<?" in a context: 6 content, 7 before DOCTYPE, 8 in a subset, 9 after it.
   void ReadPi(int context);
   void SetDocExtId(ExtId* entity);
   // Makes the DTD and the document when the parser was given none.
@@ -271,6 +272,32 @@ class SgmlParser {
   void ReadTextUntil(const std::string& delimiter, bool references);
   static constexpr uint8_t kElemCharDataFlag = 0x08;
 
+  // Instructions (SgmlParserPi.cpp).
+  struct PrologPi {
+    int context;
+    std::string text;
+  };
+  // A TAGLINK or ATTLINK rule under "#ARCHFORM": kept by form, consulted by nothing.
+  struct ArchformLink {
+    std::string form;
+    bool tagLink;
+    std::string name;
+    std::string attrValue;
+    std::string type;
+    std::string value;
+  };
+  static constexpr size_t kPiMax = 4096;
+  static constexpr size_t kPiTooLong = 4090;
+  void EnterXmlMode();
+  void WritePrologPis();
+  std::string MapName(const std::string& name) const;
+  void ProcessLinkPi(bool tagLink, std::vector<std::string> tokens);
+  void ProcessDocParam(const std::vector<std::string>& tokens);
+  std::vector<PrologPi> prologPis_;
+  std::vector<ArchformLink> archformLinks_;
+  bool seenMarkup_ = false;
+  bool docTitleSeen_ = false;
+
   std::vector<OpenElem> open_;
   std::vector<IdRefCheck> idRefChecks_;
   ElementType* lastStarted_ = nullptr;
@@ -289,5 +316,12 @@ class SgmlParser {
   // SDATA texts the replacement map was asked for in this parse.
   std::unordered_set<std::string> sdataAsked_;
 };
+
+// The literal after separators in an instruction's text: the position after its quote and, in
+// length, the bytes up to the same quote; none without a quote or without its close.
+const char* PiNextLiteral(const char* text, size_t& length);
+// The next token, looking from one byte after the position: a quoted literal (as above), a name
+// that may start with "#", or "*" after a separator; none for anything else.
+const char* PiNextToken(const char* position, size_t& length);
 
 }  // namespace vm

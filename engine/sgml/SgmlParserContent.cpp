@@ -254,20 +254,28 @@ void SgmlParser::ReadTextUntil(const std::string& delimiter, bool references) {
     if (stop_ || atEnd_) return;
     if (c == 0) continue;
     if (c == static_cast<unsigned char>(delimiter[0])) {
-      size_t matched = 1;
+      // The bytes as read, written back as data when the match fails.
+      std::string read(1, static_cast<char>(c));
       int d = 0;
-      while (matched < delimiter.size()) {
+      while (read.size() < delimiter.size()) {
         d = ReadContentChar();
-        unsigned char want = static_cast<unsigned char>(delimiter[matched]);
+        unsigned char want = static_cast<unsigned char>(delimiter[read.size()]);
         if (d == want || (d && nameMap_[d] == want)) {
-          ++matched;
+          read.push_back(static_cast<char>(d));
           continue;
         }
         break;
       }
-      if (matched == delimiter.size()) return;
-      PushBack(d);
-      for (size_t i = 0; i < matched; ++i) PutChar(static_cast<unsigned char>(delimiter[i]));
+      if (read.size() == delimiter.size()) {
+        // An end tag's name must end here: "</sx" does not close S.
+        if (delimiter.size() < 2 || delimiter[1] != '/') return;
+        d = ReadContentChar();
+        PushBack(d);
+        if (d == 0 || !nameMap_[d]) return;
+      } else {
+        PushBack(d);
+      }
+      for (char w : read) PutChar(static_cast<unsigned char>(w));
       continue;
     }
     if (references && c == '&') {

@@ -80,6 +80,7 @@ void SgmlParser::BeginInstance() {
 }
 
 void SgmlParser::EndInstance() {
+  WritePrologPis();
   doc_->EndBuild();
   building_ = false;
   open_.clear();

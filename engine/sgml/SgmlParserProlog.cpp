@@ -92,18 +92,6 @@ void SgmlParser::SkipSgmlDecl() {
   }
 }
 
-void SgmlParser::ReadPi(int) {
-  // The instruction's text runs to ">"; the engine's instructions come with the instance.
-  std::string text;
-  for (;;) {
-    int c = ReadChar();
-    if (stop_ || atEnd_) return;
-    if (c == '>') break;
-    if (text.size() < kMaxName) text.push_back(static_cast<char>(c));
-  }
-  ProcessPi(text);
-}
-
 void SgmlParser::ParseDoctype() {
   commentsOn_ = paramRefsOn_ = true;
   if (!ReadName()) return;

@@ -1,0 +1,215 @@
+// The document instance: text and white space, tags and minimisation, attributes, references,
+// marked sections and declared content, IDs.
+#include "sgml/SgmlParser.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/PagedText.h"
+#include "sgml/AttrValue.h"
+#include "sgml/ElemNode.h"
+#include "sgml/ElementType.h"
+#include "sgml/SgmlDoc.h"
+#include "sgml/TextMark.h"
+#include "support/TestContext.h"
+#include "ParseRecorder.h"
+
+namespace vm {
+namespace {
+
+using test::ParseRecorder;
+
+const std::string kDtd =
+    "<!DOCTYPE p [<!ELEMENT p - - (#PCDATA|b)*><!ELEMENT b - - (#PCDATA)>"
+    "<!ELEMENT l - - (i)+><!ELEMENT i - - (#PCDATA)><!ELEMENT pre - - (#PCDATA)>"
+    "<!ELEMENT e - O EMPTY><!ELEMENT s - - CDATA><!ELEMENT r - - RCDATA>"
+    "<!ENTITY x \"[x]\"><!ENTITY m \"<b>x</b>\"><!ENTITY cd CDATA \"<b>\">"
+    "<!ENTITY self \"&other;\"><!ENTITY other \"&self;\">"
+    "<?VERBATIM \"pre\">]>";
+
+struct Parsed {
+  std::string text;   // raw bytes of the instance's text
+  std::string prolog; // the prolog's instructions written after it
+  std::string tree;   // "P[0,15)(B[6,9))"
+  std::vector<std::string> messages;
+  std::string marks;  // "1@1 "
+};
+
+void DumpTree(const ElemNode* node, std::string& out) {
+  for (; node; node = node->NextSibling()) {
+    out += std::string(node->TypeNameText()) + "[" + std::to_string(node->Start()) + "," +
+           std::to_string(node->End()) + ")";
+    if (node->FirstChild()) {
+      out += "(";
+      DumpTree(node->FirstChild(), out);
+      out += ")";
+    }
+  }
+}
+
+Parsed Parse(const std::string& doc) {
+  ParseRecorder recorder;
+  auto parser = test::NewParser(recorder);
+  test::ParseDocText(*parser, doc, false);
+  Parsed out;
+  SgmlDoc* d = parser->Document();
+  int64_t length = d->TextLength();
+  if (d->Text() && length > 0) {
+    std::string buffer(length + 1, '\0');
+    d->Text()->CopyText(buffer.data(), 0, static_cast<int32_t>(length), false);
+    out.text = buffer.substr(0, length);
+  }
+  if (TextMark* first = d->FirstPrologMark()) {
+    out.prolog = out.text.substr(first->Position());
+    out.text.resize(first->Position());
+  }
+  DumpTree(d->Root(), out.tree);
+  out.messages = recorder.Messages();
+  for (TextMark* m = d->Marks().First(); m; m = m->NextMark())
+    out.marks += std::to_string(m->Kind()) + "@" + std::to_string(m->Position()) + " ";
+  return out;
+}
+
+struct Case {
+  const char* what;
+  std::string instance;
+  std::string text;
+  std::string tree;
+  std::vector<std::string> messages;
+};
+
+void RunCases(const std::vector<Case>& cases) {
+  test::TestContext context;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Parsed p = Parse(kDtd + c.instance);
+    EXPECT_EQ(p.text, c.text);
+    if (!c.tree.empty()) {
+      EXPECT_EQ(p.tree, c.tree);
+    }
+    EXPECT_EQ(p.messages, c.messages);
+  }
+}
+
+TEST(SgmlInstance, TextAndWhiteSpace) {
+  RunCases({
+      {"text around a child", "<p>Hello <b>big</b> world</p>", "Hello big world",
+       "P[0,15)(B[6,9))", {}},
+      {"line ends after a start and before an end tag", "<p>\ntext\n</p>", "text", "P[0,4)", {}},
+      {"a line end before a start tag is a blank", "<p>a\n<b>b</b></p>", "a b", "P[0,3)(B[2,3))",
+       {}},
+      {"runs of white space", "<p>a   \n\n  b</p>", "a b", "", {}},
+      {"an empty element holds one blank", "<p></p>", " ", "P[0,1)", {}},
+      {"no character data, no white space", "<l> <i>x</i> <i>y</i> </l>", "xy", "", {}},
+      {"comments in content", "<p>a<!-- c -->b</p>", "ab", "", {}},
+      {"preserve mode", "<pre>\na\n  b</pre>", "a \x01\x01" "b", "", {}},
+      {"CR LF line ends", "<p>\r\ntext\r\n</p>", "text", "P[0,4)", {}},
+      {"lone CR line ends", "<p>a\r<b>b</b></p>", "a b", "P[0,3)(B[2,3))", {}},
+  });
+}
+
+TEST(SgmlInstance, TagsAndMinimisation) {
+  RunCases({
+      {"end tag of an element not open", "<p>a</x></p>", "a", "P[0,1)", {"W20 X"}},
+      {"end tag of an EMPTY element", "<p>a</e></p>", "a", "P[0,1)", {}},
+      {"an end tag closes descendants", "<p><b>t</p>", "t", "P[0,1)(B[0,1))", {}},
+      {"empty end tag", "<p>a<b>b</>c</p>", "abc", "P[0,3)(B[1,2))", {}},
+      {"empty start tag", "<p><b>a</b><>b</></p>", "ab", "P[0,2)(B[0,1)B[1,2))", {}},
+      {"empty start tag at the start", "<>a</p>", "a", "P[0,1)", {}},
+      {"null end tag", "<p><b/text/</p>", "text", "P[0,4)(B[0,4))", {}},
+      {"XML empty tag", "<p>a<e/>b</p>", "a b", "P[0,3)(E[1,2))", {}},
+      {"unclosed tags", "<p<b>a</b</p>", "a", "P[0,1)(B[0,1))", {}},
+      {"bad start tag close", "<p x=1 =</p>", "", "", {"W15 X", "E27"}},
+      {"bad end tag close", "<p></p x>", " ", "", {"E28"}},
+      {"input ends inside an element", "<p>a", "a", "", {"E51"}},
+      {"nothing after the document element", "<p>a</p>junk<b>", "a", "P[0,1)", {}},
+  });
+}
+
+TEST(SgmlInstance, NestingLimit) {
+  test::TestContext context;
+  std::string ok = "<!DOCTYPE b [<!ELEMENT b - - ANY>]>";
+  std::string deep = ok;
+  for (int i = 0; i < 48; ++i) ok += "<b>";
+  for (int i = 0; i < 48; ++i) ok += "</b>";
+  EXPECT_TRUE(Parse(ok).messages.empty());
+  for (int i = 0; i < 49; ++i) deep += "<b>";
+  EXPECT_EQ(Parse(deep).messages, std::vector<std::string>{"E13"});
+}
+
+TEST(SgmlInstance, References) {
+  RunCases({
+      {"undefined entity", "<p>&zz;</p>", "&zz;", "", {"W3 zz"}},
+      {"text entity", "<p>a&x;b</p>", "a[x]b", "", {}},
+      {"entity holding markup", "<p>&m;</p>", "x", "P[0,1)(B[0,1))", {}},
+      {"CDATA entity", "<p>&cd;</p>", "<b>", "P[0,3)", {}},
+      {"character references", "<p>&#65;&#x41;&#SPACE;b&#RE;</p>", "AA b", "", {}},
+      {"unallowed character entity", "<p>&#foo;</p>", " ", "", {"W7 foo"}},
+      {"reference above one byte", "<p>&#8212;</p>", "&#8212;", "", {"W7 8212"}},
+      {"& and &# alone stay", "<p>& &#</p>", "& &#", "", {}},
+      {"a line end after a reference goes", "<p>&x\nb</p>", "[x]b", "", {}},
+      {"recursive entity", "<p>&self;</p>", "", "", {"E9 self"}},
+  });
+}
+
+TEST(SgmlInstance, MarkedSectionsAndDeclaredContent) {
+  RunCases({
+      {"CDATA section", "<p><![CDATA[<b>&x;]]></p>", "<b>&x;", "P[0,6)", {}},
+      {"RCDATA section", "<p><![RCDATA[<b>&x;]]></p>", "<b>[x]", "P[0,6)", {}},
+      {"IGNORE skips nested sections", "<p>a<![IGNORE[<![INCLUDE[x]]>y]]>b</p>", "ab", "", {}},
+      {"INCLUDE parses", "<p><![INCLUDE[<b>x</b>]]></p>", "x", "P[0,1)(B[0,1))", {}},
+      {"brackets in INCLUDE", "<p><![INCLUDE[a]b]]c]]></p>", "a]b]]c", "", {}},
+      {"bracket outside a section", "<p>a]b</p>", "a]b", "", {}},
+      {"CDATA element", "<p><s>a</b>c</sx</S></p>", "a</b>c</sx", "P[0,10)(S[0,10))", {}},
+      {"RCDATA element", "<p><r>a&x;</b></r></p>", "a[x]</b>", "", {}},
+  });
+}
+
+TEST(SgmlInstance, Attributes) {
+  const std::string dtd =
+      "<!DOCTYPE d [<!ELEMENT d - - ANY><!ATTLIST d align (left|center) left "
+      "n NMTOKEN #IMPLIED c CDATA #IMPLIED f CDATA #FIXED \"f\" req CDATA #REQUIRED "
+      "id ID #IMPLIED ref IDREF #IMPLIED refs IDREFS #IMPLIED>]>";
+  test::TestContext context;
+  ParseRecorder recorder;
+  auto parser = test::NewParser(recorder);
+  test::ParseDocText(*parser,
+                     dtd + "<d req=x><d center n=ab c='Ab' f=g req=y id=X1 ref=x2 refs='x1 x9'>"
+                           "</d><d req=y align=left id=x2 foo=1></d><d req=z id=X1></d></d>",
+                     false);
+  EXPECT_EQ(recorder.Messages(), (std::vector<std::string>{"W15 FOO", "W19 X1"}));
+  ElemNode* root = parser->Document()->Root();
+  ASSERT_NE(root, nullptr);
+  ElemNode* first = root->FirstChild();
+  ASSERT_NE(first, nullptr);
+  EXPECT_STREQ(first->GetAttr("ALIGN"), "CENTER");
+  EXPECT_STREQ(first->GetAttr("N"), "AB");
+  EXPECT_STREQ(first->GetAttr("C"), "Ab");
+  EXPECT_STREQ(first->GetAttr("F"), "f");
+  ElemNode* second = first->NextSibling();
+  ASSERT_NE(second, nullptr);
+  EXPECT_STREQ(second->GetAttr("ALIGN"), "LEFT");  // the default, not stored
+  std::string stored;
+  for (AttrValue* const* v = second->GetAttrs(); v && *v; ++v) stored += (*v)->NameText() + std::string(" ");
+  EXPECT_EQ(stored, "REQ ID FOO ");
+  EXPECT_STREQ(second->GetAttr("FOO"), "1");
+  EXPECT_EQ(parser->Document()->FindById("X1"), first);
+  // IDREF X2 resolves (target flag 1, referrer flag 2); IDREFS X1 names the element itself and
+  // X9 nothing (flag 4).
+  EXPECT_EQ(second->Flags() & 0x07, 0x01);
+  EXPECT_EQ(first->Flags() & 0x07, 0x07);
+}
+
+TEST(SgmlInstance, RequiredAttributeAndUndeclaredName) {
+  test::TestContext context;
+  const std::string dtd =
+      "<!DOCTYPE d [<!ELEMENT d - - ANY><!ATTLIST d req CDATA #REQUIRED>]>";
+  EXPECT_EQ(Parse(dtd + "<d></d>").messages, std::vector<std::string>{"W18 REQ"});
+  EXPECT_EQ(Parse(dtd + "<d req=a foo></d>").messages,
+            (std::vector<std::string>{"W15 FOO", "E47"}));
+}
+
+}  // namespace
+}  // namespace vm
