@@ -14,7 +14,8 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <unordered_set>
+#include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "sgml/AttrDefSet.h"
@@ -212,8 +213,8 @@ class SgmlParser {
 
   std::vector<Input> inputs_;
   std::vector<Nidref> nidrefs_;
-  // SDATA texts the replacement map was asked for in this parse.
-  std::unordered_set<std::string> sdataAsked_;
+  // The SDATA map's answers in this parse, by SDATA text: the replacement or none.
+  std::unordered_map<std::string, std::optional<std::string>> sdataCache_;
 };
 
 }  // namespace vm
