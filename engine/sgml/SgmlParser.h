@@ -46,6 +46,10 @@ class SgmlParser {
   static constexpr size_t kExpandedLiteralMax = 4000;
   static constexpr size_t kIdLiteralMax = 255;
   static constexpr size_t kMaxAttlistDefs = 100;
+  // Nesting limits that keep the recursive descent off the end of the stack: a deeper model
+  // group stops the parse with error 42, a deeper marked section with error 44.
+  static constexpr int kMaxGroupDepth = 256;
+  static constexpr int kMaxSectionDepth = 256;
 
   // The four global attribute sets.
   enum GlobalSet { kElemImplicit = 0, kElemAll = 1, kNotationImplicit = 2, kNotationAll = 3 };
@@ -175,6 +179,8 @@ class SgmlParser {
   uint8_t declFlags_ = 0;
   int last_ = -1;
   int instanceReached_ = -1;
+  int groupDepth_ = 0;
+  int sectionDepth_ = 0;
   const unsigned char* nameMap_;
   std::string name_;
   std::string literal_;
@@ -199,6 +205,7 @@ class SgmlParser {
   bool ReadNameInto(std::string& out, const unsigned char* map, bool rawNames);
   void ParseElementContent(std::vector<ElementType*>& types);
   void ParseModelGroup();
+  void ParseModelGroupBody();
   void ParseContentToken();
   void SkipDataTagPattern();
   void ReadExceptions(NameList** exclusions, NameList** inclusions);
