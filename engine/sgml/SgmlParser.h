@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -49,6 +50,10 @@ class SgmlParser {
   static constexpr size_t kExpandedLiteralMax = 4000;
   static constexpr size_t kIdLiteralMax = 255;
   static constexpr size_t kMaxAttlistDefs = 100;
+  // Nesting limits that keep the recursive descent off the end of the stack: a deeper model
+  // group stops the parse with error 42, a deeper marked section with error 44.
+  static constexpr int kMaxGroupDepth = 256;
+  static constexpr int kMaxSectionDepth = 256;
 
   // The four global attribute sets.
   enum GlobalSet { kElemImplicit = 0, kElemAll = 1, kNotationImplicit = 2, kNotationAll = 3 };
@@ -179,6 +184,8 @@ class SgmlParser {
   uint8_t declFlags_ = 0;
   int last_ = -1;
   int instanceReached_ = -1;
+  int groupDepth_ = 0;
+  int sectionDepth_ = 0;
   const unsigned char* nameMap_;
   std::string name_;
   std::string literal_;
@@ -203,6 +210,7 @@ class SgmlParser {
   bool ReadNameInto(std::string& out, const unsigned char* map, bool rawNames);
   void ParseElementContent(std::vector<ElementType*>& types);
   void ParseModelGroup();
+  void ParseModelGroupBody();
   void ParseContentToken();
   void SkipDataTagPattern();
   void ReadExceptions(NameList** exclusions, NameList** inclusions);
@@ -309,12 +317,13 @@ class SgmlParser {
   int preserve_ = 0;
   int msDepth_ = 0;
   long entityOpenings_ = 0;
-  std::unordered_map<std::string, std::unique_ptr<SdataReplacement>> sdataCache_;
+  // The SDATA map's answers with their fonts for references in content, by SDATA text.
+  std::unordered_map<std::string, std::unique_ptr<SdataReplacement>> sdataAnswers_;
 
   std::vector<Input> inputs_;
   std::vector<Nidref> nidrefs_;
-  // SDATA texts the replacement map was asked for in this parse.
-  std::unordered_set<std::string> sdataAsked_;
+  // The SDATA map's answers in this parse, by SDATA text: the replacement or none.
+  std::unordered_map<std::string, std::optional<std::string>> sdataCache_;
 };
 
 // The literal after separators in an instruction's text: the position after its quote and, in

@@ -358,13 +358,13 @@ void SgmlParser::PutEntityText(Entity* entity, const std::string& name) {
 
 void SgmlParser::PutSdataRef(const char* text) {
   // The map is asked once per text and parse; the answer is cached either way.
-  auto found = sdataCache_.find(text);
-  if (found == sdataCache_.end()) {
+  auto found = sdataAnswers_.find(text);
+  if (found == sdataAnswers_.end()) {
     EngineContext* context = CurrentEngineContext();
     NullSdataMap* map = context ? context->GetSdataMap() : nullptr;
     std::unique_ptr<SdataReplacement> answer = map ? map->Lookup(text) : nullptr;
     if (!answer || !answer->text) Warning(5, text);
-    found = sdataCache_.emplace(text, std::move(answer)).first;
+    found = sdataAnswers_.emplace(text, std::move(answer)).first;
   }
   const SdataReplacement* entry = found->second.get();
   if (!entry || !entry->text) {

@@ -279,12 +279,17 @@ void SgmlParser::ExpandReference(size_t limit) {
   const char* text = entity ? entity->GetText() : nullptr;
   if (text && entity->GetType() == kReservedSdata) {
     // The map is asked once per text and parse; without a replacement the characters stay.
-    if (sdataAsked_.insert(text).second) {
+    auto cached = sdataCache_.find(text);
+    if (cached == sdataCache_.end()) {
       EngineContext* context = CurrentEngineContext();
       NullSdataMap* map = context ? context->GetSdataMap() : nullptr;
-      if (!map || !map->Lookup(text)) Warning(5, text);
+      std::unique_ptr<SdataReplacement> found = map ? map->Lookup(text) : nullptr;
+      std::optional<std::string> replacement;
+      if (found && found->text) replacement = *found->text;
+      else Warning(5, text);
+      cached = sdataCache_.emplace(text, std::move(replacement)).first;
     }
-    text = nullptr;
+    text = cached->second ? cached->second->c_str() : nullptr;
   }
   if (!text) {
     PutLiteral('&', limit);

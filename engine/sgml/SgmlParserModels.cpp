@@ -118,6 +118,16 @@ void SgmlParser::ReadExceptions(NameList** exclusions, NameList** inclusions) {
 
 void SgmlParser::ParseModelGroup() {
   // Entered after "(".
+  if (groupDepth_ >= kMaxGroupDepth) {
+    Error(42, nullptr);
+    return;
+  }
+  ++groupDepth_;
+  ParseModelGroupBody();
+  --groupDepth_;
+}
+
+void SgmlParser::ParseModelGroupBody() {
   int c;
   do {
     ParseContentToken();

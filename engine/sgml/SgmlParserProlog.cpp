@@ -223,7 +223,14 @@ void SgmlParser::ParseMarkedSection() {
     SkipIgnoredSection();
     return;
   }
-  if (ParseDecls(']') != ']') {
+  if (sectionDepth_ >= kMaxSectionDepth) {
+    Error(44, nullptr);
+    return;
+  }
+  ++sectionDepth_;
+  int end = ParseDecls(']');
+  --sectionDepth_;
+  if (end != ']') {
     if (!stop_) Error(44, nullptr);
     return;
   }

@@ -83,11 +83,16 @@ struct StopCase {
 };
 
 TEST(SgmlParserInput, InputErrorsStopTheParse) {
+  std::string nestedSections;
+  for (int i = 0; i < 300; ++i) nestedSections += "<![[";
   const std::vector<StopCase> cases = {
       {"end inside a declaration", "<!ENTITY e \"x\"", {"E51"}},
       {"end inside a literal", "<!ENTITY e \"x", {"E51"}},
       {"end inside a comment", "<!ENTITY -- x", {"E51"}},
       {"unclosed group", "<!ELEMENT (a|b - - ANY>", {"E42"}},
+      {"model groups nested too deep",
+       "<!ELEMENT a - - " + std::string(300, '(') + "b" + std::string(300, ')') + ">", {"E42"}},
+      {"marked sections nested too deep", nestedSections, {"E44"}},
       {"name too long", "<!ELEMENT " + std::string(4097, 'n') + " - - ANY>", {"E21"}},
       // Parameter literals expand their references when declared, so b is not there yet.
       {"reference in a literal to a later entity", "<!ENTITY % a \"%b;\"><!ENTITY % b \"x\">"
