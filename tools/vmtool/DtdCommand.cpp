@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ParseMessageTexts.h"
+#include "ToolSupport.h"
 #include "core/Atom.h"
 #include "sgml/AttrDef.h"
 #include "sgml/AttrValue.h"
@@ -34,51 +35,6 @@ namespace vmtool {
 namespace {
 
 using namespace vm;
-
-// Asks each catalog in turn; the last one with the caller's fallback.
-class CatalogSequence : public EntityResolver {
- public:
-  std::vector<std::unique_ptr<Catalog>> catalogs;
-
-  CountedRef<StorageName> ResolvePublic(const char* publicId, int fallback) override {
-    for (size_t i = 0; i < catalogs.size(); ++i) {
-      bool last = i + 1 == catalogs.size();
-      if (auto found = catalogs[i]->ResolvePublic(publicId, last ? fallback : 0)) return found;
-    }
-    return {};
-  }
-  CountedRef<StorageName> ResolveEntity(const char* name, int parameter, int fallback) override {
-    for (size_t i = 0; i < catalogs.size(); ++i) {
-      bool last = i + 1 == catalogs.size();
-      if (auto found = catalogs[i]->ResolveEntity(name, parameter, last ? fallback : 0))
-        return found;
-    }
-    return {};
-  }
-  CountedRef<StorageName> ResolveDoctype(const char* name, int fallback) override {
-    for (size_t i = 0; i < catalogs.size(); ++i) {
-      bool last = i + 1 == catalogs.size();
-      if (auto found = catalogs[i]->ResolveDoctype(name, last ? fallback : 0)) return found;
-    }
-    return {};
-  }
-};
-
-std::string Absolute(const char* path) {
-  char buffer[PATH_MAX];
-  return realpath(path, buffer) ? std::string(buffer) : std::string(path);
-}
-
-int Report(const VmParseRecord* record, VmWord) {
-  if (record->number == HostSgmlParser::kProgress) return 1;
-  std::fprintf(stderr, "%c%ld %s:%ld %s\n", record->severity ? 'E' : 'W',
-               static_cast<long>(record->number), reinterpret_cast<const char*>(record->location),
-               static_cast<long>(record->position),
-               ParseMessageText(static_cast<int>(record->number),
-                                reinterpret_cast<const char*>(record->text))
-                   .c_str());
-  return 1;
-}
 
 std::string Quote(const char* text) {
   std::string out = "\"";

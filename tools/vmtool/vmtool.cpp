@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "DtdCommand.h"
+#include "EsisCommand.h"
 #include "core/LibraryGlobals.h"
 #include "variant/Variant.h"
 
@@ -14,7 +15,11 @@ int Usage(FILE* out) {
       "  --help       show this text\n"
       "  --version    show the engine's version text\n"
       "  dtd [--catalog FILE]... [--entityrc FILE] [--public ID] [--prolog] [FILE]\n"
-      "               parse a DTD (or a document's prolog) and print what it declares\n",
+      "               parse a DTD (or a document's prolog) and print what it declares\n"
+      "  esis [--catalog FILE]... [--entityrc FILE] [--positions] [--marks] [--all-attrs] FILE\n"
+      "               parse a document and print its tree, text and instructions\n"
+      "  parse [--catalog FILE]... FILE\n"
+      "               parse a document into the full model and print one summary line\n",
       out);
   return out == stdout ? 0 : 2;
 }
@@ -32,6 +37,13 @@ int main(int argc, char** argv) {
   if (std::strcmp(command, "dtd") == 0) {
     vm::LibraryInit();
     int status = vmtool::RunDtdCommand(argc - 2, argv + 2);
+    vm::LibraryFini();
+    return status;
+  }
+  if (std::strcmp(command, "esis") == 0 || std::strcmp(command, "parse") == 0) {
+    vm::LibraryInit();
+    int status = std::strcmp(command, "esis") == 0 ? vmtool::RunEsisCommand(argc - 2, argv + 2)
+                                                   : vmtool::RunParseCommand(argc - 2, argv + 2);
     vm::LibraryFini();
     return status;
   }

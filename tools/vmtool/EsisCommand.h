@@ -1,0 +1,12 @@
+// "vmtool esis" and "vmtool parse": parse a document into the full model and print it in an
+// ESIS-like form, or one summary line.
+#pragma once
+
+namespace vmtool {
+
+// argv holds the arguments after the command. Answer the exit status: 0 parsed, 1 the parse
+// stopped, 2 bad usage.
+int RunEsisCommand(int argc, char** argv);
+int RunParseCommand(int argc, char** argv);
+
+}  // namespace vmtool

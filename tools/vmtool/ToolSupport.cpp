@@ -1,0 +1,72 @@
+// What the vmtool commands share.
+#include "ToolSupport.h"
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+
+#include "ParseMessageTexts.h"
+#include "sgml/HostSgmlParser.h"
+
+namespace vmtool {
+
+using namespace vm;
+
+// Asks each catalog in turn; the last one with the caller's fallback.
+CountedRef<StorageName> CatalogSequence::ResolvePublic(const char* publicId, int fallback) {
+  for (size_t i = 0; i < catalogs.size(); ++i) {
+    bool last = i + 1 == catalogs.size();
+    if (auto found = catalogs[i]->ResolvePublic(publicId, last ? fallback : 0)) return found;
+  }
+  return {};
+}
+
+CountedRef<StorageName> CatalogSequence::ResolveEntity(const char* name, int parameter,
+                                                       int fallback) {
+  for (size_t i = 0; i < catalogs.size(); ++i) {
+    bool last = i + 1 == catalogs.size();
+    if (auto found = catalogs[i]->ResolveEntity(name, parameter, last ? fallback : 0))
+      return found;
+  }
+  return {};
+}
+
+CountedRef<StorageName> CatalogSequence::ResolveDoctype(const char* name, int fallback) {
+  for (size_t i = 0; i < catalogs.size(); ++i) {
+    bool last = i + 1 == catalogs.size();
+    if (auto found = catalogs[i]->ResolveDoctype(name, last ? fallback : 0)) return found;
+  }
+  return {};
+}
+
+std::string Absolute(const char* path) {
+  char buffer[PATH_MAX];
+  return realpath(path, buffer) ? std::string(buffer) : std::string(path);
+}
+
+int Report(const VmParseRecord* record, VmWord) {
+  if (record->number == HostSgmlParser::kProgress) return 1;
+  std::fprintf(stderr, "%c%ld %s:%ld %s\n", record->severity ? 'E' : 'W',
+               static_cast<long>(record->number), reinterpret_cast<const char*>(record->location),
+               static_cast<long>(record->position),
+               ParseMessageText(static_cast<int>(record->number),
+                                reinterpret_cast<const char*>(record->text))
+                   .c_str());
+  return 1;
+}
+
+ToolContext::ToolContext() : previous_(CurrentContext()) {
+  const char* tmp = std::getenv("TMPDIR");
+  tempHome_ = tmp && *tmp ? tmp : "/tmp";
+  while (tempHome_.size() > 1 && tempHome_.back() == '/') tempHome_.pop_back();
+  SetCurrentContext(this);
+}
+
+ToolContext::~ToolContext() { SetCurrentContext(previous_); }
+
+int ToolContext::ShowMessage(int number, intptr_t, intptr_t, intptr_t, intptr_t) {
+  std::fprintf(stderr, "vmtool: engine message %d\n", number);
+  return 0;
+}
+
+}  // namespace vmtool
