@@ -257,6 +257,7 @@ class SgmlParser {
   bool ContentCloseBracket();
   void ParseMarkupInContent(bool recordEnd);
   void SkipDeclInContent();
+  bool NameStart(int c) const;
   void ParseContentMarkedSection();
   void ParseStartTag(ElementType* type);
   ElementType* UndeclaredType();

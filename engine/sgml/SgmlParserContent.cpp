@@ -167,7 +167,14 @@ void SgmlParser::ParseMarkupInContent(bool recordEnd) {
       SkipDeclInContent();
     }
   } else if (c == '/') {
-    ParseEndTag();
+    int next = ReadContentChar();
+    PushBack(next);
+    if (next == '>' || NameStart(next)) {
+      ParseEndTag();
+    } else {
+      PutChar('<');
+      PutChar('/');
+    }
   } else if (c == '?') {
     FlushBlank();
     ReadPi(6);
@@ -178,13 +185,19 @@ void SgmlParser::ParseMarkupInContent(bool recordEnd) {
     }
     PushBack('>');
     ParseStartTag(lastStarted_);
-  } else if (c != 0 && nameMap_[c]) {
+  } else if (NameStart(c)) {
     PushBack(c);
     ParseStartTag(nullptr);
   } else {
     PushBack(c);
     PutChar('<');
   }
+}
+
+bool SgmlParser::NameStart(int c) const {
+  // A tag's name starts with a letter (or, in XML, "_" and ":"): "<--" and "</1" are data.
+  if (c <= 0 || c >= 128) return false;
+  return std::isalpha(c) || (xml_ && (c == '_' || c == ':'));
 }
 
 void SgmlParser::SkipDeclInContent() {

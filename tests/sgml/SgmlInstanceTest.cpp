@@ -124,6 +124,7 @@ TEST(SgmlInstance, TagsAndMinimisation) {
       {"bad start tag close", "<p x=1 =</p>", "", "", {"W15 X", "E27"}},
       {"bad end tag close", "<p></p x>", " ", "", {"E28"}},
       {"input ends inside an element", "<p>a", "a", "", {"E51"}},
+      {"< and </ before no letter are data", "<p>a <-- b </1 c</p>", "a <-- b </1 c", "", {}},
       {"nothing after the document element", "<p>a</p>junk<b>", "a", "P[0,1)", {}},
   });
 }
