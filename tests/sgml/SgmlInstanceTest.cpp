@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -210,6 +211,102 @@ TEST(SgmlInstance, RequiredAttributeAndUndeclaredName) {
   EXPECT_EQ(Parse(dtd + "<d></d>").messages, std::vector<std::string>{"W18 REQ"});
   EXPECT_EQ(Parse(dtd + "<d req=a foo></d>").messages,
             (std::vector<std::string>{"W15 FOO", "E47"}));
+}
+
+}  // namespace
+}  // namespace vm
+
+namespace vm {
+namespace {
+
+struct PiDoc {
+  std::unique_ptr<HostSgmlParser> parser;
+  ParseRecorder recorder;
+  Parsed parsed;
+};
+
+TEST(SgmlInstructions, InContentAndInTheProlog) {
+  test::TestContext context;
+  Parsed p = Parse("<?first\tpi>" + kDtd + "<?after \x80x><p>a<?in\tcontent>b</p>");
+  EXPECT_EQ(p.text, "ain contentb");
+  // The prolog's instructions follow in reading order: before, inside and after the DOCTYPE.
+  EXPECT_EQ(p.prolog, "first piVERBATIM \"pre\"after  x");
+  EXPECT_EQ(p.marks, "6@1 7@12 8@20 9@34 ");
+  EXPECT_TRUE(p.messages.empty());
+}
+
+TEST(SgmlInstructions, LengthLimit) {
+  test::TestContext context;
+  EXPECT_TRUE(Parse(kDtd + "<p><?" + std::string(4089, 'x') + "></p>").messages.empty());
+  EXPECT_EQ(Parse(kDtd + "<p><?" + std::string(4090, 'x') + "></p>").messages,
+            std::vector<std::string>{"E12"});
+}
+
+TEST(SgmlInstructions, EngineInstructions) {
+  test::TestContext context;
+  ParseRecorder recorder;
+  auto parser = test::NewParser(recorder);
+  test::ParseDocText(*parser,
+                     "<!DOCTYPE book [<!ELEMENT book - - ANY><!ELEMENT title - - ANY>"
+                     "<!ELEMENT pre - - ANY><!ELEMENT code - - ANY>]>"
+                     "<?stylespec \"Screen\" \"a.ssh\"><?STYLESPEC \"One\"><?STYLESPECX \"a\" \"b\">"
+                     "<?NAVIGATOR \"Nav\" \"n.nav\"><?VERBATIM \"PRE,CODE nothing\">"
+                     "<?DOCTITLE \"BOOK,TITLE\"><?DOCTITLE \"X\">"
+                     "<book><title>The title</title></book>",
+                     false);
+  EXPECT_TRUE(recorder.Messages().empty());
+  SgmlDoc* doc = parser->Document();
+  ASSERT_EQ(doc->StyleSpecs().size(), 2u);
+  EXPECT_STREQ(doc->StyleSpecs()[0]->GetName(), "Screen");
+  EXPECT_EQ(doc->StyleSpecs()[0]->Kind(), 0);
+  EXPECT_EQ(doc->StyleSpecs()[1]->Kind(), 1);
+  EXPECT_EQ(parser->GetDtd()->FindElemType("PRE")->Flags() & 0x10, 0x10);
+  EXPECT_EQ(parser->GetDtd()->FindElemType("CODE")->Flags() & 0x10, 0x10);
+  EXPECT_EQ(parser->TitlePath(), "BOOK,TITLE");
+  EXPECT_STREQ(doc->Title(), "The title");
+}
+
+TEST(SgmlInstructions, PiTokens) {
+  size_t length = 0;
+  const char* text = " \"a b\" 'c'";
+  const char* lit = PiNextLiteral(text, length);
+  ASSERT_NE(lit, nullptr);
+  EXPECT_EQ(std::string(lit, length), "a b");
+  EXPECT_EQ(PiNextLiteral(" \"open", length), nullptr);
+  EXPECT_EQ(PiNextLiteral(" name", length), nullptr);
+  struct Case {
+    const char* text;
+    const char* token;  // none: no token
+  };
+  for (const Case& c : std::vector<Case>{{"X #ARCHFORM y", "#ARCHFORM"},
+                                         {"X * y", "*"},
+                                         {"X 'q r'", "q r"},
+                                         {"X \"open", nullptr},
+                                         {"X ;", nullptr},
+                                         {"X  name2 z", "name2"}}) {
+    SCOPED_TRACE(c.text);
+    const char* token = PiNextToken(c.text, length);
+    if (!c.token) {
+      EXPECT_EQ(token, nullptr);
+    } else {
+      ASSERT_NE(token, nullptr);
+      EXPECT_EQ(std::string(token, length), c.token);
+    }
+  }
+}
+
+TEST(SgmlXml, SwitchAtByteZeroOnly) {
+  test::TestContext context;
+  Parsed xml = Parse("<?xml version=\"1.0\"?><Doc><Item Kind=\"a\"/>&lt;&gt;&amp;&apos;&quot;"
+                     "<?p a?b?></Doc>");
+  EXPECT_EQ(xml.tree, "Doc[0,11)(Item[0,1))");
+  EXPECT_EQ(xml.text, " <>&'\"p a?b");
+  EXPECT_TRUE(xml.messages.empty());
+  Parsed late = Parse("\n<?xml version=\"1.0\"?><doc></doc>");
+  EXPECT_EQ(late.tree, "DOC[0,1)");
+  EXPECT_EQ(late.marks, "7@1 ");
+  Parsed sheet = Parse("<?xml-stylesheet href=\"s\"?><doc></doc>");
+  EXPECT_EQ(sheet.tree, "DOC[0,1)");
 }
 
 }  // namespace
