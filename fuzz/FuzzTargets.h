@@ -15,6 +15,7 @@ int FuzzEntityRc(const uint8_t* data, size_t size);
 int FuzzSdataMap(const uint8_t* data, size_t size);
 int FuzzSdataMpc(const uint8_t* data, size_t size);
 int FuzzDtd(const uint8_t* data, size_t size);
+int FuzzDoc(const uint8_t* data, size_t size);
 
 struct FuzzTarget {
   const char* name;
@@ -28,6 +29,7 @@ inline constexpr FuzzTarget kFuzzTargets[] = {
     {"sdatamap", FuzzSdataMap},
     {"sdatampc", FuzzSdataMpc},
     {"dtd", FuzzDtd},
+    {"doc", FuzzDoc},
 };
 
 // The target of that name, or none.
