@@ -311,3 +311,44 @@ TEST(SgmlXml, SwitchAtByteZeroOnly) {
 
 }  // namespace
 }  // namespace vm
+
+namespace vm {
+namespace {
+
+TEST(SgmlInstanceRobustness, EntitiesThatFanOutAndWriteNothingStop) {
+  test::TestContext context;
+  // Ten levels, each referring ten times to the next: 10^10 openings without the limit.
+  std::string dtd = "<!DOCTYPE p [<!ELEMENT p - - ANY><!ENTITY e9 \"\">";
+  for (int level = 8; level >= 0; --level) {
+    std::string next = "&e" + std::to_string(level + 1) + ";";
+    std::string text;
+    for (int i = 0; i < 10; ++i) text += next;
+    dtd += "<!ENTITY e" + std::to_string(level) + " \"" + text + "\">";
+  }
+  Parsed p = Parse(dtd + "]><p>&e0;</p>");
+  ASSERT_EQ(p.messages.size(), 1u);
+  EXPECT_EQ(p.messages[0].substr(0, 3), "E9 ");
+}
+
+TEST(SgmlInstanceRobustness, CutAndFlippedDocumentsParse) {
+  test::TestContext context;
+  const std::string doc =
+      kDtd + "<p>Hello <b>big</b> &x;&m;&cd;&#65;<![CDATA[<b>]]><pre>\na\n  b</pre>"
+             "<?pi x><b/net/<s>a</b></S>&zz;</p>";
+  unsigned seed = 12345;
+  for (size_t cut = 0; cut <= doc.size(); cut += 7) Parse(doc.substr(0, cut));
+  for (int round = 0; round < 200; ++round) {
+    std::string flipped = doc;
+    for (int i = 0; i < 3; ++i) {
+      seed = seed * 1103515245u + 12345u;
+      size_t at = (seed >> 8) % flipped.size();
+      flipped[at] = static_cast<char>(flipped[at] ^ (1 << ((seed >> 4) % 8)));
+    }
+    Parse(flipped);
+  }
+  // The unchanged document still gives its text after all that.
+  EXPECT_TRUE(Parse(doc).messages == std::vector<std::string>{"W3 zz"});
+}
+
+}  // namespace
+}  // namespace vm
