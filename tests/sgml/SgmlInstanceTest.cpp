@@ -12,6 +12,7 @@
 #include "sgml/AttrValue.h"
 #include "sgml/ElemNode.h"
 #include "sgml/ElementType.h"
+#include "sgml/LinkRuleTable.h"
 #include "sgml/SgmlDoc.h"
 #include "sgml/TextMark.h"
 #include "support/TestContext.h"
@@ -348,6 +349,51 @@ TEST(SgmlInstanceRobustness, CutAndFlippedDocumentsParse) {
   }
   // The unchanged document still gives its text after all that.
   EXPECT_TRUE(Parse(doc).messages == std::vector<std::string>{"W3 zz"});
+}
+
+}  // namespace
+}  // namespace vm
+
+namespace vm {
+namespace {
+
+TEST(SgmlInstanceModel, DataEntitiesLinksAndNidref) {
+  test::TestContext context;
+  ParseRecorder recorder;
+  auto parser = test::NewParser(recorder);
+  test::ParseDocText(
+      *parser,
+      "<?TAGLINK gnlink \"GRAPHNAV\"><?TAGLINK x><?ATTLINK linktype xref \"TEI-P3\" \"V\">"
+      "<?ATTLINK linktype xref><?TAGLINK #ARCHFORM f a \"T\">"
+      "<!DOCTYPE d [<!ELEMENT d - - ANY><!ELEMENT gnlink - - ANY><!ELEMENT r - - ANY>"
+      "<!ATTLIST r linktype CDATA #IMPLIED ref IDREF #IMPLIED pic ENTITY #IMPLIED>"
+      "<!NOTATION gif SYSTEM \"gif\"><!ENTITY g SYSTEM \"g.gif\" NDATA gif>"
+      "<?NIDREF r ref>]>"
+      "<d><gnlink>a</gnlink><r linktype=Xref ref=nothing pic=g>b</r>&g;</d>",
+      false);
+  EXPECT_TRUE(recorder.Messages().empty());
+  ElemNode* d = parser->Document()->Root();
+  ASSERT_NE(d, nullptr);
+  ElemNode* gnlink = d->FirstChild();
+  ElemNode* r = gnlink->NextSibling();
+  ElemNode* ref = r->NextSibling();
+  ASSERT_NE(ref, nullptr);
+  EXPECT_EQ(gnlink->Flags() & 0x10, 0x10);
+  const LinkRule* rule = parser->Document()->LinkRules().FindForElem(*gnlink);
+  ASSERT_NE(rule, nullptr);
+  EXPECT_STREQ(rule->TypeText(), "GRAPHNAV");
+  EXPECT_EQ(rule->ValueText(), nullptr);
+  EXPECT_EQ(r->Flags() & 0x10, 0x10);
+  // NIDREF: the unresolved IDREF sets no flag.
+  EXPECT_EQ(r->Flags() & 0x07, 0);
+  EXPECT_STREQ(ref->TypeNameText(), "#GIF");
+  // Text: "a", the ENTITY attribute's blank and "b", the reference's blank.
+  std::string marks;
+  for (TextMark* m = parser->Document()->Marks().First(); m; m = m->NextMark())
+    if (m->Kind() == TextMark::kEntityRef) marks += "4@" + std::to_string(m->Position()) + " ";
+  EXPECT_EQ(marks, "4@1 4@3 ");
+  EXPECT_EQ(ref->Start(), 3u);
+  EXPECT_EQ(ref->End(), 4u);
 }
 
 }  // namespace
