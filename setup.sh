@@ -13,7 +13,7 @@ packages=(
   fonts-liberation2 fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core
   # tests and comparisons (clang builds the fuzzers)
   xvfb xauth poppler-utils opensp sgml-data docbook w3c-sgml-lib libxml2-utils clang
-  libsgml-dtdparse-perl
+  libsgml-dtdparse-perl man-db linuxdoc-tools
 )
 
 missing=()
