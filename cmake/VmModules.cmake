@@ -45,6 +45,9 @@ function(vm_test_area label)
   target_compile_definitions(${target} PRIVATE
     VM_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
     VM_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures")
+  # Parsing the GoogleTest headers is most of a test file's compile time: parse them once per area.
+  target_precompile_headers(${target} PRIVATE
+    <gtest/gtest.h> <cstdint> <cstring> <memory> <string> <vector>)
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES LABELS ${label})

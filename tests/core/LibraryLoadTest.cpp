@@ -8,9 +8,12 @@
 #include <string>
 
 #include "api/Vellumat.h"
+#include "support/EnvOverride.h"
 #include "support/ScratchDir.h"
 
 namespace {
+
+using vm::test::EnvOverride;
 
 using TextFn = const char* (*)();
 using StartFn = VmWord (*)(VmWord, const char*, const char*, const char*, const char*, const char*,
@@ -29,23 +32,6 @@ VmWord CountEvents(VmWord, VmWord, VmWord, VmWord, VmWord userData) {
   return 1;
 }
 
-class EnvOverride {
- public:
-  EnvOverride(const char* name, const std::string& value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    setenv(name, value.c_str(), 1);
-  }
-  ~EnvOverride() {
-    if (old_)
-      setenv(name_, old_->c_str(), 1);
-    else
-      unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 TEST(LibraryLoad, EachLibraryWorksThroughItsExports) {
   vm::test::ScratchDir scratch;

@@ -12,6 +12,7 @@
 #include "core/EventTable.h"
 #include "core/LibraryGlobals.h"
 #include "core/TempFileTable.h"
+#include "support/EnvOverride.h"
 #include "support/ScratchDir.h"
 #include "sys/MessageBox.h"
 
@@ -31,15 +32,9 @@ std::pair<int, int> PngSize(const std::string& name) {
 
 // Runs unload and load again with WIN.INI at the given path.
 void ReloadWithIni(const std::string& ini) {
-  std::optional<std::string> old;
-  if (const char* current = std::getenv("VELLUMAT_WIN_INI")) old = current;
-  setenv("VELLUMAT_WIN_INI", ini.c_str(), 1);
+  test::EnvOverride winIni("VELLUMAT_WIN_INI", ini);
   LibraryFini();
   LibraryInit();
-  if (old)
-    setenv("VELLUMAT_WIN_INI", old->c_str(), 1);
-  else
-    unsetenv("VELLUMAT_WIN_INI");
 }
 
 TEST(Library, OffscreenIsOffOnlyForNo) {

@@ -7,11 +7,14 @@
 #include <optional>
 #include <string>
 
+#include "support/EnvOverride.h"
 #include "support/ScratchDir.h"
 #include "sys/Profile.h"
 
 namespace vm::sys {
 namespace {
+
+using vm::test::EnvOverride;
 
 void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
   std::filesystem::create_directories(path.parent_path());
@@ -71,26 +74,6 @@ TEST(Profile, ReadsByTheRulesOfTheProfileCalls) {
 }
 
 // Sets or unsets an environment variable for the length of a scope.
-class EnvOverride {
- public:
-  EnvOverride(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value)
-      setenv(name, value, 1);
-    else
-      unsetenv(name);
-  }
-  ~EnvOverride() {
-    if (old_)
-      setenv(name_, old_->c_str(), 1);
-    else
-      unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 TEST(Profile, LooksForWinIniInTheEnvironmentsOrder) {
   test::ScratchDir scratch;

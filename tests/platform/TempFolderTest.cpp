@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "support/EnvOverride.h"
 #include "support/ScratchDir.h"
 
 namespace vm {
@@ -16,20 +17,6 @@ namespace {
 // Points $TMPDIR at a scratch folder for one test and puts it back afterwards.
 class TempFolderTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const char* old = std::getenv("TMPDIR");
-    hadTmpdir_ = old != nullptr;
-    if (old) oldTmpdir_ = old;
-    setenv("TMPDIR", root_.Path().c_str(), 1);
-  }
-  void TearDown() override {
-    if (hadTmpdir_) {
-      setenv("TMPDIR", oldTmpdir_.c_str(), 1);
-    } else {
-      unsetenv("TMPDIR");
-    }
-  }
-
   // Checks that `folder` is a fresh private folder under the scratch root.
   void ExpectPrivate(const TempFolder& folder) {
     EXPECT_TRUE(folder.IsPrivate());
@@ -42,8 +29,7 @@ class TempFolderTest : public ::testing::Test {
   }
 
   test::ScratchDir root_;
-  bool hadTmpdir_ = false;
-  std::string oldTmpdir_;
+  test::EnvOverride tmpdir_{"TMPDIR", root_.Path()};
 };
 
 TEST_F(TempFolderTest, WritableFolderIsAnsweredAsGiven) {

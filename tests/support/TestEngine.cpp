@@ -12,24 +12,6 @@
 
 namespace vm::test {
 
-namespace {
-
-std::optional<std::string> SwapEnv(const char* name, const std::string& value) {
-  std::optional<std::string> old;
-  if (const char* current = std::getenv(name)) old = current;
-  setenv(name, value.c_str(), 1);
-  return old;
-}
-
-void RestoreEnv(const char* name, const std::optional<std::string>& old) {
-  if (old)
-    setenv(name, old->c_str(), 1);
-  else
-    unsetenv(name);
-}
-
-}  // namespace
-
 // The real host context with every ShowMessage recorded first.
 class TestEngine::RecordingContext : public HostContext {
  public:
@@ -55,8 +37,8 @@ TestEngine::TestEngine() : prog_(scratch_ / "prog/") {
   std::filesystem::create_directories(scratch_ / "prog/tmp");
   std::filesystem::create_directories(scratch_ / "tmpdir");
   WriteIni("");
-  oldIni_ = SwapEnv("VELLUMAT_WIN_INI", scratch_ / "win.ini");
-  oldTmpDir_ = SwapEnv("TMPDIR", scratch_ / "tmpdir");
+  iniVar_.emplace("VELLUMAT_WIN_INI", scratch_ / "win.ini");
+  tmpDirVar_.emplace("TMPDIR", scratch_ / "tmpdir");
   SetHostStrings({});
   sys::HeadlessBoxes().Clear();
 }
@@ -66,8 +48,8 @@ TestEngine::~TestEngine() {
   vm::Events().Clear();
   sys::ModuleDestroy(module_);
   sys::HeadlessBoxes().Clear();
-  RestoreEnv("VELLUMAT_WIN_INI", oldIni_);
-  RestoreEnv("TMPDIR", oldTmpDir_);
+  tmpDirVar_.reset();
+  iniVar_.reset();
 }
 
 void TestEngine::WriteIni(const std::string& content) {

@@ -19,6 +19,7 @@
 #include "api/Vellumat.h"
 #include "api/VirtualFileEntry.h"
 #include "core/HostContext.h"
+#include "support/EnvOverride.h"
 #include "support/ScratchDir.h"
 #include "support/TestContext.h"
 #include "sys/Module.h"
@@ -102,8 +103,8 @@ class TestEngine {
 
   ScratchDir scratch_;
   std::string prog_;
-  std::optional<std::string> oldIni_;
-  std::optional<std::string> oldTmpDir_;
+  std::optional<EnvOverride> iniVar_;
+  std::optional<EnvOverride> tmpDirVar_;
   sys::ModuleHandle module_ = 0;
   void RebuildHostModule();
 
