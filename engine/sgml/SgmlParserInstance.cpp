@@ -269,11 +269,16 @@ void SgmlParser::LinkNode(ElemNode* node) {
 bool SgmlParser::ParseAttrSpec(AttrDefSet& defs, std::vector<SpecValue>& values, int& flags) {
   for (;;) {
     int c = PeekNonSeparator();
-    if (stop_) return false;
-    if (c == 0 || !nameMap_[c]) break;
-    if (!ParseAttrValue(defs, values, flags)) return false;
-    if (values.size() > kMaxTagValues) {
+    bool failed = stop_;
+    if (!failed && (c == 0 || !nameMap_[c])) break;
+    if (!failed) failed = !ParseAttrValue(defs, values, flags);
+    if (!failed && values.size() > kMaxTagValues) {
       Error(11, nullptr);
+      failed = true;
+    }
+    if (failed) {
+      // The definitions outlive this parse (a DTD is shared): no specified mark stays behind.
+      for (size_t i = 0; AttrDef* def = defs.GetAt(i); ++i) def->Specified() = 0;
       return false;
     }
   }

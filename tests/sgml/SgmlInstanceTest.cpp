@@ -212,6 +212,10 @@ TEST(SgmlInstance, RequiredAttributeAndUndeclaredName) {
   EXPECT_EQ(Parse(dtd + "<d></d>").messages, std::vector<std::string>{"W18 REQ"});
   EXPECT_EQ(Parse(dtd + "<d req=a foo></d>").messages,
             (std::vector<std::string>{"W15 FOO", "E47"}));
+  std::string many = "<d";
+  for (int i = 0; i < 100; ++i) many += " req=v";
+  EXPECT_TRUE(Parse(dtd + many + "></d>").messages.empty());
+  EXPECT_EQ(Parse(dtd + many + " req=v></d>").messages, std::vector<std::string>{"E11"});
 }
 
 }  // namespace
