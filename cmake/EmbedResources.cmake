@@ -59,10 +59,5 @@ std::span<const EmbeddedResource> EmbeddedResources() { return kTable; }
 ")
 
 # Rewrite only on change, so an unchanged manifest does not rebuild the engine.
-if(EXISTS "${OUTPUT}")
-  file(READ "${OUTPUT}" old)
-  if(old STREQUAL content)
-    return()
-  endif()
-endif()
-file(WRITE "${OUTPUT}" "${content}")
+include(${CMAKE_CURRENT_LIST_DIR}/WriteIfChanged.cmake)
+vm_write_if_changed("${OUTPUT}" "${content}")

@@ -6,15 +6,7 @@
 #   vm_exports.map         the version script that exports exactly the aliases
 # Runs at configure time; the list is a configure dependency, so editing it regenerates.
 
-function(vm_write_if_changed path content)
-  if(EXISTS "${path}")
-    file(READ "${path}" old)
-    if(old STREQUAL content)
-      return()
-    endif()
-  endif()
-  file(WRITE "${path}" "${content}")
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/WriteIfChanged.cmake)
 
 # vm_generate_exports(<def file> <output folder>)
 function(vm_generate_exports def out_dir)
