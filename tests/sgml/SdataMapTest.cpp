@@ -1,6 +1,7 @@
 // The SDATA font map: compiling at open, reading the compiled file, damaged files, lookups with
 // their fonts, the host's answers and the character maps of document types.
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <utime.h>
 
 #include <cstring>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "core/Atom.h"
+#include "sgml/Catalog.h"
 #include "sgml/Entity.h"
 #include "sgml/EntityTable.h"
 #include "sgml/ExtId.h"
@@ -19,6 +21,7 @@
 #include "support/ScratchDir.h"
 #include "support/TestContext.h"
 #include "support/TestEngine.h"
+#include "ParseRecorder.h"
 
 namespace vm {
 namespace {
@@ -380,6 +383,29 @@ TEST_F(SdataHostTest, TheHostAnswersWhatTheMapDoesNotKnow) {
   EXPECT_EQ(map_->ExtraFonts().size(), 4u);
   EXPECT_EQ(map_->Lookup("[bold]")->font, bold);
   EXPECT_EQ(map_->ExtraFonts().size(), 4u);
+}
+
+TEST_F(SdataHostTest, AnIsoEntityOfDocBookTakesTheMapsText) {
+  ASSERT_EQ(access("/usr/share/sgml/docbook/dtd/4.1/docbook.dtd", R_OK), 0)
+      << "the Debian package docbook is not installed (./setup.sh installs it)";
+  ASSERT_EQ(access("/usr/share/sgml/entities/sgml-iso-entities-8879.1986/ISOlat1.ent", R_OK), 0)
+      << "the Debian package sgml-data is not installed (./setup.sh installs it)";
+  Start("SDATA \"[aacute]\" \"&#225;\"");
+  engine_.Listen(VM_EV_SDATA_FONT, 0);
+  Catalog catalog(VM_FIXTURES_DIR "/sgml/catalog/docbook41-iso");
+  test::ParseRecorder recorder;
+  auto parser = test::NewParser(recorder, &catalog);
+  const std::string doc =
+      "<!DOCTYPE article PUBLIC \"-//OASIS//DTD DocBook V4.1//EN\">"
+      "<article><para>caf&aacute;</para></article>";
+  test::ParseDocText(*parser, doc, false);
+  EXPECT_EQ(recorder.Messages(), std::vector<std::string>{});
+  SgmlDoc* parsed = parser->Document();
+  ASSERT_NE(parsed, nullptr);
+  std::string text(static_cast<size_t>(parsed->TextLength()), '\0');
+  parsed->CopyText(text.data(), 0, parsed->TextLength());
+  EXPECT_EQ(text, "caf\xE1");
+  EXPECT_EQ(Asked(), 0u) << "the map answers";
 }
 
 TEST_F(SdataHostTest, WeightAndSlantLetters) {

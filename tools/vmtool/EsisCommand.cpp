@@ -30,6 +30,7 @@ using namespace vm;
 struct Options {
   CatalogSequence resolver;
   std::unique_ptr<EntityRc> entityRc;
+  std::string sdataDir;
   const char* file = nullptr;
   bool positions = false;
   bool marks = false;
@@ -152,8 +153,8 @@ void PrintDoc(SgmlDoc& doc, const Options& options) {
 
 int Usage(const char* command) {
   std::fprintf(stderr,
-               "usage: vmtool %s [--catalog FILE]... [--entityrc FILE] [--positions] [--marks] "
-               "[--all-attrs] FILE\n",
+               "usage: vmtool %s [--catalog FILE]... [--entityrc FILE] [--sdata-dir DIR] "
+               "[--positions] [--marks] [--all-attrs] FILE\n",
                command);
   return 2;
 }
@@ -167,6 +168,8 @@ bool ReadOptions(int argc, char** argv, Options& options) {
     } else if (arg == "--entityrc" && hasValue) {
       options.entityRc = std::make_unique<EntityRc>(&options.resolver, Absolute(argv[++i]).c_str());
       options.entityRc->Load();
+    } else if (arg == "--sdata-dir" && hasValue) {
+      options.sdataDir = Absolute(argv[++i]);
     } else if (arg == "--positions") {
       options.positions = true;
     } else if (arg == "--marks") {
@@ -187,7 +190,7 @@ bool ReadOptions(int argc, char** argv, Options& options) {
 // Parses the file; `use` sees the document when the parse made one. Answers the exit status.
 template <typename Use>
 int ParseFile(Options& options, Use use) {
-  ToolContext context;
+  ToolContext context(options.sdataDir);
   std::string path = Absolute(options.file);
   ExtId* id = new ExtId(&options.resolver, nullptr, nullptr, path.c_str(), nullptr, 0);
   bool stopped;

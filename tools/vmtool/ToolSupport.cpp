@@ -7,6 +7,7 @@
 
 #include "ParseMessageTexts.h"
 #include "sgml/HostSgmlParser.h"
+#include "sgml/SdataMap.h"
 
 namespace vmtool {
 
@@ -55,11 +56,17 @@ int Report(const VmParseRecord* record, VmWord) {
   return 1;
 }
 
-ToolContext::ToolContext() : previous_(CurrentContext()) {
+ToolContext::ToolContext(const std::string& sdataDir)
+    : EngineContext("/"), previous_(CurrentContext()) {
   const char* tmp = std::getenv("TMPDIR");
   tempHome_ = tmp && *tmp ? tmp : "/tmp";
   while (tempHome_.size() > 1 && tempHome_.back() == '/') tempHome_.pop_back();
   SetCurrentContext(this);
+  // Made while current: a map that cannot be compiled beside itself compiles into the temporary
+  // home, and compile messages reach ShowMessage.
+  if (!sdataDir.empty())
+    sdataMap_ = std::make_unique<SdataMap>(sdataDir + "/sdata.map", sdataDir + "/sdata.mpc");
+  CompleteSetup();
 }
 
 ToolContext::~ToolContext() { SetCurrentContext(previous_); }

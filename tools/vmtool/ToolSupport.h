@@ -1,5 +1,5 @@
 // What the vmtool commands share: a resolver over several catalogs, absolute paths, the report
-// of parse messages on standard error, and a core context for commands that build documents.
+// of parse messages on standard error, and an engine context for commands that build documents.
 #pragma once
 
 #include <memory>
@@ -7,8 +7,7 @@
 #include <vector>
 
 #include "api/Vellumat.h"
-#include "core/BlockCache.h"
-#include "core/CoreContext.h"
+#include "core/EngineContext.h"
 #include "sgml/Catalog.h"
 #include "sgml/EntityResolver.h"
 
@@ -28,20 +27,31 @@ std::string Absolute(const char* path);
 // Prints a parse message as "<W|E><number> <location>:<position> <text>"; progress goes.
 int Report(const VmParseRecord* record, VmWord);
 
-// The current context while it lives: temporary files under $TMPDIR (else /tmp).
-class ToolContext : public vm::CoreContext {
+// The current context while it lives: an engine context with nothing to show, temporary files
+// under $TMPDIR (else /tmp), and the SDATA map of a folder ("sdata.map", compiled into
+// "sdata.mpc") when one is given, else the null map.
+class ToolContext : public vm::EngineContext {
  public:
-  ToolContext();
+  explicit ToolContext(const std::string& sdataDir = {});
   ~ToolContext() override;
   const char* GetTempHome() override { return tempHome_.c_str(); }
-  uint8_t RunByte() override { return 1; }
-  const char* EngineHome() override { return "/"; }
-  vm::BlockCache& GetBlockCache() override { return cache_; }
   int ShowMessage(int number, intptr_t, intptr_t, intptr_t, intptr_t) override;
+
+  vm::DocView* ShowFormatted(vm::SgmlDoc*, vm::ElemNode*, vm::DisplayNode*, int32_t,
+                             int) override {
+    return nullptr;
+  }
+  vm::DocView* ShowRange(vm::SgmlDoc*, vm::ElemNode*, vm::SgmlDoc*, int32_t, int32_t,
+                         int) override {
+    return nullptr;
+  }
+  void LaunchCommand(const std::vector<std::string>&) override {}
+  int ShowGraphicRegion(vm::SgmlDoc*, vm::ExtId*, const vm::GraphicRegion*) override { return 0; }
+  vm::DialogController* NewPrintDlg() override { return nullptr; }
+  int RunDlg(vm::DialogController*) override { return 0; }
 
  private:
   std::string tempHome_;
-  vm::BlockCache cache_;
   vm::CoreContext* previous_;
 };
 

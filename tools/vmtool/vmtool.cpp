@@ -16,9 +16,10 @@ int Usage(FILE* out) {
       "  --version    show the engine's version text\n"
       "  dtd [--catalog FILE]... [--entityrc FILE] [--public ID] [--prolog] [FILE]\n"
       "               parse a DTD (or a document's prolog) and print what it declares\n"
-      "  esis [--catalog FILE]... [--entityrc FILE] [--positions] [--marks] [--all-attrs] FILE\n"
+      "  esis [--catalog FILE]... [--entityrc FILE] [--sdata-dir DIR] [--positions] [--marks]\n"
+      "       [--all-attrs] FILE\n"
       "               parse a document and print its tree, text and instructions\n"
-      "  parse [--catalog FILE]... FILE\n"
+      "  parse [--catalog FILE]... [--sdata-dir DIR] FILE\n"
       "               parse a document into the full model and print one summary line\n",
       out);
   return out == stdout ? 0 : 2;
