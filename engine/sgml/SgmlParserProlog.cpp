@@ -112,6 +112,9 @@ void SgmlParser::ParseDoctype() {
     typeName = name_;
   }
   std::string systemId, publicId;
+  // "SYSTEM" without a literal still names an external subset: the identifier then resolves by
+  // the type name through the catalogs' DOCTYPE entries.
+  bool external = false;
   c = PeekNonSeparator();
   if (IsNameChar(static_cast<unsigned char>(c))) {
     int keyword = ReadKeyword();
@@ -122,6 +125,7 @@ void SgmlParser::ParseDoctype() {
     }
     ReadExtIdLits(keyword, systemId, publicId);
     if (stop_) return;
+    external = true;
   }
   ExtId* doctype = new ExtId(resolver_, BaseDirectory(), typeName.empty() ? nullptr : typeName.c_str(),
                             systemId.empty() ? nullptr : systemId.c_str(),
@@ -135,7 +139,7 @@ void SgmlParser::ParseDoctype() {
   } else {
     PushBack(c);
   }
-  if (!systemId.empty() || !publicId.empty()) {
+  if (external) {
     std::unique_ptr<InStream> subset = dtd_->Id()->OpenRead();
     if (subset && subset->IsOpen()) {
       PushInput(std::move(subset));

@@ -124,6 +124,36 @@ TEST(SgmlParserProlog, ExternalSubsetMissingOrReadAfterTheInternal) {
   }
 }
 
+TEST(SgmlParserProlog, SystemWithoutLiteralReadsTheSubsetTheCatalogNames) {
+  test::TestContext context;
+  test::ScratchDir dir;
+  dir.WriteFile("ext.dtd", "<!ENTITY e \"external\"><!ENTITY f \"external\">");
+  dir.WriteFile("catalog", "DOCTYPE \"A\" \"ext.dtd\"\n");
+  Catalog catalog((dir / "catalog").c_str());
+  struct Case {
+    std::string doc;
+    EntityResolver* resolver;
+    std::vector<std::string> messages;
+    std::string f;
+  };
+  const std::vector<Case> cases = {
+      {"<!doctype a system [<!ENTITY e \"internal\">]><a></a>", &catalog, {"W16 A"}, "external"},
+      {"<!DOCTYPE a SYSTEM><a></a>", &catalog, {"W16 A"}, "external"},
+      {"<!DOCTYPE b SYSTEM><b></b>", &catalog, {"W1 B", "W16 B"}, "<none>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.doc);
+    dir.WriteFile("doc.sgm", c.doc);
+    ParseRecorder recorder;
+    auto parser = test::NewParser(recorder, c.resolver);
+    ExtId* id = new ExtId(nullptr, nullptr, nullptr, (dir / "doc.sgm").c_str(), nullptr, 0);
+    parser->ParseDoc(id, false);
+    id->Release();
+    EXPECT_EQ(recorder.Messages(), c.messages);
+    EXPECT_EQ(test::GeneralText(*parser, "f"), c.f);
+  }
+}
+
 // Memory documents without identifier are numbered per process from 0; the check runs in a
 // process of its own.
 TEST(SgmlParserProlog, TemporaryIdentifiersOfAFreshProcess) {
