@@ -4,17 +4,23 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/PagedText.h"
 #include "sgml/AttrValue.h"
+#include "sgml/Catalog.h"
 #include "sgml/ElemNode.h"
 #include "sgml/ElementType.h"
 #include "sgml/LinkRuleTable.h"
 #include "sgml/SgmlDoc.h"
 #include "sgml/TextMark.h"
+#include "support/ScratchDir.h"
 #include "support/TestContext.h"
 #include "ParseRecorder.h"
 
@@ -353,6 +359,50 @@ TEST(SgmlInstanceRobustness, CutAndFlippedDocumentsParse) {
   }
   // The unchanged document still gives its text after all that.
   EXPECT_TRUE(Parse(doc).messages == std::vector<std::string>{"W3 zz"});
+}
+
+// The documents of the conformance test: the written fixtures, the LDP HOWTOs and the two read
+// in place from Debian packages.
+std::vector<std::string> ConformanceDocuments() {
+  const std::string base = VM_FIXTURES_DIR "/../conformance/";
+  std::vector<std::string> paths;
+  for (const char* folder : {"fixtures", "ldp"}) {
+    for (const auto& entry : std::filesystem::directory_iterator(base + folder))
+      paths.push_back(entry.path().string());
+  }
+  std::sort(paths.begin(), paths.end());
+  paths.push_back("/usr/share/doc/sgml-data/examples/html-4.01.html");
+  paths.push_back("/usr/share/doc/man-db/examples/manpage.example.sgml");
+  return paths;
+}
+
+// Each real document cut at three evenly spaced offsets and once with four bytes flipped. The
+// DTD read dominates each parse (DocBook's is large), so the cuts are few.
+TEST(SgmlInstanceRobustness, ConformanceDocumentsCutAndFlipped) {
+  test::TestContext context;
+  Catalog catalog(VM_FIXTURES_DIR "/sgml/catalog/conformance");
+  unsigned seed = 4242;
+  std::vector<std::string> documents = ConformanceDocuments();
+  EXPECT_GE(documents.size(), 26u);
+  for (const std::string& path : documents) {
+    SCOPED_TRACE(path);
+    ASSERT_EQ(access(path.c_str(), R_OK), 0)
+        << "install the Debian packages sgml-data and man-db (./setup.sh does)";
+    const std::string doc = test::ReadWholeFile(path);
+    auto parse = [&](const std::string& text) {
+      ParseRecorder recorder;
+      auto parser = test::NewParser(recorder, &catalog);
+      test::ParseDocText(*parser, text, false);
+    };
+    for (size_t k = 1; k <= 3; ++k) parse(doc.substr(0, doc.size() * k / 4));
+    std::string flipped = doc;
+    for (int i = 0; i < 4; ++i) {
+      seed = seed * 1103515245u + 12345u;
+      size_t at = (seed >> 8) % flipped.size();
+      flipped[at] = static_cast<char>(flipped[at] ^ (1 << ((seed >> 4) % 8)));
+    }
+    parse(flipped);
+  }
 }
 
 }  // namespace
