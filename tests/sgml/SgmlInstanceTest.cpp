@@ -367,8 +367,10 @@ std::vector<std::string> ConformanceDocuments() {
   const std::string base = VM_FIXTURES_DIR "/../conformance/";
   std::vector<std::string> paths;
   for (const char* folder : {"fixtures", "ldp"}) {
-    for (const auto& entry : std::filesystem::directory_iterator(base + folder))
-      paths.push_back(entry.path().string());
+    for (const auto& entry : std::filesystem::directory_iterator(base + folder)) {
+      const std::string extension = entry.path().extension().string();
+      if (extension == ".sgml" || extension == ".html") paths.push_back(entry.path().string());
+    }
   }
   std::sort(paths.begin(), paths.end());
   paths.push_back("/usr/share/doc/sgml-data/examples/html-4.01.html");
