@@ -2,6 +2,7 @@
 // table, hotspots, IDREF exclusions, link rules, and the DOCPARAM and DOCWEB instructions.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "sgml/Notation.h"
 #include "sgml/SgmlDoc.h"
 #include "sgml/SgmlParser.h"
+#include "sgml/TextMark.h"
 #include "support/DocBuilder.h"
 #include "support/FakeWorld.h"
 #include "support/ScratchDir.h"
@@ -26,9 +28,9 @@ namespace {
 using test::ParseRecorder;
 
 // The children of an element, in order.
-std::vector<ElemNode*> Children(const ElemNode* node) {
+std::vector<ElemNode*> Children(const ElemNode& node) {
   std::vector<ElemNode*> out;
-  for (ElemNode* c = node->FirstChild(); c; c = c->NextSibling()) out.push_back(c);
+  for (ElemNode* c = node.FirstChild(); c; c = c->NextSibling()) out.push_back(c);
   return out;
 }
 
@@ -51,7 +53,7 @@ TEST(InstanceModel, FlagsNotationsAndHotspots) {
   EXPECT_TRUE(recorder.Messages().empty());
   SgmlDoc* doc = parser->Document();
   ASSERT_NE(doc->Root(), nullptr);
-  std::vector<ElemNode*> c = Children(doc->Root());
+  std::vector<ElemNode*> c = Children(*doc->Root());
   ASSERT_EQ(c.size(), 7u);
   // Empty, and blanks only: both keep the no-content flag.
   EXPECT_EQ(c[0]->Flags() & kNodeNoContent, kNodeNoContent);
@@ -86,6 +88,24 @@ TEST(InstanceModel, FlagsNotationsAndHotspots) {
   EXPECT_EQ(withId->Flags() & 0x07, 0x05);
 }
 
+TEST(InstanceModel, AValueEqualToItsDefaultActsAsLeftOut) {
+  test::TestContext context;
+  ParseRecorder recorder;
+  auto parser = test::NewParser(recorder);
+  test::ParseDocText(*parser,
+                     "<!DOCTYPE d [<!ELEMENT d - - ANY><!ELEMENT q - - ANY>"
+                     "<!NOTATION gif SYSTEM \"gif\"><!ATTLIST q id ID #IMPLIED ref IDREF \"t\" "
+                     "form NOTATION (gif) gif>]><d><q id=t ref=t form=gif>x</q><q>y</q></d>",
+                     false);
+  EXPECT_TRUE(recorder.Messages().empty());
+  std::vector<ElemNode*> c = Children(*parser->Document()->Root());
+  ASSERT_EQ(c.size(), 2u);
+  // Written or left out, the default is checked as an IDREF and uses its notation.
+  EXPECT_EQ(c[0]->Flags() & 0x47, 0x43);
+  EXPECT_EQ(c[1]->Flags() & 0x47, 0x42);
+  EXPECT_NE(parser->Document()->FindNotationUse("GIF"), nullptr);
+}
+
 TEST(InstanceModel, NidrefAllExcludesEveryIdref) {
   test::TestContext context;
   ParseRecorder recorder;
@@ -116,7 +136,7 @@ TEST(InstanceModel, TagLinkValueAndArchitecturalFormRules) {
   EXPECT_TRUE(recorder.Messages().empty());
   SgmlDoc* doc = parser->Document();
   ASSERT_NE(doc->Root(), nullptr);
-  std::vector<ElemNode*> c = Children(doc->Root());
+  std::vector<ElemNode*> c = Children(*doc->Root());
   ASSERT_EQ(c.size(), 2u);
   const LinkRule* rule = doc->LinkRules().FindForElem(*c[0]);
   ASSERT_NE(rule, nullptr);
@@ -128,11 +148,12 @@ TEST(InstanceModel, TagLinkValueAndArchitecturalFormRules) {
   EXPECT_EQ(c[1]->Flags() & 0x10, 0);
 }
 
-TEST(InstanceModel, DocParamChangesTheDocumentsIdentifierAndReportsIt) {
+TEST(InstanceModel, InstructionsOfADocumentReadFromAFile) {
   test::TestContext context;
   test::ScratchDir dir;
   dir.WriteFile("doc.sgm",
-                "<!DOCTYPE p [<!ELEMENT p - - ANY>]><?DOCPARAM SYSTEM \"moved.sgm\" TITLE>"
+                "<!DOCTYPE p [<!ELEMENT p - - ANY>]><?STYLESPEC \"Screen\" \"a.ssh\">"
+                "<?DOCPARAM SYSTEM \"moved.sgm\" TITLE>"
                 "<p>a<?DOCPARAM public \"-//Acme//DOC  Moved//EN\" TITLE \"T\"></p>");
   ParseRecorder recorder;
   auto parser = test::NewParser(recorder);
@@ -143,6 +164,9 @@ TEST(InstanceModel, DocParamChangesTheDocumentsIdentifierAndReportsIt) {
   SgmlDoc* doc = parser->Document();
   ASSERT_NE(doc, nullptr);
   EXPECT_EQ(doc->Entity(), id.Get());
+  // The style sheet resolves against the document's folder.
+  ASSERT_EQ(doc->StyleSpecs().size(), 1u);
+  EXPECT_EQ(doc->StyleSpecs()[0]->GetPath(), dir / "a.ssh");
   EXPECT_EQ(id->GetPath(), dir / "moved.sgm");
   EXPECT_STREQ(id->GetPublicId(), "-//ACME//DOC MOVED//EN");
   EXPECT_STREQ(doc->Title(), "T");
@@ -154,6 +178,43 @@ TEST(InstanceModel, DocParamChangesTheDocumentsIdentifierAndReportsIt) {
       flags.push_back(r.words[0]);
   }
   EXPECT_EQ(flags, (std::vector<VmWord>{16 | 1, 32}));
+}
+
+TEST(InstanceModel, SdataReferencesThroughTheMap) {
+  test::TestEngine engine;
+  std::filesystem::create_directories(engine.Scratch() / "sdata");
+  engine.Scratch().WriteFile("sdata/sdata.map",
+                             "FONTSPEC sym 'Symbol' SDATA \"[alpha]\" \"a\" FDATA sym "
+                             "SDATA \"[aacute]\" \"&#225;\"");
+  std::string folder = engine.Scratch() / "sdata";
+  test::StartArgs args;
+  args.sdataHome = folder.c_str();
+  ASSERT_NE(engine.Start(args), 0);
+  engine.Listen(VM_EV_SDATA_FONT, 0);
+  const std::string dtd =
+      "<!DOCTYPE p [<!ELEMENT p - - (#PCDATA)><!ENTITY alpha SDATA \"[alpha]\">"
+      "<!ENTITY aacute SDATA \"[aacute]\"><!ENTITY zz SDATA \"[zz]\">]>";
+  for (int parse = 0; parse < 2; ++parse) {
+    SCOPED_TRACE(parse);
+    ParseRecorder recorder;
+    auto parser = test::NewParser(recorder);
+    test::ParseDocText(*parser, dtd + "<p>&alpha;&aacute;&zz;&zz;</p>", false);
+    // Warned once per text and parse.
+    EXPECT_EQ(recorder.Messages(), std::vector<std::string>{"W5 [zz]"});
+    SgmlDoc* doc = parser->Document();
+    std::string text(static_cast<size_t>(doc->TextLength()), '\0');
+    ASSERT_EQ(doc->CopyText(text.data(), 0, doc->TextLength()), 10);
+    EXPECT_EQ(text, "a\xE1[zz][zz]");
+    // Only the replacement with a font is covered by a mark.
+    TextMark* mark = doc->Marks().First();
+    ASSERT_NE(mark, nullptr);
+    EXPECT_EQ(mark->Kind(), TextMark::kSdata);
+    EXPECT_EQ(mark->Position(), 0u);
+    EXPECT_EQ(mark->End(), 1u);
+    EXPECT_NE(static_cast<SdataMarkRecord*>(mark)->GetFormat(), nullptr);
+    EXPECT_EQ(mark->NextMark(), nullptr);
+  }
+  engine.Stop();
 }
 
 // Plays the parser for the web documents DOCWEB names: each becomes a small document, and the
