@@ -108,12 +108,12 @@ class Printer {
       const AttrDefSet& set = node->Type()->Attrs();
       for (size_t i = 0; AttrDef* def = set.GetAt(i); ++i) {
         const char* value = node->GetAttr(def->NameText());
-        std::printf("A%s %s\n", def->NameText(), value ? value : "IMPLIED");
+        std::printf("A%s %s\n", def->NameText(), value ? Escape(value).c_str() : "IMPLIED");
       }
       return;
     }
     for (AttrValue* const* v = node->GetAttrs(); v && *v; ++v)
-      std::printf("A%s %s\n", (*v)->NameText(), (*v)->ValueText());
+      std::printf("A%s %s\n", (*v)->NameText(), Escape((*v)->ValueText()).c_str());
   }
 
   // The text [from, to), with the instructions in content at their places.
@@ -147,7 +147,7 @@ void PrintDoc(SgmlDoc& doc, const Options& options) {
     for (TextMark* m = doc.Marks().First(); m; m = m->NextMark())
       std::printf("M%d %u %u\n", m->Kind(), m->Position(), m->End());
   }
-  if (doc.Title()) std::printf("T%s\n", doc.Title());
+  if (doc.Title()) std::printf("T%s\n", Escape(doc.Title()).c_str());
 }
 
 int Usage(const char* command) {
