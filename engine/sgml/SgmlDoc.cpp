@@ -17,6 +17,7 @@
 #include "sgml/ElementType.h"
 #include "sgml/Entity.h"
 #include "sgml/ExternalEntity.h"
+#include "sgml/Notation.h"
 
 namespace vm {
 
@@ -107,6 +108,16 @@ SgmlDoc::~SgmlDoc() {
   title_.reset();
   entities_.DisposeAll();
   webs_.Clear();
+  for (auto& entry : notationUses_) entry.second->Release();
+}
+
+Notation* SgmlDoc::FindNotationUse(const char* name) const {
+  auto found = notationUses_.find(std::string_view(name));
+  return found == notationUses_.end() ? nullptr : found->second;
+}
+
+void SgmlDoc::AddNotationUse(Notation* notation) {
+  if (!notationUses_.emplace(notation->Name(), notation).second) notation->Release();
 }
 
 void SgmlDoc::SetDtdId(ExtId* dtdId) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,6 +25,7 @@ class ElementType;
 class Entity;
 class Format;
 class HotspotElemNode;
+class Notation;
 class PagedText;
 class SgmlDoc;
 
@@ -163,6 +165,11 @@ class SgmlDoc : public EntityResource {
   ExtId* DtdId() const { return dtdId_; }
   StyleSpecList& StyleSpecs() { return styleSpecs_; }
   DocWebList& Webs() { return webs_; }
+  // The document's notation table: the notations its NOTATION attribute values name, one use
+  // of each, by name.
+  Notation* FindNotationUse(const char* name) const;
+  // Takes the caller's use; a name already there keeps its first notation.
+  void AddNotationUse(Notation* notation);
 
   Arena& GetArena() { return *arena_; }
   bool HasArena() const { return arena_ != nullptr; }
@@ -202,6 +209,7 @@ class SgmlDoc : public EntityResource {
   SList typeUses_;
   GraphicHotspotList hotspots_;
   DocWebList webs_;
+  std::map<std::string, Notation*, std::less<>> notationUses_;
   // Compiled documents own these; a parsed document has none.
   Format** sdataFormats_ = nullptr;
   uint8_t foldNames_ = 1;

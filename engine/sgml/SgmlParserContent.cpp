@@ -170,6 +170,8 @@ void SgmlParser::ParseMarkupInContent(bool recordEnd) {
     int next = ReadContentChar();
     PushBack(next);
     if (next == '>' || NameStart(next)) {
+      // The line end before an end tag also drops a blank still pending from an earlier one.
+      if (recordEnd) pendingBlank_ = false;
       ParseEndTag();
     } else {
       PutChar('<');

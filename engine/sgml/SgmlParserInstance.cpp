@@ -83,6 +83,9 @@ void SgmlParser::EndInstance() {
   WritePrologPis();
   doc_->EndBuild();
   building_ = false;
+  // The webs named by DOCWEB open once the document is whole; a stopped parse gives a document
+  // the loader throws away, so it opens none.
+  if (!stop_) doc_->OpenWebs();
   open_.clear();
   for (IdRefCheck& check : idRefChecks_) check.value->Release();
   idRefChecks_.clear();
@@ -320,7 +323,10 @@ bool SgmlParser::ParseAttrSpec(AttrDefSet& defs, std::vector<SpecValue>& values,
 void SgmlParser::NoteValue(AttrDef* def, const std::string& value, int& flags) {
   int declared = def->DeclaredValue();
   if ((def->Flags() & kAttrDefIdref) && !(def->Flags() & kAttrDefNotIdref)) flags |= kSpecIdref;
-  if (declared == kReservedNotation) flags |= kSpecNotation;
+  if (declared == kReservedNotation) {
+    flags |= kSpecNotation;
+    UseNotation(value.c_str());
+  }
   // The conventions: names of more than 7 characters whose seventh is "A" or "a".
   const char* name = def->NameText();
   if (std::strlen(name) > 7 && (name[6] == 'A' || name[6] == 'a')) {
@@ -400,6 +406,11 @@ bool SgmlParser::ParseAttrValue(AttrDefSet& defs, std::vector<SpecValue>& values
   NoteValue(def, value, flags);
   values.push_back({def, value});
   return true;
+}
+
+void SgmlParser::UseNotation(const char* name) {
+  if (!*name || doc_->FindNotationUse(name)) return;
+  doc_->AddNotationUse(DefineNotation(name)->AddRef());
 }
 
 void SgmlParser::CloseElement() {

@@ -140,11 +140,10 @@ std::vector<std::string> PiTokens(const char* rest) {
   size_t length = 0;
   while (const char* token = PiNextToken(p, length)) {
     tokens.emplace_back(token, length);
-    p = token + length;
-    if (*p == '"' || *p == '\'') ++p;
-    if (!*p) break;
-    // PiNextToken starts one byte after the position it is given.
-    if (!IsSgmlSeparator(static_cast<unsigned char>(*p))) --p;
+    // PiNextToken starts one byte after the position it is given: give it the literal's closing
+    // quote, or the name's last byte, so that it sees the separator after the token ("* *").
+    bool literal = (token[-1] == '"' || token[-1] == '\'') && token[length] == token[-1];
+    p = literal ? token + length : token + length - 1;
   }
   return tokens;
 }
@@ -191,7 +190,7 @@ void SgmlParser::ProcessPi(const std::string& text) {
   } else if (PiKeyword(text, "DOCWEB")) {
     size_t length = 0;
     if (const char* file = PiNextLiteral(text.c_str() + 6, length)) {
-        ExtId* id = new ExtId(resolver_, BaseDirectory(), nullptr, std::string(file, length).c_str(),
+      ExtId* id = new ExtId(resolver_, BaseDirectory(), nullptr, std::string(file, length).c_str(),
                             nullptr, 0);
       doc_->Webs().FindOrCreate(id);
       id->Release();
@@ -237,7 +236,7 @@ void SgmlParser::ProcessDocParam(const std::vector<std::string>& tokens) {
       if (!doc_->Title()) doc_->SetTitle(value.c_str());
     } else if (strcasecmp(name.c_str(), "SYSTEM") == 0) {
       if (docExtId_) {
-            docExtId_->SetStorage(BaseDirectory(), value.c_str());
+        docExtId_->SetStorage(BaseDirectory(), value.c_str());
       }
       OnDocParamSystem(value.c_str());
     } else if (strcasecmp(name.c_str(), "PUBLIC") == 0) {

@@ -148,7 +148,7 @@ void PrintDoc(SgmlDoc& doc, const Options& options) {
     for (TextMark* m = doc.Marks().First(); m; m = m->NextMark())
       std::printf("M%d %u %u\n", m->Kind(), m->Position(), m->End());
   }
-  if (doc.Title()) std::printf("T%s\n", doc.Title());
+  if (doc.Title()) std::printf("T%s\n", Escape(doc.Title()).c_str());
 }
 
 int Usage(const char* command) {
