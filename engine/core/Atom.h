@@ -55,13 +55,15 @@ class Atom final : public HashRecord {
   uint32_t uses_ = 0;
 };
 
-// A 512-bucket table of atoms that does not own them: an atom leaves it when its last use goes.
-// The engine has exactly one (EngineNameTable); tests may build their own.
+// A table of atoms that does not own them: an atom leaves it when its last use goes. It starts
+// with 512 buckets and grows, since every attribute value of a large document is interned here
+// and the order of atoms reaches no file. The engine has exactly one (EngineNameTable); tests may
+// build their own.
 class NameTable : public HashTable {
  public:
-  static constexpr int kBucketCount = 512;
+  static constexpr int kInitialBuckets = 512;
 
-  NameTable() : HashTable(kBucketCount, false) {}
+  NameTable() : HashTable(kInitialBuckets, false, kGrows) {}
   // Atoms still in use outlive the table; they forget it so their release does not touch it.
   ~NameTable() override;
 
