@@ -78,7 +78,7 @@ void SgmlParser::CloseAllInputs() {
   while (!inputs_.empty()) CloseEntity();
 }
 
-void SgmlParser::PushBack(int c) {
+void SgmlParser::PushBackSlow(int c) {
   if (inputs_.empty()) return;
   Input& input = inputs_.back();
   // The end of an input is one 0 byte that is never read again.
@@ -86,7 +86,7 @@ void SgmlParser::PushBack(int c) {
   input.pending.push_back(static_cast<char>(c));
 }
 
-int SgmlParser::ReadChar() {
+int SgmlParser::ReadCharSlow() {
   if (stop_) return 0;
   bool exhausted = inputs_.empty() ||
                    (inputs_.back().pending.empty() && inputs_.back().stream->AtEnd());
@@ -110,10 +110,11 @@ int SgmlParser::ReadChar() {
   return last_ = input.stream->GetByte();
 }
 
-int SgmlParser::ReadDeclChar() {
+int SgmlParser::ReadDeclSpecial(int c) {
+  // Entered with a declaration special byte that ReadChar just gave; a comment or a parameter
+  // entity reference is taken in and the loop goes on with the byte after it.
   const unsigned char* classes = SgmlTables::Classes();
-  for (;;) {
-    int c = ReadChar();
+  for (;; c = ReadChar()) {
     if (classes[c] != kSgmlClassDeclSpecial || stop_) return c;
     if (c == '\r') {
       int next = ReadChar();

@@ -232,7 +232,8 @@ ElemNode* SgmlParser::MakeNode(ElementType* type, std::vector<SpecValue>& values
   AttrValueArray array = NewAttrValueArray(arena, values.size());
   const char* id = nullptr;
   for (size_t i = 0; i < values.size(); ++i) {
-    array[i] = new AttrValue(values[i].def, std::string_view(values[i].value));
+    // In the arena with the node: the node's destructor still runs each value's destructor.
+    array[i] = new (arena) ArenaAttrValue(values[i].def, std::string_view(values[i].value));
     if (values[i].def->Flags() & kAttrDefId) id = array[i]->ValueText();
   }
   IdElemNode* node;
