@@ -20,6 +20,8 @@
 
 namespace vm {
 
+static_assert(alignof(ElemTypeUse) <= Arena::kAlignment && alignof(GraphicHotspots) <= Arena::kAlignment);
+
 ElemTypeUse::~ElemTypeUse() { type_->Release(); }
 
 GraphicHotspots::GraphicHotspots(Entity* entity) : entity_(entity) { entity_->Retain(); }
