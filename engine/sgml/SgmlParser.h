@@ -369,6 +369,7 @@ class SgmlParser {
   std::unordered_map<std::string, std::unique_ptr<SdataReplacement>> sdataAnswers_;
 
   std::vector<Input> inputs_;
+  std::vector<SpecValue> spareTagValues_;  // ParseStartTag's value list, kept for the next tag
   std::vector<Nidref> nidrefs_;
   // The SDATA map's answers in this parse, by SDATA text: the replacement or none.
   std::unordered_map<std::string, std::optional<std::string>> sdataCache_;
