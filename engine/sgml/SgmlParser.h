@@ -160,6 +160,7 @@ class SgmlParser {
   }
   int ReadDeclSpecial(int c);
   int SkipSeparators();
+  void SkipSeparatorsInBlock();
   int PeekNonSeparator();
   // Into name_; false (after error 21) when too long.
   bool ReadName();

@@ -175,6 +175,7 @@ void SgmlParser::ContentBlank(int c) {
   // Collapsed white space: the separators that follow go, one blank is written at once.
   int next;
   do {
+    SkipSeparatorsInBlock();
     next = ReadContentChar();
   } while (next != 0 && IsSgmlSeparator(static_cast<unsigned char>(next)));
   PushBack(next);

@@ -163,6 +163,24 @@ int SgmlParser::ReadDeclSpecial(int c) {
   }
 }
 
+void SgmlParser::SkipSeparatorsInBlock() {
+  // For a caller about to skip every separator (the collapsed white space of content, often a
+  // long indentation): those other than NUL read the same through ReadChar and ReadContentChar
+  // (a CR folds to another separator), so the ones waiting in the input's block are taken at
+  // once. NUL stays for the caller, which may see the input's end. Tags, whose separators are
+  // mostly one blank, gain nothing from it.
+  if (inputs_.empty() || !inputs_.back().pending.empty()) return;
+  InStream& stream = *inputs_.back().stream;
+  size_t count;
+  const uint8_t* run = stream.BufferedRun(count);
+  const unsigned char* separators = SgmlTables::Separators();
+  size_t n = 0;
+  while (n < count && run[n] != 0 && separators[run[n]]) ++n;  // hot
+  if (n == 0) return;
+  stream.Consume(n);
+  last_ = run[n - 1];
+}
+
 int SgmlParser::SkipSeparators() {
   const unsigned char* separators = SgmlTables::Separators();
   int c;
