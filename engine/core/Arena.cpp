@@ -1,13 +1,15 @@
 // Arena blocks and global blocks.
 #include "core/Arena.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 
 namespace vm {
 
 namespace {
-constexpr size_t kAlign = alignof(std::max_align_t);
+constexpr size_t kAlign = Arena::kAlignment;
+static_assert(kAlign >= alignof(void*) && kAlign >= alignof(int64_t) && kAlign >= alignof(double));
 
 constexpr size_t RoundUp(size_t n) { return (n + kAlign - 1) & ~(kAlign - 1); }
 }  // namespace

@@ -7,10 +7,14 @@ namespace vm {
 
 // Hands out memory from blocks that hold 32,761 bytes each; a request that does not fit the
 // current block opens a new one, and a request larger than a fresh block gets a block of its
-// own. Every address is aligned to alignof(std::max_align_t). Nothing is freed before FreeAll.
+// own. Every address is aligned to kAlignment (8): enough for the pointers, 64-bit integers and
+// doubles of the objects the engine keeps in arenas, and a large document's million nodes do not
+// pay for the 16 bytes of std::max_align_t. A type that needs more must not come from an arena;
+// the classes with an arena operator new assert it. Nothing is freed before FreeAll.
 class Arena {
  public:
   static constexpr size_t kBlockCapacity = 32761;
+  static constexpr size_t kAlignment = 8;
 
   Arena();
   Arena(const Arena&) = delete;

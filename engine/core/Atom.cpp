@@ -6,6 +6,9 @@
 
 namespace vm {
 
+// The header is one 32-byte record on 64-bit hosts; the text follows it in the same block.
+static_assert(sizeof(void*) != 8 || sizeof(Atom) == 32);
+
 Atom* Atom::Alloc(NameTable& table, const char* text, size_t length) {
   void* block = ::operator new(sizeof(Atom) + length + 1);
   Atom* atom = new (block) Atom(&table, length);

@@ -42,7 +42,7 @@ class Atom final : public HashRecord {
  private:
   friend class NameTable;
 
-  Atom(NameTable* table, size_t length) : table_(table), length_(length) {}
+  Atom(NameTable* table, size_t length) : table_(table), length_(static_cast<uint32_t>(length)) {}
   ~Atom() override;
 
   // A record with room for length bytes of text and a NUL after it, the text copied in, use
@@ -50,18 +50,22 @@ class Atom final : public HashRecord {
   static Atom* Alloc(NameTable& table, const char* text, size_t length);
 
   NameTable* table_;  // the table holding this atom; none once that table is gone
-  size_t length_;
+  // 32 bits: the inputs' positions are 32-bit, so no name is longer. With the count it fills one
+  // word, which matters when every attribute value of a large document is an atom.
+  uint32_t length_;
   // A common attribute value can pass 32,767 holders in a large document; 32 bits never wrap.
   uint32_t uses_ = 0;
 };
 
-// A 512-bucket table of atoms that does not own them: an atom leaves it when its last use goes.
-// The engine has exactly one (EngineNameTable); tests may build their own.
+// A table of atoms that does not own them: an atom leaves it when its last use goes. It starts
+// with 512 buckets and grows, since every attribute value of a large document is interned here
+// and the order of atoms reaches no file. The engine has exactly one (EngineNameTable); tests may
+// build their own.
 class NameTable : public HashTable {
  public:
-  static constexpr int kBucketCount = 512;
+  static constexpr int kInitialBuckets = 512;
 
-  NameTable() : HashTable(kBucketCount, false) {}
+  NameTable() : HashTable(kInitialBuckets, false, kGrows) {}
   // Atoms still in use outlive the table; they forget it so their release does not touch it.
   ~NameTable() override;
 

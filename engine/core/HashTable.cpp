@@ -14,12 +14,32 @@ uint32_t HashTextValue(const void* key, size_t length) {
   return h;
 }
 
+uint64_t HashMixValue(const void* key, size_t length) {
+  // FNV-1a over the bytes, then a finishing mix so the low bits (the bucket) depend on all of them.
+  const auto* bytes = static_cast<const unsigned char*>(key);
+  uint64_t h = 0xcbf29ce484222325ull;
+  for (size_t i = 0; i < length; ++i) h = (h ^ bytes[i]) * 0x100000001b3ull;
+  h ^= h >> 32;
+  h *= 0xd6e8feb86659fd93ull;
+  return h ^ (h >> 32);
+}
+
 bool HashKeyEquals(const void* a, const void* b, size_t length) {
   return length == 0 || std::memcmp(a, b, length) == 0;
 }
 
-HashTable::HashTable(int bucketCount, bool ownsEntries)
-    : buckets_(new HashRecord*[bucketCount]()), bucketCount_(bucketCount), ownsEntries_(ownsEntries) {}
+static int PowerOfTwoAtLeast(int count) {
+  int n = 1;
+  while (n < count) n *= 2;
+  return n;
+}
+
+HashTable::HashTable(int bucketCount, bool ownsEntries, Growth growth)
+    : bucketCount_(growth == kGrows ? PowerOfTwoAtLeast(bucketCount) : bucketCount),
+      ownsEntries_(ownsEntries),
+      grows_(growth == kGrows) {
+  buckets_ = new HashRecord*[bucketCount_]();
+}
 
 HashTable::~HashTable() {
   Clear();
@@ -68,12 +88,38 @@ HashRecord* HashTable::UnlinkAt(HashRecord** link, uint32_t bucket) {
   }
   *link = r->next_;
   r->next_ = nullptr;
+  --recordCount_;
   return r;
 }
 
 void HashTable::LinkNew(HashRecord* record, uint32_t bucket) {
   record->next_ = buckets_[bucket];
   buckets_[bucket] = record;
+  ++recordCount_;
+  if (grows_ && recordCount_ > static_cast<size_t>(bucketCount_)) GrowIfFull();
+}
+
+void HashTable::GrowIfFull() {
+  if (Iterating()) return;
+  // Doubled until the records fit, at once: a walk may have held back several doublings. Past
+  // 2^30 buckets the count would overflow an int; chains then simply lengthen.
+  int newCount = bucketCount_;
+  while (static_cast<size_t>(newCount) < recordCount_ && newCount < (1 << 30)) newCount *= 2;
+  if (newCount == bucketCount_) return;
+  int oldCount = bucketCount_;
+  HashRecord** old = buckets_;
+  buckets_ = new HashRecord*[newCount]();
+  bucketCount_ = newCount;
+  for (int b = 0; b < oldCount; ++b) {
+    for (HashRecord* r = old[b]; r;) {
+      HashRecord* next = r->next_;
+      uint32_t to = BucketOf(r->KeyText(), r->KeyLength());
+      r->next_ = buckets_[to];
+      buckets_[to] = r;
+      r = next;
+    }
+  }
+  delete[] old;
 }
 
 bool HashTable::UnlinkByAddress(HashRecord* record, uint32_t bucket) {
@@ -128,6 +174,7 @@ void HashTable::Clear() {
       r = next;
     }
   }
+  recordCount_ = 0;
   iterBucket_ = -1;
   iterRecord_ = nullptr;
   iterPending_ = false;

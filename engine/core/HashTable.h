@@ -3,6 +3,10 @@
 // The hash function and the bucket walk order are part of files the engine writes (the compiled
 // SDATA map stores bucket numbers; several writers walk tables in bucket order), so both are
 // fixed: buckets in index order, newest record first within a bucket.
+//
+// A table whose order reaches no file and no host (the interned names, a document's ID index)
+// may grow instead: it keeps about one record per bucket, so an insert or a lookup stays short
+// however many records a large document brings.
 #pragma once
 
 #include <cstddef>
@@ -18,6 +22,11 @@ uint32_t HashTextValue(const void* key, size_t length);
 inline uint32_t HashText(const void* key, size_t length, uint32_t bucketCount) {
   return HashTextValue(key, length) % bucketCount;
 }
+
+// The hash of growing tables. The engine hash above is a weighted sum of the bytes, so keys such
+// as "p1234" and "p1243" or "p2133" often share a value whatever the bucket count: a growing
+// table needs a hash that spreads such keys. It never reaches a file.
+uint64_t HashMixValue(const void* key, size_t length);
 
 // True when the two runs of length bytes are equal byte for byte.
 bool HashKeyEquals(const void* a, const void* b, size_t length);
@@ -40,11 +49,17 @@ class HashRecord {
   HashRecord* next_ = nullptr;
 };
 
-// A table with a fixed number of buckets; it never grows. An owning table deletes its records
-// when cleared or destroyed. One iteration (First/Next) at a time; its state lives here.
+// A chained hash table. A fixed table keeps its bucket count and the engine hash for good; a
+// growing one (kGrows) starts with the given count rounded up to a power of two, hashes with
+// HashMixValue and doubles its buckets whenever its records outnumber them. An owning table
+// deletes its records when cleared or destroyed. One iteration (First/Next) at a time; its state
+// lives here, and a growing table waits for the iteration to end before it rehashes, so a walk
+// never meets a record twice or misses one that was there when it started.
 class HashTable {
  public:
-  HashTable(int bucketCount, bool ownsEntries);
+  enum Growth { kFixed, kGrows };
+
+  HashTable(int bucketCount, bool ownsEntries, Growth growth = kFixed);
   HashTable(const HashTable&) = delete;
   HashTable& operator=(const HashTable&) = delete;
   virtual ~HashTable();
@@ -64,7 +79,11 @@ class HashTable {
 
   int BucketCount() const { return bucketCount_; }
   bool OwnsEntries() const { return ownsEntries_; }
+  bool Grows() const { return grows_; }
+  size_t RecordCount() const { return recordCount_; }
+  // The bucket of a key now; a growing table's answer changes when it grows.
   uint32_t BucketOf(const void* key, size_t length) const {
+    if (grows_) return static_cast<uint32_t>(HashMixValue(key, length)) & static_cast<uint32_t>(bucketCount_ - 1);
     return HashText(key, length, static_cast<uint32_t>(bucketCount_));
   }
   HashRecord* BucketHead(int bucket) const { return buckets_[bucket]; }
@@ -72,7 +91,8 @@ class HashTable {
  protected:
   // For tables that already know a key is absent (or which bucket a record is in): link at the
   // head of the bucket without the duplicate walk, and unlink by address. Both keep the
-  // iteration state as Insert and Remove do.
+  // iteration state as Insert and Remove do. LinkNew may grow the table after linking, so a
+  // bucket number computed before it is stale afterwards.
   void LinkNew(HashRecord* record, uint32_t bucket);
   bool UnlinkByAddress(HashRecord* record, uint32_t bucket);
 
@@ -80,6 +100,10 @@ class HashTable {
   HashRecord* UnlinkAt(HashRecord** link, uint32_t bucket);
   // The head of the first non-empty bucket at or after `bucket`, with iterBucket_ set to it.
   HashRecord* HeadFrom(int bucket);
+  // Doubles the buckets of a growing table that holds more records than buckets, unless an
+  // iteration is under way.
+  void GrowIfFull();
+  bool Iterating() const { return iterRecord_ != nullptr; }
 
   int iterBucket_ = -1;
   HashRecord* iterRecord_ = nullptr;
@@ -87,7 +111,9 @@ class HashTable {
   bool iterPending_ = false;
   HashRecord** buckets_;
   int bucketCount_;
+  size_t recordCount_ = 0;
   bool ownsEntries_;
+  bool grows_;
 };
 
 }  // namespace vm

@@ -24,6 +24,22 @@ void PagedText::Overflow(uint8_t) {}
 
 void PagedText::EndWrite() {}
 
+void PagedText::PutRun(const uint8_t* bytes, size_t count) {
+  while (count > 0) {
+    size_t room = static_cast<size_t>(pageEnd_ - write_);
+    if (room == 0) {
+      PutChar(*bytes++);  // opens the next page
+      --count;
+      continue;
+    }
+    size_t n = room < count ? room : count;
+    std::memcpy(write_, bytes, n);
+    write_ += n;
+    bytes += n;
+    count -= n;
+  }
+}
+
 void PagedText::PageOut(CachePage*) {}
 
 void PagedText::PageIn(CachePage*, int32_t) {}

@@ -44,6 +44,8 @@ class PagedText {
       Overflow(byte);
     }
   }
+  // PutChar of each byte in turn, copied a page's room at a time.
+  void PutRun(const uint8_t* bytes, size_t count);
 
   // Copies the text [from, to) into `buffer`, then a NUL, and answers the NUL's address. With
   // `display`, every byte goes through the character table's display map (byte 1, a preserved

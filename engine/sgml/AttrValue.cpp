@@ -24,6 +24,7 @@ const char* AttrValue::NameText() const { return def_->NameText(); }
 const char* AttrValue::ValueText() const { return value_->Text(); }
 
 void* ArenaAttrValue::operator new(size_t size, Arena& arena) { return arena.Alloc(size); }
+static_assert(alignof(ArenaAttrValue) <= Arena::kAlignment && alignof(AttrValue*) <= Arena::kAlignment);
 
 AttrValueArray NewAttrValueArray(size_t count) { return new AttrValue* [count + 1](); }
 

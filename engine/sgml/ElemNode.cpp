@@ -30,6 +30,9 @@ ElemNode::ElemNode(ElementType* type, int64_t start)
 ElemNode::~ElemNode() { type_->Release(); }
 
 void* ElemNode::operator new(size_t size, Arena& arena) { return arena.Alloc(size); }
+static_assert(alignof(ElemNode) <= Arena::kAlignment && alignof(AttrElemNode) <= Arena::kAlignment &&
+              alignof(EntityRefNode) <= Arena::kAlignment && alignof(IdElemNode) <= Arena::kAlignment &&
+              alignof(HotspotElemNode) <= Arena::kAlignment);
 
 void ElemNode::SetStart(int64_t start) { start_ = CheckedNodePosition(start); }
 void ElemNode::SetEnd(int64_t end) { end_ = CheckedNodePosition(end); }
@@ -205,12 +208,13 @@ ElemNode* EntityRefNode::CloneNode(SgmlDoc& target, int64_t offset) const {
 }
 
 const char* IdKey::KeyText() const { return node_->idText_; }
-size_t IdKey::KeyLength() const { return node_->idLength_; }
+// Measured on demand rather than stored: a large document has hundreds of thousands of ID
+// nodes, and lookups (FindById) measure their key the same way.
+size_t IdKey::KeyLength() const { return std::strlen(node_->idText_); }
 
 IdElemNode::IdElemNode(ElementType* type, int64_t start, AttrValueArray values,
                        const char* idText)
-    : AttrElemNode(type, start, values), key_(this), idText_(idText),
-      idLength_(std::strlen(idText)) {}
+    : AttrElemNode(type, start, values), key_(this), idText_(idText) {}
 
 void IdElemNode::CopyIdInto(IdElemNode* copy, SgmlDoc& target) const {
   static constexpr const char* kNoSourceId = "@ID";
@@ -221,7 +225,6 @@ void IdElemNode::CopyIdInto(IdElemNode* copy, SgmlDoc& target) const {
       if ((*v)->ValueText() == idText_) copy->idText_ = (*v)->ValueText();
     }
   }
-  copy->idLength_ = std::strlen(copy->idText_);
   if (HashTable* index = target.IdIndex()) index->Insert(&copy->key_, false);
 }
 

@@ -160,7 +160,6 @@ class IdElemNode : public AttrElemNode {
  private:
   IdKey key_;
   const char* idText_;
-  size_t idLength_;
   friend class IdKey;
 };
 

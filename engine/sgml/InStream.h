@@ -45,9 +45,26 @@ class InStream : public SListItem {
     return Refill();
   }
   bool AtEnd() const { return state_ == kExhausted; }
+  // A byte waits in the buffered block: GetByte answers it without a refill. Never true at the
+  // end of input.
+  bool Buffered() const { return cur_ < end_; }
+  // The bytes left in the buffered block, for a reader that scans them in place and then takes
+  // what it used with Consume (at most `count`).
+  const uint8_t* BufferedRun(size_t& count) const {
+    count = static_cast<size_t>(end_ - cur_);
+    return cur_;
+  }
+  void Consume(size_t count) { cur_ += count; }
   // Steps back over the last byte read, when it lies in the buffer and input has not ended.
   void PushBack() {
     if (state_ != kExhausted && cur_ > start_) --cur_;
+  }
+  // Steps back when the byte before the current position is c, so the next GetByte answers c
+  // again: what a reader that pushes c back expects, without a side buffer. False otherwise.
+  bool UnreadIf(int c) {
+    if (cur_ <= start_ || cur_[-1] != c || state_ == kExhausted) return false;
+    --cur_;
+    return true;
   }
   // Up to n bytes in place, count set; none (count 0) at the end of input.
   const uint8_t* GetBlock(size_t n, size_t& count);

@@ -21,6 +21,8 @@
 
 namespace vm {
 
+static_assert(alignof(ElemTypeUse) <= Arena::kAlignment && alignof(GraphicHotspots) <= Arena::kAlignment);
+
 ElemTypeUse::~ElemTypeUse() { type_->Release(); }
 
 GraphicHotspots::GraphicHotspots(Entity* entity) : entity_(entity) { entity_->Retain(); }
@@ -168,7 +170,9 @@ void SgmlDoc::SetText(PagedText* text) {
 }
 
 void SgmlDoc::CreateIdIndex() {
-  if (!idIndex_) idIndex_ = std::make_unique<HashTable>(kIdIndexBuckets, false);
+  // The index grows: a large manual holds hundreds of thousands of IDs, and no file or host
+  // sees the order of its records.
+  if (!idIndex_) idIndex_ = std::make_unique<HashTable>(kIdIndexBuckets, false, HashTable::kGrows);
 }
 
 void SgmlDoc::AddElemTypeUse(ElementType* type) {

@@ -97,7 +97,7 @@ class DocWebList : public EntityResourceList {
 // exists (the list holds no use) and goes at its last release; its list never deletes it.
 class SgmlDoc : public EntityResource {
  public:
-  static constexpr int kIdIndexBuckets = 32;
+  static constexpr int kIdIndexBuckets = 32;  // to start with: the index grows
   static constexpr int kTitleLimit = 40;
 
   // Use count 1, no text store, no root, fold names 1. Takes a use of the identifier.

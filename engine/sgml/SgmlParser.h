@@ -19,8 +19,12 @@
 #include <unordered_set>
 #include <vector>
 
+#include "core/PagedText.h"
 #include "sgml/AttrDefSet.h"
+#include "sgml/InStream.h"
 #include "sgml/SdataMap.h"
+#include "sgml/SgmlTables.h"
+#include "sgml/TextMark.h"
 
 namespace vm {
 
@@ -127,10 +131,36 @@ class SgmlParser {
 
   // Input (SgmlParserInput.cpp).
   void PushInput(std::unique_ptr<InStream> input, const Entity* entity = nullptr);
-  void PushBack(int c);
-  int ReadChar();
-  int ReadDeclChar();
+  // The byte is read again next. Most often it is the byte just read from the same block, and
+  // the stream steps back over it; anything else waits in the input's pending bytes.
+  void PushBack(int c) {
+    if (!inputs_.empty()) {
+      Input& input = inputs_.back();
+      if (input.pending.empty() && input.stream->UnreadIf(c)) return;  // hot
+    }
+    PushBackSlow(c);
+  }
+  void PushBackSlow(int c);
+  // The next byte of the innermost input; 0 at an input's end (which closes it on the next read)
+  // or once the parse stopped. Inline for the common case, a byte waiting in the stream's block.
+  int ReadChar() {
+    if (!stop_ && !inputs_.empty()) {
+      Input& input = inputs_.back();
+      if (input.pending.empty() && input.stream->Buffered()) return last_ = input.stream->GetByte();  // hot
+    }
+    return ReadCharSlow();
+  }
+  int ReadCharSlow();
+  // ReadChar in declarations and tags: CR LF folded, comments skipped, parameter entity
+  // references opened where they count. Inline for the common, plain byte.
+  int ReadDeclChar() {
+    int c = ReadChar();
+    if (SgmlTables::Classes()[c] != kSgmlClassDeclSpecial || stop_) return c;  // hot
+    return ReadDeclSpecial(c);
+  }
+  int ReadDeclSpecial(int c);
   int SkipSeparators();
+  void SkipSeparatorsInBlock();
   int PeekNonSeparator();
   // Into name_; false (after error 21) when too long.
   bool ReadName();
@@ -245,8 +275,26 @@ class SgmlParser {
   static constexpr long kMaxEntityOpenings = 10000000;
   void BeginInstance();
   void EndInstance();
-  int ReadContentChar();
-  void WriteByte(int c);
+  // ReadChar with CR LF and a lone CR folded to LF, as content reads them.
+  int ReadContentChar() {
+    int c = ReadChar();
+    return c == '\r' ? FoldCarriageReturn() : c;
+  }
+  int FoldCarriageReturn();
+  // One byte of document text. Inline for the common case; the text's size limit is checked
+  // out of line.
+  void WriteByte(int c) {
+    if (!textCapped_ && textPos_ < TextMark::kMaxPosition) {
+      text_->PutChar(static_cast<uint8_t>(c));  // hot
+      ++textPos_;
+      return;
+    }
+    WriteByteAtLimit(c);
+  }
+  void WriteByteAtLimit(int c);
+  // The data-run reader of the content loop: the bytes after a run's first one, up to the next
+  // byte the loop must look at. One function, so a double-byte build can put its own in place.
+  void ReadDataRun(bool net);
   void FlushBlank();
   void PutChar(int c);
   void ClearNoContent();
@@ -322,6 +370,7 @@ class SgmlParser {
   std::unordered_map<std::string, std::unique_ptr<SdataReplacement>> sdataAnswers_;
 
   std::vector<Input> inputs_;
+  std::vector<SpecValue> spareTagValues_;  // ParseStartTag's value list, kept for the next tag
   std::vector<Nidref> nidrefs_;
   // The SDATA map's answers in this parse, by SDATA text: the replacement or none.
   std::unordered_map<std::string, std::optional<std::string>> sdataCache_;

@@ -22,16 +22,14 @@
 
 namespace vm {
 
-int SgmlParser::ReadContentChar() {
-  // CR LF and a lone CR both reach content as one LF.
-  int c = ReadChar();
-  if (c != '\r') return c;
+int SgmlParser::FoldCarriageReturn() {
+  // Entered after a CR: CR LF and a lone CR both reach content as one LF.
   int next = ReadChar();
   if (next != '\n') PushBack(next);
   return '\n';
 }
 
-void SgmlParser::WriteByte(int c) {
+void SgmlParser::WriteByteAtLimit(int c) {
   if (textCapped_) return;
   // Marks and the compiled form keep 24-bit positions.
   if (textPos_ >= TextMark::kMaxPosition) {
@@ -95,6 +93,7 @@ void SgmlParser::ParseContent() {
       ClearNoContent();
       FlushBlank();
       WriteByte(c);
+      ReadDataRun(net);
       continue;
     }
     switch (c) {
@@ -106,6 +105,52 @@ void SgmlParser::ParseContent() {
         break;
       default: ContentBlank(c); break;
     }
+  }
+}
+
+void SgmlParser::ReadDataRun(bool net) {
+  // The conditions of ParseContent's plain byte, settled for the run: neither the section depth
+  // nor the null end tag changes inside one. The run is scanned in the input's block and copied
+  // to the text at once; the byte that ends it stays in the block (or is pushed back) for the
+  // content loop.
+  const unsigned char* special = SgmlTables::ContentSpecial();
+  const unsigned char* separators = SgmlTables::Separators();
+  bool inSection = msDepth_ != 0;
+  auto ends = [&](int c) {
+    return special[c] || separators[c] || (c == ']' && inSection) || (c == '/' && net);
+  };
+  // Outside preserve mode, in an element with character data, one blank between two plain bytes
+  // is written as it stands, as ContentBlank would write it: it need not end the run.
+  bool blanksJoin = !preserve_ && CharData();
+  for (;;) {
+    if (stop_ || inputs_.empty() || !inputs_.back().pending.empty()) return;
+    InStream& stream = *inputs_.back().stream;
+    size_t count;
+    const uint8_t* run = stream.BufferedRun(count);
+    size_t n = 0;
+    for (; n < count; ++n) {  // hot
+      if (!ends(run[n])) continue;
+      if (!(blanksJoin && run[n] == ' ' && n > 0 && n + 1 < count && !ends(run[n + 1]))) break;
+    }
+    if (n > 0) {
+      if (textCapped_ || textPos_ + static_cast<int64_t>(n) > TextMark::kMaxPosition) {
+        // Near the text limit: byte by byte, so the limit stops the text at the right byte.
+        for (size_t i = 0; i < n && !stop_; ++i) WriteByte(run[i]);
+      } else {
+        text_->PutRun(run, n);
+        textPos_ += static_cast<int64_t>(n);
+      }
+      stream.Consume(n);
+      last_ = run[n - 1];
+    }
+    if (n < count || stop_) return;
+    // The block is used up: the next byte comes through ReadChar, which loads the next block.
+    int c = ReadChar();
+    if (ends(c) || stop_) {
+      PushBack(c);
+      return;
+    }
+    WriteByte(c);
   }
 }
 
@@ -130,6 +175,7 @@ void SgmlParser::ContentBlank(int c) {
   // Collapsed white space: the separators that follow go, one blank is written at once.
   int next;
   do {
+    SkipSeparatorsInBlock();
     next = ReadContentChar();
   } while (next != 0 && IsSgmlSeparator(static_cast<unsigned char>(next)));
   PushBack(next);

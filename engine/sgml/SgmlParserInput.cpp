@@ -78,7 +78,7 @@ void SgmlParser::CloseAllInputs() {
   while (!inputs_.empty()) CloseEntity();
 }
 
-void SgmlParser::PushBack(int c) {
+void SgmlParser::PushBackSlow(int c) {
   if (inputs_.empty()) return;
   Input& input = inputs_.back();
   // The end of an input is one 0 byte that is never read again.
@@ -86,7 +86,7 @@ void SgmlParser::PushBack(int c) {
   input.pending.push_back(static_cast<char>(c));
 }
 
-int SgmlParser::ReadChar() {
+int SgmlParser::ReadCharSlow() {
   if (stop_) return 0;
   bool exhausted = inputs_.empty() ||
                    (inputs_.back().pending.empty() && inputs_.back().stream->AtEnd());
@@ -110,10 +110,11 @@ int SgmlParser::ReadChar() {
   return last_ = input.stream->GetByte();
 }
 
-int SgmlParser::ReadDeclChar() {
+int SgmlParser::ReadDeclSpecial(int c) {
+  // Entered with a declaration special byte that ReadChar just gave; a comment or a parameter
+  // entity reference is taken in and the loop goes on with the byte after it.
   const unsigned char* classes = SgmlTables::Classes();
-  for (;;) {
-    int c = ReadChar();
+  for (;; c = ReadChar()) {
     if (classes[c] != kSgmlClassDeclSpecial || stop_) return c;
     if (c == '\r') {
       int next = ReadChar();
@@ -160,6 +161,24 @@ int SgmlParser::ReadDeclChar() {
     if (Entity* entity = dtd_->FindEntity(name.c_str())) OpenEntity(entity);
     else Warning(3, name.c_str());
   }
+}
+
+void SgmlParser::SkipSeparatorsInBlock() {
+  // For a caller about to skip every separator (the collapsed white space of content, often a
+  // long indentation): those other than NUL read the same through ReadChar and ReadContentChar
+  // (a CR folds to another separator), so the ones waiting in the input's block are taken at
+  // once. NUL stays for the caller, which may see the input's end. Tags, whose separators are
+  // mostly one blank, gain nothing from it.
+  if (inputs_.empty() || !inputs_.back().pending.empty()) return;
+  InStream& stream = *inputs_.back().stream;
+  size_t count;
+  const uint8_t* run = stream.BufferedRun(count);
+  const unsigned char* separators = SgmlTables::Separators();
+  size_t n = 0;
+  while (n < count && run[n] != 0 && separators[run[n]]) ++n;  // hot
+  if (n == 0) return;
+  stream.Consume(n);
+  last_ = run[n - 1];
 }
 
 int SgmlParser::SkipSeparators() {

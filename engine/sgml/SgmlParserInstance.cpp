@@ -3,6 +3,8 @@
 #include "sgml/SgmlParser.h"
 
 #include <cstring>
+#include <utility>
+#include <vector>
 #include <strings.h>
 
 #include "core/Arena.h"
@@ -147,7 +149,15 @@ void SgmlParser::ParseStartTag(ElementType* type) {
     if (!type) type = UndeclaredType();
   }
   declFlags_ = type->Flags() & kElemCharDataFlag;
-  std::vector<SpecValue> values;
+  // The value list of the last tag is reused, so a tag costs no allocation for it. A nested use
+  // (none today) would simply find the spare list taken and start a fresh one.
+  struct SpareValues {
+    std::vector<SpecValue>& spare;
+    std::vector<SpecValue> values;
+    explicit SpareValues(std::vector<SpecValue>& s) : spare(s), values(std::move(s)) { values.clear(); }
+    ~SpareValues() { spare = std::move(values); }
+  } spareValues(spareTagValues_);
+  std::vector<SpecValue>& values = spareValues.values;
   int flags = 0;
   if (!ParseAttrSpec(type->Attrs(), values, flags)) return;
   ElemNode* node = MakeNode(type, values, flags);
@@ -235,7 +245,8 @@ ElemNode* SgmlParser::MakeNode(ElementType* type, std::vector<SpecValue>& values
   AttrValueArray array = NewAttrValueArray(arena, values.size());
   const char* id = nullptr;
   for (size_t i = 0; i < values.size(); ++i) {
-    array[i] = new AttrValue(values[i].def, std::string_view(values[i].value));
+    // In the arena with the node: the node's destructor still runs each value's destructor.
+    array[i] = new (arena) ArenaAttrValue(values[i].def, std::string_view(values[i].value));
     if (values[i].def->Flags() & kAttrDefId) id = array[i]->ValueText();
   }
   IdElemNode* node;
@@ -307,7 +318,7 @@ bool SgmlParser::ParseAttrSpec(AttrDefSet& defs, std::vector<SpecValue>& values,
         std::string value = def->DefaultValue()->Text();
         if (def->Flags() & kAttrDefList) NormalizeList(value);
         NoteValue(def, value, flags);
-        values.push_back({def, value});
+        values.push_back({def, std::move(value)});
       } else if (hasDefault) {
         NoteValue(def, def->DefaultValue()->Text(), flags);
       }
@@ -365,7 +376,7 @@ bool SgmlParser::ParseAttrValue(AttrDefSet& defs, std::vector<SpecValue>& values
     if (q == '"' || q == '\'') {
       commentsOn_ = false;
       ReadLiteral(q, true);
-      value = literal_;
+      value.swap(literal_);  // ReadLiteral starts from an empty literal_ anyway
     } else {
       value.clear();
       while (q != 0 && !IsSgmlSeparator(static_cast<unsigned char>(q)) && q != '>' &&
@@ -404,7 +415,7 @@ bool SgmlParser::ParseAttrValue(AttrDefSet& defs, std::vector<SpecValue>& values
     return true;
   }
   NoteValue(def, value, flags);
-  values.push_back({def, value});
+  values.push_back({def, std::move(value)});
   return true;
 }
 

@@ -9,7 +9,9 @@
 namespace vm {
 namespace {
 
-bool Aligned(const void* p) {
+bool Aligned(const void* p) { return reinterpret_cast<uintptr_t>(p) % Arena::kAlignment == 0; }
+
+bool MallocAligned(const void* p) {
   return reinterpret_cast<uintptr_t>(p) % alignof(std::max_align_t) == 0;
 }
 
@@ -21,6 +23,17 @@ TEST(Arena, ExactFillLeavesTheNextByteToANewBlock) {
   EXPECT_EQ(arena.BlockCount(), 1);
   arena.Alloc(1);
   EXPECT_EQ(arena.BlockCount(), 2);
+}
+
+TEST(Arena, AllocationsAreAlignedToEightBytesAndPackedToThem) {
+  Arena arena;
+  char* a = static_cast<char*>(arena.Alloc(24));
+  char* b = static_cast<char*>(arena.Alloc(72));
+  char* c = static_cast<char*>(arena.Alloc(1));
+  char* d = static_cast<char*>(arena.Alloc(8));
+  EXPECT_EQ(b, a + 24);
+  EXPECT_EQ(c, b + 72);
+  EXPECT_EQ(d, c + 8);
 }
 
 TEST(Arena, EveryAddressIsAligned) {
@@ -53,7 +66,7 @@ TEST(Arena, OversizeRequestGetsItsOwnBlockAndTheCurrentOneGoesOnFilling) {
 
 TEST(GlobalBlock, AllocatesAlignedWritableMemory) {
   void* block = GlobalBlockAlloc(1000);
-  EXPECT_TRUE(Aligned(block));
+  EXPECT_TRUE(MallocAligned(block));
   std::memset(block, 0, 1000);
   GlobalBlockFree(block);
 }

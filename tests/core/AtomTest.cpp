@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "core/EngineGlobals.h"
 
@@ -73,6 +74,25 @@ TEST(Atom, CountsAndLengthsPastSixteenBits) {
   EXPECT_EQ(table.First(), nullptr);
 }
 
+TEST(Atom, EveryNameStaysFindableAsTheTableGrows) {
+  NameTable table;
+  EXPECT_EQ(table.BucketCount(), 512);
+  std::vector<Atom*> atoms;
+  for (int i = 0; i < 20000; ++i) atoms.push_back(Atom::Intern(table, ("v" + std::to_string(i)).c_str()));
+  EXPECT_GE(table.BucketCount(), 20000);
+  for (int i = 0; i < 20000; ++i) {
+    std::string text = "v" + std::to_string(i);
+    ASSERT_EQ(table.Find(text.data(), text.size()), atoms[i]) << text;
+    Atom* again = Atom::Intern(table, text.c_str());
+    ASSERT_EQ(again, atoms[i]);
+    again->Release();
+  }
+  // Releasing takes each atom out of the grown table; none is left behind.
+  for (Atom* a : atoms) a->Release();
+  EXPECT_EQ(table.RecordCount(), 0u);
+  EXPECT_EQ(table.First(), nullptr);
+}
+
 TEST(Atom, OutlivesATableDestroyedFirst) {
   Atom* held;
   {
@@ -83,10 +103,11 @@ TEST(Atom, OutlivesATableDestroyedFirst) {
   held->Release();  // must not touch the freed table (AddressSanitizer checks)
 }
 
-TEST(Atom, EngineNameTableIsOneNonOwningTableOf512Buckets) {
+TEST(Atom, EngineNameTableIsOneNonOwningGrowingTable) {
   NameTable& names = EngineNameTable();
   EXPECT_EQ(&names, &EngineNameTable());
-  EXPECT_EQ(names.BucketCount(), 512);
+  EXPECT_GE(names.BucketCount(), NameTable::kInitialBuckets);
+  EXPECT_TRUE(names.Grows());
   EXPECT_FALSE(names.OwnsEntries());
   Atom* atom = Atom::Intern(names, "ENGINE-WIDE");
   EXPECT_EQ(names.Find("ENGINE-WIDE", 11), atom);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -126,6 +128,67 @@ TEST(HashTable, RemovingTheCurrentRecordKeepsTheWalkGoing) {
     }
     EXPECT_EQ(seen, all) << "removed at " << at;
   }
+}
+
+
+TEST(HashTable, AFixedTableKeepsItsBucketsWhateverItHolds) {
+  HashTable table(8, true);
+  for (int i = 0; i < 100; ++i) table.Insert(new TextRecord("k" + std::to_string(i)), true);
+  EXPECT_EQ(table.BucketCount(), 8);
+  EXPECT_EQ(table.BucketOf("A", 1), 7u);  // still the engine hash
+}
+
+// Keys like the IDs of a large manual, which the engine hash crowds into few values.
+std::string IdKey(int i) { return "p" + std::to_string(i); }
+
+TEST(HashTable, AGrowingTableKeepsEveryRecordFindableAndVisitsEachOnce) {
+  int deaths = 0;
+  {
+    HashTable table(20, true, HashTable::kGrows);
+    EXPECT_EQ(table.BucketCount(), 32);  // rounded up to a power of two
+    const int count = 5000;
+    for (int i = 0; i < count; ++i) ASSERT_EQ(table.Insert(new TextRecord(IdKey(i), &deaths), true), 1);
+    EXPECT_EQ(table.Insert(new TextRecord(IdKey(17), &deaths), true), 0);  // duplicates still refused
+    EXPECT_EQ(deaths, 1);
+    EXPECT_EQ(table.RecordCount(), static_cast<size_t>(count));
+    EXPECT_GE(table.BucketCount(), count);
+    for (int i = 0; i < count; ++i) {
+      auto* r = static_cast<TextRecord*>(table.Find(IdKey(i).data(), IdKey(i).size()));
+      ASSERT_NE(r, nullptr) << i;
+      EXPECT_EQ(r->Key(), IdKey(i));
+    }
+    std::vector<std::string> seen = Walk(table);
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(std::adjacent_find(seen.begin(), seen.end()), seen.end());
+    EXPECT_EQ(seen.size(), static_cast<size_t>(count));
+
+    for (int i = 0; i < count; i += 2) delete table.Remove(IdKey(i).data(), IdKey(i).size());
+    EXPECT_EQ(table.RecordCount(), static_cast<size_t>(count / 2));
+    EXPECT_EQ(table.Find(IdKey(2).data(), IdKey(2).size()), nullptr);
+    EXPECT_NE(table.Find(IdKey(3).data(), IdKey(3).size()), nullptr);
+  }
+  EXPECT_EQ(deaths, 1 + 5000);  // the destructor deleted what was left
+}
+
+TEST(HashTable, AGrowingTableWaitsForAWalkToEndBeforeItRehashes) {
+  HashTable table(4, true, HashTable::kGrows);
+  for (int i = 0; i < 4; ++i) table.Insert(new TextRecord(IdKey(i)), true);
+  std::vector<std::string> before = Walk(table);
+
+  std::vector<std::string> seen;
+  HashRecord* r = table.First();
+  seen.push_back(static_cast<TextRecord*>(r)->Key());
+  for (int i = 4; i < 40; ++i) table.Insert(new TextRecord(IdKey(i)), true);
+  EXPECT_EQ(table.BucketCount(), 4);  // held back while the walk is under way
+  for (r = table.Next(); r; r = table.Next()) seen.push_back(static_cast<TextRecord*>(r)->Key());
+  // Every record that was there when the walk started, once; newcomers may or may not show.
+  for (const std::string& k : before) EXPECT_EQ(std::count(seen.begin(), seen.end(), k), 1) << k;
+  std::sort(seen.begin(), seen.end());
+  EXPECT_EQ(std::adjacent_find(seen.begin(), seen.end()), seen.end());
+
+  table.Insert(new TextRecord(IdKey(40)), true);  // the walk is over: this one grows the table
+  EXPECT_GE(table.BucketCount(), 41);
+  EXPECT_EQ(Walk(table).size(), 41u);
 }
 
 }  // namespace

@@ -1,0 +1,278 @@
+// parse_bench: parse speed and memory on one large document, ours against `onsgmls -s`.
+//
+// "Parse.Large/ours" loads the document into the full model in this process (parse, one walk of
+// the tree, release); "Parse.Large/reference" runs `onsgmls -s` on it as a child started with
+// posix_spawn. Both report the bytes of the file. The time that counts is CPU time (user and
+// system): our own getrusage around the load, the child's from its wait4 rusage. Real time on a
+// shared machine measures the machine's load as much as the parsers; it is printed beside.
+// Then a child `vmtool parse` parses the file once and its peak resident memory comes from its
+// own wait4 rusage. The summary prints both rates, their ratio, the memory ratio and whether the
+// goal is met; the exit status is 0 either way.
+//
+// usage: parse_bench [FILE] [benchmark flags]. Without FILE, gen_large_sgml (beside this program)
+// writes the document to $TMPDIR (else /tmp) when it is not there yet.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <ctime>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "core/BlockCache.h"
+#include "core/CoreContext.h"
+#include "core/LibraryGlobals.h"
+#include "sgml/DocWalker.h"
+#include "sgml/ElemNode.h"
+#include "sgml/EntityResolver.h"
+#include "sgml/ExtId.h"
+#include "sgml/SgmlDoc.h"
+#include "sgml/SgmlParser.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr double kThroughputGoal = 3.0;  // times onsgmls's rate
+constexpr double kMemoryGoal = 2.0;      // times the input size
+
+std::string BinDir() {
+  char path[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+  std::string self(path, n > 0 ? static_cast<size_t>(n) : 0);
+  return self.substr(0, self.rfind('/'));
+}
+
+std::string Absolute(const std::string& path) {
+  char buffer[PATH_MAX];
+  return realpath(path.c_str(), buffer) ? std::string(buffer) : path;
+}
+
+long long FileSize(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 ? static_cast<long long>(info.st_size) : -1;
+}
+
+double Seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; }
+double CpuSeconds(const rusage& usage) { return Seconds(usage.ru_utime) + Seconds(usage.ru_stime); }
+
+double WallSeconds() {
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<double>(now.tv_sec) + now.tv_nsec / 1e9;
+}
+
+double SelfCpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return CpuSeconds(usage);
+}
+
+struct ChildResult {
+  bool ran = false;
+  int status = -1;
+  long maxRssKb = 0;
+  double cpuSeconds = 0;
+};
+
+// Totals of one side, for the summary: CPU and real seconds over all iterations and bytes.
+struct SideTotals {
+  double cpu = 0;
+  double wall = 0;
+  double bytes = 0;
+  double CpuRate() const { return cpu > 0 ? bytes / cpu : 0; }
+  double WallRate() const { return wall > 0 ? bytes / wall : 0; }
+};
+SideTotals oursTotals;
+SideTotals referenceTotals;
+
+// Runs the program with standard output and error thrown away; waits with wait4 for its rusage.
+ChildResult Spawn(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  ChildResult result;
+  pid_t pid;
+  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+    struct rusage usage {};
+    int status = 0;
+    if (wait4(pid, &status, 0, &usage) == pid) {
+      result.ran = true;
+      result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      result.maxRssKb = usage.ru_maxrss;
+      result.cpuSeconds = CpuSeconds(usage);
+    }
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  return result;
+}
+
+class BenchContext : public vm::CoreContext {
+ public:
+  BenchContext() : previous_(vm::CurrentContext()) {
+    char pattern[] = "/tmp/vm-parse-bench-XXXXXX";
+    home_ = mkdtemp(pattern) ? pattern : "/tmp";
+    vm::SetCurrentContext(this);
+  }
+  ~BenchContext() override {
+    vm::SetCurrentContext(previous_);
+    rmdir(home_.c_str());
+  }
+  const char* GetTempHome() override { return home_.c_str(); }
+  uint8_t RunByte() override { return 1; }
+  const char* EngineHome() override { return "/"; }
+  vm::BlockCache& GetBlockCache() override { return cache_; }
+  int ShowMessage(int, intptr_t, intptr_t, intptr_t, intptr_t) override { return 0; }
+
+ private:
+  std::string home_;
+  vm::BlockCache cache_;
+  vm::CoreContext* previous_;
+};
+
+// The one walk over the loaded tree: counts elements and the bytes of text they cover.
+class CountingWalker : public vm::DocWalker {
+ public:
+  int StartElement(vm::ElemNode*) override {
+    ++elements;
+    return 0;
+  }
+  int CharacterData(vm::ElemNode*, int64_t from, int64_t to) override {
+    textBytes += to - from;
+    return 0;
+  }
+  long long elements = 0;
+  long long textBytes = 0;
+};
+
+void ParseOurs(benchmark::State& state, const std::string& path, long long size) {
+  BenchContext context;
+  vm::EntityResolver resolver;
+  for (auto _ : state) {
+    double cpu = SelfCpuSeconds();
+    double wall = WallSeconds();
+    vm::ExtId* id = new vm::ExtId(&resolver, nullptr, nullptr, path.c_str(), nullptr, 0);
+    bool stopped;
+    long long elements = 0;
+    {
+      vm::SgmlParser parser(&resolver, nullptr, nullptr, nullptr);
+      parser.ParseDoc(id, false);
+      stopped = parser.StopFlag() || !parser.Document() || !parser.Document()->Root();
+      if (!stopped) {
+        CountingWalker walker;
+        walker.Run(parser.Document()->Root());
+        elements = walker.elements;
+      }
+    }  // the parser lets go of the document here
+    id->Release();
+    if (stopped) {
+      state.SkipWithError("our parse stopped");
+      return;
+    }
+    benchmark::DoNotOptimize(elements);
+    cpu = SelfCpuSeconds() - cpu;
+    state.SetIterationTime(cpu);
+    oursTotals.cpu += cpu;
+    oursTotals.wall += WallSeconds() - wall;
+    oursTotals.bytes += static_cast<double>(size);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * size);
+}
+
+void ParseReference(benchmark::State& state, const std::string& path, long long size) {
+  for (auto _ : state) {
+    double wall = WallSeconds();
+    ChildResult child = Spawn({"onsgmls", "-s", path});
+    if (!child.ran || child.status != 0) {
+      state.SkipWithError(child.ran ? "onsgmls -s reported errors" : "onsgmls did not start (package opensp)");
+      return;
+    }
+    state.SetIterationTime(child.cpuSeconds);
+    referenceTotals.cpu += child.cpuSeconds;
+    referenceTotals.wall += WallSeconds() - wall;
+    referenceTotals.bytes += static_cast<double>(size);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * size);
+}
+
+std::string EnsureDocument(int& argc, char** argv) {
+  if (argc > 1 && argv[1][0] != '-') {
+    std::string path = Absolute(argv[1]);
+    for (int i = 1; i + 1 < argc; ++i) argv[i] = argv[i + 1];
+    --argc;
+    return path;
+  }
+  const char* tmp = std::getenv("TMPDIR");
+  std::string path = std::string(tmp && *tmp ? tmp : "/tmp") + "/vm-parse-bench-large.sgm";
+  if (FileSize(path) <= 0) {
+    std::printf("writing %s with gen_large_sgml\n", path.c_str());
+    ChildResult gen = Spawn({BinDir() + "/gen_large_sgml", path});
+    if (!gen.ran || gen.status != 0) return {};
+  }
+  return path;
+}
+
+void PrintSummary(long long size, const ChildResult& memory) {
+  const double mb = 1e6;
+  std::printf("\ninput: %lld bytes (%.1f MB; MB = 10^6 bytes)\n", size, size / mb);
+  std::printf("%-48s %10s %10s\n", "", "CPU MB/s", "real MB/s");
+  std::printf("%-48s %10.1f %10.1f\n", "ours (load into the full model, walk, release)",
+              oursTotals.CpuRate() / mb, oursTotals.WallRate() / mb);
+  std::printf("%-48s %10.1f %10.1f\n", "onsgmls -s", referenceTotals.CpuRate() / mb,
+              referenceTotals.WallRate() / mb);
+  double ratio = referenceTotals.CpuRate() > 0 ? oursTotals.CpuRate() / referenceTotals.CpuRate() : 0;
+  double wallRatio =
+      referenceTotals.WallRate() > 0 ? oursTotals.WallRate() / referenceTotals.WallRate() : 0;
+  std::printf("%-48s %10.2f %10.2f\n", "throughput ratio ours / onsgmls", ratio, wallRatio);
+  bool memoryOk = memory.ran && memory.status == 0;
+  double rssRatio = memoryOk ? memory.maxRssKb * 1024.0 / static_cast<double>(size) : 0;
+  if (memoryOk) {
+    std::printf("peak resident memory of `vmtool parse`: %.1f MB = %.2f x input\n",
+                memory.maxRssKb * 1024.0 / mb, rssRatio);
+  } else {
+    std::printf("peak resident memory: `vmtool parse` failed (status %d)\n", memory.status);
+  }
+  bool fast = ratio >= kThroughputGoal;
+  bool small = memoryOk && rssRatio <= kMemoryGoal;
+  std::printf("goal: at least 3x onsgmls throughput while building the full model, peak memory at "
+              "most 2x input size\n");
+  std::printf("  throughput %.2fx (CPU time): %s; peak memory %.2fx: %s; goal %s\n", ratio,
+              fast ? "met" : "NOT met", rssRatio, small ? "met" : "NOT met",
+              fast && small ? "met" : "NOT met");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string path = EnsureDocument(argc, argv);
+  long long size = path.empty() ? -1 : FileSize(path);
+  if (size <= 0) {
+    std::fprintf(stderr, "parse_bench: no input document\n");
+    return 1;
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  vm::LibraryInit();
+  // Manual time is CPU time (see above); a few seconds of it per side.
+  benchmark::RegisterBenchmark("Parse.Large/ours", ParseOurs, path, size)
+      ->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(3.0);
+  benchmark::RegisterBenchmark("Parse.Large/reference", ParseReference, path, size)
+      ->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(3.0);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  vm::LibraryFini();
+  ChildResult memory = Spawn({BinDir() + "/vmtool", "parse", path});
+  PrintSummary(size, memory);
+  return 0;
+}
