@@ -211,13 +211,15 @@ int HostContext::RequestSdataFont(const char* fontName, SdataFontRequest* reques
   request->face = Bounded(record.face);
   request->secondName = Bounded(record.secondName);
   request->code = record.code & 0xFF;
-  if (record.style & 0x03) request->weight = "b";
+  // One-letter codes are assigned as a count and a character: GCC 12 at -O2 misreads
+  // assigning a short literal through replace() as an overlapping copy (-Wrestrict).
+  if (record.style & 0x03) request->weight.assign(1, 'b');
   if (record.style & 0x10) {
-    request->slant = "r";
+    request->slant.assign(1, 'r');
   } else if (record.style & 0x08) {
-    request->slant = "i";
+    request->slant.assign(1, 'i');
   } else if (record.style & 0x04) {
-    request->slant = "e";
+    request->slant.assign(1, 'e');
   }
   request->size = record.size;
   return 1;

@@ -83,8 +83,12 @@ std::string AttrLine(const char* owner, const AttrDef* def) {
   line += " ";
   int kind = def->DefaultKind();
   if (kind != 0) line += std::string("#") + ReservedNameText(kind);
-  if (def->DefaultValue()) line += (kind ? " " : "") + Quote(def->DefaultValue()->Text());
-  else if (kind == 0) line += "\"\"";
+  if (def->DefaultValue()) {
+    if (kind) line += ' ';
+    line += Quote(def->DefaultValue()->Text());
+  } else if (kind == 0) {
+    line += "\"\"";
+  }
   return line;
 }
 
