@@ -50,6 +50,9 @@ class InternalEntity final : public Entity {
   InternalEntity(StoredTag, const char* name, int type, const char* storedText);
 
   const char* GetName() const override { return name_.c_str(); }
+  // The name's own length: lookups compare keys often, and the name holds no NUL.
+  const char* KeyText() const override { return name_.c_str(); }
+  size_t KeyLength() const override { return name_.size(); }
   int GetType() const override { return type_; }
   const char* GetText() const override { return text_.c_str(); }
   Entity* CloneAs(const char* name) const override;

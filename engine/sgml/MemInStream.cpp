@@ -8,6 +8,12 @@ MemInStream::MemInStream(const void* bytes, size_t length, ExtId* entity)
   SetBlock(bytes_, length_, kLastBlock);
 }
 
+void MemInStream::Reset(const void* bytes, size_t length) {
+  bytes_ = static_cast<const uint8_t*>(bytes);
+  length_ = length;
+  SetBlockAt(bytes_, length_, 0, 0, kLastBlock);
+}
+
 void MemInStream::Fill() { SetBlock(bytes_ + length_, 0, kLastBlock); }
 
 int MemInStream::Seek(int64_t position) {

@@ -15,6 +15,9 @@ class MemInStream : public InStream {
   MemInStream(const void* bytes, size_t length, ExtId* entity = nullptr);
 
   bool IsOpen() override { return true; }
+  // Starts over on other bytes, as a fresh stream over them would (no entity): lets a reader
+  // that opens many short texts keep one stream per nesting level.
+  void Reset(const void* bytes, size_t length);
   void Fill() override;
   int Seek(int64_t position) override;
 

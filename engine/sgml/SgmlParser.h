@@ -22,6 +22,7 @@
 #include "core/PagedText.h"
 #include "sgml/AttrDefSet.h"
 #include "sgml/InStream.h"
+#include "sgml/MemInStream.h"
 #include "sgml/SdataMap.h"
 #include "sgml/SgmlTables.h"
 #include "sgml/TextMark.h"
@@ -229,6 +230,7 @@ class SgmlParser {
     std::unique_ptr<InStream> stream;
     const Entity* entity;
     std::string pending;  // pushed-back bytes, last one read first
+    bool spare = false;   // a MemInStream of an internal entity: kept for reuse when closed
   };
   struct Nidref {
     Atom* element;
@@ -370,6 +372,9 @@ class SgmlParser {
   std::unordered_map<std::string, std::unique_ptr<SdataReplacement>> sdataAnswers_;
 
   std::vector<Input> inputs_;
+  // Streams of closed internal entities: a document opens millions of those, each for a short
+  // text, and reusing the streams saves an allocation per opening.
+  std::vector<std::unique_ptr<MemInStream>> spareStreams_;
   std::vector<SpecValue> spareTagValues_;  // ParseStartTag's value list, kept for the next tag
   std::vector<Nidref> nidrefs_;
   // The SDATA map's answers in this parse, by SDATA text: the replacement or none.

@@ -39,7 +39,17 @@ int SgmlParser::OpenEntity(Entity* entity) {
         return 0;
       }
     }
-    PushInput(std::make_unique<MemInStream>(text, std::strlen(text)), entity);
+    size_t length = std::strlen(text);
+    std::unique_ptr<MemInStream> stream;
+    if (spareStreams_.empty()) {
+      stream = std::make_unique<MemInStream>(text, length);
+    } else {
+      stream = std::move(spareStreams_.back());
+      spareStreams_.pop_back();
+      stream->Reset(text, length);
+    }
+    PushInput(std::move(stream), entity);
+    inputs_.back().spare = true;
     return 1;
   }
   ExtId* id = entity->GetExtId();
@@ -70,6 +80,9 @@ void SgmlParser::CloseEntity() {
   ExtId* id = inputs_.back().stream->Entity();
   if (id && id->GetPublicId() && entityRc_) {
     if (const char* verbatim = entityRc_->FindVerbatim(id->GetPublicId())) SetVerbatim(verbatim);
+  }
+  if (inputs_.back().spare) {
+    spareStreams_.emplace_back(static_cast<MemInStream*>(inputs_.back().stream.release()));
   }
   inputs_.pop_back();
 }
