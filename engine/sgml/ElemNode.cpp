@@ -207,25 +207,32 @@ ElemNode* EntityRefNode::CloneNode(SgmlDoc& target, int64_t offset) const {
   return copy;
 }
 
-const char* IdKey::KeyText() const { return node_->idText_; }
-// Measured on demand rather than stored: a large document has hundreds of thousands of ID
-// nodes, and lookups (FindById) measure their key the same way.
-size_t IdKey::KeyLength() const { return std::strlen(node_->idText_); }
+IdElemNode* IdKey::Node() const { return static_cast<IdElemNode*>(const_cast<IdKey*>(this)); }
+const char* IdKey::KeyText() const { return Node()->idText_; }
+size_t IdKey::KeyLength() const { return Node()->idLength_; }
 
 IdElemNode::IdElemNode(ElementType* type, int64_t start, AttrValueArray values,
                        const char* idText)
-    : AttrElemNode(type, start, values), key_(this), idText_(idText) {}
+    : AttrElemNode(type, start, values) {
+  SetIdText(idText);
+}
+
+// The length as lookups measure their key: up to the first NUL.
+void IdElemNode::SetIdText(const char* idText) {
+  idText_ = idText;
+  idLength_ = static_cast<uint32_t>(std::strlen(idText));
+}
 
 void IdElemNode::CopyIdInto(IdElemNode* copy, SgmlDoc& target) const {
   static constexpr const char* kNoSourceId = "@ID";
-  copy->idText_ = kNoSourceId;
+  copy->SetIdText(kNoSourceId);
   // A copied value shares its atom with its source, so its text is the very same bytes.
   if (values_) {
     for (AttrValue** v = values_; *v; ++v) {
-      if ((*v)->ValueText() == idText_) copy->idText_ = (*v)->ValueText();
+      if ((*v)->ValueText() == idText_) copy->SetIdText((*v)->ValueText());
     }
   }
-  if (HashTable* index = target.IdIndex()) index->Insert(&copy->key_, false);
+  if (HashTable* index = target.IdIndex()) index->Insert(&copy->Key(), false);
 }
 
 ElemNode* IdElemNode::CloneNode(SgmlDoc& target, int64_t offset) const {

@@ -98,6 +98,11 @@ class ElemNode : public TreeNode {
   uint32_t start_;
   uint32_t end_;
   uint8_t flags_ = kNodeNoContent;
+
+ protected:
+  // The length of an IdElemNode's ID text, measured once: the ID index compares and rehashes
+  // keys often. Here it fills the padding after the flags, so no node grows for it.
+  uint32_t idLength_ = 0;
 };
 
 // An element with specified attribute values. The array lives in the document arena; the node
@@ -131,34 +136,35 @@ class EntityRefNode : public ElemNode {
 
 class IdElemNode;
 
-// The ID-index key of an IdElemNode: the ID text, which is the text of the ID value's atom.
+// The ID-index key of an IdElemNode, which is one of its bases: the ID text, which is the text
+// of the ID value's atom. As a base rather than a member it needs no pointer back to its node.
 class IdKey : public HashRecord {
  public:
-  explicit IdKey(IdElemNode* node) : node_(node) {}
   const char* KeyText() const override;
   size_t KeyLength() const override;
-  IdElemNode* Node() const { return node_; }
+  IdElemNode* Node() const;
 
- private:
-  IdElemNode* node_;
+ protected:
+  IdKey() = default;
 };
 
 // An element with an ID: an entry of its document's ID index.
-class IdElemNode : public AttrElemNode {
+class IdElemNode : public AttrElemNode, public IdKey {
  public:
   // The ID text is not copied: it belongs to one of the values (or is a constant).
   IdElemNode(ElementType* type, int64_t start, AttrValueArray values, const char* idText);
 
   const char* GetIdValue() const override { return idText_; }
   ElemNode* CloneNode(SgmlDoc& target, int64_t offset) const override;
-  IdKey& Key() { return key_; }
+  IdKey& Key() { return *this; }
 
  protected:
   // Sets the copy's ID text from the copied values and enters it in the target's index.
   void CopyIdInto(IdElemNode* copy, SgmlDoc& target) const;
 
  private:
-  IdKey key_;
+  void SetIdText(const char* idText);
+
   const char* idText_;
   friend class IdKey;
 };
