@@ -44,8 +44,12 @@ size_t CountAttrValues(const AttrValue* const* values) {
 
 void DeleteAttrValues(AttrValueArray values, bool keepArray) {
   if (!values) return;
+  if (keepArray) {
+    for (AttrValue** v = values; *v; ++v) (*v)->~AttrValue();
+    return;
+  }
   for (AttrValue** v = values; *v; ++v) delete *v;
-  if (!keepArray) delete[] values;
+  delete[] values;
 }
 
 }  // namespace vm

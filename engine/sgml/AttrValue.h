@@ -9,7 +9,9 @@ class Arena;
 class Atom;
 class AttrDef;
 
-// A specified value. Holds one use of its definition and of its value atom.
+// A specified value. Holds one use of its definition and of its value atom. No virtual
+// destructor: a large document holds hundreds of thousands of values, and each knows from its
+// array whether it lives in an arena or on the heap (see DeleteAttrValues).
 class AttrValue {
  public:
   AttrValue(AttrDef* def, Atom* value);
@@ -17,7 +19,7 @@ class AttrValue {
   AttrValue(AttrDef* def, std::string_view value);
   AttrValue(const AttrValue&) = delete;
   AttrValue& operator=(const AttrValue&) = delete;
-  virtual ~AttrValue();
+  ~AttrValue();
 
   AttrDef* Def() const { return def_; }
   Atom* Value() const { return value_; }
@@ -29,8 +31,8 @@ class AttrValue {
   Atom* value_;
 };
 
-// A value made in a document's arena (the copies of a merge): deleting it runs its destructor
-// and frees nothing, the arena keeps the memory.
+// A value made in a document's arena (a node's values, the copies of a merge): only its
+// destructor runs, the arena keeps the memory. Every value of an arena array is one of these.
 class ArenaAttrValue final : public AttrValue {
  public:
   using AttrValue::AttrValue;
@@ -47,7 +49,8 @@ AttrValueArray NewAttrValueArray(size_t count);
 // An arena array of count + 1 slots, all none.
 AttrValueArray NewAttrValueArray(Arena& arena, size_t count);
 size_t CountAttrValues(const AttrValue* const* values);
-// Deletes every value, then frees the array unless keepArray (arrays of a document arena).
+// Ends every value, then frees the array unless keepArray. An arena array (keepArray) holds
+// arena values, whose destructors run in place; a heap array holds heap values, deleted.
 void DeleteAttrValues(AttrValueArray values, bool keepArray);
 
 }  // namespace vm

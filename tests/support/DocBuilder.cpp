@@ -148,7 +148,7 @@ class Builder {
     for (size_t i = 0; i < attrs.size(); ++i) {
       AttrDef* def = type->Attrs().Find(attrs[i].name.c_str());
       if (!def) def = AttrDefSet::AddUndeclared(type->Attrs(), attrs[i].name.c_str(), dtd_);
-      values[i] = new AttrValue(def, attrs[i].value);
+      values[i] = new (arena) ArenaAttrValue(def, attrs[i].value);
       if (def->Flags() & kAttrDefId) id = values[i]->ValueText();
       if (attrs[i].name == "HYTIME" && attrs[i].value == "HOTSPOT") hotspot = true;
     }
