@@ -78,10 +78,10 @@ TEST(Atom, EveryNameStaysFindableAsTheTableGrows) {
   NameTable table;
   EXPECT_EQ(table.BucketCount(), 512);
   std::vector<Atom*> atoms;
-  for (int i = 0; i < 20000; ++i) atoms.push_back(Atom::Intern(table, ("v" + std::to_string(i)).c_str()));
+  for (int i = 0; i < 20000; ++i) atoms.push_back(Atom::Intern(table, std::string("v").append(std::to_string(i)).c_str()));
   EXPECT_GE(table.BucketCount(), 20000);
   for (int i = 0; i < 20000; ++i) {
-    std::string text = "v" + std::to_string(i);
+    std::string text = std::string("v").append(std::to_string(i));
     ASSERT_EQ(table.Find(text.data(), text.size()), atoms[i]) << text;
     Atom* again = Atom::Intern(table, text.c_str());
     ASSERT_EQ(again, atoms[i]);

@@ -113,7 +113,7 @@ TEST(ResourceCacheTest, ReusesEqualIdentifiersAndEvictsUnusedFromTheBack) {
     return new EntityResource(id);
   });
   std::vector<CountedRef<ExtId>> ids;
-  for (int i = 0; i < 6; ++i) ids.push_back(Id(("s" + std::to_string(i)).c_str()));
+  for (int i = 0; i < 6; ++i) ids.push_back(Id((std::string("s").append(std::to_string(i))).c_str()));
   std::vector<EntityResource*> loaded;
   for (auto& id : ids) loaded.push_back(cache.Load(id.Get()));
   EXPECT_EQ(made, 6);

@@ -133,13 +133,13 @@ TEST(HashTable, RemovingTheCurrentRecordKeepsTheWalkGoing) {
 
 TEST(HashTable, AFixedTableKeepsItsBucketsWhateverItHolds) {
   HashTable table(8, true);
-  for (int i = 0; i < 100; ++i) table.Insert(new TextRecord("k" + std::to_string(i)), true);
+  for (int i = 0; i < 100; ++i) table.Insert(new TextRecord(std::string("k").append(std::to_string(i))), true);
   EXPECT_EQ(table.BucketCount(), 8);
   EXPECT_EQ(table.BucketOf("A", 1), 7u);  // still the engine hash
 }
 
 // Keys like the IDs of a large manual, which the engine hash crowds into few values.
-std::string IdKey(int i) { return "p" + std::to_string(i); }
+std::string IdKey(int i) { return std::string("p").append(std::to_string(i)); }
 
 TEST(HashTable, AGrowingTableKeepsEveryRecordFindableAndVisitsEachOnce) {
   int deaths = 0;

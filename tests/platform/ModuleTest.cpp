@@ -20,7 +20,7 @@ std::vector<unsigned char> ReadBytes(const std::string& path) {
 
 TEST(Module, DescriptorAnswersItsPathStringsBitmapsAndCursors) {
   std::vector<unsigned char> png =
-      ReadBytes(std::string(VM_FIXTURES_DIR) + "/platform/two-by-three.png");
+      ReadBytes(std::string(VM_FIXTURES_DIR).append("/platform/two-by-three.png"));
   ASSERT_FALSE(png.empty());
   std::vector<unsigned char> broken(png.begin(), png.begin() + 40);
   ModuleResources resources;

@@ -13,7 +13,7 @@ struct TickLog {
   std::string text;
   void Add(const char* name) {
     if (!text.empty()) text += ' ';
-    text += name + ("@" + std::to_string(ClockNow() - start));
+    text.append(name).append("@").append(std::to_string(ClockNow() - start));
   }
 };
 

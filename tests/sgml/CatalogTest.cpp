@@ -149,7 +149,7 @@ TEST_F(CatalogTest, CatalogsThatIncludeEachOther) {
 TEST_F(CatalogTest, DeepIncludesAreRefused) {
   test::ScratchDir scratch;
   for (int i = 0; i < 70; ++i) {
-    scratch.WriteFile("c" + std::to_string(i),
+    scratch.WriteFile(std::string("c").append(std::to_string(i)),
                       "PUBLIC \"-//L" + std::to_string(i) + "//EN\" f" + std::to_string(i) +
                           " CATALOG \"c" + std::to_string(i + 1) + "\"");
   }
@@ -179,8 +179,8 @@ TEST_F(CatalogTest, IncludesThroughLinkedFoldersStop) {
 
 TEST_F(CatalogTest, SixthCatalogEvictsTheOldestUnused) {
   test::ScratchDir scratch;
-  for (int i = 0; i < 7; ++i) scratch.WriteFile("c" + std::to_string(i), "");
-  auto load = [&](int i) { return Catalogs().Load((scratch / ("c" + std::to_string(i))).c_str()); };
+  for (int i = 0; i < 7; ++i) scratch.WriteFile(std::string("c").append(std::to_string(i)), "");
+  auto load = [&](int i) { return Catalogs().Load((scratch / std::string("c").append(std::to_string(i))).c_str()); };
   Catalog* inUse = load(0);
   inUse->UseChanged(EntityResolver::kUseTaken);
   for (int i = 1; i < 5; ++i) load(i);
@@ -204,8 +204,8 @@ TEST_F(CatalogTest, CatalogsInUseAreNeverEvicted) {
   test::ScratchDir scratch;
   std::vector<Catalog*> used;
   for (int i = 0; i < 8; ++i) {
-    scratch.WriteFile("c" + std::to_string(i), "");
-    used.push_back(Use(scratch / ("c" + std::to_string(i))));
+    scratch.WriteFile(std::string("c").append(std::to_string(i)), "");
+    used.push_back(Use(scratch / std::string("c").append(std::to_string(i))));
   }
   EXPECT_EQ(Catalogs().Count(), 8);
   for (Catalog* catalog : used) catalog->UseChanged(EntityResolver::kUseDropped);

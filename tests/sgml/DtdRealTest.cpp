@@ -78,8 +78,11 @@ TEST(dtd_real, DocBook41) {
       << "the Debian package sgml-data is not installed (./setup.sh installs it)";
   test::TestContext context;
   test::ScratchDir dir;
-  dir.WriteFile("catalog", std::string("CATALOG \"") + kDocBookCatalog + "\"\nCATALOG \"" +
-                               kIsoCatalog + "\"\n");
+  dir.WriteFile("catalog", std::string("CATALOG \"")
+                                 .append(kDocBookCatalog)
+                                 .append("\"\nCATALOG \"")
+                                 .append(kIsoCatalog)
+                                 .append("\"\n"));
   Catalog catalog((dir / "catalog").c_str());
   ParseRecorder recorder;
   auto parser = test::NewParser(recorder, &catalog);

@@ -278,9 +278,9 @@ TEST_F(EntityRcTest, FailedSavesKeepFileAndMemory) {
 }
 
 TEST_F(EntityRcTest, ListDeletesTheLeastRecentlyRequestedIdleFile) {
-  for (int i = 0; i < 7; ++i) scratch_.WriteFile("f" + std::to_string(i), "");
+  for (int i = 0; i < 7; ++i) scratch_.WriteFile(std::string("f").append(std::to_string(i)), "");
   auto load = [&](int i) {
-    return EntityRcs().Load(nullptr, (scratch_ / ("f" + std::to_string(i))).c_str());
+    return EntityRcs().Load(nullptr, (scratch_ / std::string("f").append(std::to_string(i))).c_str());
   };
   auto names = [&] {
     std::vector<std::string> listed;

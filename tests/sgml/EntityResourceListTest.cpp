@@ -75,7 +75,7 @@ TEST(BoundedListTest, EvictsUnusedEntriesFromTheBack) {
   std::vector<Resource*> items;
   BoundedList list(5);
   for (int i = 1; i <= 6; ++i) {
-    items.push_back(new Resource(nullptr, "r" + std::to_string(i), &deleted));
+    items.push_back(new Resource(nullptr, std::string("r").append(std::to_string(i)), &deleted));
     items.back()->unused_ = 0;
     list.Insert(items.back());
   }

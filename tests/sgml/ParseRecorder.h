@@ -50,7 +50,7 @@ class ParseRecorder {
     std::vector<std::string> out;
     for (const ParseRecordCopy& r : records) {
       if (!r.IsMessage()) continue;
-      std::string m = std::string(r.IsError() ? "E" : "W") + std::to_string(r.Number());
+      std::string m = std::string(r.IsError() ? "E" : "W").append(std::to_string(r.Number()));
       if (r.words[5]) m += " " + r.text;
       out.push_back(m);
     }

@@ -295,6 +295,15 @@ struct HostFont {
   int32_t size;
 };
 
+// As strncpy with the field's size as bound: the text cut at the field's size, NUL bytes after
+// it. A text that fills the field is left without a NUL, as a host may leave it.
+template <size_t N>
+void CopyPadded(char (&field)[N], const char* text) {
+  size_t length = strnlen(text, N);
+  std::memcpy(field, text, length);
+  std::memset(field + length, 0, N - length);
+}
+
 class SdataHostTest : public ::testing::Test {
  protected:
   test::TestEngine engine_;
@@ -319,8 +328,8 @@ class SdataHostTest : public ::testing::Test {
       EXPECT_EQ(record->style, 0);
       EXPECT_EQ(record->size, 100);
       const HostFont& font = found->second;
-      std::strncpy(record->face, font.face, sizeof(record->face));
-      std::strncpy(record->secondName, font.second, sizeof(record->secondName));
+      CopyPadded(record->face, font.face);
+      CopyPadded(record->secondName, font.second);
       record->style = font.style;
       record->size = font.size;
       return reinterpret_cast<VmWord>(font.text);

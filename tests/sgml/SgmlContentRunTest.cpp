@@ -32,7 +32,7 @@ Built BuildDocument() {
   const char* separators[] = {" ", "  ", "\t", "\r\n", " \n ", "\n", "\r", " \t "};
   for (int i = 0; i < 6000; ++i) {
     // Words of varying length, so runs and blanks fall on every offset of the 8192-byte blocks.
-    std::string word = "w" + std::to_string(i * 7919 % 100003);
+    std::string word = std::string("w").append(std::to_string(i * 7919 % 100003));
     if (i) b.text += ' ';
     switch (i % 13) {
       case 3:  // a reference right after a word; a blank follows it, not a line end

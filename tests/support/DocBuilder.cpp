@@ -263,7 +263,8 @@ std::string DumpTree(const ElemNode* root) {
     }
     if (node != root && node->PrevSibling()) out += " ";
     out += node->TypeNameText();
-    out += "[" + std::to_string(node->Start()) + "," + std::to_string(node->End()) + "]";
+    out.append("[").append(std::to_string(node->Start())).append(",");
+    out.append(std::to_string(node->End())).append("]");
     if (const char* id = node->GetIdValue()) out += std::string("#") + id;
     if (!node->FirstChild()) continue;
     out += "(";

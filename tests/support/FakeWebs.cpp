@@ -31,14 +31,14 @@ void FakeWebs::LocateAnchor(WebAnchor* anchor, DocView* view) {
 WebAnchor* FakeWebs::AddTextAnchor(Web* web, SgmlDoc* doc, int32_t start, int32_t length) {
   world_.Log("text-anchor " + world_.NameOf(web) + " " + world_.NameOf(doc) + " " + Num(start) +
              " " + Num(length));
-  return world_.NewAnchor("T" + Num(start), FakeOf<FakeWeb>(web))->Handle();
+  return world_.NewAnchor(std::string("T").append(Num(start)), FakeOf<FakeWeb>(web))->Handle();
 }
 
 WebAnchor* FakeWebs::AddGraphicAnchor(Web* web, ExtId* entity, int32_t left, int32_t top,
                                       int32_t width, int32_t height, int32_t zoom) {
   world_.Log("graphic-anchor " + world_.NameOf(web) + " " + world_.NameOf(entity) + " " +
              Num(left) + " " + Num(top) + " " + Num(width) + " " + Num(height) + " " + Num(zoom));
-  return world_.NewAnchor("G" + Num(left), FakeOf<FakeWeb>(web))->Handle();
+  return world_.NewAnchor(std::string("G").append(Num(left)), FakeOf<FakeWeb>(web))->Handle();
 }
 
 void FakeWebs::AddLink(Web* web, WebAnchor* a, WebAnchor* b, int notify) {
