@@ -47,7 +47,7 @@ TEST(LibraryLoad, EachLibraryWorksThroughItsExports) {
   };
   for (const auto& lib : libraries) {
     SCOPED_TRACE(lib.file);
-    std::string path = std::string(VM_BIN_DIR) + "/" + lib.file;
+    std::string path = std::string(VM_BIN_DIR).append("/").append(lib.file);
     void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(library, nullptr) << dlerror();
     auto version = Export<TextFn>(library, "_VmGetTextVersion_0");

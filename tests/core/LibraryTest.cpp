@@ -21,7 +21,7 @@ namespace {
 
 // Width and height from a PNG file's header.
 std::pair<int, int> PngSize(const std::string& name) {
-  std::ifstream in(std::string(VM_RES_DIR) + "/" + name + ".png", std::ios::binary);
+  std::ifstream in(std::string(VM_RES_DIR).append("/").append(name).append(".png"), std::ios::binary);
   unsigned char header[24] = {};
   in.read(reinterpret_cast<char*>(header), sizeof(header));
   auto word = [&](int at) {

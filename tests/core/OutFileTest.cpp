@@ -106,7 +106,7 @@ TEST(OutFile, FlushesAFullBufferWhenTheNextByteComes) {
   EXPECT_EQ(out.Tell(), 8193);
   EXPECT_EQ(out.Close(), 1);
   EXPECT_EQ(writes, (std::vector<int32_t>{8192, 1}));
-  EXPECT_EQ(content, std::string(8192, 'a') + "b");
+  EXPECT_EQ(content, std::string(8192, 'a').append("b"));
 }
 
 std::string Pattern(size_t size) {

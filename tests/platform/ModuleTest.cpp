@@ -65,7 +65,7 @@ TEST(Module, NullHandleIsTheMainProgram) {
   EXPECT_EQ(main.substr(main.rfind('/') + 1), "vm_platform_tests");
   EXPECT_EQ(ModulePathOfAddress(reinterpret_cast<const void*>(&ReadBytes)), main);
   std::string layer = ModulePathOfAddress(reinterpret_cast<const void*>(&ModuleCreate));
-  EXPECT_EQ(layer, std::string(VM_BIN_DIR) + "/libvmplat_sys.so");
+  EXPECT_EQ(layer, std::string(VM_BIN_DIR).append("/libvmplat_sys.so"));
   EXPECT_EQ(ModuleLoadBitmap(0, "iconID"), nullptr);
 }
 

@@ -24,7 +24,7 @@ namespace {
 using test::ParseRecorder;
 
 std::string RunTool(const std::string& arguments, int& status) {
-  std::string command = std::string(VM_BIN_DIR) + "/vmtool dtd " + arguments + " 2>&1";
+  std::string command = std::string(VM_BIN_DIR).append("/vmtool dtd ").append(arguments).append(" 2>&1");
   FILE* pipe = popen(command.c_str(), "r");
   std::string out;
   char buffer[4096];
@@ -35,7 +35,7 @@ std::string RunTool(const std::string& arguments, int& status) {
 }
 
 TEST(SgmlParserDecl, FixtureDumpMatchesGolden) {
-  const std::string dir = std::string(VM_FIXTURES_DIR) + "/sgml/";
+  const std::string dir = std::string(VM_FIXTURES_DIR).append("/sgml/");
   int status = -1;
   std::string out = RunTool(dir + "decls.dtd", status);
   EXPECT_EQ(status, 0);
