@@ -1,6 +1,8 @@
 // Arena blocks and global blocks.
 #include "core/Arena.h"
 
+#include <sys/mman.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <new>
@@ -18,6 +20,7 @@ constexpr size_t RoundUp(size_t n) { return (n + kAlign - 1) & ~(kAlign - 1); }
 struct Arena::Block {
   Block* previous;
   size_t capacity;
+  bool mapped;  // a large block: unmapped rather than deleted
 
   std::byte* Data() { return reinterpret_cast<std::byte*>(this) + RoundUp(sizeof(Block)); }
 };
@@ -36,6 +39,39 @@ Arena::Block* Arena::NewBlock(size_t capacity) {
   Block* block = static_cast<Block*>(memory);
   block->previous = nullptr;
   block->capacity = capacity;
+  block->mapped = false;
+  ++blockCount_;
+  return block;
+}
+
+namespace {
+
+// kLargeBlockBytes of fresh memory aligned to that size (a huge page on x86-64, where the
+// kernel backs an aligned range asked for with MADV_HUGEPAGE by one page); none on failure.
+// Twice the size is mapped and the unaligned ends are given back.
+void* MapLargeBlock() {
+  constexpr size_t size = Arena::kLargeBlockBytes;
+  void* raw = mmap(nullptr, 2 * size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (raw == MAP_FAILED) return nullptr;
+  auto start = reinterpret_cast<uintptr_t>(raw);
+  uintptr_t aligned = (start + size - 1) & ~(size - 1);
+  if (aligned > start) munmap(raw, aligned - start);
+  uintptr_t end = start + 2 * size;
+  if (end > aligned + size) munmap(reinterpret_cast<void*>(aligned + size), end - (aligned + size));
+  // Advice only: without huge pages the block is ordinary memory.
+  madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE);
+  return reinterpret_cast<void*>(aligned);
+}
+
+}  // namespace
+
+Arena::Block* Arena::NewLargeBlock() {
+  void* memory = MapLargeBlock();
+  if (!memory) return NewBlock(kBlockCapacity);
+  Block* block = static_cast<Block*>(memory);
+  block->previous = nullptr;
+  block->capacity = kLargeBlockBytes - RoundUp(sizeof(Block));
+  block->mapped = true;
   ++blockCount_;
   return block;
 }
@@ -54,7 +90,7 @@ void* Arena::Alloc(size_t size) {
   }
   size_t start = RoundUp(offset_);
   if (start + size > current_->capacity) {
-    Block* fresh = NewBlock(kBlockCapacity);
+    Block* fresh = blockCount_ >= kSmallBlocks ? NewLargeBlock() : NewBlock(kBlockCapacity);
     fresh->previous = current_;
     current_ = fresh;
     start = 0;
@@ -66,7 +102,11 @@ void* Arena::Alloc(size_t size) {
 void Arena::FreeAll() {
   while (current_ != nullptr) {
     Block* previous = current_->previous;
-    ::operator delete(current_);
+    if (current_->mapped) {
+      munmap(current_, kLargeBlockBytes);
+    } else {
+      ::operator delete(current_);
+    }
     current_ = previous;
   }
   offset_ = 0;

@@ -7,7 +7,9 @@ namespace vm {
 
 // Hands out memory from blocks that hold 32,761 bytes each; a request that does not fit the
 // current block opens a new one, and a request larger than a fresh block gets a block of its
-// own. Every address is aligned to kAlignment (8): enough for the pointers, 64-bit integers and
+// own. An arena that passes kSmallBlocks blocks (a large document's) takes its further blocks
+// 2 MB at a time, aligned so that the kernel may back each with one huge page: a document of
+// tens of megabytes then costs a few dozen page faults instead of tens of thousands. Every address is aligned to kAlignment (8): enough for the pointers, 64-bit integers and
 // doubles of the objects the engine keeps in arenas, and a large document's million nodes do not
 // pay for the 16 bytes of std::max_align_t. A type that needs more must not come from an arena;
 // the classes with an arena operator new assert it. Nothing is freed before FreeAll.
@@ -15,6 +17,8 @@ class Arena {
  public:
   static constexpr size_t kBlockCapacity = 32761;
   static constexpr size_t kAlignment = 8;
+  static constexpr int kSmallBlocks = 32;
+  static constexpr size_t kLargeBlockBytes = size_t{2} << 20;
 
   Arena();
   Arena(const Arena&) = delete;
@@ -32,6 +36,8 @@ class Arena {
  private:
   struct Block;
   Block* NewBlock(size_t capacity);
+  // A block of kLargeBlockBytes from its own mapping; a small block when mapping fails.
+  Block* NewLargeBlock();
 
   Block* current_ = nullptr;
   size_t offset_ = 0;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace vm {
 namespace {
@@ -62,6 +63,26 @@ TEST(Arena, OversizeRequestGetsItsOwnBlockAndTheCurrentOneGoesOnFilling) {
   EXPECT_EQ(arena.BlockCount(), 0);
   EXPECT_TRUE(Aligned(arena.Alloc(5)));  // usable again
   EXPECT_EQ(arena.BlockCount(), 1);
+}
+
+TEST(Arena, PastItsSmallBlocksAnArenaFillsLargeOnesAndFreesThem) {
+  Arena arena;
+  for (int i = 0; i < Arena::kSmallBlocks; ++i) arena.Alloc(32761);
+  EXPECT_EQ(arena.BlockCount(), Arena::kSmallBlocks);
+  // A large block holds 2 MB less its header: 63 requests at 32,768-byte steps, not 64.
+  std::vector<char*> pieces;
+  for (int i = 0; i < 63; ++i) pieces.push_back(static_cast<char*>(arena.Alloc(32761)));
+  EXPECT_EQ(arena.BlockCount(), Arena::kSmallBlocks + 1);
+  for (size_t i = 1; i < pieces.size(); ++i) EXPECT_EQ(pieces[i], pieces[i - 1] + 32768);
+  for (char* piece : pieces) std::memset(piece, 0x3C, 32761);
+  arena.Alloc(32761);
+  EXPECT_EQ(arena.BlockCount(), Arena::kSmallBlocks + 2);
+  char* a = static_cast<char*>(arena.Alloc(3));
+  EXPECT_TRUE(Aligned(a));
+  EXPECT_EQ(arena.Alloc(8), a + 8);
+  arena.FreeAll();
+  EXPECT_EQ(arena.BlockCount(), 0);
+  EXPECT_TRUE(Aligned(arena.Alloc(5)));
 }
 
 TEST(GlobalBlock, AllocatesAlignedWritableMemory) {
