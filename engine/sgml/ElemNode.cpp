@@ -38,8 +38,8 @@ void ElemNode::SetStart(int64_t start) { start_ = CheckedNodePosition(start); }
 void ElemNode::SetEnd(int64_t end) { end_ = CheckedNodePosition(end); }
 
 void ElemNode::ShiftBy(int64_t delta) {
-  SetStart(static_cast<int64_t>(start_) + delta);
-  SetEnd(static_cast<int64_t>(end_) + delta);
+  SetStart(static_cast<int64_t>(Start()) + delta);
+  SetEnd(static_cast<int64_t>(End()) + delta);
 }
 
 const char* ElemNode::GetAttr(const char* name) const {
@@ -120,8 +120,8 @@ bool ElemNode::MatchAncestors(const char* path) const { return MatchFrom(Parent(
 bool ElemNode::MatchPath(const char* path) const { return MatchFrom(this, path); }
 
 void ElemNode::CopyRangeInto(ElemNode* copy, int64_t offset) const {
-  copy->SetStart(static_cast<int64_t>(start_) + offset);
-  copy->SetEnd(static_cast<int64_t>(end_) + offset);
+  copy->SetStart(static_cast<int64_t>(Start()) + offset);
+  copy->SetEnd(static_cast<int64_t>(End()) + offset);
   copy->flags_ = flags_;
 }
 
@@ -131,7 +131,7 @@ static ElementType* MappedType(const ElemNode* node) {
 }
 
 ElemNode* ElemNode::CloneNode(SgmlDoc& target, int64_t offset) const {
-  auto* copy = new (target.GetArena()) ElemNode(MappedType(this), start_ + offset);
+  auto* copy = new (target.GetArena()) ElemNode(MappedType(this), Start() + offset);
   CopyRangeInto(copy, offset);
   return copy;
 }

@@ -9,6 +9,7 @@
 #include "core/TreeNode.h"
 #include "sgml/AttrValue.h"
 #include "sgml/ElementType.h"
+#include "sgml/TextMark.h"
 
 namespace vm {
 
@@ -62,13 +63,13 @@ class ElemNode : public TreeNode {
   ElementType* Type() const { return type_; }
   const char* TypeNameText() const { return type_->NameText(); }
 
-  uint32_t Start() const { return start_; }
-  uint32_t End() const { return end_; }
+  uint32_t Start() const { return static_cast<uint32_t>(start_); }
+  uint32_t End() const { return static_cast<uint32_t>(end_); }
   void SetStart(int64_t start);
   void SetEnd(int64_t end);
   void ShiftBy(int64_t delta);
-  bool Holds(int64_t position) const { return position >= start_ && position < end_; }
-  uint8_t Flags() const { return flags_; }
+  bool Holds(int64_t position) const { return position >= Start() && position < End(); }
+  uint8_t Flags() const { return static_cast<uint8_t>(flags_); }
   void SetFlags(int flags) { flags_ = static_cast<uint8_t>(flags); }
 
   // The specified value, else the declared default, else none.
@@ -95,15 +96,13 @@ class ElemNode : public TreeNode {
 
  private:
   ElementType* type_;
-  uint32_t start_;
-  uint32_t end_;
-  uint8_t flags_ = kNodeNoContent;
-
- protected:
-  // The length of an IdElemNode's ID text, measured once: the ID index compares and rehashes
-  // keys often. Here it fills the padding after the flags, so no node grows for it.
-  uint32_t idLength_ = 0;
+  // Positions never pass the mark limit (24 bits, checked on every store), so both share one
+  // word with the flags: a plain node is 56 bytes, and a large document holds half a million.
+  uint64_t start_ : 24;
+  uint64_t end_ : 24;
+  uint64_t flags_ : 8 = kNodeNoContent;
 };
+static_assert(TextMark::kMaxPosition < (int64_t{1} << 24), "node positions are 24 bits");
 
 // An element with specified attribute values. The array lives in the document arena; the node
 // owns the values.
@@ -166,6 +165,8 @@ class IdElemNode : public AttrElemNode, public IdKey {
   void SetIdText(const char* idText);
 
   const char* idText_;
+  // The length of the ID text, measured once: the ID index compares and rehashes keys often.
+  uint32_t idLength_ = 0;
   friend class IdKey;
 };
 
