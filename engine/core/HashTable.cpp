@@ -96,7 +96,7 @@ void HashTable::LinkNew(HashRecord* record, uint32_t bucket) {
   record->next_ = buckets_[bucket];
   buckets_[bucket] = record;
   ++recordCount_;
-  if (grows_ && recordCount_ > static_cast<size_t>(bucketCount_)) GrowIfFull();
+  if (grows_ && recordCount_ > kMaxLoad * static_cast<size_t>(bucketCount_)) GrowIfFull();
 }
 
 void HashTable::GrowIfFull() {
@@ -104,7 +104,7 @@ void HashTable::GrowIfFull() {
   // Doubled until the records fit, at once: a walk may have held back several doublings. Past
   // 2^30 buckets the count would overflow an int; chains then simply lengthen.
   int newCount = bucketCount_;
-  while (static_cast<size_t>(newCount) < recordCount_ && newCount < (1 << 30)) newCount *= 2;
+  while (kMaxLoad * static_cast<size_t>(newCount) < recordCount_ && newCount < (1 << 30)) newCount *= 2;
   if (newCount == bucketCount_) return;
   int oldCount = bucketCount_;
   HashRecord** old = buckets_;

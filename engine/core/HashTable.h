@@ -5,8 +5,8 @@
 // fixed: buckets in index order, newest record first within a bucket.
 //
 // A table whose order reaches no file and no host (the interned names, a document's ID index)
-// may grow instead: it keeps about one record per bucket, so an insert or a lookup stays short
-// however many records a large document brings.
+// may grow instead: it keeps at most kMaxLoad records per bucket, so an insert or a lookup stays
+// short however many records a large document brings.
 #pragma once
 
 #include <cstddef>
@@ -51,13 +51,16 @@ class HashRecord {
 
 // A chained hash table. A fixed table keeps its bucket count and the engine hash for good; a
 // growing one (kGrows) starts with the given count rounded up to a power of two, hashes with
-// HashMixValue and doubles its buckets whenever its records outnumber them. An owning table
-// deletes its records when cleared or destroyed. One iteration (First/Next) at a time; its state
-// lives here, and a growing table waits for the iteration to end before it rehashes, so a walk
-// never meets a record twice or misses one that was there when it started.
+// HashMixValue and doubles its buckets whenever its records pass kMaxLoad per bucket. An owning
+// table deletes its records when cleared or destroyed. One iteration (First/Next) at a time; its
+// state lives here, and a growing table waits for the iteration to end before it rehashes, so a
+// walk never meets a record twice or misses one that was there when it started.
 class HashTable {
  public:
   enum Growth { kFixed, kGrows };
+  // Records per bucket a growing table allows before it doubles. Two rather than one: chains of
+  // a mixed hash stay a step or two long, and a large document's buckets take half the memory.
+  static constexpr size_t kMaxLoad = 2;
 
   HashTable(int bucketCount, bool ownsEntries, Growth growth = kFixed);
   HashTable(const HashTable&) = delete;
@@ -100,8 +103,8 @@ class HashTable {
   HashRecord* UnlinkAt(HashRecord** link, uint32_t bucket);
   // The head of the first non-empty bucket at or after `bucket`, with iterBucket_ set to it.
   HashRecord* HeadFrom(int bucket);
-  // Doubles the buckets of a growing table that holds more records than buckets, unless an
-  // iteration is under way.
+  // Doubles the buckets of a growing table that holds more than kMaxLoad records a bucket,
+  // unless an iteration is under way.
   void GrowIfFull();
   bool Iterating() const { return iterRecord_ != nullptr; }
 

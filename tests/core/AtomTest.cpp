@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/EngineGlobals.h"
+#include "core/HashTable.h"
 
 namespace vm {
 namespace {
@@ -79,7 +80,7 @@ TEST(Atom, EveryNameStaysFindableAsTheTableGrows) {
   EXPECT_EQ(table.BucketCount(), 512);
   std::vector<Atom*> atoms;
   for (int i = 0; i < 20000; ++i) atoms.push_back(Atom::Intern(table, std::string("v").append(std::to_string(i)).c_str()));
-  EXPECT_GE(table.BucketCount(), 20000);
+  EXPECT_GE(table.BucketCount() * HashTable::kMaxLoad, 20000u);
   for (int i = 0; i < 20000; ++i) {
     std::string text = std::string("v").append(std::to_string(i));
     ASSERT_EQ(table.Find(text.data(), text.size()), atoms[i]) << text;

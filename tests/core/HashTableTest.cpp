@@ -151,7 +151,8 @@ TEST(HashTable, AGrowingTableKeepsEveryRecordFindableAndVisitsEachOnce) {
     EXPECT_EQ(table.Insert(new TextRecord(IdKey(17), &deaths), true), 0);  // duplicates still refused
     EXPECT_EQ(deaths, 1);
     EXPECT_EQ(table.RecordCount(), static_cast<size_t>(count));
-    EXPECT_GE(table.BucketCount(), count);
+    EXPECT_GE(table.BucketCount() * HashTable::kMaxLoad, static_cast<size_t>(count));
+    EXPECT_LT(table.BucketCount(), count);  // two records a bucket, not one
     for (int i = 0; i < count; ++i) {
       auto* r = static_cast<TextRecord*>(table.Find(IdKey(i).data(), IdKey(i).size()));
       ASSERT_NE(r, nullptr) << i;
@@ -187,7 +188,7 @@ TEST(HashTable, AGrowingTableWaitsForAWalkToEndBeforeItRehashes) {
   EXPECT_EQ(std::adjacent_find(seen.begin(), seen.end()), seen.end());
 
   table.Insert(new TextRecord(IdKey(40)), true);  // the walk is over: this one grows the table
-  EXPECT_GE(table.BucketCount(), 41);
+  EXPECT_EQ(table.BucketCount(), 32);  // 41 records, at most two a bucket
   EXPECT_EQ(Walk(table).size(), 41u);
 }
 
