@@ -28,13 +28,13 @@
 
 #include "core/BlockCache.h"
 #include "core/CoreContext.h"
-#include "core/LibraryGlobals.h"
-#include "sgml/DocWalker.h"
-#include "sgml/ElemNode.h"
-#include "sgml/EntityResolver.h"
-#include "sgml/ExtId.h"
-#include "sgml/SgmlDoc.h"
-#include "sgml/SgmlParser.h"
+#include "context/LibraryGlobals.h"
+#include "sgml/model/DocWalker.h"
+#include "sgml/model/ElemNode.h"
+#include "sgml/resources/EntityResolver.h"
+#include "sgml/resources/ExtId.h"
+#include "sgml/model/SgmlDoc.h"
+#include "sgml/parser/SgmlParser.h"
 
 extern char** environ;
 

@@ -41,7 +41,7 @@ foreach(row IN LISTS rows)
 endforeach()
 
 set(content "// Generated from ${MANIFEST} by EmbedResources.cmake; do not edit.
-#include \"core/EmbeddedResources.h\"
+#include \"context/EmbeddedResources.h\"
 
 namespace vm {
 

@@ -1,18 +1,70 @@
 # Helpers that keep each folder's CMakeLists.txt to a list of sources.
 
-# vm_engine_module(<name> SOURCES ...)
-# One object library per engine subsystem (engine_<name>), position-independent with hidden
-# visibility. Every module is linked into both engine libraries and into the static
-# vm_engine library that tests and tools use.
+# The engine's modules in layer order: a module may include its own headers and those of the
+# modules before it, never those after it. tests/core/check-includes holds the same table.
+set(VM_ENGINE_LAYERS
+  core
+  variant
+  sgml/resources
+  sgml/model
+  sgml/parser
+  style
+  layout
+  view
+  graphics
+  web
+  search
+  context
+  api)
+
+# Each module's folder is reachable through an include root of its own, a folder in the build tree
+# holding one link to the module's sources under its engine path (for example
+# include-roots/sgml/model/sgml/model). A module sees only the roots of its own layer and those
+# below, so an include that points up fails to compile. Above core, every module may also include
+# the public header api/Vellumat.h (plain C types and records), which has a root of its own.
+function(vm_engine_include_roots out folder)
+  set(roots ${VM_GENERATED_API_DIR})
+  set(public_root ${CMAKE_BINARY_DIR}/include-roots/api-public)
+  if(NOT EXISTS ${public_root}/api/Vellumat.h)
+    file(MAKE_DIRECTORY ${public_root}/api)
+    file(CREATE_LINK ${PROJECT_SOURCE_DIR}/engine/api/Vellumat.h ${public_root}/api/Vellumat.h SYMBOLIC)
+  endif()
+  if(NOT folder STREQUAL "core")
+    list(APPEND roots ${public_root})
+  endif()
+  foreach(layer IN LISTS VM_ENGINE_LAYERS)
+    set(root ${CMAKE_BINARY_DIR}/include-roots/${layer})
+    if(NOT EXISTS ${root}/${layer})
+      get_filename_component(parent ${root}/${layer} DIRECTORY)
+      file(MAKE_DIRECTORY ${parent})
+      file(CREATE_LINK ${PROJECT_SOURCE_DIR}/engine/${layer} ${root}/${layer} SYMBOLIC)
+    endif()
+    list(APPEND roots ${root})
+    if(layer STREQUAL folder)
+      set(${out} ${roots} PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+  message(FATAL_ERROR "engine folder ${folder} is not in VM_ENGINE_LAYERS")
+endfunction()
+
+# vm_engine_module(<name> [FOLDER <engine folder>] SOURCES ... [LIBRARIES ...])
+# One object library per engine module (engine_<name>), position-independent with hidden
+# visibility, seeing only the include roots its layer allows. Every module is linked into both
+# engine libraries and into the static vm_engine library that tests and tools use.
 function(vm_engine_module name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES" ${ARGN})
+  cmake_parse_arguments(ARG "" "FOLDER" "SOURCES;LIBRARIES" ${ARGN})
+  if(NOT ARG_FOLDER)
+    set(ARG_FOLDER ${name})
+  endif()
   set(target engine_${name})
+  vm_engine_include_roots(roots ${ARG_FOLDER})
   add_library(${target} OBJECT ${ARG_SOURCES})
   set_target_properties(${target} PROPERTIES
     POSITION_INDEPENDENT_CODE ON
     CXX_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON)
-  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/engine ${VM_GENERATED_API_DIR})
+  target_include_directories(${target} PRIVATE ${roots})
   # Every engine module may call the platform layers the engine context stands on.
   target_link_libraries(${target} PUBLIC vmplat_sys vmplat_wnd ${ARG_LIBRARIES})
   set_property(GLOBAL APPEND PROPERTY VM_ENGINE_MODULES ${target})

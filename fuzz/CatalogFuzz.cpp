@@ -2,8 +2,8 @@
 // again, resolves through it, and reloads it.
 #include "FuzzContext.h"
 #include "FuzzTargets.h"
-#include "sgml/Catalog.h"
-#include "sgml/CatalogList.h"
+#include "sgml/resources/Catalog.h"
+#include "sgml/resources/CatalogList.h"
 
 namespace vm::fuzz {
 namespace {

@@ -6,10 +6,10 @@
 
 #include "FuzzContext.h"
 #include "FuzzTargets.h"
-#include "sgml/ElemNode.h"
-#include "sgml/ExtId.h"
-#include "sgml/HostSgmlParser.h"
-#include "sgml/SgmlDoc.h"
+#include "sgml/model/ElemNode.h"
+#include "sgml/resources/ExtId.h"
+#include "sgml/parser/HostSgmlParser.h"
+#include "sgml/model/SgmlDoc.h"
 
 namespace vm::fuzz {
 namespace {

@@ -4,8 +4,8 @@
 
 #include "FuzzContext.h"
 #include "FuzzTargets.h"
-#include "sgml/ExtId.h"
-#include "sgml/HostSgmlParser.h"
+#include "sgml/resources/ExtId.h"
+#include "sgml/parser/HostSgmlParser.h"
 
 namespace vm::fuzz {
 namespace {

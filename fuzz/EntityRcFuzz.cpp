@@ -6,9 +6,9 @@
 #include "core/OutFile.h"
 #include "FuzzContext.h"
 #include "FuzzTargets.h"
-#include "sgml/EntityRc.h"
-#include "sgml/EntityRcList.h"
-#include "sgml/ExtId.h"
+#include "sgml/resources/EntityRc.h"
+#include "sgml/resources/EntityRcList.h"
+#include "sgml/resources/ExtId.h"
 
 namespace vm::fuzz {
 namespace {

@@ -4,13 +4,14 @@
 #include <cstring>
 
 #include "core/DigitTable.h"
+#include "context/LibraryGlobals.h"
 #include "core/EngineGlobals.h"
 #include "FuzzTargets.h"
-#include "sgml/CatalogList.h"
-#include "sgml/EntityRcList.h"
-#include "sgml/ExtId.h"
-#include "sgml/MemInStream.h"
-#include "sgml/OutSink.h"
+#include "sgml/resources/CatalogList.h"
+#include "sgml/resources/EntityRcList.h"
+#include "sgml/resources/ExtId.h"
+#include "sgml/resources/MemInStream.h"
+#include "sgml/resources/OutSink.h"
 
 namespace vm::fuzz {
 namespace {
@@ -30,7 +31,7 @@ void FuzzInitOnce() {
   static bool done = false;
   if (done) return;
   done = true;
-  EngineGlobalsInit();
+  EngineTablesInit();
   DigitTableFill();
 }
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/EngineContext.h"
+#include "context/EngineContext.h"
 
 namespace vm::fuzz {
 

@@ -3,8 +3,8 @@
 // map, at offsets taken from the input itself.
 #include "FuzzContext.h"
 #include "FuzzTargets.h"
-#include "sgml/MemInStream.h"
-#include "sgml/SdataMapFile.h"
+#include "sgml/resources/MemInStream.h"
+#include "sgml/parser/SdataMapFile.h"
 
 namespace vm::fuzz {
 

@@ -1,7 +1,7 @@
 // Fuzz target of the SETUP reader: reads the input as a SETUP file and looks entries up.
 #include "FuzzContext.h"
 #include "FuzzTargets.h"
-#include "sgml/SetupFile.h"
+#include "sgml/resources/SetupFile.h"
 
 namespace vm::fuzz {
 

@@ -3,9 +3,9 @@
 
 #include "VmExportAliases.h"
 #include "api/ExportGuard.h"
-#include "core/EventTable.h"
-#include "core/HostContext.h"
-#include "core/LibraryGlobals.h"
+#include "context/EventTable.h"
+#include "context/HostContext.h"
+#include "context/LibraryGlobals.h"
 
 namespace vm {
 

@@ -7,7 +7,7 @@
 
 #include <utility>
 
-#include "core/EngineContext.h"
+#include "context/EngineContext.h"
 #include "core/EntryGuard.h"
 
 namespace vm {

@@ -1,6 +1,6 @@
 // The shared engine libraries' load and unload hooks. Linked only into libVMENGW21.so and
 // libVMENGJ21.so; tests and tools call LibraryInit and LibraryFini themselves.
-#include "core/LibraryGlobals.h"
+#include "context/LibraryGlobals.h"
 
 namespace {
 

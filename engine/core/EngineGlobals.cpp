@@ -3,10 +3,6 @@
 
 #include "core/Atom.h"
 #include "core/CharTable.h"
-#include "sgml/CatalogList.h"
-#include "sgml/DocModelServices.h"
-#include "sgml/EntityRcList.h"
-#include "sgml/SgmlTables.h"
 
 namespace vm {
 
@@ -15,19 +11,11 @@ static NameTable* nameTable = nullptr;
 void EngineGlobalsInit() {
   if (nameTable) return;
   CharTable::BuildEngine();
-  SgmlInitTables();
   nameTable = new NameTable;
-  CatalogsCreate();
-  EntityRcsCreate();
-  InstallDocModelServices();
 }
 
 void EngineGlobalsFree() {
   if (!nameTable) return;
-  RemoveDocModelServices();
-  SgmlFreeTables();
-  EntityRcsDestroy();
-  CatalogsDestroy();
   delete nameTable;
   nameTable = nullptr;
 }

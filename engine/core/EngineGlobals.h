@@ -8,10 +8,9 @@ namespace vm {
 
 class NameTable;
 
-// Builds the character table, the SGML lexical and keyword tables, the name table and the lists
-// of loaded CATALOG and ENTITYRC files, in that order, then installs the document model's side of
-// the narrow document interface. The digit table has its own fill function
-// (DigitTableFill), which start-up calls after this.
+// Builds the character table and the name table, in that order. Library start-up builds the
+// tables of the modules above core after these; the digit table has its own fill function
+// (DigitTableFill), which start-up calls last.
 void EngineGlobalsInit();
 // Frees what EngineGlobalsInit built, in reverse.
 void EngineGlobalsFree();

@@ -1,4 +1,5 @@
-// The engine's message table, its interface texts and the internal-error place numbers.
+// The engine's message numbers, interface-text indexes and internal-error place numbers: what
+// any module may raise. The texts live with the engine context (context/EngineMessageTexts.h).
 //
 // Message numbers are fixed: hosts receive them with event 16 and may keep texts of their own for
 // them, so unused messages keep their places.
@@ -8,11 +9,6 @@ namespace vm {
 
 inline constexpr int kMessageCount = 65;
 inline constexpr int kInterfaceTextCount = 20;
-
-// The format text of message n, or none outside 0 to 64.
-const char* MessageText(int number);
-// Interface text n (0 to 19), or none outside that range.
-const char* InterfaceText(int index);
 
 // Messages raised by the engine core itself.
 enum EngineMessage : int {

@@ -1,7 +1,7 @@
 // The base of the views' interface: a list dialog with no views deletes the list it was given.
 #include "view/ViewServices.h"
 
-#include "core/ChoiceList.h"
+#include "view/ChoiceList.h"
 
 namespace vm {
 

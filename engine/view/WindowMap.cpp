@@ -1,11 +1,13 @@
 // Window and dialog maps.
 #include "view/WindowMap.h"
 
-#include "core/HostContext.h"
+#include "view/ViewHost.h"
 
 namespace vm {
 
-HostWnd::~HostWnd() { RaiseHostEvent(Window(), VM_EV_WINDOW_DESTROYED, 0, 0); }
+HostWnd::~HostWnd() {
+  if (ViewHost* host = CurrentViewHost()) host->RaiseEvent(Window(), VM_EV_WINDOW_DESTROYED, 0, 0);
+}
 
 HostWnd* WindowMap::Find(VmWord window) const {
   return static_cast<HostWnd*>(table_.Find(&window, sizeof(window)));

@@ -10,8 +10,8 @@
 
 #include "api/Vellumat.h"
 #include "core/EngineFatal.h"
-#include "core/HostContext.h"
-#include "core/LibraryGlobals.h"
+#include "context/HostContext.h"
+#include "context/LibraryGlobals.h"
 #include "core/RectClipScaled.h"
 #include "graphics/GraphicCache.h"
 #include "graphics/GraphicRegion.h"

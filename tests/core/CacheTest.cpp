@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "core/ColorTable.h"
-#include "core/DocCache.h"
-#include "core/HostContext.h"
-#include "core/HostDocLoader.h"
-#include "core/StyleSheetCache.h"
-#include "sgml/ExtId.h"
-#include "sgml/SgmlDoc.h"
+#include "context/ColorTable.h"
+#include "context/DocCache.h"
+#include "context/HostContext.h"
+#include "context/HostDocLoader.h"
+#include "context/StyleSheetCache.h"
+#include "sgml/resources/ExtId.h"
+#include "sgml/model/SgmlDoc.h"
 #include "support/TestEngine.h"
 
 namespace vm {

@@ -1,5 +1,5 @@
 // Colour names: normalising, "#" forms, the host, the built-in names and redefinition.
-#include "core/ColorTable.h"
+#include "context/ColorTable.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "api/Vellumat.h"
-#include "core/EventTable.h"
+#include "context/EventTable.h"
 #include "support/TestEngine.h"
 #include "sys/Resource.h"
 #include "wnd/Cursor.h"

@@ -10,7 +10,7 @@
 #include "api/Vellumat.h"
 #include "core/EngineFatal.h"
 #include "core/EngineMessages.h"
-#include "core/EventTable.h"
+#include "context/EventTable.h"
 #include "support/TestEngine.h"
 #include "sys/MessageBox.h"
 

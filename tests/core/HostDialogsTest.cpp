@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "api/ExtEntHandle.h"
-#include "api/HandleRegistry.h"
-#include "api/TagCursor.h"
-#include "core/ChoiceList.h"
-#include "core/HostContext.h"
+#include "context/ExtEntHandle.h"
+#include "context/HandleRegistry.h"
+#include "context/TagCursor.h"
+#include "view/ChoiceList.h"
+#include "context/HostContext.h"
 #include "support/FakeWorld.h"
 #include "support/TestEngine.h"
 

@@ -6,13 +6,13 @@
 #include <filesystem>
 #include <string>
 
-#include "api/VirtualFileEntry.h"
-#include "core/HostContext.h"
-#include "core/HostInStreams.h"
-#include "core/LibraryGlobals.h"
-#include "core/SdataFontRequest.h"
+#include "context/VirtualFileEntry.h"
+#include "context/HostContext.h"
+#include "context/HostInStreams.h"
+#include "context/LibraryGlobals.h"
+#include "sgml/parser/SdataFontRequest.h"
 #include "core/TempFileTable.h"
-#include "sgml/ExtId.h"
+#include "sgml/resources/ExtId.h"
 #include "support/FileSizeLimit.h"
 #include "support/TestEngine.h"
 

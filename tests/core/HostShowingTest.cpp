@@ -8,9 +8,9 @@
 #include <tuple>
 #include <vector>
 
-#include "api/HandleRegistry.h"
-#include "api/TagCursor.h"
-#include "core/HostContext.h"
+#include "context/HandleRegistry.h"
+#include "context/TagCursor.h"
+#include "context/HostContext.h"
 #include "graphics/GraphicRegion.h"
 #include "support/FakeWorld.h"
 #include "support/TestEngine.h"

@@ -8,9 +8,9 @@
 #include <optional>
 #include <string>
 
-#include "core/EngineApp.h"
-#include "core/EventTable.h"
-#include "core/LibraryGlobals.h"
+#include "context/EngineApp.h"
+#include "context/EventTable.h"
+#include "context/LibraryGlobals.h"
 #include "core/TempFileTable.h"
 #include "support/EnvOverride.h"
 #include "support/ScratchDir.h"

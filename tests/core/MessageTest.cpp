@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "api/Vellumat.h"
-#include "core/EngineMessages.h"
+#include "context/EngineMessageTexts.h"
 #include "support/TestEngine.h"
 #include "sys/MessageBox.h"
 

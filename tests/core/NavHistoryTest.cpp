@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "core/HostContext.h"
-#include "core/NavHistory.h"
+#include "context/HostContext.h"
+#include "context/NavHistory.h"
 #include "support/FakeWorld.h"
 #include "support/TestEngine.h"
 

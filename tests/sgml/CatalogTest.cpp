@@ -1,5 +1,5 @@
 // CATALOG files: precedence, statements, errors, recursive includes, the list and reloading.
-#include "sgml/Catalog.h"
+#include "sgml/resources/Catalog.h"
 
 #include <gtest/gtest.h>
 
@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "sgml/CatalogList.h"
-#include "sgml/ExtId.h"
+#include "sgml/resources/CatalogList.h"
+#include "sgml/resources/ExtId.h"
 #include "sgml/FreshResourceLists.h"
-#include "sgml/MemInStream.h"
-#include "sgml/StorageName.h"
+#include "sgml/resources/MemInStream.h"
+#include "sgml/resources/StorageName.h"
 #include "support/ScratchDir.h"
 #include "support/TestContext.h"
 

@@ -5,12 +5,12 @@
 #include <memory>
 #include <string>
 
-#include "sgml/Catalog.h"
-#include "sgml/CatalogList.h"
-#include "sgml/ExtId.h"
-#include "sgml/ExtIdNormalize.h"
+#include "sgml/resources/Catalog.h"
+#include "sgml/resources/CatalogList.h"
+#include "sgml/resources/ExtId.h"
+#include "sgml/resources/ExtIdNormalize.h"
 #include "sgml/FreshResourceLists.h"
-#include "sgml/InStream.h"
+#include "sgml/resources/InStream.h"
 #include "support/TestContext.h"
 
 namespace vm {

@@ -1,20 +1,20 @@
 // The document loader and the loaders of the application and host contexts, over the parser's
 // test hook.
-#include "sgml/DocLoader.h"
+#include "sgml/parser/DocLoader.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "api/HandleRegistry.h"
+#include "context/HandleRegistry.h"
 #include "core/EngineMessages.h"
-#include "core/HostContext.h"
-#include "core/HostDocLoader.h"
-#include "sgml/Dtd.h"
-#include "sgml/EntityResolver.h"
-#include "sgml/ExtId.h"
-#include "sgml/SgmlDoc.h"
-#include "sgml/SgmlParser.h"
+#include "context/HostContext.h"
+#include "context/HostDocLoader.h"
+#include "sgml/model/Dtd.h"
+#include "sgml/resources/EntityResolver.h"
+#include "sgml/resources/ExtId.h"
+#include "sgml/model/SgmlDoc.h"
+#include "sgml/parser/SgmlParser.h"
 #include "support/DocBuilder.h"
 #include "support/FakeWorld.h"
 #include "support/TestContext.h"
@@ -93,6 +93,9 @@ TEST_F(DocLoaderTest, WithoutTheHookTheStandInParserStops) {
 }
 
 TEST_F(DocLoaderTest, ALoadAttachesWebsThenHotspotsAndDeletionDropsFirst) {
+  // The document tells the engine context, which tells the webs and the graphics.
+  test::TestEngine engine;
+  engine.Start();
   test::FakeWorld world;
   DocLoader loader(nullptr, nullptr);
   CountedRef<ExtId> a = Id("a");

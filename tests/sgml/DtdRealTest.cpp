@@ -6,11 +6,11 @@
 #include <string>
 
 #include "core/Atom.h"
-#include "sgml/AttrDef.h"
-#include "sgml/Catalog.h"
-#include "sgml/ElementType.h"
-#include "sgml/ExtId.h"
-#include "sgml/NameList.h"
+#include "sgml/model/AttrDef.h"
+#include "sgml/resources/Catalog.h"
+#include "sgml/model/ElementType.h"
+#include "sgml/resources/ExtId.h"
+#include "sgml/model/NameList.h"
 #include "support/ScratchDir.h"
 #include "support/TestContext.h"
 #include "ParseRecorder.h"

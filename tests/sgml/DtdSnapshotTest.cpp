@@ -1,5 +1,5 @@
 // DTD snapshots and the DTDs and documents parsed against them.
-#include "sgml/DtdSnapshot.h"
+#include "sgml/model/DtdSnapshot.h"
 
 #include <gtest/gtest.h>
 
@@ -8,11 +8,11 @@
 
 #include "core/Atom.h"
 #include "core/EngineGlobals.h"
-#include "sgml/AttrDef.h"
-#include "sgml/ExtId.h"
-#include "sgml/StyleSpec.h"
-#include "sgml/ElemNode.h"
-#include "sgml/SgmlTables.h"
+#include "sgml/model/AttrDef.h"
+#include "sgml/resources/ExtId.h"
+#include "sgml/resources/StyleSpec.h"
+#include "sgml/model/ElemNode.h"
+#include "sgml/model/SgmlTables.h"
 #include "support/DocBuilder.h"
 #include "support/TestContext.h"
 

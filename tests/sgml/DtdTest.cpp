@@ -1,5 +1,5 @@
 // DTDs, element types, content models and attribute definitions.
-#include "sgml/Dtd.h"
+#include "sgml/model/Dtd.h"
 
 #include <gtest/gtest.h>
 
@@ -9,11 +9,11 @@
 #include "core/Arena.h"
 #include "core/Atom.h"
 #include "core/EngineGlobals.h"
-#include "sgml/AttrDef.h"
-#include "sgml/ContentModel.h"
-#include "sgml/ElemNode.h"
-#include "sgml/NameList.h"
-#include "sgml/SgmlTables.h"
+#include "sgml/model/AttrDef.h"
+#include "sgml/model/ContentModel.h"
+#include "sgml/model/ElemNode.h"
+#include "sgml/model/NameList.h"
+#include "sgml/model/SgmlTables.h"
 
 namespace vm {
 namespace {

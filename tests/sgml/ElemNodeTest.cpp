@@ -1,5 +1,5 @@
 // Element nodes, text marks and the document walker, on hand-built documents.
-#include "sgml/ElemNode.h"
+#include "sgml/model/ElemNode.h"
 
 #include <gtest/gtest.h>
 
@@ -9,13 +9,13 @@
 #include "core/Atom.h"
 #include "core/EngineFatal.h"
 #include "core/EngineGlobals.h"
-#include "sgml/AttrDef.h"
-#include "sgml/DocWalker.h"
-#include "sgml/Dtd.h"
-#include "sgml/NameList.h"
-#include "sgml/SgmlDoc.h"
-#include "sgml/SgmlTables.h"
-#include "sgml/TextMark.h"
+#include "sgml/model/AttrDef.h"
+#include "sgml/model/DocWalker.h"
+#include "sgml/model/Dtd.h"
+#include "sgml/model/NameList.h"
+#include "sgml/model/SgmlDoc.h"
+#include "sgml/model/SgmlTables.h"
+#include "sgml/model/TextMark.h"
 #include "support/DocBuilder.h"
 #include "support/TestContext.h"
 

@@ -1,5 +1,5 @@
 // ENTITYRC files: reading, include order, defaults, changes with their atomic saves, the list.
-#include "sgml/EntityRc.h"
+#include "sgml/resources/EntityRc.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "sgml/EntityRcList.h"
-#include "sgml/ExtId.h"
+#include "sgml/resources/EntityRcList.h"
+#include "sgml/resources/ExtId.h"
 #include "sgml/FreshResourceLists.h"
 #include "support/FileSizeLimit.h"
 #include "support/ScratchDir.h"

@@ -1,12 +1,12 @@
 // Lists of loaded resources found by external identifier, and the bounded list's eviction.
-#include "web/EntityResource.h"
+#include "sgml/model/EntityResource.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "sgml/ExtId.h"
+#include "sgml/resources/ExtId.h"
 #include "support/TestContext.h"
 
 namespace vm {

@@ -1,12 +1,12 @@
 // Internal entities, entity tables with "#DEFAULT", and notations.
-#include "sgml/Entity.h"
+#include "sgml/model/Entity.h"
 
 #include <gtest/gtest.h>
 
-#include "sgml/Dtd.h"
-#include "sgml/EntityTable.h"
-#include "sgml/Notation.h"
-#include "sgml/SgmlTables.h"
+#include "sgml/model/Dtd.h"
+#include "sgml/model/EntityTable.h"
+#include "sgml/model/Notation.h"
+#include "sgml/model/SgmlTables.h"
 
 namespace vm {
 namespace {

@@ -1,5 +1,5 @@
 // External identifiers: normalisation, resolution order, equality, formatting, storage names.
-#include "sgml/ExtId.h"
+#include "sgml/resources/ExtId.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 
 #include "core/Atom.h"
 #include "core/EngineGlobals.h"
-#include "sgml/EntityResolver.h"
-#include "sgml/ExtIdNormalize.h"
-#include "sgml/StorageName.h"
+#include "sgml/resources/EntityResolver.h"
+#include "sgml/resources/ExtIdNormalize.h"
+#include "sgml/resources/StorageName.h"
 #include "sgml/RecordingResolver.h"
 #include "support/TestContext.h"
 

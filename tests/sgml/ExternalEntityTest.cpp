@@ -1,5 +1,5 @@
 // External entities: copies under new names, sameness, "#DEFAULT" and data attributes.
-#include "sgml/ExternalEntity.h"
+#include "sgml/model/ExternalEntity.h"
 
 #include <gtest/gtest.h>
 
@@ -7,12 +7,12 @@
 
 #include "core/Atom.h"
 #include "core/EngineGlobals.h"
-#include "sgml/AttrDef.h"
-#include "sgml/Dtd.h"
-#include "sgml/EntityTable.h"
-#include "sgml/Notation.h"
-#include "sgml/SgmlTables.h"
-#include "sgml/WebDocList.h"
+#include "sgml/model/AttrDef.h"
+#include "sgml/model/Dtd.h"
+#include "sgml/model/EntityTable.h"
+#include "sgml/model/Notation.h"
+#include "sgml/model/SgmlTables.h"
+#include "sgml/model/WebDocList.h"
 #include "support/TestContext.h"
 
 namespace vm {

@@ -1,8 +1,8 @@
 // Gives a test empty engine-wide CATALOG and ENTITYRC lists, and empties them again after it.
 #pragma once
 
-#include "sgml/CatalogList.h"
-#include "sgml/EntityRcList.h"
+#include "sgml/resources/CatalogList.h"
+#include "sgml/resources/EntityRcList.h"
 
 namespace vm::test {
 

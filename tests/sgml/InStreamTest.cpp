@@ -1,5 +1,5 @@
 // Input streams: blocks, seeking, strings and numbers, the end of input, files that are no files.
-#include "sgml/InStream.h"
+#include "sgml/resources/InStream.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "sgml/ExtId.h"
-#include "sgml/FileInStream.h"
-#include "sgml/MemInStream.h"
+#include "sgml/resources/ExtId.h"
+#include "sgml/resources/FileInStream.h"
+#include "sgml/resources/MemInStream.h"
 #include "support/ScratchDir.h"
 #include "support/TestContext.h"
 

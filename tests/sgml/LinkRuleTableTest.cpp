@@ -1,15 +1,15 @@
 // TAGLINK and ATTLINK rules.
-#include "sgml/LinkRuleTable.h"
+#include "sgml/model/LinkRuleTable.h"
 
 #include <gtest/gtest.h>
 
 #include "core/Atom.h"
 #include "core/EngineGlobals.h"
-#include "sgml/AttrDef.h"
-#include "sgml/Dtd.h"
-#include "sgml/ElemNode.h"
-#include "sgml/SgmlDoc.h"
-#include "sgml/SgmlTables.h"
+#include "sgml/model/AttrDef.h"
+#include "sgml/model/Dtd.h"
+#include "sgml/model/ElemNode.h"
+#include "sgml/model/SgmlDoc.h"
+#include "sgml/model/SgmlTables.h"
 #include "support/DocBuilder.h"
 #include "support/TestContext.h"
 

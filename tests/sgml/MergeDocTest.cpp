@@ -5,11 +5,12 @@
 
 #include "core/Atom.h"
 #include "core/EngineGlobals.h"
-#include "sgml/AttrDef.h"
-#include "sgml/Dtd.h"
-#include "sgml/ElemNode.h"
-#include "sgml/SgmlDoc.h"
-#include "sgml/SgmlTables.h"
+#include "sgml/model/AttrDef.h"
+#include "sgml/model/Dtd.h"
+#include "sgml/model/ElemNode.h"
+#include "sgml/model/SgmlDoc.h"
+#include "sgml/model/SgmlTables.h"
+#include "support/TestEngine.h"
 #include "support/DocBuilder.h"
 #include "support/FakeWorld.h"
 #include "support/TestContext.h"
@@ -128,6 +129,8 @@ TEST_F(MergeDocTest, InsertsTreeTextMarksAndIds) {
 }
 
 TEST_F(MergeDocTest, ReformatsTheTargetsDisplaysOnce) {
+  test::TestEngine engine;
+  engine.Start();
   test::FakeWorld world;
   world.Name(target_, "T");
   test::BuildDoc(*targetDtd_, *target_, "<D><A>a</A></D>");

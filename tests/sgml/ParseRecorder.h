@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "api/Vellumat.h"
-#include "sgml/Dtd.h"
-#include "sgml/Entity.h"
-#include "sgml/HostSgmlParser.h"
-#include "sgml/MemInStream.h"
-#include "sgml/SgmlDoc.h"
+#include "sgml/model/Dtd.h"
+#include "sgml/model/Entity.h"
+#include "sgml/parser/HostSgmlParser.h"
+#include "sgml/resources/MemInStream.h"
+#include "sgml/model/SgmlDoc.h"
 
 namespace vm::test {
 

@@ -1,5 +1,5 @@
 // The names the ENTITYRC writer gives files: relative below its own folder, else absolute.
-#include "sgml/PathMakeRelative.h"
+#include "sgml/resources/PathMakeRelative.h"
 
 #include <gtest/gtest.h>
 

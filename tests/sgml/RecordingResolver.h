@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "sgml/EntityResolver.h"
-#include "sgml/StorageName.h"
+#include "sgml/resources/EntityResolver.h"
+#include "sgml/resources/StorageName.h"
 
 namespace vm::test {
 

@@ -1,5 +1,5 @@
 // The resource-file tokenizer.
-#include "sgml/ResTokenizer.h"
+#include "sgml/resources/ResTokenizer.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/KeywordTable.h"
-#include "sgml/MemInStream.h"
+#include "sgml/resources/MemInStream.h"
 
 namespace vm {
 namespace {

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "core/HostContext.h"
-#include "sgml/Catalog.h"
-#include "sgml/ExtId.h"
+#include "context/HostContext.h"
+#include "sgml/resources/Catalog.h"
+#include "sgml/resources/ExtId.h"
 #include "sgml/FreshResourceLists.h"
 #include "sgml/RecordingResolver.h"
-#include "sgml/ResolverChain.h"
+#include "sgml/resources/ResolverChain.h"
 #include "support/TestEngine.h"
 
 namespace vm {

@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "core/Atom.h"
-#include "sgml/Catalog.h"
-#include "sgml/Entity.h"
-#include "sgml/EntityTable.h"
-#include "sgml/ExtId.h"
-#include "sgml/SdataCharMap.h"
-#include "sgml/SdataMap.h"
-#include "style/Format.h"
+#include "sgml/resources/Catalog.h"
+#include "sgml/model/Entity.h"
+#include "sgml/model/EntityTable.h"
+#include "sgml/resources/ExtId.h"
+#include "sgml/parser/SdataCharMap.h"
+#include "sgml/parser/SdataMap.h"
+#include "sgml/model/FontDesc.h"
 #include "support/ScratchDir.h"
 #include "support/TestContext.h"
 #include "support/TestEngine.h"
@@ -75,27 +75,27 @@ TEST_F(SdataMapTest, LookupsAndFonts) {
   ASSERT_TRUE(map.IsLoaded());
   EXPECT_TRUE(context_.Messages().empty());
   ASSERT_EQ(map.Fonts().size(), 3u);
-  const Format& symbol = *map.Fonts()[0];
+  const FontDesc& symbol = *map.Fonts()[0];
   EXPECT_EQ(Name(symbol.FontFamily()), "Symbol");
-  EXPECT_EQ(symbol.FontBits(), Format::kDefaultFontBits);
+  EXPECT_EQ(symbol.FontBits(), FontDesc::kDefaultFontBits);
   EXPECT_EQ(symbol.FontSize(), 0);
   EXPECT_EQ(symbol.FontScale(), 100);
   EXPECT_EQ(symbol.FontColor(), nullptr);
-  const Format& times = *map.Fonts()[1];
+  const FontDesc& times = *map.Fonts()[1];
   EXPECT_EQ(Name(times.FontFamily()), "Times");
-  EXPECT_EQ(times.FontSlant(), Format::kSlantItalic);
+  EXPECT_EQ(times.FontSlant(), FontDesc::kSlantItalic);
   EXPECT_EQ(times.FontWeight(), 0);
   EXPECT_EQ(times.FontSize(), 12);
   EXPECT_EQ(Name(times.FontColor()), "navy");
-  const Format& big = *map.Fonts()[2];
+  const FontDesc& big = *map.Fonts()[2];
   EXPECT_EQ(big.FontFamily(), nullptr);
-  EXPECT_EQ(big.FontWeight(), Format::kWeightBold);
+  EXPECT_EQ(big.FontWeight(), FontDesc::kWeightBold);
   EXPECT_EQ(big.FontScale(), 500);
 
   struct Case {
     const char* text;
     const char* replacement;
-    const Format* font;
+    const FontDesc* font;
   };
   const Case cases[] = {
       {"[aacute]", "\xE1", nullptr},   {"[alpha]", "a", &symbol},
@@ -369,23 +369,23 @@ TEST_F(SdataHostTest, TheHostAnswersWhatTheMapDoesNotKnow) {
   EXPECT_EQ(Text(*map_->Lookup("E")), "e") << "an entry without replacement asks the host";
 
   // A format without weight would match "b": the bold one comes first.
-  const Format* bold = map_->Lookup("[bold]")->font;
+  const FontDesc* bold = map_->Lookup("[bold]")->font;
   ASSERT_NE(bold, nullptr);
   EXPECT_EQ(Name(bold->FontFamily()), "Arial");
-  EXPECT_EQ(bold->FontWeight(), Format::kWeightBold);
-  const Format* face = map_->Lookup("[face]")->font;
+  EXPECT_EQ(bold->FontWeight(), FontDesc::kWeightBold);
+  const FontDesc* face = map_->Lookup("[face]")->font;
   ASSERT_NE(face, nullptr);
   EXPECT_NE(face, bold);
   EXPECT_EQ(Name(face->FontFamily()), "Arial");
   EXPECT_EQ(face->FontWeight(), 0);
   EXPECT_EQ(face->FontScale(), 100);
   EXPECT_EQ(map_->Lookup("[face2]")->font, face) << "made once and reused";
-  const Format* colour = map_->Lookup("[colour]")->font;
+  const FontDesc* colour = map_->Lookup("[colour]")->font;
   ASSERT_NE(colour, nullptr);
   EXPECT_EQ(Name(colour->FontColor()), "red");
-  EXPECT_EQ(colour->FontSlant(), Format::kSlantItalic);
+  EXPECT_EQ(colour->FontSlant(), FontDesc::kSlantItalic);
   EXPECT_EQ(colour->FontFamily(), nullptr);
-  const Format* scaled = map_->Lookup("[scaled]")->font;
+  const FontDesc* scaled = map_->Lookup("[scaled]")->font;
   ASSERT_NE(scaled, nullptr);
   EXPECT_EQ(scaled->FontScale(), 150);
   EXPECT_EQ(map_->Lookup("[symbol]")->font, map_->Fonts()[0].get()) << "the map's fonts first";

@@ -1,11 +1,11 @@
 // SETUP files: launch commands by entity name and public identifier, errors, and the font map.
-#include "sgml/SetupFile.h"
+#include "sgml/resources/SetupFile.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "sgml/MemInStream.h"
+#include "sgml/resources/MemInStream.h"
 #include "support/TestContext.h"
 
 namespace vm {

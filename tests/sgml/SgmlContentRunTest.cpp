@@ -1,7 +1,7 @@
 // Data runs in content are scanned in place in the input's blocks: text that crosses many blocks,
 // with every kind of white space, references and plain brackets between its words, comes out as
 // the content rules give it, from a file read block by block and from one block in memory alike.
-#include "sgml/SgmlParser.h"
+#include "sgml/parser/SgmlParser.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <string>
 
 #include "core/PagedText.h"
-#include "sgml/ElemNode.h"
-#include "sgml/FileInStream.h"
-#include "sgml/SgmlDoc.h"
+#include "sgml/model/ElemNode.h"
+#include "sgml/resources/FileInStream.h"
+#include "sgml/model/SgmlDoc.h"
 #include "support/ScratchDir.h"
 #include "support/TestContext.h"
 #include "ParseRecorder.h"

@@ -1,5 +1,5 @@
 // Documents built by hand: text copies, element lookups, titles, marks, IDs and entities.
-#include "sgml/SgmlDoc.h"
+#include "sgml/model/SgmlDoc.h"
 
 #include <gtest/gtest.h>
 
@@ -7,11 +7,12 @@
 
 #include "core/Atom.h"
 #include "core/EngineGlobals.h"
-#include "sgml/AttrDef.h"
-#include "sgml/Dtd.h"
-#include "sgml/ElemNode.h"
-#include "sgml/Entity.h"
-#include "sgml/SgmlTables.h"
+#include "sgml/model/AttrDef.h"
+#include "sgml/model/Dtd.h"
+#include "sgml/model/ElemNode.h"
+#include "sgml/model/Entity.h"
+#include "sgml/model/SgmlTables.h"
+#include "support/TestEngine.h"
 #include "support/DocBuilder.h"
 #include "support/FakeWorld.h"
 #include "support/TestContext.h"
@@ -143,6 +144,8 @@ TEST_F(SgmlDocTest, AddEntityKeepsTheFirstDefinition) {
 }
 
 TEST_F(SgmlDocTest, DeletionTellsTheGraphicsCacheFirst) {
+  test::TestEngine engine;
+  engine.Start();
   test::FakeWorld world;
   auto* doc = new SgmlDoc;
   world.Name(doc, "D");

@@ -1,6 +1,6 @@
 // The document instance: text and white space, tags and minimisation, attributes, references,
 // marked sections and declared content, IDs.
-#include "sgml/SgmlParser.h"
+#include "sgml/parser/SgmlParser.h"
 
 #include <gtest/gtest.h>
 
@@ -13,13 +13,13 @@
 #include <vector>
 
 #include "core/PagedText.h"
-#include "sgml/AttrValue.h"
-#include "sgml/Catalog.h"
-#include "sgml/ElemNode.h"
-#include "sgml/ElementType.h"
-#include "sgml/LinkRuleTable.h"
-#include "sgml/SgmlDoc.h"
-#include "sgml/TextMark.h"
+#include "sgml/model/AttrValue.h"
+#include "sgml/resources/Catalog.h"
+#include "sgml/model/ElemNode.h"
+#include "sgml/model/ElementType.h"
+#include "sgml/model/LinkRuleTable.h"
+#include "sgml/model/SgmlDoc.h"
+#include "sgml/model/TextMark.h"
 #include "support/ScratchDir.h"
 #include "support/TestContext.h"
 #include "ParseRecorder.h"

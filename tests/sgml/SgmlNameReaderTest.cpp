@@ -1,5 +1,5 @@
 // Names through the SGML and XML name maps, and keywords, which are case-blind in both.
-#include "sgml/SgmlNameReader.h"
+#include "sgml/parser/SgmlNameReader.h"
 
 #include <gtest/gtest.h>
 

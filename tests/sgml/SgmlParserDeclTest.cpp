@@ -1,6 +1,6 @@
 // Markup declarations: a fixture of every declaration against its dump, a table of declaration
 // errors, ATTLIST limits, global attribute lists, NIDREF records and relative parameter entities.
-#include "sgml/SgmlParser.h"
+#include "sgml/parser/SgmlParser.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "sgml/AttrDef.h"
-#include "sgml/ElementType.h"
-#include "sgml/ExtId.h"
-#include "sgml/Notation.h"
+#include "sgml/model/AttrDef.h"
+#include "sgml/model/ElementType.h"
+#include "sgml/resources/ExtId.h"
+#include "sgml/model/Notation.h"
 #include "support/ScratchDir.h"
 #include "support/TestContext.h"
 #include "ParseRecorder.h"

@@ -1,14 +1,14 @@
 // The parser's input: line ends and comments in declarations, parameter references, expanded
 // literals, limits, recursion and the end of input, checked through what the model holds.
-#include "sgml/SgmlParser.h"
+#include "sgml/parser/SgmlParser.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "sgml/ExtId.h"
-#include "sgml/NameList.h"
+#include "sgml/resources/ExtId.h"
+#include "sgml/model/NameList.h"
 #include "support/ScratchDir.h"
 #include "support/TestContext.h"
 #include "ParseRecorder.h"

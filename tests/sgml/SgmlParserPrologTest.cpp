@@ -1,7 +1,7 @@
 // The prolog: DOCTYPE and its subsets, prolog errors, the SGML declaration, marked sections,
 // comments and instructions in subsets, temporary document identifiers, and DTDs found from the
 // document element's name.
-#include "sgml/SgmlParser.h"
+#include "sgml/parser/SgmlParser.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "sgml/Catalog.h"
-#include "sgml/EntityRc.h"
-#include "sgml/SgmlDoc.h"
-#include "sgml/ElementType.h"
-#include "sgml/ExtId.h"
+#include "sgml/resources/Catalog.h"
+#include "sgml/resources/EntityRc.h"
+#include "sgml/model/SgmlDoc.h"
+#include "sgml/model/ElementType.h"
+#include "sgml/resources/ExtId.h"
 #include "support/ScratchDir.h"
 #include "support/TestContext.h"
 #include "ParseRecorder.h"

@@ -1,6 +1,6 @@
 // The host parser's records: the nine words of opens, entity changes, messages and the start of
 // the instance; cut paths; locations without identifiers; cancelling.
-#include "sgml/HostSgmlParser.h"
+#include "sgml/parser/HostSgmlParser.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "sgml/ExtId.h"
+#include "sgml/resources/ExtId.h"
 #include "support/ScratchDir.h"
 #include "support/TestContext.h"
 #include "ParseRecorder.h"

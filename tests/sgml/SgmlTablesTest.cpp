@@ -1,5 +1,5 @@
 // The SGML byte tables, byte by byte, and the reserved and declaration names with their codes.
-#include "sgml/SgmlTables.h"
+#include "sgml/model/SgmlTables.h"
 
 #include <gtest/gtest.h>
 

@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "core/HostContext.h"
-#include "sgml/EntityRc.h"
-#include "sgml/ExtId.h"
+#include "context/HostContext.h"
+#include "sgml/resources/EntityRc.h"
+#include "sgml/resources/ExtId.h"
 #include "sgml/FreshResourceLists.h"
-#include "sgml/InStream.h"
-#include "sgml/OutSink.h"
-#include "sgml/SetupFile.h"
-#include "sgml/StreamPut.h"
+#include "sgml/resources/InStream.h"
+#include "sgml/resources/OutSink.h"
+#include "sgml/resources/SetupFile.h"
+#include "sgml/resources/StreamPut.h"
 #include "support/ScratchDir.h"
 #include "support/TestEngine.h"
 

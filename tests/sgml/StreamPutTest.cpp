@@ -1,11 +1,11 @@
 // Writers into output sinks, and the file sink's atomic save.
-#include "sgml/StreamPut.h"
+#include "sgml/resources/StreamPut.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "sgml/FileSink.h"
+#include "sgml/resources/FileSink.h"
 #include "support/FileSizeLimit.h"
 #include "support/MemorySink.h"
 #include "support/ScratchDir.h"

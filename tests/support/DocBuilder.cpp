@@ -13,13 +13,13 @@
 #include "core/EngineGlobals.h"
 #include "core/PagedText.h"
 #include "core/TempPagedText.h"
-#include "sgml/AttrDef.h"
-#include "sgml/Dtd.h"
-#include "sgml/ElemNode.h"
-#include "sgml/Entity.h"
-#include "sgml/Notation.h"
-#include "sgml/SgmlDoc.h"
-#include "sgml/TextMark.h"
+#include "sgml/model/AttrDef.h"
+#include "sgml/model/Dtd.h"
+#include "sgml/model/ElemNode.h"
+#include "sgml/model/Entity.h"
+#include "sgml/model/Notation.h"
+#include "sgml/model/SgmlDoc.h"
+#include "sgml/model/TextMark.h"
 
 namespace vm::test {
 

@@ -1,7 +1,7 @@
 // A recording fake of the document model and of the style model's icon question.
 #pragma once
 
-#include "sgml/DocumentServices.h"
+#include "sgml/model/DocumentServices.h"
 #include "style/StyleServices.h"
 #include "support/FakeObjects.h"
 

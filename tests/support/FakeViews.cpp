@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "core/ChoiceList.h"
-#include "core/EngineContext.h"
-#include "core/NavHistory.h"
+#include "view/ChoiceList.h"
+#include "context/EngineContext.h"
+#include "context/NavHistory.h"
 #include "graphics/GraphicRegion.h"
 #include "support/FakeWorld.h"
 #include "view/WindowMap.h"

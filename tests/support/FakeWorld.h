@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/ChoiceList.h"
+#include "view/ChoiceList.h"
 #include "support/FakeDisplays.h"
 #include "support/FakeDocuments.h"
 #include "support/FakeGraphics.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "sgml/OutSink.h"
+#include "sgml/resources/OutSink.h"
 
 namespace vm::test {
 

@@ -1,7 +1,7 @@
 // The recording stand-in context.
 #include "support/TestContext.h"
 
-#include "core/EngineMessages.h"
+#include "context/EngineMessageTexts.h"
 
 namespace vm::test {
 

@@ -6,8 +6,8 @@
 #include <fstream>
 
 #include "api/EngineExports.h"
-#include "core/EventTable.h"
-#include "core/LibraryGlobals.h"
+#include "context/EventTable.h"
+#include "context/LibraryGlobals.h"
 #include "sys/MessageBox.h"
 
 namespace vm::test {

@@ -2,7 +2,7 @@
 // library does, before any test runs, and its unload after the last.
 #include <gtest/gtest.h>
 
-#include "core/LibraryGlobals.h"
+#include "context/LibraryGlobals.h"
 
 namespace {
 

@@ -11,16 +11,16 @@
 
 #include "ToolSupport.h"
 #include "core/PagedText.h"
-#include "sgml/AttrDef.h"
-#include "sgml/AttrValue.h"
-#include "sgml/ElemNode.h"
-#include "sgml/ElementType.h"
-#include "sgml/Entity.h"
-#include "sgml/EntityRc.h"
-#include "sgml/ExtId.h"
-#include "sgml/HostSgmlParser.h"
-#include "sgml/SgmlDoc.h"
-#include "sgml/TextMark.h"
+#include "sgml/model/AttrDef.h"
+#include "sgml/model/AttrValue.h"
+#include "sgml/model/ElemNode.h"
+#include "sgml/model/ElementType.h"
+#include "sgml/model/Entity.h"
+#include "sgml/resources/EntityRc.h"
+#include "sgml/resources/ExtId.h"
+#include "sgml/parser/HostSgmlParser.h"
+#include "sgml/model/SgmlDoc.h"
+#include "sgml/model/TextMark.h"
 
 namespace vmtool {
 namespace {

@@ -6,8 +6,8 @@
 #include <cstdlib>
 
 #include "ParseMessageTexts.h"
-#include "sgml/HostSgmlParser.h"
-#include "sgml/SdataMap.h"
+#include "sgml/parser/HostSgmlParser.h"
+#include "sgml/parser/SdataMap.h"
 
 namespace vmtool {
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "api/Vellumat.h"
-#include "core/EngineContext.h"
-#include "sgml/Catalog.h"
-#include "sgml/EntityResolver.h"
+#include "context/EngineContext.h"
+#include "sgml/resources/Catalog.h"
+#include "sgml/resources/EntityResolver.h"
 
 namespace vmtool {
 

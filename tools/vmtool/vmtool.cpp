@@ -4,7 +4,7 @@
 
 #include "DtdCommand.h"
 #include "EsisCommand.h"
-#include "core/LibraryGlobals.h"
+#include "context/LibraryGlobals.h"
 #include "variant/Variant.h"
 
 namespace {

@@ -1,0 +1,66 @@
+// The kept-documents cache.
+#include "context/DocCache.h"
+
+#include "context/EngineContext.h"
+#include "sgml/resources/ExtId.h"
+#include "sgml/model/SgmlDoc.h"
+
+namespace vm {
+
+DocCacheEntry::DocCacheEntry(SgmlDoc* doc) : doc_(doc->AddRef()) {}
+
+DocCacheEntry::~DocCacheEntry() { doc_->Release(); }
+
+DocCacheEntry* DocCache::Find(const ExtId* entity) const {
+  if (!entity) return nullptr;
+  for (DocCacheEntry* e = FirstEntry(); e; e = e->NextEntry()) {
+    ExtId* id = e->Doc()->Entity();
+    if (id && id->Equals(*entity)) return e;
+  }
+  return nullptr;
+}
+
+DocCacheEntry* DocCache::Unlink(DocCacheEntry* entry) {
+  SListItem* previous = nullptr;
+  for (SListItem* item = First(); item && item != entry; item = item->Next()) previous = item;
+  return static_cast<DocCacheEntry*>(RemoveAfter(previous));
+}
+
+void DocCache::DropLast() {
+  SListItem* previous = nullptr;
+  SListItem* last = First();
+  while (last && last->Next()) {
+    previous = last;
+    last = last->Next();
+  }
+  if (!last) return;
+  delete RemoveAfter(previous);
+  --count_;
+}
+
+void DocCache::Remember(SgmlDoc* doc) {
+  EngineContext* context = CurrentEngineContext();
+  int32_t capacity = context ? context->DocCacheCapacity() : 0;
+  DocCacheEntry* found = Find(doc->Entity());
+  if (found) {
+    Push(Unlink(found));
+  } else {
+    // A capacity lowered below the count trims here; 0 or less keeps nothing.
+    while (count_ > 0 && count_ >= capacity) DropLast();
+    if (capacity > 0) {
+      Push(new DocCacheEntry(doc));
+      ++count_;
+    }
+  }
+  if (context) context->OnDocCacheChanged(this);
+}
+
+void DocCache::Drop(const ExtId* entity) {
+  DocCacheEntry* found = Find(entity);
+  if (!found) return;
+  delete Unlink(found);
+  --count_;
+  if (EngineContext* context = CurrentEngineContext()) context->OnDocCacheChanged(this);
+}
+
+}  // namespace vm

@@ -1,0 +1,184 @@
+// The application layer of the engine context: settings, defaults and message boxes.
+#include "context/EngineApp.h"
+
+#include <cstring>
+
+#include "context/ColorTable.h"
+#include "context/EngineMessageTexts.h"
+#include "context/HostDocLoader.h"
+#include "core/PathOps.h"
+#include "core/StrFormat.h"
+#include "graphics/GraphicCache.h"
+#include "sgml/resources/Catalog.h"
+#include "sgml/resources/CatalogList.h"
+#include "sgml/resources/EntityRc.h"
+#include "sgml/resources/EntityRcList.h"
+#include "sgml/parser/SdataMap.h"
+#include "sgml/resources/SetupFile.h"
+#include "sys/MessageBox.h"
+#include "sys/Profile.h"
+
+namespace vm {
+
+const char* const kContextCursorNames[kContextCursorCount] = {"cursHand", "cursLink", "cursPopup",
+                                                              "cursToggle", "cursZoom"};
+
+namespace {
+
+constexpr const char* kDefaultTitle = "Vellumat Application";
+constexpr const char* kHostStringsMark = "Vellumat Strings";
+constexpr unsigned kHostStringsId = 6999;
+constexpr unsigned kHostItemTextBase = 7000;
+// Host strings are read into 128-byte buffers, NUL included.
+constexpr size_t kHostTextLimit = 127;
+constexpr size_t kMessageBufferSize = 256;
+
+bool EndsWithSeparator(const std::string& path) {
+  return !path.empty() && (path.back() == '/' || path.back() == '\\');
+}
+
+std::string FolderOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+}  // namespace
+
+std::string EngineHomePath(sys::ModuleHandle instance) {
+  std::string moduleFolder = FolderOf(sys::ModuleFileName(instance));
+  std::string home = sys::GetProfileString("ZEAPP", "MAINHOME", moduleFolder);
+  if (home.empty()) home = moduleFolder;
+  if (!EndsWithSeparator(home)) home += '/';
+  return home;
+}
+
+EngineApp::EngineApp(sys::ModuleHandle instance, const char* home, const char* title)
+    : EngineContext(home ? std::string(home) : EngineHomePath(instance)),
+      instance_(instance),
+      title_(title ? title : kDefaultTitle) {}
+
+EngineApp::~EngineApp() {
+  StopHotspotTimer();
+  windowMap_.DestroyAll();
+  FreeBitmaps();
+  for (auto& cursor : cursors_) cursor.reset();
+  if (catalog_) catalog_->UseChanged(EntityResolver::kUseDropped);
+  if (entityRc_) entityRc_->DropUse();
+  catalog_ = nullptr;
+  entityRc_ = nullptr;
+  tempHome_.Release();
+}
+
+EntityResolver* EngineApp::GetCatalog() { return catalog_; }
+
+EntityRc* EngineApp::GetEntityRc() { return entityRc_; }
+
+const char* EngineApp::GetTempHome() { return tempHome_.Path().c_str(); }
+
+const char* EngineApp::GetItemText(int index, char* buffer) {
+  if (hostStrings_ && buffer && index >= 0) {
+    if (auto text = sys::ModuleLoadString(instance_, kHostItemTextBase + index)) {
+      size_t length = std::min(text->size(), kHostTextLimit - 1);
+      std::memcpy(buffer, text->data(), length);
+      buffer[length] = '\0';
+      return buffer;
+    }
+  }
+  return EngineContext::GetItemText(index, buffer);
+}
+
+// The dialogs come with the views.
+DialogController* EngineApp::NewListDlg(ChoiceList*) { return nullptr; }
+DialogController* EngineApp::NewPrintDlg() { return nullptr; }
+int EngineApp::RunDlg(DialogController*) { return 0; }
+
+VmWord EngineApp::GetDlgOwner(VmWord window) { return window ? window : ownerWindow_; }
+
+int EngineApp::ShowMessage(int number, intptr_t arg1, intptr_t arg2, intptr_t arg3, intptr_t arg4) {
+  // A number past the table has no text and shows nothing.
+  const char* format = MessageText(number);
+  if (!format) return 0;
+  const uintptr_t words[] = {static_cast<uintptr_t>(arg1), static_cast<uintptr_t>(arg2),
+                             static_cast<uintptr_t>(arg3), static_cast<uintptr_t>(arg4)};
+  // Arguments may come from outside files; the bounded form stops at 255 bytes.
+  char text[kMessageBufferSize];
+  StrFormatWords(text, sizeof(text), format, words);
+  return sys::MessageBox(ownerWindow_, text, title_, sys::kMbOk | sys::kMbIconInformation);
+}
+
+std::string EngineApp::MakeHomePath(const std::string& path) {
+  if (!vm::IsRelativePath(path.c_str())) return path;
+  std::string joined = std::string(EngineHome()) + path;
+  vm::NormalizePath(joined);
+  return joined;
+}
+
+std::string EngineApp::Setting(const char* key, const std::string& fallback) {
+  return sys::GetProfileString(GetProfileSection(), key, fallback);
+}
+
+void EngineApp::SetTempHome(const std::string& path) {
+  // A folder that is missing or not writable would make every page-out fatal: a private folder
+  // stands in for it.
+  tempHome_ = TempFolder::Choose(path);
+  hasTempHome_ = true;
+}
+
+void EngineApp::EnsureTempHome() {
+  if (hasTempHome_) return;
+  SetTempHome(MakeHomePath(Setting(GetTempHomeKey(), std::string(EngineHome()) + "tmp")));
+}
+
+void EngineApp::LoadCatalog(const std::string& path) {
+  catalog_ = Catalogs().Load(path.c_str());
+  catalog_->UseChanged(EntityResolver::kUseTaken);
+}
+
+void EngineApp::LoadEntityRc(const std::string& path) {
+  entityRc_ = EntityRcs().Load(catalog_, path.c_str());
+  entityRc_->AddUse();
+}
+
+void EngineApp::Initialize() {
+  const std::string home = EngineHome();
+  ReadHostStrings();
+  EnsureTempHome();
+  if (!catalog_) LoadCatalog(MakeHomePath(Setting(GetCatalogKey(), home + "catalog/catalog")));
+  if (!entityRc_) LoadEntityRc(MakeHomePath(Setting(GetEntityRcKey(), home + "entityrc/entityrc")));
+  if (!setupFile_) {
+    std::string setup = MakeHomePath(Setting("SETUP", home + "setup"));
+    setupFile_ = std::make_unique<SetupFile>(setup.c_str());
+  }
+  if (!sdataMap_) {
+    std::string folder = MakeHomePath(Setting("SDATAHOME", home));
+    if (!EndsWithSeparator(folder)) folder += '/';
+    sdataMap_ = std::make_unique<SdataMap>(folder + "sdata.map", folder + "sdata.mpc");
+  }
+  if (!colorTable_) colorTable_ = std::make_unique<AppColorTable>();
+  if (!docLoader_) docLoader_ = std::make_unique<AppDocLoader>(catalog_, entityRc_);
+  if (!graphicCache_) graphicCache_ = std::make_unique<StdGraphicCache>();
+  LoadBitmaps();
+  LoadCursors();
+  CompleteSetup();
+}
+
+void EngineApp::ReadHostStrings() {
+  auto mark = sys::ModuleLoadString(instance_, kHostStringsId);
+  if (!mark || *mark != kHostStringsMark) return;
+  hostStrings_ = 1;
+  for (int i = 0; i < 4; ++i) {
+    if (auto text = sys::ModuleLoadString(instance_, kHostItemTextBase + kTextHotspot + i))
+      defaultTexts_[i] = text->substr(0, kHostTextLimit);
+  }
+}
+
+void EngineApp::LoadCursors() {
+  for (int i = 0; i < kContextCursorCount; ++i) {
+    if (cursors_[i]) continue;
+    cursors_[i] = sys::ModuleLoadCursor(instance_, kContextCursorNames[i]);
+    if (!cursors_[i])
+      cursors_[i] = sys::ModuleLoadCursor(Library().instance, kContextCursorNames[i]);
+  }
+}
+
+}  // namespace vm

@@ -1,0 +1,196 @@
+// The engine context's base: construction, defaults and teardown order.
+#include "context/EngineContext.h"
+
+#include <sys/time.h>
+
+#include "core/Atom.h"
+#include "core/BlockCache.h"
+#include "view/ChoiceList.h"
+#include "context/ColorTable.h"
+#include "context/DocCache.h"
+#include "core/EngineGlobals.h"
+#include "context/EngineMessageTexts.h"
+#include "context/NavHistory.h"
+#include "core/PathOps.h"
+#include "context/StyleSheetCache.h"
+#include "core/TempFileTable.h"
+#include "graphics/GraphicCache.h"
+#include "graphics/NotationTable.h"
+#include "layout/DisplayRoot.h"
+#include "sgml/parser/DocLoader.h"
+#include "sgml/resources/EntityServices.h"
+#include "sgml/resources/InStream.h"
+#include "sgml/resources/OutSink.h"
+#include "sgml/resources/ResolverChain.h"
+#include "sgml/parser/SdataMap.h"
+#include "sgml/resources/SetupFile.h"
+#include "view/ViewList.h"
+#include "view/ViewServices.h"
+#include "web/WebList.h"
+#include "web/WebServices.h"
+
+namespace vm {
+
+uint8_t RunStamp(int milliseconds) {
+  uint8_t stamp = static_cast<uint8_t>(milliseconds % 256);
+  return stamp == 0 ? 47 : stamp;
+}
+
+uint8_t RunStamp() {
+  timeval now{};
+  gettimeofday(&now, nullptr);
+  return RunStamp(static_cast<int>(now.tv_usec / 1000));
+}
+
+EngineContext* CurrentEngineContext() { return dynamic_cast<EngineContext*>(CurrentContext()); }
+
+EngineContext::EngineContext(const std::string& home)
+    : blockCache_(std::make_unique<BlockCache>()),
+      noteDlgs_(std::make_unique<OwnerList>(true)),
+      linkDlgs_(std::make_unique<OwnerList>(true)),
+      runByte_(RunStamp()) {
+  home_ = Atom::Intern(EngineNameTable(), home.c_str());
+  views_ = std::make_unique<ViewList>();
+  graphicViews_ = std::make_unique<GraphicViewList>();
+  displayRoot_ = std::make_unique<DisplayRoot>();
+}
+
+EngineContext::~EngineContext() {
+  if (resolverChain_) resolverChain_->UseChanged(EntityResolver::kUseDropped);
+  resolverChain_ = nullptr;
+  navHistory_.reset();
+  docCache_.reset();
+  setupFile_.reset();
+  sdataMap_.reset();
+  graphicCache_.reset();
+  notationTable_.reset();
+  navDefCache_.reset();
+  styleSheetCache_.reset();
+  webList_.reset();
+  docLoader_.reset();
+  colorTable_.reset();
+  if (home_) home_->Release();
+  home_ = nullptr;
+  views_.reset();
+  graphicViews_.reset();
+  displayRoot_.reset();
+  blockCache_.reset();
+  for (auto& text : defaultTexts_) text.reset();
+  noteDlgs_.reset();
+  linkDlgs_.reset();
+}
+
+const char* EngineContext::EngineHome() { return home_ ? home_->Text() : ""; }
+
+std::string EngineContext::MakeTempFileName() {
+  return vm::MakeTempFileName(GetTempHome(), RunByte(), LibraryTempCounters().tempName);
+}
+
+const char* EngineContext::GetItemText(int index, char*) {
+  const char* text = InterfaceText(index);
+  return text ? text : "";
+}
+
+// The engine's own dialogs belong to the views.
+int EngineContext::ShowNoteDlgForAnchor(VmWord owner, WebAnchor* anchor, int flag) {
+  return ViewServices::Get().ShowNoteDlgForAnchor(owner, anchor, flag);
+}
+int EngineContext::ShowLinkDlgForAnchor(VmWord owner, WebAnchor* anchor) {
+  return ViewServices::Get().ShowLinkDlgForAnchor(owner, anchor);
+}
+void EngineContext::CloseDlgs(const void* anchorOrWeb) {
+  ViewServices::Get().CloseDlgs(anchorOrWeb);
+}
+void EngineContext::RefreshDlgsOfWeb(Web* web) { ViewServices::Get().RefreshDlgsOfWeb(web); }
+void EngineContext::CloseDlgsOfWeb(Web* web) { CloseDlgs(web); }
+void EngineContext::CloseDlgsOfAnchor(WebAnchor* anchor) { CloseDlgs(anchor); }
+void EngineContext::CloseDlgsOfAnchors(WebAnchor* first, WebAnchor* second) {
+  if (first) CloseDlgs(first);
+  if (second) CloseDlgs(second);
+}
+int EngineContext::RunListDlg(VmWord owner, ChoiceList* choices) {
+  return ViewServices::Get().RunListDlg(owner, choices);
+}
+int EngineContext::ShowElementAttrs(VmWord owner, DocView*, SgmlDoc*, ElemNode*,
+                                    ChoiceList* choices) {
+  return RunListDlg(owner, choices);
+}
+int EngineContext::ChooseLinkTarget(VmWord owner, DocView*, SgmlDoc*, ElemNode*,
+                                    ChoiceList* choices) {
+  return RunListDlg(owner, choices);
+}
+
+int EngineContext::GotoAnchor(DocView* view, WebAnchor*, WebAnchor* target) {
+  WebServices::Get().LocateAnchor(target, view);
+  return 1;
+}
+
+int EngineContext::FollowAnchor(DocView* view, WebAnchor* anchor) {
+  WebServices& webs = WebServices::Get();
+  std::vector<WebAnchor*> ends = webs.CollectLinkEnds(webs.AnchorWeb(anchor), anchor);
+  if (ends.empty()) return 0;
+  return GotoAnchor(view, anchor, ends.front());
+}
+
+// The dialog factories and the host input come with their subsystems; until then the base
+// answers "nothing done".
+int EngineContext::ShowNoteDlgForRange(DocView*, int32_t, int32_t) { return 0; }
+int EngineContext::ShowNoteDlgForRegion(DocView*, ExtId*, const GraphicRegion*) { return 0; }
+int EngineContext::ShowGraphicLocation(SgmlDoc*, ExtId*, const GraphicRegion*) { return 0; }
+std::unique_ptr<InStream> EngineContext::OpenInput(ExtId* entity, const char* path) {
+  return OpenFileInput(entity, path);
+}
+std::unique_ptr<OutSink> EngineContext::OpenOutput(ExtId* entity, const char* path) {
+  return OpenFileOutput(entity, path);
+}
+std::optional<std::string> EngineContext::ResolvePublicId(const char*) { return std::nullopt; }
+std::optional<std::string> EngineContext::ResolveEntityName(const char*) { return std::nullopt; }
+int EngineContext::RequestSdataFont(const char*, SdataFontRequest*) { return 0; }
+SgmlDoc* EngineContext::LoadCompiledDoc(VmbSource*, const char*, const char*) { return nullptr; }
+DialogController* EngineContext::NewInputDlg() { return nullptr; }
+DialogController* EngineContext::NewListDlg(ChoiceList*) { return nullptr; }
+DialogController* EngineContext::NewNoteDlg(WebAnchor*) { return nullptr; }
+DialogController* EngineContext::NewRangeNoteDlg(DocView*, int32_t, int32_t) { return nullptr; }
+DialogController* EngineContext::NewRegionNoteDlg(DocView*, ExtId*, const GraphicRegion*) {
+  return nullptr;
+}
+DialogController* EngineContext::NewLinkDlg(WebAnchor*) { return nullptr; }
+
+int EngineContext::PathDirLength(const char* path) { return vm::PathDirLength(path); }
+int EngineContext::IsRelativePath(const char* path) { return vm::IsRelativePath(path); }
+std::string EngineContext::ResolvePath(const char* path, const char* base) {
+  return vm::ResolvePath(path, base);
+}
+char* EngineContext::NormalizePath(char* path) { return vm::NormalizePath(path); }
+std::string EngineContext::JoinPath(const char* base, const char* path) {
+  return vm::JoinPath(base, path);
+}
+int EngineContext::ComparePaths(const char* baseA, const char* baseB, const char* pathA,
+                                const char* pathB) {
+  return vm::ComparePaths(baseA, baseB, pathA, pathB);
+}
+int EngineContext::FileAccessAt(const char* path, const char* base) {
+  return vm::FileAccessAt(path, base);
+}
+int EngineContext::FileAccess(const char* path) { return vm::FileAccess(path); }
+
+int EngineContext::ShowMessage(int, intptr_t, intptr_t, intptr_t, intptr_t) { return 0; }
+
+void EngineContext::CompleteSetup() {
+  if (!colorTable_) colorTable_ = std::make_unique<ColorTable>();
+  if (!docLoader_) docLoader_ = std::make_unique<DocLoader>(GetCatalog(), GetEntityRc());
+  if (!webList_) webList_ = std::make_unique<WebList>();
+  if (!styleSheetCache_) styleSheetCache_ = std::make_unique<StyleSheetCache>();
+  if (!navDefCache_) navDefCache_ = std::make_unique<NavDefCache>();
+  if (!graphicCache_) graphicCache_ = std::make_unique<GraphicCache>();
+  if (!notationTable_) notationTable_ = std::make_unique<NotationTable>();
+  if (!sdataMap_) sdataMap_ = std::make_unique<NullSdataMap>();
+  if (!setupFile_) setupFile_ = std::make_unique<SetupFile>(nullptr);
+  if (!docCache_) docCache_ = std::make_unique<DocCache>();
+  if (!navHistory_) navHistory_ = std::make_unique<NavHistory>(*this);
+  for (int i = 0; i < 4; ++i) {
+    if (!defaultTexts_[i]) defaultTexts_[i] = InterfaceText(kTextHotspot + i);
+  }
+}
+
+}  // namespace vm

@@ -1,0 +1,238 @@
+// The engine context: the one object through which the engine reaches its settings, its shared
+// caches and lists, and the application that hosts it.
+//
+// Three classes form a chain. EngineContext holds what every engine needs and the default
+// (mostly silent) behaviour of each operation; EngineApp adds an application (instance, owner
+// window, title, home, WIN.INI settings, bitmaps, cursors, window and dialog maps, message
+// boxes); HostContext, the only class ever made, routes questions to the host through host
+// events first. The virtual operations keep the order of the original slot table; nothing
+// outside the engine depends on it, so the order is documentation.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "api/Vellumat.h"
+#include "core/CoreContext.h"
+#include "core/EntryGuard.h"
+#include "sgml/resources/SgmlHost.h"
+#include "view/ViewHost.h"
+#include "context/LibraryGlobals.h"
+
+namespace vm {
+
+class Atom;
+class BlockCache;
+class ChoiceList;
+class ColorTable;
+class DialogController;
+class DisplayNode;
+class DisplayRoot;
+class DocCache;
+class DocLoader;
+class DocView;
+class ElemNode;
+class EntityRc;
+class EntityResolver;
+class ExtId;
+class InStream;
+class GraphicCache;
+class GraphicViewList;
+class NavDefCache;
+class NavHistory;
+class NotationTable;
+class NullSdataMap;
+class OutSink;
+class OwnerList;
+class ResolverChain;
+class SdataFontRequest;
+class SetupFile;
+class SgmlDoc;
+class StorageName;
+class StyleSheetCache;
+class ViewList;
+class VmbSource;
+class Web;
+class WebAnchor;
+class WebList;
+struct GraphicRegion;
+
+class EngineContext : public CoreContext, public SgmlHost, public ViewHost {
+ public:
+  // Interns the home, which ends with a separator, and makes the members every engine needs.
+  explicit EngineContext(const std::string& home);
+  ~EngineContext() override;
+
+  // 0-1: the resolvers of the engine's own CATALOG and ENTITYRC files.
+  EntityResolver* GetCatalog() override { return nullptr; }
+  EntityRc* GetEntityRc() override { return nullptr; }
+  // 2: GetTempHome (CoreContext). 3: a fresh temporary file, created empty.
+  virtual std::string MakeTempFileName();
+  // 4: interface text n; the buffer (at least 127 bytes) may receive a host's own text.
+  virtual const char* GetItemText(int index, char* buffer);
+  // 5-11: annotation and follow-link dialogs, going to anchors.
+  virtual int ShowNoteDlgForAnchor(VmWord owner, WebAnchor* anchor, int flag);
+  virtual int ShowNoteDlgForRange(DocView* view, int32_t start, int32_t end);
+  virtual int ShowNoteDlgForRegion(DocView* view, ExtId* entity, const GraphicRegion* region);
+  virtual int ShowLinkDlgForAnchor(VmWord owner, WebAnchor* anchor);
+  virtual int GotoAnchor(DocView* view, WebAnchor* source, WebAnchor* target);
+  virtual int FollowAnchor(DocView* view, WebAnchor* anchor);
+  virtual void CloseDlgs(const void* anchorOrWeb);
+  // 12-16: showing places.
+  virtual DocView* ShowFormatted(SgmlDoc* originDoc, ElemNode* originElem, DisplayNode* display,
+                                 int32_t position, int force) = 0;
+  virtual DocView* ShowRange(SgmlDoc* originDoc, ElemNode* originElem, SgmlDoc* document,
+                             int32_t position, int32_t length, int force) = 0;
+  // Runs a program from an argument vector; a failure is reported as a message.
+  virtual void LaunchCommand(const std::vector<std::string>& argv) = 0;
+  virtual int ShowGraphicRegion(SgmlDoc* document, ExtId* entity, const GraphicRegion* region) = 0;
+  virtual int ShowGraphicLocation(SgmlDoc* document, ExtId* entity, const GraphicRegion* region);
+  // 17-24: paths.
+  virtual int PathDirLength(const char* path);
+  virtual int IsRelativePath(const char* path);
+  virtual std::string ResolvePath(const char* path, const char* base);
+  virtual char* NormalizePath(char* path);
+  virtual std::string JoinPath(const char* base, const char* path);
+  virtual int ComparePaths(const char* baseA, const char* baseB, const char* pathA,
+                           const char* pathB);
+  virtual int FileAccessAt(const char* path, const char* base);
+  virtual int FileAccess(const char* path);
+  // 25-30: entity input and output.
+  // The base opens files: an input on the path (else the identifier's path), none when it does
+  // not open; a text-mode file sink, which is not open when the file cannot be created.
+  std::unique_ptr<InStream> OpenInput(ExtId* entity, const char* path) override;
+  std::unique_ptr<OutSink> OpenOutput(ExtId* entity, const char* path) override;
+  // A path for a public identifier or an entity name; the base knows none.
+  std::optional<std::string> ResolvePublicId(const char* publicId) override;
+  virtual std::optional<std::string> ResolveEntityName(const char* name);
+  int RequestSdataFont(const char* fontName, SdataFontRequest* request) override;
+  virtual SgmlDoc* LoadCompiledDoc(VmbSource* source, const char* name, const char* publicId);
+  // The rest of what the SGML front end asks (SgmlHost): the pushed resolvers, the untitled
+  // text, the SDATA map, the document loader, and the webs, graphics and displays a document's
+  // arrival, merge or departure concerns.
+  EntityResolver* PushedResolvers() override;
+  const char* UntitledText() override;
+  // Host events (ViewHost): the base has no host to tell.
+  VmWord RaiseEvent(VmWord, VmWord, VmWord, VmWord) override { return 0; }
+  NullSdataMap* ActiveSdataMap() override;
+  SgmlDoc* LoadDocument(ExtId* entity) override;
+  void DocumentLoaded(SgmlDoc* document) override;
+  void DocumentClosing(SgmlDoc* document) override;
+  void DocumentMerged(SgmlDoc* document) override;
+  void OpenDocWeb(ExtId* web) override;
+  void CloseDocWeb(ExtId* web) override;
+  // 31-40: notifications.
+  virtual void OnMarksChanged() {}
+  virtual void RefreshDlgsOfWeb(Web* web);
+  virtual void OnWebEditBegin(Web*) {}
+  virtual void CloseDlgsOfWeb(Web* web);
+  virtual void CloseDlgsOfAnchor(WebAnchor* anchor);
+  virtual void CloseDlgsOfAnchors(WebAnchor* first, WebAnchor* second);
+  virtual void OnDocCacheChanged(DocCache*) {}
+  virtual void StartHotspotTimer() {}
+  virtual VmWord GetDlgOwner(VmWord window) { return window; }
+  virtual void OnDlgCreated(DialogController*) {}
+  // 41-48: dialogs.
+  virtual DialogController* NewInputDlg();
+  virtual DialogController* NewListDlg(ChoiceList* choices);
+  virtual DialogController* NewNoteDlg(WebAnchor* anchor);
+  virtual DialogController* NewRangeNoteDlg(DocView* view, int32_t start, int32_t end);
+  virtual DialogController* NewRegionNoteDlg(DocView* view, ExtId* entity,
+                                             const GraphicRegion* region);
+  virtual DialogController* NewLinkDlg(WebAnchor* anchor);
+  virtual DialogController* NewPrintDlg() = 0;
+  virtual int RunDlg(DialogController* dialog) = 0;
+  // 49: engine messages; the base shows nothing.
+  int ShowMessage(int number, intptr_t arg1, intptr_t arg2, intptr_t arg3, intptr_t arg4) override;
+  // 50-52: choice lists.
+  virtual int RunListDlg(VmWord owner, ChoiceList* choices);
+  virtual int ShowElementAttrs(VmWord owner, DocView* view, SgmlDoc* document, ElemNode* element,
+                               ChoiceList* choices);
+  virtual int ChooseLinkTarget(VmWord owner, DocView* view, SgmlDoc* document, ElemNode* element,
+                               ChoiceList* choices);
+  // 53: creates every member still missing, with its empty default.
+  virtual void CompleteSetup();
+
+  // CoreContext.
+  uint8_t RunByte() override { return runByte_; }
+  const char* EngineHome() override;
+  BlockCache& GetBlockCache() override { return *blockCache_; }
+
+  // Set when a fatal error reached an entry guard; then only stop and the version queries run.
+  DamageState& Damage() { return damage_; }
+  // Set while the context is being stopped: host procedures called then cannot unwind anything.
+  bool IsTearingDown() const { return tearingDown_; }
+  void BeginTeardown() { tearingDown_ = true; }
+
+  int32_t DocCacheCapacity() const { return docCacheCapacity_; }
+  void SetDocCacheCapacity(int32_t capacity) { docCacheCapacity_ = capacity; }
+  DocLoader* GetDocLoader() const { return docLoader_.get(); }
+  GraphicCache* GetGraphicCache() const { return graphicCache_.get(); }
+  NullSdataMap* GetSdataMap() const { return sdataMap_.get(); }
+  SetupFile* GetSetupFile() const { return setupFile_.get(); }
+  ColorTable* GetColorTable() const { return colorTable_.get(); }
+  NavHistory* GetNavHistory() const { return navHistory_.get(); }
+  DocCache* GetDocCache() const { return docCache_.get(); }
+  StyleSheetCache* GetStyleSheetCache() const { return styleSheetCache_.get(); }
+  NavDefCache* GetNavDefCache() const { return navDefCache_.get(); }
+  // The four default texts: hotspot name, untitled name, choice caption, attribute caption.
+  const std::string& DefaultText(int which) const { return *defaultTexts_[which]; }
+  bool HasDefaultText(int which) const { return defaultTexts_[which].has_value(); }
+  // Metrics of built-in icon n: half its bitmap's height and width, and the part below the
+  // baseline (an eighth of the half height).
+  int32_t IconHalfHeight(int n) const { return iconHalfHeight_[n]; }
+  int32_t IconHalfWidth(int n) const { return iconHalfWidth_[n]; }
+  int32_t IconDescent(int n) const { return iconDescent_[n]; }
+  // The chain of the catalogs the host pushed, none before the first push. The context holds
+  // one use of it.
+  ResolverChain* GetResolverChain() const { return resolverChain_; }
+
+ protected:
+  // 1-24, in the original order.
+  Atom* home_ = nullptr;
+  std::unique_ptr<DocLoader> docLoader_;
+  std::unique_ptr<WebList> webList_;
+  std::unique_ptr<StyleSheetCache> styleSheetCache_;
+  std::unique_ptr<NavDefCache> navDefCache_;
+  std::unique_ptr<GraphicCache> graphicCache_;
+  std::unique_ptr<NotationTable> notationTable_;
+  std::unique_ptr<NullSdataMap> sdataMap_;
+  std::unique_ptr<SetupFile> setupFile_;
+  std::unique_ptr<NavHistory> navHistory_;
+  std::unique_ptr<DocCache> docCache_;
+  int32_t docCacheCapacity_ = 4;
+  std::unique_ptr<ViewList> views_;
+  std::unique_ptr<GraphicViewList> graphicViews_;
+  std::unique_ptr<DisplayRoot> displayRoot_;
+  std::unique_ptr<BlockCache> blockCache_;
+  ResolverChain* resolverChain_ = nullptr;
+  std::unique_ptr<ColorTable> colorTable_;
+  std::unique_ptr<OwnerList> noteDlgs_;
+  std::unique_ptr<OwnerList> linkDlgs_;
+  // Wider than a byte: a host bitmap taller or wider than 510 pixels must not wrap them.
+  std::array<int32_t, kBuiltinBitmapCount> iconHalfHeight_{};
+  std::array<int32_t, kBuiltinBitmapCount> iconHalfWidth_{};
+  std::array<int32_t, kBuiltinBitmapCount> iconDescent_{};
+  int16_t navIconHalfWidth_ = 0;
+  int16_t navIconHalfHeight_ = 0;
+  uint8_t runByte_;
+  std::array<std::optional<std::string>, 4> defaultTexts_;
+
+ private:
+  DamageState damage_;
+  bool tearingDown_ = false;
+};
+
+// The run byte: the milliseconds field of the time of day modulo 256, or 47 when that is 0.
+uint8_t RunStamp(int milliseconds);
+// RunStamp of the time now.
+uint8_t RunStamp();
+
+// The current context as an engine context, or none (no context, or a test stand-in).
+EngineContext* CurrentEngineContext();
+
+}  // namespace vm

@@ -1,0 +1,142 @@
+// The host context: start-up from the arguments, event 16, and the stop sequence.
+#include "context/HostContext.h"
+
+#include "context/HandleRegistry.h"
+#include "context/PushEntry.h"
+#include "context/HostDocLoader.h"
+#include "context/NavHistory.h"
+#include "graphics/GraphicCache.h"
+#include "sgml/resources/Catalog.h"
+#include "sgml/resources/CatalogList.h"
+#include "sgml/parser/DocLoader.h"
+#include "sgml/resources/EntityRc.h"
+#include "sgml/resources/EntityRcList.h"
+#include "sgml/resources/InStream.h"
+#include "sgml/resources/ResolverChain.h"
+#include "sgml/parser/SdataMap.h"
+#include "sgml/resources/SetupFile.h"
+#include "sys/MessageBox.h"
+
+namespace vm {
+
+namespace {
+
+bool Given(const char* argument) { return argument && *argument; }
+
+}  // namespace
+
+HostContext::HostContext(sys::ModuleHandle instance, const char* title, HostEventFunction hostEvent)
+    : EngineApp(instance, nullptr, title),
+      handles_(std::make_unique<HandleRegistry>()),
+      memTexts_(kVirtualFileBuckets, true),
+      procTexts_(kVirtualFileBuckets, true),
+      hostEvent_(hostEvent) {
+  navHistory_ = std::make_unique<HostNavHistory>(*this);
+}
+
+HostContext::~HostContext() {
+  DropLinkSource();
+  if (graphicCache_) graphicCache_->PurgeUnused();
+  try {
+    if (handles_->First() && RaiseEvent(0, VM_EV_LOCKED_OBJECTS, 0, 0) == 0)
+      sys::MessageBox(0, "There are locked objects", "Warning", sys::kMbOk);
+  } catch (...) {
+    // The warning never stops the shutdown.
+  }
+  handles_.reset();
+  memTexts_.Clear();
+  procTexts_.Clear();
+  // The pushes hold uses and links of their files: undo them while the context's ENTITYRC and
+  // chain are still there.
+  while (PopEntityRc()) {
+  }
+  while (PopCatalog()) {
+  }
+}
+
+void HostContext::Setup(const char* catalogFile, const char* entityRcFile, const char* setupFile,
+                        const char* tempHome, const char* sdataHome) {
+  if (Given(tempHome) && !hasTempHome_) SetTempHome(MakeHomePath(tempHome));
+  if (Given(catalogFile) && !catalog_) LoadCatalog(MakeHomePath(catalogFile));
+  // The catalog may still be none here: the settings' catalog loads later, in Initialize.
+  if (Given(entityRcFile) && !entityRc_) LoadEntityRc(MakeHomePath(entityRcFile));
+  if (Given(setupFile) && !setupFile_)
+    setupFile_ = std::make_unique<SetupFile>(MakeHomePath(setupFile).c_str());
+  if (Given(sdataHome) && !sdataMap_) {
+    // The map may compile into a private file in the temporary home.
+    EnsureTempHome();
+    // The argument always gets a separator before the file names, even when it ends with one.
+    std::string folder = MakeHomePath(sdataHome);
+    sdataMap_ = std::make_unique<SdataMap>(folder + "/sdata.map", folder + "/sdata.mpc");
+  }
+  docLoader_ = std::make_unique<HostDocLoader>(nullptr, nullptr);
+  graphicCache_ = std::make_unique<NotationGraphicCache>();
+  Initialize();
+  docLoader_->SetResolvers(GetCatalog(), GetEntityRc());
+}
+
+int HostContext::ShowMessage(int number, intptr_t arg1, intptr_t arg2, intptr_t arg3,
+                             intptr_t arg4) {
+  // The host reads the arguments through the address during the call only; argument 4 is the
+  // engine's own.
+  VmMessageArgs args{arg1, arg2, arg3};
+  VmWord answer = RaiseEvent(0, VM_EV_MESSAGE, number, reinterpret_cast<VmWord>(&args));
+  if (answer != 0) return static_cast<int>(answer);
+  return EngineApp::ShowMessage(number, arg1, arg2, arg3, arg4);
+}
+
+// Host input (memory texts, read procedures, event 3) comes with the document model; until then
+// the application context's, which opens files.
+
+HostContext* GetCurrentHost() { return dynamic_cast<HostContext*>(CurrentContext()); }
+
+VmWord RaiseHostEvent(VmWord object, VmWord event, VmWord a, VmWord b) {
+  HostContext* host = GetCurrentHost();
+  return host ? host->RaiseEvent(object, event, a, b) : 0;
+}
+
+void HostContext::PushCatalog(const char* path) {
+  Catalog* catalog = Catalogs().Load(MakeHomePath(path).c_str());
+  auto* chain = new ResolverChain(resolverChain_, catalog);
+  // The new chain holds the previous one now; the context holds the new one.
+  if (resolverChain_) resolverChain_->UseChanged(EntityResolver::kUseDropped);
+  resolverChain_ = chain;
+  catalogPushes_.Push(new CatalogPushEntry(chain));
+}
+
+bool HostContext::PopCatalog() {
+  std::unique_ptr<CatalogPushEntry> top(static_cast<CatalogPushEntry*>(catalogPushes_.PopFirst()));
+  if (!top) return false;
+  // The top entry's chain is the current one, of which the context holds a use.
+  ResolverChain* chain = top->Chain();
+  auto* previous = static_cast<ResolverChain*>(chain->First());
+  if (previous) previous->UseChanged(EntityResolver::kUseTaken);
+  resolverChain_ = previous;
+  chain->UseChanged(EntityResolver::kUseDropped);
+  return true;
+}
+
+void HostContext::ReloadCatalogs() { Catalogs().ReloadAll(); }
+
+void HostContext::PushEntityRc(const char* path) {
+  std::string fullPath = MakeHomePath(path);
+  EntityRc* file = EntityRcs().Load(GetCatalog(), fullPath.c_str());
+  file->AddUse();
+  EntityRc* own = GetEntityRc();
+  bool linked = own && !own->Reaches(file);
+  if (linked) own->LinkInclude(path, file);
+  entityRcPushes_.Push(new EntityRcPushEntry(file, linked));
+}
+
+bool HostContext::PopEntityRc() {
+  std::unique_ptr<EntityRcPushEntry> top(
+      static_cast<EntityRcPushEntry*>(entityRcPushes_.PopFirst()));
+  if (!top) return false;
+  if (top->Linked() && GetEntityRc()) GetEntityRc()->UnlinkInclude(top->File());
+  top->File()->DropUse();
+  return true;
+}
+
+void HostContext::ReloadEntityRc() { EntityRcs().ReloadAll(); }
+
+}  // namespace vm

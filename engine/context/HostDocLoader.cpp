@@ -1,0 +1,45 @@
+// The document loaders of application and host contexts.
+#include "context/HostDocLoader.h"
+
+#include "context/HandleRegistry.h"
+#include "context/EngineContext.h"
+#include "core/EngineMessages.h"
+#include "context/HostContext.h"
+#include "sgml/resources/ExtId.h"
+#include "sgml/model/SgmlDoc.h"
+#include "sys/Resource.h"
+#include "wnd/Cursor.h"
+
+namespace vm {
+
+SgmlDoc* AppDocLoader::Load(ExtId* entity) {
+  const sys::Cursor* previous = wnd::SetCursor(sys::WaitCursor());
+  SgmlDoc* doc = DocLoader::Load(entity);
+  wnd::SetCursor(previous);
+  if (!doc) {
+    if (EngineContext* context = CurrentEngineContext()) {
+      context->ShowMessage(kMsgDocumentErrors, 0, 0, 0, 0);
+    }
+  }
+  return doc;
+}
+
+SgmlDoc* HostDocLoader::Load(ExtId* entity) {
+  HostContext* host = GetCurrentHost();
+  std::optional<std::string> path = entity ? entity->GetPath() : std::nullopt;
+  if (!host || !path) return DocLoader::Load(entity);
+  VmWord answer =
+      host->RaiseEvent(0, VM_EV_LOAD_ENTITY_DOC, reinterpret_cast<VmWord>(path->c_str()),
+                       reinterpret_cast<VmWord>(entity->GetPublicId()));
+  if (answer == -1) return nullptr;
+  if (answer == 0) return DocLoader::Load(entity);
+  auto handle = static_cast<uint32_t>(answer);
+  SgmlDoc* doc = host->Handles().LookupDocHandle(handle);
+  if (!doc) return nullptr;
+  doc->AddRef();
+  doc->Unlink();
+  host->Handles().Unlock(handle);
+  return doc;
+}
+
+}  // namespace vm

@@ -1,0 +1,175 @@
+// Library load order, attach steps, unload order and version identity.
+#include "context/LibraryGlobals.h"
+
+#include <vector>
+
+#include "core/DigitTable.h"
+#include "context/EmbeddedResources.h"
+#include "core/EngineGlobals.h"
+#include "sgml/model/DocModelServices.h"
+#include "sgml/model/SgmlTables.h"
+#include "sgml/resources/CatalogList.h"
+#include "sgml/resources/EntityRcList.h"
+#include "context/EventTable.h"
+#include "core/TempFileTable.h"
+#include "graphics/GraphicHooks.h"
+#include "layout/FontFamilyList.h"
+#include "style/StyleKeywords.h"
+#include "style/StylePropTypes.h"
+#include "sys/MessageBox.h"
+#include "sys/Process.h"
+#include "sys/Profile.h"
+#include "variant/Variant.h"
+#include "view/PrinterList.h"
+#include "wnd/Messages.h"
+
+namespace vm {
+
+const char* const kBuiltinBitmapNames[kBuiltinBitmapCount] = {
+    "iconID",     "iconIDRef",  "iconBadIDRef", "iconNavC", "iconNavO", "iconNavE",   "iconAtNavC",
+    "iconAtNavO", "iconAtNavE", "iconNavLw",    "iconNote", "iconLink", "iconDefault"};
+
+const char* const kWheelCursorNames[kWheelCursorCount] = {
+    "cursWheelNW", "cursWheelN",  "cursWheelNE", "cursWheelW", "cursWheel0",
+    "cursWheelE",  "cursWheelSW", "cursWheelS",  "cursWheelSE"};
+
+namespace {
+
+// What the version box shows; the original kept them in the library's version information.
+constexpr const char* kProductName = "Merok Vellumat";
+constexpr const char* kFileVersion = "2,10,04,17";
+// The headless screen.
+constexpr int kScreenDpi = 96;
+// The platform identifier the engine reports: a Windows NT kind of system.
+constexpr int kPlatformId = 2;
+
+std::unique_ptr<LibraryGlobals>& GlobalsSlot() {
+  static std::unique_ptr<LibraryGlobals> globals;
+  return globals;
+}
+
+std::unique_ptr<TempFileTable>& TempFilesSlot() {
+  static std::unique_ptr<TempFileTable> table;
+  return table;
+}
+
+sys::ModuleResources LibraryResources() {
+  sys::ModuleResources resources;
+  for (const EmbeddedResource& picture : EmbeddedResources()) {
+    sys::ImageResource image{picture.name, picture.png, picture.size, picture.hotX, picture.hotY};
+    if (picture.kind == EmbeddedResource::kBitmap)
+      resources.bitmaps.push_back(image);
+    else
+      resources.cursors.push_back(image);
+  }
+  return resources;
+}
+
+void MakeLibraryGlobals() {
+  EngineTablesInit();
+  auto globals = std::make_unique<LibraryGlobals>();
+  PrintersCreate();
+  globals->fontCache = std::make_unique<GdiFontCache>();
+  globals->screenDpiX = kScreenDpi;
+  globals->screenDpiY = kScreenDpi;
+  globals->platformId = kPlatformId;
+  GlobalsSlot() = std::move(globals);
+  DigitTableFill();
+}
+
+void Attach() {
+  LibraryGlobals& globals = Library();
+  globals.offscreen = OffscreenFlag(sys::GetProfileString("ZEAPP", "OFFSCREEN", "YES"));
+  globals.instance = sys::ModuleCreate(
+      sys::ModulePathOfAddress(reinterpret_cast<const void*>(&LibraryInit)), LibraryResources());
+  for (int i = 0; i < kBuiltinBitmapCount; ++i)
+    globals.bitmaps[i] = sys::ModuleLoadBitmap(globals.instance, kBuiltinBitmapNames[i]);
+  FontFamilies()->Rebuild();
+  // No wheel driver to ask on this platform: 3 lines a notch and a fixed wheel message.
+  globals.wheelScrollLines = 3;
+  globals.wheelMessage = wnd::kWmWheelRoll;
+  for (int i = 0; i < kWheelCursorCount; ++i)
+    globals.wheelCursors[i] = sys::ModuleLoadCursor(globals.instance, kWheelCursorNames[i]);
+  globals.iconOrig = sys::ModuleLoadBitmap(globals.instance, "iconOrig");
+}
+
+void FreeLibraryGlobals() {
+  LibraryGlobals& globals = Library();
+  for (auto& bitmap : globals.bitmaps) bitmap.reset();
+  PrintersDestroy();
+  globals.fontCache.reset();
+  RasterLibUnload();
+  CgmLibUnload();
+  for (auto& cursor : globals.wheelCursors) cursor.reset();
+  globals.iconOrig.reset();
+  EngineTablesFree();
+  sys::ModuleDestroy(globals.instance);
+  GlobalsSlot().reset();
+}
+
+}  // namespace
+
+void EngineTablesInit() {
+  EngineGlobalsInit();
+  SgmlInitTables();
+  CatalogsCreate();
+  EntityRcsCreate();
+  InstallDocModelServices();
+}
+
+void EngineTablesFree() {
+  RemoveDocModelServices();
+  SgmlFreeTables();
+  EntityRcsDestroy();
+  CatalogsDestroy();
+  EngineGlobalsFree();
+}
+
+LibraryGlobals::LibraryGlobals() = default;
+LibraryGlobals::~LibraryGlobals() = default;
+
+LibraryGlobals& Library() { return *GlobalsSlot(); }
+
+TempFileTable& LibraryTempFiles() { return *TempFilesSlot(); }
+
+void LibraryInit() {
+  if (GlobalsSlot()) return;
+  FontFamiliesCreate();
+  LibraryTempCounters() = TempCounters{};
+  TempFilesSlot() = std::make_unique<TempFileTable>();
+  StylePropTypesInit();
+  EventsCreate();
+  StyleKeywordsInit();
+  MakeLibraryGlobals();
+  Attach();
+}
+
+void LibraryFini() {
+  if (!GlobalsSlot()) return;
+  FreeLibraryGlobals();
+  StyleKeywordsFree();
+  EventsDestroy();
+  StylePropTypesFree();
+  // Each entry deletes its temporary copy as it goes.
+  TempFilesSlot().reset();
+  FontFamiliesDestroy();
+  // Programs the engine started and that have ended since are collected now.
+  sys::ReapChildren();
+}
+
+uint8_t OffscreenFlag(const std::string& value) {
+  bool isNo = value.size() == 2 && (value[0] == 'N' || value[0] == 'n') &&
+              (value[1] == 'O' || value[1] == 'o');
+  return isNo ? 0 : 1;
+}
+
+const char* EngineVersionText() { return VariantVersionText(); }
+
+const char* EngineCompatibilityNumber() { return "980701"; }
+
+void ShowVersionBox(intptr_t window) {
+  std::string caption = std::string(kProductName) + " ver " + kFileVersion;
+  sys::MessageBox(window, sys::ModuleFileName(Library().instance), caption, sys::kMbOk);
+}
+
+}  // namespace vm

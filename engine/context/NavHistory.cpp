@@ -1,0 +1,125 @@
+// The navigation history's list logic and its host variant.
+#include "context/NavHistory.h"
+
+#include "context/HostContext.h"
+#include "sgml/model/DocumentServices.h"
+
+namespace vm {
+
+namespace {
+
+// The caller's value with which the history's places reach the host (event 7).
+constexpr VmWord kHistoryCallerValue = 3;
+
+}  // namespace
+
+HistoryEntry::HistoryEntry(ExtId* id, int32_t position) : id_(id), position_(position) {
+  if (id_) DocumentServices::Get().AddIdUse(id_);
+}
+
+HistoryEntry::~HistoryEntry() {
+  if (id_) DocumentServices::Get().ReleaseId(id_);
+}
+
+void NavHistory::Record(ExtId* id, int32_t position) {
+  if (busy_) return;
+  if (cursor_) {
+    HistoryEntry* stop = cursor_;
+    cursor_ = nullptr;
+    for (HistoryEntry* entry = Newest(); entry;) {
+      HistoryEntry* older = entry->Older();
+      bool wasCursor = entry == stop;
+      DeleteEntry(entry);
+      if (wasCursor) break;
+      entry = older;
+    }
+  }
+  if (newest_ && newest_->Position() == position &&
+      DocumentServices::Get().SameId(newest_->Id(), id))
+    return;
+  if (count_ >= kMaxEntries) DeleteEntry(static_cast<HistoryEntry*>(Last()));
+  newest_ = new HistoryEntry(id, position);
+  Prepend(newest_);
+  ++count_;
+}
+
+int NavHistory::Back(ExtId* id, int32_t position) {
+  if (!newest_) return 0;
+  if (!cursor_) {
+    if (id) Record(id, position);
+    // Left in place when nothing older exists: the next record then drops this entry.
+    cursor_ = newest_;
+  }
+  HistoryEntry* older = cursor_->Older();
+  if (!older) return 0;
+  cursor_ = older;
+  ShowEntry(older);
+  return 1;
+}
+
+int NavHistory::Forward() {
+  if (!cursor_) return 0;
+  cursor_ = cursor_->Newer();
+  if (!cursor_) return 0;
+  ShowEntry(cursor_);
+  return 1;
+}
+
+void NavHistory::Show(SgmlDoc* document, int32_t position) {
+  context_.ShowRange(nullptr, nullptr, document, position, 0, 1);
+}
+
+int NavHistory::CanBack() const { return newest_ && (!cursor_ || cursor_->Older()) ? 1 : 0; }
+
+int NavHistory::CanForward() const { return cursor_ && cursor_->Newer() ? 1 : 0; }
+
+void NavHistory::DeleteEntry(HistoryEntry* entry) {
+  if (entry == newest_) newest_ = nullptr;
+  if (entry == cursor_) cursor_ = nullptr;
+  Remove(entry);
+  delete entry;
+  --count_;
+}
+
+void NavHistory::ShowEntry(HistoryEntry* entry) {
+  DocumentServices& documents = DocumentServices::Get();
+  SgmlDoc* document = documents.LoadDocument(entry->Id());
+  if (!document) return;
+  struct Busy {
+    int32_t& counter;
+    explicit Busy(int32_t& c) : counter(c) { ++counter; }
+    ~Busy() { --counter; }
+  } busy(busy_);
+  struct Release {
+    DocumentServices& documents;
+    SgmlDoc* document;
+    ~Release() { documents.ReleaseDoc(document); }
+  } release{documents, document};
+  Show(document, entry->Position());
+}
+
+HostNavHistory::HostNavHistory(HostContext& host) : NavHistory(host), host_(host) {}
+
+void HostNavHistory::Record(ExtId* id, int32_t position) {
+  NavHistory::Record(id, position);
+  host_.ReportHistoryState();
+}
+
+int HostNavHistory::Back(ExtId* id, int32_t position) {
+  int moved = NavHistory::Back(id, position);
+  host_.ReportHistoryState();
+  return moved;
+}
+
+int HostNavHistory::Forward() {
+  int moved = NavHistory::Forward();
+  host_.ReportHistoryState();
+  return moved;
+}
+
+void HostNavHistory::Show(SgmlDoc* document, int32_t position) {
+  host_.ShowRangeInView(eventWindow_, nullptr, nullptr, document, position, 0, 1,
+                        kHistoryCallerValue);
+}
+
+}  // namespace vm

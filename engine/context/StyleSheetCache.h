@@ -1,0 +1,38 @@
+// The engine context's caches of loaded style sheets and navigator definitions: bounded lists
+// that keep at most five entries nobody uses, the most recent at the front.
+#pragma once
+
+#include <functional>
+
+#include "sgml/model/EntityResource.h"
+
+namespace vm {
+
+// What makes the object of an entity. Until style sheets and navigators can be read, the caches
+// make plain resources; tests install their own.
+using ResourceCreate = std::function<EntityResource*(ExtId*)>;
+
+class ResourceCache : public BoundedList {
+ public:
+  static constexpr int kUnusedLimit = 5;
+
+  ResourceCache() : BoundedList(kUnusedLimit) {}
+  int UnusedLimit() const { return kUnusedLimit; }
+
+  // The entry of an equal identifier, moved to the front; else a new one, put in after the
+  // unused entries beyond the limit left from the back. None when nothing could be made.
+  EntityResource* Load(ExtId* entity);
+  void SetCreate(ResourceCreate create) { create_ = std::move(create); }
+
+ protected:
+  EntityResource* Create(ExtId* key) override;
+
+ private:
+  ResourceCreate create_;
+};
+
+class StyleSheetCache : public ResourceCache {};
+
+class NavDefCache : public ResourceCache {};
+
+}  // namespace vm

@@ -1,0 +1,261 @@
+// Element nodes: attributes, ancestor matching, ID references and copies into other documents.
+#include "sgml/model/ElemNode.h"
+
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "core/Arena.h"
+#include "core/Atom.h"
+#include "core/NameSet.h"
+#include "sgml/model/AttrDef.h"
+#include "sgml/model/Entity.h"
+#include "sgml/model/NameList.h"
+#include "sgml/model/SgmlDoc.h"
+#include "sgml/model/SgmlTables.h"
+#include "sgml/model/TextMark.h"
+
+namespace vm {
+
+namespace {
+
+// A node position obeys the mark limit: compiled documents store the same 24 bits.
+uint32_t CheckedNodePosition(int64_t position) { return CheckTextPosition(position); }
+
+}  // namespace
+
+ElemNode::ElemNode(ElementType* type, int64_t start)
+    : type_(type->AddRef()), start_(CheckedNodePosition(start)), end_(start_) {}
+
+ElemNode::~ElemNode() { type_->Release(); }
+
+void* ElemNode::operator new(size_t size, Arena& arena) { return arena.Alloc(size); }
+static_assert(alignof(ElemNode) <= Arena::kAlignment && alignof(AttrElemNode) <= Arena::kAlignment &&
+              alignof(EntityRefNode) <= Arena::kAlignment && alignof(IdElemNode) <= Arena::kAlignment &&
+              alignof(HotspotElemNode) <= Arena::kAlignment);
+
+void ElemNode::SetStart(int64_t start) { start_ = CheckedNodePosition(start); }
+void ElemNode::SetEnd(int64_t end) { end_ = CheckedNodePosition(end); }
+
+void ElemNode::ShiftBy(int64_t delta) {
+  SetStart(static_cast<int64_t>(Start()) + delta);
+  SetEnd(static_cast<int64_t>(End()) + delta);
+}
+
+const char* ElemNode::GetAttr(const char* name) const {
+  return SgmlFindAttrValue(name, GetAttrs(), &type_->Attrs());
+}
+
+const char* ElemNode::GetHytimeName() const {
+  const char* name = GetAttr("HYTIME");
+  return name ? name : TypeNameText();
+}
+
+Atom* ElemNode::GetNotationAttr() const {
+  if (AttrValue* const* values = GetAttrs()) {
+    for (; *values; ++values) {
+      if ((*values)->Def()->DeclaredValue() == kReservedNotation) return (*values)->Value();
+    }
+  }
+  AttrDef* def = type_->Attrs().FindByType(kReservedNotation);
+  return def ? def->DefaultValue() : nullptr;
+}
+
+namespace {
+
+void AppendIdRefs(NameList& list, const AttrDef* def, const Atom* value) {
+  if (def->Flags() & kAttrDefList) {
+    SplitNameList(list, std::string_view(value->Text(), value->Length()));
+  } else {
+    list.Append(new NameListItem(const_cast<Atom*>(value)));
+  }
+}
+
+}  // namespace
+
+void ElemNode::CollectIdRefs(NameList& list) const {
+  NameSet specified(32);
+  if (AttrValue* const* values = GetAttrs()) {
+    for (; *values; ++values) {
+      const AttrDef* def = (*values)->Def();
+      if (!AttrDef::IsIdRef(def)) continue;
+      NameSetAdd(specified, def->NameText());
+      AppendIdRefs(list, def, (*values)->Value());
+    }
+  }
+  const AttrDefSet& set = type_->Attrs();
+  for (const AttrDefList* defs : set.lists) {
+    for (size_t i = defs ? defs->Count() : 0; i-- > 0;) {
+      const AttrDef* def = defs->At(i);
+      if (!AttrDef::IsIdRef(def) || !def->DefaultValue()) continue;
+      if (NameSetFind(specified, def->NameText())) continue;
+      AppendIdRefs(list, def, def->DefaultValue());
+    }
+  }
+}
+
+namespace {
+
+bool MatchFrom(const ElemNode* node, const char* path) {
+  if (!path || !*path) return true;
+  if (!node) return false;
+  const char* name = node->TypeNameText();
+  for (const char* p = path; *p; ++p) {
+    if (*name && *p == *name) {
+      ++name;
+    } else if (*p == ',' && !*name) {
+      node = node->Parent();
+      if (!node) return false;
+      name = node->TypeNameText();
+    } else {
+      return false;
+    }
+  }
+  return *name == '\0';
+}
+
+}  // namespace
+
+bool ElemNode::MatchAncestors(const char* path) const { return MatchFrom(Parent(), path); }
+bool ElemNode::MatchPath(const char* path) const { return MatchFrom(this, path); }
+
+void ElemNode::CopyRangeInto(ElemNode* copy, int64_t offset) const {
+  copy->SetStart(static_cast<int64_t>(Start()) + offset);
+  copy->SetEnd(static_cast<int64_t>(End()) + offset);
+  copy->flags_ = flags_;
+}
+
+// The element type the merge left in the source type's user slot.
+static ElementType* MappedType(const ElemNode* node) {
+  return static_cast<ElementType*>(node->Type()->UserSlot());
+}
+
+ElemNode* ElemNode::CloneNode(SgmlDoc& target, int64_t offset) const {
+  auto* copy = new (target.GetArena()) ElemNode(MappedType(this), Start() + offset);
+  CopyRangeInto(copy, offset);
+  return copy;
+}
+
+AttrValueArray ElemNode::CloneValues(const AttrValue* const* values, Arena& arena) {
+  if (!values) return nullptr;
+  size_t count = CountAttrValues(values);
+  AttrValueArray copies = NewAttrValueArray(arena, count);
+  for (size_t i = 0; i < count; ++i) {
+    copies[i] = new (arena) ArenaAttrValue(values[i]->Def(), values[i]->Value());
+  }
+  return copies;
+}
+
+ElemNode* ElemNode::CloneInto(SgmlDoc& target, int64_t offset) const {
+  ElemNode* copy = CloneNode(target, offset);
+  CloneChildren(this, copy, target, offset);
+  return copy;
+}
+
+void ElemNode::CloneChildren(const ElemNode* source, ElemNode* copy, SgmlDoc& target,
+                             int64_t offset) {
+  // Depth first with an explicit stack of (source child still to copy, copy parent, previous
+  // copy among its children), so neither depth nor width recurses.
+  struct Pending {
+    const ElemNode* next;
+    ElemNode* parent;
+    ElemNode* previous;
+  };
+  std::vector<Pending> stack;
+  if (source->FirstChild()) stack.push_back({source->FirstChild(), copy, nullptr});
+  while (!stack.empty()) {
+    Pending& top = stack.back();
+    const ElemNode* child = top.next;
+    ElemNode* clone = child->CloneNode(target, offset);
+    if (top.previous) {
+      top.previous->InsertAfter(clone);
+    } else {
+      top.parent->AppendChild(clone);
+    }
+    top.previous = clone;
+    top.next = child->NextSibling();
+    if (!top.next) stack.pop_back();
+    if (child->FirstChild()) stack.push_back({child->FirstChild(), clone, nullptr});
+  }
+}
+
+AttrElemNode::AttrElemNode(ElementType* type, int64_t start, AttrValueArray values)
+    : ElemNode(type, start), values_(values) {}
+
+AttrElemNode::~AttrElemNode() { DeleteAttrValues(values_, true); }
+
+ElemNode* AttrElemNode::CloneNode(SgmlDoc& target, int64_t offset) const {
+  Arena& arena = target.GetArena();
+  auto* copy = new (arena) AttrElemNode(MappedType(this), Start() + offset,
+                                        CloneValues(values_, arena));
+  CopyRangeInto(copy, offset);
+  return copy;
+}
+
+EntityRefNode::EntityRefNode(ElementType* type, int64_t start, Entity* entity)
+    : ElemNode(type, start), entity_(entity) {
+  entity_->Retain();
+}
+
+EntityRefNode::~EntityRefNode() { entity_->Dispose(); }
+
+AttrValue* const* EntityRefNode::GetAttrs() const { return entity_->GetDataAttrs(); }
+
+ElemNode* EntityRefNode::CloneNode(SgmlDoc& target, int64_t offset) const {
+  auto* copy = new (target.GetArena()) EntityRefNode(MappedType(this), Start() + offset, entity_);
+  CopyRangeInto(copy, offset);
+  return copy;
+}
+
+IdElemNode* IdKey::Node() const { return static_cast<IdElemNode*>(const_cast<IdKey*>(this)); }
+const char* IdKey::KeyText() const { return Node()->idText_; }
+size_t IdKey::KeyLength() const { return Node()->idLength_; }
+
+IdElemNode::IdElemNode(ElementType* type, int64_t start, AttrValueArray values,
+                       const char* idText)
+    : AttrElemNode(type, start, values) {
+  SetIdText(idText);
+}
+
+// The length as lookups measure their key: up to the first NUL.
+void IdElemNode::SetIdText(const char* idText) {
+  idText_ = idText;
+  idLength_ = static_cast<uint32_t>(std::strlen(idText));
+}
+
+void IdElemNode::CopyIdInto(IdElemNode* copy, SgmlDoc& target) const {
+  static constexpr const char* kNoSourceId = "@ID";
+  copy->SetIdText(kNoSourceId);
+  // A copied value shares its atom with its source, so its text is the very same bytes.
+  if (values_) {
+    for (AttrValue** v = values_; *v; ++v) {
+      if ((*v)->ValueText() == idText_) copy->SetIdText((*v)->ValueText());
+    }
+  }
+  if (HashTable* index = target.IdIndex()) index->Insert(&copy->Key(), false);
+}
+
+ElemNode* IdElemNode::CloneNode(SgmlDoc& target, int64_t offset) const {
+  Arena& arena = target.GetArena();
+  auto* copy = new (arena) IdElemNode(MappedType(this), Start() + offset,
+                                      CloneValues(values_, arena), "");
+  CopyRangeInto(copy, offset);
+  CopyIdInto(copy, target);
+  return copy;
+}
+
+HotspotElemNode::HotspotElemNode(ElementType* type, int64_t start, AttrValueArray values,
+                                 const char* idText)
+    : IdElemNode(type, start, values, idText), link_(this) {}
+
+ElemNode* HotspotElemNode::CloneNode(SgmlDoc& target, int64_t offset) const {
+  Arena& arena = target.GetArena();
+  auto* copy = new (arena) HotspotElemNode(MappedType(this), Start() + offset,
+                                           CloneValues(values_, arena), "");
+  CopyRangeInto(copy, offset);
+  CopyIdInto(copy, target);
+  target.AddCopiedHotspot(copy);
+  return copy;
+}
+
+}  // namespace vm

@@ -1,0 +1,57 @@
+// Element types and their tables.
+#include "sgml/model/ElementType.h"
+
+#include "core/Atom.h"
+#include "core/EngineGlobals.h"
+#include "sgml/model/AttrDef.h"
+#include "sgml/model/ContentModel.h"
+
+namespace vm {
+
+ElementType::ElementType(const char* name) : name_(Atom::Intern(EngineNameTable(), name)) {}
+
+ElementType::ElementType(Atom* name) : name_(name->AddRef()) {}
+
+ElementType::~ElementType() {
+  name_->Release();
+  if (model_) model_->Release();
+  AttrDefSet::Release(attrs_);
+}
+
+ElementType* ElementType::FindOrCreate(HashTable& table, Atom* name) {
+  if (HashRecord* found = table.Find(name->Text(), name->Length())) {
+    return static_cast<ElementType*>(found);
+  }
+  auto* type = new ElementType(name);
+  table.Insert(type, false);
+  return type;
+}
+
+ElementType* ElementType::Copy(const ElementType* type) {
+  auto* copy = new ElementType(type->name_);
+  copy->flags_ = type->flags_;
+  AttrDefSet::ShareFrom(copy->attrs_, type->attrs_);
+  if (type->model_) copy->model_ = type->model_->AddRef();
+  return copy;
+}
+
+const char* ElementType::KeyText() const { return name_->Text(); }
+size_t ElementType::KeyLength() const { return name_->Length(); }
+const char* ElementType::NameText() const { return name_->Text(); }
+
+void ElementType::SetModel(ContentModel* model) {
+  if (model_) model_->Release();
+  model_ = model;
+}
+
+ElemTypeTable::~ElemTypeTable() {
+  // Each type leaves the table before its release, which may delete it.
+  for (int b = 0; b < BucketCount(); ++b) {
+    while (HashRecord* head = BucketHead(b)) {
+      RemoveRecord(head);
+      static_cast<ElementType*>(head)->Release();
+    }
+  }
+}
+
+}  // namespace vm

@@ -1,0 +1,76 @@
+// Notations and notation tables.
+#include "sgml/model/Notation.h"
+
+#include <cstring>
+
+#include "core/CharTable.h"
+
+namespace vm {
+
+std::string NormalizePublicId(const char* text) {
+  std::string out;
+  bool pendingBlank = false;
+  for (const char* p = text; *p; ++p) {
+    char c = *p;
+    if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+      pendingBlank = !out.empty();
+      continue;
+    }
+    if (pendingBlank) out += ' ';
+    pendingBlank = false;
+    out += static_cast<char>(CharToUpper(static_cast<unsigned char>(c)));
+  }
+  return out;
+}
+
+Notation::Notation(const char* name) : name_(name) {}
+
+Notation::~Notation() { AttrDefSet::Release(attrs_); }
+
+void Notation::SetPublicId(const char* text) {
+  hasPublicId_ = text != nullptr;
+  publicId_ = text ? NormalizePublicId(text) : std::string();
+}
+
+void Notation::SetSystemId(const char* text) {
+  systemState_ = text ? kHasSystemId : kNoSystemId;
+  systemId_ = text ? text : "";
+}
+
+const char* Notation::GetSystemId() const {
+  return systemState_ == kHasSystemId ? systemId_.c_str() : nullptr;
+}
+
+Notation* Notation::Copy(const Notation* notation) {
+  auto* copy = new Notation(notation->Name());
+  copy->hasPublicId_ = notation->hasPublicId_;
+  copy->publicId_ = notation->publicId_;
+  copy->systemState_ = notation->systemState_;
+  copy->systemId_ = notation->systemId_;
+  AttrDefSet::ShareFrom(copy->attrs_, notation->attrs_);
+  return copy;
+}
+
+NotationHashTable::~NotationHashTable() {
+  for (int b = 0; b < BucketCount(); ++b) {
+    while (HashRecord* head = BucketHead(b)) {
+      RemoveRecord(head);
+      static_cast<Notation*>(head)->Release();
+    }
+  }
+}
+
+Notation* NotationHashTable::Add(Notation* notation) {
+  if (Notation* first = Find(notation->Name())) {
+    notation->Release();
+    return first;
+  }
+  Insert(notation, false);
+  return notation;
+}
+
+Notation* NotationHashTable::Find(const char* name) const {
+  return static_cast<Notation*>(HashTable::Find(name, std::strlen(name)));
+}
+
+}  // namespace vm

@@ -1,0 +1,296 @@
+// Documents: building, lookups, text copies and titles.
+#include "sgml/model/SgmlDoc.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/CharTable.h"
+#include "core/PagedText.h"
+#include "sgml/resources/ExtId.h"
+#include "sgml/model/ElemNode.h"
+#include "sgml/model/ElementType.h"
+#include "sgml/model/Entity.h"
+#include "sgml/model/ExternalEntity.h"
+#include "sgml/model/Notation.h"
+#include "sgml/resources/SgmlHost.h"
+
+namespace vm {
+
+static_assert(alignof(ElemTypeUse) <= Arena::kAlignment && alignof(GraphicHotspots) <= Arena::kAlignment);
+
+ElemTypeUse::~ElemTypeUse() { type_->Release(); }
+
+GraphicHotspots::GraphicHotspots(Entity* entity) : entity_(entity) { entity_->Retain(); }
+
+GraphicHotspots::~GraphicHotspots() {
+  elements_.Detach();
+  entity_->Dispose();
+}
+
+HotspotElemNode* GraphicHotspots::FirstElement() const {
+  auto* link = static_cast<HotspotElemNode::Link*>(elements_.First());
+  return link ? link->Node() : nullptr;
+}
+
+HotspotElemNode* GraphicHotspots::NextElement(const HotspotElemNode* element) {
+  auto* link = static_cast<HotspotElemNode::Link*>(
+      const_cast<HotspotElemNode*>(element)->ListLink().Next());
+  return link ? link->Node() : nullptr;
+}
+
+void GraphicHotspots::AddElement(HotspotElemNode* element) { elements_.Push(&element->ListLink()); }
+
+namespace {
+
+bool SameGraphic(Entity* a, Entity* b) {
+  const char* nameA = a->GetName();
+  const char* nameB = b->GetName();
+  if (nameA && nameB) return std::strcmp(nameA, nameB) == 0;
+  return SameExternalEntity(a, b);
+}
+
+}  // namespace
+
+GraphicHotspots* GraphicHotspotList::Find(Entity* entity) const {
+  for (GraphicHotspots* r = First(); r; r = r->NextRecord()) {
+    if (SameGraphic(r->GetEntity(), entity)) return r;
+  }
+  return nullptr;
+}
+
+GraphicHotspots* GraphicHotspotList::FindSame(Entity* entity) const {
+  for (GraphicHotspots* r = First(); r; r = r->NextRecord()) {
+    if (SameExternalEntity(r->GetEntity(), entity)) return r;
+  }
+  return nullptr;
+}
+
+void GraphicHotspotList::AddHotspot(SgmlDoc& document, HotspotElemNode* element, Entity* entity) {
+  GraphicHotspots* record = Find(entity);
+  if (!record) {
+    record = new (document.GetArena()) GraphicHotspots(entity);
+    Push(record);
+  }
+  record->AddElement(element);
+}
+
+DocWebRef::~DocWebRef() {
+  if (!Entity()) return;
+  if (SgmlHost* host = CurrentSgmlHost()) host->CloseDocWeb(Entity());
+}
+
+SgmlDoc::SgmlDoc(ExtId* entity) : EntityResource(entity) { uses_ = 1; }
+
+SgmlDoc::~SgmlDoc() {
+  if (SgmlHost* host = CurrentSgmlHost()) host->DocumentClosing(this);
+  hotspots_.DeleteAll();
+  marks_.DeleteAll();
+  typeUses_.DeleteAll();
+  SetDtdId(nullptr);
+  // The index's records live inside the nodes: let go of them before the nodes go.
+  idIndex_.reset();
+  delete root_;
+  root_ = nullptr;
+  if (text_) text_->ReleaseUse();
+  text_ = nullptr;
+  title_.reset();
+  entities_.DisposeAll();
+  webs_.Clear();
+  for (auto& entry : notationUses_) entry.second->Release();
+}
+
+Notation* SgmlDoc::FindNotationUse(const char* name) const {
+  auto found = notationUses_.find(std::string_view(name));
+  return found == notationUses_.end() ? nullptr : found->second;
+}
+
+void SgmlDoc::AddNotationUse(Notation* notation) {
+  if (!notationUses_.emplace(notation->Name(), notation).second) notation->Release();
+}
+
+void SgmlDoc::SetDtdId(ExtId* dtdId) {
+  if (dtdId) dtdId->AddRef();
+  if (dtdId_) dtdId_->Release();
+  dtdId_ = dtdId;
+}
+
+void SgmlDoc::OpenWebs() {
+  SgmlHost* host = CurrentSgmlHost();
+  if (!host) return;
+  for (EntityResource* ref = webs_.FirstResource(); ref; ref = ref->NextResource()) {
+    if (ref->Entity()) host->OpenDocWeb(ref->Entity());
+  }
+}
+
+TextMark* SgmlDoc::FindMarkAt(int64_t position) const {
+  for (TextMark* mark = marks_.First(); mark; mark = mark->NextMark()) {
+    if (mark->Position() <= position && position < mark->End()) return mark;
+  }
+  return nullptr;
+}
+
+void SgmlDoc::BeginBuild() {
+  if (text_) text_->BeginWrite();
+  arena_ = std::make_unique<Arena>();
+}
+
+void SgmlDoc::EndBuild() {
+  if (!text_) return;
+  textLength_ = text_->WrittenLength();
+  text_->EndWrite();
+}
+
+void SgmlDoc::SetText(PagedText* text) {
+  if (text_) text_->ReleaseUse();
+  text_ = text;
+}
+
+void SgmlDoc::CreateIdIndex() {
+  // The index grows: a large manual holds hundreds of thousands of IDs, and no file or host
+  // sees the order of its records.
+  if (!idIndex_) idIndex_ = std::make_unique<HashTable>(kIdIndexBuckets, false, HashTable::kGrows);
+}
+
+void SgmlDoc::AddElemTypeUse(ElementType* type) {
+  typeUses_.Push(new (GetArena()) ElemTypeUse(type->AddRef()));
+}
+
+char* SgmlDoc::FoldName(char* text) const {
+  if (foldNames_ != 1) return text;
+  for (char* p = text; *p; ++p) *p = static_cast<char>(CharToUpper(static_cast<unsigned char>(*p)));
+  return text;
+}
+
+ElemNode* SgmlDoc::FindById(const char* text) const {
+  if (!idIndex_) return nullptr;
+  auto* key = static_cast<IdKey*>(idIndex_->Find(text, std::strlen(text)));
+  return key ? key->Node() : nullptr;
+}
+
+ElemNode* SgmlDoc::ElemAt(int64_t position) const {
+  ElemNode* at = root_;
+  if (!at || !at->Holds(position)) return nullptr;
+  for (;;) {
+    ElemNode* child = at->FirstChild();
+    while (child && !child->Holds(position)) child = child->NextSibling();
+    if (!child) return at;
+    at = child;
+  }
+}
+
+ElemNode* SgmlDoc::ElemSpanning(int64_t from, int64_t to) const {
+  for (ElemNode* e = ElemAt(from); e; e = e->Parent()) {
+    if (e->Start() <= from && e->End() >= to) return e;
+  }
+  return nullptr;
+}
+
+namespace {
+
+// "A,B,C" as "C,B,A".
+std::string ReversePath(const std::string& path) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  for (size_t comma; (comma = path.find(',', start)) != std::string::npos; start = comma + 1) {
+    parts.push_back(path.substr(start, comma - start));
+  }
+  parts.push_back(path.substr(start));
+  std::string reversed;
+  for (size_t i = parts.size(); i-- > 0;) {
+    reversed += parts[i];
+    if (i) reversed += ',';
+  }
+  return reversed;
+}
+
+// The first element in document order (a node before its children) of the name whose ancestors
+// match the path; walked without recursion.
+ElemNode* FindFirstMatch(ElemNode* root, const std::string& name, const std::string& ancestors) {
+  ElemNode* node = root;
+  while (node) {
+    if (name == node->TypeNameText() && node->MatchAncestors(ancestors.c_str())) return node;
+    if (node->FirstChild()) {
+      node = node->FirstChild();
+      continue;
+    }
+    while (node && node != root && !node->NextSibling()) node = node->Parent();
+    node = node && node != root ? node->NextSibling() : nullptr;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+const char* SgmlDoc::SetTitleFromPath(const char* path) {
+  title_.reset();
+  if (!root_ || !path) return nullptr;
+  std::string folded(path);
+  FoldName(folded.data());
+  std::string name = folded;
+  std::string ancestors;
+  if (folded.find(',') != std::string::npos) {
+    std::string reversed = ReversePath(folded);
+    size_t comma = reversed.find(',');
+    name = reversed.substr(0, comma);
+    ancestors = reversed.substr(comma + 1);
+  }
+  ElemNode* match = FindFirstMatch(root_, name, ancestors);
+  if (!match || !text_) return nullptr;
+  int64_t end = std::min<int64_t>(match->End(), int64_t{match->Start()} + kTitleLimit);
+  std::string title(static_cast<size_t>(end - match->Start()), '\0');
+  CopyRun(title.data(), match->Start(), end);
+  title_ = std::move(title);
+  return title_->c_str();
+}
+
+void SgmlDoc::CopyRun(char* out, int64_t from, int64_t to) const {
+  while (from < to) {
+    const uint8_t* end;
+    const uint8_t* text = text_->TextAt(static_cast<int32_t>(from), &end);
+    int64_t run = std::min<int64_t>(end - text, to - from);
+    if (run <= 0) break;
+    for (int64_t i = 0; i < run; ++i) out[i] = static_cast<char>(CharToDisplay(text[i]));
+    out += run;
+    from += run;
+  }
+}
+
+int64_t SgmlDoc::CopyText(char* buffer, int64_t from, int64_t to) const {
+  from = std::max<int64_t>(from, 0);
+  to = std::min<int64_t>(to, textLength_);
+  if (!text_ || from >= to) return 0;
+  TextMark* mark = marks_.First();
+  while (mark && mark->End() <= from) mark = mark->NextMark();
+  TextMark* cursor = mark;
+  while (cursor && cursor->Position() < from) cursor = cursor->NextMark();
+  int64_t count = 0;
+  auto copy = [&](int64_t a, int64_t b) {
+    char* out = buffer + count;
+    CopyRun(out, a, b);
+    count += b - a;
+    for (; cursor && cursor->Position() < b; cursor = cursor->NextMark()) {
+      if (cursor->Position() < a) continue;
+      if (cursor->Kind() == TextMark::kLineEnd) out[cursor->Position() - a] = '\n';
+      if (cursor->Kind() == TextMark::kTab) out[cursor->Position() - a] = '\t';
+    }
+  };
+  for (; mark && mark->Position() < to; mark = mark->NextMark()) {
+    int kind = mark->Kind();
+    if (kind != TextMark::kEntityRef && kind != TextMark::kContentPi) continue;
+    if (from < mark->Position()) copy(from, mark->Position());
+    from = std::max<int64_t>(from, mark->End());
+  }
+  if (from < to) copy(from, to);
+  return count;
+}
+
+void SgmlDoc::AddCopiedHotspot(HotspotElemNode* copy) {
+  const char* graphic = copy->GetAttr("GRAPHIC");
+  if (!graphic) return;
+  vm::Entity* entity = FindEntity(graphic);
+  if (entity && entity->GetExtId()) hotspots_.AddHotspot(*this, copy, entity);
+}
+
+}  // namespace vm

@@ -1,0 +1,220 @@
+// Documents: the text, element tree, marks, entities, ID index, element types, hotspots and link
+// rules of one parsed SGML document.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "core/Arena.h"
+#include "core/HashTable.h"
+#include "core/SList.h"
+#include "sgml/model/EntityTable.h"
+#include "sgml/model/LinkRuleTable.h"
+#include "sgml/resources/StyleSpec.h"
+#include "sgml/model/TextMark.h"
+#include "sgml/model/EntityResource.h"
+#include "sgml/model/LocationIndex.h"
+
+namespace vm {
+
+class ElemNode;
+class ElementType;
+class Entity;
+class FontDesc;
+class HotspotElemNode;
+class Notation;
+class PagedText;
+class SgmlDoc;
+
+// An element type the document uses (one per type, most recently first used at the front). In
+// the document's arena; holds one use of its type, which it gives back with the document.
+class ElemTypeUse : public SListItem {
+ public:
+  // Takes over the caller's use of the type.
+  explicit ElemTypeUse(ElementType* type) : type_(type) {}
+  ~ElemTypeUse() override;
+  static void* operator new(size_t size, Arena& arena) { return arena.Alloc(size); }
+  static void operator delete(void*) {}
+  static void operator delete(void*, Arena&) {}
+
+  ElementType* Type() const { return type_; }
+  ElemTypeUse* NextUse() const { return static_cast<ElemTypeUse*>(Next()); }
+
+ private:
+  ElementType* type_;
+};
+
+// The hotspot elements of one graphic entity (in the document's arena); holds one use of the
+// entity. Its element list only links the nodes, which belong to the tree.
+class GraphicHotspots : public SListItem {
+ public:
+  explicit GraphicHotspots(Entity* entity);
+  ~GraphicHotspots() override;
+  static void* operator new(size_t size, Arena& arena) { return arena.Alloc(size); }
+  static void operator delete(void*) {}
+  static void operator delete(void*, Arena&) {}
+
+  Entity* GetEntity() const { return entity_; }
+  // The hotspot elements, most recently added first.
+  HotspotElemNode* FirstElement() const;
+  static HotspotElemNode* NextElement(const HotspotElemNode* element);
+  void AddElement(HotspotElemNode* element);
+  GraphicHotspots* NextRecord() const { return static_cast<GraphicHotspots*>(Next()); }
+
+ private:
+  SList elements_;
+  Entity* entity_;
+};
+
+// The document's hotspot records, most recently created first.
+class GraphicHotspotList : public SList {
+ public:
+  GraphicHotspots* First() const { return static_cast<GraphicHotspots*>(SList::First()); }
+  // Names decide when both entities have one; else sameness of the external entities.
+  GraphicHotspots* Find(Entity* entity) const;
+  GraphicHotspots* FindSame(Entity* entity) const;
+  void AddHotspot(SgmlDoc& document, HotspotElemNode* element, Entity* entity);
+};
+
+// A web named by a DOCWEB instruction of the document. Going, it gives back the document's
+// count on the open web, which closes (saved first when edited and modified) with its last.
+class DocWebRef : public EntityResource {
+ public:
+  explicit DocWebRef(ExtId* entity) : EntityResource(entity) {}
+  ~DocWebRef() override;
+};
+
+// The document's DOCWEB entries, one per web however often it is named.
+class DocWebList : public EntityResourceList {
+ protected:
+  EntityResource* Create(ExtId* key) override { return new DocWebRef(key); }
+};
+
+// One parsed document: the object behind an HDOC. Lives in the document loader's list while it
+// exists (the list holds no use) and goes at its last release; its list never deletes it.
+class SgmlDoc : public EntityResource {
+ public:
+  static constexpr int kIdIndexBuckets = 32;  // to start with: the index grows
+  static constexpr int kTitleLimit = 40;
+
+  // Use count 1, no text store, no root, fold names 1. Takes a use of the identifier.
+  explicit SgmlDoc(ExtId* entity = nullptr);
+  ~SgmlDoc() override;
+
+  SgmlDoc* AddRef() {
+    EntityResource::AddRef();
+    return this;
+  }
+  uint32_t UseCount() const { return Uses(); }
+  int DeleteWithList() override { return 0; }
+  int IsUnused() override { return 1; }
+
+  // General entities.
+  virtual vm::Entity* FindEntity(const char* name) { return entities_.Find(name); }
+  virtual vm::Entity* FindEntityExact(const char* name) { return entities_.FindExact(name); }
+  virtual vm::Entity* FirstEntity() { return entities_.First(); }
+  virtual vm::Entity* NextEntity() { return entities_.Next(); }
+  // The first definition of a name stays; a later one is disposed of. Answers the one kept.
+  virtual vm::Entity* AddEntity(vm::Entity* entity) { return entities_.Add(entity); }
+  // The first mark whose [position, end) holds the position.
+  virtual TextMark* FindMarkAt(int64_t position) const;
+
+  // Building: BeginBuild (the text store's BeginWrite, the arena's first block), the text
+  // through Text()->PutChar, then EndBuild.
+  void BeginBuild();
+  void EndBuild();
+  // Takes over the caller's use of the store; a previous one is released.
+  void SetText(PagedText* text);
+  void CreateIdIndex();
+  void SetRoot(ElemNode* root) { root_ = root; }
+  // A new use record of the type (in the arena) at the front of the list; takes a use of it.
+  void AddElemTypeUse(ElementType* type);
+
+  // The title from an element path ("BOOK,TITLE": the first TITLE whose parent is a BOOK), cut
+  // to kTitleLimit bytes; none when nothing matches.
+  const char* SetTitleFromPath(const char* path);
+  // The title as given, cut to kTitleLimit bytes.
+  void SetTitle(const char* title) { title_ = std::string(title).substr(0, kTitleLimit); }
+  // The element whose ID is exactly the text; none without an index.
+  ElemNode* FindById(const char* text) const;
+  // The innermost element holding the position; none outside the root.
+  ElemNode* ElemAt(int64_t position) const;
+  // The innermost element holding [from, to).
+  ElemNode* ElemSpanning(int64_t from, int64_t to) const;
+  // Copies the text of [from, to) as plain characters (line ends and tabs restored, entity
+  // references and processing instructions left out); answers the bytes written. No NUL. The
+  // range is clipped to the text.
+  int64_t CopyText(char* buffer, int64_t from, int64_t to) const;
+  ElemTypeUse* FirstElementType() const { return static_cast<ElemTypeUse*>(typeUses_.First()); }
+  // Upper-cases the text in place while fold names is 1.
+  char* FoldName(char* text) const;
+  // Inserts the other document as the last child of the element; 1 done, 0 refused.
+  int MergeDoc(ElemNode* element, SgmlDoc& other);
+
+  // Enters a copied hotspot under its GRAPHIC entity, when that names an external entity.
+  void AddCopiedHotspot(HotspotElemNode* copy);
+  // Opens, or counts one more document on, the web of every DOCWEB entry; a web that cannot be
+  // loaded is skipped.
+  void OpenWebs();
+
+  // The DTD's identifier: takes a use; a previous one is released.
+  void SetDtdId(ExtId* dtdId);
+  ExtId* DtdId() const { return dtdId_; }
+  StyleSpecList& StyleSpecs() { return styleSpecs_; }
+  DocWebList& Webs() { return webs_; }
+  // The document's notation table: the notations its NOTATION attribute values name, one use
+  // of each, by name.
+  Notation* FindNotationUse(const char* name) const;
+  // Takes the caller's use; a name already there keeps its first notation.
+  void AddNotationUse(Notation* notation);
+
+  Arena& GetArena() { return *arena_; }
+  bool HasArena() const { return arena_ != nullptr; }
+  ElemNode* Root() const { return root_; }
+  PagedText* Text() const { return text_; }
+  int64_t TextLength() const { return textLength_; }
+  HashTable* IdIndex() const { return idIndex_.get(); }
+  const char* Title() const { return title_ ? title_->c_str() : nullptr; }
+  TextMarkList& Marks() { return marks_; }
+  const TextMarkList& Marks() const { return marks_; }
+  TextMark* FirstPrologMark() const { return firstPrologMark_; }
+  void SetFirstPrologMark(TextMark* mark) { firstPrologMark_ = mark; }
+  EntityTable& GeneralEntities() { return entities_; }
+  LinkRuleTable& LinkRules() { return linkRules_; }
+  LocationIndex& Locations() { return locations_; }
+  GraphicHotspotList& Hotspots() { return hotspots_; }
+  FontDesc** SdataFormats() const { return sdataFormats_; }
+  uint8_t FoldNames() const { return foldNames_; }
+  void SetFoldNames(uint8_t fold) { foldNames_ = fold; }
+
+ private:
+  void CopyRun(char* out, int64_t from, int64_t to) const;
+
+  EntityTable entities_;
+  std::unique_ptr<Arena> arena_;
+  ExtId* dtdId_ = nullptr;
+  std::optional<std::string> title_;
+  ElemNode* root_ = nullptr;
+  PagedText* text_ = nullptr;
+  int64_t textLength_ = 0;
+  std::unique_ptr<HashTable> idIndex_;
+  TextMark* firstPrologMark_ = nullptr;
+  TextMarkList marks_;
+  LocationIndex locations_;
+  LinkRuleTable linkRules_;
+  StyleSpecList styleSpecs_;
+  SList typeUses_;
+  GraphicHotspotList hotspots_;
+  DocWebList webs_;
+  std::map<std::string, Notation*, std::less<>> notationUses_;
+  // Compiled documents own these; a parsed document has none.
+  FontDesc** sdataFormats_ = nullptr;
+  uint8_t foldNames_ = 1;
+
+  friend class DocMerger;
+};
+
+}  // namespace vm

@@ -1,0 +1,199 @@
+// The parser object, its entry points and the stand-ins of the instance and instructions.
+#include "sgml/parser/SgmlParser.h"
+
+#include <atomic>
+#include <cstdio>
+#include <utility>
+
+#include "core/Atom.h"
+#include "core/EngineGlobals.h"
+#include "core/StrRoutines.h"
+#include "sgml/model/AttrDef.h"
+#include "sgml/model/Dtd.h"
+#include "sgml/model/ElementType.h"
+#include "sgml/resources/EntityRc.h"
+#include "sgml/resources/EntityResolver.h"
+#include "sgml/resources/ExtId.h"
+#include "sgml/resources/InStream.h"
+#include "sgml/model/SgmlDoc.h"
+#include "sgml/model/SgmlTables.h"
+
+namespace vm {
+
+namespace {
+SgmlParser::TestHook& Hook() {
+  static SgmlParser::TestHook hook;
+  return hook;
+}
+std::atomic<long> tempDocCounter{0};
+}  // namespace
+
+SgmlParser::SgmlParser(EntityResolver* resolver, EntityRc* entityRc, Dtd* dtd, SgmlDoc* doc)
+    : resolver_(resolver),
+      entityRc_(entityRc),
+      dtd_(dtd ? dtd->AddRef() : nullptr),
+      doc_(doc ? doc->AddRef() : nullptr),
+      nameMap_(SgmlTables::UpperNameMap()) {}
+
+SgmlParser::~SgmlParser() {
+  inputs_.clear();
+  for (Nidref& record : nidrefs_) {
+    if (record.element) record.element->Release();
+    if (record.attribute) record.attribute->Release();
+  }
+  for (AttrDefSet& set : globalSets_) AttrDefSet::Release(set);
+  if (docExtId_) docExtId_->Release();
+  if (doc_) doc_->Release();
+  if (dtd_) dtd_->Release();
+}
+
+void SgmlParser::EnsureModel(ExtId* entity) {
+  if (!dtd_) dtd_ = new Dtd;
+  // The document carries the identifier it was parsed from, by which its loader finds it again.
+  if (!doc_) doc_ = new SgmlDoc(entity);
+}
+
+void SgmlParser::ParseDoc(ExtId* entity, bool dtdOnly) {
+  EnsureModel(entity);
+  if (Hook()) {
+    Hook()(*this, entity, dtdOnly);
+    return;
+  }
+  std::unique_ptr<InStream> input = OpenExtId(entity, true);
+  // A host that answered 0 to the open has stopped the parse already.
+  if (input && !stop_) ParseDocStream(std::move(input), dtdOnly);
+}
+
+void SgmlParser::ParseDtd(ExtId* entity, bool asError) {
+  EnsureModel();
+  std::unique_ptr<InStream> input = OpenExtId(entity, asError);
+  if (input && !stop_) ParseDtdStream(std::move(input));
+}
+
+void SgmlParser::SetDocExtId(ExtId* entity) {
+  if (docExtId_) docExtId_->Release();
+  docExtId_ = entity;
+}
+
+void SgmlParser::ParseDocStream(std::unique_ptr<InStream> input, bool dtdOnly) {
+  EnsureModel();
+  stop_ = atEnd_ = endAllowed_ = false;
+  if (!input) return;
+  SetDocExtId(input->Entity() ? input->Entity()->AddRef() : NewTempDocId());
+  PushInput(std::move(input));
+  int found = ScanProlog(7);
+  if (found == 1) {
+    ParseDoctype();
+    if (!stop_ && !dtdOnly) {
+      int next = ScanProlog(9);
+      if (next == 2) ParseInstance(true);
+      else if (next == 1) Error(2, nullptr);
+    }
+  } else if (found == 2 && !dtdOnly) {
+    ParseInstance(doc_->DtdId() != nullptr);
+  }
+  if (found) ApplyEntityRc(dtdOnly);
+  CloseAllInputs();
+}
+
+void SgmlParser::ParseDtdStream(std::unique_ptr<InStream> input) {
+  EnsureModel();
+  stop_ = atEnd_ = endAllowed_ = false;
+  if (!input) return;
+  if (!dtd_->Id()) {
+    ExtId* id = input->Entity() ? input->Entity()->AddRef() : NewTempDocId();
+    dtd_->SetId(id);
+    id->Release();
+  }
+  PushInput(std::move(input));
+  ParseDecls(0);
+  ApplyNidrefs();
+  ApplyGlobalAttrs();
+  const char* publicId = dtd_->Id()->GetPublicId();
+  if (entityRc_ && publicId) entityRc_->GetStyleSpecs(*dtd_->Id(), doc_->StyleSpecs(), true);
+  CloseAllInputs();
+}
+
+void SgmlParser::ApplyEntityRc(bool dtdOnly) {
+  // What the ENTITYRC associates with the DOCTYPE's public identifier: style sheets and
+  // navigators, and for a full parse the path of the document's title.
+  ExtId* doctype = dtd_->Id();
+  const char* publicId = doctype ? doctype->GetPublicId() : nullptr;
+  if (dtdOnly) {
+    if (entityRc_ && publicId) entityRc_->GetStyleSpecs(*doctype, doc_->StyleSpecs(), true);
+    return;
+  }
+  if (doctype) doc_->SetDtdId(doctype);
+  if (entityRc_ && publicId) {
+    if (titlePath_.empty()) {
+      if (const char* path = entityRc_->FindDocTitle(publicId)) titlePath_ = path;
+    }
+    entityRc_->GetStyleSpecs(*doctype, doc_->StyleSpecs(), true);
+  }
+  if (!titlePath_.empty() && !doc_->Title()) doc_->SetTitleFromPath(titlePath_.c_str());
+}
+
+std::unique_ptr<InStream> SgmlParser::OpenExtId(ExtId* entity, bool asError) {
+  stop_ = atEnd_ = endAllowed_ = false;
+  std::unique_ptr<InStream> input = entity ? entity->OpenRead() : nullptr;
+  if (input && !input->IsOpen()) input.reset();
+  if (!input) {
+    std::string path;
+    if (entity) {
+      auto p = entity->GetPath();
+      path = p ? *p : entity->Format();
+    }
+    if (asError) Error(0, path.c_str());
+    else Warning(0, path.c_str());
+  }
+  return input;
+}
+
+void SgmlParser::Warning(int, const char*, intptr_t, intptr_t) {}
+
+void SgmlParser::Error(int, const char*, intptr_t, intptr_t) { stop_ = true; }
+
+void SgmlParser::AddNidref(const char* element, const char* attribute) {
+  NameTable& names = EngineNameTable();
+  nidrefs_.push_back({element ? Atom::Intern(names, element) : nullptr,
+                      attribute ? Atom::Intern(names, attribute) : nullptr});
+}
+
+void SgmlParser::SetVerbatim(const char* names) {
+  std::string list = names ? names : "";
+  size_t i = 0;
+  while (i < list.size()) {
+    while (i < list.size() && IsSgmlSeparator(static_cast<unsigned char>(list[i]))) ++i;
+    size_t start = i;
+    while (i < list.size() && nameMap_[static_cast<unsigned char>(list[i])]) {
+      list[i] = static_cast<char>(nameMap_[static_cast<unsigned char>(list[i])]);
+      ++i;
+    }
+    if (i == start) {
+      ++i;
+      continue;
+    }
+    std::string name = list.substr(start, i - start);
+    if (ElementType* type = dtd_ ? dtd_->FindElemType(name.c_str()) : nullptr)
+      type->SetFlags(type->Flags() | kElemVerbatim);
+  }
+}
+
+SgmlParser::TestHook SgmlParser::SetTestHook(TestHook hook) {
+  return std::exchange(Hook(), std::move(hook));
+}
+
+ExtId* SgmlParser::NewTempDocId() {
+  char id[64];
+  std::snprintf(id, sizeof id, "Z:\\TMP-DOC\\%ld", tempDocCounter.fetch_add(1));
+  return new ExtId(nullptr, nullptr, nullptr, id, nullptr, kExtGeneralEntity);
+}
+
+ExtId* SgmlParser::DoctypeExtId() const { return dtd_ ? dtd_->Id() : nullptr; }
+
+int64_t SgmlParser::InputOffset() const {
+  if (building_) return textPos_;
+  return doc_ ? doc_->TextLength() : 0;
+}
+
+}  // namespace vm

@@ -1,0 +1,391 @@
+// The SGML parser: a recursive-descent reader over a stack of open entity inputs that fills a
+// DTD and a document while it reads, and reports numbered messages through virtual operations.
+//
+// The body is split by grammar area: SgmlParser.cpp (object, entry points), SgmlParserInput.cpp
+// (entity stack, character input, names and literals), SgmlParserDecls.cpp (ENTITY, ATTLIST,
+// NOTATION, SHORTREF, USEMAP, the lists applied after a DTD), SgmlParserModels.cpp (ELEMENT and
+// content models), SgmlParserProlog.cpp (prolog, DOCTYPE, subsets, marked sections).
+//
+// A test hook installed with SetTestHook replaces ParseDoc's body: the document model's tests
+// fill a parser's document by hand through it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "core/PagedText.h"
+#include "sgml/model/AttrDefSet.h"
+#include "sgml/resources/InStream.h"
+#include "sgml/resources/MemInStream.h"
+#include "sgml/parser/SdataMap.h"
+#include "sgml/model/SgmlTables.h"
+#include "sgml/model/TextMark.h"
+
+namespace vm {
+
+class Atom;
+class Dtd;
+class ElemNode;
+class ElementType;
+class Entity;
+class EntityRc;
+class EntityResolver;
+class ExtId;
+class AttrDef;
+class InStream;
+class NameList;
+class Notation;
+class SgmlDoc;
+
+class SgmlParser {
+ public:
+  // What a test installs to stand for the parse.
+  using TestHook = std::function<void(SgmlParser& parser, ExtId* entity, bool dtdOnly)>;
+
+  // Names (element, attribute, entity, rank-suffixed, DOCTYPE) longer than this stop the parse
+  // with error 21.
+  static constexpr size_t kMaxName = 4096;
+  static constexpr size_t kPlainLiteralMax = 4095;
+  static constexpr size_t kExpandedLiteralMax = 4000;
+  static constexpr size_t kIdLiteralMax = 255;
+  static constexpr size_t kMaxAttlistDefs = 100;
+  // Nesting limits that keep the recursive descent off the end of the stack: a deeper model
+  // group stops the parse with error 42, a deeper marked section with error 44.
+  static constexpr int kMaxGroupDepth = 256;
+  static constexpr int kMaxSectionDepth = 256;
+
+  // The four global attribute sets.
+  enum GlobalSet { kElemImplicit = 0, kElemAll = 1, kNotationImplicit = 2, kNotationAll = 3 };
+
+  // Takes a use of the DTD and document when given; makes its own when not (at the parse).
+  SgmlParser(EntityResolver* resolver, EntityRc* entityRc, Dtd* dtd, SgmlDoc* doc);
+  SgmlParser(const SgmlParser&) = delete;
+  SgmlParser& operator=(const SgmlParser&) = delete;
+  // Releases its uses of the DTD and the document: a failed document is deleted here.
+  virtual ~SgmlParser();
+
+  // Parses the document (or, dtdOnly, its prolog up to the end of the DTD).
+  void ParseDoc(ExtId* entity, bool dtdOnly);
+  // Parses a DTD on its own; a failure to open is an error or a warning by asError.
+  void ParseDtd(ExtId* entity, bool asError);
+  // The same over an input already open (none: nothing happens).
+  void ParseDocStream(std::unique_ptr<InStream> input, bool dtdOnly);
+  void ParseDtdStream(std::unique_ptr<InStream> input);
+
+  bool StopFlag() const { return stop_; }
+  void SetStopFlag() { stop_ = true; }
+  SgmlDoc* Document() const { return doc_; }
+  Dtd* GetDtd() const { return dtd_; }
+  EntityResolver* Resolver() const { return resolver_; }
+  EntityRc* GetEntityRc() const { return entityRc_; }
+  // The document's identifier and the DOCTYPE's identifier (none before they are known).
+  ExtId* DocExtId() const { return docExtId_; }
+  ExtId* DoctypeExtId() const;
+  bool XmlMode() const { return xml_; }
+  AttrDefSet& GlobalAttrs(GlobalSet which) { return globalSets_[which]; }
+  // A NIDREF record: element and attribute name, none for all.
+  void AddNidref(const char* element, const char* attribute);
+  // Marks the named element types the DTD declares as verbatim (flag 0x10).
+  void SetVerbatim(const char* names);
+  // Where the instance was reached: -1 never, else its has-DTD flag.
+  int InstanceReached() const { return instanceReached_; }
+  // The path of the document's title: the first DOCTITLE instruction's, else the ENTITYRC's.
+  const std::string& TitlePath() const { return titlePath_; }
+
+  // Installs the hook for every later parse (none removes it); answers the previous one.
+  static TestHook SetTestHook(TestHook hook);
+  // A new identifier "Z:\TMP-DOC\<n>" without resolver, n counted per process from 0.
+  static ExtId* NewTempDocId();
+
+  // The innermost input's identifier with its position, else the innermost one that has one;
+  // none when no input has one.
+  ExtId* CurrentExtId(int64_t& position) const;
+  bool HasInput() const { return !inputs_.empty(); }
+  // The innermost input's own identifier; none when it has none or no input is open.
+  ExtId* TopExtId() const;
+  // Position in the outermost input (0 when none is open).
+  int64_t OuterPosition() const;
+  // The length of the document's text: what element nodes and marks record.
+  int64_t InputOffset() const;
+
+ protected:
+  // Opens an entity's text or identifier and pushes it: 1 when pushed.
+  virtual int OpenEntity(Entity* entity);
+  virtual void CloseEntity();
+  virtual void ProcessPi(const std::string& text);
+  virtual void ParseDoctype();
+  // The document instance: the document element and its content, into the document.
+  virtual void ParseInstance(bool hasDtd);
+  virtual std::unique_ptr<InStream> OpenExtId(ExtId* entity, bool asError);
+  virtual void OnSubsetOpened() {}
+  virtual void Warning(int number, const char* text, intptr_t a = 0, intptr_t b = 0);
+  virtual void Error(int number, const char* text, intptr_t a = 0, intptr_t b = 0);
+  virtual void OnDocParamSystem(const char*) {}
+  virtual void OnDocParamPublic(const char*) {}
+  virtual ElementType* LoadDtdFor(const char* name);
+
+  // Input (SgmlParserInput.cpp).
+  void PushInput(std::unique_ptr<InStream> input, const Entity* entity = nullptr);
+  // The byte is read again next. Most often it is the byte just read from the same block, and
+  // the stream steps back over it; anything else waits in the input's pending bytes.
+  void PushBack(int c) {
+    if (!inputs_.empty()) {
+      Input& input = inputs_.back();
+      if (input.pending.empty() && input.stream->UnreadIf(c)) return;  // hot
+    }
+    PushBackSlow(c);
+  }
+  void PushBackSlow(int c);
+  // The next byte of the innermost input; 0 at an input's end (which closes it on the next read)
+  // or once the parse stopped. Inline for the common case, a byte waiting in the stream's block.
+  int ReadChar() {
+    if (!stop_ && !inputs_.empty()) {
+      Input& input = inputs_.back();
+      if (input.pending.empty() && input.stream->Buffered()) return last_ = input.stream->GetByte();  // hot
+    }
+    return ReadCharSlow();
+  }
+  int ReadCharSlow();
+  // ReadChar in declarations and tags: CR LF folded, comments skipped, parameter entity
+  // references opened where they count. Inline for the common, plain byte.
+  int ReadDeclChar() {
+    int c = ReadChar();
+    if (SgmlTables::Classes()[c] != kSgmlClassDeclSpecial || stop_) return c;  // hot
+    return ReadDeclSpecial(c);
+  }
+  int ReadDeclSpecial(int c);
+  int SkipSeparators();
+  void SkipSeparatorsInBlock();
+  int PeekNonSeparator();
+  // Into name_; false (after error 21) when too long.
+  bool ReadName();
+  bool ReadRawName();
+  int ReadKeyword();
+  // Into literal_.
+  void ReadLiteral(int quote, bool expand);
+  void ReadExtIdLits(int keyword, std::string& systemId, std::string& publicId);
+  NameList* ReadNameGroup();
+  NameList* ReadNameOrGroup();
+  static void NormalizeList(std::string& text);
+  Atom* InternName() const;
+  void CloseAllInputs();
+  Atom* BaseDirectory() const;
+
+  // Declarations (SgmlParserDecls.cpp, SgmlParserModels.cpp).
+  void ParseEntityDecl();
+  void ParseElementDecl();
+  void ParseAttlistDecl();
+  void ParseNotationDecl();
+  void ParseShortrefDecl();
+  void ParseUsemapDecl();
+  void ExpectDeclEnd();
+  Notation* DefineNotation(const char* name);
+  void ApplyGlobalAttrs();
+  void ApplyNidrefs();
+
+  // Prolog (SgmlParserProlog.cpp).
+  int ScanProlog(int context);
+  void SkipSgmlDecl();
+  int ParseDecls(int stopChar);
+  void ParseMarkedSection();
+  void SkipIgnoredSection();
+  // Entered after "<?" in a context: 6 content, 7 before DOCTYPE, 8 in a subset, 9 after it.
+  void ReadPi(int context);
+  void SetDocExtId(ExtId* entity);
+  // Makes the DTD and the document when the parser was given none.
+  void EnsureModel(ExtId* entity = nullptr);
+  void ApplyEntityRc(bool dtdOnly);
+
+  EntityResolver* resolver_;
+  EntityRc* entityRc_;
+  Dtd* dtd_;
+  SgmlDoc* doc_;
+  bool stop_ = false;
+  bool atEnd_ = false;
+  bool endAllowed_ = false;
+  bool commentsOn_ = true;
+  bool paramRefsOn_ = true;
+  bool xml_ = false;
+  uint8_t declFlags_ = 0;
+  int last_ = -1;
+  int instanceReached_ = -1;
+  int groupDepth_ = 0;
+  int sectionDepth_ = 0;
+  const unsigned char* nameMap_;
+  std::string name_;
+  std::string literal_;
+  ExtId* docExtId_ = nullptr;
+  // The first DOCTITLE path; the ENTITYRC's default when empty.
+  std::string titlePath_;
+  AttrDefSet globalSets_[4];
+
+ private:
+  struct Input {
+    std::unique_ptr<InStream> stream;
+    const Entity* entity;
+    std::string pending;  // pushed-back bytes, last one read first
+    bool spare = false;   // a MemInStream of an internal entity: kept for reuse when closed
+  };
+  struct Nidref {
+    Atom* element;
+    Atom* attribute;
+  };
+  void ExpandReference(size_t limit);
+  void ExpandCharReference(size_t limit);
+  void PutLiteral(int c, size_t limit);
+  bool ReadNameInto(std::string& out, const unsigned char* map, bool rawNames);
+  void ParseElementContent(std::vector<ElementType*>& types);
+  void ParseModelGroup();
+  void ParseModelGroupBody();
+  void ParseContentToken();
+  void SkipDataTagPattern();
+  void ReadExceptions(NameList** exclusions, NameList** inclusions);
+  bool ReadAttlistTarget(int& kind, NameList*& names);
+  bool ReadAttrDef(std::vector<class AttrDef*>& defs);
+  bool ReadDeclaredValue(int& code, int& flags, NameList*& group);
+  bool ReadDefaultValue(int declared, int flags, int& kind, Atom*& value);
+  void MergeAttlist(int kind, NameList* names, class AttrDefList* list);
+  void ReadDataAttrs(Entity* entity);
+  void ReadExternalEntity(const std::string& entityName, bool parameter, int keyword);
+  bool ReadSubsetStart();
+
+  // Instance (SgmlParserInstance.cpp, SgmlParserContent.cpp).
+  struct OpenElem {
+    ElemNode* node;
+    ElemNode* lastChild;
+    uint8_t tagFlags;  // kTagNet, kTagPreserve
+  };
+  struct IdRefCheck {
+    ElemNode* node;
+    Atom* value;
+    bool list;
+  };
+  struct SpecValue {
+    AttrDef* def;
+    std::string value;
+  };
+  static constexpr uint8_t kTagNet = 0x02;
+  static constexpr uint8_t kTagPreserve = 0x04;
+  static constexpr size_t kMaxDepth = 48;
+  static constexpr size_t kMaxTagValues = 100;
+  static constexpr long kMaxEntityOpenings = 10000000;
+  void BeginInstance();
+  void EndInstance();
+  // ReadChar with CR LF and a lone CR folded to LF, as content reads them.
+  int ReadContentChar() {
+    int c = ReadChar();
+    return c == '\r' ? FoldCarriageReturn() : c;
+  }
+  int FoldCarriageReturn();
+  // One byte of document text. Inline for the common case; the text's size limit is checked
+  // out of line.
+  void WriteByte(int c) {
+    if (!textCapped_ && textPos_ < TextMark::kMaxPosition) {
+      text_->PutChar(static_cast<uint8_t>(c));  // hot
+      ++textPos_;
+      return;
+    }
+    WriteByteAtLimit(c);
+  }
+  void WriteByteAtLimit(int c);
+  // The data-run reader of the content loop: the bytes after a run's first one, up to the next
+  // byte the loop must look at. One function, so a double-byte build can put its own in place.
+  void ReadDataRun(bool net);
+  void FlushBlank();
+  void PutChar(int c);
+  void ClearNoContent();
+  bool CharData() const { return (declFlags_ & kElemCharDataFlag) != 0; }
+  void ParseContent();
+  void ContentBlank(int c);
+  void ContentLineEnd();
+  bool ContentCloseBracket();
+  void ParseMarkupInContent(bool recordEnd);
+  void SkipDeclInContent();
+  bool NameStart(int c) const;
+  void ParseContentMarkedSection();
+  void ParseStartTag(ElementType* type);
+  ElementType* UndeclaredType();
+  ElemNode* MakeNode(ElementType* type, std::vector<SpecValue>& values, int flags);
+  void LinkNode(ElemNode* node);
+  void StartDeclaredContent(ElementType* type, bool empty);
+  bool ParseAttrSpec(AttrDefSet& defs, std::vector<SpecValue>& values, int& flags);
+  bool ParseAttrValue(AttrDefSet& defs, std::vector<SpecValue>& values, int& flags);
+  void NoteValue(AttrDef* def, const std::string& value, int& flags);
+  void CloseElement();
+  void ParseEndTag();
+  void ParseReference();
+  void ParseCharReference();
+  void PutEntityText(Entity* entity, const std::string& name);
+  void PutSdataRef(const char* text);
+  void PutDataEntityRef(Entity* entity);
+  void DataEntityNode(Entity* entity);
+  void CheckEntityAttrs(const char* value);
+  void CheckIdRefs();
+  void UseNotation(const char* name);
+  void ReadTextUntil(const std::string& delimiter, bool references);
+  static constexpr uint8_t kElemCharDataFlag = 0x08;
+
+  // Instructions (SgmlParserPi.cpp).
+  struct PrologPi {
+    int context;
+    std::string text;
+  };
+  // A TAGLINK or ATTLINK rule under "#ARCHFORM": kept by form, consulted by nothing.
+  struct ArchformLink {
+    std::string form;
+    bool tagLink;
+    std::string name;
+    std::string attrValue;
+    std::string type;
+    std::string value;
+  };
+  static constexpr size_t kPiMax = 4096;
+  static constexpr size_t kPiTooLong = 4090;
+  void EnterXmlMode();
+  void WritePrologPis();
+  std::string MapName(const std::string& name) const;
+  void ProcessLinkPi(bool tagLink, std::vector<std::string> tokens);
+  void ProcessDocParam(const std::vector<std::string>& tokens);
+  std::vector<PrologPi> prologPis_;
+  std::vector<ArchformLink> archformLinks_;
+  bool seenMarkup_ = false;
+  bool docTitleSeen_ = false;
+
+  std::vector<OpenElem> open_;
+  std::vector<IdRefCheck> idRefChecks_;
+  ElementType* lastStarted_ = nullptr;
+  class PagedText* text_ = nullptr;
+  int64_t textPos_ = 0;
+  bool building_ = false;
+  bool pendingBlank_ = false;
+  bool textCapped_ = false;
+  int preserve_ = 0;
+  int msDepth_ = 0;
+  long entityOpenings_ = 0;
+  // The SDATA map's answers with their fonts for references in content, by SDATA text.
+  std::unordered_map<std::string, std::unique_ptr<SdataReplacement>> sdataAnswers_;
+
+  std::vector<Input> inputs_;
+  // Streams of closed internal entities: a document opens millions of those, each for a short
+  // text, and reusing the streams saves an allocation per opening.
+  std::vector<std::unique_ptr<MemInStream>> spareStreams_;
+  std::vector<SpecValue> spareTagValues_;  // ParseStartTag's value list, kept for the next tag
+  std::vector<Nidref> nidrefs_;
+  // The SDATA map's answers in this parse, by SDATA text: the replacement or none.
+  std::unordered_map<std::string, std::optional<std::string>> sdataCache_;
+};
+
+// The literal after separators in an instruction's text: the position after its quote and, in
+// length, the bytes up to the same quote; none without a quote or without its close.
+const char* PiNextLiteral(const char* text, size_t& length);
+// The next token, looking from one byte after the position: a quoted literal (as above), a name
+// that may start with "#", or "*" after a separator; none for anything else.
+const char* PiNextToken(const char* position, size_t& length);
+
+}  // namespace vm

@@ -1,0 +1,503 @@
+// The instance's content: text output with its white-space rules, the content loop, markup in
+// content, marked sections, references and declared CDATA/RCDATA text.
+#include "sgml/parser/SgmlParser.h"
+
+#include <cctype>
+#include <cstring>
+
+#include "core/Atom.h"
+#include "core/CharTable.h"
+#include "core/PagedText.h"
+#include "sgml/model/Dtd.h"
+#include "sgml/model/ElemNode.h"
+#include "sgml/model/ElementType.h"
+#include "sgml/model/Entity.h"
+#include "sgml/resources/ExtId.h"
+#include "sgml/model/Notation.h"
+#include "sgml/parser/SdataMap.h"
+#include "sgml/model/SgmlDoc.h"
+#include "sgml/model/SgmlTables.h"
+#include "sgml/model/TextMark.h"
+#include "sgml/resources/SgmlHost.h"
+
+namespace vm {
+
+int SgmlParser::FoldCarriageReturn() {
+  // Entered after a CR: CR LF and a lone CR both reach content as one LF.
+  int next = ReadChar();
+  if (next != '\n') PushBack(next);
+  return '\n';
+}
+
+void SgmlParser::WriteByteAtLimit(int c) {
+  if (textCapped_) return;
+  // Marks and the compiled form keep 24-bit positions.
+  if (textPos_ >= TextMark::kMaxPosition) {
+    textCapped_ = true;
+    std::string path;
+    if (docExtId_) {
+      auto p = docExtId_->GetPath();
+      path = p ? *p : docExtId_->Format();
+    }
+    Error(0, path.c_str());
+    return;
+  }
+  text_->PutChar(static_cast<uint8_t>(c));
+  ++textPos_;
+}
+
+void SgmlParser::FlushBlank() {
+  if (!pendingBlank_) return;
+  pendingBlank_ = false;
+  WriteByte(' ');
+}
+
+void SgmlParser::ClearNoContent() {
+  if (open_.empty()) return;
+  ElemNode* node = open_.back().node;
+  node->SetFlags(node->Flags() & ~kNodeNoContent);
+}
+
+void SgmlParser::PutChar(int c) {
+  if (c == 0) return;
+  if (!IsSgmlSeparator(static_cast<unsigned char>(c))) {
+    ClearNoContent();
+    FlushBlank();
+    WriteByte(c);
+    return;
+  }
+  pendingBlank_ = false;
+  if (!CharData()) return;
+  if (c == '\n') doc_->Marks().Append(new TextMark(TextMark::kLineEnd, textPos_));
+  else if (c == '\t') doc_->Marks().Append(new TextMark(TextMark::kTab, textPos_));
+  WriteByte(' ');
+}
+
+void SgmlParser::ParseContent() {
+  const unsigned char* special = SgmlTables::ContentSpecial();
+  size_t depth = open_.size();
+  while (!stop_ && !open_.empty() && open_.size() >= depth) {
+    bool net = open_.back().tagFlags & kTagNet;
+    int c = ReadContentChar();
+    if (c == 0) {
+      if (atEnd_ || stop_) return;
+      continue;
+    }
+    if (net && c == '/') {
+      CloseElement();
+      continue;
+    }
+    if (!special[c] && !IsSgmlSeparator(static_cast<unsigned char>(c)) &&
+        !(c == ']' && msDepth_)) {
+      // The hot path: a run of data bytes.
+      ClearNoContent();
+      FlushBlank();
+      WriteByte(c);
+      ReadDataRun(net);
+      continue;
+    }
+    switch (c) {
+      case '<': ParseMarkupInContent(false); break;
+      case '&': ParseReference(); break;
+      case '\n': ContentLineEnd(); break;
+      case ']':
+        if (ContentCloseBracket()) return;
+        break;
+      default: ContentBlank(c); break;
+    }
+  }
+}
+
+void SgmlParser::ReadDataRun(bool net) {
+  // The conditions of ParseContent's plain byte, settled for the run: neither the section depth
+  // nor the null end tag changes inside one. The run is scanned in the input's block and copied
+  // to the text at once; the byte that ends it stays in the block (or is pushed back) for the
+  // content loop.
+  const unsigned char* special = SgmlTables::ContentSpecial();
+  const unsigned char* separators = SgmlTables::Separators();
+  bool inSection = msDepth_ != 0;
+  auto ends = [&](int c) {
+    return special[c] || separators[c] || (c == ']' && inSection) || (c == '/' && net);
+  };
+  // Outside preserve mode, in an element with character data, one blank between two plain bytes
+  // is written as it stands, as ContentBlank would write it: it need not end the run.
+  bool blanksJoin = !preserve_ && CharData();
+  for (;;) {
+    if (stop_ || inputs_.empty() || !inputs_.back().pending.empty()) return;
+    InStream& stream = *inputs_.back().stream;
+    size_t count;
+    const uint8_t* run = stream.BufferedRun(count);
+    size_t n = 0;
+    for (; n < count; ++n) {  // hot
+      if (!ends(run[n])) continue;
+      if (!(blanksJoin && run[n] == ' ' && n > 0 && n + 1 < count && !ends(run[n + 1]))) break;
+    }
+    if (n > 0) {
+      if (textCapped_ || textPos_ + static_cast<int64_t>(n) > TextMark::kMaxPosition) {
+        // Near the text limit: byte by byte, so the limit stops the text at the right byte.
+        for (size_t i = 0; i < n && !stop_; ++i) WriteByte(run[i]);
+      } else {
+        text_->PutRun(run, n);
+        textPos_ += static_cast<int64_t>(n);
+      }
+      stream.Consume(n);
+      last_ = run[n - 1];
+    }
+    if (n < count || stop_) return;
+    // The block is used up: the next byte comes through ReadChar, which loads the next block.
+    int c = ReadChar();
+    if (ends(c) || stop_) {
+      PushBack(c);
+      return;
+    }
+    WriteByte(c);
+  }
+}
+
+void SgmlParser::ContentLineEnd() {
+  int next = ReadContentChar();
+  if (next == '<') {
+    if (preserve_) PutChar('\n');
+    ParseMarkupInContent(!preserve_);
+    return;
+  }
+  PushBack(next);
+  if (preserve_) PutChar('\n');
+  else if (CharData()) pendingBlank_ = true;
+}
+
+void SgmlParser::ContentBlank(int c) {
+  if (preserve_) {
+    if (c == '\t') PutChar(c);
+    else WriteByte(1);
+    return;
+  }
+  // Collapsed white space: the separators that follow go, one blank is written at once.
+  int next;
+  do {
+    SkipSeparatorsInBlock();
+    next = ReadContentChar();
+  } while (next != 0 && IsSgmlSeparator(static_cast<unsigned char>(next)));
+  PushBack(next);
+  pendingBlank_ = false;
+  if (CharData()) WriteByte(' ');
+}
+
+bool SgmlParser::ContentCloseBracket() {
+  // Answers true at "]]>", the end of a marked section in content.
+  int next = ReadContentChar();
+  if (next != ']') {
+    PushBack(next);
+    PutChar(']');
+    return false;
+  }
+  int after = ReadContentChar();
+  if (after == '>') return true;
+  PushBack(after);
+  PutChar(']');
+  PutChar(']');
+  return false;
+}
+
+void SgmlParser::ParseMarkupInContent(bool recordEnd) {
+  int c = ReadContentChar();
+  // A line end before a start tag or instruction counts as a blank; before an end tag or a
+  // declaration it goes.
+  if (recordEnd && CharData() && c != '/' && c != '!') pendingBlank_ = true;
+  if (c == '!') {
+    int next = ReadChar();
+    if (next == '[') {
+      ParseContentMarkedSection();
+    } else {
+      PushBack(next);
+      SkipDeclInContent();
+    }
+  } else if (c == '/') {
+    int next = ReadContentChar();
+    PushBack(next);
+    if (next == '>' || NameStart(next)) {
+      // The line end before an end tag also drops a blank still pending from an earlier one.
+      if (recordEnd) pendingBlank_ = false;
+      ParseEndTag();
+    } else {
+      PutChar('<');
+      PutChar('/');
+    }
+  } else if (c == '?') {
+    FlushBlank();
+    ReadPi(6);
+  } else if (c == '>') {
+    if (!lastStarted_) {
+      Error(6, nullptr);
+      return;
+    }
+    PushBack('>');
+    ParseStartTag(lastStarted_);
+  } else if (NameStart(c)) {
+    PushBack(c);
+    ParseStartTag(nullptr);
+  } else {
+    PushBack(c);
+    PutChar('<');
+  }
+}
+
+bool SgmlParser::NameStart(int c) const {
+  // A tag's name starts with a letter (or, in XML, "_" and ":"): "<--" and "</1" are data.
+  if (c <= 0 || c >= 128) return false;
+  return std::isalpha(c) || (xml_ && (c == '_' || c == ':'));
+}
+
+void SgmlParser::SkipDeclInContent() {
+  // Up to the matching ">", counting nested "<" and ">", over quoted strings and comments.
+  int nesting = 1;
+  int quote = 0;
+  for (int prev = 0;;) {
+    int c = ReadChar();
+    if (stop_ || atEnd_ || c == 0) return;
+    if (quote) {
+      if (c == quote) quote = 0;
+      prev = 0;
+      continue;
+    }
+    if (c == '-' && prev == '-') {
+      for (int p = 0;;) {
+        int d = ReadChar();
+        if (stop_ || atEnd_ || d == 0) return;
+        if (d == '-' && p == '-') break;
+        p = (d == '-' && p != '-') ? '-' : 0;
+      }
+      prev = 0;
+      continue;
+    }
+    if (c == '"' || c == '\'') quote = c;
+    else if (c == '<') ++nesting;
+    else if (c == '>' && --nesting == 0) return;
+    prev = c;
+  }
+}
+
+void SgmlParser::ParseContentMarkedSection() {
+  commentsOn_ = paramRefsOn_ = true;
+  int status = kReservedInclude;
+  for (;;) {
+    int c = SkipSeparators();
+    if (stop_) return;
+    if (c == '[') break;
+    PushBack(c);
+    int code = ReadKeyword();
+    if (stop_) return;
+    if (!(ReservedNameFlags(code) & kReservedFlagStatus)) {
+      commentsOn_ = paramRefsOn_ = false;
+      Error(32, name_.c_str());
+      return;
+    }
+    status = code;
+  }
+  commentsOn_ = paramRefsOn_ = false;
+  if (status == kReservedIgnore) {
+    SkipIgnoredSection();
+  } else if (status == kReservedCdata || status == kReservedRcdata) {
+    ++preserve_;
+    ReadTextUntil("]]>", status == kReservedRcdata);
+    --preserve_;
+  } else {
+    ++msDepth_;
+    ParseContent();
+    --msDepth_;
+  }
+}
+
+void SgmlParser::ReadTextUntil(const std::string& delimiter, bool references) {
+  // Each delimiter byte matches exactly or through the name map, so "</s" ends "<S>".
+  for (;;) {
+    int c = ReadContentChar();
+    if (stop_ || atEnd_) return;
+    if (c == 0) continue;
+    if (c == static_cast<unsigned char>(delimiter[0])) {
+      // The bytes as read, written back as data when the match fails.
+      std::string read(1, static_cast<char>(c));
+      int d = 0;
+      while (read.size() < delimiter.size()) {
+        d = ReadContentChar();
+        unsigned char want = static_cast<unsigned char>(delimiter[read.size()]);
+        if (d == want || (d && nameMap_[d] == want)) {
+          read.push_back(static_cast<char>(d));
+          continue;
+        }
+        break;
+      }
+      if (read.size() == delimiter.size()) {
+        // An end tag's name must end here: "</sx" does not close S.
+        if (delimiter.size() < 2 || delimiter[1] != '/') return;
+        d = ReadContentChar();
+        PushBack(d);
+        if (d == 0 || !nameMap_[d]) return;
+      } else {
+        PushBack(d);
+      }
+      for (char w : read) PutChar(static_cast<unsigned char>(w));
+      continue;
+    }
+    if (references && c == '&') {
+      ParseReference();
+    } else if (c == '\n') {
+      if (preserve_) PutChar('\n');
+      else if (CharData()) pendingBlank_ = true;
+    } else if (IsSgmlSeparator(static_cast<unsigned char>(c))) {
+      if (preserve_) {
+        if (c == ' ') WriteByte(1);
+        else PutChar(c);
+      } else if (CharData()) {
+        pendingBlank_ = true;
+      }
+    } else {
+      PutChar(c);
+    }
+  }
+}
+
+void SgmlParser::ParseReference() {
+  int c = ReadContentChar();
+  if (c == '#') {
+    ParseCharReference();
+    return;
+  }
+  if (c == 0 || !IsNameChar(static_cast<unsigned char>(c))) {
+    PushBack(c);
+    PutChar('&');
+    return;
+  }
+  std::string name(1, static_cast<char>(c));
+  for (;;) {
+    int d = ReadContentChar();
+    if (d != 0 && IsNameChar(static_cast<unsigned char>(d))) {
+      if (name.size() >= kMaxName) {
+        Error(21, nullptr);
+        return;
+      }
+      name.push_back(static_cast<char>(d));
+      continue;
+    }
+    if (d != ';' && d != '\n') PushBack(d);
+    break;
+  }
+  Entity* entity = doc_->FindEntity(name.c_str());
+  if (!entity) {
+    Warning(3, name.c_str());
+    PutChar('&');
+    for (char w : name) PutChar(static_cast<unsigned char>(w));
+    PutChar(';');
+    return;
+  }
+  PutEntityText(entity, name);
+}
+
+void SgmlParser::PutEntityText(Entity* entity, const std::string& name) {
+  const char* text = entity->GetText();
+  if (text && entity->GetType() == kReservedCdata) {
+    for (const char* p = text; *p; ++p) PutChar(static_cast<unsigned char>(*p));
+    return;
+  }
+  if (text && entity->GetType() == kReservedSdata) {
+    PutSdataRef(text);
+    return;
+  }
+  if (!text && entity->GetNotation()) {
+    DataEntityNode(entity);
+    return;
+  }
+  // Each opening counts, so references that fan out and write nothing still end.
+  if (++entityOpenings_ > kMaxEntityOpenings) {
+    Error(9, name.c_str());
+    return;
+  }
+  // The entity's content is read in place: the content loop reads on through its text, and its
+  // end reaches the loop as one 0 byte.
+  OpenEntity(entity);
+}
+
+void SgmlParser::PutSdataRef(const char* text) {
+  // The map is asked once per text and parse; the answer is cached either way.
+  auto found = sdataAnswers_.find(text);
+  if (found == sdataAnswers_.end()) {
+    SgmlHost* host = CurrentSgmlHost();
+    NullSdataMap* map = host ? host->ActiveSdataMap() : nullptr;
+    std::unique_ptr<SdataReplacement> answer = map ? map->Lookup(text) : nullptr;
+    if (!answer || !answer->text) Warning(5, text);
+    found = sdataAnswers_.emplace(text, std::move(answer)).first;
+  }
+  const SdataReplacement* entry = found->second.get();
+  if (!entry || !entry->text) {
+    for (const char* p = text; *p; ++p) PutChar(static_cast<unsigned char>(*p));
+    return;
+  }
+  int64_t start = textPos_;
+  for (char ch : *entry->text) PutChar(static_cast<unsigned char>(ch));
+  if (entry->font && textPos_ > start)
+    doc_->Marks().Append(new SdataMarkRecord(start, textPos_, const_cast<FontDesc*>(entry->font)));
+}
+
+void SgmlParser::PutDataEntityRef(Entity* entity) {
+  Notation* notation = entity->GetNotation();
+  if (!notation) {
+    Warning(49, entity->GetName());
+    return;
+  }
+  ClearNoContent();
+  FlushBlank();
+  doc_->Marks().Append(new EntityRefMark(textPos_, notation, entity));
+  WriteByte(' ');
+}
+
+void SgmlParser::ParseCharReference() {
+  int c = ReadContentChar();
+  if (c == 0 || !IsNameChar(static_cast<unsigned char>(c))) {
+    PushBack(c);
+    PutChar('&');
+    PutChar('#');
+    return;
+  }
+  std::string name(1, static_cast<char>(c));
+  for (;;) {
+    int d = ReadContentChar();
+    if (d != 0 && IsNameChar(static_cast<unsigned char>(d)) && name.size() < 64) {
+      name.push_back(static_cast<char>(d));
+      continue;
+    }
+    if (d != ';' && d != '\n') PushBack(d);
+    break;
+  }
+  long value = -1;
+  bool hex = (name[0] == 'x' || name[0] == 'X') && name.size() > 1;
+  size_t from = hex ? 1 : 0;
+  if (hex || std::isdigit(static_cast<unsigned char>(name[0]))) {
+    value = 0;
+    for (size_t i = from; i < name.size() && value >= 0; ++i) {
+      int ch = static_cast<unsigned char>(name[i]);
+      int digit = std::isdigit(ch) ? ch - '0' : (hex && std::isxdigit(ch) ? (std::toupper(ch) - 'A' + 10) : -1);
+      if (digit < 0) value = -1;
+      else value = value * (hex ? 16 : 10) + digit;
+      if (value > 255) value = 256;  // a cap: larger values are refused below
+    }
+  }
+  if (value >= 0 && value <= 255) {
+    PutChar(static_cast<int>(value));
+    return;
+  }
+  std::string upper;
+  for (char ch : name) upper.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(ch))));
+  if (upper == "RE") return;
+  if (upper == "RS") PutChar('\n');
+  else if (upper == "SPACE") PutChar(' ');
+  else if (upper == "TAB") PutChar('\t');
+  else {
+    Warning(7, name.c_str());
+    if (value > 255) {
+      // A reference beyond one byte stays as written.
+      for (char w : "&#" + name + ";") PutChar(static_cast<unsigned char>(w));
+    }
+  }
+}
+
+}  // namespace vm

@@ -1,0 +1,446 @@
+// The parser's entity stack, character input, and the scanners of names, keywords and literals.
+#include "sgml/parser/SgmlParser.h"
+
+#include <cctype>
+#include <cstring>
+
+#include "core/Atom.h"
+#include "core/CharTable.h"
+#include "core/EngineGlobals.h"
+#include "sgml/model/Dtd.h"
+#include "sgml/model/Entity.h"
+#include "sgml/resources/EntityRc.h"
+#include "sgml/resources/ExtId.h"
+#include "sgml/resources/InStream.h"
+#include "sgml/resources/MemInStream.h"
+#include "sgml/model/NameList.h"
+#include "sgml/parser/SdataMap.h"
+#include "sgml/model/SgmlDoc.h"
+#include "sgml/model/SgmlTables.h"
+#include "sgml/resources/StorageName.h"
+#include "sgml/resources/SgmlHost.h"
+
+namespace vm {
+
+namespace {
+constexpr int kMaxCharRefDigits = 8;  // enough to tell 255 from anything larger
+}  // namespace
+
+void SgmlParser::PushInput(std::unique_ptr<InStream> input, const Entity* entity) {
+  inputs_.push_back({std::move(input), entity, {}});
+  last_ = -1;
+}
+
+int SgmlParser::OpenEntity(Entity* entity) {
+  if (const char* text = entity->GetText()) {
+    for (const Input& input : inputs_) {
+      if (input.entity == entity) {
+        Error(9, entity->GetName());
+        return 0;
+      }
+    }
+    size_t length = std::strlen(text);
+    std::unique_ptr<MemInStream> stream;
+    if (spareStreams_.empty()) {
+      stream = std::make_unique<MemInStream>(text, length);
+    } else {
+      stream = std::move(spareStreams_.back());
+      spareStreams_.pop_back();
+      stream->Reset(text, length);
+    }
+    PushInput(std::move(stream), entity);
+    inputs_.back().spare = true;
+    return 1;
+  }
+  ExtId* id = entity->GetExtId();
+  if (!id) {
+    Warning(3, entity->GetName());
+    return 0;
+  }
+  for (const Input& input : inputs_) {
+    if (input.stream->Entity() == id) {
+      Error(9, entity->GetName());
+      return 0;
+    }
+  }
+  std::unique_ptr<InStream> stream = id->OpenRead();
+  if (!stream || !stream->IsOpen()) {
+    const char* what = id->GetPublicId();
+    if (!what) what = id->GetSystemId();
+    if (!what) what = entity->GetName();
+    Warning(4, what);
+    return 0;
+  }
+  PushInput(std::move(stream), entity);
+  return 1;
+}
+
+void SgmlParser::CloseEntity() {
+  if (inputs_.empty()) return;
+  ExtId* id = inputs_.back().stream->Entity();
+  if (id && id->GetPublicId() && entityRc_) {
+    if (const char* verbatim = entityRc_->FindVerbatim(id->GetPublicId())) SetVerbatim(verbatim);
+  }
+  if (inputs_.back().spare) {
+    spareStreams_.emplace_back(static_cast<MemInStream*>(inputs_.back().stream.release()));
+  }
+  inputs_.pop_back();
+}
+
+void SgmlParser::CloseAllInputs() {
+  while (!inputs_.empty()) CloseEntity();
+}
+
+void SgmlParser::PushBackSlow(int c) {
+  if (inputs_.empty()) return;
+  Input& input = inputs_.back();
+  // The end of an input is one 0 byte that is never read again.
+  if (c == 0 && input.pending.empty() && input.stream->AtEnd()) return;
+  input.pending.push_back(static_cast<char>(c));
+}
+
+int SgmlParser::ReadCharSlow() {
+  if (stop_) return 0;
+  bool exhausted = inputs_.empty() ||
+                   (inputs_.back().pending.empty() && inputs_.back().stream->AtEnd());
+  if (last_ == 0 && exhausted) {
+    if (atEnd_) return 0;
+    CloseEntity();
+    if (inputs_.empty()) {
+      atEnd_ = true;
+      if (!endAllowed_) Error(51, nullptr);
+      return last_ = 0;
+    }
+  } else if (inputs_.empty()) {
+    return last_ = 0;
+  }
+  Input& input = inputs_.back();
+  if (!input.pending.empty()) {
+    last_ = static_cast<unsigned char>(input.pending.back());
+    input.pending.pop_back();
+    return last_;
+  }
+  return last_ = input.stream->GetByte();
+}
+
+int SgmlParser::ReadDeclSpecial(int c) {
+  // Entered with a declaration special byte that ReadChar just gave; a comment or a parameter
+  // entity reference is taken in and the loop goes on with the byte after it.
+  const unsigned char* classes = SgmlTables::Classes();
+  for (;; c = ReadChar()) {
+    if (classes[c] != kSgmlClassDeclSpecial || stop_) return c;
+    if (c == '\r') {
+      int next = ReadChar();
+      if (next != '\n') PushBack(next);
+      return '\n';
+    }
+    if (c == '-') {
+      if (!commentsOn_) return c;
+      int next = ReadChar();
+      if (next != '-') {
+        PushBack(next);
+        return c;
+      }
+      // A comment: skip to the next "--".
+      for (int prev = 0;;) {
+        int d = ReadChar();
+        if (stop_ || atEnd_) return 0;
+        if (d == '-' && prev == '-') break;
+        prev = (d == '-' && prev != '-') ? '-' : 0;
+      }
+      continue;
+    }
+    // '%'
+    if (!paramRefsOn_) return c;
+    int next = ReadChar();
+    if (!IsNameChar(static_cast<unsigned char>(next))) {
+      PushBack(next);
+      return c;
+    }
+    std::string name(1, static_cast<char>(next));
+    for (;;) {
+      int d = ReadChar();
+      if (IsNameChar(static_cast<unsigned char>(d))) {
+        if (name.size() >= kMaxName) {
+          Error(21, nullptr);
+          return 0;
+        }
+        name.push_back(static_cast<char>(d));
+        continue;
+      }
+      if (d != ';') PushBack(d);
+      break;
+    }
+    if (Entity* entity = dtd_->FindEntity(name.c_str())) OpenEntity(entity);
+    else Warning(3, name.c_str());
+  }
+}
+
+void SgmlParser::SkipSeparatorsInBlock() {
+  // For a caller about to skip every separator (the collapsed white space of content, often a
+  // long indentation): those other than NUL read the same through ReadChar and ReadContentChar
+  // (a CR folds to another separator), so the ones waiting in the input's block are taken at
+  // once. NUL stays for the caller, which may see the input's end. Tags, whose separators are
+  // mostly one blank, gain nothing from it.
+  if (inputs_.empty() || !inputs_.back().pending.empty()) return;
+  InStream& stream = *inputs_.back().stream;
+  size_t count;
+  const uint8_t* run = stream.BufferedRun(count);
+  const unsigned char* separators = SgmlTables::Separators();
+  size_t n = 0;
+  while (n < count && run[n] != 0 && separators[run[n]]) ++n;  // hot
+  if (n == 0) return;
+  stream.Consume(n);
+  last_ = run[n - 1];
+}
+
+int SgmlParser::SkipSeparators() {
+  const unsigned char* separators = SgmlTables::Separators();
+  int c;
+  do {
+    c = ReadDeclChar();
+  } while (separators[c] && !atEnd_ && !stop_);
+  return c;
+}
+
+int SgmlParser::PeekNonSeparator() {
+  int c = SkipSeparators();
+  PushBack(c);
+  return c;
+}
+
+bool SgmlParser::ReadNameInto(std::string& out, const unsigned char* map, bool rawNames) {
+  // Leading separators are skipped, so every caller may stand before them.
+  out.clear();
+  for (int c = SkipSeparators();; c = ReadDeclChar()) {
+    unsigned char mapped = rawNames ? (IsNameChar(static_cast<unsigned char>(c)) ? c : 0)
+                                    : map[c];
+    if (!mapped || stop_) {
+      PushBack(c);
+      return !stop_;
+    }
+    if (out.size() >= kMaxName) {
+      Error(21, nullptr);
+      return false;
+    }
+    out.push_back(static_cast<char>(mapped));
+  }
+}
+
+bool SgmlParser::ReadName() { return ReadNameInto(name_, nameMap_, false); }
+
+bool SgmlParser::ReadRawName() { return ReadNameInto(name_, nullptr, true); }
+
+int SgmlParser::ReadKeyword() {
+  if (!ReadNameInto(name_, SgmlTables::UpperNameMap(), false)) return 0;
+  if (name_.empty()) {
+    Error(21, nullptr);
+    return 0;
+  }
+  return ReservedNameCode(name_);
+}
+
+Atom* SgmlParser::InternName() const {
+  return Atom::Intern(EngineNameTable(), name_.data(), name_.size());
+}
+
+void SgmlParser::PutLiteral(int c, size_t limit) {
+  if (c != 0 && literal_.size() < limit) literal_.push_back(static_cast<char>(c));
+}
+
+void SgmlParser::ExpandCharReference(size_t limit) {
+  // Entered after "&#". A value above 255 (or too many digits) keeps the reference as written.
+  std::string written = "&#";
+  int c = ReadDeclChar();
+  bool hex = false;
+  if (c == 'x' || c == 'X') {
+    int next = ReadDeclChar();
+    if (std::isxdigit(next)) {
+      hex = true;
+      written.push_back(static_cast<char>(c));
+      c = next;
+    } else {
+      PushBack(next);
+    }
+  }
+  long value = 0;
+  int digits = 0;
+  bool overflow = false;
+  while (hex ? std::isxdigit(c) : std::isdigit(c)) {
+    written.push_back(static_cast<char>(c));
+    int digit = std::isdigit(c) ? c - '0' : (std::toupper(c) - 'A' + 10);
+    if (++digits > kMaxCharRefDigits) overflow = true;
+    else value = value * (hex ? 16 : 10) + digit;
+    c = ReadDeclChar();
+  }
+  if (digits == 0) {
+    // "&#" and a lone "x" stay; a ";" right after is dropped.
+    if (written.size() == 2 && c == 'x') written.push_back('x');
+    else if (c != ';') PushBack(c);
+    for (char w : written) PutLiteral(static_cast<unsigned char>(w), limit);
+    return;
+  }
+  if (overflow || value > 255) {
+    if (c == ';') written.push_back(';');
+    else PushBack(c);
+    for (char w : written) PutLiteral(static_cast<unsigned char>(w), limit);
+    return;
+  }
+  if (c != ';') PushBack(c);
+  if (literal_.size() < limit) literal_.push_back(static_cast<char>(value));
+}
+
+void SgmlParser::ExpandReference(size_t limit) {
+  // Entered after "&".
+  int c = ReadDeclChar();
+  if (c == '#') {
+    ExpandCharReference(limit);
+    return;
+  }
+  if (!IsNameChar(static_cast<unsigned char>(c))) {
+    PushBack(c);
+    PutLiteral('&', limit);
+    return;
+  }
+  PushBack(c);
+  if (!ReadRawName()) return;
+  std::string name = name_;
+  int after = ReadDeclChar();
+  if (after != ';') PushBack(after);
+  Entity* entity = doc_->FindEntity(name.c_str());
+  const char* text = entity ? entity->GetText() : nullptr;
+  if (text && entity->GetType() == kReservedSdata) {
+    // The map is asked once per text and parse; without a replacement the characters stay.
+    auto cached = sdataCache_.find(text);
+    if (cached == sdataCache_.end()) {
+      SgmlHost* host = CurrentSgmlHost();
+      NullSdataMap* map = host ? host->ActiveSdataMap() : nullptr;
+      std::unique_ptr<SdataReplacement> found = map ? map->Lookup(text) : nullptr;
+      std::optional<std::string> replacement;
+      if (found && found->text) replacement = *found->text;
+      else Warning(5, text);
+      cached = sdataCache_.emplace(text, std::move(replacement)).first;
+    }
+    text = cached->second ? cached->second->c_str() : nullptr;
+  }
+  if (!text) {
+    PutLiteral('&', limit);
+    for (char w : name) PutLiteral(static_cast<unsigned char>(w), limit);
+    return;
+  }
+  for (const char* p = text; *p; ++p) PutLiteral(static_cast<unsigned char>(*p), limit);
+}
+
+void SgmlParser::ReadLiteral(int quote, bool expand) {
+  // The closing quote counts only in the entity that opened the literal, so a quote inside a
+  // parameter entity's text is data.
+  literal_.clear();
+  size_t depth = inputs_.size();
+  size_t limit = expand ? kExpandedLiteralMax : kPlainLiteralMax;
+  commentsOn_ = false;
+  for (;;) {
+    int c = ReadDeclChar();
+    if (stop_ || atEnd_) break;
+    if (c == quote && inputs_.size() == depth) break;
+    if (expand && c == '&') ExpandReference(limit);
+    else PutLiteral(c, limit);
+  }
+  commentsOn_ = true;
+}
+
+void SgmlParser::ReadExtIdLits(int keyword, std::string& systemId, std::string& publicId) {
+  systemId.clear();
+  publicId.clear();
+  auto readId = [this](int quote, std::string& out) {
+    ReadLiteral(quote, false);
+    out = literal_.substr(0, kIdLiteralMax);
+  };
+  if (keyword == kReservedPublic) {
+    int c = SkipSeparators();
+    if (SgmlClassOf(static_cast<unsigned char>(c)) != kSgmlClassLiteral) {
+      Error(22, nullptr);
+      return;
+    }
+    readId(c, publicId);
+  }
+  int c = SkipSeparators();
+  if (SgmlClassOf(static_cast<unsigned char>(c)) == kSgmlClassLiteral) readId(c, systemId);
+  else PushBack(c);
+}
+
+NameList* SgmlParser::ReadNameGroup() {
+  int c = SkipSeparators();
+  if (c != '(') {
+    PushBack(c);
+    return nullptr;
+  }
+  auto group = std::make_unique<NameList>();
+  for (;;) {
+    PushBack(SkipSeparators());
+    if (!ReadName()) return nullptr;
+    if (!name_.empty()) group->Append(new NameListItem(name_));
+    c = SkipSeparators();
+    if (SgmlClassOf(static_cast<unsigned char>(c)) == kSgmlClassConnector) continue;
+    if (c != ')') {
+      Error(42, nullptr);
+      return nullptr;
+    }
+    return group.release();
+  }
+}
+
+NameList* SgmlParser::ReadNameOrGroup() {
+  int c = PeekNonSeparator();
+  if (c == '(') return ReadNameGroup();
+  if (!ReadName()) return nullptr;
+  auto list = new NameList;
+  if (!name_.empty()) list->Append(new NameListItem(name_));
+  return list;
+}
+
+void SgmlParser::NormalizeList(std::string& text) {
+  std::string out;
+  bool pendingBlank = false;
+  for (char ch : text) {
+    if (IsSgmlSeparator(static_cast<unsigned char>(ch))) {
+      pendingBlank = !out.empty();
+      continue;
+    }
+    if (pendingBlank) out.push_back(' ');
+    pendingBlank = false;
+    out.push_back(ch);
+  }
+  if (pendingBlank) out.push_back(' ');
+  text = std::move(out);
+}
+
+ExtId* SgmlParser::CurrentExtId(int64_t& position) const {
+  for (auto it = inputs_.rbegin(); it != inputs_.rend(); ++it) {
+    if (ExtId* id = it->stream->Entity()) {
+      position = it->stream->Tell() - static_cast<int64_t>(it->pending.size());
+      return id;
+    }
+  }
+  position = 0;
+  return nullptr;
+}
+
+ExtId* SgmlParser::TopExtId() const {
+  return inputs_.empty() ? nullptr : inputs_.back().stream->Entity();
+}
+
+int64_t SgmlParser::OuterPosition() const {
+  if (inputs_.empty()) return 0;
+  const Input& outer = inputs_.front();
+  return outer.stream->Tell() - static_cast<int64_t>(outer.pending.size());
+}
+
+Atom* SgmlParser::BaseDirectory() const {
+  for (auto it = inputs_.rbegin(); it != inputs_.rend(); ++it) {
+    ExtId* id = it->stream->Entity();
+    if (id && id->Storage()) return id->Storage()->Directory();
+  }
+  return nullptr;
+}
+
+}  // namespace vm

@@ -1,0 +1,533 @@
+// The document instance: start and end tags, attribute specifications, element nodes, data-entity
+// nodes and the IDREF check after the instance.
+#include "sgml/parser/SgmlParser.h"
+
+#include <cstring>
+#include <utility>
+#include <vector>
+#include <strings.h>
+
+#include "core/Arena.h"
+#include "core/Atom.h"
+#include "core/CharTable.h"
+#include "core/EngineGlobals.h"
+#include "core/HashTable.h"
+#include "core/PagedText.h"
+#include "core/TempPagedText.h"
+#include "sgml/model/AttrDef.h"
+#include "sgml/model/AttrValue.h"
+#include "sgml/model/Dtd.h"
+#include "sgml/model/ElemNode.h"
+#include "sgml/model/ElementType.h"
+#include "sgml/model/Entity.h"
+#include "sgml/resources/ExtId.h"
+#include "sgml/model/LinkRuleTable.h"
+#include "sgml/model/NameList.h"
+#include "sgml/model/Notation.h"
+#include "sgml/model/SgmlDoc.h"
+#include "sgml/model/SgmlTables.h"
+#include "sgml/model/TextMark.h"
+
+namespace vm {
+
+namespace {
+// Tag-specification flags collected while attributes are read.
+constexpr int kSpecConref = 0x01;
+constexpr int kSpecLink = 0x02;
+constexpr int kSpecHotspot = 0x04;
+constexpr int kSpecIdref = 0x08;
+constexpr int kSpecNotation = 0x10;
+constexpr int kSpecPreserve = 0x20;
+
+bool DefaultCopied(int declared) {
+  switch (declared) {
+    case kReservedEntity:
+    case kReservedEntities:
+    case kReservedId:
+    case kReservedIdref:
+    case kReservedIdrefs:
+    case kReservedNotation: return true;
+    default: return false;
+  }
+}
+
+bool GroupHolds(const NameList* group, const std::string& name) {
+  if (!group) return false;
+  Atom* atom = Atom::Intern(EngineNameTable(), name.data(), name.size());
+  bool holds = group->Contains(atom);
+  atom->Release();
+  return holds;
+}
+
+bool ValueFolded(int declared) {
+  return declared != kReservedCdata && declared != kReservedEntity &&
+         declared != kReservedEntities;
+}
+}  // namespace
+
+void SgmlParser::BeginInstance() {
+  if (!doc_->Text()) doc_->SetText(new TempPagedText());
+  text_ = doc_->Text();
+  doc_->CreateIdIndex();
+  for (ElementType* t = dtd_->FirstElemType(); t; t = dtd_->NextElemType()) t->SetUsed(0);
+  doc_->BeginBuild();
+  building_ = true;
+  textPos_ = 0;
+  pendingBlank_ = textCapped_ = false;
+  preserve_ = msDepth_ = 0;
+  entityOpenings_ = 0;
+  lastStarted_ = nullptr;
+  open_.clear();
+  declFlags_ = 0;
+}
+
+void SgmlParser::EndInstance() {
+  WritePrologPis();
+  doc_->EndBuild();
+  building_ = false;
+  // The webs named by DOCWEB open once the document is whole; a stopped parse gives a document
+  // the loader throws away, so it opens none.
+  if (!stop_) doc_->OpenWebs();
+  open_.clear();
+  for (IdRefCheck& check : idRefChecks_) check.value->Release();
+  idRefChecks_.clear();
+}
+
+void SgmlParser::ParseInstance(bool hasDtd) {
+  instanceReached_ = hasDtd ? 1 : 0;
+  commentsOn_ = paramRefsOn_ = false;
+  BeginInstance();
+  doc_->LinkRules().MarkDtd(*dtd_);
+  int c = ReadChar();
+  if (c == '>') {
+    ExtId* doctype = dtd_->Id();
+    const char* name = doctype ? doctype->GetName() : nullptr;
+    ElementType* type = name ? dtd_->FindElemType(name) : nullptr;
+    if (!type) {
+      Error(6, nullptr);
+    } else {
+      PushBack('>');
+      ParseStartTag(type);
+    }
+  } else if (!hasDtd) {
+    PushBack(c);
+    ElementType* type = nullptr;
+    if (ReadName() && !name_.empty()) {
+      std::string name = name_;
+      type = LoadDtdFor(name.c_str());
+      name_ = name;
+    }
+    if (!stop_) ParseStartTag(type ? type : UndeclaredType());
+  } else {
+    PushBack(c);
+    ParseStartTag(nullptr);
+  }
+  ParseContent();
+  if (!stop_) CheckIdRefs();
+  EndInstance();
+}
+
+ElementType* SgmlParser::UndeclaredType() {
+  // name_ holds the name.
+  if (!xml_) Warning(16, name_.c_str());
+  Atom* atom = InternName();
+  ElementType* type = ElementType::FindOrCreate(dtd_->ElemTypes(), atom);
+  atom->Release();
+  type->SetFlags(type->Flags() | kElemCharDataFlag);
+  if (AttrDefList* implicit = globalSets_[kElemImplicit].lists[0])
+    AttrDefSet::MergeDeclared(type->Attrs(), implicit);
+  if (AttrDefList* all = globalSets_[kElemAll].lists[0])
+    AttrDefSet::MergeShared(type->Attrs(), all);
+  return type;
+}
+
+void SgmlParser::ParseStartTag(ElementType* type) {
+  FlushBlank();
+  if (!type) {
+    if (!ReadName()) return;
+    type = dtd_->FindElemType(name_.c_str());
+    if (!type) type = UndeclaredType();
+  }
+  declFlags_ = type->Flags() & kElemCharDataFlag;
+  // The value list of the last tag is reused, so a tag costs no allocation for it. A nested use
+  // (none today) would simply find the spare list taken and start a fresh one.
+  struct SpareValues {
+    std::vector<SpecValue>& spare;
+    std::vector<SpecValue> values;
+    explicit SpareValues(std::vector<SpecValue>& s) : spare(s), values(std::move(s)) { values.clear(); }
+    ~SpareValues() { spare = std::move(values); }
+  } spareValues(spareTagValues_);
+  std::vector<SpecValue>& values = spareValues.values;
+  int flags = 0;
+  if (!ParseAttrSpec(type->Attrs(), values, flags)) return;
+  ElemNode* node = MakeNode(type, values, flags);
+  if (!type->Used()) {
+    type->SetUsed(1);
+    doc_->AddElemTypeUse(type);
+  }
+  LinkNode(node);
+  lastStarted_ = type;
+  uint8_t tagFlags = 0;
+  if (flags & kSpecPreserve) {
+    tagFlags |= kTagPreserve;
+    ++preserve_;
+  }
+  if (flags & kSpecNotation) node->SetFlags(node->Flags() | kNodeNotation);
+  if ((flags & kSpecLink) || (type->Flags() & kElemTagLink)) {
+    if (doc_->LinkRules().FindForElem(*node)) node->SetFlags(node->Flags() | kNodeLink);
+  }
+  bool empty = (flags & kSpecConref) != 0;
+  int c = SkipSeparators();
+  if (c == '/') {
+    int next = ReadChar();
+    if (next == '>') {
+      empty = true;
+    } else {
+      tagFlags |= kTagNet;
+      PushBack(next);
+    }
+  } else if (c == '<') {
+    PushBack(c);
+  } else if (c != '>') {
+    if (!stop_) Error(27, nullptr);
+    return;
+  }
+  open_.back().tagFlags = tagFlags;
+  for (const SpecValue& v : values) {
+    int declared = v.def->DeclaredValue();
+    if (declared == kReservedEntity || declared == kReservedEntities)
+      CheckEntityAttrs(v.value.c_str());
+    if ((v.def->Flags() & kAttrDefIdref) && !(v.def->Flags() & kAttrDefNotIdref)) {
+      idRefChecks_.push_back({node, Atom::Intern(EngineNameTable(), v.value.c_str()),
+                              (v.def->Flags() & kAttrDefList) != 0});
+    }
+  }
+  StartDeclaredContent(type, empty);
+  if (stop_ || open_.empty() || open_.back().node != node) return;
+  if (open_.size() > kMaxDepth) {
+    Error(13, nullptr);
+    return;
+  }
+  if (!(tagFlags & kTagNet)) {
+    int next = ReadContentChar();
+    if (next != '\n') PushBack(next);
+  }
+}
+
+void SgmlParser::StartDeclaredContent(ElementType* type, bool empty) {
+  if ((type->Flags() & kElemVerbatim) && !(open_.back().tagFlags & kTagPreserve)) {
+    open_.back().tagFlags |= kTagPreserve;
+    ++preserve_;
+  }
+  if (!empty) {
+    int content = type->Flags() & kElemContentMask;
+    if (content == kElemEmpty) {
+      empty = true;
+    } else if (content == kElemCdata || content == kElemRcdata) {
+      bool net = open_.back().tagFlags & kTagNet;
+      std::string delimiter = net ? "/" : "</" + std::string(type->NameText());
+      ReadTextUntil(delimiter, content == kElemRcdata);
+      if (stop_) return;
+      if (!net && SkipSeparators() != '>') {
+        if (!stop_) Error(45, nullptr);
+        return;
+      }
+      empty = true;
+    }
+  }
+  if (empty) CloseElement();
+}
+
+ElemNode* SgmlParser::MakeNode(ElementType* type, std::vector<SpecValue>& values, int flags) {
+  Arena& arena = doc_->GetArena();
+  int64_t start = textPos_;
+  if (values.empty()) return new (arena) ElemNode(type, start);
+  AttrValueArray array = NewAttrValueArray(arena, values.size());
+  const char* id = nullptr;
+  for (size_t i = 0; i < values.size(); ++i) {
+    // In the arena with the node: the node's destructor still runs each value's destructor.
+    array[i] = new (arena) ArenaAttrValue(values[i].def, std::string_view(values[i].value));
+    if (values[i].def->Flags() & kAttrDefId) id = array[i]->ValueText();
+  }
+  IdElemNode* node;
+  if ((flags & kSpecHotspot) && (id || (flags & (kSpecIdref | kSpecLink)))) {
+    node = new (arena) HotspotElemNode(type, start, array, id ? id : HotspotElemNode::kNoId);
+  } else if (id) {
+    node = new (arena) IdElemNode(type, start, array, id);
+  } else {
+    return new (arena) AttrElemNode(type, start, array);
+  }
+  if (id && !doc_->IdIndex()->Insert(&node->Key(), false)) Warning(19, id);
+  if (node->IsHotspot()) {
+    const char* graphic = SgmlFindAttrValue("GRAPHIC", array, nullptr);
+    Entity* entity = graphic ? doc_->FindEntity(graphic) : nullptr;
+    if (entity && entity->GetExtId())
+      doc_->Hotspots().AddHotspot(*doc_, static_cast<HotspotElemNode*>(node), entity);
+  }
+  return node;
+}
+
+void SgmlParser::LinkNode(ElemNode* node) {
+  if (open_.empty()) {
+    if (!doc_->Root()) doc_->SetRoot(node);
+  } else {
+    OpenElem& parent = open_.back();
+    if (parent.lastChild) parent.lastChild->InsertAfter(node);
+    else parent.node->AppendChild(node);
+    parent.lastChild = node;
+    ClearNoContent();
+  }
+  open_.push_back({node, nullptr, 0});
+}
+
+bool SgmlParser::ParseAttrSpec(AttrDefSet& defs, std::vector<SpecValue>& values, int& flags) {
+  for (;;) {
+    int c = PeekNonSeparator();
+    bool failed = stop_;
+    if (!failed && (c == 0 || !nameMap_[c])) break;
+    if (!failed) failed = !ParseAttrValue(defs, values, flags);
+    if (!failed && values.size() > kMaxTagValues) {
+      Error(11, nullptr);
+      failed = true;
+    }
+    if (failed) {
+      // The definitions outlive this parse (a DTD is shared): no specified mark stays behind.
+      for (size_t i = 0; AttrDef* def = defs.GetAt(i); ++i) def->Specified() = 0;
+      return false;
+    }
+  }
+  // Every definition, each list from its last definition to its first.
+  for (int list = 0; list < AttrDefSet::kLists; ++list) {
+    AttrDefList* defList = defs.lists[list];
+    if (!defList) continue;
+    for (size_t i = defList->Count(); i-- > 0;) {
+      AttrDef* def = defList->At(i);
+      if (def->Flags() & kAttrDefAttLink) flags |= kSpecLink;
+      if (def->Specified()) {
+        if (def->DefaultKind() == kReservedConref) flags |= kSpecConref;
+        def->Specified() = 0;
+        continue;
+      }
+      if (def->DefaultKind() == kReservedRequired) {
+        Warning(18, def->NameText());
+        continue;
+      }
+      bool hasDefault = def->DefaultValue() && (def->DefaultKind() == 0 ||
+                                                def->DefaultKind() == kReservedFixed);
+      if (hasDefault && DefaultCopied(def->DeclaredValue())) {
+        std::string value = def->DefaultValue()->Text();
+        if (def->Flags() & kAttrDefList) NormalizeList(value);
+        NoteValue(def, value, flags);
+        values.push_back({def, std::move(value)});
+      } else if (hasDefault) {
+        NoteValue(def, def->DefaultValue()->Text(), flags);
+      }
+    }
+  }
+  if (values.size() > kMaxTagValues) {
+    Error(11, nullptr);
+    return false;
+  }
+  return true;
+}
+
+void SgmlParser::NoteValue(AttrDef* def, const std::string& value, int& flags) {
+  int declared = def->DeclaredValue();
+  if ((def->Flags() & kAttrDefIdref) && !(def->Flags() & kAttrDefNotIdref)) flags |= kSpecIdref;
+  if (declared == kReservedNotation) {
+    flags |= kSpecNotation;
+    UseNotation(value.c_str());
+  }
+  // The conventions: names of more than 7 characters whose seventh is "A" or "a".
+  const char* name = def->NameText();
+  if (std::strlen(name) > 7 && (name[6] == 'A' || name[6] == 'a')) {
+    if (strcasecmp(name, "MEROK-AF") == 0 && strcasecmp(value.c_str(), "HOTSPOT") == 0)
+      flags |= kSpecHotspot;
+    if (strcasecmp(name, "XML:SPACE") == 0 && strcasecmp(value.c_str(), "PRESERVE") == 0)
+      flags |= kSpecPreserve;
+  }
+}
+
+bool SgmlParser::ParseAttrValue(AttrDefSet& defs, std::vector<SpecValue>& values, int& flags) {
+  if (!ReadName()) return false;
+  std::string name = name_;
+  AttrDef* def = defs.Find(name.c_str());
+  std::string value;
+  int c = SkipSeparators();
+  if (!def && c != '=') {
+    if (AttrDef* byToken = defs.FindByToken(name.c_str())) {
+      // A bare value: the attribute name was left out.
+      PushBack(c);
+      def = byToken;
+      value = name;
+      c = 0;
+    }
+  }
+  if (!def) {
+    if (!xml_) Warning(15, name.c_str());
+    def = AttrDefSet::AddUndeclared(defs, name.c_str(), *dtd_);
+    if (!def) {
+      Error(11, nullptr);
+      return false;
+    }
+  }
+  if (c == '=') {
+    int q = SkipSeparators();
+    if (q == '"' || q == '\'') {
+      commentsOn_ = false;
+      ReadLiteral(q, true);
+      value.swap(literal_);  // ReadLiteral starts from an empty literal_ anyway
+    } else {
+      value.clear();
+      while (q != 0 && !IsSgmlSeparator(static_cast<unsigned char>(q)) && q != '>' &&
+             q != '<' ) {
+        value.push_back(static_cast<char>(q));
+        q = ReadChar();
+      }
+      PushBack(q);
+    }
+    commentsOn_ = false;
+  } else if (c != 0) {
+    if (GroupHolds(def->Group(), name)) {
+      PushBack(c);
+      value = name;
+    } else {
+      PushBack(c);
+      if (!stop_) Error(47, nullptr);
+      return false;
+    }
+  }
+  if (stop_) return false;
+  int declared = def->DeclaredValue();
+  if (ValueFolded(declared))
+    for (char& ch : value) {
+      unsigned char m = nameMap_[static_cast<unsigned char>(ch)];
+      if (m) ch = static_cast<char>(m);
+    }
+  if (def->Flags() & kAttrDefList) NormalizeList(value);
+  if (def->DefaultKind() == kReservedFixed) return true;  // read and dropped
+  def->Specified() = 1;
+  // A value equal to its default is left out; for the kinds whose defaults are copied, it is
+  // then copied as if it had not been specified.
+  if (def->DefaultValue() && value == def->DefaultValue()->Text()) {
+    if (DefaultCopied(declared)) def->Specified() = 0;
+    else NoteValue(def, value, flags);
+    return true;
+  }
+  NoteValue(def, value, flags);
+  values.push_back({def, std::move(value)});
+  return true;
+}
+
+void SgmlParser::UseNotation(const char* name) {
+  if (!*name || doc_->FindNotationUse(name)) return;
+  doc_->AddNotationUse(DefineNotation(name)->AddRef());
+}
+
+void SgmlParser::CloseElement() {
+  if (open_.empty()) return;
+  FlushBlank();
+  OpenElem top = open_.back();
+  if (top.tagFlags & kTagPreserve) --preserve_;
+  ElemNode* node = top.node;
+  node->SetEnd(textPos_);
+  if (textPos_ == node->Start()) {
+    WriteByte(' ');
+    node->SetEnd(textPos_);
+  }
+  open_.pop_back();
+  declFlags_ = open_.empty() ? 0 : (open_.back().node->Type()->Flags() & kElemCharDataFlag);
+}
+
+void SgmlParser::ParseEndTag() {
+  if (!ReadName()) return;
+  if (name_.empty()) {
+    int c = ReadChar();
+    if (c != '>') {
+      PushBack(c);
+      PutChar('<');
+      PutChar('/');
+      return;
+    }
+    CloseElement();
+    return;
+  }
+  size_t found = open_.size();
+  for (size_t i = open_.size(); i-- > 0;) {
+    if (name_ == open_[i].node->TypeNameText()) {
+      found = i;
+      break;
+    }
+  }
+  if (found == open_.size()) {
+    ElementType* type = dtd_->FindElemType(name_.c_str());
+    if (!type || (type->Flags() & kElemContentMask) != kElemEmpty) Warning(20, name_.c_str());
+  } else {
+    while (open_.size() > found && !stop_) CloseElement();
+  }
+  int c = SkipSeparators();
+  if (c == '<') PushBack(c);
+  else if (c != '>' && !stop_) Error(28, nullptr);
+}
+
+void SgmlParser::DataEntityNode(Entity* entity) {
+  Notation* notation = entity->GetNotation();
+  std::string typeName = std::string("#") + notation->Name();
+  ElementType* type = dtd_->FindElemType(typeName.c_str());
+  if (!type) {
+    Atom* atom = Atom::Intern(EngineNameTable(), typeName.c_str());
+    type = ElementType::FindOrCreate(dtd_->ElemTypes(), atom);
+    atom->Release();
+    AttrDefSet::ShareFrom(type->Attrs(), notation->Attrs());
+  }
+  if (!type->Used()) {
+    type->SetUsed(1);
+    doc_->AddElemTypeUse(type);
+  }
+  FlushBlank();
+  auto* node = new (doc_->GetArena()) EntityRefNode(type, textPos_, entity);
+  LinkNode(node);
+  PutDataEntityRef(entity);
+  node->SetEnd(textPos_);
+  open_.pop_back();
+}
+
+void SgmlParser::CheckEntityAttrs(const char* value) {
+  std::string names = value;
+  size_t i = 0;
+  while (i < names.size()) {
+    while (i < names.size() && names[i] == ' ') ++i;
+    size_t start = i;
+    while (i < names.size() && names[i] != ' ') ++i;
+    if (i == start) continue;
+    std::string name = names.substr(start, i - start);
+    Entity* entity = doc_->FindEntity(name.c_str());
+    if (!entity) Warning(3, name.c_str());
+    else if (entity->GetExtId()) PutDataEntityRef(entity);
+  }
+}
+
+void SgmlParser::CheckIdRefs() {
+  HashTable* index = doc_->IdIndex();
+  for (IdRefCheck& check : idRefChecks_) {
+    std::string names = check.value->Text();
+    size_t i = 0;
+    while (i < names.size()) {
+      while (i < names.size() && names[i] == ' ') ++i;
+      size_t start = i;
+      while (i < names.size() && (names[i] != ' ' || !check.list)) ++i;
+      if (i == start) continue;
+      auto* key = static_cast<IdKey*>(index->Find(names.data() + start, i - start));
+      ElemNode* referrer = check.node;
+      if (key) {
+        ElemNode* target = key->Node();
+        target->SetFlags(target->Flags() | kNodeIdTarget);
+        referrer->SetFlags(referrer->Flags() | kNodeIdRefResolved);
+      } else {
+        referrer->SetFlags(referrer->Flags() | kNodeIdRefBroken);
+      }
+    }
+  }
+}
+
+}  // namespace vm

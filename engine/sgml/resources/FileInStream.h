@@ -1,0 +1,33 @@
+// Input streams over files, one 8192-byte block at a time.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "sgml/resources/InStream.h"
+
+namespace vm {
+
+class ByteStream;
+
+// A file that does not open (missing, not a regular file) gives a stream that is exhausted at
+// once and reads nothing: IsOpen answers false and the caller deletes it.
+class FileInStream : public InStream {
+ public:
+  static constexpr int32_t kBlockSize = 8192;
+
+  FileInStream(const char* path, ExtId* entity);
+  ~FileInStream() override;
+
+  bool IsOpen() override;
+  void Fill() override;
+  // Loads the block holding the position. A negative position, or one the file cannot reach,
+  // fails and leaves the stream as it was; a position past the end reads as the end of input.
+  int Seek(int64_t position) override;
+
+ private:
+  std::unique_ptr<ByteStream> file_;
+  uint8_t buffer_[kBlockSize];
+};
+
+}  // namespace vm

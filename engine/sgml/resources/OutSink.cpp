@@ -1,0 +1,22 @@
+// The base output sink.
+#include "sgml/resources/OutSink.h"
+
+#include "sgml/resources/ExtId.h"
+
+namespace vm {
+
+OutSink::OutSink(ExtId* entity) : entity_(entity) {
+  if (entity_) entity_->AddRef();
+}
+
+OutSink::~OutSink() {
+  if (entity_) entity_->Release();
+}
+
+void OutSink::PutChar(uint8_t) {}
+
+int64_t OutSink::Tell() { return -1; }
+
+bool OutSink::IsOpen() { return false; }
+
+}  // namespace vm
