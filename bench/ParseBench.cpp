@@ -26,15 +26,15 @@
 #include <string>
 #include <vector>
 
+#include "context/LibraryGlobals.h"
 #include "core/BlockCache.h"
 #include "core/CoreContext.h"
-#include "context/LibraryGlobals.h"
 #include "sgml/model/DocWalker.h"
 #include "sgml/model/ElemNode.h"
-#include "sgml/resources/EntityResolver.h"
-#include "sgml/resources/ExtId.h"
 #include "sgml/model/SgmlDoc.h"
 #include "sgml/parser/SgmlParser.h"
+#include "sgml/resources/EntityResolver.h"
+#include "sgml/resources/ExtId.h"
 
 extern char** environ;
 

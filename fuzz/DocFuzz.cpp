@@ -7,9 +7,9 @@
 #include "FuzzContext.h"
 #include "FuzzTargets.h"
 #include "sgml/model/ElemNode.h"
-#include "sgml/resources/ExtId.h"
-#include "sgml/parser/HostSgmlParser.h"
 #include "sgml/model/SgmlDoc.h"
+#include "sgml/parser/HostSgmlParser.h"
+#include "sgml/resources/ExtId.h"
 
 namespace vm::fuzz {
 namespace {

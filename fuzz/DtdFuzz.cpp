@@ -4,8 +4,8 @@
 
 #include "FuzzContext.h"
 #include "FuzzTargets.h"
-#include "sgml/resources/ExtId.h"
 #include "sgml/parser/HostSgmlParser.h"
+#include "sgml/resources/ExtId.h"
 
 namespace vm::fuzz {
 namespace {

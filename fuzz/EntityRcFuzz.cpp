@@ -2,10 +2,10 @@
 // the input again, asks it about a document type, writes it into a null stream, and reloads it.
 #include <memory>
 
-#include "core/ByteStream.h"
-#include "core/OutFile.h"
 #include "FuzzContext.h"
 #include "FuzzTargets.h"
+#include "core/ByteStream.h"
+#include "core/OutFile.h"
 #include "sgml/resources/EntityRc.h"
 #include "sgml/resources/EntityRcList.h"
 #include "sgml/resources/ExtId.h"

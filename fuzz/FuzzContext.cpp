@@ -3,10 +3,10 @@
 
 #include <cstring>
 
-#include "core/DigitTable.h"
-#include "context/LibraryGlobals.h"
-#include "core/EngineGlobals.h"
 #include "FuzzTargets.h"
+#include "context/LibraryGlobals.h"
+#include "core/DigitTable.h"
+#include "core/EngineGlobals.h"
 #include "sgml/resources/CatalogList.h"
 #include "sgml/resources/EntityRcList.h"
 #include "sgml/resources/ExtId.h"

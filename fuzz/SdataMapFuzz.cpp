@@ -5,9 +5,9 @@
 
 #include "FuzzContext.h"
 #include "FuzzTargets.h"
-#include "sgml/resources/MemInStream.h"
 #include "sgml/parser/SdataMapCompiler.h"
 #include "sgml/parser/SdataMapFile.h"
+#include "sgml/resources/MemInStream.h"
 
 namespace vm::fuzz {
 

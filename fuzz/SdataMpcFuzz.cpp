@@ -3,8 +3,8 @@
 // map, at offsets taken from the input itself.
 #include "FuzzContext.h"
 #include "FuzzTargets.h"
-#include "sgml/resources/MemInStream.h"
 #include "sgml/parser/SdataMapFile.h"
+#include "sgml/resources/MemInStream.h"
 
 namespace vm::fuzz {
 

@@ -2,8 +2,8 @@
 #include "context/ColorTable.h"
 
 #include "api/Vellumat.h"
-#include "core/CharTable.h"
 #include "context/HostContext.h"
+#include "core/CharTable.h"
 
 namespace vm {
 

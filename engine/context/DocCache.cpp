@@ -2,8 +2,8 @@
 #include "context/DocCache.h"
 
 #include "context/EngineContext.h"
-#include "sgml/resources/ExtId.h"
 #include "sgml/model/SgmlDoc.h"
+#include "sgml/resources/ExtId.h"
 
 namespace vm {
 

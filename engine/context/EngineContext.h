@@ -17,11 +17,11 @@
 #include <vector>
 
 #include "api/Vellumat.h"
+#include "context/LibraryGlobals.h"
 #include "core/CoreContext.h"
 #include "core/EntryGuard.h"
 #include "sgml/resources/SgmlHost.h"
 #include "view/ViewHost.h"
-#include "context/LibraryGlobals.h"
 
 namespace vm {
 

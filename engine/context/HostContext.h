@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "context/VirtualFileEntry.h"
 #include "context/EngineApp.h"
+#include "context/VirtualFileEntry.h"
 #include "core/HashTable.h"
 #include "core/SList.h"
 

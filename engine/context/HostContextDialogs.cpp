@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "context/HandleRegistry.h"
-#include "view/ChoiceList.h"
 #include "context/NavHistory.h"
 #include "layout/DisplayServices.h"
 #include "sgml/model/DocumentServices.h"
+#include "view/ChoiceList.h"
 #include "view/ViewServices.h"
 #include "web/WebServices.h"
 

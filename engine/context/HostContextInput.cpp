@@ -7,15 +7,15 @@
 #include <cctype>
 #include <cstring>
 
-#include "context/VirtualFileEntry.h"
 #include "context/HostContext.h"
 #include "context/HostInStreams.h"
 #include "context/LibraryGlobals.h"
+#include "context/VirtualFileEntry.h"
 #include "core/OutFile.h"
 #include "core/PathOps.h"
-#include "sgml/parser/SdataFontRequest.h"
 #include "core/StrFormat.h"
 #include "core/TempFileTable.h"
+#include "sgml/parser/SdataFontRequest.h"
 #include "sgml/resources/ExtId.h"
 #include "sgml/resources/FileInStream.h"
 #include "sys/PathMapping.h"

@@ -1,12 +1,12 @@
 // The document loaders of application and host contexts.
 #include "context/HostDocLoader.h"
 
-#include "context/HandleRegistry.h"
 #include "context/EngineContext.h"
-#include "core/EngineMessages.h"
+#include "context/HandleRegistry.h"
 #include "context/HostContext.h"
-#include "sgml/resources/ExtId.h"
+#include "core/EngineMessages.h"
 #include "sgml/model/SgmlDoc.h"
+#include "sgml/resources/ExtId.h"
 #include "sys/Resource.h"
 #include "wnd/Cursor.h"
 

@@ -3,17 +3,17 @@
 
 #include <vector>
 
-#include "core/DigitTable.h"
 #include "context/EmbeddedResources.h"
+#include "context/EventTable.h"
+#include "core/DigitTable.h"
 #include "core/EngineGlobals.h"
+#include "core/TempFileTable.h"
+#include "graphics/GraphicHooks.h"
+#include "layout/FontFamilyList.h"
 #include "sgml/model/DocModelServices.h"
 #include "sgml/model/SgmlTables.h"
 #include "sgml/resources/CatalogList.h"
 #include "sgml/resources/EntityRcList.h"
-#include "context/EventTable.h"
-#include "core/TempFileTable.h"
-#include "graphics/GraphicHooks.h"
-#include "layout/FontFamilyList.h"
 #include "style/StyleKeywords.h"
 #include "style/StylePropTypes.h"
 #include "sys/MessageBox.h"

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "api/Vellumat.h"
-#include "core/EngineFatal.h"
 #include "context/HostContext.h"
 #include "context/LibraryGlobals.h"
+#include "core/EngineFatal.h"
 #include "core/RectClipScaled.h"
 #include "graphics/GraphicCache.h"
 #include "graphics/GraphicRegion.h"

@@ -9,8 +9,8 @@
 #include "context/HostContext.h"
 #include "context/HostDocLoader.h"
 #include "context/StyleSheetCache.h"
-#include "sgml/resources/ExtId.h"
 #include "sgml/model/SgmlDoc.h"
+#include "sgml/resources/ExtId.h"
 #include "support/TestEngine.h"
 
 namespace vm {

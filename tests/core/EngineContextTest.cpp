@@ -10,17 +10,17 @@
 #include <string>
 #include <vector>
 
-#include "context/HandleRegistry.h"
-#include "context/VirtualFileEntry.h"
 #include "context/EngineContext.h"
 #include "context/EventTable.h"
+#include "context/HandleRegistry.h"
 #include "context/HostContext.h"
+#include "context/VirtualFileEntry.h"
+#include "sgml/parser/DocLoader.h"
+#include "sgml/parser/SdataMap.h"
 #include "sgml/resources/Catalog.h"
 #include "sgml/resources/CatalogList.h"
-#include "sgml/parser/DocLoader.h"
 #include "sgml/resources/EntityRc.h"
 #include "sgml/resources/EntityRcList.h"
-#include "sgml/parser/SdataMap.h"
 #include "sgml/resources/SetupFile.h"
 #include "support/TestEngine.h"
 #include "sys/MessageBox.h"

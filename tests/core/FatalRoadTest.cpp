@@ -8,9 +8,9 @@
 
 #include "api/ExportGuard.h"
 #include "api/Vellumat.h"
+#include "context/EventTable.h"
 #include "core/EngineFatal.h"
 #include "core/EngineMessages.h"
-#include "context/EventTable.h"
 #include "support/TestEngine.h"
 #include "sys/MessageBox.h"
 

@@ -8,11 +8,11 @@
 
 #include "context/ExtEntHandle.h"
 #include "context/HandleRegistry.h"
-#include "context/TagCursor.h"
-#include "view/ChoiceList.h"
 #include "context/HostContext.h"
+#include "context/TagCursor.h"
 #include "support/FakeWorld.h"
 #include "support/TestEngine.h"
+#include "view/ChoiceList.h"
 
 namespace vm {
 namespace {

@@ -6,12 +6,12 @@
 #include <filesystem>
 #include <string>
 
-#include "context/VirtualFileEntry.h"
 #include "context/HostContext.h"
 #include "context/HostInStreams.h"
 #include "context/LibraryGlobals.h"
-#include "sgml/parser/SdataFontRequest.h"
+#include "context/VirtualFileEntry.h"
 #include "core/TempFileTable.h"
+#include "sgml/parser/SdataFontRequest.h"
 #include "sgml/resources/ExtId.h"
 #include "support/FileSizeLimit.h"
 #include "support/TestEngine.h"

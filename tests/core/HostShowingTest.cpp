@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "context/HandleRegistry.h"
-#include "context/TagCursor.h"
 #include "context/HostContext.h"
+#include "context/TagCursor.h"
 #include "graphics/GraphicRegion.h"
 #include "support/FakeWorld.h"
 #include "support/TestEngine.h"

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "sgml/FreshResourceLists.h"
 #include "sgml/resources/CatalogList.h"
 #include "sgml/resources/ExtId.h"
-#include "sgml/FreshResourceLists.h"
 #include "sgml/resources/MemInStream.h"
 #include "sgml/resources/StorageName.h"
 #include "support/ScratchDir.h"

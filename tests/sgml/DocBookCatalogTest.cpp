@@ -5,11 +5,11 @@
 #include <memory>
 #include <string>
 
+#include "sgml/FreshResourceLists.h"
 #include "sgml/resources/Catalog.h"
 #include "sgml/resources/CatalogList.h"
 #include "sgml/resources/ExtId.h"
 #include "sgml/resources/ExtIdNormalize.h"
-#include "sgml/FreshResourceLists.h"
 #include "sgml/resources/InStream.h"
 #include "support/TestContext.h"
 

@@ -7,14 +7,14 @@
 #include <string>
 
 #include "context/HandleRegistry.h"
-#include "core/EngineMessages.h"
 #include "context/HostContext.h"
 #include "context/HostDocLoader.h"
+#include "core/EngineMessages.h"
 #include "sgml/model/Dtd.h"
-#include "sgml/resources/EntityResolver.h"
-#include "sgml/resources/ExtId.h"
 #include "sgml/model/SgmlDoc.h"
 #include "sgml/parser/SgmlParser.h"
+#include "sgml/resources/EntityResolver.h"
+#include "sgml/resources/ExtId.h"
 #include "support/DocBuilder.h"
 #include "support/FakeWorld.h"
 #include "support/TestContext.h"

@@ -5,15 +5,15 @@
 
 #include <string>
 
+#include "ParseRecorder.h"
 #include "core/Atom.h"
 #include "sgml/model/AttrDef.h"
-#include "sgml/resources/Catalog.h"
 #include "sgml/model/ElementType.h"
-#include "sgml/resources/ExtId.h"
 #include "sgml/model/NameList.h"
+#include "sgml/resources/Catalog.h"
+#include "sgml/resources/ExtId.h"
 #include "support/ScratchDir.h"
 #include "support/TestContext.h"
-#include "ParseRecorder.h"
 
 namespace vm {
 namespace {

@@ -9,10 +9,10 @@
 #include "core/Atom.h"
 #include "core/EngineGlobals.h"
 #include "sgml/model/AttrDef.h"
-#include "sgml/resources/ExtId.h"
-#include "sgml/resources/StyleSpec.h"
 #include "sgml/model/ElemNode.h"
 #include "sgml/model/SgmlTables.h"
+#include "sgml/resources/ExtId.h"
+#include "sgml/resources/StyleSpec.h"
 #include "support/DocBuilder.h"
 #include "support/TestContext.h"
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "sgml/FreshResourceLists.h"
 #include "sgml/resources/EntityRcList.h"
 #include "sgml/resources/ExtId.h"
-#include "sgml/FreshResourceLists.h"
 #include "support/FileSizeLimit.h"
 #include "support/ScratchDir.h"
 #include "support/TestContext.h"

@@ -9,10 +9,10 @@
 
 #include "core/Atom.h"
 #include "core/EngineGlobals.h"
+#include "sgml/RecordingResolver.h"
 #include "sgml/resources/EntityResolver.h"
 #include "sgml/resources/ExtIdNormalize.h"
 #include "sgml/resources/StorageName.h"
-#include "sgml/RecordingResolver.h"
 #include "support/TestContext.h"
 
 namespace vm {

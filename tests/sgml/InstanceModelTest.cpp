@@ -6,21 +6,21 @@
 #include <string>
 #include <vector>
 
+#include "ParseRecorder.h"
 #include "sgml/model/Dtd.h"
 #include "sgml/model/ElemNode.h"
 #include "sgml/model/Entity.h"
-#include "sgml/resources/ExtId.h"
 #include "sgml/model/LinkRuleTable.h"
 #include "sgml/model/Notation.h"
 #include "sgml/model/SgmlDoc.h"
-#include "sgml/parser/SgmlParser.h"
 #include "sgml/model/TextMark.h"
+#include "sgml/parser/SgmlParser.h"
+#include "sgml/resources/ExtId.h"
 #include "support/DocBuilder.h"
 #include "support/FakeWorld.h"
 #include "support/ScratchDir.h"
 #include "support/TestContext.h"
 #include "support/TestEngine.h"
-#include "ParseRecorder.h"
 
 namespace vm {
 namespace {

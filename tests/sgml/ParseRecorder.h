@@ -11,9 +11,9 @@
 #include "api/Vellumat.h"
 #include "sgml/model/Dtd.h"
 #include "sgml/model/Entity.h"
+#include "sgml/model/SgmlDoc.h"
 #include "sgml/parser/HostSgmlParser.h"
 #include "sgml/resources/MemInStream.h"
-#include "sgml/model/SgmlDoc.h"
 
 namespace vm::test {
 

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "context/HostContext.h"
-#include "sgml/resources/Catalog.h"
-#include "sgml/resources/ExtId.h"
 #include "sgml/FreshResourceLists.h"
 #include "sgml/RecordingResolver.h"
+#include "sgml/resources/Catalog.h"
+#include "sgml/resources/ExtId.h"
 #include "sgml/resources/ResolverChain.h"
 #include "support/TestEngine.h"
 

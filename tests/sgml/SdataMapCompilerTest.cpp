@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "sgml/resources/MemInStream.h"
 #include "sgml/parser/SdataMapCompiler.h"
 #include "sgml/parser/SdataMapFile.h"
+#include "sgml/resources/MemInStream.h"
 #include "support/ScratchDir.h"
 #include "support/TestContext.h"
 

@@ -10,18 +10,18 @@
 #include <string>
 #include <vector>
 
+#include "ParseRecorder.h"
 #include "core/Atom.h"
-#include "sgml/resources/Catalog.h"
 #include "sgml/model/Entity.h"
 #include "sgml/model/EntityTable.h"
-#include "sgml/resources/ExtId.h"
+#include "sgml/model/FontDesc.h"
 #include "sgml/parser/SdataCharMap.h"
 #include "sgml/parser/SdataMap.h"
-#include "sgml/model/FontDesc.h"
+#include "sgml/resources/Catalog.h"
+#include "sgml/resources/ExtId.h"
 #include "support/ScratchDir.h"
 #include "support/TestContext.h"
 #include "support/TestEngine.h"
-#include "ParseRecorder.h"
 
 namespace vm {
 namespace {

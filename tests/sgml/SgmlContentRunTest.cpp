@@ -8,13 +8,13 @@
 #include <memory>
 #include <string>
 
+#include "ParseRecorder.h"
 #include "core/PagedText.h"
 #include "sgml/model/ElemNode.h"
-#include "sgml/resources/FileInStream.h"
 #include "sgml/model/SgmlDoc.h"
+#include "sgml/resources/FileInStream.h"
 #include "support/ScratchDir.h"
 #include "support/TestContext.h"
-#include "ParseRecorder.h"
 
 namespace vm {
 namespace {

@@ -12,10 +12,10 @@
 #include "sgml/model/ElemNode.h"
 #include "sgml/model/Entity.h"
 #include "sgml/model/SgmlTables.h"
-#include "support/TestEngine.h"
 #include "support/DocBuilder.h"
 #include "support/FakeWorld.h"
 #include "support/TestContext.h"
+#include "support/TestEngine.h"
 
 namespace vm {
 namespace {

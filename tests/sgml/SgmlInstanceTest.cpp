@@ -12,17 +12,17 @@
 #include <string>
 #include <vector>
 
+#include "ParseRecorder.h"
 #include "core/PagedText.h"
 #include "sgml/model/AttrValue.h"
-#include "sgml/resources/Catalog.h"
 #include "sgml/model/ElemNode.h"
 #include "sgml/model/ElementType.h"
 #include "sgml/model/LinkRuleTable.h"
 #include "sgml/model/SgmlDoc.h"
 #include "sgml/model/TextMark.h"
+#include "sgml/resources/Catalog.h"
 #include "support/ScratchDir.h"
 #include "support/TestContext.h"
-#include "ParseRecorder.h"
 
 namespace vm {
 namespace {

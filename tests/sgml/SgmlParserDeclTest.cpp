@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "ParseRecorder.h"
 #include "sgml/model/AttrDef.h"
 #include "sgml/model/ElementType.h"
-#include "sgml/resources/ExtId.h"
 #include "sgml/model/Notation.h"
+#include "sgml/resources/ExtId.h"
 #include "support/ScratchDir.h"
 #include "support/TestContext.h"
-#include "ParseRecorder.h"
 
 namespace vm {
 namespace {

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "sgml/resources/ExtId.h"
+#include "ParseRecorder.h"
 #include "sgml/model/NameList.h"
+#include "sgml/resources/ExtId.h"
 #include "support/ScratchDir.h"
 #include "support/TestContext.h"
-#include "ParseRecorder.h"
 
 namespace vm {
 namespace {

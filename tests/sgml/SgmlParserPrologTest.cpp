@@ -13,14 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "ParseRecorder.h"
+#include "sgml/model/ElementType.h"
+#include "sgml/model/SgmlDoc.h"
 #include "sgml/resources/Catalog.h"
 #include "sgml/resources/EntityRc.h"
-#include "sgml/model/SgmlDoc.h"
-#include "sgml/model/ElementType.h"
 #include "sgml/resources/ExtId.h"
 #include "support/ScratchDir.h"
 #include "support/TestContext.h"
-#include "ParseRecorder.h"
 
 namespace vm {
 namespace {

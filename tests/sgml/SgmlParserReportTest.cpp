@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "ParseRecorder.h"
 #include "sgml/resources/ExtId.h"
 #include "support/ScratchDir.h"
 #include "support/TestContext.h"
-#include "ParseRecorder.h"
 
 namespace vm {
 namespace {

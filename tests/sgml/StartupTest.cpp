@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "context/HostContext.h"
+#include "sgml/FreshResourceLists.h"
 #include "sgml/resources/EntityRc.h"
 #include "sgml/resources/ExtId.h"
-#include "sgml/FreshResourceLists.h"
 #include "sgml/resources/InStream.h"
 #include "sgml/resources/OutSink.h"
 #include "sgml/resources/SetupFile.h"

@@ -3,11 +3,11 @@
 
 #include <string>
 
-#include "view/ChoiceList.h"
 #include "context/EngineContext.h"
 #include "context/NavHistory.h"
 #include "graphics/GraphicRegion.h"
 #include "support/FakeWorld.h"
+#include "view/ChoiceList.h"
 #include "view/WindowMap.h"
 
 namespace vm::test {

@@ -12,13 +12,13 @@
 #include <utility>
 #include <vector>
 
-#include "view/ChoiceList.h"
 #include "support/FakeDisplays.h"
 #include "support/FakeDocuments.h"
 #include "support/FakeGraphics.h"
 #include "support/FakeObjects.h"
 #include "support/FakeViews.h"
 #include "support/FakeWebs.h"
+#include "view/ChoiceList.h"
 
 namespace vm::test {
 

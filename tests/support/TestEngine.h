@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "api/Vellumat.h"
-#include "context/VirtualFileEntry.h"
 #include "context/HostContext.h"
+#include "context/VirtualFileEntry.h"
 #include "support/EnvOverride.h"
 #include "support/ScratchDir.h"
 #include "support/TestContext.h"

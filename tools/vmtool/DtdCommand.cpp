@@ -16,19 +16,19 @@
 #include "core/Atom.h"
 #include "sgml/model/AttrDef.h"
 #include "sgml/model/AttrValue.h"
-#include "sgml/resources/Catalog.h"
 #include "sgml/model/ContentModel.h"
 #include "sgml/model/ContentNameToken.h"
 #include "sgml/model/Dtd.h"
 #include "sgml/model/ElementType.h"
 #include "sgml/model/Entity.h"
-#include "sgml/resources/EntityRc.h"
-#include "sgml/resources/ExtId.h"
-#include "sgml/parser/HostSgmlParser.h"
 #include "sgml/model/NameList.h"
 #include "sgml/model/Notation.h"
 #include "sgml/model/SgmlDoc.h"
 #include "sgml/model/SgmlTables.h"
+#include "sgml/parser/HostSgmlParser.h"
+#include "sgml/resources/Catalog.h"
+#include "sgml/resources/EntityRc.h"
+#include "sgml/resources/ExtId.h"
 
 namespace vmtool {
 

@@ -16,11 +16,11 @@
 #include "sgml/model/ElemNode.h"
 #include "sgml/model/ElementType.h"
 #include "sgml/model/Entity.h"
-#include "sgml/resources/EntityRc.h"
-#include "sgml/resources/ExtId.h"
-#include "sgml/parser/HostSgmlParser.h"
 #include "sgml/model/SgmlDoc.h"
 #include "sgml/model/TextMark.h"
+#include "sgml/parser/HostSgmlParser.h"
+#include "sgml/resources/EntityRc.h"
+#include "sgml/resources/ExtId.h"
 
 namespace vmtool {
 namespace {

@@ -2,8 +2,8 @@
 #include "sgml/model/DocModelServices.h"
 
 #include "sgml/model/ElemNode.h"
-#include "sgml/resources/ExtId.h"
 #include "sgml/model/SgmlDoc.h"
+#include "sgml/resources/ExtId.h"
 #include "sgml/resources/SgmlHost.h"
 
 namespace vm {

@@ -3,8 +3,8 @@
 
 #include "core/Atom.h"
 #include "sgml/model/AttrDef.h"
-#include "sgml/resources/ExtId.h"
 #include "sgml/model/NameList.h"
+#include "sgml/resources/ExtId.h"
 
 namespace vm {
 

@@ -5,8 +5,8 @@
 
 #include "core/Atom.h"
 #include "sgml/model/Notation.h"
-#include "sgml/resources/StorageName.h"
 #include "sgml/model/TextMark.h"
+#include "sgml/resources/StorageName.h"
 
 namespace vm {
 

@@ -8,12 +8,12 @@
 
 #include "core/CharTable.h"
 #include "core/PagedText.h"
-#include "sgml/resources/ExtId.h"
 #include "sgml/model/ElemNode.h"
 #include "sgml/model/ElementType.h"
 #include "sgml/model/Entity.h"
 #include "sgml/model/ExternalEntity.h"
 #include "sgml/model/Notation.h"
+#include "sgml/resources/ExtId.h"
 #include "sgml/resources/SgmlHost.h"
 
 namespace vm {

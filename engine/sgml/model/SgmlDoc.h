@@ -11,12 +11,12 @@
 #include "core/Arena.h"
 #include "core/HashTable.h"
 #include "core/SList.h"
+#include "sgml/model/EntityResource.h"
 #include "sgml/model/EntityTable.h"
 #include "sgml/model/LinkRuleTable.h"
-#include "sgml/resources/StyleSpec.h"
-#include "sgml/model/TextMark.h"
-#include "sgml/model/EntityResource.h"
 #include "sgml/model/LocationIndex.h"
+#include "sgml/model/TextMark.h"
+#include "sgml/resources/StyleSpec.h"
 
 namespace vm {
 

@@ -1,9 +1,9 @@
 // The document loader.
 #include "sgml/parser/DocLoader.h"
 
-#include "sgml/resources/EntityRc.h"
 #include "sgml/model/SgmlDoc.h"
 #include "sgml/parser/SgmlParser.h"
+#include "sgml/resources/EntityRc.h"
 #include "sgml/resources/SgmlHost.h"
 
 namespace vm {

@@ -5,22 +5,22 @@
 #include <cstring>
 
 #include "core/Atom.h"
+#include "core/CoreContext.h"
 #include "core/EngineGlobals.h"
 #include "core/FileStream.h"
 #include "core/OutFile.h"
-#include "sgml/parser/SdataFontRequest.h"
 #include "core/TempFileTable.h"
 #include "sgml/model/Entity.h"
 #include "sgml/model/EntityTable.h"
-#include "sgml/resources/ExtId.h"
-#include "sgml/resources/FileInStream.h"
+#include "sgml/model/FontDesc.h"
+#include "sgml/model/SgmlTables.h"
 #include "sgml/parser/SdataCharMap.h"
+#include "sgml/parser/SdataFontRequest.h"
 #include "sgml/parser/SdataMapCompiler.h"
 #include "sgml/parser/SdataMapFile.h"
-#include "sgml/model/SgmlTables.h"
-#include "core/CoreContext.h"
+#include "sgml/resources/ExtId.h"
+#include "sgml/resources/FileInStream.h"
 #include "sgml/resources/SgmlHost.h"
-#include "sgml/model/FontDesc.h"
 
 namespace vm {
 namespace {

@@ -11,12 +11,12 @@
 #include "sgml/model/AttrDef.h"
 #include "sgml/model/Dtd.h"
 #include "sgml/model/ElementType.h"
+#include "sgml/model/SgmlDoc.h"
+#include "sgml/model/SgmlTables.h"
 #include "sgml/resources/EntityRc.h"
 #include "sgml/resources/EntityResolver.h"
 #include "sgml/resources/ExtId.h"
 #include "sgml/resources/InStream.h"
-#include "sgml/model/SgmlDoc.h"
-#include "sgml/model/SgmlTables.h"
 
 namespace vm {
 

@@ -21,11 +21,11 @@
 
 #include "core/PagedText.h"
 #include "sgml/model/AttrDefSet.h"
-#include "sgml/resources/InStream.h"
-#include "sgml/resources/MemInStream.h"
-#include "sgml/parser/SdataMap.h"
 #include "sgml/model/SgmlTables.h"
 #include "sgml/model/TextMark.h"
+#include "sgml/parser/SdataMap.h"
+#include "sgml/resources/InStream.h"
+#include "sgml/resources/MemInStream.h"
 
 namespace vm {
 

@@ -12,12 +12,12 @@
 #include "sgml/model/ElemNode.h"
 #include "sgml/model/ElementType.h"
 #include "sgml/model/Entity.h"
-#include "sgml/resources/ExtId.h"
 #include "sgml/model/Notation.h"
-#include "sgml/parser/SdataMap.h"
 #include "sgml/model/SgmlDoc.h"
 #include "sgml/model/SgmlTables.h"
 #include "sgml/model/TextMark.h"
+#include "sgml/parser/SdataMap.h"
+#include "sgml/resources/ExtId.h"
 #include "sgml/resources/SgmlHost.h"
 
 namespace vm {

@@ -12,8 +12,8 @@
 #include "sgml/model/NameList.h"
 #include "sgml/model/Notation.h"
 #include "sgml/model/SgmlDoc.h"
-#include "sgml/parser/SgmlParser.h"
 #include "sgml/model/SgmlTables.h"
+#include "sgml/parser/SgmlParser.h"
 
 namespace vm {
 

@@ -9,16 +9,16 @@
 #include "core/EngineGlobals.h"
 #include "sgml/model/Dtd.h"
 #include "sgml/model/Entity.h"
+#include "sgml/model/NameList.h"
+#include "sgml/model/SgmlDoc.h"
+#include "sgml/model/SgmlTables.h"
+#include "sgml/parser/SdataMap.h"
 #include "sgml/resources/EntityRc.h"
 #include "sgml/resources/ExtId.h"
 #include "sgml/resources/InStream.h"
 #include "sgml/resources/MemInStream.h"
-#include "sgml/model/NameList.h"
-#include "sgml/parser/SdataMap.h"
-#include "sgml/model/SgmlDoc.h"
-#include "sgml/model/SgmlTables.h"
-#include "sgml/resources/StorageName.h"
 #include "sgml/resources/SgmlHost.h"
+#include "sgml/resources/StorageName.h"
 
 namespace vm {
 

@@ -20,13 +20,13 @@
 #include "sgml/model/ElemNode.h"
 #include "sgml/model/ElementType.h"
 #include "sgml/model/Entity.h"
-#include "sgml/resources/ExtId.h"
 #include "sgml/model/LinkRuleTable.h"
 #include "sgml/model/NameList.h"
 #include "sgml/model/Notation.h"
 #include "sgml/model/SgmlDoc.h"
 #include "sgml/model/SgmlTables.h"
 #include "sgml/model/TextMark.h"
+#include "sgml/resources/ExtId.h"
 
 namespace vm {
 

@@ -11,8 +11,8 @@
 #include "sgml/model/ElementType.h"
 #include "sgml/model/NameList.h"
 #include "sgml/model/Notation.h"
-#include "sgml/parser/SgmlParser.h"
 #include "sgml/model/SgmlTables.h"
+#include "sgml/parser/SgmlParser.h"
 
 namespace vm {
 

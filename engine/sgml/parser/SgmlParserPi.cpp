@@ -12,12 +12,12 @@
 #include "core/PagedText.h"
 #include "sgml/model/Dtd.h"
 #include "sgml/model/Entity.h"
-#include "sgml/resources/ExtId.h"
 #include "sgml/model/LinkRuleTable.h"
 #include "sgml/model/SgmlDoc.h"
 #include "sgml/model/SgmlTables.h"
-#include "sgml/resources/StyleSpec.h"
 #include "sgml/model/TextMark.h"
+#include "sgml/resources/ExtId.h"
+#include "sgml/resources/StyleSpec.h"
 
 namespace vm {
 

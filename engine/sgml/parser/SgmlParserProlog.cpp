@@ -6,18 +6,18 @@
 #include <memory>
 
 #include "core/Atom.h"
-#include "core/EngineGlobals.h"
 #include "core/CountedRef.h"
+#include "core/EngineGlobals.h"
 #include "sgml/resources/StorageName.h"
 
 #include "core/CharTable.h"
 #include "sgml/model/Dtd.h"
 #include "sgml/model/ElementType.h"
+#include "sgml/model/SgmlTables.h"
+#include "sgml/parser/SgmlParser.h"
 #include "sgml/resources/EntityResolver.h"
 #include "sgml/resources/ExtId.h"
 #include "sgml/resources/InStream.h"
-#include "sgml/parser/SgmlParser.h"
-#include "sgml/model/SgmlTables.h"
 
 namespace vm {
 

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/OwnerList.h"
 #include "core/CountedRef.h"
+#include "core/OwnerList.h"
 #include "sgml/resources/EntityResolver.h"
 
 namespace vm {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "core/OwnerList.h"
 #include "core/CountedRef.h"
+#include "core/OwnerList.h"
 #include "sgml/resources/EntityResolver.h"
 #include "sgml/resources/StyleSpec.h"
 

@@ -3,8 +3,8 @@
 
 #include "core/PathOps.h"
 #include "core/StrRoutines.h"
-#include "sgml/resources/EntityServices.h"
 #include "sgml/resources/EntityResolver.h"
+#include "sgml/resources/EntityServices.h"
 #include "sgml/resources/ExtIdNormalize.h"
 #include "sgml/resources/InStream.h"
 #include "sgml/resources/OutSink.h"
