@@ -275,7 +275,7 @@ TEST_F(CloneTest, CopiesTypesRangesFlagsAndValuesWithTheOffset) {
   uint32_t mappedUses = mapped->UseCount();
   ElemNode* copy = root->CloneInto(*target, 100);
   EXPECT_EQ(test::DumpTree(copy), "MAPPED[100,104](MAPPED[100,102]#a1 MAPPED[102,104])");
-  EXPECT_EQ(copy->FirstChild()->Flags(), 0xA8);
+  EXPECT_EQ(copy->FirstChild()->Flags(), kNodeCollapsed | kNodeDoubleByte | kNodeNoContent);
   EXPECT_STREQ(copy->FirstChild()->GetAttr("N"), "x");
   EXPECT_EQ(copy->FirstChild()->GetAttrs()[0]->Value(), root->FirstChild()->GetAttrs()[0]->Value());
   EXPECT_EQ(target->FindById("a1"), copy->FirstChild());

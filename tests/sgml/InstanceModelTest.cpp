@@ -61,8 +61,8 @@ TEST(InstanceModel, FlagsNotationsAndHotspots) {
   EXPECT_EQ(c[2]->Flags() & kNodeNoContent, 0);
   // NOTATION values: flag 0x40 and a use in the document's notation table; TEX was never
   // declared and is made for the use.
-  EXPECT_EQ(c[2]->Flags() & 0x40, 0x40);
-  EXPECT_EQ(c[3]->Flags() & 0x40, 0x40);
+  EXPECT_EQ(c[2]->Flags() & kNodeNotation, kNodeNotation);
+  EXPECT_EQ(c[3]->Flags() & kNodeNotation, kNodeNotation);
   EXPECT_EQ(doc->FindNotationUse("GIF"), parser->GetDtd()->FindNotation("GIF"));
   Notation* tex = doc->FindNotationUse("TEX");
   ASSERT_NE(tex, nullptr);
@@ -84,8 +84,8 @@ TEST(InstanceModel, FlagsNotationsAndHotspots) {
   EXPECT_EQ(GraphicHotspots::NextElement(record->FirstElement()), noId);
   EXPECT_EQ(record->NextRecord(), nullptr);
   // IDREF checks: H2 is referred to and resolved; NOWHERE is not, without a message.
-  EXPECT_EQ(noId->Flags() & 0x07, 0x02);
-  EXPECT_EQ(withId->Flags() & 0x07, 0x05);
+  EXPECT_EQ(noId->Flags() & kNodeIdCheckFlags, kNodeIdRefResolved);
+  EXPECT_EQ(withId->Flags() & kNodeIdCheckFlags, kNodeIdTarget | kNodeIdRefBroken);
 }
 
 TEST(InstanceModel, AValueEqualToItsDefaultActsAsLeftOut) {
@@ -101,8 +101,9 @@ TEST(InstanceModel, AValueEqualToItsDefaultActsAsLeftOut) {
   std::vector<ElemNode*> c = Children(*parser->Document()->Root());
   ASSERT_EQ(c.size(), 2u);
   // Written or left out, the default is checked as an IDREF and uses its notation.
-  EXPECT_EQ(c[0]->Flags() & 0x47, 0x43);
-  EXPECT_EQ(c[1]->Flags() & 0x47, 0x42);
+  const uint8_t checked = kNodeIdCheckFlags | kNodeNotation;
+  EXPECT_EQ(c[0]->Flags() & checked, kNodeIdTarget | kNodeIdRefResolved | kNodeNotation);
+  EXPECT_EQ(c[1]->Flags() & checked, kNodeIdRefResolved | kNodeNotation);
   EXPECT_NE(parser->Document()->FindNotationUse("GIF"), nullptr);
 }
 
@@ -118,7 +119,7 @@ TEST(InstanceModel, NidrefAllExcludesEveryIdref) {
   EXPECT_TRUE(recorder.Messages().empty());
   ElemNode* root = parser->Document()->Root();
   ASSERT_NE(root, nullptr);
-  EXPECT_EQ(root->Flags() & 0x07, 0);
+  EXPECT_EQ(root->Flags() & kNodeIdCheckFlags, 0);
   EXPECT_EQ(root->FirstChild()->Flags() & 0x07, 0);
 }
 
@@ -142,10 +143,10 @@ TEST(InstanceModel, TagLinkValueAndArchitecturalFormRules) {
   ASSERT_NE(rule, nullptr);
   EXPECT_STREQ(rule->TypeText(), "T");
   EXPECT_STREQ(rule->ValueText(), "V");
-  EXPECT_EQ(c[0]->Flags() & 0x10, 0x10);
+  EXPECT_EQ(c[0]->Flags() & kNodeLink, kNodeLink);
   // Rules under #ARCHFORM, and an ATTLINK without its attribute value, match nothing.
   EXPECT_EQ(doc->LinkRules().FindForElem(*c[1]), nullptr);
-  EXPECT_EQ(c[1]->Flags() & 0x10, 0);
+  EXPECT_EQ(c[1]->Flags() & kNodeLink, 0);
 }
 
 TEST(InstanceModel, InstructionsOfADocumentReadFromAFile) {

@@ -207,8 +207,8 @@ TEST(SgmlInstance, Attributes) {
   EXPECT_EQ(parser->Document()->FindById("X1"), first);
   // IDREF X2 resolves (target flag 1, referrer flag 2); IDREFS X1 names the element itself and
   // X9 nothing (flag 4).
-  EXPECT_EQ(second->Flags() & 0x07, 0x01);
-  EXPECT_EQ(first->Flags() & 0x07, 0x07);
+  EXPECT_EQ(second->Flags() & kNodeIdCheckFlags, kNodeIdTarget);
+  EXPECT_EQ(first->Flags() & kNodeIdCheckFlags, kNodeIdCheckFlags);
 }
 
 TEST(SgmlInstance, RequiredAttributeAndUndeclaredName) {
@@ -434,14 +434,14 @@ TEST(SgmlInstanceModel, DataEntitiesLinksAndNidref) {
   ElemNode* r = gnlink->NextSibling();
   ElemNode* ref = r->NextSibling();
   ASSERT_NE(ref, nullptr);
-  EXPECT_EQ(gnlink->Flags() & 0x10, 0x10);
+  EXPECT_EQ(gnlink->Flags() & kNodeLink, kNodeLink);
   const LinkRule* rule = parser->Document()->LinkRules().FindForElem(*gnlink);
   ASSERT_NE(rule, nullptr);
   EXPECT_STREQ(rule->TypeText(), "GRAPHNAV");
   EXPECT_EQ(rule->ValueText(), nullptr);
-  EXPECT_EQ(r->Flags() & 0x10, 0x10);
+  EXPECT_EQ(r->Flags() & kNodeLink, kNodeLink);
   // NIDREF: the unresolved IDREF sets no flag.
-  EXPECT_EQ(r->Flags() & 0x07, 0);
+  EXPECT_EQ(r->Flags() & kNodeIdCheckFlags, 0);
   EXPECT_STREQ(ref->TypeNameText(), "#GIF");
   // Text: "a", the ENTITY attribute's blank and "b", the reference's blank.
   std::string marks;

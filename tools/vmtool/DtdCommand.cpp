@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "ParseMessageTexts.h"
+#include "sgml/parser/ParseMessages.h"
 #include "ToolSupport.h"
 #include "core/Atom.h"
 #include "sgml/model/AttrDef.h"

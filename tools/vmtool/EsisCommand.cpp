@@ -190,7 +190,6 @@ bool ReadOptions(int argc, char** argv, Options& options) {
 // Parses the file; `use` sees the document when the parse made one. Answers the exit status.
 template <typename Use>
 int ParseFile(Options& options, Use use) {
-  ToolContext context(options.sdataDir);
   std::string path = Absolute(options.file);
   ExtId* id = new ExtId(&options.resolver, nullptr, nullptr, path.c_str(), nullptr, 0);
   bool stopped;
@@ -214,14 +213,19 @@ int CountElements(const ElemNode* node) {
 }  // namespace
 
 int RunEsisCommand(int argc, char** argv) {
+  // Current before the options load catalogs, so their messages have their texts.
+  ToolContext context;
   Options options;
   if (!ReadOptions(argc, argv, options)) return Usage("esis");
+  context.UseSdataDir(options.sdataDir);
   return ParseFile(options, [&](SgmlDoc& doc, SgmlParser&) { PrintDoc(doc, options); });
 }
 
 int RunParseCommand(int argc, char** argv) {
+  ToolContext context;
   Options options;
   if (!ReadOptions(argc, argv, options)) return Usage("parse");
+  context.UseSdataDir(options.sdataDir);
   return ParseFile(options, [&](SgmlDoc& doc, SgmlParser& parser) {
     (void)parser;
     std::error_code error;

@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "ParseMessageTexts.h"
+#include "context/EngineMessageTexts.h"
+#include "core/StrFormat.h"
+#include "sgml/parser/ParseMessages.h"
 #include "sgml/parser/HostSgmlParser.h"
 #include "sgml/parser/SdataMap.h"
 
@@ -50,29 +52,41 @@ int Report(const VmParseRecord* record, VmWord) {
   std::fprintf(stderr, "%c%ld %s:%ld %s\n", record->severity ? 'E' : 'W',
                static_cast<long>(record->number), reinterpret_cast<const char*>(record->location),
                static_cast<long>(record->position),
-               ParseMessageText(static_cast<int>(record->number),
+               vm::ParseMessageText(static_cast<int>(record->number),
                                 reinterpret_cast<const char*>(record->text))
                    .c_str());
   return 1;
 }
 
-ToolContext::ToolContext(const std::string& sdataDir)
-    : EngineContext("/"), previous_(CurrentContext()) {
+ToolContext::ToolContext() : EngineContext("/"), previous_(CurrentContext()) {
   const char* tmp = std::getenv("TMPDIR");
   tempHome_ = tmp && *tmp ? tmp : "/tmp";
   while (tempHome_.size() > 1 && tempHome_.back() == '/') tempHome_.pop_back();
   SetCurrentContext(this);
+  CompleteSetup();
+}
+
+void ToolContext::UseSdataDir(const std::string& sdataDir) {
   // Made while current: a map that cannot be compiled beside itself compiles into the temporary
   // home, and compile messages reach ShowMessage.
   if (!sdataDir.empty())
     sdataMap_ = std::make_unique<SdataMap>(sdataDir + "/sdata.map", sdataDir + "/sdata.mpc");
-  CompleteSetup();
 }
 
 ToolContext::~ToolContext() { SetCurrentContext(previous_); }
 
-int ToolContext::ShowMessage(int number, intptr_t, intptr_t, intptr_t, intptr_t) {
-  std::fprintf(stderr, "vmtool: engine message %d\n", number);
+int ToolContext::ShowMessage(int number, intptr_t arg1, intptr_t arg2, intptr_t arg3,
+                             intptr_t arg4) {
+  const char* format = MessageText(number);
+  if (!format) {
+    std::fprintf(stderr, "vmtool: engine message %d\n", number);
+    return 0;
+  }
+  const uintptr_t words[] = {static_cast<uintptr_t>(arg1), static_cast<uintptr_t>(arg2),
+                             static_cast<uintptr_t>(arg3), static_cast<uintptr_t>(arg4)};
+  std::string text;
+  StrFormatAppendWords(text, format, words);
+  std::fprintf(stderr, "vmtool: engine message %d: %s\n", number, text.c_str());
   return 0;
 }
 

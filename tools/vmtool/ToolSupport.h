@@ -32,8 +32,10 @@ int Report(const VmParseRecord* record, VmWord);
 // "sdata.mpc") when one is given, else the null map.
 class ToolContext : public vm::EngineContext {
  public:
-  explicit ToolContext(const std::string& sdataDir = {});
+  ToolContext();
   ~ToolContext() override;
+  // Reads the SDATA font map of the folder (none: the context's empty map).
+  void UseSdataDir(const std::string& sdataDir);
   const char* GetTempHome() override { return tempHome_.c_str(); }
   int ShowMessage(int number, intptr_t, intptr_t, intptr_t, intptr_t) override;
 

@@ -30,6 +30,8 @@ enum ElemNodeFlag : uint8_t {
   kNodeNotation = 0x40,       // a NOTATION attribute is specified
   kNodeCollapsed = 0x80,      // collapsed in tree views
 };
+// The flags the ID and IDREF checks set.
+inline constexpr uint8_t kNodeIdCheckFlags = kNodeIdTarget | kNodeIdRefResolved | kNodeIdRefBroken;
 
 // An element covering [start, end) of its document's text. Nodes live in their document's arena:
 // deleting one runs its destructor and frees nothing. Each holds one use of its element type.

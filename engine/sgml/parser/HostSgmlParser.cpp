@@ -42,7 +42,7 @@ void HostSgmlParser::Call(VmParseRecord& record) {
   if (procedure_(&record, userData_) == 0) SetStopFlag();
 }
 
-void HostSgmlParser::Report(int flags, int severity, int number, const char* text, intptr_t a,
+void HostSgmlParser::Send(int flags, int severity, int number, const char* text, intptr_t a,
                             intptr_t b) {
   if (!procedure_) return;
   int64_t position = 0;
@@ -70,7 +70,7 @@ void HostSgmlParser::Report(int flags, int severity, int number, const char* tex
 }
 
 void HostSgmlParser::ReportProgress(int flags) {
-  if (TopExtId()) Report(flags, 0, kProgress, nullptr, 0, 0);
+  if (TopExtId()) Send(flags, 0, kProgress, nullptr, 0, 0);
 }
 
 int HostSgmlParser::OpenEntity(Entity* entity) {
@@ -83,12 +83,12 @@ void HostSgmlParser::CloseEntity() {
   bool external = TopExtId() != nullptr;
   SgmlParser::CloseEntity();
   // Located in the entity returned to; closing the outermost input returns nowhere.
-  if (external && HasInput()) Report(kLeft, 0, kProgress, nullptr, 0, 0);
+  if (external && HasInput()) Send(kLeft, 0, kProgress, nullptr, 0, 0);
 }
 
 void HostSgmlParser::ParseInstance(bool hasDtd) {
   dtdPhase_ = false;
-  Report(0, 0, kProgress, nullptr, 0, 0);
+  Send(0, 0, kProgress, nullptr, 0, 0);
   SgmlParser::ParseInstance(hasDtd);
 }
 
@@ -113,15 +113,12 @@ void HostSgmlParser::OnSubsetOpened() { ReportProgress(kEntered); }
 
 // Once the parse has stopped, the unwinding routines raise nothing more: the first error is the
 // one the host sees.
-void HostSgmlParser::Warning(int number, const char* text, intptr_t a, intptr_t b) {
+void HostSgmlParser::OnMessage(ParseSeverity severity, ParseMsg message, const char* text,
+                               intptr_t a, intptr_t b) {
   if (StopFlag()) return;
-  Report(kMessage, 0, number, text, a, b);
-}
-
-void HostSgmlParser::Error(int number, const char* text, intptr_t a, intptr_t b) {
-  if (StopFlag()) return;
-  SetStopFlag();
-  Report(kMessage, 1, number, text, a, b);
+  const bool error = severity == ParseSeverity::kError;
+  if (error) SetStopFlag();
+  Send(kMessage, error ? 1 : 0, ParseMsgNumber(message), text, a, b);
 }
 
 void HostSgmlParser::OnDocParamSystem(const char*) { ReportProgress(kDocParamSystem); }

@@ -31,7 +31,7 @@ class HostSgmlParser : public SgmlParser {
     kDocParamSystem = 16,
     kDocParamPublic = 32,
   };
-  static constexpr int kProgress = 53;
+  static constexpr int kProgress = ParseMsgNumber(ParseMsg::kParsing);
   static constexpr size_t kPathLimit = 100;
   static constexpr size_t kPathCut = 95;
 
@@ -50,13 +50,13 @@ class HostSgmlParser : public SgmlParser {
   void ParseInstance(bool hasDtd) override;
   std::unique_ptr<InStream> OpenExtId(ExtId* entity, bool asError) override;
   void OnSubsetOpened() override;
-  void Warning(int number, const char* text, intptr_t a, intptr_t b) override;
-  void Error(int number, const char* text, intptr_t a, intptr_t b) override;
+  void OnMessage(ParseSeverity severity, ParseMsg message, const char* text, intptr_t a,
+                 intptr_t b) override;
   void OnDocParamSystem(const char* text) override;
   void OnDocParamPublic(const char* text) override;
 
  private:
-  void Report(int flags, int severity, int number, const char* text, intptr_t a, intptr_t b);
+  void Send(int flags, int severity, int number, const char* text, intptr_t a, intptr_t b);
   void ReportProgress(int flags);
   void Call(VmParseRecord& record);
 

@@ -81,18 +81,18 @@ void SgmlParser::ParseDocStream(std::unique_ptr<InStream> input, bool dtdOnly) {
   if (!input) return;
   SetDocExtId(input->Entity() ? input->Entity()->AddRef() : NewTempDocId());
   PushInput(std::move(input));
-  int found = ScanProlog(7);
-  if (found == 1) {
+  PrologStop found = ScanProlog(PiContext::kBeforeDoctype);
+  if (found == PrologStop::kDeclaration) {
     ParseDoctype();
     if (!stop_ && !dtdOnly) {
-      int next = ScanProlog(9);
-      if (next == 2) ParseInstance(true);
-      else if (next == 1) Error(2, nullptr);
+      PrologStop next = ScanProlog(PiContext::kAfterDoctype);
+      if (next == PrologStop::kStartTag) ParseInstance(true);
+      else if (next == PrologStop::kDeclaration) Report(ParseMsg::kBadInstanceStart, nullptr);
     }
-  } else if (found == 2 && !dtdOnly) {
+  } else if (found == PrologStop::kStartTag && !dtdOnly) {
     ParseInstance(doc_->DtdId() != nullptr);
   }
-  if (found) ApplyEntityRc(dtdOnly);
+  if (found != PrologStop::kEnd) ApplyEntityRc(dtdOnly);
   CloseAllInputs();
 }
 
@@ -143,15 +143,15 @@ std::unique_ptr<InStream> SgmlParser::OpenExtId(ExtId* entity, bool asError) {
       auto p = entity->GetPath();
       path = p ? *p : entity->Format();
     }
-    if (asError) Error(0, path.c_str());
-    else Warning(0, path.c_str());
+    if (asError) Report(ParseMsg::kCantOpenDocument, path.c_str());
+    else ReportAs(ParseSeverity::kWarning, ParseMsg::kCantOpenDocument, path.c_str());
   }
   return input;
 }
 
-void SgmlParser::Warning(int, const char*, intptr_t, intptr_t) {}
-
-void SgmlParser::Error(int, const char*, intptr_t, intptr_t) { stop_ = true; }
+void SgmlParser::OnMessage(ParseSeverity severity, ParseMsg, const char*, intptr_t, intptr_t) {
+  if (severity == ParseSeverity::kError) stop_ = true;
+}
 
 void SgmlParser::AddNidref(const char* element, const char* attribute) {
   NameTable& names = EngineNameTable();

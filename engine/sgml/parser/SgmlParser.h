@@ -26,6 +26,7 @@
 #include "sgml/parser/SdataMap.h"
 #include "sgml/resources/InStream.h"
 #include "sgml/resources/MemInStream.h"
+#include "sgml/parser/ParseMessages.h"
 
 namespace vm {
 
@@ -124,8 +125,19 @@ class SgmlParser {
   virtual void ParseInstance(bool hasDtd);
   virtual std::unique_ptr<InStream> OpenExtId(ExtId* entity, bool asError);
   virtual void OnSubsetOpened() {}
-  virtual void Warning(int number, const char* text, intptr_t a = 0, intptr_t b = 0);
-  virtual void Error(int number, const char* text, intptr_t a = 0, intptr_t b = 0);
+  // Reports a message with the severity its table entry gives; an error stops the parse.
+  void Report(ParseMsg message, const char* text = nullptr, intptr_t a = 0, intptr_t b = 0) {
+    ReportAs(FindParseMessage(ParseMsgNumber(message))->severity, message, text, a, b);
+  }
+  // The same where the grammar gives the message another severity (a DTD that cannot be
+  // resolved is an error for DOCTYPE's own identifier and a warning for a catalog guess).
+  void ReportAs(ParseSeverity severity, ParseMsg message, const char* text = nullptr,
+                intptr_t a = 0, intptr_t b = 0) {
+    OnMessage(severity, message, text, a, b);
+  }
+  // Where reports go. The base tells nobody and stops at an error.
+  virtual void OnMessage(ParseSeverity severity, ParseMsg message, const char* text, intptr_t a,
+                         intptr_t b);
   virtual void OnDocParamSystem(const char*) {}
   virtual void OnDocParamPublic(const char*) {}
   virtual ElementType* LoadDtdFor(const char* name);
@@ -189,14 +201,28 @@ class SgmlParser {
   void ApplyGlobalAttrs();
   void ApplyNidrefs();
 
+  // Where an instruction stands. The value is also the kind of the range mark that records it.
+  enum class PiContext : int {
+    kContent = 6,
+    kBeforeDoctype = 7,
+    kSubset = 8,
+    kAfterDoctype = 9,
+  };
+  // Where a scan of the prolog stopped.
+  enum class PrologStop : int {
+    kEnd = 0,          // the input ended, or an error stopped the parse
+    kDeclaration = 1,  // at "<!" and a declaration name (DOCTYPE, or a stray one)
+    kStartTag = 2,     // at the "<" of the first start tag
+  };
+
   // Prolog (SgmlParserProlog.cpp).
-  int ScanProlog(int context);
+  PrologStop ScanProlog(PiContext context);
   void SkipSgmlDecl();
   int ParseDecls(int stopChar);
   void ParseMarkedSection();
   void SkipIgnoredSection();
-  // Entered after "<?" in a context: 6 content, 7 before DOCTYPE, 8 in a subset, 9 after it.
-  void ReadPi(int context);
+  // Entered after "<?".
+  void ReadPi(PiContext context);
   void SetDocExtId(ExtId* entity);
   // Makes the DTD and the document when the parser was given none.
   void EnsureModel(ExtId* entity = nullptr);
@@ -333,7 +359,7 @@ class SgmlParser {
 
   // Instructions (SgmlParserPi.cpp).
   struct PrologPi {
-    int context;
+    PiContext context;
     std::string text;
   };
   // A TAGLINK or ATTLINK rule under "#ARCHFORM": kept by form, consulted by nothing.

@@ -39,7 +39,7 @@ void SgmlParser::WriteByteAtLimit(int c) {
       auto p = docExtId_->GetPath();
       path = p ? *p : docExtId_->Format();
     }
-    Error(0, path.c_str());
+    Report(ParseMsg::kCantOpenDocument, path.c_str());
     return;
   }
   text_->PutChar(static_cast<uint8_t>(c));
@@ -225,10 +225,10 @@ void SgmlParser::ParseMarkupInContent(bool recordEnd) {
     }
   } else if (c == '?') {
     FlushBlank();
-    ReadPi(6);
+    ReadPi(PiContext::kContent);
   } else if (c == '>') {
     if (!lastStarted_) {
-      Error(6, nullptr);
+      Report(ParseMsg::kEmptyOpenUnresolved, nullptr);
       return;
     }
     PushBack('>');
@@ -289,7 +289,7 @@ void SgmlParser::ParseContentMarkedSection() {
     if (stop_) return;
     if (!(ReservedNameFlags(code) & kReservedFlagStatus)) {
       commentsOn_ = paramRefsOn_ = false;
-      Error(32, name_.c_str());
+      Report(ParseMsg::kBadMarkedSectionSpec, name_.c_str());
       return;
     }
     status = code;
@@ -373,7 +373,7 @@ void SgmlParser::ParseReference() {
     int d = ReadContentChar();
     if (d != 0 && IsNameChar(static_cast<unsigned char>(d))) {
       if (name.size() >= kMaxName) {
-        Error(21, nullptr);
+        Report(ParseMsg::kBadToken, nullptr);
         return;
       }
       name.push_back(static_cast<char>(d));
@@ -384,7 +384,7 @@ void SgmlParser::ParseReference() {
   }
   Entity* entity = doc_->FindEntity(name.c_str());
   if (!entity) {
-    Warning(3, name.c_str());
+    Report(ParseMsg::kUndefinedEntity, name.c_str());
     PutChar('&');
     for (char w : name) PutChar(static_cast<unsigned char>(w));
     PutChar(';');
@@ -409,7 +409,7 @@ void SgmlParser::PutEntityText(Entity* entity, const std::string& name) {
   }
   // Each opening counts, so references that fan out and write nothing still end.
   if (++entityOpenings_ > kMaxEntityOpenings) {
-    Error(9, name.c_str());
+    Report(ParseMsg::kRecursiveEntity, name.c_str());
     return;
   }
   // The entity's content is read in place: the content loop reads on through its text, and its
@@ -424,7 +424,7 @@ void SgmlParser::PutSdataRef(const char* text) {
     SgmlHost* host = CurrentSgmlHost();
     NullSdataMap* map = host ? host->ActiveSdataMap() : nullptr;
     std::unique_ptr<SdataReplacement> answer = map ? map->Lookup(text) : nullptr;
-    if (!answer || !answer->text) Warning(5, text);
+    if (!answer || !answer->text) Report(ParseMsg::kCantResolveSdata, text);
     found = sdataAnswers_.emplace(text, std::move(answer)).first;
   }
   const SdataReplacement* entry = found->second.get();
@@ -441,7 +441,7 @@ void SgmlParser::PutSdataRef(const char* text) {
 void SgmlParser::PutDataEntityRef(Entity* entity) {
   Notation* notation = entity->GetNotation();
   if (!notation) {
-    Warning(49, entity->GetName());
+    Report(ParseMsg::kExpectedNotationEntity, entity->GetName());
     return;
   }
   ClearNoContent();
@@ -492,7 +492,7 @@ void SgmlParser::ParseCharReference() {
   else if (upper == "SPACE") PutChar(' ');
   else if (upper == "TAB") PutChar('\t');
   else {
-    Warning(7, name.c_str());
+    Report(ParseMsg::kUnallowedCharRef, name.c_str());
     if (value > 255) {
       // A reference beyond one byte stays as written.
       for (char w : "&#" + name + ";") PutChar(static_cast<unsigned char>(w));

@@ -25,7 +25,7 @@ bool IsLiteralDelimiter(int c) {
 
 void SgmlParser::ExpectDeclEnd() {
   if (stop_) return;
-  if (SkipSeparators() != '>') Error(45, nullptr);
+  if (SkipSeparators() != '>') Report(ParseMsg::kExpectedTagClose, nullptr);
 }
 
 void SgmlParser::ParseEntityDecl() {
@@ -38,7 +38,7 @@ void SgmlParser::ParseEntityDecl() {
   std::string entityName;
   if (c == '#') {
     if (ReadKeyword() != kReservedDefault) {
-      if (!stop_) Error(38, nullptr);
+      if (!stop_) Report(ParseMsg::kExpectedDefault, nullptr);
       return;
     }
     entityName = "#DEFAULT";
@@ -58,13 +58,13 @@ void SgmlParser::ParseEntityDecl() {
       return;
     }
     if (!(ReservedNameFlags(keyword) & kReservedFlagInternalType)) {
-      Error(24, name_.c_str());
+      Report(ParseMsg::kBadEntityValueSpec, name_.c_str());
       return;
     }
     type = keyword;
     c = SkipSeparators();
     if (!IsLiteralDelimiter(c)) {
-      Error(46, nullptr);
+      Report(ParseMsg::kExpectedQuote, nullptr);
       return;
     }
   }
@@ -93,13 +93,13 @@ void SgmlParser::ReadExternalEntity(const std::string& entityName, bool paramete
     int type = ReadKeyword();
     if (stop_) return;
     if (!(ReservedNameFlags(type) & kReservedFlagExternalType)) {
-      Error(23, name_.c_str());
+      Report(ParseMsg::kBadEntityType, name_.c_str());
       return;
     }
     entity->SetType(type);
     if (type != kReservedSubdoc) {
       if (!ReadName() || name_.empty()) {
-        if (!stop_) Error(45, nullptr);
+        if (!stop_) Report(ParseMsg::kExpectedTagClose, nullptr);
         return;
       }
       entity->SetNotation(DefineNotation(name_.c_str()));
@@ -111,7 +111,7 @@ void SgmlParser::ReadExternalEntity(const std::string& entityName, bool paramete
     c = SkipSeparators();
   }
   if (c != '>') {
-    Error(45, nullptr);
+    Report(ParseMsg::kExpectedTagClose, nullptr);
     return;
   }
   owned.release();
@@ -131,7 +131,7 @@ void SgmlParser::ReadDataAttrs(Entity* entity) {
     if (c == ']') break;
     PushBack(c);
     if (!ReadName() || name_.empty()) {
-      if (!stop_) Error(44, nullptr);
+      if (!stop_) Report(ParseMsg::kExpectedCloseBracket, nullptr);
       return;
     }
     std::string attr = name_;
@@ -172,7 +172,7 @@ void SgmlParser::ParseNotationDecl() {
   int keyword = ReadKeyword();
   if (stop_) return;
   if (keyword != kReservedPublic && keyword != kReservedSystem) {
-    Error(22, nullptr);
+    Report(ParseMsg::kBadPublicId, nullptr);
     return;
   }
   std::string systemId, publicId;
@@ -193,7 +193,7 @@ void SgmlParser::ParseShortrefDecl() {
     if (atEnd_) return;
     if (IsLiteralDelimiter(c)) ReadLiteral(c, false);
     else {
-      Warning(29, nullptr);
+      Report(ParseMsg::kBadShortref, nullptr);
       PushBack(c);
       if (!ReadName()) return;
       if (name_.empty()) ReadChar();  // a stray byte: step over it
@@ -207,7 +207,7 @@ void SgmlParser::ParseUsemapDecl() {
   int c = SkipSeparators();
   if (c == '#') {
     if (ReadKeyword() != kReservedEmpty) {
-      if (!stop_) Error(40, nullptr);
+      if (!stop_) Report(ParseMsg::kExpectedEmpty, nullptr);
       return;
     }
   } else {

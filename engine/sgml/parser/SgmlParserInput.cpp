@@ -35,7 +35,7 @@ int SgmlParser::OpenEntity(Entity* entity) {
   if (const char* text = entity->GetText()) {
     for (const Input& input : inputs_) {
       if (input.entity == entity) {
-        Error(9, entity->GetName());
+        Report(ParseMsg::kRecursiveEntity, entity->GetName());
         return 0;
       }
     }
@@ -54,12 +54,12 @@ int SgmlParser::OpenEntity(Entity* entity) {
   }
   ExtId* id = entity->GetExtId();
   if (!id) {
-    Warning(3, entity->GetName());
+    Report(ParseMsg::kUndefinedEntity, entity->GetName());
     return 0;
   }
   for (const Input& input : inputs_) {
     if (input.stream->Entity() == id) {
-      Error(9, entity->GetName());
+      Report(ParseMsg::kRecursiveEntity, entity->GetName());
       return 0;
     }
   }
@@ -68,7 +68,7 @@ int SgmlParser::OpenEntity(Entity* entity) {
     const char* what = id->GetPublicId();
     if (!what) what = id->GetSystemId();
     if (!what) what = entity->GetName();
-    Warning(4, what);
+    Report(ParseMsg::kCantResolveEntity, what);
     return 0;
   }
   PushInput(std::move(stream), entity);
@@ -108,7 +108,7 @@ int SgmlParser::ReadCharSlow() {
     CloseEntity();
     if (inputs_.empty()) {
       atEnd_ = true;
-      if (!endAllowed_) Error(51, nullptr);
+      if (!endAllowed_) Report(ParseMsg::kUnexpectedEof, nullptr);
       return last_ = 0;
     }
   } else if (inputs_.empty()) {
@@ -162,7 +162,7 @@ int SgmlParser::ReadDeclSpecial(int c) {
       int d = ReadChar();
       if (IsNameChar(static_cast<unsigned char>(d))) {
         if (name.size() >= kMaxName) {
-          Error(21, nullptr);
+          Report(ParseMsg::kBadToken, nullptr);
           return 0;
         }
         name.push_back(static_cast<char>(d));
@@ -172,7 +172,7 @@ int SgmlParser::ReadDeclSpecial(int c) {
       break;
     }
     if (Entity* entity = dtd_->FindEntity(name.c_str())) OpenEntity(entity);
-    else Warning(3, name.c_str());
+    else Report(ParseMsg::kUndefinedEntity, name.c_str());
   }
 }
 
@@ -220,7 +220,7 @@ bool SgmlParser::ReadNameInto(std::string& out, const unsigned char* map, bool r
       return !stop_;
     }
     if (out.size() >= kMaxName) {
-      Error(21, nullptr);
+      Report(ParseMsg::kBadToken, nullptr);
       return false;
     }
     out.push_back(static_cast<char>(mapped));
@@ -234,7 +234,7 @@ bool SgmlParser::ReadRawName() { return ReadNameInto(name_, nullptr, true); }
 int SgmlParser::ReadKeyword() {
   if (!ReadNameInto(name_, SgmlTables::UpperNameMap(), false)) return 0;
   if (name_.empty()) {
-    Error(21, nullptr);
+    Report(ParseMsg::kBadToken, nullptr);
     return 0;
   }
   return ReservedNameCode(name_);
@@ -318,7 +318,7 @@ void SgmlParser::ExpandReference(size_t limit) {
       std::unique_ptr<SdataReplacement> found = map ? map->Lookup(text) : nullptr;
       std::optional<std::string> replacement;
       if (found && found->text) replacement = *found->text;
-      else Warning(5, text);
+      else Report(ParseMsg::kCantResolveSdata, text);
       cached = sdataCache_.emplace(text, std::move(replacement)).first;
     }
     text = cached->second ? cached->second->c_str() : nullptr;
@@ -358,7 +358,7 @@ void SgmlParser::ReadExtIdLits(int keyword, std::string& systemId, std::string& 
   if (keyword == kReservedPublic) {
     int c = SkipSeparators();
     if (SgmlClassOf(static_cast<unsigned char>(c)) != kSgmlClassLiteral) {
-      Error(22, nullptr);
+      Report(ParseMsg::kBadPublicId, nullptr);
       return;
     }
     readId(c, publicId);
@@ -382,7 +382,7 @@ NameList* SgmlParser::ReadNameGroup() {
     c = SkipSeparators();
     if (SgmlClassOf(static_cast<unsigned char>(c)) == kSgmlClassConnector) continue;
     if (c != ')') {
-      Error(42, nullptr);
+      Report(ParseMsg::kExpectedCloseParen, nullptr);
       return nullptr;
     }
     return group.release();

@@ -104,7 +104,7 @@ void SgmlParser::ParseInstance(bool hasDtd) {
     const char* name = doctype ? doctype->GetName() : nullptr;
     ElementType* type = name ? dtd_->FindElemType(name) : nullptr;
     if (!type) {
-      Error(6, nullptr);
+      Report(ParseMsg::kEmptyOpenUnresolved, nullptr);
     } else {
       PushBack('>');
       ParseStartTag(type);
@@ -129,7 +129,7 @@ void SgmlParser::ParseInstance(bool hasDtd) {
 
 ElementType* SgmlParser::UndeclaredType() {
   // name_ holds the name.
-  if (!xml_) Warning(16, name_.c_str());
+  if (!xml_) Report(ParseMsg::kUndeclaredElement, name_.c_str());
   Atom* atom = InternName();
   ElementType* type = ElementType::FindOrCreate(dtd_->ElemTypes(), atom);
   atom->Release();
@@ -189,7 +189,7 @@ void SgmlParser::ParseStartTag(ElementType* type) {
   } else if (c == '<') {
     PushBack(c);
   } else if (c != '>') {
-    if (!stop_) Error(27, nullptr);
+    if (!stop_) Report(ParseMsg::kBadTagOpen, nullptr);
     return;
   }
   open_.back().tagFlags = tagFlags;
@@ -205,7 +205,7 @@ void SgmlParser::ParseStartTag(ElementType* type) {
   StartDeclaredContent(type, empty);
   if (stop_ || open_.empty() || open_.back().node != node) return;
   if (open_.size() > kMaxDepth) {
-    Error(13, nullptr);
+    Report(ParseMsg::kNestingTooDeep, nullptr);
     return;
   }
   if (!(tagFlags & kTagNet)) {
@@ -229,7 +229,7 @@ void SgmlParser::StartDeclaredContent(ElementType* type, bool empty) {
       ReadTextUntil(delimiter, content == kElemRcdata);
       if (stop_) return;
       if (!net && SkipSeparators() != '>') {
-        if (!stop_) Error(45, nullptr);
+        if (!stop_) Report(ParseMsg::kExpectedTagClose, nullptr);
         return;
       }
       empty = true;
@@ -257,7 +257,7 @@ ElemNode* SgmlParser::MakeNode(ElementType* type, std::vector<SpecValue>& values
   } else {
     return new (arena) AttrElemNode(type, start, array);
   }
-  if (id && !doc_->IdIndex()->Insert(&node->Key(), false)) Warning(19, id);
+  if (id && !doc_->IdIndex()->Insert(&node->Key(), false)) Report(ParseMsg::kDuplicateId, id);
   if (node->IsHotspot()) {
     const char* graphic = SgmlFindAttrValue("GRAPHIC", array, nullptr);
     Entity* entity = graphic ? doc_->FindEntity(graphic) : nullptr;
@@ -287,7 +287,7 @@ bool SgmlParser::ParseAttrSpec(AttrDefSet& defs, std::vector<SpecValue>& values,
     if (!failed && (c == 0 || !nameMap_[c])) break;
     if (!failed) failed = !ParseAttrValue(defs, values, flags);
     if (!failed && values.size() > kMaxTagValues) {
-      Error(11, nullptr);
+      Report(ParseMsg::kTooManyAttributes, nullptr);
       failed = true;
     }
     if (failed) {
@@ -309,7 +309,7 @@ bool SgmlParser::ParseAttrSpec(AttrDefSet& defs, std::vector<SpecValue>& values,
         continue;
       }
       if (def->DefaultKind() == kReservedRequired) {
-        Warning(18, def->NameText());
+        Report(ParseMsg::kMissingRequiredAttr, def->NameText());
         continue;
       }
       bool hasDefault = def->DefaultValue() && (def->DefaultKind() == 0 ||
@@ -325,7 +325,7 @@ bool SgmlParser::ParseAttrSpec(AttrDefSet& defs, std::vector<SpecValue>& values,
     }
   }
   if (values.size() > kMaxTagValues) {
-    Error(11, nullptr);
+    Report(ParseMsg::kTooManyAttributes, nullptr);
     return false;
   }
   return true;
@@ -364,10 +364,10 @@ bool SgmlParser::ParseAttrValue(AttrDefSet& defs, std::vector<SpecValue>& values
     }
   }
   if (!def) {
-    if (!xml_) Warning(15, name.c_str());
+    if (!xml_) Report(ParseMsg::kUndeclaredAttribute, name.c_str());
     def = AttrDefSet::AddUndeclared(defs, name.c_str(), *dtd_);
     if (!def) {
-      Error(11, nullptr);
+      Report(ParseMsg::kTooManyAttributes, nullptr);
       return false;
     }
   }
@@ -393,7 +393,7 @@ bool SgmlParser::ParseAttrValue(AttrDefSet& defs, std::vector<SpecValue>& values
       value = name;
     } else {
       PushBack(c);
-      if (!stop_) Error(47, nullptr);
+      if (!stop_) Report(ParseMsg::kExpectedEquals, nullptr);
       return false;
     }
   }
@@ -461,13 +461,13 @@ void SgmlParser::ParseEndTag() {
   }
   if (found == open_.size()) {
     ElementType* type = dtd_->FindElemType(name_.c_str());
-    if (!type || (type->Flags() & kElemContentMask) != kElemEmpty) Warning(20, name_.c_str());
+    if (!type || (type->Flags() & kElemContentMask) != kElemEmpty) Report(ParseMsg::kElementNotOpen, name_.c_str());
   } else {
     while (open_.size() > found && !stop_) CloseElement();
   }
   int c = SkipSeparators();
   if (c == '<') PushBack(c);
-  else if (c != '>' && !stop_) Error(28, nullptr);
+  else if (c != '>' && !stop_) Report(ParseMsg::kBadTagClose, nullptr);
 }
 
 void SgmlParser::DataEntityNode(Entity* entity) {
@@ -502,7 +502,7 @@ void SgmlParser::CheckEntityAttrs(const char* value) {
     if (i == start) continue;
     std::string name = names.substr(start, i - start);
     Entity* entity = doc_->FindEntity(name.c_str());
-    if (!entity) Warning(3, name.c_str());
+    if (!entity) Report(ParseMsg::kUndefinedEntity, name.c_str());
     else if (entity->GetExtId()) PutDataEntityRef(entity);
   }
 }

@@ -33,7 +33,7 @@ void SgmlParser::ParseElementDecl() {
     for (NameListItem* item = names->FirstItem(); item; item = item->NextItem()) {
       std::string full = std::string(item->Name()->Text()) + rank;
       if (full.size() > kMaxName) {
-        Error(21, nullptr);
+        Report(ParseMsg::kBadToken, nullptr);
         return;
       }
       ranked->Append(new NameListItem(full));
@@ -52,7 +52,7 @@ void SgmlParser::ParseElementContent(std::vector<ElementType*>& types) {
     if (c != '-') declFlags_ |= kElemOmitStart;
     c = SkipSeparators();
     if (!IsOmission(c)) {
-      Error(25, nullptr);
+      Report(ParseMsg::kBadOmission, nullptr);
       return;
     }
     if (c != '-') declFlags_ |= kElemOmitEnd;
@@ -69,7 +69,7 @@ void SgmlParser::ParseElementContent(std::vector<ElementType*>& types) {
     int keyword = ReadKeyword();
     if (stop_) return;
     if (!(ReservedNameFlags(keyword) & kReservedFlagContent)) {
-      Error(26, name_.c_str());
+      Report(ParseMsg::kBadContentSpec, name_.c_str());
       return;
     }
     model = new ContentModel(new ContentNameToken(std::string("#") + ReservedNameText(keyword)));
@@ -119,7 +119,7 @@ void SgmlParser::ReadExceptions(NameList** exclusions, NameList** inclusions) {
 void SgmlParser::ParseModelGroup() {
   // Entered after "(".
   if (groupDepth_ >= kMaxGroupDepth) {
-    Error(42, nullptr);
+    Report(ParseMsg::kExpectedCloseParen, nullptr);
     return;
   }
   ++groupDepth_;
@@ -135,7 +135,7 @@ void SgmlParser::ParseModelGroupBody() {
     c = SkipSeparators();
   } while (SgmlClassOf(static_cast<unsigned char>(c)) == kSgmlClassConnector);
   if (c != ')') {
-    Error(42, nullptr);
+    Report(ParseMsg::kExpectedCloseParen, nullptr);
     return;
   }
   c = ReadDeclChar();
@@ -146,7 +146,7 @@ void SgmlParser::ParseContentToken() {
   int c = SkipSeparators();
   if (c == '#') {
     if (ReadKeyword() != kReservedPcdata) {
-      if (!stop_) Error(37, nullptr);
+      if (!stop_) Report(ParseMsg::kExpectedPcdata, nullptr);
       return;
     }
     declFlags_ |= kElemCharData;
@@ -155,13 +155,13 @@ void SgmlParser::ParseContentToken() {
   } else if (c == '[') {
     if (!ReadName()) return;
     if (SkipSeparators() != ',') {
-      if (!stop_) Error(43, nullptr);
+      if (!stop_) Report(ParseMsg::kExpectedComma, nullptr);
       return;
     }
     SkipDataTagPattern();
     if (stop_) return;
     if (SkipSeparators() != ']') {
-      if (!stop_) Error(44, nullptr);
+      if (!stop_) Report(ParseMsg::kExpectedCloseBracket, nullptr);
       return;
     }
     declFlags_ |= kElemCharData;
@@ -169,7 +169,7 @@ void SgmlParser::ParseContentToken() {
     PushBack(c);
     if (!ReadName()) return;
     if (name_.empty()) {
-      Error(42, nullptr);
+      Report(ParseMsg::kExpectedCloseParen, nullptr);
       return;
     }
   }
@@ -185,20 +185,20 @@ void SgmlParser::SkipDataTagPattern() {
     do {
       c = SkipSeparators();
       if (!isLiteral(c)) {
-        if (!stop_) Error(50, nullptr);
+        if (!stop_) Report(ParseMsg::kBadDataTag, nullptr);
         return;
       }
       ReadLiteral(c, false);
       c = SkipSeparators();
     } while (c == '|' && !stop_);
     if (c != ')') {
-      if (!stop_) Error(42, nullptr);
+      if (!stop_) Report(ParseMsg::kExpectedCloseParen, nullptr);
       return;
     }
   } else if (isLiteral(c)) {
     ReadLiteral(c, false);
   } else {
-    if (!stop_) Error(50, nullptr);
+    if (!stop_) Report(ParseMsg::kBadDataTag, nullptr);
     return;
   }
   c = SkipSeparators();
@@ -208,7 +208,7 @@ void SgmlParser::SkipDataTagPattern() {
   }
   c = SkipSeparators();
   if (!isLiteral(c)) {
-    if (!stop_) Error(50, nullptr);
+    if (!stop_) Report(ParseMsg::kBadDataTag, nullptr);
     return;
   }
   ReadLiteral(c, false);
@@ -238,7 +238,7 @@ bool SgmlParser::ReadAttlistTarget(int& kind, NameList*& names) {
         if (keyword == kReservedAll) kind = kToNotationAll;
         else if (keyword == kReservedImplicit) kind = kToNotationImplicit;
         else {
-          Error(17, nullptr);
+          Report(ParseMsg::kExpectedAllOrImplicit, nullptr);
           return false;
         }
         return true;
@@ -251,7 +251,7 @@ bool SgmlParser::ReadAttlistTarget(int& kind, NameList*& names) {
       kind = kToElemImplicit;
       return true;
     } else {
-      Error(39, nullptr);
+      Report(ParseMsg::kExpectedNotation, nullptr);
       return false;
     }
   } else {
@@ -277,7 +277,7 @@ void SgmlParser::ParseAttlistDecl() {
     if (atEnd_) return;
     PushBack(c);
     if (defs.size() == kMaxAttlistDefs) {
-      Error(11, nullptr);
+      Report(ParseMsg::kTooManyAttributes, nullptr);
       return;
     }
     if (!ReadAttrDef(defs)) return;
@@ -310,7 +310,7 @@ void SgmlParser::MergeAttlist(int kind, NameList* names, AttrDefList* list) {
 bool SgmlParser::ReadAttrDef(std::vector<AttrDef*>& defs) {
   if (!ReadName()) return false;
   if (name_.empty()) {
-    Error(21, nullptr);
+    Report(ParseMsg::kBadToken, nullptr);
     return false;
   }
   Atom* attrName = InternName();
@@ -343,7 +343,7 @@ bool SgmlParser::ReadDeclaredValue(int& code, int& flags, NameList*& group) {
   if (keyword == kReservedNotation) {
     code = kReservedNotation;
     if (PeekNonSeparator() != '(') {
-      if (!stop_) Error(41, nullptr);
+      if (!stop_) Report(ParseMsg::kExpectedOpenParen, nullptr);
       return false;
     }
     group = ReadNameGroup();
@@ -351,7 +351,7 @@ bool SgmlParser::ReadDeclaredValue(int& code, int& flags, NameList*& group) {
   }
   uint16_t keywordFlags = ReservedNameFlags(keyword);
   if (!(keywordFlags & (kReservedFlagCdataValue | kReservedFlagSingleToken | kReservedFlagList))) {
-    Error(30, name_.c_str());
+    Report(ParseMsg::kBadAttrType, name_.c_str());
     return false;
   }
   code = keyword;
@@ -367,7 +367,7 @@ bool SgmlParser::ReadDefaultValue(int declared, int flags, int& kind, Atom*& val
     kind = ReadKeyword();
     if (stop_) return false;
     if (!(ReservedNameFlags(kind) & kReservedFlagDefault)) {
-      Error(31, name_.c_str());
+      Report(ParseMsg::kBadAttrDefault, name_.c_str());
       return false;
     }
     if (kind != kReservedFixed) return true;

@@ -66,11 +66,11 @@ void SgmlParser::EnterXmlMode() {
   for (const auto& entry : kPredefined) doc_->AddEntity(new InternalEntity(entry[0], 0, entry[1]));
 }
 
-void SgmlParser::ReadPi(int context) {
+void SgmlParser::ReadPi(PiContext context) {
   int64_t start = textPos_;
   std::string text;
   // The very first markup of a document may switch to XML mode: "xml" then a separator or "?".
-  if (context == 7 && !seenMarkup_ && inputs_.size() == 1 && OuterPosition() == 2) {
+  if (context == PiContext::kBeforeDoctype && !seenMarkup_ && inputs_.size() == 1 && OuterPosition() == 2) {
     static const char kXml[] = "xml";
     int c = 0;
     size_t matched = 0;
@@ -86,7 +86,7 @@ void SgmlParser::ReadPi(int context) {
   }
   seenMarkup_ = true;
   for (;;) {
-    int c = context == 6 ? ReadContentChar() : ReadChar();
+    int c = context == PiContext::kContent ? ReadContentChar() : ReadChar();
     if (stop_ || atEnd_) return;
     if (xml_ && c == '?') {
       int next = ReadChar();
@@ -100,10 +100,10 @@ void SgmlParser::ReadPi(int context) {
   }
   if (text.empty() || stop_) return;
   if (text.size() >= kPiTooLong) {
-    Error(12, nullptr);
+    Report(ParseMsg::kPiTooLong, nullptr);
     return;
   }
-  if (context == 6) {
+  if (context == PiContext::kContent) {
     ClearNoContent();
     for (unsigned char c : text) WriteByte(c < 33 ? ' ' : c);
     doc_->Marks().Append(new RangeMark(TextMark::kContentPi, start, textPos_));
@@ -118,7 +118,7 @@ void SgmlParser::WritePrologPis() {
     int64_t start = textPos_;
     for (unsigned char c : pi.text) WriteByte(c <= 32 || c >= 128 ? ' ' : c);
     if (textCapped_) return;
-    auto* mark = new RangeMark(pi.context, start, textPos_);
+    auto* mark = new RangeMark(static_cast<int>(pi.context), start, textPos_);
     doc_->Marks().Append(mark);
     if (!doc_->FirstPrologMark()) doc_->SetFirstPrologMark(mark);
   }

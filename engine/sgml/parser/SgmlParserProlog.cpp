@@ -21,16 +21,16 @@
 
 namespace vm {
 
-int SgmlParser::ScanProlog(int context) {
+SgmlParser::PrologStop SgmlParser::ScanProlog(PiContext context) {
   for (;;) {
-    if (stop_) return 0;
+    if (stop_) return PrologStop::kEnd;
     endAllowed_ = true;
     int c = SkipSeparators();
     endAllowed_ = false;
-    if (stop_ || atEnd_) return 0;
+    if (stop_ || atEnd_) return PrologStop::kEnd;
     if (c != '<') {
-      Error(8, nullptr);
-      return 0;
+      Report(ParseMsg::kSyntaxError, nullptr);
+      return PrologStop::kEnd;
     }
     c = ReadChar();
     if (c == '?') {
@@ -39,15 +39,15 @@ int SgmlParser::ScanProlog(int context) {
     }
     if (c != '!') {
       PushBack(c);
-      return 2;
+      return PrologStop::kStartTag;
     }
     // Comments are removed before the name is looked at: "-" is a name character.
     c = ReadDeclChar();
     if (c == '>') continue;
     if (IsSgmlSeparator(static_cast<unsigned char>(c))) {
       if (SkipSeparators() != '>') {
-        if (!stop_) Error(48, nullptr);
-        return 0;
+        if (!stop_) Report(ParseMsg::kOnlyCommentHere, nullptr);
+        return PrologStop::kEnd;
       }
       continue;
     }
@@ -57,14 +57,14 @@ int SgmlParser::ScanProlog(int context) {
       continue;
     }
     PushBack(c);
-    return 1;
+    return PrologStop::kDeclaration;
   }
 }
 
 void SgmlParser::SkipSgmlDecl() {
   if (!ReadName()) return;
   if (!(name_.size() == 4 && strncasecmp(name_.c_str(), "SGML", 4) == 0)) {
-    Error(35, nullptr);
+    Report(ParseMsg::kExpectedSgml, nullptr);
     return;
   }
   int quote = 0;
@@ -96,14 +96,14 @@ void SgmlParser::ParseDoctype() {
   commentsOn_ = paramRefsOn_ = true;
   if (!ReadName()) return;
   if (!(name_.size() == 7 && strncasecmp(name_.c_str(), "DOCTYPE", 7) == 0)) {
-    Error(36, nullptr);
+    Report(ParseMsg::kExpectedDoctype, nullptr);
     return;
   }
   std::string typeName;
   int c = SkipSeparators();
   if (c == '#') {
     if (ReadKeyword() != kReservedImplied) {
-      if (!stop_) Error(34, nullptr);
+      if (!stop_) Report(ParseMsg::kBadDoctype, nullptr);
       return;
     }
   } else {
@@ -120,7 +120,7 @@ void SgmlParser::ParseDoctype() {
     int keyword = ReadKeyword();
     if (stop_) return;
     if (keyword != kReservedPublic && keyword != kReservedSystem) {
-      Error(34, nullptr);
+      Report(ParseMsg::kBadDoctype, nullptr);
       return;
     }
     ReadExtIdLits(keyword, systemId, publicId);
@@ -145,10 +145,10 @@ void SgmlParser::ParseDoctype() {
       PushInput(std::move(subset));
       OnSubsetOpened();
     } else if (!xml_) {
-      Warning(1, !publicId.empty() ? publicId.c_str()
+      ReportAs(ParseSeverity::kWarning, ParseMsg::kCantResolveDtd, !publicId.empty() ? publicId.c_str()
                  : !systemId.empty() ? systemId.c_str() : typeName.c_str());
     }
-    if (ParseDecls('>') != '>' && !stop_) Error(45, nullptr);
+    if (ParseDecls('>') != '>' && !stop_) Report(ParseMsg::kExpectedTagClose, nullptr);
   } else {
     ExpectDeclEnd();
   }
@@ -165,16 +165,16 @@ int SgmlParser::ParseDecls(int stopChar) {
     if (stop_ || atEnd_) return 0;
     if (c != '<') {
       if (c == stopChar) return c;
-      Error(33, nullptr);
+      Report(ParseMsg::kDtdSyntaxError, nullptr);
       return 0;
     }
     c = ReadChar();
     if (c == '?') {
-      ReadPi(8);
+      ReadPi(PiContext::kSubset);
       continue;
     }
     if (c != '!') {
-      Error(33, nullptr);
+      Report(ParseMsg::kDtdSyntaxError, nullptr);
       return 0;
     }
     c = ReadDeclChar();
@@ -185,7 +185,7 @@ int SgmlParser::ParseDecls(int stopChar) {
     if (c == '>') continue;
     if (IsSgmlSeparator(static_cast<unsigned char>(c))) {
       if (SkipSeparators() != '>' && !stop_) {
-        Error(33, nullptr);
+        Report(ParseMsg::kDtdSyntaxError, nullptr);
         return 0;
       }
       continue;
@@ -201,7 +201,7 @@ int SgmlParser::ParseDecls(int stopChar) {
       case kDeclUsemap: ParseUsemapDecl(); break;
       case kDeclEor: ExpectDeclEnd(); break;
       default:
-        if (!stop_) Error(33, nullptr);
+        if (!stop_) Report(ParseMsg::kDtdSyntaxError, nullptr);
         return 0;
     }
   }
@@ -218,7 +218,7 @@ void SgmlParser::ParseMarkedSection() {
     int keyword = ReadKeyword();
     if (stop_) return;
     if (!(ReservedNameFlags(keyword) & kReservedFlagStatus)) {
-      Error(32, name_.c_str());
+      Report(ParseMsg::kBadMarkedSectionSpec, name_.c_str());
       return;
     }
     status = keyword;
@@ -228,21 +228,21 @@ void SgmlParser::ParseMarkedSection() {
     return;
   }
   if (sectionDepth_ >= kMaxSectionDepth) {
-    Error(44, nullptr);
+    Report(ParseMsg::kExpectedCloseBracket, nullptr);
     return;
   }
   ++sectionDepth_;
   int end = ParseDecls(']');
   --sectionDepth_;
   if (end != ']') {
-    if (!stop_) Error(44, nullptr);
+    if (!stop_) Report(ParseMsg::kExpectedCloseBracket, nullptr);
     return;
   }
   if (ReadDeclChar() != ']') {
-    if (!stop_) Error(44, nullptr);
+    if (!stop_) Report(ParseMsg::kExpectedCloseBracket, nullptr);
     return;
   }
-  if (ReadDeclChar() != '>' && !stop_) Error(45, nullptr);
+  if (ReadDeclChar() != '>' && !stop_) Report(ParseMsg::kExpectedTagClose, nullptr);
 }
 
 void SgmlParser::SkipIgnoredSection() {
@@ -289,12 +289,12 @@ ElementType* SgmlParser::LoadDtdFor(const char* name) {
     id->Release();
   }
   if (failed) {
-    Error(1, name);
+    Report(ParseMsg::kCantResolveDtd, name);
     return nullptr;
   }
   answer = dtd_->FindElemType(name);
   if (!answer) {
-    if (!xml_) Warning(16, name);
+    if (!xml_) Report(ParseMsg::kUndeclaredElement, name);
     CountedRef<Atom> atom = CountedRef<Atom>::Adopt(Atom::Intern(EngineNameTable(), name));
     answer = ElementType::FindOrCreate(dtd_->ElemTypes(), atom.Get());
     answer->SetFlags(kElemCharData);
