@@ -166,5 +166,35 @@ TEST_F(SgmlParserReport, InstanceBegins) {
   EXPECT_EQ(recorder.records[0].location, "#TEXTENTITY");
 }
 
+// The message table: the numbers and texts hosts keep texts of their own for, and the severities
+// the parser reports them with.
+TEST(ParseMessageTable, NumbersTextsAndSeverities) {
+  struct Row {
+    ParseMsg message;
+    int number;
+    ParseSeverity severity;
+    const char* argument;
+    const char* text;
+  } rows[] = {
+      {ParseMsg::kCantOpenDocument, 0, ParseSeverity::kError, "d.sgm", "Can't open document 'd.sgm'"},
+      {ParseMsg::kUndefinedEntity, 3, ParseSeverity::kWarning, "e", "Undefined entity: 'e'"},
+      {ParseMsg::kBadToken, 21, ParseSeverity::kError, nullptr, "Bad Token"},
+      {ParseMsg::kExpectedQuote, 46, ParseSeverity::kError, nullptr, "Expected '\"' or \"'\""},
+      {ParseMsg::kUnexpectedEof, 51, ParseSeverity::kError, nullptr, "Unexpected EOF"},
+      {ParseMsg::kParsing, 53, ParseSeverity::kProgress, "a.dtd", "Parsing 'a.dtd'"},
+  };
+  for (const Row& row : rows) {
+    const ParseMessageInfo* info = FindParseMessage(row.number);
+    ASSERT_NE(info, nullptr) << row.number;
+    EXPECT_EQ(info->message, row.message);
+    EXPECT_EQ(info->severity, row.severity) << info->name;
+    EXPECT_EQ(ParseMessageText(row.number, row.argument), row.text);
+  }
+  EXPECT_EQ(ParseMessageTable().size(), 54u);
+  EXPECT_EQ(FindParseMessage(54), nullptr);
+  EXPECT_EQ(FindParseMessage(-1), nullptr);
+  EXPECT_EQ(ParseMessageText(54, "x"), "");
+}
+
 }  // namespace
 }  // namespace vm
