@@ -165,5 +165,30 @@ TEST_F(SgmlDocTest, ElementTypeUsesHoldTheirTypesUntilTheDocumentGoes) {
   EXPECT_EQ(p->UseCount(), 1u);
 }
 
+// A copy starts at its own range: copying every paragraph of a document looks at a number of marks
+// linear in its size (a walk from the first mark each time made it quadratic).
+TEST_F(SgmlDocTest, CopyingEveryRunLooksAtMarksLinearInTheDocument) {
+  auto visitsFor = [](int paragraphs) {
+    Dtd* dtd = new Dtd;
+    SgmlDoc* doc = new SgmlDoc;
+    std::string description = "<D>";
+    for (int i = 0; i < paragraphs; ++i) description += "<P>a{LF}b{TAB}c{PI:x}d</P>";
+    test::BuildDoc(*dtd, *doc, description + "</D>");
+    char buffer[64];
+    int copied = 0;
+    for (ElemNode* p = doc->Root()->FirstChild(); p; p = p->NextSibling(), ++copied)
+      doc->CopyText(buffer, p->Start(), p->End());
+    EXPECT_EQ(copied, paragraphs);
+    uint64_t visits = doc->CopyMarkVisits();
+    doc->Release();
+    dtd->Release();
+    return visits;
+  };
+  const uint64_t small = visitsFor(500);
+  const uint64_t large = visitsFor(1000);
+  EXPECT_GE(small, 500u * 3);
+  EXPECT_LE(large, 2 * small + 8);
+}
+
 }  // namespace
 }  // namespace vm

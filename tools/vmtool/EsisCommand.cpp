@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ToolSupport.h"
@@ -37,28 +38,62 @@ struct Options {
   bool allAttrs = false;
 };
 
-// Escaped like ESIS data: backslash doubled, line ends as \n, other non-printing bytes octal.
-std::string Escape(const std::string& text) {
-  std::string out;
-  for (unsigned char c : text) {
-    if (c == '\\') {
-      out += "\\\\";
-    } else if (c == '\n') {
-      out += "\\n";
-    } else if (c < 32 || c == 127) {
-      char octal[8];
-      std::snprintf(octal, sizeof octal, "\\%03o", c);
-      out += octal;
-    } else {
-      out.push_back(static_cast<char>(c));
-    }
-  }
-  return out;
-}
+// Standard output through one buffer: a dump of a large document is millions of short lines.
+class Writer {
+ public:
+  Writer() { buffer_.reserve(kFlushAt + 4096); }
+  ~Writer() { Flush(); }
+  Writer(const Writer&) = delete;
+  Writer& operator=(const Writer&) = delete;
 
+  Writer& operator<<(char c) {
+    buffer_.push_back(c);
+    return *this;
+  }
+  Writer& operator<<(std::string_view text) {
+    buffer_.append(text);
+    if (buffer_.size() >= kFlushAt) Flush();
+    return *this;
+  }
+  Writer& operator<<(uint32_t number) {
+    char digits[16];
+    int n = std::snprintf(digits, sizeof digits, "%u", number);
+    return *this << std::string_view(digits, static_cast<size_t>(n));
+  }
+  // Escaped like ESIS data: backslash doubled, line ends as \n, other non-printing bytes octal.
+  Writer& Escaped(std::string_view text) {
+    for (unsigned char c : text) {
+      if (c == '\\') {
+        buffer_ += "\\\\";
+      } else if (c == '\n') {
+        buffer_ += "\\n";
+      } else if (c < 32 || c == 127) {
+        char octal[8];
+        std::snprintf(octal, sizeof octal, "\\%03o", c);
+        buffer_ += octal;
+      } else {
+        buffer_.push_back(static_cast<char>(c));
+      }
+    }
+    if (buffer_.size() >= kFlushAt) Flush();
+    return *this;
+  }
+  void Flush() {
+    if (!buffer_.empty()) std::fwrite(buffer_.data(), 1, buffer_.size(), stdout);
+    buffer_.clear();
+  }
+
+ private:
+  static constexpr size_t kFlushAt = 1 << 16;
+  std::string buffer_;
+};
+
+// One pass over the tree; the instructions in content are met in position order, so a cursor
+// over them replaces a search per data run.
 class Printer {
  public:
-  Printer(SgmlDoc& doc, const Options& options) : doc_(doc), options_(options) {
+  Printer(SgmlDoc& doc, const Options& options, Writer& out)
+      : doc_(doc), options_(options), out_(out) {
     for (TextMark* m = doc.Marks().First(); m; m = m->NextMark())
       if (m->Kind() == TextMark::kContentPi) pis_.push_back(m);
     std::stable_sort(pis_.begin(), pis_.end(), [](TextMark* a, TextMark* b) {
@@ -66,23 +101,30 @@ class Printer {
     });
   }
 
-  void Element(const ElemNode* node) {
-    const char* name = node->TypeNameText();
-    if (name[0] == '#' && node->GetEntity()) {
-      std::printf("&%s\n", node->GetEntity()->GetName());
-      return;
+  // Iterative: documents may nest deeper than the stack allows.
+  void Tree(const ElemNode* root) {
+    struct Open {
+      const ElemNode* node;
+      const ElemNode* next;  // the child to print next
+      int64_t at;            // where the text not yet printed starts
+    };
+    std::vector<Open> stack;
+    if (!Start(root)) return;
+    stack.push_back({root, root->FirstChild(), root->Start()});
+    while (!stack.empty()) {
+      Open& top = stack.back();
+      if (!top.next) {
+        Data(top.at, top.node->End());
+        out_ << ')' << top.node->TypeNameText() << '\n';
+        stack.pop_back();
+        continue;
+      }
+      const ElemNode* child = top.next;
+      top.next = child->NextSibling();
+      Data(top.at, child->Start());
+      top.at = std::max<int64_t>(top.at, child->End());
+      if (Start(child)) stack.push_back({child, child->FirstChild(), child->Start()});
     }
-    if (options_.positions) std::printf("(%s %u %u\n", name, node->Start(), node->End());
-    else std::printf("(%s\n", name);
-    Attributes(node);
-    int64_t at = node->Start();
-    for (const ElemNode* child = node->FirstChild(); child; child = child->NextSibling()) {
-      Data(at, child->Start());
-      Element(child);
-      at = std::max<int64_t>(at, child->End());
-    }
-    Data(at, node->End());
-    std::printf(")%s\n", name);
   }
 
   // The text store's bytes, as written.
@@ -104,51 +146,84 @@ class Printer {
   }
 
  private:
+  // The start line and attributes; false for a data entity's node, which is one line and has no
+  // content to print.
+  bool Start(const ElemNode* node) {
+    const char* name = node->TypeNameText();
+    if (name[0] == '#' && node->GetEntity()) {
+      out_ << '&' << node->GetEntity()->GetName() << '\n';
+      return false;
+    }
+    out_ << '(' << name;
+    if (options_.positions) out_ << ' ' << node->Start() << ' ' << node->End();
+    out_ << '\n';
+    Attributes(node);
+    return true;
+  }
+
   void Attributes(const ElemNode* node) {
     if (options_.allAttrs) {
       const AttrDefSet& set = node->Type()->Attrs();
       for (size_t i = 0; AttrDef* def = set.GetAt(i); ++i) {
         const char* value = node->GetAttr(def->NameText());
-        std::printf("A%s %s\n", def->NameText(), value ? Escape(value).c_str() : "IMPLIED");
+        out_ << 'A' << def->NameText() << ' ';
+        if (value) out_.Escaped(value);
+        else out_ << "IMPLIED";
+        out_ << '\n';
       }
       return;
     }
-    for (AttrValue* const* v = node->GetAttrs(); v && *v; ++v)
-      std::printf("A%s %s\n", (*v)->NameText(), Escape((*v)->ValueText()).c_str());
+    for (AttrValue* const* v = node->GetAttrs(); v && *v; ++v) {
+      out_ << 'A' << (*v)->NameText() << ' ';
+      out_.Escaped((*v)->ValueText()) << '\n';
+    }
   }
 
   // The text [from, to), with the instructions in content at their places.
   void Data(int64_t from, int64_t to) {
     while (from < to) {
-      auto pi = std::find_if(pis_.begin(), pis_.end(), [&](TextMark* m) {
-        return m->Position() >= from && m->Position() < to;
-      });
-      int64_t stop = pi == pis_.end() ? to : (*pi)->Position();
+      while (nextPi_ < pis_.size() && pis_[nextPi_]->Position() < from) ++nextPi_;
+      TextMark* pi = nextPi_ < pis_.size() && pis_[nextPi_]->Position() < to ? pis_[nextPi_]
+                                                                               : nullptr;
+      int64_t stop = pi ? pi->Position() : to;
       std::string data = Text(from, stop);
-      if (!data.empty()) std::printf("-%s\n", Escape(data).c_str());
-      if (pi == pis_.end()) return;
-      std::printf("?%s\n", Escape(Raw((*pi)->Position(), (*pi)->End())).c_str());
-      from = (*pi)->End();
+      if (!data.empty()) {
+        out_ << '-';
+        out_.Escaped(data) << '\n';
+      }
+      if (!pi) return;
+      out_ << '?';
+      out_.Escaped(Raw(pi->Position(), pi->End())) << '\n';
+      from = pi->End();
     }
   }
 
   SgmlDoc& doc_;
   const Options& options_;
+  Writer& out_;
   std::vector<TextMark*> pis_;
+  size_t nextPi_ = 0;
 };
 
 void PrintDoc(SgmlDoc& doc, const Options& options) {
-  Printer printer(doc, options);
-  if (doc.Root()) printer.Element(doc.Root());
+  Writer out;
+  Printer printer(doc, options, out);
+  if (doc.Root()) printer.Tree(doc.Root());
   for (TextMark* m = doc.Marks().First(); m; m = m->NextMark()) {
-    if (m->Kind() >= TextMark::kPrologPiBefore && m->Kind() <= TextMark::kPrologPiAfter)
-      std::printf("P%d %s\n", m->Kind(), Escape(printer.Raw(m->Position(), m->End())).c_str());
+    if (m->Kind() >= TextMark::kPrologPiBefore && m->Kind() <= TextMark::kPrologPiAfter) {
+      out << 'P' << static_cast<uint32_t>(m->Kind()) << ' ';
+      out.Escaped(printer.Raw(m->Position(), m->End())) << '\n';
+    }
   }
   if (options.marks) {
     for (TextMark* m = doc.Marks().First(); m; m = m->NextMark())
-      std::printf("M%d %u %u\n", m->Kind(), m->Position(), m->End());
+      out << 'M' << static_cast<uint32_t>(m->Kind()) << ' ' << m->Position() << ' ' << m->End()
+          << '\n';
   }
-  if (doc.Title()) std::printf("T%s\n", Escape(doc.Title()).c_str());
+  if (doc.Title()) {
+    out << 'T';
+    out.Escaped(doc.Title()) << '\n';
+  }
 }
 
 int Usage(const char* command) {

@@ -261,22 +261,23 @@ int64_t SgmlDoc::CopyText(char* buffer, int64_t from, int64_t to) const {
   from = std::max<int64_t>(from, 0);
   to = std::min<int64_t>(to, textLength_);
   if (!text_ || from >= to) return 0;
-  TextMark* mark = marks_.First();
-  while (mark && mark->End() <= from) mark = mark->NextMark();
-  TextMark* cursor = mark;
-  while (cursor && cursor->Position() < from) cursor = cursor->NextMark();
+  // Both walks start where the range does, so a copy costs what it copies, not the marks before.
+  TextMark* mark = marks_.FirstEndingAfter(from);
+  TextMark* cursor = marks_.FirstAtOrAfter(from);
   int64_t count = 0;
   auto copy = [&](int64_t a, int64_t b) {
     char* out = buffer + count;
     CopyRun(out, a, b);
     count += b - a;
     for (; cursor && cursor->Position() < b; cursor = cursor->NextMark()) {
+      ++copyMarkVisits_;
       if (cursor->Position() < a) continue;
       if (cursor->Kind() == TextMark::kLineEnd) out[cursor->Position() - a] = '\n';
       if (cursor->Kind() == TextMark::kTab) out[cursor->Position() - a] = '\t';
     }
   };
   for (; mark && mark->Position() < to; mark = mark->NextMark()) {
+    ++copyMarkVisits_;
     int kind = mark->Kind();
     if (kind != TextMark::kEntityRef && kind != TextMark::kContentPi) continue;
     if (from < mark->Position()) copy(from, mark->Position());

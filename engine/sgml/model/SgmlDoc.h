@@ -148,6 +148,9 @@ class SgmlDoc : public EntityResource {
   // references and processing instructions left out); answers the bytes written. No NUL. The
   // range is clipped to the text.
   int64_t CopyText(char* buffer, int64_t from, int64_t to) const;
+  // How many marks the copies have looked at since the document was made: a copy looks only at
+  // the marks of its own range.
+  uint64_t CopyMarkVisits() const { return copyMarkVisits_; }
   ElemTypeUse* FirstElementType() const { return static_cast<ElemTypeUse*>(typeUses_.First()); }
   // Upper-cases the text in place while fold names is 1.
   char* FoldName(char* text) const;
@@ -203,6 +206,7 @@ class SgmlDoc : public EntityResource {
   std::unique_ptr<HashTable> idIndex_;
   TextMark* firstPrologMark_ = nullptr;
   TextMarkList marks_;
+  mutable uint64_t copyMarkVisits_ = 0;
   LocationIndex locations_;
   LinkRuleTable linkRules_;
   StyleSpecList styleSpecs_;

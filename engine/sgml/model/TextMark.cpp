@@ -1,6 +1,8 @@
 // Text marks and the document's mark list.
 #include "sgml/model/TextMark.h"
 
+#include <algorithm>
+
 #include "core/EngineFatal.h"
 #include "core/EngineMessages.h"
 #include "sgml/model/AttrDefSet.h"
@@ -82,22 +84,50 @@ void SdataMarkRecord::SetRange(int64_t position, int64_t end) {
 void TextMarkList::Append(TextMark* mark) {
   SList::InsertAfter(last_, mark);
   last_ = mark;
+  Changed();
 }
 
 void TextMarkList::InsertAfter(TextMark* at, TextMark* mark) {
   SList::InsertAfter(at, mark);
   if (at == last_) last_ = mark;
+  Changed();
 }
 
 TextMark* TextMarkList::RemoveAfter(TextMark* previous) {
   auto* mark = static_cast<TextMark*>(SList::RemoveAfter(previous));
   if (mark == last_) last_ = previous;
+  Changed();
   return mark;
 }
 
 void TextMarkList::DeleteAll() {
   SList::DeleteAll();
   last_ = nullptr;
+  Changed();
+}
+
+void TextMarkList::BuildIndex() const {
+  uint32_t furthest = 0;
+  for (TextMark* mark = First(); mark; mark = mark->NextMark()) {
+    furthest = std::max(furthest, mark->End());
+    byPosition_.push_back(mark);
+    endsSoFar_.push_back(furthest);
+  }
+}
+
+TextMark* TextMarkList::FirstEndingAfter(int64_t position) const {
+  if (byPosition_.empty()) BuildIndex();
+  auto found = std::upper_bound(endsSoFar_.begin(), endsSoFar_.end(), position,
+                                [](int64_t p, uint32_t end) { return p < int64_t{end}; });
+  if (found == endsSoFar_.end()) return nullptr;
+  return byPosition_[static_cast<size_t>(found - endsSoFar_.begin())];
+}
+
+TextMark* TextMarkList::FirstAtOrAfter(int64_t position) const {
+  if (byPosition_.empty()) BuildIndex();
+  auto found = std::lower_bound(byPosition_.begin(), byPosition_.end(), position,
+                                [](const TextMark* mark, int64_t p) { return mark->Position() < p; });
+  return found == byPosition_.end() ? nullptr : *found;
 }
 
 const char* EntityDataAttr(const Entity* entity, const char* name) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "core/SList.h"
 
@@ -135,8 +136,28 @@ class TextMarkList : public SList {
   TextMark* RemoveAfter(TextMark* previous);
   void DeleteAll();
 
+  // Lookups by position, for copying and showing text a range at a time. The first mark in list
+  // order that ends after the position (a range that starts before it may still cover it), and
+  // the first that starts at or after it; none past the last. Both search an index that the
+  // first lookup after a change builds, so a lookup costs O(log marks) rather than a walk from
+  // the first mark.
+  TextMark* FirstEndingAfter(int64_t position) const;
+  TextMark* FirstAtOrAfter(int64_t position) const;
+
  private:
+  void Changed() {
+    if (!byPosition_.empty()) {
+      byPosition_.clear();
+      endsSoFar_.clear();
+    }
+  }
+  void BuildIndex() const;
+
   TextMark* last_ = nullptr;
+  // The marks in list order, and for each the largest end of it and every mark before it: that
+  // prefix maximum only grows, so the first mark ending after a position is a binary search.
+  mutable std::vector<TextMark*> byPosition_;
+  mutable std::vector<uint32_t> endsSoFar_;
 };
 
 // The position unchanged when it fits the 24 bits of a mark; else the engine's fatal error.
