@@ -120,7 +120,7 @@ std::string EngineApp::Setting(const char* key, const std::string& fallback) {
 void EngineApp::SetTempHome(const std::string& path) {
   // A folder that is missing or not writable would make every page-out fatal: a private folder
   // stands in for it.
-  tempHome_ = TempFolder::Choose(path);
+  tempHome_ = sys::TempFolder::Choose(path);
   hasTempHome_ = true;
 }
 

@@ -100,7 +100,7 @@ class EngineApp : public EngineContext {
   std::string title_;
   Catalog* catalog_ = nullptr;
   EntityRc* entityRc_ = nullptr;
-  TempFolder tempHome_;
+  sys::TempFolder tempHome_;
   bool hasTempHome_ = false;
   WindowMap windowMap_;
   DialogMap dialogMap_;

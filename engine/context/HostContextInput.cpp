@@ -32,7 +32,7 @@ std::optional<std::string> NameOf(ExtId* entity, const char* path) {
 
 // Only regular files count: a folder or a FIFO named by a document or a host is no entity.
 bool IsRegularFile(const char* path) {
-  std::optional<std::string> mapped = MapFilePath(path);
+  std::optional<std::string> mapped = sys::MapFilePath(path);
   struct stat st {};
   return mapped && stat(mapped->c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
@@ -64,7 +64,7 @@ std::optional<std::string> NewCopyName(const std::string& ext) {
   CoreContext* context = CurrentContext();
   const char* home = context ? context->GetTempHome() : nullptr;
   if (!home) return std::nullopt;
-  std::optional<std::string> folder = MapFilePath(home);
+  std::optional<std::string> folder = sys::MapFilePath(home);
   if (!folder) return std::nullopt;
   uint32_t& counter = LibraryTempCounters().copies;
   for (;;) {

@@ -89,7 +89,7 @@ int OpenRegular(const std::string& path, int openFlags) {
 
 std::unique_ptr<FileStream> FileOpen(const char* path, int flags) {
   if (path == nullptr) return nullptr;
-  std::optional<std::string> mapped = MapFilePath(path);
+  std::optional<std::string> mapped = sys::MapFilePath(path);
   if (!mapped) return nullptr;
   int openFlags;
   bool canRead = false;
@@ -117,7 +117,7 @@ std::unique_ptr<FileStream> FileOpen(const char* path, int flags) {
 
 time_t FileModTime(const char* path) {
   if (path == nullptr) return 0;
-  std::optional<std::string> mapped = MapFilePath(path);
+  std::optional<std::string> mapped = sys::MapFilePath(path);
   struct stat st;
   if (!mapped || stat(mapped->c_str(), &st) != 0) return 0;
   return st.st_mtime;
@@ -125,7 +125,7 @@ time_t FileModTime(const char* path) {
 
 int FileAccessMode(const char* path) {
   if (path == nullptr) return 0;
-  std::optional<std::string> mapped = MapFilePath(path);
+  std::optional<std::string> mapped = sys::MapFilePath(path);
   struct stat st;
   if (!mapped || stat(mapped->c_str(), &st) != 0) return 0;
   // The read-only attribute is a property of the file, not of who asks: root sees it too.
@@ -134,7 +134,7 @@ int FileAccessMode(const char* path) {
 
 int FileDelete(const char* path) {
   if (path == nullptr) return 0;
-  std::optional<std::string> mapped = MapFilePath(path);
+  std::optional<std::string> mapped = sys::MapFilePath(path);
   if (!mapped) return 0;
   return unlink(mapped->c_str()) == 0 ? 1 : 0;
 }

@@ -83,7 +83,7 @@ OutFile::~OutFile() {
 
 bool OutFile::OpenAtomic(const char* path) {
   if (path == nullptr) return false;
-  std::optional<std::string> mapped = MapFilePath(path);
+  std::optional<std::string> mapped = sys::MapFilePath(path);
   if (!mapped || mapped->empty()) return false;
   target_ = FollowLinks(std::move(*mapped));
   struct stat st;

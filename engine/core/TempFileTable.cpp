@@ -24,7 +24,7 @@ TempCounters& LibraryTempCounters() {
 
 std::string MakeTempFileName(const char* tempHome, uint8_t runByte, uint32_t& counter) {
   // The folder is mapped once; each try then touches only its own name.
-  std::optional<std::string> folder = MapFilePath(tempHome);
+  std::optional<std::string> folder = sys::MapFilePath(tempHome);
   for (;;) {
     std::string name = StrFormatted("%s%c%02x-%04x.tmp", tempHome, '/', runByte, counter);
     std::string leaf = name.substr(std::strlen(tempHome));

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-namespace vm {
+namespace vm::sys {
 namespace {
 
 unsigned char FoldAscii(unsigned char c) {
@@ -106,4 +106,4 @@ std::optional<std::string> MapFilePath(std::string_view name) {
   return ResolveFolded(path);
 }
 
-}  // namespace vm
+}  // namespace vm::sys

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace vm {
+namespace vm::sys {
 
 // True for the engine's virtual names ("VM-TEXT:", "VM-PROC:", "VM-BIN:" and what follows).
 // They are keys of the engine's own tables and never name a file.
@@ -26,4 +26,4 @@ bool IsDriveName(std::string_view name);
 // pass through. Names are bytes; nothing is converted.
 std::optional<std::string> MapFilePath(std::string_view name);
 
-}  // namespace vm
+}  // namespace vm::sys

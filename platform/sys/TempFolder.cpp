@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-namespace vm {
+namespace vm::sys {
 namespace {
 
 bool IsUsableFolder(const std::string& path) {
@@ -83,4 +83,4 @@ void TempFolder::Release() {
   path_.clear();
 }
 
-}  // namespace vm
+}  // namespace vm::sys

@@ -3,7 +3,7 @@
 
 #include <string>
 
-namespace vm {
+namespace vm::sys {
 
 // Holds the temporary folder of an engine. A private folder made by Choose belongs to the object:
 // releasing it removes the folder, together with the regular files (and links, never followed)
@@ -36,4 +36,4 @@ class TempFolder {
   bool private_ = false;
 };
 
-}  // namespace vm
+}  // namespace vm::sys

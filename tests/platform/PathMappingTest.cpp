@@ -11,7 +11,7 @@
 
 #include "support/ScratchDir.h"
 
-namespace vm {
+namespace vm::sys {
 namespace {
 
 class PathMappingTest : public ::testing::Test {
@@ -73,4 +73,4 @@ TEST(PathMapping, VirtualAndDriveNamesHaveNoFile) {
 }
 
 }  // namespace
-}  // namespace vm
+}  // namespace vm::sys

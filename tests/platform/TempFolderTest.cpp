@@ -11,7 +11,7 @@
 #include "support/EnvOverride.h"
 #include "support/ScratchDir.h"
 
-namespace vm {
+namespace vm::sys {
 namespace {
 
 // Points $TMPDIR at a scratch folder for one test and puts it back afterwards.
@@ -74,4 +74,4 @@ TEST_F(TempFolderTest, NotWritableFolderGivesPrivateFolder) {
 }
 
 }  // namespace
-}  // namespace vm
+}  // namespace vm::sys
