@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "core/HostCall.h"
+#include "core/EntryGuard.h"
 #include "core/HostContext.h"
 #include "wnd/Cursor.h"
 

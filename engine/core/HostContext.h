@@ -36,36 +36,45 @@ class HostContext : public EngineApp {
   // Event 16 first; the message box only when the host answers 0.
   int ShowMessage(int number, intptr_t arg1, intptr_t arg2, intptr_t arg3, intptr_t arg4) override;
 
-  // The operations the host is asked about first (the event named); on 0 the engine's own.
-  // Every handle made for an event is unlocked right after it.
-  int ShowNoteDlgForAnchor(VmWord owner, WebAnchor* anchor, int flag) override;  // 19
-  int ShowLinkDlgForAnchor(VmWord owner, WebAnchor* anchor) override;            // 20
-  int GotoAnchor(DocView* view, WebAnchor* source, WebAnchor* target) override;  // 40
+  // The operations the host is asked about first, through the events named; on 0 the engine's
+  // own. Every handle made for an event is unlocked right after it.
+  // Annotation and link dialogs, going to anchors: VM_EV_NOTE_DIALOG, VM_EV_LINK_DIALOG,
+  // VM_EV_GOTO_ANCHOR.
+  int ShowNoteDlgForAnchor(VmWord owner, WebAnchor* anchor, int flag) override;
+  int ShowLinkDlgForAnchor(VmWord owner, WebAnchor* anchor) override;
+  int GotoAnchor(DocView* view, WebAnchor* source, WebAnchor* target) override;
+  // Showing places and graphics: VM_EV_SHOW_PLACE; VM_EV_SHOW_GRAPHIC, and
+  // VM_EV_GRAPHIC_LOAD_FAILED when the graphic cannot be had.
   DocView* ShowRange(SgmlDoc* originDoc, ElemNode* originElem, SgmlDoc* document, int32_t position,
-                     int32_t length, int force) override;  // 7
-  int ShowGraphicRegion(SgmlDoc* document, ExtId* entity,
-                        const GraphicRegion* region) override;                     // 8, 10
+                     int32_t length, int force) override;
+  int ShowGraphicRegion(SgmlDoc* document, ExtId* entity, const GraphicRegion* region) override;
   // The entity's name (the path, else the identifier's path) in the memory texts, the read
-  // procedures and the remembered local copies, then the host's answer to event 3, then the file.
-  std::unique_ptr<InStream> OpenInput(ExtId* entity, const char* path) override;   // 3
-  // The host's answer to event 4, copied (and given back at once with flag 2).
-  std::optional<std::string> ResolvePublicId(const char* publicId) override;       // 4
-  // The host's answer to event 2: names (at most 80 bytes each), code, size, and the weight and
-  // slant its style flags give; 0 when it answers 0.
-  int RequestSdataFont(const char* fontName, SdataFontRequest* request) override;  // 2
-  void OnMarksChanged() override;                                                  // 15
-  void RefreshDlgsOfWeb(Web* web) override;                                        // 13
-  void OnWebEditBegin(Web* web) override;                                          // 12
-  void CloseDlgsOfWeb(Web* web) override;                                          // 14
-  void CloseDlgsOfAnchor(WebAnchor* anchor) override;                              // 21
-  void CloseDlgsOfAnchors(WebAnchor* first, WebAnchor* second) override;           // 22
-  void OnDocCacheChanged(DocCache* cache) override;                                // 23
-  void OnDlgCreated(DialogController* dialog) override;                            // 41
+  // procedures and the remembered local copies, then the host's answer to VM_EV_OPEN_ENTITY,
+  // then the file.
+  std::unique_ptr<InStream> OpenInput(ExtId* entity, const char* path) override;
+  // The host's answer to VM_EV_RESOLVE_PUBLIC_ID, copied (and given back at once with flag 2).
+  std::optional<std::string> ResolvePublicId(const char* publicId) override;
+  // The host's answer to VM_EV_SDATA_FONT: names (at most 80 bytes each), code, size, and the
+  // weight and slant its style flags give; 0 when it answers 0.
+  int RequestSdataFont(const char* fontName, SdataFontRequest* request) override;
+  // Notifications: VM_EV_MARKS_CHANGED, VM_EV_WEB_EDIT_END, VM_EV_WEB_EDIT_BEGIN,
+  // VM_EV_WEB_REMOVED, VM_EV_ANCHOR_DELETED, VM_EV_LINK_CHANGED, VM_EV_DOC_CACHE_CHANGED,
+  // VM_EV_DIALOG_CREATED.
+  void OnMarksChanged() override;
+  void RefreshDlgsOfWeb(Web* web) override;
+  void OnWebEditBegin(Web* web) override;
+  void CloseDlgsOfWeb(Web* web) override;
+  void CloseDlgsOfAnchor(WebAnchor* anchor) override;
+  void CloseDlgsOfAnchors(WebAnchor* first, WebAnchor* second) override;
+  void OnDocCacheChanged(DocCache* cache) override;
+  void OnDlgCreated(DialogController* dialog) override;
+  // Choice lists: VM_EV_SHOW_ATTRIBUTES, VM_EV_CHOOSE_LINK_TARGET.
   int ShowElementAttrs(VmWord owner, DocView* view, SgmlDoc* document, ElemNode* element,
-                       ChoiceList* choices) override;  // 17
+                       ChoiceList* choices) override;
   int ChooseLinkTarget(VmWord owner, DocView* view, SgmlDoc* document, ElemNode* element,
-                       ChoiceList* choices) override;  // 18
-  int BringToTop(VmWord window) override;              // 9
+                       ChoiceList* choices) override;
+  // VM_EV_BRING_TO_TOP.
+  int BringToTop(VmWord window) override;
 
   // Showing places through the host (event 7), else in the engine's own views.
   // An engine view showing the node's display, else a host view in the window the host answers.
@@ -169,7 +178,8 @@ class HostContext : public EngineApp {
   WebAnchor* MakeSourceAnchor(Web* web);
   void DropLinkSource();
 
-  // 38-46, in the original order.
+  // The host's handles and virtual files, the history state, the event function, the pushed
+  // resource files and the pending link source.
   std::unique_ptr<HandleRegistry> handles_;
   HashTable memTexts_;
   HashTable procTexts_;

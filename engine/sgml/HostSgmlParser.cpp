@@ -2,6 +2,7 @@
 #include "sgml/HostSgmlParser.h"
 
 #include "core/EngineContext.h"
+#include "core/EntryGuard.h"
 #include "sgml/ExtId.h"
 #include "sgml/InStream.h"
 
@@ -39,7 +40,8 @@ std::string HostSgmlParser::CutPath(const std::string& path) {
 }
 
 void HostSgmlParser::Call(VmParseRecord& record) {
-  if (procedure_(&record, userData_) == 0) SetStopFlag();
+  const VmParseRecord* address = &record;
+  if (CallHostProcedure(procedure_, address, userData_) == 0) SetStopFlag();
 }
 
 void HostSgmlParser::Report(int flags, int severity, int number, const char* text, intptr_t a,
