@@ -1,7 +1,7 @@
 // The engine's message table, its interface texts and the internal-error place numbers.
 //
-// Message numbers are fixed: hosts receive them with event 16 and may keep texts of their own for
-// them, so unused messages keep their places.
+// Message numbers are fixed: hosts receive them with VM_EV_MESSAGE and may keep texts of their own
+// for them, so unused messages keep their places.
 #pragma once
 
 namespace vm {

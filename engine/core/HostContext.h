@@ -33,7 +33,7 @@ class HostContext : public EngineApp {
   void Setup(const char* catalogFile, const char* entityRcFile, const char* setupFile,
              const char* tempHome, const char* sdataHome);
 
-  // Event 16 first; the message box only when the host answers 0.
+  // VM_EV_MESSAGE first; the message box only when the host answers 0.
   int ShowMessage(int number, intptr_t arg1, intptr_t arg2, intptr_t arg3, intptr_t arg4) override;
 
   // The operations the host is asked about first, through the events named; on 0 the engine's
@@ -76,7 +76,7 @@ class HostContext : public EngineApp {
   // VM_EV_BRING_TO_TOP.
   int BringToTop(VmWord window) override;
 
-  // Showing places through the host (event 7), else in the engine's own views.
+  // Showing places through the host (VM_EV_SHOW_PLACE), else in the engine's own views.
   // An engine view showing the node's display, else a host view in the window the host answers.
   DocView* OpenFormatterView(VmWord object, SgmlDoc* originDoc, ElemNode* originElem,
                              DisplayNode* display, int32_t position, int force,
@@ -84,7 +84,8 @@ class HostContext : public EngineApp {
   // 1 when the range [position, position + length) of the document was shown.
   int ShowRangeInView(VmWord object, SgmlDoc* originDoc, ElemNode* originElem, SgmlDoc* document,
                       int32_t position, int32_t length, int force, VmWord callerValue);
-  // Showing a graphic through the host (events 8 and 10); 1 when shown.
+  // Showing a graphic through the host (VM_EV_SHOW_GRAPHIC, else VM_EV_GRAPHIC_LOAD_FAILED);
+  // 1 when shown.
   int ShowGraphic(VmWord object, SgmlDoc* document, ExtId* entity, const GraphicRegion* region);
 
   // The pending source of a link the user is making: at most one, holding one use.
@@ -101,7 +102,8 @@ class HostContext : public EngineApp {
   // History steps on behalf of a view (or none); 1 when the step moved.
   int HistoryBack(DocView* view);
   int HistoryForward(DocView* view);
-  // Raises event 26 when the back/forward bits (2 back, 1 forward) differ from the last ones.
+  // Raises VM_EV_HISTORY_STATE when the back/forward bits (2 back, 1 forward) differ from the last
+  // ones.
   void ReportHistoryState();
 
   // A local file for the entity, for code that needs one: a remembered copy, a copy of a memory
@@ -109,9 +111,9 @@ class HostContext : public EngineApp {
   // files only). 1 with the name in the buffer, or 0.
   int ResolveEntityFile(ExtId* entity, std::string& buffer);
 
-  // Flags of an answer to event 3 (a 32-bit word the engine presets to 0).
+  // Flags of an answer to VM_EV_OPEN_ENTITY (a 32-bit word the engine presets to 0).
   enum EntityAnswerFlag : int32_t {
-    kAnswerHostOwned = 0x02,  // given back with event 48
+    kAnswerHostOwned = 0x02,  // given back with VM_EV_TEXT_RETURNED
     kAnswerFileName = 0x04,
     kAnswerProcPair = 0x08,   // the address of a VmProcPair
     kAnswerRemember = 0x10,   // with 0x04: the file becomes the entity's local copy
@@ -144,7 +146,7 @@ class HostContext : public EngineApp {
  private:
   static constexpr int kVirtualFileBuckets = 8;
 
-  // The host's answer to event 3, with what it names taken out of host memory.
+  // The host's answer to VM_EV_OPEN_ENTITY, with what it names taken out of host memory.
   struct HostAnswer {
     VmWord word = 0;
     int32_t flags = 0;
@@ -161,7 +163,7 @@ class HostContext : public EngineApp {
   DocView* ShowRangeView(VmWord object, SgmlDoc* originDoc, ElemNode* originElem,
                          SgmlDoc* document, int32_t position, int32_t length, int force,
                          VmWord callerValue);
-  // Asks the host (event 7) for a window for the range; a view opened there, or none.
+  // Asks the host (VM_EV_SHOW_PLACE) for a window for the range; a view opened there, or none.
   DocView* OpenHostViewForRange(VmWord object, SgmlDoc* originDoc, ElemNode* originElem,
                                 SgmlDoc* document, int32_t position, int32_t length, int force,
                                 VmWord callerValue);
@@ -210,7 +212,7 @@ GraphicView* CreateGraphicViewForRegion(PlacedGraphic* placement, ExtId* entity,
                                         VmWord hostFlags, const GraphicRegion& region,
                                         HostWnd* overview);
 
-// The dialog template name passed with event 41 for a dialog kind (0 to 5), or none.
+// The dialog template name passed with VM_EV_DIALOG_CREATED for a dialog kind (0 to 5), or none.
 const char* DialogTemplateName(int kind);
 
 // Copies the stream to a new file in the temp home, named by the copy counter with the

@@ -268,7 +268,7 @@ TEST(EngineStop, LockedObjectsWarning) {
     engine.Listen(VM_EV_LOCKED_OBJECTS, 0);
     boxesWhenRegistryWent = -1;
     engine.Stop();
-    EXPECT_TRUE(engine.Events().empty()) << "no locked handle, no event 49";
+    EXPECT_TRUE(engine.Events().empty()) << "no locked handle, no VM_EV_LOCKED_OBJECTS";
     EXPECT_TRUE(sys::HeadlessBoxes().Boxes().empty());
     EXPECT_EQ(boxesWhenRegistryWent, -1);
   }
