@@ -2,6 +2,7 @@
 #include "api/EngineExports.h"
 
 #include "VmExportAliases.h"
+#include "VmExportBodies.h"
 #include "api/ExportGuard.h"
 #include "context/EventTable.h"
 #include "context/HostContext.h"
@@ -37,56 +38,40 @@ void StopCurrentEngine() {
 
 }  // namespace vm
 
-using vm::ExportGuard;
-using vm::ExportGuardVoid;
+namespace vm::exports {
 
-const char* VmGetTextVersion(void) {
-  return ExportGuard<const char*>(
-      nullptr, [] { return vm::EngineVersionText(); }, true);
-}
-VM_EXPORT_ALIAS(VmGetTextVersion)
+const char* VmGetTextVersion() { return EngineVersionText(); }
 
-const char* VmGetCmptlNo(void) {
-  return ExportGuard<const char*>(
-      nullptr, [] { return vm::EngineCompatibilityNumber(); }, true);
-}
-VM_EXPORT_ALIAS(VmGetCmptlNo)
+const char* VmGetCmptlNo() { return EngineCompatibilityNumber(); }
 
 VmWord VmStartEngine(VmWord hostInstance, const char* title, const char* catalogFile,
                      const char* entityRcFile, const char* setupFile, const char* tempHome,
                      const char* sdataHome) {
-  return ExportGuard<VmWord>(0, [&] {
-    auto context = std::make_unique<vm::HostContext>(hostInstance, title, vm::HostEventDispatch);
-    return vm::StartHostContext(std::move(context), catalogFile, entityRcFile, setupFile, tempHome,
-                                sdataHome);
-  });
+  // A second start without a stop is a host error: the running context stays as it is.
+  if (CurrentContext()) return 0;
+  auto context = std::make_unique<HostContext>(hostInstance, title, HostEventDispatch);
+  return StartHostContext(std::move(context), catalogFile, entityRcFile, setupFile, tempHome,
+                          sdataHome);
 }
-VM_EXPORT_ALIAS(VmStartEngine)
 
-void VmStopEngine(void) { ExportGuardVoid(vm::StopCurrentEngine, true); }
-VM_EXPORT_ALIAS(VmStopEngine)
+void VmStopEngine() { StopCurrentEngine(); }
 
 void VmSetCallback(VmWord object, VmWord event, VmEventProc proc, VmWord userData) {
-  ExportGuardVoid([&] { vm::Events().Register(object, event, proc, userData); });
+  Events().Register(object, event, proc, userData);
 }
-VM_EXPORT_ALIAS(VmSetCallback)
 
 VmWord VmSetOwnerWindow(VmWord window) {
-  return ExportGuard<VmWord>(0, [&]() -> VmWord {
-    vm::HostContext* host = vm::GetCurrentHost();
-    if (!host) return 0;
-    host->SetOwnerWindow(window);
-    return window;
-  });
+  HostContext* host = GetCurrentHost();
+  if (!host) return 0;
+  host->SetOwnerWindow(window);
+  return window;
 }
-VM_EXPORT_ALIAS(VmSetOwnerWindow)
 
 VmWord VmSetDocCacheSize(VmWord count) {
-  return ExportGuard<VmWord>(0, [&]() -> VmWord {
-    vm::HostContext* host = vm::GetCurrentHost();
-    if (!host) return 0;
-    host->SetDocCacheCapacity(static_cast<int32_t>(count));
-    return count;
-  });
+  HostContext* host = GetCurrentHost();
+  if (!host) return 0;
+  host->SetDocCacheCapacity(static_cast<int32_t>(count));
+  return count;
 }
-VM_EXPORT_ALIAS(VmSetDocCacheSize)
+
+}  // namespace vm::exports

@@ -11,7 +11,7 @@ class HostContext;
 
 // Makes the context current and sets it up from the start arguments; answers it. When set-up
 // fails fatally the context stays current, damaged, for VmStopEngine to tear down, and the answer
-// is 0.
+// is 0. No context may be current (VmStartEngine refuses a second start before it makes one).
 VmWord StartHostContext(std::unique_ptr<HostContext> context, const char* catalogFile,
                         const char* entityRcFile, const char* setupFile, const char* tempHome,
                         const char* sdataHome);

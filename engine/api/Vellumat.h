@@ -80,15 +80,15 @@ enum {
   VM_EVENT_COUNT = 50                /* events 0 to VM_EVENT_COUNT - 1 take registrations */
 };
 
-/* Event 16: the message's arguments 1 to 3, readable during the call only. */
+/* VM_EV_MESSAGE: the message's arguments 1 to 3, readable during the call only. */
 typedef struct VmMessageArgs {
   VmWord arg1;
   VmWord arg2;
   VmWord arg3;
 } VmMessageArgs;
 
-/* Event 7: the place to show, readable and writable during the call. The host may set the style
- * sheet (an HSSH it locked for the engine, which the engine unlocks) and the options of a new
+/* VM_EV_SHOW_PLACE: the place to show, readable and writable during the call. The host may set the
+ * style sheet (an HSSH it locked for the engine, which the engine unlocks) and the options of a new
  * view, and answers the window in which to show the place, or 0. */
 typedef struct VmShowPlaceRecord {
   VmWord callerValue;  /* passed through unchanged */
@@ -100,8 +100,8 @@ typedef struct VmShowPlaceRecord {
   VmWord origin;       /* HTAG of the element the request comes from, or 0 */
 } VmShowPlaceRecord;
 
-/* Event 8: the graphic to show. The host may set the flags, the scroll offsets and an overview
- * window, and answers the window in which to show the graphic, or 0. */
+/* VM_EV_SHOW_GRAPHIC: the graphic to show. The host may set the flags, the scroll offsets and an
+ * overview window, and answers the window in which to show the graphic, or 0. */
 typedef struct VmShowGraphicRecord {
   VmWord height;     /* pixels, scaled by the zoom */
   VmWord width;      /* pixels, scaled by the zoom */
@@ -112,16 +112,16 @@ typedef struct VmShowGraphicRecord {
   VmWord overview;   /* set by the host: window for an overview; 0 preset */
 } VmShowGraphicRecord;
 
-/* Event 3 answered with flag 8: the address of this pair, the host's read procedure (called as
- * (data, address of a 32-bit length, address of a 32-bit more-to-come flag), answering the address
- * of its next block) and its data word. Both words are pointer-sized. */
+/* VM_EV_OPEN_ENTITY answered with flag 8: the address of this pair, the host's read procedure
+ * (called as (data, address of a 32-bit length, address of a 32-bit more-to-come flag), answering
+ * the address of its next block) and its data word. Both words are pointer-sized. */
 typedef struct VmProcPair {
   VmWord procedure;
   VmWord data;
 } VmProcPair;
 
-/* Event 2: the SDATA font the host answers, preset by the engine and filled by the host. The
- * names need not end with a NUL within their 80 bytes. */
+/* VM_EV_SDATA_FONT: the SDATA font the host answers, preset by the engine and filled by the host.
+ * The names need not end with a NUL within their 80 bytes. */
 typedef struct VmSdataFontRecord {
   char face[80];
   char secondName[80];
@@ -130,7 +130,7 @@ typedef struct VmSdataFontRecord {
   int32_t size;  /* preset 100 */
 } VmSdataFontRecord;
 
-/* Event 43: where the mouse is and what lies under it, readable during the call only. */
+/* VM_EV_SET_CURSOR: where the mouse is and what lies under it, readable during the call only. */
 typedef struct VmCursorRequest {
   VmWord x;
   VmWord y;

@@ -52,7 +52,7 @@ class EngineApp : public EngineContext {
   // Formats message n with the four argument words and shows it in an information box.
   int ShowMessage(int number, intptr_t arg1, intptr_t arg2, intptr_t arg3, intptr_t arg4) override;
 
-  // 55-63.
+  // The profile section and its keys, bitmaps, settings, raising windows and the window hook.
   virtual const char* GetProfileSection() { return "ZEAPP"; }
   virtual const char* GetCatalogKey() { return "CATALOG"; }
   virtual const char* GetEntityRcKey() { return "ENTITYRC"; }
@@ -94,7 +94,8 @@ class EngineApp : public EngineContext {
   void LoadCatalog(const std::string& path);
   void LoadEntityRc(const std::string& path);
 
-  // 25-37, in the original order.
+  // The application: instance, owner window, title, resolvers, temporary home, window and dialog
+  // maps, bitmaps, cursors, host strings and timers.
   sys::ModuleHandle instance_;
   VmWord ownerWindow_ = 0;
   std::string title_;

@@ -5,8 +5,8 @@
 // (mostly silent) behaviour of each operation; EngineApp adds an application (instance, owner
 // window, title, home, WIN.INI settings, bitmaps, cursors, window and dialog maps, message
 // boxes); HostContext, the only class ever made, routes questions to the host through host
-// events first. The virtual operations keep the order of the original slot table; nothing
-// outside the engine depends on it, so the order is documentation.
+// events first. The virtual operations are grouped by purpose; nothing outside the engine
+// depends on their order.
 #pragma once
 
 #include <array>
@@ -67,14 +67,14 @@ class EngineContext : public CoreContext, public SgmlHost, public ViewHost {
   explicit EngineContext(const std::string& home);
   ~EngineContext() override;
 
-  // 0-1: the resolvers of the engine's own CATALOG and ENTITYRC files.
+  // The resolvers of the engine's own CATALOG and ENTITYRC files.
   EntityResolver* GetCatalog() override { return nullptr; }
   EntityRc* GetEntityRc() override { return nullptr; }
-  // 2: GetTempHome (CoreContext). 3: a fresh temporary file, created empty.
+  // A fresh temporary file in the temporary home (GetTempHome, from CoreContext), created empty.
   virtual std::string MakeTempFileName();
-  // 4: interface text n; the buffer (at least 127 bytes) may receive a host's own text.
+  // Interface text n; the buffer (at least 127 bytes) may receive a host's own text.
   virtual const char* GetItemText(int index, char* buffer);
-  // 5-11: annotation and follow-link dialogs, going to anchors.
+  // Annotation and follow-link dialogs, going to anchors.
   virtual int ShowNoteDlgForAnchor(VmWord owner, WebAnchor* anchor, int flag);
   virtual int ShowNoteDlgForRange(DocView* view, int32_t start, int32_t end);
   virtual int ShowNoteDlgForRegion(DocView* view, ExtId* entity, const GraphicRegion* region);
@@ -82,7 +82,7 @@ class EngineContext : public CoreContext, public SgmlHost, public ViewHost {
   virtual int GotoAnchor(DocView* view, WebAnchor* source, WebAnchor* target);
   virtual int FollowAnchor(DocView* view, WebAnchor* anchor);
   virtual void CloseDlgs(const void* anchorOrWeb);
-  // 12-16: showing places.
+  // Showing places, running programs, showing graphics.
   virtual DocView* ShowFormatted(SgmlDoc* originDoc, ElemNode* originElem, DisplayNode* display,
                                  int32_t position, int force) = 0;
   virtual DocView* ShowRange(SgmlDoc* originDoc, ElemNode* originElem, SgmlDoc* document,
@@ -91,7 +91,7 @@ class EngineContext : public CoreContext, public SgmlHost, public ViewHost {
   virtual void LaunchCommand(const std::vector<std::string>& argv) = 0;
   virtual int ShowGraphicRegion(SgmlDoc* document, ExtId* entity, const GraphicRegion* region) = 0;
   virtual int ShowGraphicLocation(SgmlDoc* document, ExtId* entity, const GraphicRegion* region);
-  // 17-24: paths.
+  // Paths.
   virtual int PathDirLength(const char* path);
   virtual int IsRelativePath(const char* path);
   virtual std::string ResolvePath(const char* path, const char* base);
@@ -101,7 +101,7 @@ class EngineContext : public CoreContext, public SgmlHost, public ViewHost {
                            const char* pathB);
   virtual int FileAccessAt(const char* path, const char* base);
   virtual int FileAccess(const char* path);
-  // 25-30: entity input and output.
+  // Entity input and output.
   // The base opens files: an input on the path (else the identifier's path), none when it does
   // not open; a text-mode file sink, which is not open when the file cannot be created.
   std::unique_ptr<InStream> OpenInput(ExtId* entity, const char* path) override;
@@ -125,7 +125,7 @@ class EngineContext : public CoreContext, public SgmlHost, public ViewHost {
   void DocumentMerged(SgmlDoc* document) override;
   void OpenDocWeb(ExtId* web) override;
   void CloseDocWeb(ExtId* web) override;
-  // 31-40: notifications.
+  // Notifications, and the owner of dialogs.
   virtual void OnMarksChanged() {}
   virtual void RefreshDlgsOfWeb(Web* web);
   virtual void OnWebEditBegin(Web*) {}
@@ -136,7 +136,7 @@ class EngineContext : public CoreContext, public SgmlHost, public ViewHost {
   virtual void StartHotspotTimer() {}
   virtual VmWord GetDlgOwner(VmWord window) { return window; }
   virtual void OnDlgCreated(DialogController*) {}
-  // 41-48: dialogs.
+  // Dialogs.
   virtual DialogController* NewInputDlg();
   virtual DialogController* NewListDlg(ChoiceList* choices);
   virtual DialogController* NewNoteDlg(WebAnchor* anchor);
@@ -146,27 +146,21 @@ class EngineContext : public CoreContext, public SgmlHost, public ViewHost {
   virtual DialogController* NewLinkDlg(WebAnchor* anchor);
   virtual DialogController* NewPrintDlg() = 0;
   virtual int RunDlg(DialogController* dialog) = 0;
-  // 49: engine messages; the base shows nothing.
+  // Engine messages; the base shows nothing.
   int ShowMessage(int number, intptr_t arg1, intptr_t arg2, intptr_t arg3, intptr_t arg4) override;
-  // 50-52: choice lists.
+  // Choice lists.
   virtual int RunListDlg(VmWord owner, ChoiceList* choices);
   virtual int ShowElementAttrs(VmWord owner, DocView* view, SgmlDoc* document, ElemNode* element,
                                ChoiceList* choices);
   virtual int ChooseLinkTarget(VmWord owner, DocView* view, SgmlDoc* document, ElemNode* element,
                                ChoiceList* choices);
-  // 53: creates every member still missing, with its empty default.
+  // Creates every member still missing, with its empty default.
   virtual void CompleteSetup();
 
   // CoreContext.
   uint8_t RunByte() override { return runByte_; }
   const char* EngineHome() override;
   BlockCache& GetBlockCache() override { return *blockCache_; }
-
-  // Set when a fatal error reached an entry guard; then only stop and the version queries run.
-  DamageState& Damage() { return damage_; }
-  // Set while the context is being stopped: host procedures called then cannot unwind anything.
-  bool IsTearingDown() const { return tearingDown_; }
-  void BeginTeardown() { tearingDown_ = true; }
 
   int32_t DocCacheCapacity() const { return docCacheCapacity_; }
   void SetDocCacheCapacity(int32_t capacity) { docCacheCapacity_ = capacity; }
@@ -192,7 +186,8 @@ class EngineContext : public CoreContext, public SgmlHost, public ViewHost {
   ResolverChain* GetResolverChain() const { return resolverChain_; }
 
  protected:
-  // 1-24, in the original order.
+  // The home, the caches and lists of documents, style sheets, graphics and webs, the settings
+  // files, history, views and displays, the block cache, resolvers and colours.
   Atom* home_ = nullptr;
   std::unique_ptr<DocLoader> docLoader_;
   std::unique_ptr<WebList> webList_;
@@ -221,10 +216,6 @@ class EngineContext : public CoreContext, public SgmlHost, public ViewHost {
   int16_t navIconHalfHeight_ = 0;
   uint8_t runByte_;
   std::array<std::optional<std::string>, 4> defaultTexts_;
-
- private:
-  DamageState damage_;
-  bool tearingDown_ = false;
 };
 
 // The run byte: the milliseconds field of the time of day modulo 256, or 47 when that is 0.

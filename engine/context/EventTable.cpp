@@ -3,8 +3,8 @@
 
 #include <memory>
 
-#include "context/HostCall.h"
 #include "context/HostContext.h"
+#include "core/EntryGuard.h"
 #include "wnd/Cursor.h"
 
 namespace vm {

@@ -53,8 +53,8 @@ void EventsDestroy();
 // or more removes the object's registrations and answers 0.
 VmWord HostEventDispatch(VmWord object, VmWord event, VmWord a, VmWord b);
 
-// Asks the host to set the cursor (event 43 with the address of {x, y, area kind, cursor type,
-// flag}). A non-zero answer is returned as it is; on 0 the engine sets the cursor itself and
+// Asks the host to set the cursor (VM_EV_SET_CURSOR with the address of {x, y, area kind, cursor
+// type, flag}). A non-zero answer is returned as it is; on 0 the engine sets the cursor itself and
 // answers the previous cursor.
 VmWord EngineSetCursor(VmWord window, VmWord x, VmWord y, VmWord areaKind, VmWord cursorType,
                        VmWord flag, const sys::Cursor* cursor);

@@ -24,6 +24,7 @@ HandleRegistry::HandleRegistry() : table_(kBuckets, true) {}
 
 HandleRegistry::~HandleRegistry() {
   if (First() && ResourceLogHook()) ResourceLogHook()(*this);
+  byObject_.clear();
   table_.Clear();
 }
 
@@ -54,6 +55,7 @@ uint32_t HandleRegistry::RegisterEnt(ExtId* entity) {
 uint32_t HandleRegistry::Insert(HandleEntry* entry) {
   ++nextNumber_;
   table_.Insert(entry, false);
+  byObject_.emplace(entry->Object(), entry);
   return entry->Number();
 }
 
@@ -68,10 +70,9 @@ HandleEntry* HandleRegistry::Lookup(uint32_t handle) const {
   return static_cast<HandleEntry*>(table_.Find(key, sizeof(key)));
 }
 
-HandleEntry* HandleRegistry::FindByObject(const void* object) {
-  for (HandleEntry* entry = First(); entry; entry = Next())
-    if (entry->Object() == object) return entry;
-  return nullptr;
+HandleEntry* HandleRegistry::FindByObject(const void* object) const {
+  auto found = byObject_.find(object);
+  return found == byObject_.end() ? nullptr : found->second;
 }
 
 uint16_t HandleRegistry::Unlock(uint32_t handle) {
@@ -85,7 +86,11 @@ uint16_t HandleRegistry::Unlock(uint32_t handle) {
   return left;
 }
 
-void HandleRegistry::Remove(HandleEntry* entry) { table_.RemoveRecord(entry); }
+void HandleRegistry::Remove(HandleEntry* entry) {
+  auto found = byObject_.find(entry->Object());
+  if (found != byObject_.end() && found->second == entry) byObject_.erase(found);
+  table_.RemoveRecord(entry);
+}
 
 HandleEntry* HandleRegistry::First() { return static_cast<HandleEntry*>(table_.First()); }
 

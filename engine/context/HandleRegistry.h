@@ -2,12 +2,13 @@
 //
 // A handle is a number from 2 upward, never reused within one engine run, with a kind and a
 // 16-bit lock count. The registry is a 32-bucket hash table that owns its entries, keyed by the
-// four little-endian bytes of the number. Registering an object that already has a handle adds a
-// lock to that handle. The last unlock removes the entry.
+// four little-endian bytes of the number, with an index from object to entry. Registering an
+// object that already has a handle adds a lock to that handle. The last unlock removes the entry.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 
 #include "core/HashTable.h"
 
@@ -57,8 +58,15 @@ class HandleEntry : public HashRecord {
   HandleKind Kind() const { return kind_; }
   void* Object() const { return object_; }
   uint16_t Locks() const { return locks_; }
-  uint16_t AddLock() { return ++locks_; }
+  // The count holds at most kMaxLocks: further locks are not counted, and a wrap to 0 could
+  // never end the entry (or end it under a lock).
+  uint16_t AddLock() {
+    if (locks_ < kMaxLocks) ++locks_;
+    return locks_;
+  }
   uint16_t DropLock() { return --locks_; }
+
+  static constexpr uint16_t kMaxLocks = 0xFFFF;
 
  private:
   unsigned char key_[4];
@@ -98,7 +106,8 @@ class HandleRegistry {
     HandleEntry* entry = LookupKind(handle, HandleKind::kDoc);
     return entry ? static_cast<SgmlDoc*>(entry->Object()) : nullptr;
   }
-  HandleEntry* FindByObject(const void* object);
+  // The entry of the object, or none; a lookup, not a walk.
+  HandleEntry* FindByObject(const void* object) const;
   // One lock less; at 0 the entry goes. Answers the remaining count, or kUnknownHandle for 0 or
   // a handle the registry does not hold.
   uint16_t Unlock(uint32_t handle);
@@ -117,6 +126,8 @@ class HandleRegistry {
   uint32_t Insert(HandleEntry* entry);
 
   HashTable table_;
+  // Every entry in the table by its object (an object has at most one entry).
+  std::unordered_map<const void*, HandleEntry*> byObject_;
   uint32_t nextNumber_ = 2;
 };
 

@@ -1,4 +1,4 @@
-// The host context: start-up from the arguments, event 16, and the stop sequence.
+// The host context: start-up from the arguments, VM_EV_MESSAGE, and the stop sequence.
 #include "context/HostContext.h"
 
 #include "context/HandleRegistry.h"
@@ -85,8 +85,8 @@ int HostContext::ShowMessage(int number, intptr_t arg1, intptr_t arg2, intptr_t 
   return EngineApp::ShowMessage(number, arg1, arg2, arg3, arg4);
 }
 
-// Host input (memory texts, read procedures, event 3) comes with the document model; until then
-// the application context's, which opens files.
+// Host input (memory texts, read procedures, VM_EV_OPEN_ENTITY) comes with the document model;
+// until then the application context's, which opens files.
 
 HostContext* GetCurrentHost() { return dynamic_cast<HostContext*>(CurrentContext()); }
 

@@ -33,41 +33,50 @@ class HostContext : public EngineApp {
   void Setup(const char* catalogFile, const char* entityRcFile, const char* setupFile,
              const char* tempHome, const char* sdataHome);
 
-  // Event 16 first; the message box only when the host answers 0.
+  // VM_EV_MESSAGE first; the message box only when the host answers 0.
   int ShowMessage(int number, intptr_t arg1, intptr_t arg2, intptr_t arg3, intptr_t arg4) override;
 
-  // The operations the host is asked about first (the event named); on 0 the engine's own.
-  // Every handle made for an event is unlocked right after it.
-  int ShowNoteDlgForAnchor(VmWord owner, WebAnchor* anchor, int flag) override;  // 19
-  int ShowLinkDlgForAnchor(VmWord owner, WebAnchor* anchor) override;            // 20
-  int GotoAnchor(DocView* view, WebAnchor* source, WebAnchor* target) override;  // 40
+  // The operations the host is asked about first, through the events named; on 0 the engine's
+  // own. Every handle made for an event is unlocked right after it.
+  // Annotation and link dialogs, going to anchors: VM_EV_NOTE_DIALOG, VM_EV_LINK_DIALOG,
+  // VM_EV_GOTO_ANCHOR.
+  int ShowNoteDlgForAnchor(VmWord owner, WebAnchor* anchor, int flag) override;
+  int ShowLinkDlgForAnchor(VmWord owner, WebAnchor* anchor) override;
+  int GotoAnchor(DocView* view, WebAnchor* source, WebAnchor* target) override;
+  // Showing places and graphics: VM_EV_SHOW_PLACE; VM_EV_SHOW_GRAPHIC, and
+  // VM_EV_GRAPHIC_LOAD_FAILED when the graphic cannot be had.
   DocView* ShowRange(SgmlDoc* originDoc, ElemNode* originElem, SgmlDoc* document, int32_t position,
-                     int32_t length, int force) override;  // 7
-  int ShowGraphicRegion(SgmlDoc* document, ExtId* entity,
-                        const GraphicRegion* region) override;                     // 8, 10
+                     int32_t length, int force) override;
+  int ShowGraphicRegion(SgmlDoc* document, ExtId* entity, const GraphicRegion* region) override;
   // The entity's name (the path, else the identifier's path) in the memory texts, the read
-  // procedures and the remembered local copies, then the host's answer to event 3, then the file.
-  std::unique_ptr<InStream> OpenInput(ExtId* entity, const char* path) override;   // 3
-  // The host's answer to event 4, copied (and given back at once with flag 2).
-  std::optional<std::string> ResolvePublicId(const char* publicId) override;       // 4
-  // The host's answer to event 2: names (at most 80 bytes each), code, size, and the weight and
-  // slant its style flags give; 0 when it answers 0.
-  int RequestSdataFont(const char* fontName, SdataFontRequest* request) override;  // 2
-  void OnMarksChanged() override;                                                  // 15
-  void RefreshDlgsOfWeb(Web* web) override;                                        // 13
-  void OnWebEditBegin(Web* web) override;                                          // 12
-  void CloseDlgsOfWeb(Web* web) override;                                          // 14
-  void CloseDlgsOfAnchor(WebAnchor* anchor) override;                              // 21
-  void CloseDlgsOfAnchors(WebAnchor* first, WebAnchor* second) override;           // 22
-  void OnDocCacheChanged(DocCache* cache) override;                                // 23
-  void OnDlgCreated(DialogController* dialog) override;                            // 41
+  // procedures and the remembered local copies, then the host's answer to VM_EV_OPEN_ENTITY,
+  // then the file.
+  std::unique_ptr<InStream> OpenInput(ExtId* entity, const char* path) override;
+  // The host's answer to VM_EV_RESOLVE_PUBLIC_ID, copied (and given back at once with flag 2).
+  std::optional<std::string> ResolvePublicId(const char* publicId) override;
+  // The host's answer to VM_EV_SDATA_FONT: names (at most 80 bytes each), code, size, and the
+  // weight and slant its style flags give; 0 when it answers 0.
+  int RequestSdataFont(const char* fontName, SdataFontRequest* request) override;
+  // Notifications: VM_EV_MARKS_CHANGED, VM_EV_WEB_EDIT_END, VM_EV_WEB_EDIT_BEGIN,
+  // VM_EV_WEB_REMOVED, VM_EV_ANCHOR_DELETED, VM_EV_LINK_CHANGED, VM_EV_DOC_CACHE_CHANGED,
+  // VM_EV_DIALOG_CREATED.
+  void OnMarksChanged() override;
+  void RefreshDlgsOfWeb(Web* web) override;
+  void OnWebEditBegin(Web* web) override;
+  void CloseDlgsOfWeb(Web* web) override;
+  void CloseDlgsOfAnchor(WebAnchor* anchor) override;
+  void CloseDlgsOfAnchors(WebAnchor* first, WebAnchor* second) override;
+  void OnDocCacheChanged(DocCache* cache) override;
+  void OnDlgCreated(DialogController* dialog) override;
+  // Choice lists: VM_EV_SHOW_ATTRIBUTES, VM_EV_CHOOSE_LINK_TARGET.
   int ShowElementAttrs(VmWord owner, DocView* view, SgmlDoc* document, ElemNode* element,
-                       ChoiceList* choices) override;  // 17
+                       ChoiceList* choices) override;
   int ChooseLinkTarget(VmWord owner, DocView* view, SgmlDoc* document, ElemNode* element,
-                       ChoiceList* choices) override;  // 18
-  int BringToTop(VmWord window) override;              // 9
+                       ChoiceList* choices) override;
+  // VM_EV_BRING_TO_TOP.
+  int BringToTop(VmWord window) override;
 
-  // Showing places through the host (event 7), else in the engine's own views.
+  // Showing places through the host (VM_EV_SHOW_PLACE), else in the engine's own views.
   // An engine view showing the node's display, else a host view in the window the host answers.
   DocView* OpenFormatterView(VmWord object, SgmlDoc* originDoc, ElemNode* originElem,
                              DisplayNode* display, int32_t position, int force,
@@ -75,7 +84,8 @@ class HostContext : public EngineApp {
   // 1 when the range [position, position + length) of the document was shown.
   int ShowRangeInView(VmWord object, SgmlDoc* originDoc, ElemNode* originElem, SgmlDoc* document,
                       int32_t position, int32_t length, int force, VmWord callerValue);
-  // Showing a graphic through the host (events 8 and 10); 1 when shown.
+  // Showing a graphic through the host (VM_EV_SHOW_GRAPHIC, else VM_EV_GRAPHIC_LOAD_FAILED);
+  // 1 when shown.
   int ShowGraphic(VmWord object, SgmlDoc* document, ExtId* entity, const GraphicRegion* region);
 
   // The pending source of a link the user is making: at most one, holding one use.
@@ -92,7 +102,8 @@ class HostContext : public EngineApp {
   // History steps on behalf of a view (or none); 1 when the step moved.
   int HistoryBack(DocView* view);
   int HistoryForward(DocView* view);
-  // Raises event 26 when the back/forward bits (2 back, 1 forward) differ from the last ones.
+  // Raises VM_EV_HISTORY_STATE when the back/forward bits (2 back, 1 forward) differ from the last
+  // ones.
   void ReportHistoryState();
 
   // A local file for the entity, for code that needs one: a remembered copy, a copy of a memory
@@ -100,9 +111,9 @@ class HostContext : public EngineApp {
   // files only). 1 with the name in the buffer, or 0.
   int ResolveEntityFile(ExtId* entity, std::string& buffer);
 
-  // Flags of an answer to event 3 (a 32-bit word the engine presets to 0).
+  // Flags of an answer to VM_EV_OPEN_ENTITY (a 32-bit word the engine presets to 0).
   enum EntityAnswerFlag : int32_t {
-    kAnswerHostOwned = 0x02,  // given back with event 48
+    kAnswerHostOwned = 0x02,  // given back with VM_EV_TEXT_RETURNED
     kAnswerFileName = 0x04,
     kAnswerProcPair = 0x08,   // the address of a VmProcPair
     kAnswerRemember = 0x10,   // with 0x04: the file becomes the entity's local copy
@@ -135,7 +146,7 @@ class HostContext : public EngineApp {
  private:
   static constexpr int kVirtualFileBuckets = 8;
 
-  // The host's answer to event 3, with what it names taken out of host memory.
+  // The host's answer to VM_EV_OPEN_ENTITY, with what it names taken out of host memory.
   struct HostAnswer {
     VmWord word = 0;
     int32_t flags = 0;
@@ -152,7 +163,7 @@ class HostContext : public EngineApp {
   DocView* ShowRangeView(VmWord object, SgmlDoc* originDoc, ElemNode* originElem,
                          SgmlDoc* document, int32_t position, int32_t length, int force,
                          VmWord callerValue);
-  // Asks the host (event 7) for a window for the range; a view opened there, or none.
+  // Asks the host (VM_EV_SHOW_PLACE) for a window for the range; a view opened there, or none.
   DocView* OpenHostViewForRange(VmWord object, SgmlDoc* originDoc, ElemNode* originElem,
                                 SgmlDoc* document, int32_t position, int32_t length, int force,
                                 VmWord callerValue);
@@ -169,7 +180,8 @@ class HostContext : public EngineApp {
   WebAnchor* MakeSourceAnchor(Web* web);
   void DropLinkSource();
 
-  // 38-46, in the original order.
+  // The host's handles and virtual files, the history state, the event function, the pushed
+  // resource files and the pending link source.
   std::unique_ptr<HandleRegistry> handles_;
   HashTable memTexts_;
   HashTable procTexts_;
@@ -200,7 +212,7 @@ GraphicView* CreateGraphicViewForRegion(PlacedGraphic* placement, ExtId* entity,
                                         VmWord hostFlags, const GraphicRegion& region,
                                         HostWnd* overview);
 
-// The dialog template name passed with event 41 for a dialog kind (0 to 5), or none.
+// The dialog template name passed with VM_EV_DIALOG_CREATED for a dialog kind (0 to 5), or none.
 const char* DialogTemplateName(int kind);
 
 // Copies the stream to a new file in the temp home, named by the copy counter with the

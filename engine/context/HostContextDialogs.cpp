@@ -1,5 +1,7 @@
 // The host context's dialogs, anchors, web notifications, link sources and history steps: the
-// host hears of each first (events 12 to 23, 26, 40 and 41), then the engine does its own work.
+// host hears of each first (the web and anchor notifications, the note, link, attribute and
+// link-target dialogs, VM_EV_MARKS_CHANGED, VM_EV_DOC_CACHE_CHANGED, VM_EV_HISTORY_STATE,
+// VM_EV_GOTO_ANCHOR and VM_EV_DIALOG_CREATED), then the engine does its own work.
 #include "context/HostContext.h"
 
 #include <memory>

@@ -1,5 +1,6 @@
 // Entity input through the host: memory texts, read procedures, remembered local copies, the
-// host's answers to events 3, 4 and 2, and local copies of entities that are not files.
+// host's answers to VM_EV_OPEN_ENTITY, VM_EV_RESOLVE_PUBLIC_ID and VM_EV_SDATA_FONT, and local
+// copies of entities that are not files.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>

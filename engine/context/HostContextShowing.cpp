@@ -1,5 +1,5 @@
-// The host context's ways of showing places and graphics: the host first (events 7, 8, 9 and
-// 10), then the engine's own views.
+// The host context's ways of showing places and graphics: the host first (VM_EV_SHOW_PLACE,
+// VM_EV_SHOW_GRAPHIC, VM_EV_BRING_TO_TOP, VM_EV_GRAPHIC_LOAD_FAILED), then the engine's own views.
 #include "context/HostContext.h"
 
 #include <cstddef>

@@ -1,6 +1,6 @@
 // The document loaders of the application contexts: AppDocLoader (a plain application's, which
 // shows the wait cursor and reports a failed load) and HostDocLoader (a host context's, which
-// asks the host for the document first, with event 5).
+// asks the host for the document first, with VM_EV_LOAD_ENTITY_DOC).
 #pragma once
 
 #include "sgml/parser/DocLoader.h"
@@ -18,9 +18,9 @@ class HostDocLoader : public DocLoader {
  public:
   using DocLoader::DocLoader;
   HostDocLoader() : DocLoader(nullptr, nullptr) {}
-  // Event 5 with the identifier's path and public identifier: an HDOC answer gives that
-  // document (one more use, out of the list it was in, the handle unlocked), -1 gives none, and
-  // 0 (or no path) parses.
+  // VM_EV_LOAD_ENTITY_DOC with the identifier's path and public identifier: an HDOC answer gives
+  // that document (one more use, out of the list it was in, the handle unlocked), -1 gives none,
+  // and 0 (or no path) parses.
   SgmlDoc* Load(ExtId* entity) override;
 };
 

@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "context/HostContext.h"
+#include "core/EngineFatal.h"
+#include "core/EntryGuard.h"
 
 namespace vm {
 
@@ -25,29 +27,31 @@ int TextInStream::Seek(int64_t position) {
 }
 
 HostTextInStream::~HostTextInStream() {
-  RaiseHostEvent(0, VM_EV_TEXT_RETURNED, reinterpret_cast<VmWord>(Text()), 0);
+  try {
+    RaiseHostEvent(0, VM_EV_TEXT_RETURNED, reinterpret_cast<VmWord>(Text()), 0);
+  } catch (const EngineFatalError&) {
+    // A destructor cannot unwind; the damage that a nested export left stays with the context,
+    // so the next export answers its failure value.
+  }
 }
 
 ProcInStream::ProcInStream(VmReadProc proc, VmWord data, ExtId* entity)
     : InStream(entity), proc_(proc), data_(data) {}
 
 ProcInStream::~ProcInStream() {
+  int32_t* noLength = nullptr;
+  int32_t* noMore = nullptr;
   try {
-    proc_(data_, nullptr, nullptr);
-  } catch (...) {
-    // Host code never unwinds into the engine.
+    CallHostProcedure(proc_, data_, noLength, noMore);
+  } catch (const EngineFatalError&) {
+    // As for the text given back above.
   }
 }
 
 void ProcInStream::Fill() {
   int32_t length = 0;
   int32_t more = 1;
-  const char* block = nullptr;
-  try {
-    block = proc_(data_, &length, &more);
-  } catch (...) {
-    block = nullptr;
-  }
+  const char* block = CallHostProcedure(proc_, data_, &length, &more);
   if (!block || length < 0) {
     SetBlock(nullptr, 0, kExhausted);
     return;

@@ -27,7 +27,7 @@ class TextInStream : public InStream {
   size_t length_;
 };
 
-// A text the host answered with flag 2: it goes back with event 48 when the stream goes.
+// A text the host answered with flag 2: it goes back with VM_EV_TEXT_RETURNED when the stream goes.
 class HostTextInStream : public TextInStream {
  public:
   using TextInStream::TextInStream;

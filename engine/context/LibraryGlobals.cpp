@@ -35,7 +35,8 @@ const char* const kWheelCursorNames[kWheelCursorCount] = {
 
 namespace {
 
-// What the version box shows; the original kept them in the library's version information.
+// What the version box shows: the product name and file version a host reads to tell which
+// build it runs (a shared library here has no version resource to hold them).
 constexpr const char* kProductName = "Merok Vellumat";
 constexpr const char* kFileVersion = "2,10,04,17";
 // The headless screen.

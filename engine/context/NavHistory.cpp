@@ -8,7 +8,7 @@ namespace vm {
 
 namespace {
 
-// The caller's value with which the history's places reach the host (event 7).
+// The caller's value with which the history's places reach the host (VM_EV_SHOW_PLACE).
 constexpr VmWord kHistoryCallerValue = 3;
 
 }  // namespace

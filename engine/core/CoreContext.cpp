@@ -1,7 +1,10 @@
-// The current context and the message report that works with or without one.
+// The current context, the message report that works with or without one, and the check after
+// a host call.
 #include "core/CoreContext.h"
 
 #include <cstdio>
+
+#include "core/EngineFatal.h"
 
 namespace vm {
 namespace {
@@ -40,6 +43,19 @@ int ShowEngineMessage(int number, intptr_t arg1, intptr_t arg2, intptr_t arg3, i
   if (current != nullptr) return current->ShowMessage(number, arg1, arg2, arg3, arg4);
   PrintMessage(number, arg1);
   return 0;
+}
+
+HostCallWatch::HostCallWatch()
+    : context_(current), damagedBefore_(current && current->Damage().IsDamaged()) {}
+
+void HostCallWatch::AfterCall() const {
+  // A nested export failed fatally while the host ran: the engine state this call stands on can
+  // no longer be trusted, so the enclosing export unwinds too. The nested export already reported
+  // the error; this one carries no message of its own. Nothing unwinds out of a teardown.
+  if (context_ && context_ == current && !damagedBefore_ && context_->Damage().IsDamaged() &&
+      !context_->IsTearingDown()) {
+    throw EngineFatalError(-1, intptr_t{0});
+  }
 }
 
 }  // namespace vm

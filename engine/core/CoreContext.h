@@ -3,12 +3,15 @@
 
 #include <cstdint>
 
+#include "core/EntryGuard.h"
+
 namespace vm {
 
 class BlockCache;
 
 // The part of the engine context that the core file layer calls: the temp home, the run byte,
-// the engine home, the block cache and the message report. The engine context implements it.
+// the engine home, the block cache and the message report; and the part the guards read: the
+// damage state and the teardown flag. The engine context implements it.
 class CoreContext {
  public:
   CoreContext() = default;
@@ -27,6 +30,17 @@ class CoreContext {
   // are read during the call only.
   virtual int ShowMessage(int number, intptr_t arg1, intptr_t arg2, intptr_t arg3,
                           intptr_t arg4) = 0;
+
+  // Set when a fatal error reached an entry guard; then only the calls allowed on a damaged
+  // context run (stop and the version queries).
+  DamageState& Damage() { return damage_; }
+  // Set while the context is being stopped: host procedures called then cannot unwind anything.
+  bool IsTearingDown() const { return tearingDown_; }
+  void BeginTeardown() { tearingDown_ = true; }
+
+ private:
+  DamageState damage_;
+  bool tearingDown_ = false;
 };
 
 // The one context through which the engine reaches its settings and its host; none before the

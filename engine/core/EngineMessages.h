@@ -1,8 +1,8 @@
 // The engine's message numbers, interface-text indexes and internal-error place numbers: what
 // any module may raise. The texts live with the engine context (context/EngineMessageTexts.h).
 //
-// Message numbers are fixed: hosts receive them with event 16 and may keep texts of their own for
-// them, so unused messages keep their places.
+// Message numbers are fixed: hosts receive them with VM_EV_MESSAGE and may keep texts of their own
+// for them, so unused messages keep their places.
 #pragma once
 
 namespace vm {

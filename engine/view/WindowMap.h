@@ -1,8 +1,8 @@
 // The engine's records of host windows (WindowMap of HostWnd) and of its dialog windows
 // (DialogMap of DlgWnd), each a 32-bucket table keyed by the whole window handle.
 //
-// Stand-in records: a HostWnd holds only its handle and flags, and raises event 50 for its window
-// when destroyed, so the host's registrations for the window go with it.
+// Stand-in records: a HostWnd holds only its handle and flags, and raises VM_EV_WINDOW_DESTROYED
+// for its window when destroyed, so the host's registrations for the window go with it.
 #pragma once
 
 #include <cstddef>

@@ -17,10 +17,12 @@ namespace vm::sys {
 
 namespace {
 
-// Only our own children are reaped: a host may have children of its own to wait for.
+// Only our own children are reaped: a host may have children of its own to wait for. The list is
+// never destroyed: an engine library's unload reaps at exit, and the exit handlers of statics made
+// after the library loaded (this list, when the first program started later) run before it.
 std::vector<pid_t>& Children() {
-  static std::vector<pid_t> children;
-  return children;
+  static auto* children = new std::vector<pid_t>;
+  return *children;
 }
 
 bool IsDirectory(const std::string& path) {

@@ -268,7 +268,7 @@ TEST(EngineStop, LockedObjectsWarning) {
     engine.Listen(VM_EV_LOCKED_OBJECTS, 0);
     boxesWhenRegistryWent = -1;
     engine.Stop();
-    EXPECT_TRUE(engine.Events().empty()) << "no locked handle, no event 49";
+    EXPECT_TRUE(engine.Events().empty()) << "no locked handle, no VM_EV_LOCKED_OBJECTS";
     EXPECT_TRUE(sys::HeadlessBoxes().Boxes().empty());
     EXPECT_EQ(boxesWhenRegistryWent, -1);
   }
@@ -333,6 +333,48 @@ TEST(HandleRegistry, NumbersLocksAndKinds) {
   EXPECT_EQ(handles.First()->Number(), 4u);
   EXPECT_EQ(handles.Next(), nullptr);
   EXPECT_EQ(handles.Unlock(4), 0);
+}
+
+TEST(HandleRegistry, TheLockCountHoldsAtMost65535) {
+  test::TestEngine engine;
+  engine.Start();
+  HandleRegistry& handles = engine.Context()->Handles();
+  int doc = 0;
+  uint32_t handle = handles.Register(&doc, HandleKind::kDoc);
+  for (int i = 1; i < 65535 + 10; ++i) handles.Register(&doc, HandleKind::kDoc);
+  EXPECT_EQ(handles.Lookup(handle)->Locks(), 65535) << "no wrap to 0";
+  EXPECT_EQ(handles.Unlock(handle), 65534);
+  for (int i = 65533; i >= 1; --i) ASSERT_EQ(handles.Unlock(handle), i);
+  EXPECT_EQ(handles.Unlock(handle), 0) << "the 65535th unlock ends the entry";
+  EXPECT_EQ(handles.Lookup(handle), nullptr);
+  EXPECT_EQ(handles.Unlock(handle), 0xFFFF);
+}
+
+// The index by object follows every way an entry goes: an object registered again after its
+// entry went gets a new handle, never the number of the entry that went.
+TEST(HandleRegistry, FindByObjectFollowsEntriesThatGo) {
+  test::TestEngine engine;
+  engine.Start();
+  HandleRegistry& handles = engine.Context()->Handles();
+  int objects[3] = {};
+  uint32_t a = handles.Register(&objects[0], HandleKind::kDoc);
+  uint32_t b = handles.Register(&objects[1], HandleKind::kWeb);
+  uint32_t c = handles.Register(&objects[2], HandleKind::kAnchor);
+  EXPECT_EQ(handles.FindByObject(&objects[1])->Number(), b);
+  EXPECT_EQ(handles.Unlock(b), 0);
+  EXPECT_EQ(handles.FindByObject(&objects[1]), nullptr);
+  HandleEntry* entry = handles.FindByObject(&objects[2]);
+  ASSERT_NE(entry, nullptr);
+  handles.Remove(entry);
+  delete entry;
+  EXPECT_EQ(handles.FindByObject(&objects[2]), nullptr);
+  EXPECT_EQ(handles.FindByObject(&objects[0])->Number(), a);
+  uint32_t again = handles.Register(&objects[2], HandleKind::kAnchor);
+  EXPECT_NE(again, c);
+  EXPECT_EQ(handles.FindByObject(&objects[2])->Number(), again);
+  EXPECT_EQ(handles.Lookup(again)->Locks(), 1);
+  EXPECT_EQ(handles.Unlock(a), 0);
+  EXPECT_EQ(handles.Unlock(again), 0);
 }
 
 }  // namespace

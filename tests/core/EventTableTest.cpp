@@ -1,5 +1,5 @@
-// Host events: registration, dispatch to the exact object or any object, removal by event 50,
-// changes made by procedures while they run, and the cursor request.
+// Host events: registration, dispatch to the exact object or any object, removal by
+// VM_EV_WINDOW_DESTROYED, changes made by procedures while they run, and the cursor request.
 #include <gtest/gtest.h>
 
 #include <functional>

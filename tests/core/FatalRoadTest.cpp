@@ -43,6 +43,9 @@ void ExpectDamagedThenRestartable(test::TestEngine& engine) {
   EXPECT_TRUE(damaged->Damage().IsDamaged());
   EXPECT_EQ(VmSetOwnerWindow(0x77), 0);
   EXPECT_EQ(damaged->OwnerWindow(), 0) << "a damaged context stores nothing";
+  EXPECT_EQ(VmStartEngine(engine.HostModule(), "Again", nullptr, nullptr, nullptr, nullptr, nullptr),
+            0);
+  EXPECT_EQ(CurrentContext(), damaged) << "only a stop ends a damaged context";
   EXPECT_EQ(std::string(VmGetTextVersion()), "@(#) Vellumat for Win32 2.10r04.17 Nov-22-1999");
   EXPECT_EQ(std::string(VmGetCmptlNo()), "980701");
   VmStopEngine();
@@ -79,6 +82,28 @@ TEST(FatalRoad, ThrowingEventProcedureCountsAsZero) {
   EXPECT_EQ(ReportingExport(), 1);
   ASSERT_EQ(sys::HeadlessBoxes().Boxes().size(), 1u) << "the answer counted as 0: the box shows";
   EXPECT_FALSE(engine.Context()->Damage().IsDamaged());
+}
+
+// A host error, not a fatal one: the running context goes on as it was (and LeakSanitizer sees
+// that the refused start made nothing).
+TEST(FatalRoad, ASecondStartIsRefusedAndChangesNothing) {
+  test::TestEngine engine;
+  engine.Start();
+  HostContext* running = engine.Context();
+  EXPECT_EQ(VmSetOwnerWindow(0x77), 0x77);
+  EXPECT_EQ(VmStartEngine(engine.HostModule(), "Second", nullptr, nullptr, nullptr, nullptr,
+                          nullptr),
+            0);
+  EXPECT_EQ(CurrentContext(), running);
+  EXPECT_EQ(running->OwnerWindow(), 0x77);
+  EXPECT_EQ(running->Title(), "Vellumat Application");
+  EXPECT_FALSE(running->Damage().IsDamaged());
+  VmStopEngine();
+  VmWord again = VmStartEngine(engine.HostModule(), "Again", nullptr, nullptr, nullptr, nullptr,
+                               nullptr);
+  EXPECT_NE(again, 0) << "after a stop the engine starts again";
+  EXPECT_EQ(reinterpret_cast<VmWord>(CurrentContext()), again);
+  VmStopEngine();
 }
 
 TEST(FatalRoad, NestedFatalExportUnwindsTheOuterExportToo) {

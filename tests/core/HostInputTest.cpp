@@ -1,5 +1,6 @@
-// Entity input through the host: memory texts, read procedures, the answers to events 2, 3 and 4,
-// remembered local copies and copies of entities that are not files.
+// Entity input through the host: memory texts, read procedures, the answers to VM_EV_SDATA_FONT,
+// VM_EV_OPEN_ENTITY and VM_EV_RESOLVE_PUBLIC_ID, remembered local copies and copies of entities
+// that are not files.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 

@@ -1,6 +1,6 @@
-// Showing places and graphics through the host: the event 7 and event 8 records, the host's
-// answers and the handles around them, the engine views chosen when the host declines, and the
-// place reported for a range.
+// Showing places and graphics through the host: the VM_EV_SHOW_PLACE and VM_EV_SHOW_GRAPHIC
+// records, the host's answers and the handles around them, the engine views chosen when the host
+// declines, and the place reported for a range.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-// Engine messages: formatting, event 16 before the box, the box's caption and owner, and the
+// Engine messages: formatting, VM_EV_MESSAGE before the box, the box's caption and owner, and the
 // interface texts a host may replace.
 #include <gtest/gtest.h>
 

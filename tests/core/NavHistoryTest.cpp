@@ -1,5 +1,5 @@
 // The navigation history of the host context: recording, stepping back and forward through the
-// views and the host, and the back/forward state reported with event 26.
+// views and the host, and the back/forward state reported with VM_EV_HISTORY_STATE.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -30,7 +30,7 @@ class History : public ::testing::Test {
 
   NavHistory& Nav() { return *host_->GetNavHistory(); }
   void Record(FakeDoc* doc, int32_t position) { Nav().Record(doc->id->Handle(), position); }
-  // The bits of every event 26 since the last call.
+  // The bits of every VM_EV_HISTORY_STATE since the last call.
   std::vector<VmWord> StateEvents() {
     std::vector<VmWord> bits;
     for (const auto& event : engine_.EventsOf(VM_EV_HISTORY_STATE)) bits.push_back(event.a);

@@ -109,12 +109,6 @@ TEST_F(ElemNodeTest, WalkerTable) {
   }
 }
 
-TEST_F(ElemNodeTest, WalkerDeletesItselfAfterTheWalkWhenAsked) {
-  ElemNode* root = Build("<P>a<B>b</B></P>");
-  auto* walker = new DocWalker(nullptr, true);
-  EXPECT_EQ(walker->Run(root), 0);  // LeakSanitizer: the walker is gone
-}
-
 TEST_F(ElemNodeTest, MatchAncestorsAndMatchPathTable) {
   ElemNode* root = Build("<BOOK><SECT><P><EM>x</EM></P></SECT></BOOK>");
   ElemNode* em = root->FirstChild()->FirstChild()->FirstChild();

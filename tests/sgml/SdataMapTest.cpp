@@ -286,7 +286,7 @@ TEST_F(SdataMapTest, CharacterMapsOutliveTheMap) {
   chars->Release();
 }
 
-// A host's answer to event 2.
+// A host's answer to VM_EV_SDATA_FONT.
 struct HostFont {
   const char* text;
   const char* face;
@@ -319,7 +319,7 @@ class SdataHostTest : public ::testing::Test {
     map_ = dynamic_cast<SdataMap*>(engine_.Context()->GetSdataMap());
     ASSERT_NE(map_, nullptr);
   }
-  // Event 2 answers from the table by SDATA text; texts it does not hold get no answer.
+  // VM_EV_SDATA_FONT answers from the table by SDATA text; texts it does not hold get no answer.
   void Answer(const std::map<std::string, HostFont>& answers) {
     engine_.Listen(VM_EV_SDATA_FONT, [answers](const test::RecordedEvent& event) -> VmWord {
       auto found = answers.find(reinterpret_cast<const char*>(event.a));

@@ -31,11 +31,12 @@ struct RecordedEvent {
   VmWord event;
   VmWord a;
   VmWord b;
-  // Event 16: the three argument words; event 43: the five words of the request; events 7 and
-  // 8: the seven words of the record as the host received it.
+  // VM_EV_MESSAGE: the three argument words; VM_EV_SET_CURSOR: the five words of the request;
+  // VM_EV_SHOW_PLACE and VM_EV_SHOW_GRAPHIC: the seven words of the record as the host received
+  // it.
   std::vector<VmWord> words;
-  // Event 16: copies of the "%s" arguments among the three words; event 18: the choice texts;
-  // event 41: the template name.
+  // VM_EV_MESSAGE: copies of the "%s" arguments among the three words; VM_EV_CHOOSE_LINK_TARGET:
+  // the choice texts; VM_EV_DIALOG_CREATED: the template name.
   std::vector<std::string> texts;
 };
 

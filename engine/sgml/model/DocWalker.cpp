@@ -7,17 +7,7 @@
 
 namespace vm {
 
-DocWalker::DocWalker(ElemNode* element, bool deleteAfterWalk) : deleteAfterWalk_(deleteAfterWalk) {
-  if (element) Walk(element);
-}
-
 int DocWalker::Run(ElemNode* element) {
-  int result = Walk(element);
-  if (deleteAfterWalk_) delete this;
-  return result;
-}
-
-int DocWalker::Walk(ElemNode* element) {
   // Each frame is an element whose children are being walked; `child` is the one under way.
   struct Frame {
     ElemNode* element;

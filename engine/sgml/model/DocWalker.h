@@ -10,9 +10,7 @@ class ElemNode;
 
 class DocWalker {
  public:
-  // With an element, walks it at once with the base operations (which do nothing); subclasses
-  // pass none and call Run themselves.
-  explicit DocWalker(ElemNode* element = nullptr, bool deleteAfterWalk = false);
+  DocWalker() = default;
   DocWalker(const DocWalker&) = delete;
   DocWalker& operator=(const DocWalker&) = delete;
   virtual ~DocWalker() = default;
@@ -23,15 +21,9 @@ class DocWalker {
   virtual int CharacterData(ElemNode*, int64_t /*from*/, int64_t /*to*/) { return 0; }
   virtual int EndElement(ElemNode*) { return 0; }
 
-  // Walks the subtree; answers EndElement's answer for the element. A walker made to be deleted
-  // after its walk deletes itself here.
+  // Walks the subtree with an explicit stack (no depth or width recurses); answers EndElement's
+  // answer for the element.
   int Run(ElemNode* element);
-
- private:
-  // The walk alone, with an explicit stack: no depth or width recurses.
-  int Walk(ElemNode* element);
-
-  bool deleteAfterWalk_;
 };
 
 }  // namespace vm

@@ -105,6 +105,7 @@ class ElemNode : public TreeNode {
   uint64_t flags_ : 8 = kNodeNoContent;
 };
 static_assert(TextMark::kMaxPosition < (int64_t{1} << 24), "node positions are 24 bits");
+static_assert(sizeof(void*) != 8 || sizeof(ElemNode) == 56, "a plain node is 56 bytes");
 
 // An element with specified attribute values. The array lives in the document arena; the node
 // owns the values.

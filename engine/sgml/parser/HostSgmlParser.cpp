@@ -1,6 +1,7 @@
 // Reports of the host's parser: the nine-word record, built per message and progress step.
 #include "sgml/parser/HostSgmlParser.h"
 
+#include "core/EntryGuard.h"
 #include "sgml/resources/ExtId.h"
 #include "sgml/resources/InStream.h"
 #include "sgml/resources/SgmlHost.h"
@@ -39,7 +40,8 @@ std::string HostSgmlParser::CutPath(const std::string& path) {
 }
 
 void HostSgmlParser::Call(VmParseRecord& record) {
-  if (procedure_(&record, userData_) == 0) SetStopFlag();
+  const VmParseRecord* address = &record;
+  if (CallHostProcedure(procedure_, address, userData_) == 0) SetStopFlag();
 }
 
 void HostSgmlParser::Send(int flags, int severity, int number, const char* text, intptr_t a,

@@ -1,4 +1,4 @@
-// What the SDATA font map asks the host about one SDATA font (event 2), and what comes back.
+// What the SDATA font map asks the host about one SDATA font (VM_EV_SDATA_FONT), and the answer.
 #pragma once
 
 #include <string>

@@ -55,7 +55,7 @@ class SdataMap : public NullSdataMap {
   SdataMap(const std::string& mapPath, const std::string& compiledPath);
   ~SdataMap() override;
 
-  // Never none: the map's entry, else the host's answer (event 2), else no text.
+  // Never none: the map's entry, else the host's answer (VM_EV_SDATA_FONT), else no text.
   std::unique_ptr<SdataReplacement> Lookup(const char* text) override;
   SdataCharMap* GetCharMap(ExtId* docType, EntityTable& entities) override;
 
