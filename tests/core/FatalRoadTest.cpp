@@ -37,15 +37,20 @@ VmWord ReportingExport() {
   });
 }
 
+VmWord AnswerOne(VmWord, VmWord, VmWord, VmWord, VmWord) { return 1; }
+
 void ExpectDamagedThenRestartable(test::TestEngine& engine) {
   HostContext* damaged = engine.Context();
   ASSERT_NE(damaged, nullptr);
   EXPECT_TRUE(damaged->Damage().IsDamaged());
   EXPECT_EQ(VmSetOwnerWindow(0x77), 0);
   EXPECT_EQ(damaged->OwnerWindow(), 0) << "a damaged context stores nothing";
-  EXPECT_EQ(VmStartEngine(engine.HostModule(), "Again", nullptr, nullptr, nullptr, nullptr, nullptr),
-            0);
+  EXPECT_EQ(
+      VmStartEngine(engine.HostModule(), "Again", nullptr, nullptr, nullptr, nullptr, nullptr), 0);
   EXPECT_EQ(CurrentContext(), damaged) << "only a stop ends a damaged context";
+  int registered = Events().Count();
+  VmSetCallback(0, VM_EV_COLOR_NAME, &AnswerOne, 0);
+  EXPECT_EQ(Events().Count(), registered) << "a damaged context registers nothing";
   EXPECT_EQ(std::string(VmGetTextVersion()), "@(#) Vellumat for Win32 2.10r04.17 Nov-22-1999");
   EXPECT_EQ(std::string(VmGetCmptlNo()), "980701");
   VmStopEngine();
