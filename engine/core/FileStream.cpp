@@ -130,6 +130,14 @@ time_t FileModTime(const char* path) {
   return st.st_mtime;
 }
 
+int64_t FileModTimeNanos(const char* path) {
+  if (path == nullptr) return 0;
+  std::optional<std::string> mapped = MapFilePath(path);
+  struct stat st;
+  if (!mapped || stat(mapped->c_str(), &st) != 0) return 0;
+  return static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+
 int FileAccessMode(const char* path) {
   if (path == nullptr) return 0;
   std::optional<std::string> mapped = MapFilePath(path);

@@ -60,6 +60,8 @@ std::unique_ptr<FileStream> FileOpen(const char* path, int flags);
 
 // The file's modification time in seconds since 1970, 0 when it cannot be examined.
 time_t FileModTime(const char* path);
+// The same in nanoseconds, for comparisons finer than a second.
+int64_t FileModTimeNanos(const char* path);
 
 // 0 for no such file, 1 for a read-only file (no write bit for anyone: true even for root), else 4.
 int FileAccessMode(const char* path);
