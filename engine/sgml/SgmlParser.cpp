@@ -82,16 +82,25 @@ void SgmlParser::ParseDocStream(std::unique_ptr<InStream> input, bool dtdOnly) {
   SetDocExtId(input->Entity() ? input->Entity()->AddRef() : NewTempDocId());
   PushInput(std::move(input));
   int found = ScanProlog(7);
+  bool instance = false;
   if (found == 1) {
     ParseDoctype();
     if (!stop_ && !dtdOnly) {
       int next = ScanProlog(9);
-      if (next == 2) ParseInstance(true);
-      else if (next == 1) Error(2, nullptr);
+      if (next == 2) {
+        instance = true;
+        ParseInstance(true);
+      } else if (next == 1) {
+        Error(2, nullptr);
+      }
     }
   } else if (found == 2 && !dtdOnly) {
+    instance = true;
     ParseInstance(doc_->DtdId() != nullptr);
   }
+  // A document read for its instance that ends before any start tag (an empty file, or one of
+  // blanks and 0 bytes) is cut short like any other.
+  if (!dtdOnly && !instance && !stop_) Error(51, nullptr);
   if (found) ApplyEntityRc(dtdOnly);
   CloseAllInputs();
 }

@@ -1,4 +1,4 @@
-// The host texts of parse messages 0 to 53.
+// The host texts of parse messages 0 to 54.
 #include "ParseMessageTexts.h"
 
 namespace vmtool {
@@ -59,6 +59,7 @@ const char* const kTexts[] = {
     "Unexpected EOF",
     "Unsupported character encoding: '%s'",
     "Parsing '%s'",
+    "Literal too long: cut to %s bytes",
 };
 }  // namespace
 

@@ -5,7 +5,7 @@
 
 namespace vmtool {
 
-// The text of message n (0-53) with its "%s" replaced by the argument (none: empty); "" for
+// The text of message n (0-54) with its "%s" replaced by the argument (none: empty); "" for
 // numbers outside the table.
 std::string ParseMessageText(int number, const char* argument);
 
