@@ -140,7 +140,8 @@ typedef struct VmCursorRequest {
 } VmCursorRequest;
 
 /* Parse progress and messages: the record a load's progress procedure receives for every
- * numbered parse message (0-51) and progress report (53), readable during the call only. Nine
+ * numbered parse message (0-51, and 54: a literal cut to its limit, a warning whose text is the
+ * limit) and progress report (53), readable during the call only. Nine
  * VmWords in a fixed order; the two texts are addresses in their words, and -1 stays -1. The
  * procedure gets the user data of the load back unchanged and answers 0 to stop the parse. */
 typedef struct VmParseRecord {

@@ -96,7 +96,8 @@ void BlockCache::Flush() {
   }
 }
 
-ByteStream* BlockCache::OpenFile(const std::string& name, bool forWriting) {
+ByteStream* BlockCache::OpenFile(const std::string& name, bool forWriting,
+                                 const FileIdentity* expected) {
   FileSlot* reuse = nullptr;
   for (FileSlot* slot = files_.head; slot != nullptr; slot = slot->next) {
     if (slot->stream && slot->name == name) {
@@ -108,9 +109,14 @@ ByteStream* BlockCache::OpenFile(const std::string& name, bool forWriting) {
   if (reuse == nullptr) reuse = files_.tail;
   reuse->stream.reset();
   reuse->name.clear();
-  int flags = forWriting ? kFileCreate | kFileReadWrite : kFileRead;
+  int flags = forWriting ? kFileReadWrite : kFileRead;
+  // A page file lies in a temporary folder that others may write: between its creation and
+  // this open its name may have been deleted or swapped for a link or another file, which must
+  // neither be made anew nor receive the document's text.
+  if (expected) flags |= kFileNoFollow;
+  else if (forWriting) flags |= kFileCreate;
   std::unique_ptr<FileStream> stream = FileOpen(name.c_str(), flags);
-  if (!stream) BlockCacheFatal(3, name.c_str());
+  if (!stream || (expected && stream->Identity() != *expected)) BlockCacheFatal(3, name.c_str());
   reuse->name = name;
   reuse->stream = std::move(stream);
   files_.MoveToFront(reuse);

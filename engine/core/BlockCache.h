@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/ByteStream.h"
+#include "core/FileStream.h"
 
 namespace vm {
 
@@ -62,8 +63,12 @@ class BlockCache {
   void Flush();
 
   // The open stream of a page file: read and write, opened or created, when `forWriting`; else
-  // read only. Keeps up to 8 files open, dropping the least recently used.
-  ByteStream* OpenFile(const std::string& name, bool forWriting);
+  // read only. Keeps up to 8 files open, dropping the least recently used. With `expected`, the
+  // file must be the one of that identity (made by MakeTempFileName): it is never created, a
+  // link in its place is not followed, and any other file there is fatal 3, as a file that
+  // cannot be opened is.
+  ByteStream* OpenFile(const std::string& name, bool forWriting,
+                       const FileIdentity* expected = nullptr);
   // Closes the page file of that name when it is open.
   void CloseFile(const std::string& name);
 

@@ -65,6 +65,12 @@ int32_t FileStream::Seek(int32_t offset, int origin) {
   return static_cast<int32_t>(after);
 }
 
+FileIdentity FileStream::Identity() const {
+  struct stat st;
+  if (fstat(fd_, &st) != 0) return {};
+  return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+}
+
 namespace {
 
 // Opens without blocking so that a FIFO or a device fails at once instead of hanging, and lets
@@ -110,6 +116,7 @@ std::unique_ptr<FileStream> FileOpen(const char* path, int flags) {
     openFlags |= O_CREAT;
     if (flags & kFileTruncate) openFlags |= O_TRUNC;
   }
+  if (flags & kFileNoFollow) openFlags |= O_NOFOLLOW;
   int fd = OpenRegular(*mapped, openFlags);
   if (fd < 0) return nullptr;
   return std::make_unique<FileStream>(fd, canRead, canWrite);
@@ -121,6 +128,14 @@ time_t FileModTime(const char* path) {
   struct stat st;
   if (!mapped || stat(mapped->c_str(), &st) != 0) return 0;
   return st.st_mtime;
+}
+
+int64_t FileModTimeNanos(const char* path) {
+  if (path == nullptr) return 0;
+  std::optional<std::string> mapped = sys::MapFilePath(path);
+  struct stat st;
+  if (!mapped || stat(mapped->c_str(), &st) != 0) return 0;
+  return static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
 }
 
 int FileAccessMode(const char* path) {

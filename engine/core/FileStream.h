@@ -16,6 +16,14 @@ enum : int {
   kFileReadWrite = 0x04,
   kFileCreate = 0x08,     // open, or create when missing
   kFileTruncate = 0x10,   // with kFileCreate: always create, dropping old content
+  kFileNoFollow = 0x20,   // a symbolic link in the name's last place is not followed: no file
+};
+
+// What tells two files apart while both exist: their device and inode.
+struct FileIdentity {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  bool operator==(const FileIdentity&) const = default;
 };
 
 // A stream over a file descriptor, which it owns and closes.
@@ -35,6 +43,8 @@ class FileStream : public ByteStream {
   int32_t Seek(int32_t offset, int origin) override;
 
   int Descriptor() const { return fd_; }
+  // The identity of the open file; all 0 when it cannot be examined.
+  FileIdentity Identity() const;
 
  private:
   int fd_;
@@ -50,6 +60,8 @@ std::unique_ptr<FileStream> FileOpen(const char* path, int flags);
 
 // The file's modification time in seconds since 1970, 0 when it cannot be examined.
 time_t FileModTime(const char* path);
+// The same in nanoseconds, for comparisons finer than a second.
+int64_t FileModTimeNanos(const char* path);
 
 // 0 for no such file, 1 for a read-only file (no write bit for anyone: true even for root), else 4.
 int FileAccessMode(const char* path);

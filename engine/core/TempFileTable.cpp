@@ -3,6 +3,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -22,7 +23,9 @@ TempCounters& LibraryTempCounters() {
   return counters;
 }
 
-std::string MakeTempFileName(const char* tempHome, uint8_t runByte, uint32_t& counter) {
+std::string MakeTempFileName(const char* tempHome, uint8_t runByte, uint32_t& counter,
+                             FileIdentity* created) {
+  if (created) *created = {};
   // The folder is mapped once; each try then touches only its own name.
   std::optional<std::string> folder = sys::MapFilePath(tempHome);
   for (;;) {
@@ -33,6 +36,9 @@ std::string MakeTempFileName(const char* tempHome, uint8_t runByte, uint32_t& co
     int fd = open((*folder + leaf).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                   0600);
     if (fd >= 0) {
+      struct stat st;
+      if (created && fstat(fd, &st) == 0)
+        *created = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
       close(fd);
       return name;
     }
@@ -40,10 +46,10 @@ std::string MakeTempFileName(const char* tempHome, uint8_t runByte, uint32_t& co
   }
 }
 
-std::string MakeTempFileName() {
+std::string MakeTempFileName(FileIdentity* created) {
   CoreContext* context = CurrentContext();
   return MakeTempFileName(context->GetTempHome(), context->RunByte(),
-                          LibraryTempCounters().tempName);
+                          LibraryTempCounters().tempName, created);
 }
 
 TempFileEntry::~TempFileEntry() {

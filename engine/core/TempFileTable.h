@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/FileStream.h"
 #include "core/OwnerList.h"
 
 namespace vm {
@@ -20,10 +21,12 @@ TempCounters& LibraryTempCounters();
 // with mode 0600, exclusively and without following a link. A name that exists (a file, or a
 // link planted in a shared folder) moves on to the next counter value; the counter grows after
 // every try. Any other failure answers the name uncreated, so the caller's open fails and shows
-// its own error.
-std::string MakeTempFileName(const char* tempHome, uint8_t runByte, uint32_t& counter);
+// its own error. `created`, when given, receives the new file's identity (all 0 when none was
+// created), by which a caller that opens the name again knows the file is still its own.
+std::string MakeTempFileName(const char* tempHome, uint8_t runByte, uint32_t& counter,
+                             FileIdentity* created = nullptr);
 // The same with the current context's temp home and run byte and the library's counter.
-std::string MakeTempFileName();
+std::string MakeTempFileName(FileIdentity* created = nullptr);
 
 // A local file standing for a system identifier. The entry owns the file: deleting the entry
 // deletes the file (quietly when it is already gone).

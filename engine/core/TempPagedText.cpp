@@ -55,10 +55,10 @@ void TempPagedText::PageOut(CachePage* page) {
   uint32_t pageNumber = static_cast<uint32_t>(page->position / kPageSize);
   if (pageMap_.Find(pageNumber) != PageMap::kNone) return;  // a page never changes once written
   if (pageFileName_.empty()) {
-    pageFileName_ = MakeTempFileName();
+    pageFileName_ = MakeTempFileName(&pageFileId_);
     slotCount_ = 0;
   }
-  ByteStream* file = cache_->OpenFile(pageFileName_, true);
+  ByteStream* file = cache_->OpenFile(pageFileName_, true, &pageFileId_);
   int32_t offset = static_cast<int32_t>(slotCount_ * kPageSize);
   if (file->Seek(offset, 0) != offset || file->Write(page->data, kPageSize) != kPageSize)
     BlockCacheFatal(3, pageFileName_.c_str());
@@ -74,7 +74,7 @@ void TempPagedText::PageIn(CachePage* page, int32_t position) {
   page->length = kPageSize;
   uint32_t slot = pageMap_.Find(pageNumber);
   if (slot == PageMap::kNone) BlockCacheFatal(6);
-  ByteStream* file = cache_->OpenFile(pageFileName_, true);
+  ByteStream* file = cache_->OpenFile(pageFileName_, true, &pageFileId_);
   int32_t offset = static_cast<int32_t>(slot * kPageSize);
   if (file->Seek(offset, 0) != offset || file->Read(page->data, kPageSize) != kPageSize)
     BlockCacheFatal(6);

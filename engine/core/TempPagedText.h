@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/FileStream.h"
 #include "core/PagedText.h"
 
 namespace vm {
@@ -51,6 +52,7 @@ class TempPagedText : public PagedText {
   PageMap pageMap_;
   uint32_t slotCount_ = 0;
   std::string pageFileName_;
+  FileIdentity pageFileId_;  // the file MakeTempFileName created under that name
 };
 
 }  // namespace vm

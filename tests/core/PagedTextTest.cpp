@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -126,6 +127,49 @@ TEST_F(PagedTextTest, PageWriteCutShortIsFatalThree) {
   ASSERT_EQ(context_.MessageNumbers(), std::vector<int>{3});
   EXPECT_EQ(context_.Messages()[0].text, store.PageFileName());
   EXPECT_EQ(store.SlotCount(), 2u);  // the failed page was never mapped
+}
+
+// The temporary folder may be writable by others. Whatever stands under the page file's name
+// when the cache opens it again (its file was closed among more than eight), if it is not the
+// file made for the store, is fatal 3: a link is not followed, a deleted name is not made anew.
+TEST_F(PagedTextTest, PageFileSwappedBehindTheCacheIsFatalThree) {
+  temp_.WriteFile("victim", "VICTIM");
+  struct Swap {
+    const char* what;
+    std::function<void(const std::string& name)> apply;
+  };
+  const Swap swaps[] = {
+      {"a link to another file",
+       [&](const std::string& name) {
+         ASSERT_EQ(unlink(name.c_str()), 0);
+         ASSERT_EQ(symlink((temp_ / "victim").c_str(), name.c_str()), 0);
+       }},
+      {"the name deleted", [&](const std::string& name) { ASSERT_EQ(unlink(name.c_str()), 0); }},
+      {"another file renamed into place",
+       [&](const std::string& name) {
+         temp_.WriteFile("other", "");
+         ASSERT_EQ(rename((temp_ / "other").c_str(), name.c_str()), 0);
+       }},
+  };
+  for (const Swap& swap : swaps) {
+    SCOPED_TRACE(swap.what);
+    damage_ = DamageState();
+    const size_t before = context_.Messages().size();
+    TempPagedText store(cache_);
+    Write(store, std::string(40 * kPage, 'x'));  // 8 pages in the file, the rest in frames
+    const std::string name = store.PageFileName();
+    ASSERT_FALSE(name.empty());
+    cache_.CloseFile(name);
+    swap.apply(name);
+    EXPECT_EQ(Guarded([&] { cache_.Flush(); }), -1);
+    ASSERT_EQ(context_.Messages().size(), before + 1);
+    EXPECT_EQ(context_.Messages().back().number, 3);
+    EXPECT_EQ(context_.Messages().back().text, name);
+    EXPECT_EQ(test::ReadWholeFile(temp_ / "victim"), "VICTIM");
+    if (std::string(swap.what) == "the name deleted") {
+      EXPECT_FALSE(test::PathExists(name));  // not made anew
+    }
+  }
 }
 
 TEST_F(PagedTextTest, SeekBeyondTheWrittenTextIsFatalSix) {

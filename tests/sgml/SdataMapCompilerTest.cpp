@@ -239,6 +239,27 @@ TEST(SdataMapCompilerTest, MessagesAndWhatIsKept) {
   EXPECT_EQ(EntryOf(duplicate.bytes, "B")->kind, 1);
 }
 
+// The duplicate check asks a set that grows with the map, not the file's 256 buckets: a large
+// map makes a handful of name comparisons, not thousands per statement.
+TEST(SdataMapCompilerTest, DuplicateCheckDoesNotWalkTheBuckets) {
+  test::TestContext context;
+  constexpr int kEntries = 20000;
+  std::string text;
+  for (int i = 0; i < kEntries; ++i) text += "SDATA \"[e" + std::to_string(i) + "]\" 'x' ";
+  text += "SDATA \"[e7]\" 'again'";
+  MemInStream in(text.data(), text.size());
+  SdataMapCompiler compiler(in);
+  compiler.Read();
+  // A walk of the fixed buckets compares each name with every earlier one in its bucket:
+  // some 780,000 comparisons here.
+  EXPECT_LT(compiler.NameComparisons(), static_cast<size_t>(kEntries));
+  ASSERT_EQ(context.Messages().size(), 1u);
+  EXPECT_EQ(context.Messages()[0].number, 21);
+  std::vector<uint8_t> bytes = compiler.Build();
+  EXPECT_EQ(EntryOf(bytes, "[e7]")->text, "x");
+  EXPECT_EQ(EntryOf(bytes, "[e19999]")->text, "x");
+}
+
 TEST(SdataMapCompilerTest, LongLiteralsAreCut) {
   const std::string text(2000, 't');
   Compiled exact = Compile("SDATA a '" + text + "' SDATA b 'y'");

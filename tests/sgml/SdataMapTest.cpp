@@ -1,6 +1,8 @@
 // The SDATA font map: compiling at open, reading the compiled file, damaged files, lookups with
 // their fonts, the host's answers and the character maps of document types.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utime.h>
 
@@ -136,6 +138,37 @@ TEST_F(SdataMapTest, RecompilesOnlyANewerMap) {
     EXPECT_EQ(Text(*map.Lookup("A")), "new");
   }
   EXPECT_EQ(test::ReadWholeFile(compiled_), before);
+}
+
+// Modification times compare to the nanosecond: a map edited within the second of the last
+// compile is compiled again, and so is one whose time equals the compiled file's.
+TEST_F(SdataMapTest, EditWithinTheSameSecondIsCompiled) {
+  auto setTime = [](const std::string& path, time_t seconds, long nanoseconds) {
+    timespec times[2] = {{seconds, nanoseconds}, {seconds, nanoseconds}};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+  };
+  struct TimeCase {
+    const char* what;
+    long mapNanos;
+    long compiledNanos;
+    const char* expected;
+  };
+  const TimeCase cases[] = {
+      {"map newer within the second", 700000000, 200000000, "new"},
+      {"equal times", 500000000, 500000000, "new"},
+      {"compiled newer within the second", 200000000, 700000000, "old"},
+  };
+  for (const TimeCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteMap("SDATA a 'old'");
+    std::filesystem::remove(compiled_);
+    { SdataMap map(map_, compiled_); }
+    WriteMap("SDATA a 'new'");
+    setTime(map_, 1700000000, c.mapNanos);
+    setTime(compiled_, 1700000000, c.compiledNanos);
+    SdataMap map(map_, compiled_);
+    EXPECT_EQ(Text(*map.Lookup("A")), c.expected);
+  }
 }
 
 TEST_F(SdataMapTest, NoFilesMeanAnEmptyMap) {

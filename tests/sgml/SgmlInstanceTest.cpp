@@ -21,6 +21,7 @@
 #include "sgml/model/SgmlDoc.h"
 #include "sgml/model/TextMark.h"
 #include "sgml/resources/Catalog.h"
+#include "sgml/resources/ExtId.h"
 #include "support/ScratchDir.h"
 #include "support/TestContext.h"
 
@@ -35,6 +36,7 @@ const std::string kDtd =
     "<!ELEMENT e - O EMPTY><!ELEMENT s - - CDATA><!ELEMENT r - - RCDATA>"
     "<!ENTITY x \"[x]\"><!ENTITY m \"<b>x</b>\"><!ENTITY cd CDATA \"<b>\">"
     "<!ENTITY self \"&other;\"><!ENTITY other \"&self;\">"
+    "<!ATTLIST foo a CDATA #IMPLIED>"
     "<?VERBATIM \"pre\">]>";
 
 struct Parsed {
@@ -43,6 +45,7 @@ struct Parsed {
   std::string tree;   // "P[0,15)(B[6,9))"
   std::vector<std::string> messages;
   std::string marks;  // "1@1 "
+  std::string values; // "P C=x N=Y; "
 };
 
 void DumpTree(const ElemNode* node, std::string& out) {
@@ -55,6 +58,21 @@ void DumpTree(const ElemNode* node, std::string& out) {
       out += ")";
     }
   }
+}
+
+// The attribute values of every element in document order: "P C=x N=Y; ".
+std::string Values(const ElemNode* node) {
+  std::string out;
+  for (; node; node = node->NextSibling()) {
+    if (node->GetAttrs()) {
+      out += node->TypeNameText();
+      for (AttrValue* const* v = node->GetAttrs(); *v; ++v)
+        out += std::string(" ") + (*v)->NameText() + "=" + (*v)->ValueText();
+      out += "; ";
+    }
+    out += Values(node->FirstChild());
+  }
+  return out;
 }
 
 Parsed Parse(const std::string& doc) {
@@ -74,6 +92,7 @@ Parsed Parse(const std::string& doc) {
     out.text.resize(first->Position());
   }
   DumpTree(d->Root(), out.tree);
+  out.values = Values(d->Root());
   out.messages = recorder.Messages();
   for (TextMark* m = d->Marks().First(); m; m = m->NextMark())
     out.marks += std::to_string(m->Kind()) + "@" + std::to_string(m->Position()) + " ";
@@ -115,6 +134,14 @@ TEST(SgmlInstance, TextAndWhiteSpace) {
       {"preserve mode", "<pre>\na\n  b</pre>", "a \x01\x01" "b", "", {}},
       {"CR LF line ends", "<p>\r\ntext\r\n</p>", "text", "P[0,4)", {}},
       {"lone CR line ends", "<p>a\r<b>b</b></p>", "a b", "P[0,3)(B[2,3))", {}},
+      // A tab is a pending blank, which the line end before an end tag drops with its own.
+      {"a tab and a line end before an end tag", "<p>x\t\n</p>", "x", "P[0,1)", {}},
+      {"tabs between words are one blank", "<p>x\t\ty\t\nz</p>", "x y z", "P[0,5)", {}},
+      {"a tab before a start tag is a blank", "<p>x\t<b>y</b></p>", "x y", "P[0,3)(B[2,3))",
+       {}},
+      // Made by an ATTLIST alone: an undeclared type, with its warning and character data.
+      {"an element type only an ATTLIST names", "<p><foo a=1>a b  c</foo><foo>d</foo></p>",
+       "a b cd", "P[0,6)(FOO[0,5)FOO[5,6))", {"W16 FOO"}},
   });
 }
 
@@ -160,6 +187,9 @@ TEST(SgmlInstance, References) {
       {"& and &# alone stay", "<p>& &#</p>", "& &#", "", {}},
       {"a line end after a reference goes", "<p>&x\nb</p>", "[x]b", "", {}},
       {"recursive entity", "<p>&self;</p>", "", "", {"E9 self"}},
+      // Off by one at the top, byte 255 would be lost without a word.
+      {"character references up to 255", "<p>&#65;&#x41;&#255;&#xFF;&#256;x</p>",
+       "AA\xFF\xFF&#256;x", "", {"W7 256"}},
   });
 }
 
@@ -173,6 +203,13 @@ TEST(SgmlInstance, MarkedSectionsAndDeclaredContent) {
       {"bracket outside a section", "<p>a]b</p>", "a]b", "", {}},
       {"CDATA element", "<p><s>a</b>c</sx</S></p>", "a</b>c</sx", "P[0,10)(S[0,10))", {}},
       {"RCDATA element", "<p><r>a&x;</b></r></p>", "a[x]</b>", "", {}},
+      {"a line end right before a CDATA end tag goes", "<p><s>abc\n</s></p>", "abc",
+       "P[0,3)(S[0,3))", {}},
+      {"a line end right before an RCDATA end tag goes", "<p><r>a\nb\n</r></p>", "a b", "", {}},
+      {"a line end right before a null end tag goes", "<p><s/abc\n/</p>", "abc", "", {}},
+      {"a line end before a near miss is a blank", "<p><s>a\n</sx</s></p>", "a </sx", "", {}},
+      // Marked sections read in preserve mode: the line end is kept.
+      {"a CDATA section keeps its last line end", "<p><![CDATA[a\n]]></p>", "a ", "", {}},
   });
 }
 
@@ -209,6 +246,44 @@ TEST(SgmlInstance, Attributes) {
   // X9 nothing (flag 4).
   EXPECT_EQ(second->Flags() & kNodeIdCheckFlags, kNodeIdTarget);
   EXPECT_EQ(first->Flags() & kNodeIdCheckFlags, kNodeIdCheckFlags);
+}
+
+TEST(SgmlInstance, UnquotedValuesAreNameTokens) {
+  const std::string dtd =
+      "<!DOCTYPE d [<!ELEMENT d - - ANY><!ELEMENT p - - ANY>"
+      "<!ATTLIST p c CDATA #IMPLIED n NMTOKEN #IMPLIED>]>";
+  struct ValueCase {
+    const char* what;
+    std::string instance;
+    std::string text;
+    std::string tree;
+    std::string values;
+  };
+  const ValueCase cases[] = {
+      // "/" after the token is markup: "/>" empties P, "/" alone starts a null end tag.
+      {"empty tag close after a value", "<d><p c=x/>after</d>", " after", "D[0,6)(P[0,1))",
+       "P C=x; "},
+      {"null end tag after a value", "<d><p c=x/text/</d>", "text", "D[0,4)(P[0,4))", "P C=x; "},
+      {"token value folded", "<d><p n=x/>t</d>", " t", "D[0,2)(P[0,1))", "P N=X; "},
+      {"tag close", "<d><p c=x>t</p></d>", "t", "D[0,1)(P[0,1))", "P C=x; "},
+      {"blank before the close", "<d><p c=x >t</p></d>", "t", "", "P C=x; "},
+      {"digits and a period", "<d><p c=1.5>t</p></d>", "t", "", "P C=1.5; "},
+      {"hyphen and period", "<d><p c=a-b.c>t</p></d>", "t", "", "P C=a-b.c; "},
+      {"another attribute follows", "<d><p c=x n=y>t</p></d>", "t", "", "P C=x N=Y; "},
+      // Not a name character after "=": read up to a separator or a tag delimiter.
+      {"no name character after =", "<d><p c=/x>t</p></d>", "t", "", "P C=/x; "},
+  };
+  test::TestContext context;
+  for (const ValueCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    Parsed p = Parse(dtd + c.instance);
+    EXPECT_EQ(p.text, c.text);
+    if (!c.tree.empty()) {
+      EXPECT_EQ(p.tree, c.tree);
+    }
+    EXPECT_EQ(p.values, c.values);
+    EXPECT_TRUE(p.messages.empty());
+  }
 }
 
 TEST(SgmlInstance, RequiredAttributeAndUndeclaredName) {
@@ -359,6 +434,84 @@ TEST(SgmlInstanceRobustness, CutAndFlippedDocumentsParse) {
   }
   // The unchanged document still gives its text after all that.
   EXPECT_TRUE(Parse(doc).messages == std::vector<std::string>{"W3 zz"});
+}
+
+// Each INCLUDE section in content is a level of recursion: deep nesting must stop with a
+// message, not with the stack.
+TEST(SgmlInstanceRobustness, SectionsInContentNestAtMost256Deep) {
+  test::TestContext context;
+  const std::string dtd =
+      "<!DOCTYPE p [<!ELEMENT p - - ANY><!ENTITY % i \"INCLUDE\">]>";
+  auto nested = [&](int depth, const std::string& open) {
+    std::string doc = dtd + "<p>";
+    for (int i = 0; i < depth; ++i) doc += open;
+    doc += "x";
+    for (int i = 0; i < depth; ++i) doc += "]]>";
+    return Parse(doc + "</p>");
+  };
+  Parsed deepest = nested(256, "<![[");
+  EXPECT_EQ(deepest.text, "x");
+  EXPECT_TRUE(deepest.messages.empty());
+  for (int depth : {257, 3000}) {
+    SCOPED_TRACE(depth);
+    EXPECT_EQ(nested(depth, "<![[").messages, std::vector<std::string>{"E44"});
+    EXPECT_EQ(nested(depth, "<![%i;[").messages, std::vector<std::string>{"E44"});
+  }
+}
+
+TEST(SgmlInstanceRobustness, DocumentsWithoutAnElementAreCutShort) {
+  test::TestContext context;
+  struct EndCase {
+    const char* what;
+    std::string doc;
+    bool dtdOnly;
+    std::vector<std::string> messages;
+  };
+  const EndCase cases[] = {
+      {"no bytes", "", false, {"E51"}},
+      {"0 bytes only", std::string(1024, '\0'), false, {"E51"}},
+      {"blanks only", " \n\t\n", false, {"E51"}},
+      {"a DOCTYPE and nothing more", kDtd + "\n", false, {"E51"}},
+      // Reading for the DTD wants no element.
+      {"no bytes, for the DTD", "", true, {}},
+      {"a DOCTYPE alone, for the DTD", kDtd, true, {}},
+  };
+  for (const EndCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    ParseRecorder recorder;
+    auto parser = test::NewParser(recorder);
+    test::ParseDocText(*parser, c.doc, c.dtdOnly);
+    EXPECT_EQ(recorder.Messages(), c.messages);
+  }
+  // 0 bytes are dropped wherever they stand; the text after them still counts.
+  Parsed p = Parse(std::string(5000, '\0') + kDtd + "<p>a" + std::string(3, '\0') + "b</p>");
+  EXPECT_EQ(p.text, "ab");
+  EXPECT_TRUE(p.messages.empty());
+}
+
+TEST(SgmlInstanceRobustness, TextOverTheLimitStopsWithItsCause) {
+  test::TestContext context;
+  test::ScratchDir dir;
+  // One byte more than 24-bit positions reach.
+  dir.WriteFile("big.sgm", kDtd + "<p>" + std::string(0xFFFFFF + 1, 'x') + "</p>");
+  ParseRecorder recorder;
+  auto parser = test::NewParser(recorder);
+  ExtId* id = new ExtId(nullptr, nullptr, nullptr, (dir / "big.sgm").c_str(), nullptr, 0);
+  parser->ParseDoc(id, false);
+  id->Release();
+  EXPECT_EQ(recorder.Messages(),
+            std::vector<std::string>{"E0 document text over 16 MB: " + (dir / "big.sgm")});
+  EXPECT_EQ(parser->Document()->TextLength(), 0xFFFFFF);
+}
+
+TEST(SgmlInstanceRobustness, LongAttributeValueIsCutWithOneWarning) {
+  test::TestContext context;
+  const std::string dtd =
+      "<!DOCTYPE d [<!ELEMENT d - - ANY><!ATTLIST d c CDATA #IMPLIED>]>";
+  Parsed p = Parse(dtd + "<d c=\"" + std::string(10 << 20, 'v') + "\">t</d>");
+  EXPECT_EQ(p.values, "D C=" + std::string(4000, 'v') + "; ");
+  EXPECT_EQ(p.messages, std::vector<std::string>{"W54 4000"});
+  EXPECT_EQ(p.text, "t");
 }
 
 // The documents of the conformance test: the written fixtures, the LDP HOWTOs and the two read

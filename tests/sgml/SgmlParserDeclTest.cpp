@@ -12,7 +12,9 @@
 
 #include "ParseRecorder.h"
 #include "sgml/model/AttrDef.h"
+#include "sgml/model/AttrValue.h"
 #include "sgml/model/ElementType.h"
+#include "sgml/model/Entity.h"
 #include "sgml/model/Notation.h"
 #include "sgml/resources/ExtId.h"
 #include "support/ScratchDir.h"
@@ -191,6 +193,36 @@ TEST(SgmlParserDecl, GlobalListsAndNidrefsAfterTheDtd) {
   EXPECT_EQ(d.FindElemType("A")->Attrs().Find("S")->Flags(), 0x02);
   EXPECT_EQ(d.FindElemType("B")->Attrs().Find("S")->Flags(), 0x46);
   EXPECT_EQ(d.FindElemType("C")->Attrs().Find("S")->Flags(), 0x02);
+}
+
+// The data attributes of an external entity, as the values of a start tag against the
+// notation's definitions.
+TEST(SgmlParserDecl, DataAttributesAreReadAsAStartTagsAre) {
+  ParseRecorder recorder;
+  auto parser = test::NewParser(recorder);
+  test::ParseDtdText(*parser,
+                     "<!NOTATION gif SYSTEM 'gif'>"
+                     "<!ATTLIST #NOTATION gif unit (cm|in) #IMPLIED w NUMBER #IMPLIED "
+                     "src ENTITY logo label CDATA 'x' need CDATA #REQUIRED>"
+                     "<!ENTITY pic SYSTEM 'pic.gif' NDATA gif "
+                     "[unit=cm w='10' foo=Bar -- a comment -- need=y]>"
+                     "<!ENTITY pic2 SYSTEM 'pic2.gif' NDATA gif [in]>"
+                     "<!ENTITY after 'x'>");
+  // An undeclared name is defined and warned about; a REQUIRED one left out is warned about.
+  EXPECT_EQ(recorder.Messages(), (std::vector<std::string>{"W15 FOO", "W18 NEED"}));
+  auto values = [&](const char* name) {
+    std::string out;
+    Entity* entity = parser->Document()->FindEntityExact(name);
+    if (!entity) return std::string("<no entity>");
+    for (AttrValue* const* v = entity->GetDataAttrs(); v && *v; ++v)
+      out += std::string((*v)->NameText()) + "=" + (*v)->ValueText() + " ";
+    return out;
+  };
+  // Token values are folded; the ENTITY default is copied, the CDATA one is not.
+  EXPECT_EQ(values("pic"), "UNIT=CM W=10 FOO=Bar NEED=y SRC=logo ");
+  EXPECT_EQ(values("pic2"), "UNIT=IN SRC=logo ");
+  EXPECT_EQ(test::GeneralText(*parser, "after"), "x");
+  EXPECT_NE(parser->GetDtd()->FindNotation("GIF")->Attrs().Find("FOO"), nullptr);
 }
 
 TEST(SgmlParserDecl, RelativeParameterEntityResolvesAgainstItsDtd) {

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "ParseRecorder.h"
+#include "core/PagedText.h"
 #include "sgml/model/NameList.h"
+#include "sgml/model/SgmlDoc.h"
 #include "sgml/resources/ExtId.h"
 #include "support/ScratchDir.h"
 #include "support/TestContext.h"
@@ -44,14 +46,23 @@ TEST(SgmlParserInput, DeclarationsReadFromMemory) {
       {"above 255 kept as written", "<!ENTITY a CDATA \"x&#8212;y\">", "a", "x&#8212;y", {}},
       {"overflowing digits kept", "<!ENTITY a CDATA \"&#99999999999999999999;\">", "a",
        "&#99999999999999999999;", {}},
+      // A cut literal is reported once; one that just fits, and its dropped 0 bytes, are not.
       {"plain literal cut at 4095", "<!ENTITY a \"" + fiveThousand + "\">", "a",
+       std::string(4095, 'a'), {"W54 4095"}},
+      {"plain literal of 4095 bytes", "<!ENTITY a \"" + std::string(4095, 'a') + "\">", "a",
        std::string(4095, 'a'), {}},
       {"expanded literal cut at 4000", "<!ENTITY a CDATA \"" + fiveThousand + "\">", "a",
-       std::string(4000, 'a'), {}},
+       std::string(4000, 'a'), {"W54 4000"}},
+      {"expanded literal of 4000 bytes", "<!ENTITY a CDATA \"" + std::string(4000, 'a') + "\">",
+       "a", std::string(4000, 'a'), {}},
       {"inserted text cut at 4000",
        "<!ENTITY big \"" + std::string(3000, 'b') + "\"><!ENTITY a CDATA \"" +
            std::string(3990, 'a') + "&big;\">",
-       "a", std::string(3990, 'a') + std::string(10, 'b'), {}},
+       "a", std::string(3990, 'a') + std::string(10, 'b'), {"W54 4000"}},
+      {"character reference past the limit", "<!ENTITY a CDATA \"" + std::string(4000, 'a') +
+       "&#65;\">", "a", std::string(4000, 'a'), {"W54 4000"}},
+      {"0 bytes dropped without a word", std::string("<!ENTITY a \"x\0\0y\">", 18), "a", "xy",
+       {}},
       {"quote inside a parameter entity is data",
        "<!ENTITY % q '\"'><!ENTITY a \"x%q;y\">", "a", "x\"y", {}},
   };
@@ -74,6 +85,73 @@ TEST(SgmlParserInput, PublicIdentifierKeeps255Bytes) {
   Entity* e = parser->Document()->FindEntityExact("e");
   ASSERT_NE(e, nullptr);
   EXPECT_EQ(std::string(e->GetExtId()->GetPublicId()), std::string(255, 'P'));
+}
+
+// A system or public identifier longer than 255 bytes is kept cut for messages only: cut, it
+// would name another file (here d.dtd and x.ent, which exist).
+TEST(SgmlParserInput, IdentifiersOverTheLimitResolveToNothing) {
+  test::TestContext context;
+  test::ScratchDir dir;
+  dir.WriteFile("d.dtd", "<!ELEMENT d - - ANY>");
+  dir.WriteFile("x.ent", "ENTITY TEXT");
+  std::string steps;
+  for (int i = 0; i < 125; ++i) steps += "./";
+  const std::string entityId = steps + "x.ent.does-not-exist";
+  const std::string dtdId = steps + "d.dtd.does-not-exist";
+  const std::string publicId(300, 'P');
+  struct IdCase {
+    const char* what;
+    std::string doc;
+    std::string text;
+    std::vector<std::string> messages;
+  };
+  const IdCase cases[] = {
+      {"system identifier of an entity",
+       "<!DOCTYPE d [<!ELEMENT d - - ANY><!ENTITY e SYSTEM '" + entityId + "'>]><d>&e;</d>", " ",
+       {"W4 " + entityId.substr(0, 255)}},
+      {"public identifier of an entity",
+       "<!DOCTYPE d [<!ELEMENT d - - ANY><!ENTITY e PUBLIC '" + publicId + "' 'x.ent'>]>"
+       "<d>&e;</d>",
+       " ", {"W4 " + publicId.substr(0, 255)}},
+      {"system identifier of a DOCTYPE", "<!DOCTYPE d SYSTEM '" + dtdId + "'><d>t</d>", "t",
+       {"W1 " + dtdId.substr(0, 255), "W16 D"}},
+      // One byte less, the same identifier opens.
+      {"255 bytes open", "<!DOCTYPE d [<!ELEMENT d - - ANY><!ENTITY e SYSTEM '" +
+       entityId.substr(0, 255) + "'>]><d>&e;</d>", "ENTITY TEXT", {}},
+  };
+  for (const IdCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    dir.WriteFile("doc.sgm", c.doc);
+    ParseRecorder recorder;
+    auto parser = test::NewParser(recorder);
+    ExtId* id = new ExtId(nullptr, nullptr, nullptr, (dir / "doc.sgm").c_str(), nullptr, 0);
+    parser->ParseDoc(id, false);
+    id->Release();
+    EXPECT_EQ(recorder.Messages(), c.messages);
+    SgmlDoc* doc = parser->Document();
+    std::string text(static_cast<size_t>(doc->TextLength()) + 1, '\0');
+    doc->Text()->CopyText(text.data(), 0, static_cast<int32_t>(doc->TextLength()), false);
+    text.resize(static_cast<size_t>(doc->TextLength()));
+    EXPECT_EQ(text, c.text);
+  }
+}
+
+// Opening an entity looks for it among the open inputs by key, not by walking them: a chain
+// of entities each referring to the next costs a few comparisons per opening, not one per
+// input open.
+TEST(SgmlParserInput, RecursionCheckDoesNotWalkTheOpenInputs) {
+  test::TestContext context;
+  constexpr int kChain = 4000;
+  std::string dtd = "<!DOCTYPE p [<!ELEMENT p - - ANY>";
+  for (int i = 0; i < kChain; ++i)
+    dtd += "<!ENTITY e" + std::to_string(i) + " \"&e" + std::to_string(i + 1) + ";\">";
+  dtd += "<!ENTITY e" + std::to_string(kChain) + " \"end\">]>";
+  ParseRecorder recorder;
+  auto parser = test::NewParser(recorder);
+  test::ParseDocText(*parser, dtd + "<p>&e0;</p>", false);
+  EXPECT_TRUE(recorder.Messages().empty());
+  EXPECT_EQ(parser->Document()->TextLength(), 3);
+  EXPECT_LT(parser->RecursionCheckComparisons(), 8u * kChain);
 }
 
 struct StopCase {

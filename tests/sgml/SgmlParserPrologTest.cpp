@@ -195,6 +195,41 @@ TEST(SgmlParserProlog, EntityRcAssociationsAndTitlePath) {
   }
 }
 
+// The default style sheet beside the DTD stands in only for a list with nothing in it: the
+// document's own STYLESPEC instruction counts, though its ENTITYRC entry gives nothing.
+TEST(SgmlParserProlog, DefaultStyleSheetOnlyForAnEmptyList) {
+  test::TestContext context;
+  test::ScratchDir dir;
+  dir.WriteFile("entityrc", "PUBLIC \"-//D//DTD X//EN\" DOCTITLE \"BOOK,TITLE\"\n");
+  dir.WriteFile("x.dtd", "<!ELEMENT book - - ANY>");
+  dir.WriteFile("x.ssh", "");
+  EntityRc entityRc(nullptr, (dir / "entityrc").c_str());
+  entityRc.Load();
+  const std::string doctype = "<!DOCTYPE book PUBLIC \"-//D//DTD X//EN\" \"x.dtd\">";
+  struct SheetCase {
+    std::string doc;
+    std::vector<std::string> sheets;
+  };
+  const SheetCase cases[] = {
+      {doctype + "<?STYLESPEC \"Own\" \"own.ssh\"><book></book>", {"Own"}},
+      {doctype + "<book></book>", {"Default Style Sheet"}},
+  };
+  for (const SheetCase& c : cases) {
+    SCOPED_TRACE(c.doc);
+    dir.WriteFile("doc.sgm", c.doc);
+    ParseRecorder recorder;
+    HostSgmlParser parser(&ParseRecorder::Procedure, recorder.User(), nullptr, &entityRc,
+                          nullptr, nullptr);
+    ExtId* id = new ExtId(nullptr, nullptr, nullptr, (dir / "doc.sgm").c_str(), nullptr, 0);
+    parser.ParseDoc(id, false);
+    id->Release();
+    EXPECT_TRUE(recorder.Messages().empty());
+    std::vector<std::string> sheets;
+    for (const auto& spec : parser.Document()->StyleSpecs()) sheets.push_back(spec->GetName());
+    EXPECT_EQ(sheets, c.sheets);
+  }
+}
+
 // Exposes the DTD lookup that the instance uses for a document without DOCTYPE.
 class DtdLookupParser : public HostSgmlParser {
  public:

@@ -45,7 +45,7 @@ TEST_F(SgmlParserReport, OpeningTheDtdFile) {
   dir_.WriteFile("a.dtd", "<!ELEMENT a - - ANY>");
   ParseRecorder recorder;
   EXPECT_FALSE(ParseDtdFile(recorder, dir_ / "a.dtd"));
-  ASSERT_EQ(recorder.records.size(), 1u);
+  ASSERT_EQ(recorder.records.size(), 2u);  // the open, and leaving the file at its end
   const ParseRecordCopy& r = recorder.records[0];
   EXPECT_EQ(r.words[0], 5);
   EXPECT_EQ(r.location, dir_ / "a.dtd");
@@ -65,7 +65,7 @@ TEST_F(SgmlParserReport, WarningErrorAndEntityChanges) {
                  "<!ELEMENT c - - ANY>");
   ParseRecorder recorder;
   EXPECT_TRUE(ParseDtdFile(recorder, dir_ / "a.dtd"));
-  ASSERT_EQ(recorder.records.size(), 5u);
+  ASSERT_EQ(recorder.records.size(), 6u);
   const auto& entered = recorder.records[1];
   EXPECT_EQ(entered.words[0], 5);
   EXPECT_EQ(entered.words[4], 53);
@@ -86,9 +86,34 @@ TEST_F(SgmlParserReport, WarningErrorAndEntityChanges) {
   EXPECT_EQ(error.words[2], 1);
   EXPECT_EQ(error.words[4], 25);
   EXPECT_EQ(error.words[5], 0);
+  // The stopped parse still closes its input, and says so.
+  EXPECT_EQ(recorder.records[5].words[0], 9);
+  EXPECT_EQ(recorder.records[5].location, "#UNKNOWN");
   // C follows the error and is not there; B was named before its error and stays undeclared.
   std::sort(elements_.begin(), elements_.end());
   EXPECT_EQ(elements_, (std::vector<std::string>{"A", "B", "INNER"}));
+}
+
+// Leaving the outermost entity is reported as any other: nothing is open any more, so the
+// record's location is "#UNKNOWN" at position 0.
+TEST_F(SgmlParserReport, LeavingTheDocumentEntity) {
+  dir_.WriteFile("doc.sgm", "<!DOCTYPE a [<!ELEMENT a - - ANY>]><a>text</a>");
+  ParseRecorder recorder;
+  auto parser = test::NewParser(recorder);
+  ExtId* id = new ExtId(nullptr, nullptr, nullptr, (dir_ / "doc.sgm").c_str(), nullptr, 0);
+  parser->ParseDoc(id, false);
+  id->Release();
+  ASSERT_EQ(recorder.records.size(), 3u);  // opened, the instance begins, left
+  const ParseRecordCopy& left = recorder.records[2];
+  EXPECT_EQ(left.words[0], 8);
+  EXPECT_EQ(left.location, "#UNKNOWN");
+  EXPECT_EQ(left.text, "#UNKNOWN");
+  EXPECT_EQ(left.words[2], 0);
+  EXPECT_EQ(left.words[3], 0);
+  EXPECT_EQ(left.words[4], 53);
+  EXPECT_EQ(left.words[6], 0);
+  EXPECT_EQ(left.words[7], 0);
+  EXPECT_EQ(left.words[8], 4);
 }
 
 TEST_F(SgmlParserReport, LongPathsAreCut) {
@@ -182,6 +207,7 @@ TEST(ParseMessageTable, NumbersTextsAndSeverities) {
       {ParseMsg::kExpectedQuote, 46, ParseSeverity::kError, nullptr, "Expected '\"' or \"'\""},
       {ParseMsg::kUnexpectedEof, 51, ParseSeverity::kError, nullptr, "Unexpected EOF"},
       {ParseMsg::kParsing, 53, ParseSeverity::kProgress, "a.dtd", "Parsing 'a.dtd'"},
+      {ParseMsg::kLiteralCut, 54, ParseSeverity::kWarning, "4000", "Literal too long: cut to 4000 bytes"},
   };
   for (const Row& row : rows) {
     const ParseMessageInfo* info = FindParseMessage(row.number);
@@ -190,10 +216,10 @@ TEST(ParseMessageTable, NumbersTextsAndSeverities) {
     EXPECT_EQ(info->severity, row.severity) << info->name;
     EXPECT_EQ(ParseMessageText(row.number, row.argument), row.text);
   }
-  EXPECT_EQ(ParseMessageTable().size(), 54u);
-  EXPECT_EQ(FindParseMessage(54), nullptr);
+  EXPECT_EQ(ParseMessageTable().size(), 55u);
+  EXPECT_EQ(FindParseMessage(55), nullptr);
   EXPECT_EQ(FindParseMessage(-1), nullptr);
-  EXPECT_EQ(ParseMessageText(54, "x"), "");
+  EXPECT_EQ(ParseMessageText(55, "x"), "");
 }
 
 }  // namespace

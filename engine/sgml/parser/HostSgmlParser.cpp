@@ -84,8 +84,8 @@ int HostSgmlParser::OpenEntity(Entity* entity) {
 void HostSgmlParser::CloseEntity() {
   bool external = TopExtId() != nullptr;
   SgmlParser::CloseEntity();
-  // Located in the entity returned to; closing the outermost input returns nowhere.
-  if (external && HasInput()) Send(kLeft, 0, kProgress, nullptr, 0, 0);
+  // Located in the entity returned to; after the outermost input that is "#UNKNOWN", position 0.
+  if (external) Send(kLeft, 0, kProgress, nullptr, 0, 0);
 }
 
 void HostSgmlParser::ParseInstance(bool hasDtd) {

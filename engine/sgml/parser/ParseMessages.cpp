@@ -62,6 +62,8 @@ constexpr ParseMessageInfo kMessages[] = {
     {ParseMsg::kUnexpectedEof, "UnexpectedEof", ParseSeverity::kError, ParseArg::kNone, "Unexpected EOF"},
     {ParseMsg::kUnsupportedEncoding, "UnsupportedEncoding", ParseSeverity::kError, ParseArg::kText, "Unsupported character encoding: '%s'"},
     {ParseMsg::kParsing, "Parsing", ParseSeverity::kProgress, ParseArg::kText, "Parsing '%s'"},
+    {ParseMsg::kLiteralCut, "LiteralCut", ParseSeverity::kWarning, ParseArg::kText,
+     "Literal too long: cut to %s bytes"},
 };
 
 constexpr bool NumbersAreIndexes() {

@@ -63,6 +63,7 @@ enum class ParseMsg : int {
   kUnexpectedEof = 51,
   kUnsupportedEncoding = 52,
   kParsing = 53,
+  kLiteralCut = 54,
 };
 
 enum class ParseSeverity : int {

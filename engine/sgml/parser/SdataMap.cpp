@@ -117,9 +117,12 @@ int NullSdataMap::Live() { return live; }
 
 SdataMap::SdataMap(const std::string& mapPath, const std::string& compiledPath)
     : mapPath_(mapPath), compiledPath_(compiledPath), filePath_(compiledPath) {
-  const time_t mapTime = FileModTime(mapPath_.c_str());
+  // Full timestamps: an edit within the second of the last compile still counts. Equal times
+  // say nothing about which came last (a coarse file system, a copy that kept both times), so
+  // they count as stale too.
+  const int64_t mapTime = FileModTimeNanos(mapPath_.c_str());
   bool compiled = false;
-  if (mapTime != 0 && FileModTime(compiledPath_.c_str()) < mapTime) {
+  if (mapTime != 0 && FileModTimeNanos(compiledPath_.c_str()) <= mapTime) {
     compiled = true;
     Compile();
   }

@@ -149,7 +149,10 @@ void SdataEntry::AppendRecord(std::vector<uint8_t>& out) const {
 }
 
 SdataMapCompiler::SdataMapCompiler(InStream& input)
-    : input_(input), entries_(kEntryBuckets, true), fonts_(kFontBuckets, true) {}
+    : input_(input),
+      entries_(kEntryBuckets, true),
+      names_(16, std::hash<std::string_view>{}, CountedNameEqual{&nameComparisons_}),
+      fonts_(kFontBuckets, true) {}
 
 SdataMapCompiler::~SdataMapCompiler() = default;
 
@@ -284,11 +287,12 @@ int SdataMapCompiler::ReadSdata() {
   if (!IsName(token)) return token;
   // An empty name would end its bucket's list in the compiled file.
   if (text_.empty()) return Next();
-  if (FindEntry(text_)) {
+  if (names_.count(text_)) {
     ShowEngineMessage(kMsgDuplicate, reinterpret_cast<intptr_t>(text_.c_str()));
     return Next();
   }
   auto entry = std::make_unique<SdataEntry>(text_);
+  names_.insert(entry->Name());
   token = Next();
   if (IsName(token))
     token = ReadSdataText(*entry);

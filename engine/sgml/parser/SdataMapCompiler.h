@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "core/HashTable.h"
@@ -123,6 +124,8 @@ class SdataMapCompiler {
   std::vector<uint8_t> Build() const;
 
   bool Error() const { return error_; }
+  // Name comparisons the duplicate check of SDATA statements has made.
+  size_t NameComparisons() const { return nameComparisons_; }
   const FontSpec* FindFont(std::string_view name) const;
   const SdataEntry* FindEntry(std::string_view name) const;
   const std::vector<FontSpec*>& Fonts() const { return fontList_; }
@@ -140,8 +143,22 @@ class SdataMapCompiler {
   int ReadSdataText(SdataEntry& entry);
   int SkipExternal();
 
+  // Compares names as equality does, counting each comparison for the tests that bound the
+  // duplicate check's work.
+  struct CountedNameEqual {
+    size_t* comparisons;
+    bool operator()(std::string_view a, std::string_view b) const {
+      ++*comparisons;
+      return a == b;
+    }
+  };
+
   InStream& input_;
+  // The entries in the compiled file's bucket order. Its 256 buckets are part of the format, so
+  // duplicates are looked for in names_, which grows with the map.
   HashTable entries_;
+  size_t nameComparisons_ = 0;
+  std::unordered_set<std::string_view, std::hash<std::string_view>, CountedNameEqual> names_;
   HashTable fonts_;
   std::vector<FontSpec*> fontList_;
   std::string text_;

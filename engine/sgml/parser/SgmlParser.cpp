@@ -82,16 +82,25 @@ void SgmlParser::ParseDocStream(std::unique_ptr<InStream> input, bool dtdOnly) {
   SetDocExtId(input->Entity() ? input->Entity()->AddRef() : NewTempDocId());
   PushInput(std::move(input));
   PrologStop found = ScanProlog(PiContext::kBeforeDoctype);
+  bool instance = false;
   if (found == PrologStop::kDeclaration) {
     ParseDoctype();
     if (!stop_ && !dtdOnly) {
       PrologStop next = ScanProlog(PiContext::kAfterDoctype);
-      if (next == PrologStop::kStartTag) ParseInstance(true);
-      else if (next == PrologStop::kDeclaration) Report(ParseMsg::kBadInstanceStart, nullptr);
+      if (next == PrologStop::kStartTag) {
+        instance = true;
+        ParseInstance(true);
+      } else if (next == PrologStop::kDeclaration) {
+        Report(ParseMsg::kBadInstanceStart, nullptr);
+      }
     }
   } else if (found == PrologStop::kStartTag && !dtdOnly) {
+    instance = true;
     ParseInstance(doc_->DtdId() != nullptr);
   }
+  // A document read for its instance that ends before any start tag (an empty file, or one of
+  // blanks and 0 bytes) is cut short like any other.
+  if (!dtdOnly && !instance && !stop_) Report(ParseMsg::kUnexpectedEof, nullptr);
   if (found != PrologStop::kEnd) ApplyEntityRc(dtdOnly);
   CloseAllInputs();
 }

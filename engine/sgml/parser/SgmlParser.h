@@ -57,7 +57,8 @@ class SgmlParser {
   static constexpr size_t kIdLiteralMax = 255;
   static constexpr size_t kMaxAttlistDefs = 100;
   // Nesting limits that keep the recursive descent off the end of the stack: a deeper model
-  // group stops the parse with error 42, a deeper marked section with error 44.
+  // group stops the parse with error 42, a deeper marked section (in a subset or in content)
+  // with error 44.
   static constexpr int kMaxGroupDepth = 256;
   static constexpr int kMaxSectionDepth = 256;
 
@@ -114,6 +115,8 @@ class SgmlParser {
   int64_t OuterPosition() const;
   // The length of the document's text: what element nodes and marks record.
   int64_t InputOffset() const;
+  // Key comparisons the recursion check of opening entities has made in this parse.
+  size_t RecursionCheckComparisons() const { return keyComparisons_; }
 
  protected:
   // Opens an entity's text or identifier and pushes it: 1 when pushed.
@@ -174,6 +177,7 @@ class SgmlParser {
   int ReadDeclSpecial(int c);
   int SkipSeparators();
   void SkipSeparatorsInBlock();
+  void SkipNulsInBlock();
   int PeekNonSeparator();
   // Into name_; false (after error 21) when too long.
   bool ReadName();
@@ -181,7 +185,8 @@ class SgmlParser {
   int ReadKeyword();
   // Into literal_.
   void ReadLiteral(int quote, bool expand);
-  void ReadExtIdLits(int keyword, std::string& systemId, std::string& publicId);
+  // Both identifiers, each cut to kIdLiteralMax bytes; false when one was longer.
+  [[nodiscard]] bool ReadExtIdLits(int keyword, std::string& systemId, std::string& publicId);
   NameList* ReadNameGroup();
   NameList* ReadNameOrGroup();
   static void NormalizeList(std::string& text);
@@ -246,6 +251,7 @@ class SgmlParser {
   const unsigned char* nameMap_;
   std::string name_;
   std::string literal_;
+  bool literalCut_ = false;  // the literal being read lost bytes to its limit
   ExtId* docExtId_ = nullptr;
   // The first DOCTITLE path; the ENTITYRC's default when empty.
   std::string titlePath_;
@@ -257,6 +263,18 @@ class SgmlParser {
     const Entity* entity;
     std::string pending;  // pushed-back bytes, last one read first
     bool spare = false;   // a MemInStream of an internal entity: kept for reuse when closed
+    const void* key = nullptr;  // its entry in openCounts_, none when it has none
+  };
+  // Whether an input with this key (an internal entity, or an identifier) is open.
+  bool IsOpen(const void* key) const;
+  // Compares keys as equality does, counting each comparison: tests bound the recursion check's
+  // work with the count.
+  struct CountedKeyEqual {
+    size_t* comparisons;
+    bool operator()(const void* a, const void* b) const {
+      ++*comparisons;
+      return a == b;
+    }
   };
   struct Nidref {
     Atom* element;
@@ -337,6 +355,7 @@ class SgmlParser {
   void ParseContentMarkedSection();
   void ParseStartTag(ElementType* type);
   ElementType* UndeclaredType();
+  static bool NamedOnlyByAttlist(const ElementType& type);
   ElemNode* MakeNode(ElementType* type, std::vector<SpecValue>& values, int flags);
   void LinkNode(ElemNode* node);
   void StartDeclaredContent(ElementType* type, bool empty);
@@ -355,6 +374,7 @@ class SgmlParser {
   void CheckIdRefs();
   void UseNotation(const char* name);
   void ReadTextUntil(const std::string& delimiter, bool references);
+  bool MatchDelimiterRest(const std::string& delimiter, std::string& read);
   static constexpr uint8_t kElemCharDataFlag = 0x08;
 
   // Instructions (SgmlParserPi.cpp).
@@ -398,6 +418,12 @@ class SgmlParser {
   std::unordered_map<std::string, std::unique_ptr<SdataReplacement>> sdataAnswers_;
 
   std::vector<Input> inputs_;
+  // How many open inputs each key has, so that opening an entity need not walk the stack, which
+  // may be a chain of many thousand entities. A key stays when its count drops to 0: reopening
+  // an entity (a document may do so millions of times) allocates nothing.
+  size_t keyComparisons_ = 0;
+  std::unordered_map<const void*, uint32_t, std::hash<const void*>, CountedKeyEqual> openCounts_{
+      16, std::hash<const void*>{}, CountedKeyEqual{&keyComparisons_}};
   // Streams of closed internal entities: a document opens millions of those, each for a short
   // text, and reusing the streams saves an allocation per opening.
   std::vector<std::unique_ptr<MemInStream>> spareStreams_;

@@ -31,15 +31,16 @@ int SgmlParser::FoldCarriageReturn() {
 
 void SgmlParser::WriteByteAtLimit(int c) {
   if (textCapped_) return;
-  // Marks and the compiled form keep 24-bit positions.
+  // Marks and the compiled form keep 24-bit positions. No message names this limit, so message
+  // 0 carries it in its text: a host that shows "Can't open document" then names the cause.
   if (textPos_ >= TextMark::kMaxPosition) {
     textCapped_ = true;
-    std::string path;
+    std::string text = "document text over 16 MB: ";
     if (docExtId_) {
       auto p = docExtId_->GetPath();
-      path = p ? *p : docExtId_->Format();
+      text += p ? *p : docExtId_->Format();
     }
-    Report(ParseMsg::kCantOpenDocument, path.c_str());
+    Report(ParseMsg::kCantOpenDocument, text.c_str());
     return;
   }
   text_->PutChar(static_cast<uint8_t>(c));
@@ -172,6 +173,12 @@ void SgmlParser::ContentBlank(int c) {
     else WriteByte(1);
     return;
   }
+  if (c != ' ') {
+    // A tab (or another separator) only makes a blank pending, so that a line end before an
+    // end tag can still drop it.
+    if (CharData()) pendingBlank_ = true;
+    return;
+  }
   // Collapsed white space: the separators that follow go, one blank is written at once.
   int next;
   do {
@@ -302,6 +309,11 @@ void SgmlParser::ParseContentMarkedSection() {
     ReadTextUntil("]]>", status == kReservedRcdata);
     --preserve_;
   } else {
+    // Each open section is a level of recursion: bounded as the prolog's sections are.
+    if (msDepth_ >= kMaxSectionDepth) {
+      Report(ParseMsg::kExpectedCloseBracket, nullptr);
+      return;
+    }
     ++msDepth_;
     ParseContent();
     --msDepth_;
@@ -309,33 +321,25 @@ void SgmlParser::ParseContentMarkedSection() {
 }
 
 void SgmlParser::ReadTextUntil(const std::string& delimiter, bool references) {
-  // Each delimiter byte matches exactly or through the name map, so "</s" ends "<S>".
+  // Each delimiter byte matches exactly or through the name map, so "</s" ends "<S>". Outside
+  // preserve mode a line end waits for the next byte: right before the delimiter it is dropped,
+  // before anything else it makes a blank pending.
+  bool lineEnd = false;
   for (;;) {
     int c = ReadContentChar();
     if (stop_ || atEnd_) return;
     if (c == 0) continue;
+    // The bytes of a delimiter that did not match, written back as data.
+    std::string read;
     if (c == static_cast<unsigned char>(delimiter[0])) {
-      // The bytes as read, written back as data when the match fails.
-      std::string read(1, static_cast<char>(c));
-      int d = 0;
-      while (read.size() < delimiter.size()) {
-        d = ReadContentChar();
-        unsigned char want = static_cast<unsigned char>(delimiter[read.size()]);
-        if (d == want || (d && nameMap_[d] == want)) {
-          read.push_back(static_cast<char>(d));
-          continue;
-        }
-        break;
-      }
-      if (read.size() == delimiter.size()) {
-        // An end tag's name must end here: "</sx" does not close S.
-        if (delimiter.size() < 2 || delimiter[1] != '/') return;
-        d = ReadContentChar();
-        PushBack(d);
-        if (d == 0 || !nameMap_[d]) return;
-      } else {
-        PushBack(d);
-      }
+      read.push_back(static_cast<char>(c));
+      if (MatchDelimiterRest(delimiter, read)) return;
+    }
+    if (lineEnd) {
+      lineEnd = false;
+      if (CharData()) pendingBlank_ = true;
+    }
+    if (!read.empty()) {
       for (char w : read) PutChar(static_cast<unsigned char>(w));
       continue;
     }
@@ -343,7 +347,7 @@ void SgmlParser::ReadTextUntil(const std::string& delimiter, bool references) {
       ParseReference();
     } else if (c == '\n') {
       if (preserve_) PutChar('\n');
-      else if (CharData()) pendingBlank_ = true;
+      else lineEnd = true;
     } else if (IsSgmlSeparator(static_cast<unsigned char>(c))) {
       if (preserve_) {
         if (c == ' ') WriteByte(1);
@@ -355,6 +359,27 @@ void SgmlParser::ReadTextUntil(const std::string& delimiter, bool references) {
       PutChar(c);
     }
   }
+}
+
+bool SgmlParser::MatchDelimiterRest(const std::string& delimiter, std::string& read) {
+  // Entered with the delimiter's first byte in `read`; on a mismatch `read` holds the bytes that
+  // matched and the one that did not is pushed back.
+  int d = 0;
+  while (read.size() < delimiter.size()) {
+    d = ReadContentChar();
+    unsigned char want = static_cast<unsigned char>(delimiter[read.size()]);
+    if (d == want || (d && nameMap_[d] == want)) {
+      read.push_back(static_cast<char>(d));
+      continue;
+    }
+    PushBack(d);
+    return false;
+  }
+  // An end tag's name must end here: "</sx" does not close S.
+  if (delimiter.size() < 2 || delimiter[1] != '/') return true;
+  d = ReadContentChar();
+  PushBack(d);
+  return d == 0 || !nameMap_[d];
 }
 
 void SgmlParser::ParseReference() {

@@ -78,12 +78,15 @@ void SgmlParser::ParseEntityDecl() {
 
 void SgmlParser::ReadExternalEntity(const std::string& entityName, bool parameter, int keyword) {
   std::string systemId, publicId;
-  ReadExtIdLits(keyword, systemId, publicId);
+  bool whole = ReadExtIdLits(keyword, systemId, publicId);
   if (stop_) return;
-  auto* entity = new ExternalEntity(resolver_, BaseDirectory(), entityName.c_str(),
+  // A cut identifier is not handed to the resolver: it resolves to nothing.
+  auto* entity = new ExternalEntity(whole ? resolver_ : nullptr, BaseDirectory(),
+                                    entityName.c_str(),
                                     systemId.empty() ? nullptr : systemId.c_str(),
                                     publicId.empty() ? nullptr : publicId.c_str(),
                                     parameter ? kExtParameterEntity : kExtGeneralEntity);
+  if (!whole) entity->DropStorage();
   // Until it is added the entity is ours: any early return releases it.
   std::unique_ptr<ExternalEntity, void (*)(ExternalEntity*)> owned(
       entity, [](ExternalEntity* e) { e->Dispose(); });
@@ -120,44 +123,22 @@ void SgmlParser::ReadExternalEntity(const std::string& entityName, bool paramete
 }
 
 void SgmlParser::ReadDataAttrs(Entity* entity) {
-  // "[" name = value ... "]": values for the notation's data attribute definitions; names the
-  // notation does not define are read and dropped.
+  // "[" attribute specification "]", read as a start tag's against the notation's data
+  // attribute definitions: values folded by their declared value, undeclared names defined,
+  // defaults copied.
   auto* external = static_cast<ExternalEntity*>(entity);
   Notation* notation = external->GetNotation();
-  std::vector<std::pair<AttrDef*, std::string>> values;
-  for (;;) {
-    int c = SkipSeparators();
-    if (stop_) return;
-    if (c == ']') break;
-    PushBack(c);
-    if (!ReadName() || name_.empty()) {
-      if (!stop_) Report(ParseMsg::kExpectedCloseBracket, nullptr);
-      return;
-    }
-    std::string attr = name_;
-    c = SkipSeparators();
-    std::string value;
-    if (c == '=') {
-      c = SkipSeparators();
-      if (IsLiteralDelimiter(c)) {
-        ReadLiteral(c, true);
-        value = literal_;
-      } else {
-        PushBack(c);
-        if (!ReadRawName()) return;
-        value = name_;
-      }
-    } else {
-      PushBack(c);
-      value = attr;
-    }
-    if (AttrDef* def = notation ? notation->FindAttrDef(attr.c_str()) : nullptr)
-      values.emplace_back(def, value);
+  std::vector<SpecValue> values;
+  int flags = 0;
+  if (!ParseAttrSpec(notation->Attrs(), values, flags) || stop_) return;
+  if (SkipSeparators() != ']') {
+    if (!stop_) Report(ParseMsg::kExpectedCloseBracket, nullptr);
+    return;
   }
   if (values.empty()) return;
   AttrValueArray array = NewAttrValueArray(values.size());
   for (size_t i = 0; i < values.size(); ++i)
-    array[i] = new AttrValue(values[i].first, std::string_view(values[i].second));
+    array[i] = new AttrValue(values[i].def, std::string_view(values[i].value));
   external->SetDataAttrs(array);
 }
 
@@ -176,7 +157,8 @@ void SgmlParser::ParseNotationDecl() {
     return;
   }
   std::string systemId, publicId;
-  ReadExtIdLits(keyword, systemId, publicId);
+  // A notation's identifiers are kept, never opened: cut ones serve as well.
+  (void)ReadExtIdLits(keyword, systemId, publicId);
   if (stop_) return;
   // A system identifier of none still marks the notation declared.
   notation->SetSystemId(systemId.empty() ? nullptr : systemId.c_str());

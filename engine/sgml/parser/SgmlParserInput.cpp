@@ -27,17 +27,25 @@ constexpr int kMaxCharRefDigits = 8;  // enough to tell 255 from anything larger
 }  // namespace
 
 void SgmlParser::PushInput(std::unique_ptr<InStream> input, const Entity* entity) {
-  inputs_.push_back({std::move(input), entity, {}});
+  // An internal entity's input is known by its entity, any other by its identifier: the keys
+  // the recursion check looks for.
+  const void* key = input->Entity();
+  if (entity && !key) key = entity;
+  if (key) ++openCounts_[key];
+  inputs_.push_back({std::move(input), entity, {}, false, key});
   last_ = -1;
+}
+
+bool SgmlParser::IsOpen(const void* key) const {
+  auto found = openCounts_.find(key);
+  return found != openCounts_.end() && found->second > 0;
 }
 
 int SgmlParser::OpenEntity(Entity* entity) {
   if (const char* text = entity->GetText()) {
-    for (const Input& input : inputs_) {
-      if (input.entity == entity) {
-        Report(ParseMsg::kRecursiveEntity, entity->GetName());
-        return 0;
-      }
+    if (IsOpen(entity)) {
+      Report(ParseMsg::kRecursiveEntity, entity->GetName());
+      return 0;
     }
     size_t length = std::strlen(text);
     std::unique_ptr<MemInStream> stream;
@@ -57,11 +65,9 @@ int SgmlParser::OpenEntity(Entity* entity) {
     Report(ParseMsg::kUndefinedEntity, entity->GetName());
     return 0;
   }
-  for (const Input& input : inputs_) {
-    if (input.stream->Entity() == id) {
-      Report(ParseMsg::kRecursiveEntity, entity->GetName());
-      return 0;
-    }
+  if (IsOpen(id)) {
+    Report(ParseMsg::kRecursiveEntity, entity->GetName());
+    return 0;
   }
   std::unique_ptr<InStream> stream = id->OpenRead();
   if (!stream || !stream->IsOpen()) {
@@ -81,6 +87,7 @@ void SgmlParser::CloseEntity() {
   if (id && id->GetPublicId() && entityRc_) {
     if (const char* verbatim = entityRc_->FindVerbatim(id->GetPublicId())) SetVerbatim(verbatim);
   }
+  if (const void* key = inputs_.back().key) --openCounts_.find(key)->second;
   if (inputs_.back().spare) {
     spareStreams_.emplace_back(static_cast<MemInStream*>(inputs_.back().stream.release()));
   }
@@ -194,11 +201,26 @@ void SgmlParser::SkipSeparatorsInBlock() {
   last_ = run[n - 1];
 }
 
+void SgmlParser::SkipNulsInBlock() {
+  // 0 bytes in an entity are read and dropped; a long run of them (a file of nothing else) is
+  // taken a block at a time. The last one counts as read, as ReadChar would leave it.
+  if (inputs_.empty() || !inputs_.back().pending.empty()) return;
+  InStream& stream = *inputs_.back().stream;
+  size_t count;
+  const uint8_t* run = stream.BufferedRun(count);
+  size_t n = 0;
+  while (n < count && run[n] == 0) ++n;  // hot
+  if (n == 0) return;
+  stream.Consume(n);
+  last_ = 0;
+}
+
 int SgmlParser::SkipSeparators() {
   const unsigned char* separators = SgmlTables::Separators();
   int c;
   do {
     c = ReadDeclChar();
+    if (c == 0 && !atEnd_ && !stop_) SkipNulsInBlock();
   } while (separators[c] && !atEnd_ && !stop_);
   return c;
 }
@@ -245,7 +267,9 @@ Atom* SgmlParser::InternName() const {
 }
 
 void SgmlParser::PutLiteral(int c, size_t limit) {
-  if (c != 0 && literal_.size() < limit) literal_.push_back(static_cast<char>(c));
+  if (c == 0) return;  // dropped without a word, as 0 bytes are everywhere
+  if (literal_.size() < limit) literal_.push_back(static_cast<char>(c));
+  else literalCut_ = true;
 }
 
 void SgmlParser::ExpandCharReference(size_t limit) {
@@ -288,6 +312,7 @@ void SgmlParser::ExpandCharReference(size_t limit) {
   }
   if (c != ';') PushBack(c);
   if (literal_.size() < limit) literal_.push_back(static_cast<char>(value));
+  else literalCut_ = true;
 }
 
 void SgmlParser::ExpandReference(size_t limit) {
@@ -335,6 +360,7 @@ void SgmlParser::ReadLiteral(int quote, bool expand) {
   // The closing quote counts only in the entity that opened the literal, so a quote inside a
   // parameter entity's text is data.
   literal_.clear();
+  literalCut_ = false;
   size_t depth = inputs_.size();
   size_t limit = expand ? kExpandedLiteralMax : kPlainLiteralMax;
   commentsOn_ = false;
@@ -346,26 +372,33 @@ void SgmlParser::ReadLiteral(int quote, bool expand) {
     else PutLiteral(c, limit);
   }
   commentsOn_ = true;
+  // The limits stay, but a value that lost its end says so, once.
+  if (literalCut_) Report(ParseMsg::kLiteralCut, std::to_string(limit).c_str());
 }
 
-void SgmlParser::ReadExtIdLits(int keyword, std::string& systemId, std::string& publicId) {
+bool SgmlParser::ReadExtIdLits(int keyword, std::string& systemId, std::string& publicId) {
   systemId.clear();
   publicId.clear();
-  auto readId = [this](int quote, std::string& out) {
+  // An identifier cut to its first bytes could name another file: it is kept cut for messages,
+  // and the caller makes it resolve to nothing.
+  bool whole = true;
+  auto readId = [this, &whole](int quote, std::string& out) {
     ReadLiteral(quote, false);
+    if (literal_.size() > kIdLiteralMax || literalCut_) whole = false;
     out = literal_.substr(0, kIdLiteralMax);
   };
   if (keyword == kReservedPublic) {
     int c = SkipSeparators();
     if (SgmlClassOf(static_cast<unsigned char>(c)) != kSgmlClassLiteral) {
       Report(ParseMsg::kBadPublicId, nullptr);
-      return;
+      return whole;
     }
     readId(c, publicId);
   }
   int c = SkipSeparators();
   if (SgmlClassOf(static_cast<unsigned char>(c)) == kSgmlClassLiteral) readId(c, systemId);
   else PushBack(c);
+  return whole;
 }
 
 NameList* SgmlParser::ReadNameGroup() {

@@ -127,6 +127,12 @@ void SgmlParser::ParseInstance(bool hasDtd) {
   EndInstance();
 }
 
+bool SgmlParser::NamedOnlyByAttlist(const ElementType& type) {
+  // Every ELEMENT declaration gives a model, and a type made for an undeclared name in the
+  // instance is used at once: what remains was made by an ATTLIST alone.
+  return !type.Model() && !type.Used();
+}
+
 ElementType* SgmlParser::UndeclaredType() {
   // name_ holds the name.
   if (!xml_) Report(ParseMsg::kUndeclaredElement, name_.c_str());
@@ -146,7 +152,7 @@ void SgmlParser::ParseStartTag(ElementType* type) {
   if (!type) {
     if (!ReadName()) return;
     type = dtd_->FindElemType(name_.c_str());
-    if (!type) type = UndeclaredType();
+    if (!type || NamedOnlyByAttlist(*type)) type = UndeclaredType();
   }
   declFlags_ = type->Flags() & kElemCharDataFlag;
   // The value list of the last tag is reused, so a tag costs no allocation for it. A nested use
@@ -250,7 +256,9 @@ ElemNode* SgmlParser::MakeNode(ElementType* type, std::vector<SpecValue>& values
     if (values[i].def->Flags() & kAttrDefId) id = array[i]->ValueText();
   }
   IdElemNode* node;
-  if ((flags & kSpecHotspot) && (id || (flags & (kSpecIdref | kSpecLink)))) {
+  // The HOTSPOT form makes a hotspot only with something to point at: an IDREF or a link rule.
+  // With an ID alone the element is an ordinary one that carries an ID.
+  if ((flags & kSpecHotspot) && (flags & (kSpecIdref | kSpecLink))) {
     node = new (arena) HotspotElemNode(type, start, array, id ? id : HotspotElemNode::kNoId);
   } else if (id) {
     node = new (arena) IdElemNode(type, start, array, id);
@@ -372,21 +380,32 @@ bool SgmlParser::ParseAttrValue(AttrDefSet& defs, std::vector<SpecValue>& values
     }
   }
   if (c == '=') {
+    // ReadLiteral turns comments on when it ends: a tag wants them off again, a declaration
+    // (data attributes of an entity) on.
+    bool comments = commentsOn_;
     int q = SkipSeparators();
     if (q == '"' || q == '\'') {
       commentsOn_ = false;
       ReadLiteral(q, true);
       value.swap(literal_);  // ReadLiteral starts from an empty literal_ anyway
     } else {
+      // A name token ends at the first byte that is no name character, so "/" and ">" after
+      // it are markup again. Anything else right after "=" is read up to a separator or a tag
+      // delimiter, as it always was.
       value.clear();
-      while (q != 0 && !IsSgmlSeparator(static_cast<unsigned char>(q)) && q != '>' &&
-             q != '<' ) {
+      bool token = q != 0 && IsNameChar(static_cast<unsigned char>(q));
+      auto inValue = [token](int b) {
+        if (b == 0) return false;
+        if (token) return IsNameChar(static_cast<unsigned char>(b));
+        return !IsSgmlSeparator(static_cast<unsigned char>(b)) && b != '>' && b != '<';
+      };
+      while (inValue(q)) {
         value.push_back(static_cast<char>(q));
         q = ReadChar();
       }
       PushBack(q);
     }
-    commentsOn_ = false;
+    commentsOn_ = comments;
   } else if (c != 0) {
     if (GroupHolds(def->Group(), name)) {
       PushBack(c);

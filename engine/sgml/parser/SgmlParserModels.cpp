@@ -301,7 +301,13 @@ void SgmlParser::MergeAttlist(int kind, NameList* names, AttrDefList* list) {
     if (kind == kToNotations) {
       AttrDefSet::MergeDeclared(DefineNotation(item->Name()->Text())->Attrs(), list);
     } else {
-      ElementType* type = ElementType::FindOrCreate(dtd_->ElemTypes(), item->Name());
+      // A type that only an ATTLIST names stays undeclared: it allows character data as an
+      // element with no declaration at all does, until an ELEMENT declaration sets its flags.
+      ElementType* type = dtd_->FindElemType(item->Name()->Text());
+      if (!type) {
+        type = ElementType::FindOrCreate(dtd_->ElemTypes(), item->Name());
+        type->SetFlags(kElemCharData);
+      }
       AttrDefSet::MergeDeclared(type->Attrs(), list);
     }
   }

@@ -115,6 +115,7 @@ void SgmlParser::ParseDoctype() {
   // "SYSTEM" without a literal still names an external subset: the identifier then resolves by
   // the type name through the catalogs' DOCTYPE entries.
   bool external = false;
+  bool whole = true;
   c = PeekNonSeparator();
   if (IsNameChar(static_cast<unsigned char>(c))) {
     int keyword = ReadKeyword();
@@ -123,13 +124,16 @@ void SgmlParser::ParseDoctype() {
       Report(ParseMsg::kBadDoctype, nullptr);
       return;
     }
-    ReadExtIdLits(keyword, systemId, publicId);
+    whole = ReadExtIdLits(keyword, systemId, publicId);
     if (stop_) return;
     external = true;
   }
-  ExtId* doctype = new ExtId(resolver_, BaseDirectory(), typeName.empty() ? nullptr : typeName.c_str(),
-                            systemId.empty() ? nullptr : systemId.c_str(),
-                            publicId.empty() ? nullptr : publicId.c_str(), kExtDocType);
+  // A cut identifier is not handed to the resolver: it resolves to nothing.
+  ExtId* doctype = new ExtId(whole ? resolver_ : nullptr, BaseDirectory(),
+                             typeName.empty() ? nullptr : typeName.c_str(),
+                             systemId.empty() ? nullptr : systemId.c_str(),
+                             publicId.empty() ? nullptr : publicId.c_str(), kExtDocType);
+  if (!whole) doctype->DropStorage();
   dtd_->SetId(doctype);
   doctype->Release();
   c = SkipSeparators();
@@ -293,7 +297,7 @@ ElementType* SgmlParser::LoadDtdFor(const char* name) {
     return nullptr;
   }
   answer = dtd_->FindElemType(name);
-  if (!answer) {
+  if (!answer || NamedOnlyByAttlist(*answer)) {
     if (!xml_) Report(ParseMsg::kUndeclaredElement, name);
     CountedRef<Atom> atom = CountedRef<Atom>::Adopt(Atom::Intern(EngineNameTable(), name));
     answer = ElementType::FindOrCreate(dtd_->ElemTypes(), atom.Get());

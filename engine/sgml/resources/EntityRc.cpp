@@ -166,9 +166,10 @@ EntityRc* EntityRc::FindReached(EntityRc* other, uint32_t mark) {
 }
 
 void EntityRc::GetStyleSpecs(const ExtId& docType, StyleSpecList& out, bool addDefaults) {
-  size_t before = out.size();
   if (const char* publicId = docType.GetPublicId()) CollectSpecs(publicId, out, NewSearchMark());
-  if (addDefaults && out.size() == before && docType.Storage()) AddDefaults(docType, out);
+  // Defaults stand in only for a list with nothing at all: associations the caller already
+  // holds (a document's own STYLESPEC instructions) count as well.
+  if (addDefaults && out.empty() && docType.Storage()) AddDefaults(docType, out);
 }
 
 void EntityRc::CollectSpecs(const std::string& key, StyleSpecList& out, uint32_t mark) {

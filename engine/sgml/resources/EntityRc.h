@@ -74,8 +74,8 @@ class EntityRc : public EntityResolver, public OwnerListItem {
   DocTypeEntry& GetDocType(const std::string& publicId);
   DocTypeEntry* FindDocType(const char* publicId);
   // Appends every association of the document type found anywhere, in search order. With
-  // addDefaults and none found, x.ssh and x.nav beside the DTD x.dtd give "Default Style Sheet"
-  // and "Default Navigator".
+  // addDefaults and the list still empty, x.ssh and x.nav beside the DTD x.dtd give "Default
+  // Style Sheet" and "Default Navigator".
   void GetStyleSpecs(const ExtId& docType, StyleSpecList& out, bool addDefaults);
   const char* FindDocTitle(const char* publicId);
   const char* FindVerbatim(const char* publicId);

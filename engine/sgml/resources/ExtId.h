@@ -60,6 +60,8 @@ class ExtId {
 
   // Resolves the path anew relative to baseDir (none: the engine home).
   void SetStorage(Atom* baseDir, const char* path);
+  // Forgets the path: the identifier resolves to nothing (one the parser had to cut).
+  void DropStorage() { storage_.Reset(); }
   // Keeps a normalised copy; none clears it.
   void SetPublicId(const char* publicId);
 
