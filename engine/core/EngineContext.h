@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "api/Vellumat.h"
+#include "core/CountedRef.h"
 #include "core/CoreContext.h"
 #include "core/EntryGuard.h"
 #include "core/LibraryGlobals.h"
@@ -177,7 +178,7 @@ class EngineContext : public CoreContext {
 
  protected:
   // 1-24, in the original order.
-  Atom* home_ = nullptr;
+  CountedRef<Atom> home_;
   std::unique_ptr<DocLoader> docLoader_;
   std::unique_ptr<WebList> webList_;
   std::unique_ptr<StyleSheetCache> styleSheetCache_;

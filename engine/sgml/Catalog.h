@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/CountedRef.h"
 #include "core/OwnerList.h"
-#include "sgml/CountedRef.h"
 #include "sgml/EntityResolver.h"
 
 namespace vm {

@@ -3,8 +3,11 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
+#include "core/CountedRef.h"
 #include "core/HashTable.h"
+#include "core/RefCounted.h"
 #include "sgml/ElementType.h"
 #include "sgml/EntityTable.h"
 #include "sgml/Notation.h"
@@ -17,26 +20,16 @@ class AttrGroup;
 class NameList;
 
 // What the markup declarations of one document type define. General entities live in the
-// document, not here. Counted (1 at creation); element types, definitions and notations it made
-// live on while documents or snapshots use them. The virtual lookups are what a snapshot's DTD
-// replaces: it looks in its own tables, then in the snapshot's.
-class Dtd {
+// document, not here. Counted; element types, definitions and notations it made live on while
+// documents or snapshots use them. The virtual lookups are what a snapshot's DTD replaces: it
+// looks in its own tables, then in the snapshot's.
+class Dtd : public RefCounted<Dtd> {
  public:
   static constexpr int kAttrGroupBuckets = 128;
 
   Dtd();
-  Dtd(const Dtd&) = delete;
-  Dtd& operator=(const Dtd&) = delete;
+  // Public: a DTD that nothing shares may live on the stack.
   virtual ~Dtd();
-
-  Dtd* AddRef() {
-    ++uses_;
-    return this;
-  }
-  void Release() {
-    if (--uses_ == 0) delete this;
-  }
-  uint32_t UseCount() const { return uses_; }
 
   // Each iteration keeps its cursor in its table: one per table at a time.
   virtual ElementType* FirstElemType() { return elemTypes_.First(); }
@@ -56,12 +49,13 @@ class Dtd {
   virtual Entity* FindEntityExact(const char* name) { return entities_.FindExact(name); }
 
   // The shared definition equal to this declaration, else a new one at the front of the name's
-  // group. Takes over the caller's uses of name and defaultValue and the group; when an equal
-  // definition exists they are disposed of and it is answered without a new use.
-  AttrDef* DefineAttr(Atom* name, int declaredValue, int defaultKind, int flags, NameList* group,
-                      Atom* defaultValue);
-  // Takes over the caller's use; the first notation of a name stays. Answers the one kept.
-  Notation* AddNotation(Notation* notation) { return notations_.Add(notation); }
+  // group. The group holds the definition's use: the answer borrows it.
+  AttrDef* DefineAttr(CountedRef<Atom> name, int declaredValue, int defaultKind, int flags,
+                      std::unique_ptr<NameList> group, CountedRef<Atom> defaultValue);
+  // The first notation of a name stays. Answers the one kept.
+  Notation* AddNotation(CountedRef<Notation> notation) {
+    return notations_.Add(std::move(notation));
+  }
   // Parameter entities; the first definition of a name stays.
   Entity* AddEntity(Entity* entity) { return entities_.Add(entity); }
   // The group of a name, or none.
@@ -69,7 +63,7 @@ class Dtd {
 
   // The DTD's external identifier: takes a use; a previous one is released.
   void SetId(ExtId* id);
-  ExtId* Id() const { return id_; }
+  ExtId* Id() const { return id_.Get(); }
 
   ElemTypeTable& ElemTypes() { return elemTypes_; }
   HashTable& AttrGroups() { return attrGroups_; }
@@ -77,12 +71,11 @@ class Dtd {
   EntityTable& ParamEntities() { return entities_; }
 
  private:
-  uint32_t uses_ = 1;
   ElemTypeTable elemTypes_;
   HashTable attrGroups_;
   NotationHashTable notations_;
   EntityTable entities_;
-  ExtId* id_ = nullptr;
+  CountedRef<ExtId> id_;
 };
 
 }  // namespace vm

@@ -10,12 +10,12 @@
 namespace vm {
 
 DtdSnapshot::DtdSnapshot(ExtId* id, Dtd& dtd, SgmlDoc& doc)
-    : id_(id ? id->AddRef() : nullptr),
-      dtdId_(dtd.Id() ? dtd.Id()->AddRef() : nullptr),
+    : id_(CountedRef<ExtId>::Share(id)),
+      dtdId_(CountedRef<ExtId>::Share(dtd.Id())),
       attrGroups_(Dtd::kAttrGroupBuckets, true),
       styleSpecs_(doc.StyleSpecs()) {
   for (ElementType* t = dtd.FirstElemType(); t; t = dtd.NextElemType()) {
-    elemTypes_.Insert(ElementType::Copy(t), false);
+    elemTypes_.Insert(ElementType::Copy(t).Detach(), false);
   }
   for (AttrGroup* g = dtd.FirstAttrGroup(); g; g = dtd.NextAttrGroup()) {
     auto* group = static_cast<AttrGroup*>(attrGroups_.Find(g->KeyText(), g->KeyLength()));
@@ -33,10 +33,7 @@ DtdSnapshot::DtdSnapshot(ExtId* id, Dtd& dtd, SgmlDoc& doc)
   linkRules_.CopyFrom(doc.LinkRules());
 }
 
-DtdSnapshot::~DtdSnapshot() {
-  if (dtdId_) dtdId_->Release();
-  if (id_) id_->Release();
-}
+DtdSnapshot::~DtdSnapshot() = default;
 
 void DtdSnapshot::ResetElemFlags() {
   for (ElementType* t = elemTypes_.First(); t; t = elemTypes_.Next()) t->SetUsed(0);
@@ -46,9 +43,10 @@ ElementType* DtdSnapshot::FindElemType(const char* name) const {
   return elemTypes_.Find(name, std::strlen(name));
 }
 
-SnapshotDtd::SnapshotDtd(DtdSnapshot* snapshot) : snapshot_(snapshot->AddRef()) {}
+SnapshotDtd::SnapshotDtd(DtdSnapshot* snapshot)
+    : snapshot_(CountedRef<DtdSnapshot>::Share(snapshot)) {}
 
-SnapshotDtd::~SnapshotDtd() { snapshot_->Release(); }
+SnapshotDtd::~SnapshotDtd() = default;
 
 // Each iteration: the own table until it ends, then the snapshot's; the phase bit says which.
 ElementType* SnapshotDtd::FirstElemType() {
@@ -124,13 +122,13 @@ Entity* SnapshotDtd::FindEntity(const char* name) {
 }
 
 SnapshotDoc::SnapshotDoc(ExtId* id, DtdSnapshot* snapshot)
-    : SgmlDoc(id), snapshot_(snapshot->AddRef()) {
+    : SgmlDoc(id), snapshot_(CountedRef<DtdSnapshot>::Share(snapshot)) {
   SetDtdId(snapshot->DtdId());
   StyleSpecs() = snapshot->StyleSpecs();
   LinkRules().CopyFrom(snapshot->LinkRules());
 }
 
-SnapshotDoc::~SnapshotDoc() { snapshot_->Release(); }
+SnapshotDoc::~SnapshotDoc() = default;
 
 vm::Entity* SnapshotDoc::FindEntity(const char* name) {
   if (vm::Entity* e = GeneralEntities().FindExact(name)) return e;

@@ -4,7 +4,9 @@
 
 #include <cstdint>
 
+#include "core/CountedRef.h"
 #include "core/HashTable.h"
+#include "core/RefCounted.h"
 #include "sgml/Dtd.h"
 #include "sgml/ElementType.h"
 #include "sgml/EntityTable.h"
@@ -16,21 +18,10 @@ namespace vm {
 
 // The copies live here; element types share their attribute lists and content models with the
 // types they were copied from, so the DTD and document may go away.
-class DtdSnapshot {
+class DtdSnapshot : public RefCounted<DtdSnapshot> {
  public:
   // Takes a use of the identifier (or none) and of the DTD's identifier.
   DtdSnapshot(ExtId* id, Dtd& dtd, SgmlDoc& doc);
-  DtdSnapshot(const DtdSnapshot&) = delete;
-  DtdSnapshot& operator=(const DtdSnapshot&) = delete;
-
-  DtdSnapshot* AddRef() {
-    ++uses_;
-    return this;
-  }
-  void Release() {
-    if (--uses_ == 0) delete this;
-  }
-  uint32_t UseCount() const { return uses_; }
 
   // Clears the used-in-this-parse byte of every type before a new document is parsed.
   void ResetElemFlags();
@@ -40,8 +31,8 @@ class DtdSnapshot {
   Entity* FindParamEntity(const char* name) { return paramEntities_.Find(name); }
   Entity* FindGenEntity(const char* name) { return genEntities_.Find(name); }
 
-  ExtId* Id() const { return id_; }
-  ExtId* DtdId() const { return dtdId_; }
+  ExtId* Id() const { return id_.Get(); }
+  ExtId* DtdId() const { return dtdId_.Get(); }
   ElemTypeTable& ElemTypes() { return elemTypes_; }
   HashTable& AttrGroups() { return attrGroups_; }
   NotationHashTable& Notations() { return notations_; }
@@ -51,11 +42,11 @@ class DtdSnapshot {
   const StyleSpecList& StyleSpecs() const { return styleSpecs_; }
 
  private:
+  friend class RefCounted<DtdSnapshot>;
   ~DtdSnapshot();
 
-  uint32_t uses_ = 1;
-  ExtId* id_;
-  ExtId* dtdId_;
+  CountedRef<ExtId> id_;
+  CountedRef<ExtId> dtdId_;
   ElemTypeTable elemTypes_;
   HashTable attrGroups_;
   NotationHashTable notations_;
@@ -85,12 +76,12 @@ class SnapshotDtd : public Dtd {
   // Own exactly, then the snapshot's (with its "#DEFAULT"), then own "#DEFAULT".
   Entity* FindEntity(const char* name) override;
 
-  DtdSnapshot* Snapshot() const { return snapshot_; }
+  DtdSnapshot* Snapshot() const { return snapshot_.Get(); }
 
  private:
   enum Phase : uint8_t { kEntities = 0x01, kElemTypes = 0x02, kNotations = 0x04, kGroups = 0x08 };
 
-  DtdSnapshot* snapshot_;
+  CountedRef<DtdSnapshot> snapshot_;
   uint8_t phase_ = 0;
 };
 
@@ -106,10 +97,10 @@ class SnapshotDoc : public SgmlDoc {
   vm::Entity* FirstEntity() override;
   vm::Entity* NextEntity() override;
 
-  DtdSnapshot* Snapshot() const { return snapshot_; }
+  DtdSnapshot* Snapshot() const { return snapshot_.Get(); }
 
  private:
-  DtdSnapshot* snapshot_;
+  CountedRef<DtdSnapshot> snapshot_;
   uint8_t phase_ = 0;
 };
 

@@ -84,7 +84,7 @@ void ElemNode::CollectIdRefs(NameList& list) const {
     }
   }
   const AttrDefSet& set = type_->Attrs();
-  for (const AttrDefList* defs : set.lists) {
+  for (const CountedRef<AttrDefList>& defs : set.lists) {
     for (size_t i = defs ? defs->Count() : 0; i-- > 0;) {
       const AttrDef* def = defs->At(i);
       if (!AttrDef::IsIdRef(def) || !def->DefaultValue()) continue;

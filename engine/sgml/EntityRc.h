@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "core/CountedRef.h"
 #include "core/OwnerList.h"
-#include "sgml/CountedRef.h"
 #include "sgml/EntityResolver.h"
 #include "sgml/StyleSpec.h"
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "sgml/CountedRef.h"
+#include "core/CountedRef.h"
 #include "sgml/StorageName.h"
 
 namespace vm {

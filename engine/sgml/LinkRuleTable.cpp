@@ -14,7 +14,7 @@ namespace vm {
 
 namespace {
 
-Atom* InternName(const char* text) { return Atom::Intern(EngineNameTable(), text); }
+CountedRef<Atom> InternName(const char* text) { return Atom::Intern(EngineNameTable(), text); }
 
 std::optional<std::string> CopyText(const char* text) {
   return text ? std::optional<std::string>(text) : std::nullopt;
@@ -44,9 +44,7 @@ template <typename Entry>
 Entry* EntryFor(std::unique_ptr<HashTable>& table, const char* name) {
   if (!table) table = std::make_unique<HashTable>(LinkRuleTable::kBuckets, true);
   if (auto* found = FindEntry<Entry>(table.get(), name)) return found;
-  Atom* atom = InternName(name);
-  auto* entry = new Entry(atom);
-  atom->Release();
+  auto* entry = new Entry(InternName(name).Get());
   table->Insert(entry, false);
   return entry;
 }
@@ -58,9 +56,7 @@ LinkRule::LinkRule(const char* condition, const char* type, const char* value)
       type_(CopyText(type)),
       value_(CopyText(value)) {}
 
-LinkRule::~LinkRule() {
-  if (condition_) condition_->Release();
-}
+LinkRule::~LinkRule() = default;
 
 bool LinkRule::Holds(const ElemNode& element) const {
   return !condition_ || element.GetAttr(condition_->Text()) != nullptr;
@@ -70,17 +66,14 @@ LinkRule* LinkRule::Copy() const {
   return new LinkRule(condition_ ? condition_->Text() : nullptr, TypeText(), ValueText());
 }
 
-NamedLinkEntry::NamedLinkEntry(Atom* name) : name_(name->AddRef()) {}
-NamedLinkEntry::~NamedLinkEntry() { name_->Release(); }
+NamedLinkEntry::NamedLinkEntry(Atom* name) : name_(CountedRef<Atom>::Share(name)) {}
+NamedLinkEntry::~NamedLinkEntry() = default;
 const char* NamedLinkEntry::KeyText() const { return name_->Text(); }
 size_t NamedLinkEntry::KeyLength() const { return name_->Length(); }
 
-AttValueEntry::AttValueEntry(Atom* value) : value_(value->AddRef()) {}
+AttValueEntry::AttValueEntry(Atom* value) : value_(CountedRef<Atom>::Share(value)) {}
 
-AttValueEntry::~AttValueEntry() {
-  rules_.DeleteAll();
-  value_->Release();
-}
+AttValueEntry::~AttValueEntry() { rules_.DeleteAll(); }
 
 LinkRuleTable::LinkRuleTable() = default;
 LinkRuleTable::~LinkRuleTable() = default;
@@ -93,17 +86,16 @@ void LinkRuleTable::AddTagLink(const char* element, const char* condition, const
 void LinkRuleTable::AddAttLink(const char* attribute, const char* attrValue,
                                const char* condition, const char* type, const char* value) {
   AttLinkEntry* entry = EntryFor<AttLinkEntry>(attLinks_, attribute);
-  Atom* valueAtom = InternName(attrValue);
+  CountedRef<Atom> valueAtom = InternName(attrValue);
   AttValueEntry* valueEntry = nullptr;
   for (auto* v = static_cast<AttValueEntry*>(entry->Values().First()); v;
        v = static_cast<AttValueEntry*>(v->Next())) {
-    if (v->Value() == valueAtom) valueEntry = v;
+    if (v->Value() == valueAtom.Get()) valueEntry = v;
   }
   if (!valueEntry) {
-    valueEntry = new AttValueEntry(valueAtom);
+    valueEntry = new AttValueEntry(valueAtom.Get());
     entry->Values().Append(valueEntry);
   }
-  valueAtom->Release();
   valueEntry->Rules().Append(new LinkRule(condition, type, value));
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/Arena.h"
+#include "core/CountedRef.h"
 #include "core/HashTable.h"
 #include "core/SList.h"
 #include "sgml/EntityTable.h"
@@ -33,18 +34,17 @@ class SgmlDoc;
 // the document's arena; holds one use of its type, which it gives back with the document.
 class ElemTypeUse : public SListItem {
  public:
-  // Takes over the caller's use of the type.
-  explicit ElemTypeUse(ElementType* type) : type_(type) {}
+  explicit ElemTypeUse(CountedRef<ElementType> type);
   ~ElemTypeUse() override;
   static void* operator new(size_t size, Arena& arena) { return arena.Alloc(size); }
   static void operator delete(void*) {}
   static void operator delete(void*, Arena&) {}
 
-  ElementType* Type() const { return type_; }
+  ElementType* Type() const { return type_.Get(); }
   ElemTypeUse* NextUse() const { return static_cast<ElemTypeUse*>(Next()); }
 
  private:
-  ElementType* type_;
+  CountedRef<ElementType> type_;
 };
 
 // The hotspot elements of one graphic entity (in the document's arena); holds one use of the
@@ -126,8 +126,8 @@ class SgmlDoc : public EntityResource {
   // through Text()->PutChar, then EndBuild.
   void BeginBuild();
   void EndBuild();
-  // Takes over the caller's use of the store; a previous one is released.
-  void SetText(PagedText* text);
+  // A previous store is released.
+  void SetText(CountedRef<PagedText> text);
   void CreateIdIndex();
   void SetRoot(ElemNode* root) { root_ = root; }
   // A new use record of the type (in the arena) at the front of the list; takes a use of it.
@@ -162,19 +162,19 @@ class SgmlDoc : public EntityResource {
 
   // The DTD's identifier: takes a use; a previous one is released.
   void SetDtdId(ExtId* dtdId);
-  ExtId* DtdId() const { return dtdId_; }
+  ExtId* DtdId() const { return dtdId_.Get(); }
   StyleSpecList& StyleSpecs() { return styleSpecs_; }
   DocWebList& Webs() { return webs_; }
   // The document's notation table: the notations its NOTATION attribute values name, one use
   // of each, by name.
   Notation* FindNotationUse(const char* name) const;
-  // Takes the caller's use; a name already there keeps its first notation.
-  void AddNotationUse(Notation* notation);
+  // A name already there keeps its first notation.
+  void AddNotationUse(CountedRef<Notation> notation);
 
   Arena& GetArena() { return *arena_; }
   bool HasArena() const { return arena_ != nullptr; }
   ElemNode* Root() const { return root_; }
-  PagedText* Text() const { return text_; }
+  PagedText* Text() const { return text_.Get(); }
   int64_t TextLength() const { return textLength_; }
   HashTable* IdIndex() const { return idIndex_.get(); }
   const char* Title() const { return title_ ? title_->c_str() : nullptr; }
@@ -195,10 +195,10 @@ class SgmlDoc : public EntityResource {
 
   EntityTable entities_;
   std::unique_ptr<Arena> arena_;
-  ExtId* dtdId_ = nullptr;
+  CountedRef<ExtId> dtdId_;
   std::optional<std::string> title_;
   ElemNode* root_ = nullptr;
-  PagedText* text_ = nullptr;
+  CountedRef<PagedText> text_;
   int64_t textLength_ = 0;
   std::unique_ptr<HashTable> idIndex_;
   TextMark* firstPrologMark_ = nullptr;
@@ -209,7 +209,7 @@ class SgmlDoc : public EntityResource {
   SList typeUses_;
   GraphicHotspotList hotspots_;
   DocWebList webs_;
-  std::map<std::string, Notation*, std::less<>> notationUses_;
+  std::map<std::string, CountedRef<Notation>, std::less<>> notationUses_;
   // Compiled documents own these; a parsed document has none.
   Format** sdataFormats_ = nullptr;
   uint8_t foldNames_ = 1;

@@ -240,7 +240,7 @@ int SgmlParser::ReadKeyword() {
   return ReservedNameCode(name_);
 }
 
-Atom* SgmlParser::InternName() const {
+CountedRef<Atom> SgmlParser::InternName() const {
   return Atom::Intern(EngineNameTable(), name_.data(), name_.size());
 }
 
@@ -368,7 +368,7 @@ void SgmlParser::ReadExtIdLits(int keyword, std::string& systemId, std::string& 
   else PushBack(c);
 }
 
-NameList* SgmlParser::ReadNameGroup() {
+std::unique_ptr<NameList> SgmlParser::ReadNameGroup() {
   int c = SkipSeparators();
   if (c != '(') {
     PushBack(c);
@@ -385,15 +385,15 @@ NameList* SgmlParser::ReadNameGroup() {
       Error(42, nullptr);
       return nullptr;
     }
-    return group.release();
+    return group;
   }
 }
 
-NameList* SgmlParser::ReadNameOrGroup() {
+std::unique_ptr<NameList> SgmlParser::ReadNameOrGroup() {
   int c = PeekNonSeparator();
   if (c == '(') return ReadNameGroup();
   if (!ReadName()) return nullptr;
-  auto list = new NameList;
+  auto list = std::make_unique<NameList>();
   if (!name_.empty()) list->Append(new NameListItem(name_));
   return list;
 }

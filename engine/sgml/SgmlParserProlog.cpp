@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "core/Atom.h"
+#include "core/CountedRef.h"
 #include "core/EngineGlobals.h"
-#include "sgml/CountedRef.h"
 #include "sgml/StorageName.h"
 
 #include "core/CharTable.h"
@@ -127,11 +127,11 @@ void SgmlParser::ParseDoctype() {
     if (stop_) return;
     external = true;
   }
-  ExtId* doctype = new ExtId(resolver_, BaseDirectory(), typeName.empty() ? nullptr : typeName.c_str(),
-                            systemId.empty() ? nullptr : systemId.c_str(),
-                            publicId.empty() ? nullptr : publicId.c_str(), kExtDocType);
-  dtd_->SetId(doctype);
-  doctype->Release();
+  CountedRef<ExtId> doctype = MakeCounted<ExtId>(
+      resolver_, BaseDirectory(), typeName.empty() ? nullptr : typeName.c_str(),
+      systemId.empty() ? nullptr : systemId.c_str(), publicId.empty() ? nullptr : publicId.c_str(),
+      kExtDocType);
+  dtd_->SetId(doctype.Get());
   c = SkipSeparators();
   if (c == '[') {
     ParseDecls(']');
@@ -273,20 +273,19 @@ ElementType* SgmlParser::LoadDtdFor(const char* name) {
   // are asked for any name.
   bool plain = name[0] && std::strpbrk(name, "/\\:") == nullptr && std::strcmp(name, ".") != 0 &&
                std::strcmp(name, "..") != 0;
-  ExtId* id = nullptr;
+  CountedRef<ExtId> id;
   if (plain) {
-    id = new ExtId(resolver_, BaseDirectory(), name, nullptr, nullptr, kExtDocType);
+    id = MakeCounted<ExtId>(resolver_, BaseDirectory(), name, nullptr, nullptr, kExtDocType);
   } else if (resolver_) {
     CountedRef<StorageName> found = resolver_->ResolveDoctype(name, 0);
-    if (found) id = new ExtId(resolver_, nullptr, nullptr, found->GetPath().c_str(), nullptr, kExtDocType);
+    if (found) id = MakeCounted<ExtId>(resolver_, nullptr, nullptr, found->GetPath().c_str(), nullptr, kExtDocType);
   }
   ElementType* answer = nullptr;
   bool failed = false;
   if (id) {
-    SgmlParser sub(resolver_, entityRc_, dtd_, doc_);
-    sub.ParseDtd(id, false);
+    SgmlParser sub(resolver_, entityRc_, dtd_.Get(), doc_.Get());
+    sub.ParseDtd(id.Get(), false);
     failed = sub.StopFlag();
-    id->Release();
   }
   if (failed) {
     Error(1, name);
@@ -295,7 +294,7 @@ ElementType* SgmlParser::LoadDtdFor(const char* name) {
   answer = dtd_->FindElemType(name);
   if (!answer) {
     if (!xml_) Warning(16, name);
-    CountedRef<Atom> atom = CountedRef<Atom>::Adopt(Atom::Intern(EngineNameTable(), name));
+    CountedRef<Atom> atom = Atom::Intern(EngineNameTable(), name);
     answer = ElementType::FindOrCreate(dtd_->ElemTypes(), atom.Get());
     answer->SetFlags(kElemCharData);
   }

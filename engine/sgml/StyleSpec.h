@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "sgml/CountedRef.h"
+#include "core/CountedRef.h"
 #include "sgml/ExtId.h"
 
 namespace vm {

@@ -7,28 +7,20 @@
 namespace vm {
 namespace {
 
-void Replace(Atom*& field, Atom* name) {
-  if (field) field->Release();
-  field = name;
-}
-
-Atom* InternOrNone(const char* text) {
+CountedRef<Atom> InternOrNone(const char* text) {
   return text ? Atom::Intern(EngineNameTable(), text) : nullptr;
 }
 
 }  // namespace
 
-Format::~Format() {
-  Replace(fontFamily_, nullptr);
-  Replace(fontColor_, nullptr);
-}
+Format::~Format() = default;
 
-void Format::SetFontFamily(const char* family) { Replace(fontFamily_, InternOrNone(family)); }
+void Format::SetFontFamily(const char* family) { fontFamily_ = InternOrNone(family); }
 
-void Format::SetFontColor(const char* color) { Replace(fontColor_, InternOrNone(color)); }
+void Format::SetFontColor(const char* color) { fontColor_ = InternOrNone(color); }
 
-void Format::SetFontFamily(Atom* family) { Replace(fontFamily_, family); }
+void Format::SetFontFamily(CountedRef<Atom> family) { fontFamily_ = std::move(family); }
 
-void Format::SetFontColor(Atom* color) { Replace(fontColor_, color); }
+void Format::SetFontColor(CountedRef<Atom> color) { fontColor_ = std::move(color); }
 
 }  // namespace vm

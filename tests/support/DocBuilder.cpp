@@ -40,7 +40,7 @@ class Builder {
   Builder(Dtd& dtd, SgmlDoc& doc, std::string_view text) : dtd_(dtd), doc_(doc), in_(text) {}
 
   ElemNode* Run() {
-    if (!doc_.Text()) doc_.SetText(new TempPagedText());
+    if (!doc_.Text()) doc_.SetText(MakeCounted<TempPagedText>());
     doc_.CreateIdIndex();
     // A new document records the types it uses afresh, as each parse does.
     for (ElementType* t = dtd_.FirstElemType(); t; t = dtd_.NextElemType()) t->SetUsed(0);
@@ -114,9 +114,8 @@ class Builder {
   ElementType* TypeFor(const std::string& name) {
     ElementType* type = dtd_.FindElemType(name.c_str());
     if (!type) {
-      Atom* atom = Atom::Intern(EngineNameTable(), name.c_str());
-      type = ElementType::FindOrCreate(dtd_.ElemTypes(), atom);
-      atom->Release();
+      type = ElementType::FindOrCreate(dtd_.ElemTypes(),
+                                       Atom::Intern(EngineNameTable(), name.c_str()).Get());
     }
     if (!type->Used()) {
       type->SetUsed(1);
