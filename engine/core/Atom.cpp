@@ -47,7 +47,7 @@ Atom* NameTable::FindIn(uint32_t bucket, const char* text, size_t length) const 
 }
 
 NameTable::~NameTable() {
-  for (HashRecord* r = First(); r; r = Next()) static_cast<Atom*>(r)->table_ = nullptr;
+  for (Atom* atom : Records<Atom>()) atom->table_ = nullptr;
 }
 
 }  // namespace vm

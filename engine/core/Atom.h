@@ -58,7 +58,7 @@ class NameTable : public HashTable {
  public:
   static constexpr int kInitialBuckets = 512;
 
-  NameTable() : HashTable(kInitialBuckets, false, kGrows) {}
+  NameTable() : HashTable(kInitialBuckets, kGrows) {}
   // Atoms still in use outlive the table; they forget it so their release does not touch it.
   ~NameTable() override;
 

@@ -8,7 +8,7 @@
 
 namespace vm {
 
-Dtd::Dtd() : attrGroups_(kAttrGroupBuckets, true) {}
+Dtd::Dtd() : attrGroups_(kAttrGroupBuckets) {}
 
 // Then the members go in reverse: parameter entities, notations, attribute groups, element
 // types. Nothing they hold reaches the identifier, so it may go first.
@@ -16,8 +16,6 @@ Dtd::~Dtd() { SetId(nullptr); }
 
 void Dtd::SetId(ExtId* id) { id_ = CountedRef<ExtId>::Share(id); }
 
-AttrGroup* Dtd::FirstAttrGroup() { return static_cast<AttrGroup*>(attrGroups_.First()); }
-AttrGroup* Dtd::NextAttrGroup() { return static_cast<AttrGroup*>(attrGroups_.Next()); }
 
 AttrGroup* Dtd::FindAttrGroup(const Atom* name) const {
   return static_cast<AttrGroup*>(attrGroups_.Find(name->Text(), name->Length()));
@@ -28,7 +26,7 @@ AttrDef* Dtd::DefineAttr(CountedRef<Atom> name, int declaredValue, int defaultKi
   AttrGroup* attrGroup = FindAttrGroup(name.Get());
   if (!attrGroup) {
     attrGroup = new AttrGroup(name.Get());
-    attrGroups_.Insert(attrGroup, false);
+    attrGroups_.Insert(attrGroup);
   }
   for (AttrDef* def = attrGroup->FirstDef(); def; def = def->NextDef()) {
     if (def->DeclaredValue() == declaredValue && def->DefaultKind() == defaultKind &&

@@ -5,9 +5,11 @@
 #include <cstring>
 #include <memory>
 
+#include "core/ChainedWalk.h"
 #include "core/CountedRef.h"
 #include "core/HashTable.h"
 #include "core/RefCounted.h"
+#include "sgml/AttrDef.h"
 #include "sgml/ElementType.h"
 #include "sgml/EntityTable.h"
 #include "sgml/Notation.h"
@@ -16,7 +18,6 @@ namespace vm {
 
 class AttrDef;
 class ExtId;
-class AttrGroup;
 class NameList;
 
 // What the markup declarations of one document type define. General entities live in the
@@ -31,19 +32,21 @@ class Dtd : public RefCounted<Dtd> {
   // Public: a DTD that nothing shares may live on the stack.
   virtual ~Dtd();
 
-  // Each iteration keeps its cursor in its table: one per table at a time.
-  virtual ElementType* FirstElemType() { return elemTypes_.First(); }
-  virtual ElementType* NextElemType() { return elemTypes_.Next(); }
+  // The walks: each keeps its place in the DTD, one walk of each kind at a time. A snapshot's
+  // DTD goes on from its own tables to the snapshot's (Chained).
+  ElementType* FirstElemType() { return First<ElementType>(kElemTypeWalk, elemTypes_); }
+  ElementType* NextElemType() { return static_cast<ElementType*>(walks_[kElemTypeWalk].Next()); }
+  AttrGroup* FirstAttrGroup() { return First<AttrGroup>(kAttrGroupWalk, attrGroups_); }
+  AttrGroup* NextAttrGroup() { return static_cast<AttrGroup*>(walks_[kAttrGroupWalk].Next()); }
+  Notation* FirstNotation() { return First<Notation>(kNotationWalk, notations_); }
+  Notation* NextNotation() { return static_cast<Notation*>(walks_[kNotationWalk].Next()); }
+  Entity* FirstEntity() { return First<Entity>(kEntityWalk, entities_); }
+  Entity* NextEntity() { return static_cast<Entity*>(walks_[kEntityWalk].Next()); }
+
   virtual ElementType* FindElemType(const char* name) {
     return elemTypes_.Find(name, std::strlen(name));
   }
-  virtual AttrGroup* FirstAttrGroup();
-  virtual AttrGroup* NextAttrGroup();
-  virtual Notation* FirstNotation() { return notations_.First(); }
-  virtual Notation* NextNotation() { return notations_.Next(); }
   virtual Notation* FindNotation(const char* name) { return notations_.Find(name); }
-  virtual Entity* FirstEntity() { return entities_.First(); }
-  virtual Entity* NextEntity() { return entities_.Next(); }
   // Parameter entity with the "#DEFAULT" fallback.
   virtual Entity* FindEntity(const char* name) { return entities_.Find(name); }
   virtual Entity* FindEntityExact(const char* name) { return entities_.FindExact(name); }
@@ -66,13 +69,24 @@ class Dtd : public RefCounted<Dtd> {
   ExtId* Id() const { return id_.Get(); }
 
   ElemTypeTable& ElemTypes() { return elemTypes_; }
-  HashTable& AttrGroups() { return attrGroups_; }
+  OwningHashTable& AttrGroups() { return attrGroups_; }
   NotationHashTable& Notations() { return notations_; }
   EntityTable& ParamEntities() { return entities_; }
 
+ protected:
+  enum Walk { kElemTypeWalk, kAttrGroupWalk, kNotationWalk, kEntityWalk, kWalks };
+  // The table a walk goes on to after the DTD's own; none.
+  virtual const HashTable* Chained(Walk) const { return nullptr; }
+
  private:
+  template <typename T>
+  T* First(Walk walk, const HashTable& own) {
+    return static_cast<T*>(walks_[walk].First(own, Chained(walk)));
+  }
+
+  ChainedWalk walks_[kWalks];
   ElemTypeTable elemTypes_;
-  HashTable attrGroups_;
+  OwningHashTable attrGroups_;
   NotationHashTable notations_;
   EntityTable entities_;
   CountedRef<ExtId> id_;

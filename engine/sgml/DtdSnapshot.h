@@ -34,7 +34,7 @@ class DtdSnapshot : public RefCounted<DtdSnapshot> {
   ExtId* Id() const { return id_.Get(); }
   ExtId* DtdId() const { return dtdId_.Get(); }
   ElemTypeTable& ElemTypes() { return elemTypes_; }
-  HashTable& AttrGroups() { return attrGroups_; }
+  OwningHashTable& AttrGroups() { return attrGroups_; }
   NotationHashTable& Notations() { return notations_; }
   EntityTable& ParamEntities() { return paramEntities_; }
   EntityTable& GenEntities() { return genEntities_; }
@@ -48,7 +48,7 @@ class DtdSnapshot : public RefCounted<DtdSnapshot> {
   CountedRef<ExtId> id_;
   CountedRef<ExtId> dtdId_;
   ElemTypeTable elemTypes_;
-  HashTable attrGroups_;
+  OwningHashTable attrGroups_;
   NotationHashTable notations_;
   EntityTable paramEntities_;
   EntityTable genEntities_;
@@ -57,32 +57,24 @@ class DtdSnapshot : public RefCounted<DtdSnapshot> {
 };
 
 // The DTD of a document parsed against a snapshot: its own tables first, then the snapshot's.
-// Each iteration runs over the own table, then the snapshot's.
+// Each walk runs over the own table, then the snapshot's.
 class SnapshotDtd : public Dtd {
  public:
   explicit SnapshotDtd(DtdSnapshot* snapshot);
   ~SnapshotDtd() override;
 
-  ElementType* FirstElemType() override;
-  ElementType* NextElemType() override;
   ElementType* FindElemType(const char* name) override;
-  AttrGroup* FirstAttrGroup() override;
-  AttrGroup* NextAttrGroup() override;
-  Notation* FirstNotation() override;
-  Notation* NextNotation() override;
   Notation* FindNotation(const char* name) override;
-  Entity* FirstEntity() override;
-  Entity* NextEntity() override;
   // Own exactly, then the snapshot's (with its "#DEFAULT"), then own "#DEFAULT".
   Entity* FindEntity(const char* name) override;
 
   DtdSnapshot* Snapshot() const { return snapshot_.Get(); }
 
- private:
-  enum Phase : uint8_t { kEntities = 0x01, kElemTypes = 0x02, kNotations = 0x04, kGroups = 0x08 };
+ protected:
+  const HashTable* Chained(Walk walk) const override;
 
+ private:
   CountedRef<DtdSnapshot> snapshot_;
-  uint8_t phase_ = 0;
 };
 
 // A document parsed against a snapshot: its general entities first, then the snapshot's.
@@ -94,14 +86,14 @@ class SnapshotDoc : public SgmlDoc {
   ~SnapshotDoc() override;
 
   vm::Entity* FindEntity(const char* name) override;
-  vm::Entity* FirstEntity() override;
-  vm::Entity* NextEntity() override;
 
   DtdSnapshot* Snapshot() const { return snapshot_.Get(); }
 
+ protected:
+  const HashTable* ChainedEntities() const override;
+
  private:
   CountedRef<DtdSnapshot> snapshot_;
-  uint8_t phase_ = 0;
 };
 
 }  // namespace vm

@@ -232,7 +232,7 @@ void IdElemNode::CopyIdInto(IdElemNode* copy, SgmlDoc& target) const {
       if ((*v)->ValueText() == idText_) copy->SetIdText((*v)->ValueText());
     }
   }
-  if (HashTable* index = target.IdIndex()) index->Insert(&copy->Key(), false);
+  if (HashTable* index = target.IdIndex()) index->Insert(&copy->Key());
 }
 
 ElemNode* IdElemNode::CloneNode(SgmlDoc& target, int64_t offset) const {

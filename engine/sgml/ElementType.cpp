@@ -19,7 +19,7 @@ ElementType* ElementType::FindOrCreate(HashTable& table, Atom* name) {
     return static_cast<ElementType*>(found);
   }
   auto* type = new ElementType(name);
-  table.Insert(type, false);
+  table.Insert(type);
   return type;
 }
 

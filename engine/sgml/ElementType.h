@@ -76,14 +76,13 @@ class ElemTypeTable : public HashTable {
  public:
   static constexpr int kBuckets = 128;
 
-  ElemTypeTable() : HashTable(kBuckets, false) {}
+  ElemTypeTable() : HashTable(kBuckets) {}
   ~ElemTypeTable() override;
 
   ElementType* Find(const char* name, size_t length) const {
     return static_cast<ElementType*>(HashTable::Find(name, length));
   }
-  ElementType* First() { return static_cast<ElementType*>(HashTable::First()); }
-  ElementType* Next() { return static_cast<ElementType*>(HashTable::Next()); }
+  Range<ElementType> Types() const { return Records<ElementType>(); }
 };
 
 }  // namespace vm

@@ -41,11 +41,11 @@ Entry* FindEntry(const HashTable* table, const char* name) {
 
 // The entry of the name, made (with the table) on first use.
 template <typename Entry>
-Entry* EntryFor(std::unique_ptr<HashTable>& table, const char* name) {
-  if (!table) table = std::make_unique<HashTable>(LinkRuleTable::kBuckets, true);
+Entry* EntryFor(std::unique_ptr<OwningHashTable>& table, const char* name) {
+  if (!table) table = std::make_unique<OwningHashTable>(LinkRuleTable::kBuckets);
   if (auto* found = FindEntry<Entry>(table.get(), name)) return found;
   auto* entry = new Entry(InternName(name).Get());
-  table->Insert(entry, false);
+  table->Insert(entry);
   return entry;
 }
 
@@ -144,15 +144,13 @@ const LinkRule* LinkRuleTable::FindForElem(const ElemNode& element) const {
 
 void LinkRuleTable::CopyFrom(const LinkRuleTable& other) {
   if (other.tagLinks_) {
-    for (HashRecord* r = other.tagLinks_->First(); r; r = other.tagLinks_->Next()) {
-      auto* from = static_cast<TagLinkEntry*>(r);
+    for (TagLinkEntry* from : other.tagLinks_->Records<TagLinkEntry>()) {
       if (HasTagLinks(from->Name()->Text())) continue;
       CopyRules(from->Rules(), EntryFor<TagLinkEntry>(tagLinks_, from->Name()->Text())->Rules());
     }
   }
   if (other.attLinks_) {
-    for (HashRecord* r = other.attLinks_->First(); r; r = other.attLinks_->Next()) {
-      auto* from = static_cast<AttLinkEntry*>(r);
+    for (AttLinkEntry* from : other.attLinks_->Records<AttLinkEntry>()) {
       if (HasAttLinks(from->Name()->Text())) continue;
       AttLinkEntry* to = EntryFor<AttLinkEntry>(attLinks_, from->Name()->Text());
       for (auto* v = static_cast<AttValueEntry*>(from->Values().First()); v;

@@ -110,12 +110,12 @@ class LinkRuleTable {
   // Adds copies of the other table's entries whose names this table lacks.
   void CopyFrom(const LinkRuleTable& other);
 
-  HashTable* TagLinks() const { return tagLinks_.get(); }
-  HashTable* AttLinks() const { return attLinks_.get(); }
+  OwningHashTable* TagLinks() const { return tagLinks_.get(); }
+  OwningHashTable* AttLinks() const { return attLinks_.get(); }
 
  private:
-  std::unique_ptr<HashTable> tagLinks_;
-  std::unique_ptr<HashTable> attLinks_;
+  std::unique_ptr<OwningHashTable> tagLinks_;
+  std::unique_ptr<OwningHashTable> attLinks_;
 };
 
 }  // namespace vm

@@ -62,7 +62,7 @@ NotationHashTable::~NotationHashTable() {
 
 Notation* NotationHashTable::Add(CountedRef<Notation> notation) {
   if (Notation* first = Find(notation->Name())) return first;
-  Insert(notation.Get(), false);
+  Insert(notation.Get());
   return notation.Detach();
 }
 

@@ -60,14 +60,13 @@ class NotationHashTable : public HashTable {
  public:
   static constexpr int kBuckets = 16;
 
-  NotationHashTable() : HashTable(kBuckets, false) {}
+  NotationHashTable() : HashTable(kBuckets) {}
   ~NotationHashTable() override;
 
   // Holds the notation unless one of its name is there already. Answers the notation kept.
   Notation* Add(CountedRef<Notation> notation);
   Notation* Find(const char* name) const;
-  Notation* First() { return static_cast<Notation*>(HashTable::First()); }
-  Notation* Next() { return static_cast<Notation*>(HashTable::Next()); }
+  Range<Notation> Notations() const { return Records<Notation>(); }
 };
 
 // Public identifiers compare after this: upper case, runs of white space one blank, no white

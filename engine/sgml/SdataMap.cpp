@@ -222,15 +222,16 @@ CountedRef<SdataCharMap> SdataMap::GetCharMap(ExtId* docType, EntityTable& entit
     auto* cached = static_cast<SdataCharMap*>(item);
     if (SameDocType(cached->DocType(), docType)) return CountedRef<SdataCharMap>::Share(cached);
   }
-  Entity* entity = entities.First();
-  while (entity && entity->GetType() != kReservedSdata) entity = entities.Next();
-  if (!entity) return nullptr;
+  auto sdata = entities.begin();
+  while (*sdata && static_cast<Entity*>(*sdata)->GetType() != kReservedSdata) ++sdata;
+  if (!*sdata) return nullptr;
   CountedRef<SdataCharMap> map = MakeCounted<SdataCharMap>(docType);
   charMaps_.Append(map.Get());
   FileInStream input(filePath_.c_str(), nullptr);
   if (!input.IsOpen()) return map;
   SdataFileEntry entry;
-  for (; entity; entity = entities.Next()) {
+  for (; *sdata; ++sdata) {
+    auto* entity = static_cast<Entity*>(*sdata);
     const char* text = entity->GetType() == kReservedSdata ? entity->GetText() : nullptr;
     uint32_t offset = text ? offsets_[SdataBucket(text)] : 0;
     if (!offset || !SdataMapFile::FindEntry(input, offset, text, fonts_.size(), entry)) continue;

@@ -149,7 +149,7 @@ void SdataEntry::AppendRecord(std::vector<uint8_t>& out) const {
 }
 
 SdataMapCompiler::SdataMapCompiler(InStream& input)
-    : input_(input), entries_(kEntryBuckets, true), fonts_(kFontBuckets, true) {}
+    : input_(input), entries_(kEntryBuckets), fonts_(kFontBuckets) {}
 
 SdataMapCompiler::~SdataMapCompiler() = default;
 
@@ -274,7 +274,7 @@ int SdataMapCompiler::ReadFontSpec() {
     auto font = std::make_unique<FontSpec>(static_cast<uint8_t>(fontList_.size()), name);
     font->ParseSpec(text_);
     fontList_.push_back(font.get());
-    fonts_.Insert(font.release(), false);
+    fonts_.Insert(font.release());
   }
   return Next();
 }
@@ -294,7 +294,7 @@ int SdataMapCompiler::ReadSdata() {
     token = ReadSdataText(*entry);
   else if (token == kPublic || token == kSystem)
     token = SkipExternal();
-  entries_.Insert(entry.release(), false);
+  entries_.Insert(entry.release());
   return token;
 }
 

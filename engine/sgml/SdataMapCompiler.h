@@ -141,8 +141,8 @@ class SdataMapCompiler {
   int SkipExternal();
 
   InStream& input_;
-  HashTable entries_;
-  HashTable fonts_;
+  OwningHashTable entries_;
+  OwningHashTable fonts_;
   std::vector<FontSpec*> fontList_;
   std::string text_;
   int pushedBack_ = -1;

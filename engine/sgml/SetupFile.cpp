@@ -61,10 +61,10 @@ SetupFile::SetupFile(const char* path) {
 
 SetupFile::~SetupFile() = default;
 
-SetupEntry* SetupFile::Add(HashTable& table, CountedRef<Atom> key) {
+SetupEntry* SetupFile::Add(OwningHashTable& table, CountedRef<Atom> key) {
   if (table.Find(key->Text(), key->Length())) return nullptr;
   auto* entry = new SetupEntry(std::move(key));
-  table.Insert(entry, true);
+  table.Insert(entry);
   return entry;
 }
 
@@ -89,7 +89,7 @@ const char* SetupFile::FindFontMap(const char* face) const {
 void SetupFile::AddFontMap(const std::string& face, const std::string& replacement) {
   std::string key = UpperFace(face.c_str());
   if (fontMap_.Find(key.data(), key.size())) return;
-  fontMap_.Insert(new FontMapEntry(std::move(key), replacement), true);
+  fontMap_.Insert(new FontMapEntry(std::move(key), replacement));
 }
 
 void SetupFile::Parse(InStream& input) {

@@ -82,14 +82,14 @@ class SetupFile {
   HashTable& LaunchVars() { return launchVars_; }
 
  private:
-  SetupEntry* Add(HashTable& table, CountedRef<Atom> key);
+  SetupEntry* Add(OwningHashTable& table, CountedRef<Atom> key);
   void AddFontMap(const std::string& face, const std::string& replacement);
 
   std::optional<std::string> path_;
-  HashTable publicIds_{kBuckets, true};
-  HashTable entities_{kBuckets, true};
-  HashTable launchVars_{kBuckets, true};
-  HashTable fontMap_{kBuckets, true};
+  OwningHashTable publicIds_{kBuckets};
+  OwningHashTable entities_{kBuckets};
+  OwningHashTable launchVars_{kBuckets};
+  OwningHashTable fontMap_{kBuckets};
 };
 
 }  // namespace vm

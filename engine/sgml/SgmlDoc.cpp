@@ -167,7 +167,7 @@ void SgmlDoc::SetText(CountedRef<PagedText> text) { text_ = std::move(text); }
 void SgmlDoc::CreateIdIndex() {
   // The index grows: a large manual holds hundreds of thousands of IDs, and no file or host
   // sees the order of its records.
-  if (!idIndex_) idIndex_ = std::make_unique<HashTable>(kIdIndexBuckets, false, HashTable::kGrows);
+  if (!idIndex_) idIndex_ = std::make_unique<HashTable>(kIdIndexBuckets, HashTable::kGrows);
 }
 
 void SgmlDoc::AddElemTypeUse(ElementType* type) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/Arena.h"
+#include "core/ChainedWalk.h"
 #include "core/CountedRef.h"
 #include "core/HashTable.h"
 #include "core/SList.h"
@@ -115,8 +116,12 @@ class SgmlDoc : public EntityResource {
   // General entities.
   virtual vm::Entity* FindEntity(const char* name) { return entities_.Find(name); }
   virtual vm::Entity* FindEntityExact(const char* name) { return entities_.FindExact(name); }
-  virtual vm::Entity* FirstEntity() { return entities_.First(); }
-  virtual vm::Entity* NextEntity() { return entities_.Next(); }
+  // The walk over the general entities, its place kept in the document; a document parsed against
+  // a snapshot goes on to the snapshot's (ChainedEntities).
+  vm::Entity* FirstEntity() {
+    return static_cast<vm::Entity*>(entityWalk_.First(entities_, ChainedEntities()));
+  }
+  vm::Entity* NextEntity() { return static_cast<vm::Entity*>(entityWalk_.Next()); }
   // The first definition of a name stays; a later one is disposed of. Answers the one kept.
   virtual vm::Entity* AddEntity(vm::Entity* entity) { return entities_.Add(entity); }
   // The first mark whose [position, end) holds the position.
@@ -190,10 +195,14 @@ class SgmlDoc : public EntityResource {
   uint8_t FoldNames() const { return foldNames_; }
   void SetFoldNames(uint8_t fold) { foldNames_ = fold; }
 
+ protected:
+  virtual const HashTable* ChainedEntities() const { return nullptr; }
+
  private:
   void CopyRun(char* out, int64_t from, int64_t to) const;
 
   EntityTable entities_;
+  ChainedWalk entityWalk_;
   std::unique_ptr<Arena> arena_;
   CountedRef<ExtId> dtdId_;
   std::optional<std::string> title_;

@@ -251,7 +251,7 @@ ElemNode* SgmlParser::MakeNode(ElementType* type, std::vector<SpecValue>& values
   } else {
     return new (arena) AttrElemNode(type, start, array);
   }
-  if (id && !doc_->IdIndex()->Insert(&node->Key(), false)) Warning(19, id);
+  if (id && !doc_->IdIndex()->Insert(&node->Key())) Warning(19, id);
   if (node->IsHotspot()) {
     const char* graphic = SgmlFindAttrValue("GRAPHIC", array, nullptr);
     Entity* entity = graphic ? doc_->FindEntity(graphic) : nullptr;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "core/EngineGlobals.h"
@@ -26,7 +27,7 @@ TEST(Atom, LivesUntilItsLastRelease) {
   second.Reset();
   // Checked through the table: the allocator may hand the same address to the next atom.
   EXPECT_EQ(table.Find("TITLE", 5), nullptr);
-  EXPECT_EQ(table.First(), nullptr);
+  EXPECT_EQ(table.FirstRecord(), nullptr);
 
   CountedRef<Atom> again = Atom::Intern(table, "TITLE");
   EXPECT_EQ(again->UseCount(), 1u);
@@ -49,7 +50,7 @@ TEST(Atom, KeyIsTheExactBytesAndLength) {
   EXPECT_EQ(empty->Length(), 0u);
   EXPECT_STREQ(empty->Text(), "");
   for (CountedRef<Atom>* a : {&upper, &lower, &prefix, &withNul, &justA, &empty}) a->Reset();
-  EXPECT_EQ(table.First(), nullptr);
+  EXPECT_EQ(table.FirstRecord(), nullptr);
 }
 
 TEST(Atom, CountsAndLengthsPastSixteenBits) {
@@ -72,7 +73,7 @@ TEST(Atom, CountsAndLengthsPastSixteenBits) {
   EXPECT_EQ(longName->Text()[69999], 'x');
   longName.Reset();
   twin.Reset();
-  EXPECT_EQ(table.First(), nullptr);
+  EXPECT_EQ(table.FirstRecord(), nullptr);
 }
 
 TEST(Atom, EveryNameStaysFindableAsTheTableGrows) {
@@ -91,7 +92,7 @@ TEST(Atom, EveryNameStaysFindableAsTheTableGrows) {
   // Releasing takes each atom out of the grown table; none is left behind.
   atoms.clear();
   EXPECT_EQ(table.RecordCount(), 0u);
-  EXPECT_EQ(table.First(), nullptr);
+  EXPECT_EQ(table.FirstRecord(), nullptr);
 }
 
 TEST(Atom, OutlivesATableDestroyedFirst) {
@@ -109,7 +110,7 @@ TEST(Atom, EngineNameTableIsOneNonOwningGrowingTable) {
   EXPECT_EQ(&names, &EngineNameTable());
   EXPECT_GE(names.BucketCount(), NameTable::kInitialBuckets);
   EXPECT_TRUE(names.Grows());
-  EXPECT_FALSE(names.OwnsEntries());
+  static_assert(!std::is_base_of_v<OwningHashTable, NameTable>, "atoms go at their last release");
   CountedRef<Atom> atom = Atom::Intern(names, "ENGINE-WIDE");
   EXPECT_EQ(names.Find("ENGINE-WIDE", 11), atom);
   atom.Reset();

@@ -48,8 +48,8 @@ TEST(EntityTableTest, WithoutDefaultAnUndeclaredNameIsNone) {
   table.Add(new InternalEntity("known", 0, "text"));
   EXPECT_EQ(table.Find("unknown"), nullptr);
   EXPECT_EQ(table.FindExact("unknown"), nullptr);
-  EXPECT_EQ(table.First(), table.FindExact("known"));
-  EXPECT_EQ(table.Next(), nullptr);
+  EXPECT_EQ(table.FirstRecord(), table.FindExact("known"));
+  EXPECT_EQ(table.RecordCount(), 1u);
 }
 
 TEST(EntityTableTest, TheFirstOfTwoEqualNamesStays) {

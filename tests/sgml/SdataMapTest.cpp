@@ -243,7 +243,7 @@ TEST_F(SdataMapTest, CharacterMaps) {
                  {"eacute", "[eacute]"}});
   // The first entity of the set's order wins the byte.
   std::string first;
-  for (Entity* entity = set.table.First(); entity; entity = set.table.Next()) {
+  for (Entity* entity : set.table.Entities()) {
     std::string name = entity->GetName();
     if (first.empty() && name.starts_with("aacute")) first = name;
   }

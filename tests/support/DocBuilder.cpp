@@ -154,12 +154,12 @@ class Builder {
     if (hotspot) {
       auto* node = new (arena) HotspotElemNode(type, position_, values,
                                                id ? id : HotspotElemNode::kNoId);
-      if (id) doc_.IdIndex()->Insert(&node->Key(), false);
+      if (id) doc_.IdIndex()->Insert(&node->Key());
       return node;
     }
     if (id) {
       auto* node = new (arena) IdElemNode(type, position_, values, id);
-      doc_.IdIndex()->Insert(&node->Key(), false);
+      doc_.IdIndex()->Insert(&node->Key());
       return node;
     }
     return new (arena) AttrElemNode(type, position_, values);
