@@ -34,18 +34,17 @@ const std::vector<std::string>& Keys() {
 void InternHeldOurs(benchmark::State& state) {
   const auto& keys = Keys();
   vm::NameTable table;
-  std::vector<vm::Atom*> held;
+  std::vector<vm::CountedRef<vm::Atom>> held;
   for (const std::string& k : keys) held.push_back(vm::Atom::Intern(table, k.data(), k.size()));
   for (auto _ : state) {
     for (const std::string& k : keys) {
-      vm::Atom* atom = vm::Atom::Intern(table, k.data(), k.size());
+      vm::CountedRef<vm::Atom> atom = vm::Atom::Intern(table, k.data(), k.size());
       // Values only: the by-reference DoNotOptimize of benchmark 1.7 ("+m,r") is miscompiled by
       // GCC 12 in the sanitized build, which then reloads the pointer from the wrong stack slot.
       benchmark::DoNotOptimize(atom->Text());
-      atom->Release();
     }
   }
-  for (vm::Atom* a : held) a->Release();
+  held.clear();
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * keys.size()));
 }
 
@@ -63,10 +62,10 @@ void InternHeldReference(benchmark::State& state) {
 void InternNewOurs(benchmark::State& state) {
   const auto& keys = Keys();
   vm::NameTable table;
-  std::vector<vm::Atom*> atoms(keys.size());
+  std::vector<vm::CountedRef<vm::Atom>> atoms(keys.size());
   for (auto _ : state) {
     for (size_t i = 0; i < keys.size(); ++i) atoms[i] = vm::Atom::Intern(table, keys[i].data(), keys[i].size());
-    for (vm::Atom* a : atoms) a->Release();
+    for (vm::CountedRef<vm::Atom>& a : atoms) a.Reset();
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * keys.size()));
 }

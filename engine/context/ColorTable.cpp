@@ -116,7 +116,7 @@ ColorEntry* ColorTable::Resolve(const char* name) {
     }
   }
   ColorEntry* entry = Create(key, rgb);
-  Insert(entry, false);
+  Insert(entry);
   return entry;
 }
 
@@ -127,7 +127,7 @@ ColorEntry* ColorTable::Define(const char* name, Rgb rgb) {
     return entry;
   }
   ColorEntry* entry = Create(key, rgb);
-  Insert(entry, false);
+  Insert(entry);
   return entry;
 }
 

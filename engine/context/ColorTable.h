@@ -50,13 +50,13 @@ class AppColorEntry : public ColorEntry {
   uint32_t packed_;
 };
 
-class ColorTable : public HashTable {
+class ColorTable : public OwningHashTable {
  public:
   static constexpr int kBuckets = 64;
   static constexpr size_t kNameLimit = 127;
   static constexpr int kBuiltinCount = 30;
 
-  ColorTable() : HashTable(kBuckets, true) {}
+  ColorTable() : OwningHashTable(kBuckets) {}
 
   // The entry of a colour name, made and cached when missing.
   ColorEntry* Resolve(const char* name);

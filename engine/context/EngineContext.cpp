@@ -69,8 +69,7 @@ EngineContext::~EngineContext() {
   webList_.reset();
   docLoader_.reset();
   colorTable_.reset();
-  if (home_) home_->Release();
-  home_ = nullptr;
+  home_.Reset();
   views_.reset();
   graphicViews_.reset();
   displayRoot_.reset();

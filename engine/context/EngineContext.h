@@ -18,6 +18,7 @@
 
 #include "api/Vellumat.h"
 #include "context/LibraryGlobals.h"
+#include "core/CountedRef.h"
 #include "core/CoreContext.h"
 #include "core/EntryGuard.h"
 #include "sgml/resources/SgmlHost.h"
@@ -188,7 +189,7 @@ class EngineContext : public CoreContext, public SgmlHost, public ViewHost {
  protected:
   // The home, the caches and lists of documents, style sheets, graphics and webs, the settings
   // files, history, views and displays, the block cache, resolvers and colours.
-  Atom* home_ = nullptr;
+  CountedRef<Atom> home_;
   std::unique_ptr<DocLoader> docLoader_;
   std::unique_ptr<WebList> webList_;
   std::unique_ptr<StyleSheetCache> styleSheetCache_;

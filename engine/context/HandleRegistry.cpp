@@ -20,7 +20,7 @@ HandleEntry::HandleEntry(uint32_t number, HandleKind kind, std::unique_ptr<Handl
 
 HandleEntry::~HandleEntry() = default;
 
-HandleRegistry::HandleRegistry() : table_(kBuckets, true) {}
+HandleRegistry::HandleRegistry() : table_(kBuckets) {}
 
 HandleRegistry::~HandleRegistry() {
   if (First() && ResourceLogHook()) ResourceLogHook()(*this);
@@ -54,7 +54,7 @@ uint32_t HandleRegistry::RegisterEnt(ExtId* entity) {
 
 uint32_t HandleRegistry::Insert(HandleEntry* entry) {
   ++nextNumber_;
-  table_.Insert(entry, false);
+  table_.Insert(entry);
   byObject_.emplace(entry->Object(), entry);
   return entry->Number();
 }
@@ -92,14 +92,16 @@ void HandleRegistry::Remove(HandleEntry* entry) {
   table_.RemoveRecord(entry);
 }
 
-HandleEntry* HandleRegistry::First() { return static_cast<HandleEntry*>(table_.First()); }
-
-HandleEntry* HandleRegistry::Next() { return static_cast<HandleEntry*>(table_.Next()); }
-
-int HandleRegistry::Count() {
-  int count = 0;
-  for (HandleEntry* entry = First(); entry; entry = Next()) ++count;
-  return count;
+HandleEntry* HandleRegistry::First() {
+  walk_ = table_.begin();
+  return static_cast<HandleEntry*>(*walk_);
 }
+
+HandleEntry* HandleRegistry::Next() {
+  if (*walk_) ++walk_;
+  return static_cast<HandleEntry*>(*walk_);
+}
+
+int HandleRegistry::Count() const { return static_cast<int>(table_.RecordCount()); }
 
 }  // namespace vm

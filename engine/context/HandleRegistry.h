@@ -113,9 +113,12 @@ class HandleRegistry {
   uint16_t Unlock(uint32_t handle);
   // Unlinks the entry without deleting it.
   void Remove(HandleEntry* entry);
+  // The walk over the entries that hosts and the context use; its place is kept here, not in
+  // the table, so a walk left part-way holds nothing up. The current entry may be removed before
+  // Next.
   HandleEntry* First();
   HandleEntry* Next();
-  int Count();
+  int Count() const;
 
   // Called by the destructor while entries remain, before they are deleted; writes the resource
   // log. None by default.
@@ -125,7 +128,8 @@ class HandleRegistry {
  private:
   uint32_t Insert(HandleEntry* entry);
 
-  HashTable table_;
+  OwningHashTable table_;
+  HashTable::Iterator walk_;
   // Every entry in the table by its object (an object has at most one entry).
   std::unordered_map<const void*, HandleEntry*> byObject_;
   uint32_t nextNumber_ = 2;

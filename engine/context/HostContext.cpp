@@ -28,8 +28,8 @@ bool Given(const char* argument) { return argument && *argument; }
 HostContext::HostContext(sys::ModuleHandle instance, const char* title, HostEventFunction hostEvent)
     : EngineApp(instance, nullptr, title),
       handles_(std::make_unique<HandleRegistry>()),
-      memTexts_(kVirtualFileBuckets, true),
-      procTexts_(kVirtualFileBuckets, true),
+      memTexts_(kVirtualFileBuckets),
+      procTexts_(kVirtualFileBuckets),
       hostEvent_(hostEvent) {
   navHistory_ = std::make_unique<HostNavHistory>(*this);
 }

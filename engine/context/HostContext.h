@@ -123,8 +123,8 @@ class HostContext : public EngineApp {
     return hostEvent_ ? hostEvent_(object, event, a, b) : 0;
   }
   HandleRegistry& Handles() { return *handles_; }
-  HashTable& MemTexts() { return memTexts_; }
-  HashTable& ProcTexts() { return procTexts_; }
+  OwningHashTable& MemTexts() { return memTexts_; }
+  OwningHashTable& ProcTexts() { return procTexts_; }
   SList& CatalogPushes() { return catalogPushes_; }
   SList& EntityRcPushes() { return entityRcPushes_; }
 
@@ -183,8 +183,8 @@ class HostContext : public EngineApp {
   // The host's handles and virtual files, the history state, the event function, the pushed
   // resource files and the pending link source.
   std::unique_ptr<HandleRegistry> handles_;
-  HashTable memTexts_;
-  HashTable procTexts_;
+  OwningHashTable memTexts_;
+  OwningHashTable procTexts_;
   int historyBits_ = 0;
   HostEventFunction hostEvent_;
   SList catalogPushes_;

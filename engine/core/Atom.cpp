@@ -18,16 +18,16 @@ Atom* Atom::Alloc(NameTable& table, const char* text, size_t length) {
   return atom;
 }
 
-Atom* Atom::Intern(NameTable& table, const char* text) { return Intern(table, text, std::strlen(text)); }
+CountedRef<Atom> Atom::Intern(NameTable& table, const char* text) {
+  return Intern(table, text, std::strlen(text));
+}
 
-Atom* Atom::Intern(NameTable& table, const char* text, size_t length) {
+CountedRef<Atom> Atom::Intern(NameTable& table, const char* text, size_t length) {
   uint32_t bucket = table.BucketOf(text, length);
-  Atom* atom = table.FindIn(bucket, text, length);
-  if (!atom) {
-    atom = Alloc(table, text, length);
-    table.LinkNew(atom, bucket);
-  }
-  return atom->AddRef();
+  if (Atom* atom = table.FindIn(bucket, text, length)) return CountedRef<Atom>::Share(atom);
+  Atom* atom = Alloc(table, text, length);
+  table.LinkNew(atom, bucket);
+  return CountedRef<Atom>::Adopt(atom);
 }
 
 Atom::~Atom() {
@@ -47,7 +47,7 @@ Atom* NameTable::FindIn(uint32_t bucket, const char* text, size_t length) const 
 }
 
 NameTable::~NameTable() {
-  for (HashRecord* r = First(); r; r = Next()) static_cast<Atom*>(r)->table_ = nullptr;
+  for (Atom* atom : Records<Atom>()) atom->table_ = nullptr;
 }
 
 }  // namespace vm

@@ -4,7 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/CountedRef.h"
 #include "core/HashTable.h"
+#include "core/RefCounted.h"
 
 namespace vm {
 
@@ -12,26 +14,17 @@ class NameTable;
 
 // An interned name. Equal texts in one table are the same atom, so names compare by address.
 // The text lives inline right after the record, NUL-terminated; the record and its text are one
-// allocation, so atoms exist only through Intern and die only through Release.
-class Atom final : public HashRecord {
+// allocation, so atoms exist only through Intern and die only through their last Release, which
+// takes them out of their table.
+class Atom final : public HashRecord, public RefCounted<Atom> {
  public:
   // The atom for text (the table's existing one or a new one), with one more use. Interning
   // compares bytes and length: names differing only in case are different atoms.
-  static Atom* Intern(NameTable& table, const char* text);
-  static Atom* Intern(NameTable& table, const char* text, size_t length);
-
-  Atom* AddRef() {
-    ++uses_;
-    return this;
-  }
-  // One use less; the last release deletes the atom, which takes it out of its table.
-  void Release() {
-    if (--uses_ == 0) delete this;
-  }
+  static CountedRef<Atom> Intern(NameTable& table, const char* text);
+  static CountedRef<Atom> Intern(NameTable& table, const char* text, size_t length);
 
   const char* Text() const { return reinterpret_cast<const char*>(this + 1); }
   size_t Length() const { return length_; }
-  uint32_t UseCount() const { return uses_; }
 
   const char* KeyText() const override { return Text(); }
   size_t KeyLength() const override { return length_; }
@@ -41,20 +34,20 @@ class Atom final : public HashRecord {
 
  private:
   friend class NameTable;
+  friend class RefCounted<Atom>;
 
-  Atom(NameTable* table, size_t length) : table_(table), length_(static_cast<uint32_t>(length)) {}
+  Atom(NameTable* table, size_t length) : length_(static_cast<uint32_t>(length)), table_(table) {}
   ~Atom() override;
 
-  // A record with room for length bytes of text and a NUL after it, the text copied in, use
-  // count 0, not yet in the table.
+  // A record with room for length bytes of text and a NUL after it, the text copied in, one use
+  // (the caller's), not yet in the table.
   static Atom* Alloc(NameTable& table, const char* text, size_t length);
 
-  NameTable* table_;  // the table holding this atom; none once that table is gone
-  // 32 bits: the inputs' positions are 32-bit, so no name is longer. With the count it fills one
-  // word, which matters when every attribute value of a large document is an atom.
+  // 32 bits: the inputs' positions are 32-bit, so no name is longer. With the use count before
+  // it, it fills one word, which matters when every attribute value of a large document is an
+  // atom.
   uint32_t length_;
-  // A common attribute value can pass 32,767 holders in a large document; 32 bits never wrap.
-  uint32_t uses_ = 0;
+  NameTable* table_;  // the table holding this atom; none once that table is gone
 };
 
 // A table of atoms that does not own them: an atom leaves it when its last use goes. It starts
@@ -65,7 +58,7 @@ class NameTable : public HashTable {
  public:
   static constexpr int kInitialBuckets = 512;
 
-  NameTable() : HashTable(kInitialBuckets, false, kGrows) {}
+  NameTable() : HashTable(kInitialBuckets, kGrows) {}
   // Atoms still in use outlive the table; they forget it so their release does not touch it.
   ~NameTable() override;
 

@@ -1,4 +1,4 @@
-// A pointer that holds one use of a counted engine object (AddRef/Release).
+// A pointer that holds one use of a counted engine object (RefCounted: AddRef/Release).
 #pragma once
 
 #include <utility>
@@ -45,9 +45,17 @@ class CountedRef {
   T* operator->() const { return object_; }
   T& operator*() const { return *object_; }
   explicit operator bool() const { return object_ != nullptr; }
+  bool operator==(const CountedRef& other) const { return object_ == other.object_; }
+  bool operator==(const T* other) const { return object_ == other; }
 
  private:
   T* object_ = nullptr;
 };
+
+// A new T whose first use the answer holds.
+template <typename T, typename... Args>
+CountedRef<T> MakeCounted(Args&&... args) {
+  return CountedRef<T>::Adopt(new T(std::forward<Args>(args)...));
+}
 
 }  // namespace vm

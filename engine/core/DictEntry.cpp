@@ -6,7 +6,7 @@ namespace vm {
 DictEntry* DictDefine(Dictionary& dict, std::string_view name, const char* value) {
   if (HashRecord* present = dict.Find(name.data(), name.size())) return static_cast<DictEntry*>(present);
   auto* entry = new DictEntry(name, value);
-  dict.Insert(entry, true);
+  dict.Insert(entry);
   return entry;
 }
 

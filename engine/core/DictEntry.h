@@ -23,9 +23,9 @@ class DictEntry : public NameEntry {
 };
 
 // A table that owns its DictEntry records.
-class Dictionary : public HashTable {
+class Dictionary : public OwningHashTable {
  public:
-  explicit Dictionary(int bucketCount) : HashTable(bucketCount, true) {}
+  explicit Dictionary(int bucketCount) : OwningHashTable(bucketCount) {}
 };
 
 // The entry for name. An existing entry is answered unchanged (its value is never replaced);

@@ -34,15 +34,14 @@ static int PowerOfTwoAtLeast(int count) {
   return n;
 }
 
-HashTable::HashTable(int bucketCount, bool ownsEntries, Growth growth)
+HashTable::HashTable(int bucketCount, Growth growth)
     : bucketCount_(growth == kGrows ? PowerOfTwoAtLeast(bucketCount) : bucketCount),
-      ownsEntries_(ownsEntries),
       grows_(growth == kGrows) {
   buckets_ = new HashRecord*[bucketCount_]();
 }
 
 HashTable::~HashTable() {
-  Clear();
+  HashTable::Clear();
   delete[] buckets_;
 }
 
@@ -50,18 +49,15 @@ static bool KeyMatches(const HashRecord* r, const void* key, size_t length) {
   return r->KeyLength() == length && HashKeyEquals(r->KeyText(), key, length);
 }
 
-int HashTable::Insert(HashRecord* record, bool deleteOnDuplicate) {
+bool HashTable::Insert(HashRecord* record) {
   const char* key = record->KeyText();
   size_t length = record->KeyLength();
   uint32_t b = BucketOf(key, length);
   for (HashRecord* r = buckets_[b]; r; r = r->next_) {
-    if (KeyMatches(r, key, length)) {
-      if (deleteOnDuplicate) delete record;
-      return 0;
-    }
+    if (KeyMatches(r, key, length)) return false;
   }
   LinkNew(record, b);
-  return 1;
+  return true;
 }
 
 HashRecord* HashTable::Find(const void* key, size_t length) const {
@@ -74,18 +70,13 @@ HashRecord* HashTable::Find(const void* key, size_t length) const {
 HashRecord* HashTable::Remove(const void* key, size_t length) {
   uint32_t b = BucketOf(key, length);
   for (HashRecord** link = &buckets_[b]; *link; link = &(*link)->next_) {
-    if (KeyMatches(*link, key, length)) return UnlinkAt(link, b);
+    if (KeyMatches(*link, key, length)) return UnlinkAt(link);
   }
   return nullptr;
 }
 
-HashRecord* HashTable::UnlinkAt(HashRecord** link, uint32_t bucket) {
+HashRecord* HashTable::UnlinkAt(HashRecord** link) {
   HashRecord* r = *link;
-  if (r == iterRecord_) {
-    // The walk goes on with the record after the removed one.
-    iterRecord_ = r->next_ ? r->next_ : HeadFrom(static_cast<int>(bucket) + 1);
-    iterPending_ = iterRecord_ != nullptr;
-  }
   *link = r->next_;
   r->next_ = nullptr;
   --recordCount_;
@@ -100,9 +91,7 @@ void HashTable::LinkNew(HashRecord* record, uint32_t bucket) {
 }
 
 void HashTable::GrowIfFull() {
-  if (Iterating()) return;
-  // Doubled until the records fit, at once: a walk may have held back several doublings. Past
-  // 2^30 buckets the count would overflow an int; chains then simply lengthen.
+  // Past 2^30 buckets the count would overflow an int; chains then simply lengthen.
   int newCount = bucketCount_;
   while (kMaxLoad * static_cast<size_t>(newCount) < recordCount_ && newCount < (1 << 30)) newCount *= 2;
   if (newCount == bucketCount_) return;
@@ -125,7 +114,7 @@ void HashTable::GrowIfFull() {
 bool HashTable::UnlinkByAddress(HashRecord* record, uint32_t bucket) {
   for (HashRecord** link = &buckets_[bucket]; *link; link = &(*link)->next_) {
     if (*link == record) {
-      UnlinkAt(link, bucket);
+      UnlinkAt(link);
       return true;
     }
   }
@@ -136,48 +125,47 @@ HashRecord* HashTable::RemoveRecord(HashRecord* record) {
   return Remove(record->KeyText(), record->KeyLength());
 }
 
-HashRecord* HashTable::HeadFrom(int bucket) {
-  for (int b = bucket; b < bucketCount_; ++b) {
-    if (buckets_[b]) {
-      iterBucket_ = b;
-      return buckets_[b];
-    }
-  }
-  iterBucket_ = -1;
-  return nullptr;
-}
-
-HashRecord* HashTable::First() {
-  iterPending_ = false;
-  iterRecord_ = HeadFrom(0);
-  return iterRecord_;
-}
-
-HashRecord* HashTable::Next() {
-  if (iterPending_) {
-    iterPending_ = false;
-    return iterRecord_;
-  }
-  if (!iterRecord_) return nullptr;
-  iterRecord_ = iterRecord_->next_ ? iterRecord_->next_ : HeadFrom(iterBucket_ + 1);
-  return iterRecord_;
-}
-
 void HashTable::Clear() {
-  for (int b = 0; b < bucketCount_; ++b) {
-    HashRecord* r = buckets_[b];
-    buckets_[b] = nullptr;
-    while (r) {
-      HashRecord* next = r->next_;
-      r->next_ = nullptr;
-      if (ownsEntries_) delete r;
-      r = next;
+  TakeAll([](HashRecord*) {});
+}
+
+HashTable::Iterator::Iterator(const HashTable* table) : table_(table) {
+  FindNext();
+  ++*this;
+}
+
+void HashTable::Iterator::FindNext() {
+  if (next_ && next_->next_) {
+    next_ = next_->next_;
+    return;
+  }
+  int from = next_ ? nextBucket_ + 1 : 0;
+  next_ = nullptr;
+  for (int b = from; b < table_->bucketCount_; ++b) {
+    if (table_->buckets_[b]) {
+      next_ = table_->buckets_[b];
+      nextBucket_ = b;
+      return;
     }
   }
-  recordCount_ = 0;
-  iterBucket_ = -1;
-  iterRecord_ = nullptr;
-  iterPending_ = false;
+}
+
+HashTable::Iterator& HashTable::Iterator::operator++() {
+  record_ = next_;
+  if (record_) FindNext();
+  return *this;
+}
+
+OwningHashTable::~OwningHashTable() { OwningHashTable::Clear(); }
+
+bool OwningHashTable::Insert(std::unique_ptr<HashRecord> record) {
+  if (!HashTable::Insert(record.get())) return false;
+  record.release();
+  return true;
+}
+
+void OwningHashTable::Clear() {
+  TakeAll([](HashRecord* r) { delete r; });
 }
 
 }  // namespace vm

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 namespace vm {
 
@@ -51,10 +52,13 @@ class HashRecord {
 
 // A chained hash table. A fixed table keeps its bucket count and the engine hash for good; a
 // growing one (kGrows) starts with the given count rounded up to a power of two, hashes with
-// HashMixValue and doubles its buckets whenever its records pass kMaxLoad per bucket. An owning
-// table deletes its records when cleared or destroyed. One iteration (First/Next) at a time; its
-// state lives here, and a growing table waits for the iteration to end before it rehashes, so a
-// walk never meets a record twice or misses one that was there when it started.
+// HashMixValue and doubles its buckets whenever its records pass kMaxLoad per bucket.
+//
+// A HashTable only links its records: clearing or destroying it lets them go. An OwningHashTable
+// deletes them. Walks are Iterator objects that keep their place themselves (range-for over the
+// table), so any number may be under way and an abandoned one costs nothing. An iterator has
+// already found the record after the current one, so the loop body may remove or delete the
+// current record; inserting into a growing table may rehash it, which ends every walk.
 class HashTable {
  public:
   enum Growth { kFixed, kGrows };
@@ -62,26 +66,71 @@ class HashTable {
   // a mixed hash stay a step or two long, and a large document's buckets take half the memory.
   static constexpr size_t kMaxLoad = 2;
 
-  HashTable(int bucketCount, bool ownsEntries, Growth growth = kFixed);
+  class Iterator {
+   public:
+    Iterator() = default;
+    HashRecord* operator*() const { return record_; }
+    Iterator& operator++();
+    bool operator==(const Iterator& other) const { return record_ == other.record_; }
+
+   private:
+    friend class HashTable;
+    explicit Iterator(const HashTable* table);
+    // The record after record_ (bucket order, then chain order), with its bucket.
+    void FindNext();
+
+    const HashTable* table_ = nullptr;
+    HashRecord* record_ = nullptr;
+    HashRecord* next_ = nullptr;
+    int nextBucket_ = 0;
+  };
+
+  // The records as T (the record type of a typed table).
+  template <typename T>
+  class Range {
+   public:
+    class TypedIterator : public Iterator {
+     public:
+      TypedIterator(Iterator it) : Iterator(it) {}
+      T* operator*() const { return static_cast<T*>(Iterator::operator*()); }
+      TypedIterator& operator++() {
+        Iterator::operator++();
+        return *this;
+      }
+    };
+    explicit Range(const HashTable& table) : table_(table) {}
+    TypedIterator begin() const { return table_.begin(); }
+    TypedIterator end() const { return table_.end(); }
+
+   private:
+    const HashTable& table_;
+  };
+
+  HashTable(int bucketCount, Growth growth = kFixed);
   HashTable(const HashTable&) = delete;
   HashTable& operator=(const HashTable&) = delete;
   virtual ~HashTable();
 
-  // Links the record at the head of its bucket and answers 1, or answers 0 when a record with an
-  // equal key is present (deleting the newcomer when deleteOnDuplicate is set).
-  int Insert(HashRecord* record, bool deleteOnDuplicate);
+  // Links the record at the head of its bucket and answers true, or answers false when a record
+  // with an equal key is present (the caller keeps the newcomer).
+  bool Insert(HashRecord* record);
   HashRecord* Find(const void* key, size_t length) const;
   // Unlinks the record with this key without deleting it; none when absent.
   HashRecord* Remove(const void* key, size_t length);
   HashRecord* RemoveRecord(HashRecord* record);
+  // Takes every record out: an owning table deletes them.
+  virtual void Clear();
 
-  HashRecord* First();
-  HashRecord* Next();
-
-  void Clear();
+  Iterator begin() const { return Iterator(this); }
+  Iterator end() const { return Iterator(); }
+  template <typename T>
+  Range<T> Records() const {
+    return Range<T>(*this);
+  }
+  // The first record in walk order; none when empty.
+  HashRecord* FirstRecord() const { return *begin(); }
 
   int BucketCount() const { return bucketCount_; }
-  bool OwnsEntries() const { return ownsEntries_; }
   bool Grows() const { return grows_; }
   size_t RecordCount() const { return recordCount_; }
   // The bucket of a key now; a growing table's answer changes when it grows.
@@ -93,30 +142,52 @@ class HashTable {
 
  protected:
   // For tables that already know a key is absent (or which bucket a record is in): link at the
-  // head of the bucket without the duplicate walk, and unlink by address. Both keep the
-  // iteration state as Insert and Remove do. LinkNew may grow the table after linking, so a
-  // bucket number computed before it is stale afterwards.
+  // head of the bucket without the duplicate walk, and unlink by address. LinkNew may grow the
+  // table after linking, so a bucket number computed before it is stale afterwards.
   void LinkNew(HashRecord* record, uint32_t bucket);
   bool UnlinkByAddress(HashRecord* record, uint32_t bucket);
+  // Unlinks every record, handing each to dispose (none: let go).
+  template <typename Dispose>
+  void TakeAll(Dispose dispose);
 
  private:
-  HashRecord* UnlinkAt(HashRecord** link, uint32_t bucket);
-  // The head of the first non-empty bucket at or after `bucket`, with iterBucket_ set to it.
-  HashRecord* HeadFrom(int bucket);
-  // Doubles the buckets of a growing table that holds more than kMaxLoad records a bucket,
-  // unless an iteration is under way.
+  HashRecord* UnlinkAt(HashRecord** link);
+  // Doubles the buckets of a growing table that holds more than kMaxLoad records a bucket.
   void GrowIfFull();
-  bool Iterating() const { return iterRecord_ != nullptr; }
 
-  int iterBucket_ = -1;
-  HashRecord* iterRecord_ = nullptr;
-  // Set when the record under the iteration was removed: Next answers this one instead.
-  bool iterPending_ = false;
   HashRecord** buckets_;
   int bucketCount_;
   size_t recordCount_ = 0;
-  bool ownsEntries_;
   bool grows_;
+};
+
+template <typename Dispose>
+void HashTable::TakeAll(Dispose dispose) {
+  for (int b = 0; b < bucketCount_; ++b) {
+    HashRecord* r = buckets_[b];
+    buckets_[b] = nullptr;
+    while (r) {
+      HashRecord* next = r->next_;
+      r->next_ = nullptr;
+      dispose(r);
+      r = next;
+    }
+  }
+  recordCount_ = 0;
+}
+
+// A table that owns its records: it deletes them when cleared or destroyed, and deletes a
+// newcomer whose key is already present.
+class OwningHashTable : public HashTable {
+ public:
+  using HashTable::HashTable;
+  ~OwningHashTable() override;
+
+  // Takes the record; false (the record deleted) when an equal key is present.
+  bool Insert(std::unique_ptr<HashRecord> record);
+  // For callers that know the key is absent, or keep the record themselves when it is not.
+  using HashTable::Insert;
+  void Clear() override;
 };
 
 }  // namespace vm

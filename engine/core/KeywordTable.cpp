@@ -4,7 +4,7 @@
 namespace vm {
 
 KeywordTable::KeywordTable(int bucketCount, std::span<const KeywordDef> keywords) : NameSet(bucketCount) {
-  for (const KeywordDef& k : keywords) Insert(new KeywordEntry(k.text, k.code), true);
+  for (const KeywordDef& k : keywords) Insert(std::make_unique<KeywordEntry>(k.text, k.code));
 }
 
 int32_t KeywordTable::Code(const char* text, size_t length) const {

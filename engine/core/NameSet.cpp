@@ -6,7 +6,7 @@ namespace vm {
 NameEntry* NameSetAdd(NameSet& set, std::string_view name) {
   if (NameEntry* present = set.Find(name)) return present;
   auto* entry = new NameEntry(name);
-  set.Insert(entry, true);
+  set.Insert(entry);
   return entry;
 }
 

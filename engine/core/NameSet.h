@@ -25,9 +25,9 @@ class NameEntry : public HashRecord {
 
 // An owning table of NameEntry records (or records derived from it); its creator picks the
 // bucket count.
-class NameSet : public HashTable {
+class NameSet : public OwningHashTable {
  public:
-  explicit NameSet(int bucketCount) : HashTable(bucketCount, true) {}
+  explicit NameSet(int bucketCount) : OwningHashTable(bucketCount) {}
 
   NameEntry* Find(std::string_view name) const {
     return static_cast<NameEntry*>(HashTable::Find(name.data(), name.size()));

@@ -5,20 +5,20 @@
 #include <memory>
 
 #include "core/BlockCache.h"
+#include "core/RefCounted.h"
 
 namespace vm {
 
 // Abstract base of the text stores. A store is written once (BeginWrite, PutChar..., EndWrite)
 // and then read (SeekPage, TextAt, CopyText, DupText). While writing, exactly the current page
 // of the store is locked in the cache. The virtual operations keep this order: destructor,
-// SeekPage, BeginWrite, Overflow, EndWrite, PageOut, PageIn, TextAt.
-class PagedText {
+// SeekPage, BeginWrite, Overflow, EndWrite, PageOut, PageIn, TextAt. Counted: its documents
+// share a store.
+class PagedText : public RefCounted<PagedText> {
  public:
   // A store on the current context's block cache.
   PagedText();
   explicit PagedText(BlockCache& cache);
-  PagedText(const PagedText&) = delete;
-  PagedText& operator=(const PagedText&) = delete;
   // Releases the store's pages.
   virtual ~PagedText();
 
@@ -54,13 +54,6 @@ class PagedText {
   // The text [from, to) in a new buffer of to - from + 1 bytes, NUL-terminated.
   std::unique_ptr<char[]> DupText(int32_t from, int32_t to, bool display);
 
-  // Uses: the store starts with one; the last release deletes it.
-  void AddUse() { ++useCount_; }
-  void ReleaseUse() {
-    if (--useCount_ == 0) delete this;
-  }
-  uint16_t UseCount() const { return useCount_; }
-
   // While writing: the number of bytes written so far.
   int32_t WrittenLength() const {
     return position_ + static_cast<int32_t>(write_ - pageStart_);
@@ -72,7 +65,6 @@ class PagedText {
 
  protected:
   BlockCache* cache_;
-  uint16_t useCount_ = 1;
   uint8_t* pageStart_ = nullptr;
   uint8_t* write_ = nullptr;
   uint8_t* pageEnd_ = nullptr;

@@ -16,15 +16,11 @@ HostWnd* WindowMap::Find(VmWord window) const {
 HostWnd* WindowMap::FindOrCreate(VmWord window, unsigned flags, int paletteFlag) {
   if (HostWnd* found = Find(window)) return found;
   auto* record = new HostWnd(window, flags, paletteFlag);
-  table_.Insert(record, false);
+  table_.Insert(record);
   return record;
 }
 
-int WindowMap::Count() {
-  int count = 0;
-  for (HashRecord* record = table_.First(); record; record = table_.Next()) ++count;
-  return count;
-}
+int WindowMap::Count() { return static_cast<int>(table_.RecordCount()); }
 
 DlgWnd* DialogMap::Find(VmWord window) const {
   return static_cast<DlgWnd*>(table_.Find(&window, sizeof(window)));
@@ -33,7 +29,7 @@ DlgWnd* DialogMap::Find(VmWord window) const {
 DlgWnd* DialogMap::FindOrCreate(VmWord window) {
   if (DlgWnd* found = Find(window)) return found;
   auto* record = new DlgWnd(window);
-  table_.Insert(record, false);
+  table_.Insert(record);
   return record;
 }
 

@@ -44,7 +44,7 @@ class DlgWnd : public WindowRecord {
 
 class WindowMap {
  public:
-  WindowMap() : table_(kBuckets, true) {}
+  WindowMap() : table_(kBuckets) {}
   HostWnd* Find(VmWord window) const;
   // The record of the window, made and added when missing.
   HostWnd* FindOrCreate(VmWord window, unsigned flags, int paletteFlag);
@@ -54,19 +54,19 @@ class WindowMap {
 
  private:
   static constexpr int kBuckets = 32;
-  HashTable table_;
+  OwningHashTable table_;
 };
 
 class DialogMap {
  public:
-  DialogMap() : table_(kBuckets, true) {}
+  DialogMap() : table_(kBuckets) {}
   DlgWnd* Find(VmWord window) const;
   DlgWnd* FindOrCreate(VmWord window);
   void DestroyAll() { table_.Clear(); }
 
  private:
   static constexpr int kBuckets = 32;
-  HashTable table_;
+  OwningHashTable table_;
 };
 
 }  // namespace vm

@@ -219,8 +219,8 @@ TEST(EngineStart, ConstructionDefaults) {
   for (int i = 0; i < kContextCursorCount; ++i)
     EXPECT_NE(host->GetCursorSlot(i), nullptr) << kContextCursorNames[i];
   // The virtual-file tables own their records until the context goes.
-  host->MemTexts().Insert(new MemTextEntry("VM-TEXT:\\DOC1.RAM", "<doc></doc>"), true);
-  host->ProcTexts().Insert(new ProcTextEntry("VM-PROC:\\A", nullptr, 7), true);
+  host->MemTexts().Insert(std::make_unique<MemTextEntry>("VM-TEXT:\\DOC1.RAM", "<doc></doc>"));
+  host->ProcTexts().Insert(std::make_unique<ProcTextEntry>("VM-PROC:\\A", nullptr, 7));
   auto* found = static_cast<MemTextEntry*>(host->MemTexts().Find("VM-TEXT:\\DOC1.RAM", 17));
   ASSERT_NE(found, nullptr);
   EXPECT_STREQ(found->Text(), "<doc></doc>");

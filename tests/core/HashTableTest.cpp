@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -46,29 +47,36 @@ class TextRecord : public HashRecord {
   int* deaths_;
 };
 
-std::vector<std::string> Walk(HashTable& table) {
+std::vector<std::string> Walk(const HashTable& table) {
   std::vector<std::string> keys;
-  for (HashRecord* r = table.First(); r; r = table.Next()) keys.push_back(static_cast<TextRecord*>(r)->Key());
+  for (TextRecord* r : table.Records<TextRecord>()) keys.push_back(r->Key());
   return keys;
 }
 
+std::unique_ptr<TextRecord> Record(std::string key, int* deaths = nullptr) {
+  return std::make_unique<TextRecord>(std::move(key), deaths);
+}
+
 TEST(HashTable, IteratesInBucketOrderNewestFirstWithinABucket) {
-  HashTable table(8, true);
+  OwningHashTable table(8);
   ASSERT_EQ(table.BucketOf("A", 1), 7u);
   ASSERT_EQ(table.BucketOf("\xE9", 1), 7u);
   ASSERT_EQ(table.BucketOf("AB", 2), 2u);
-  table.Insert(new TextRecord("A"), true);
-  table.Insert(new TextRecord("\xE9"), true);
-  table.Insert(new TextRecord("AB"), true);
+  table.Insert(Record("A"));
+  table.Insert(Record("\xE9"));
+  table.Insert(Record("AB"));
   EXPECT_EQ(Walk(table), (std::vector<std::string>{"AB", "\xE9", "A"}));
-  EXPECT_EQ(table.Next(), nullptr);  // stays ended
+  HashTable::Iterator it = table.begin();
+  for (int i = 0; i < 3; ++i) ++it;
+  EXPECT_EQ(it, table.end());
+  EXPECT_EQ(HashTable(8).begin(), HashTable(8).end());
 }
 
 TEST(HashTable, KeysAreByteRunsWithALength) {
-  HashTable table(16, true);
+  OwningHashTable table(16);
   std::string withNul("a\0b", 3);
-  table.Insert(new TextRecord(withNul), true);
-  table.Insert(new TextRecord("a"), true);
+  table.Insert(Record(withNul));
+  table.Insert(Record("a"));
   EXPECT_NE(table.Find(withNul.data(), 3), nullptr);
   EXPECT_EQ(static_cast<TextRecord*>(table.Find("a", 1))->Key(), "a");
   EXPECT_EQ(table.Find("a\0c", 3), nullptr);
@@ -76,15 +84,16 @@ TEST(HashTable, KeysAreByteRunsWithALength) {
 
 TEST(HashTable, DuplicatesRemovalAndClear) {
   int deaths = 0;
-  HashTable table(8, true);
-  auto* first = new TextRecord("key", &deaths);
-  EXPECT_EQ(table.Insert(first, true), 1);
-  EXPECT_EQ(table.Insert(new TextRecord("key", &deaths), true), 0);
+  OwningHashTable table(8);
+  auto owned = Record("key", &deaths);
+  TextRecord* first = owned.get();
+  EXPECT_TRUE(table.Insert(std::move(owned)));
+  EXPECT_FALSE(table.Insert(Record("key", &deaths)));
   EXPECT_EQ(deaths, 1);  // the newcomer, once
   EXPECT_EQ(table.Find("key", 3), first);
 
   TextRecord kept("key");
-  EXPECT_EQ(table.Insert(&kept, false), 0);  // without the flag nothing is deleted
+  EXPECT_FALSE(table.Insert(&kept));  // a record passed by address stays the caller's
   EXPECT_EQ(deaths, 1);
 
   EXPECT_EQ(table.Remove("key", 3), first);
@@ -92,48 +101,61 @@ TEST(HashTable, DuplicatesRemovalAndClear) {
   EXPECT_EQ(table.Find("key", 3), nullptr);
   EXPECT_EQ(table.Remove("key", 3), nullptr);
 
-  table.Insert(first, true);
-  table.Insert(new TextRecord("other", &deaths), true);
+  table.Insert(std::unique_ptr<HashRecord>(first));
+  table.Insert(Record("other", &deaths));
   table.Clear();
   EXPECT_EQ(deaths, 3);
-  EXPECT_EQ(table.First(), nullptr);
+  EXPECT_EQ(table.FirstRecord(), nullptr);
 
   int borrowedDeaths = 0;
   TextRecord a("a", &borrowedDeaths), b("b", &borrowedDeaths);
   {
-    HashTable borrowing(8, false);
-    borrowing.Insert(&a, false);
-    borrowing.Insert(&b, false);
+    HashTable borrowing(8);
+    borrowing.Insert(&a);
+    borrowing.Insert(&b);
     borrowing.Clear();
-    EXPECT_EQ(borrowing.First(), nullptr);
-    borrowing.Insert(&a, false);
+    EXPECT_EQ(borrowing.FirstRecord(), nullptr);
+    borrowing.Insert(&a);
   }
   EXPECT_EQ(borrowedDeaths, 0);
   EXPECT_EQ(a.NextInBucket(), nullptr);
 }
 
-TEST(HashTable, RemovingTheCurrentRecordKeepsTheWalkGoing) {
-  HashTable table(8, true);
-  for (const char* k : {"A", "\xE9", "AB", "B", "C"}) table.Insert(new TextRecord(k), true);
-  std::vector<std::string> all = Walk(table);
+TEST(HashTable, TheLoopBodyMayDeleteTheCurrentRecord) {
+  const std::vector<std::string> keys = {"A", "\xE9", "AB", "B", "C"};
+  OwningHashTable reference(8);
+  for (const std::string& k : keys) reference.Insert(Record(k));
+  std::vector<std::string> all = Walk(reference);
   for (size_t at = 0; at < all.size(); ++at) {
-    HashTable t(8, true);
-    for (const char* k : {"A", "\xE9", "AB", "B", "C"}) t.Insert(new TextRecord(k), true);
+    OwningHashTable t(8);
+    for (const std::string& k : keys) t.Insert(Record(k));
     std::vector<std::string> seen;
-    HashRecord* r = t.First();
-    for (size_t i = 0; r; ++i) {
-      seen.push_back(static_cast<TextRecord*>(r)->Key());
-      if (i == at) delete t.RemoveRecord(r);
-      r = t.Next();
+    size_t i = 0;
+    for (TextRecord* r : t.Records<TextRecord>()) {
+      seen.push_back(r->Key());
+      if (i++ == at) delete t.RemoveRecord(r);
     }
     EXPECT_EQ(seen, all) << "removed at " << at;
+    EXPECT_EQ(t.RecordCount(), keys.size() - 1);
   }
 }
 
+TEST(HashTable, WalksKeepTheirPlaceThemselves) {
+  OwningHashTable table(8);
+  for (const char* k : {"A", "\xE9", "AB", "B", "C"}) table.Insert(Record(k));
+  std::vector<std::string> outer;
+  std::vector<std::string> inner;
+  for (TextRecord* r : table.Records<TextRecord>()) {
+    outer.push_back(r->Key());
+    for (TextRecord* s : table.Records<TextRecord>()) inner.push_back(s->Key());
+  }
+  EXPECT_EQ(outer, Walk(table));
+  EXPECT_EQ(inner.size(), 25u);
+}
 
 TEST(HashTable, AFixedTableKeepsItsBucketsWhateverItHolds) {
-  HashTable table(8, true);
-  for (int i = 0; i < 100; ++i) table.Insert(new TextRecord(std::string("k").append(std::to_string(i))), true);
+  OwningHashTable table(8);
+  for (int i = 0; i < 100; ++i) table.Insert(Record(std::string("k").append(std::to_string(i))));
   EXPECT_EQ(table.BucketCount(), 8);
   EXPECT_EQ(table.BucketOf("A", 1), 7u);  // still the engine hash
 }
@@ -144,11 +166,11 @@ std::string IdKey(int i) { return std::string("p").append(std::to_string(i)); }
 TEST(HashTable, AGrowingTableKeepsEveryRecordFindableAndVisitsEachOnce) {
   int deaths = 0;
   {
-    HashTable table(20, true, HashTable::kGrows);
+    OwningHashTable table(20, HashTable::kGrows);
     EXPECT_EQ(table.BucketCount(), 32);  // rounded up to a power of two
     const int count = 5000;
-    for (int i = 0; i < count; ++i) ASSERT_EQ(table.Insert(new TextRecord(IdKey(i), &deaths), true), 1);
-    EXPECT_EQ(table.Insert(new TextRecord(IdKey(17), &deaths), true), 0);  // duplicates still refused
+    for (int i = 0; i < count; ++i) ASSERT_TRUE(table.Insert(Record(IdKey(i), &deaths)));
+    EXPECT_FALSE(table.Insert(Record(IdKey(17), &deaths)));  // duplicates still refused
     EXPECT_EQ(deaths, 1);
     EXPECT_EQ(table.RecordCount(), static_cast<size_t>(count));
     EXPECT_GE(table.BucketCount() * HashTable::kMaxLoad, static_cast<size_t>(count));
@@ -171,25 +193,24 @@ TEST(HashTable, AGrowingTableKeepsEveryRecordFindableAndVisitsEachOnce) {
   EXPECT_EQ(deaths, 1 + 5000);  // the destructor deleted what was left
 }
 
-TEST(HashTable, AGrowingTableWaitsForAWalkToEndBeforeItRehashes) {
-  HashTable table(4, true, HashTable::kGrows);
-  for (int i = 0; i < 4; ++i) table.Insert(new TextRecord(IdKey(i)), true);
-  std::vector<std::string> before = Walk(table);
+// A walk left part-way (an early return) once held back every later rehash, so the table stayed
+// at its first bucket count and each lookup walked a long chain.
+TEST(HashTable, AnAbandonedWalkDoesNotStopGrowth) {
+  const int count = 100001;
+  OwningHashTable plain(8, HashTable::kGrows);
+  for (int i = 0; i < count; ++i) plain.Insert(Record(IdKey(i)));
 
-  std::vector<std::string> seen;
-  HashRecord* r = table.First();
-  seen.push_back(static_cast<TextRecord*>(r)->Key());
-  for (int i = 4; i < 40; ++i) table.Insert(new TextRecord(IdKey(i)), true);
-  EXPECT_EQ(table.BucketCount(), 4);  // held back while the walk is under way
-  for (r = table.Next(); r; r = table.Next()) seen.push_back(static_cast<TextRecord*>(r)->Key());
-  // Every record that was there when the walk started, once; newcomers may or may not show.
-  for (const std::string& k : before) EXPECT_EQ(std::count(seen.begin(), seen.end(), k), 1) << k;
-  std::sort(seen.begin(), seen.end());
-  EXPECT_EQ(std::adjacent_find(seen.begin(), seen.end()), seen.end());
-
-  table.Insert(new TextRecord(IdKey(40)), true);  // the walk is over: this one grows the table
-  EXPECT_EQ(table.BucketCount(), 32);  // 41 records, at most two a bucket
-  EXPECT_EQ(Walk(table).size(), 41u);
+  OwningHashTable walked(8, HashTable::kGrows);
+  walked.Insert(Record(IdKey(0)));
+  for (TextRecord* r : walked.Records<TextRecord>()) {
+    if (r) break;  // abandoned at its first record
+  }
+  HashTable::Iterator leftOpen = walked.begin();
+  EXPECT_NE(*leftOpen, nullptr);
+  for (int i = 1; i < count; ++i) walked.Insert(Record(IdKey(i)));
+  EXPECT_EQ(plain.BucketCount(), 65536);
+  EXPECT_EQ(walked.BucketCount(), plain.BucketCount());
+  EXPECT_EQ(walked.RecordCount(), static_cast<size_t>(count));
 }
 
 }  // namespace

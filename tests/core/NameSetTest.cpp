@@ -17,7 +17,7 @@ TEST(NameSet, AddsNoDuplicates) {
   EXPECT_EQ(NameSetAdd(set, std::string("ENTITY")), entity);
   NameSetAdd(set, "entity");
   int count = 0;
-  for (HashRecord* r = set.First(); r; r = set.Next()) ++count;
+  for (HashRecord* r : set) count += r != nullptr;
   EXPECT_EQ(count, 2);
   EXPECT_EQ(NameSetFind(set, "ENTITY"), entity);
   EXPECT_STREQ(entity->Name(), "ENTITY");

@@ -18,21 +18,19 @@
 namespace vm {
 namespace {
 
-Atom* Name(const char* text) { return Atom::Intern(EngineNameTable(), text); }
+CountedRef<Atom> Name(const char* text) { return Atom::Intern(EngineNameTable(), text); }
 
 class DataEntityTest : public ::testing::Test {
  protected:
   void SetUp() override {
     // CGM with data attributes SCALE (default 100) and ROTATE (default 0).
-    cgm_ = dtd_->AddNotation(new Notation("CGM"));
+    cgm_ = dtd_->AddNotation(MakeCounted<Notation>("CGM"));
     AttrDef* defs[2] = {
         dtd_->DefineAttr(Name("SCALE"), kReservedCdata, 0, 0, nullptr, Name("100")),
         dtd_->DefineAttr(Name("ROTATE"), kReservedCdata, 0, 0, nullptr, Name("0")),
     };
     scale_ = defs[0];
-    AttrDefList* list = AttrDefList::Create(defs, 2);
-    AttrDefSet::MergeDeclared(cgm_->Attrs(), list);
-    list->Release();
+    AttrDefSet::MergeDeclared(cgm_->Attrs(), AttrDefList::Create(defs, 2).Get());
   }
   void TearDown() override {
     if (target_) target_->Release();

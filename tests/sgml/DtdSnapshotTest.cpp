@@ -19,13 +19,10 @@
 namespace vm {
 namespace {
 
-Atom* Name(const char* text) { return Atom::Intern(EngineNameTable(), text); }
+CountedRef<Atom> Name(const char* text) { return Atom::Intern(EngineNameTable(), text); }
 
 ElementType* Type(Dtd& dtd, const char* name) {
-  Atom* atom = Name(name);
-  ElementType* type = ElementType::FindOrCreate(dtd.ElemTypes(), atom);
-  atom->Release();
-  return type;
+  return ElementType::FindOrCreate(dtd.ElemTypes(), Name(name).Get());
 }
 
 class DtdSnapshotTest : public ::testing::Test {
@@ -37,10 +34,8 @@ class DtdSnapshotTest : public ::testing::Test {
     auto* dtd = new Dtd;
     Type(*dtd, "BOOK")->SetFlags(kElemOmitEnd);
     AttrDef* align = dtd->DefineAttr(Name("ALIGN"), kReservedCdata, 0, 0, nullptr, Name("left"));
-    AttrDefList* list = AttrDefList::Create(&align, 1);
-    AttrDefSet::MergeDeclared(Type(*dtd, "P")->Attrs(), list);
-    list->Release();
-    dtd->AddNotation(new Notation("TIFF"))->SetSystemId("tiffview");
+    AttrDefSet::MergeDeclared(Type(*dtd, "P")->Attrs(), AttrDefList::Create(&align, 1).Get());
+    dtd->AddNotation(MakeCounted<Notation>("TIFF"))->SetSystemId("tiffview");
     dtd->AddEntity(new InternalEntity("common", 0, "snap-common"));
     dtd->AddEntity(new InternalEntity("#DEFAULT", 0, "snap-default"));
     auto* doc = new SgmlDoc;
@@ -74,16 +69,14 @@ TEST_F(DtdSnapshotTest, OutlivesItsDtdAndDocument) {
   EXPECT_STREQ(snapshot_->FindNotation("TIFF")->GetSystemId(), "tiffview");
   EXPECT_STREQ(snapshot_->FindParamEntity("common")->GetText(), "snap-common");
   EXPECT_STREQ(snapshot_->FindGenEntity("chap")->GetText(), "snap-chap");
-  Atom* align = Name("ALIGN");
   EXPECT_NE(snapshot_->AttrGroups().Find("ALIGN", 5), nullptr);
-  align->Release();
   EXPECT_TRUE(snapshot_->LinkRules().HasTagLinks("XREF"));
 }
 
 TEST_F(DtdSnapshotTest, SnapshotDtdLooksInItsOwnTablesFirst) {
   auto* dtd = new SnapshotDtd(snapshot_);
   Type(*dtd, "P");  // its own P
-  dtd->AddNotation(new Notation("CGM"));
+  dtd->AddNotation(MakeCounted<Notation>("CGM"));
   dtd->AddEntity(new InternalEntity("common", 0, "own-common"));
   EXPECT_NE(dtd->FindElemType("P"), snapshot_->FindElemType("P"));
   EXPECT_EQ(dtd->FindElemType("BOOK"), snapshot_->FindElemType("BOOK"));

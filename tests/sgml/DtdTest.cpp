@@ -18,10 +18,10 @@
 namespace vm {
 namespace {
 
-Atom* Name(const char* text) { return Atom::Intern(EngineNameTable(), text); }
+CountedRef<Atom> Name(const char* text) { return Atom::Intern(EngineNameTable(), text); }
 
-NameList* Group(std::vector<const char*> names) {
-  auto* list = new NameList;
+std::unique_ptr<NameList> Group(std::vector<const char*> names) {
+  auto list = std::make_unique<NameList>();
   for (const char* n : names) list->Append(new NameListItem(n));
   return list;
 }
@@ -32,17 +32,17 @@ AttrDef* Cdata(Dtd& dtd, const char* name, const char* defaultValue = nullptr) {
 }
 
 // A list of CDATA definitions named prefix0, prefix1, ...
-AttrDefList* DefList(Dtd& dtd, const std::string& prefix, int count) {
+CountedRef<AttrDefList> DefList(Dtd& dtd, const std::string& prefix, int count) {
   std::vector<AttrDef*> defs;
   for (int i = 0; i < count; ++i) defs.push_back(Cdata(dtd, (prefix + std::to_string(i)).c_str()));
   return AttrDefList::Create(defs.data(), defs.size());
 }
 
-AttrDefList* ListOf(std::vector<AttrDef*> defs) {
+CountedRef<AttrDefList> ListOf(std::vector<AttrDef*> defs) {
   return AttrDefList::Create(defs.data(), defs.size());
 }
 
-std::string Names(const AttrDefList* list) {
+std::string Names(const CountedRef<AttrDefList>& list) {
   std::string out;
   if (!list) return "none";
   for (AttrDef* def : list->Defs()) out += std::string(out.empty() ? "" : ",") + def->NameText();
@@ -51,11 +51,11 @@ std::string Names(const AttrDefList* list) {
 
 TEST(ElementTypeTest, FindOrCreateReachesOneTypeForDeclaredAndUndeclared) {
   Dtd dtd;
-  Atom* para = Name("PARA");
-  ElementType* undeclared = ElementType::FindOrCreate(dtd.ElemTypes(), para);
+  CountedRef<Atom> para = Name("PARA");
+  ElementType* undeclared = ElementType::FindOrCreate(dtd.ElemTypes(), para.Get());
   undeclared->SetFlags(kElemCharData);
-  ElementType* declared = ElementType::FindOrCreate(dtd.ElemTypes(), para);
-  para->Release();
+  ElementType* declared = ElementType::FindOrCreate(dtd.ElemTypes(), para.Get());
+  para.Reset();
   EXPECT_EQ(declared, undeclared);
   EXPECT_EQ(dtd.FindElemType("PARA"), declared);
   EXPECT_EQ(declared->UseCount(), 1u);
@@ -63,14 +63,14 @@ TEST(ElementTypeTest, FindOrCreateReachesOneTypeForDeclaredAndUndeclared) {
 
 TEST(ElementTypeTest, CopySharesAttributeListsAndContentModel) {
   Dtd dtd;
-  auto* source = new ElementType("SECT");
+  CountedRef<ElementType> source = MakeCounted<ElementType>("SECT");
   ElementType& type = *source;
   type.SetFlags(kElemOmitEnd | kElemEmpty);
-  type.SetModel(new ContentModel(new ContentToken('*')));
+  type.SetModel(MakeCounted<ContentModel>(std::make_unique<ContentToken>('*')));
   type.Attrs().lists[0] = DefList(dtd, "A", 2);
   type.Attrs().lists[2] = DefList(dtd, "U", 1);
 
-  ElementType* copy = ElementType::Copy(source);
+  CountedRef<ElementType> copy = ElementType::Copy(source.Get());
   EXPECT_STREQ(copy->NameText(), "SECT");
   EXPECT_EQ(copy->Name(), type.Name());
   EXPECT_EQ(copy->Flags(), 0x41);
@@ -82,23 +82,22 @@ TEST(ElementTypeTest, CopySharesAttributeListsAndContentModel) {
   EXPECT_EQ(type.Attrs().lists[2]->UseCount(), 2u);
   EXPECT_EQ(copy->Used(), 0);
   EXPECT_EQ(copy->UserSlot(), nullptr);
-  copy->Release();
+  copy.Reset();
   EXPECT_EQ(type.Model()->UseCount(), 1u);
   EXPECT_EQ(type.Attrs().lists[0]->UseCount(), 1u);
-  source->Release();
 }
 
 TEST(ElementTypeTest, TypeOutlivesItsDtdWhileANodeHoldsIt) {
-  auto* dtd = new Dtd;
-  Atom* name = Name("NOTE");
-  ElementType* type = ElementType::FindOrCreate(dtd->ElemTypes(), name);
-  name->Release();
+  CountedRef<Dtd> dtd = MakeCounted<Dtd>();
+  CountedRef<Atom> name = Name("NOTE");
+  ElementType* type = ElementType::FindOrCreate(dtd->ElemTypes(), name.Get());
+  name.Reset();
   type->SetFlags(kElemOmitEnd | kElemEmpty);
   type->Attrs().lists[0] = DefList(*dtd, "N", 1);
   Arena arena;
   ElemNode* node = new (arena) ElemNode(type, 0);
   EXPECT_EQ(type->UseCount(), 2u);
-  dtd->Release();
+  dtd.Reset();
   EXPECT_STREQ(node->TypeNameText(), "NOTE");
   EXPECT_EQ(node->Type()->Flags(), 0x41);
   EXPECT_STREQ(node->Type()->Attrs().GetAt(0)->NameText(), "N0");
@@ -128,9 +127,9 @@ TEST(DefineAttrTest, EqualDeclarationsShareOneDefinition) {
   EXPECT_NE(otherDefault, first);
   EXPECT_NE(otherGroup, first);
   EXPECT_NE(shorterGroup, otherGroup);
-  Atom* type = Name("TYPE");
-  AttrGroup* group = dtd.FindAttrGroup(type);
-  type->Release();
+  CountedRef<Atom> type = Name("TYPE");
+  AttrGroup* group = dtd.FindAttrGroup(type.Get());
+  type.Reset();
   int count = 0;
   for (AttrDef* d = group->FirstDef(); d; d = d->NextDef()) ++count;
   EXPECT_EQ(count, 4);
@@ -140,19 +139,17 @@ TEST(DefineAttrTest, EqualDeclarationsShareOneDefinition) {
 TEST(AttrDefSetTest, MergeDeclaredKeepsListZeroAndAddsOnlyNewNames) {
   Dtd dtd;
   AttrDefSet set;
-  AttrDefList* first = ListOf({Cdata(dtd, "A"), Cdata(dtd, "B")});
-  AttrDefSet::MergeDeclared(set, first);
+  CountedRef<AttrDefList> first = ListOf({Cdata(dtd, "A"), Cdata(dtd, "B")});
+  AttrDefSet::MergeDeclared(set, first.Get());
   EXPECT_EQ(set.lists[0], first);
-  AttrDefList* again = ListOf({Cdata(dtd, "B", "x"), Cdata(dtd, "C")});
-  AttrDefSet::MergeDeclared(set, again);
+  CountedRef<AttrDefList> again = ListOf({Cdata(dtd, "B", "x"), Cdata(dtd, "C")});
+  AttrDefSet::MergeDeclared(set, again.Get());
   EXPECT_EQ(Names(set.lists[0]), "A,B,C");
   EXPECT_EQ(set.Find("B")->DefaultValue(), nullptr);  // the first B stays
-  AttrDefList* nothingNew = ListOf({Cdata(dtd, "A")});
-  AttrDefList* before = set.lists[0];
-  AttrDefSet::MergeDeclared(set, nothingNew);
+  CountedRef<AttrDefList> nothingNew = ListOf({Cdata(dtd, "A")});
+  AttrDefList* before = set.lists[0].Get();
+  AttrDefSet::MergeDeclared(set, nothingNew.Get());
   EXPECT_EQ(set.lists[0], before);
-  for (AttrDefList* l : {first, again, nothingNew}) l->Release();
-  AttrDefSet::Release(set);
 }
 
 struct SharedCase {
@@ -174,7 +171,7 @@ TEST(AttrDefSetTest, MergeSharedTable) {
   };
   for (const SharedCase& c : cases) {
     Dtd dtd;
-    auto make = [&](const std::vector<const char*>& names) -> AttrDefList* {
+    auto make = [&](const std::vector<const char*>& names) -> CountedRef<AttrDefList> {
       if (names.empty()) return nullptr;
       std::vector<AttrDef*> defs;
       for (const char* n : names) defs.push_back(Cdata(dtd, n));
@@ -183,40 +180,35 @@ TEST(AttrDefSetTest, MergeSharedTable) {
     AttrDefSet set;
     set.lists[0] = make(c.list0);
     set.lists[1] = make(c.list1);
-    AttrDefList* shared = make(c.shared);
-    AttrDefSet::MergeShared(set, shared);
+    CountedRef<AttrDefList> shared = make(c.shared);
+    AttrDefSet::MergeShared(set, shared.Get());
     EXPECT_EQ(Names(set.lists[1]), c.expected) << c.name;
     EXPECT_EQ(set.lists[1] == shared, c.sharesGivenList) << c.name;
-    shared->Release();
-    AttrDefSet::Release(set);
   }
 }
 
 TEST(AttrDefSetTest, MergesStopAtOneHundred) {
   Dtd dtd;
   AttrDefSet set;
-  AttrDefList* ninety = DefList(dtd, "D", 90);
-  AttrDefList* twenty = DefList(dtd, "E", 20);
-  AttrDefSet::MergeDeclared(set, ninety);
-  AttrDefSet::MergeDeclared(set, twenty);
+  CountedRef<AttrDefList> ninety = DefList(dtd, "D", 90);
+  CountedRef<AttrDefList> twenty = DefList(dtd, "E", 20);
+  AttrDefSet::MergeDeclared(set, ninety.Get());
+  AttrDefSet::MergeDeclared(set, twenty.Get());
   EXPECT_EQ(set.lists[0]->Count(), 100u);
   EXPECT_STREQ(set.lists[0]->At(99)->NameText(), "E9");
 
   AttrDefSet other;
-  AttrDefList* shared = DefList(dtd, "S", 20);
-  AttrDefSet::MergeDeclared(other, ninety);
-  AttrDefSet::MergeShared(other, shared);
+  CountedRef<AttrDefList> shared = DefList(dtd, "S", 20);
+  AttrDefSet::MergeDeclared(other, ninety.Get());
+  AttrDefSet::MergeShared(other, shared.Get());
   EXPECT_EQ(other.lists[1]->Count(), 10u);
   EXPECT_EQ(other.Count(), 100u);
-  for (AttrDefList* l : {ninety, twenty, shared}) l->Release();
-  AttrDefSet::Release(set);
-  AttrDefSet::Release(other);
 }
 
 TEST(AttrDefSetTest, AddUndeclaredSharesOneDefinitionAndStopsAtOneHundred) {
   Dtd dtd;
-  auto* typeA = new ElementType("A");
-  auto* typeB = new ElementType("B");
+  CountedRef<ElementType> typeA = MakeCounted<ElementType>("A");
+  CountedRef<ElementType> typeB = MakeCounted<ElementType>("B");
   ElementType& a = *typeA;
   ElementType& b = *typeB;
   AttrDef* onA = AttrDefSet::AddUndeclared(a.Attrs(), "COLOUR", dtd);
@@ -228,14 +220,12 @@ TEST(AttrDefSetTest, AddUndeclaredSharesOneDefinitionAndStopsAtOneHundred) {
   EXPECT_EQ(Names(a.Attrs().lists[2]), "COLOUR,SIZE");
   EXPECT_EQ(a.Attrs().lists[0], nullptr);
 
-  AttrDefList* full = DefList(dtd, "F", 98);
-  AttrDefSet::MergeDeclared(a.Attrs(), full);
-  full->Release();
+  CountedRef<AttrDefList> full = DefList(dtd, "F", 98);
+  AttrDefSet::MergeDeclared(a.Attrs(), full.Get());
+  full.Reset();
   EXPECT_EQ(a.Attrs().Count(), 100u);
   EXPECT_EQ(AttrDefSet::AddUndeclared(a.Attrs(), "MORE", dtd), nullptr);
   EXPECT_EQ(a.Attrs().Count(), 100u);
-  typeA->Release();
-  typeB->Release();
 }
 
 TEST(AttrDefSetTest, FindSearchesTheListsInOrderEachFromItsEnd) {
@@ -252,9 +242,9 @@ TEST(AttrDefSetTest, FindSearchesTheListsInOrderEachFromItsEnd) {
   set.lists[1] = ListOf({sharedA, token});
   set.lists[2] = ListOf({notation});
   EXPECT_EQ(set.Find("a"), lastA);
-  Atom* a = Name("A");
-  EXPECT_EQ(set.FindByAtom(a), lastA);
-  a->Release();
+  CountedRef<Atom> a = Name("A");
+  EXPECT_EQ(set.FindByAtom(a.Get()), lastA);
+  a.Reset();
   EXPECT_EQ(set.FindByToken("small"), token);
   EXPECT_EQ(set.FindByToken("none"), nullptr);
   EXPECT_EQ(set.FindByType(kReservedNotation), notation);
@@ -262,7 +252,6 @@ TEST(AttrDefSetTest, FindSearchesTheListsInOrderEachFromItsEnd) {
   EXPECT_EQ(set.GetAt(2), sharedA);
   EXPECT_EQ(set.GetAt(4), notation);
   EXPECT_EQ(set.GetAt(5), nullptr);
-  AttrDefSet::Release(set);
 }
 
 TEST(AttrDefSetTest, FindAttrValueIsCaseBlindAndFallsBackToTheDefault) {
@@ -279,7 +268,6 @@ TEST(AttrDefSetTest, FindAttrValueIsCaseBlindAndFallsBackToTheDefault) {
   EXPECT_STREQ(SgmlFindAttrValue("ALIGN", nullptr, &set), "left");
   EXPECT_EQ(SgmlFindAttrValue("NOTE", values, &set), nullptr);
   EXPECT_EQ(SgmlFindAttrValue("ALIGN", none, nullptr), nullptr);
-  AttrDefSet::Release(set);
 }
 
 TEST(NameListTest, SplitAndEquality) {

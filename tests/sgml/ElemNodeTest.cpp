@@ -22,24 +22,19 @@
 namespace vm {
 namespace {
 
-Atom* Name(const char* text) { return Atom::Intern(EngineNameTable(), text); }
+CountedRef<Atom> Name(const char* text) { return Atom::Intern(EngineNameTable(), text); }
 
 class ElemNodeTest : public ::testing::Test {
  protected:
   ElementType* Type(const char* name) {
-    Atom* atom = Name(name);
-    ElementType* type = ElementType::FindOrCreate(dtd_->ElemTypes(), atom);
-    atom->Release();
-    return type;
+    return ElementType::FindOrCreate(dtd_->ElemTypes(), Name(name).Get());
   }
   AttrDef* Declare(const char* element, const char* name, int declaredValue, int flags,
                    const char* defaultValue) {
     AttrDef* def = dtd_->DefineAttr(Name(name), declaredValue,
                                     defaultValue ? 0 : kReservedImplied, flags, nullptr,
                                     defaultValue ? Name(defaultValue) : nullptr);
-    AttrDefList* list = AttrDefList::Create(&def, 1);
-    AttrDefSet::MergeDeclared(Type(element)->Attrs(), list);
-    list->Release();
+    AttrDefSet::MergeDeclared(Type(element)->Attrs(), AttrDefList::Create(&def, 1).Get());
     return def;
   }
   ElemNode* Build(const std::string& description) {
@@ -283,9 +278,7 @@ TEST_F(CloneTest, IdCopiesFallBackToAtIdAndStayOutOfATakenIndex) {
   Declare("S", "ID", kReservedId, kAttrDefId, nullptr);
   ElemNode* root = Build("<D><S id=a1>ab</S></D>");
   // A node whose ID text belongs to none of its values.
-  Atom* atom = Name("S");
   ElementType* s = dtd_->FindElemType("S");
-  atom->Release();
   auto* odd = new (doc_->GetArena()) IdElemNode(s, 2, nullptr, "literal");
   odd->SetEnd(2);
   root->FirstChild()->InsertAfter(odd);

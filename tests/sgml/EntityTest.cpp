@@ -48,8 +48,8 @@ TEST(EntityTableTest, WithoutDefaultAnUndeclaredNameIsNone) {
   table.Add(new InternalEntity("known", 0, "text"));
   EXPECT_EQ(table.Find("unknown"), nullptr);
   EXPECT_EQ(table.FindExact("unknown"), nullptr);
-  EXPECT_EQ(table.First(), table.FindExact("known"));
-  EXPECT_EQ(table.Next(), nullptr);
+  EXPECT_EQ(table.FirstRecord(), table.FindExact("known"));
+  EXPECT_EQ(table.RecordCount(), 1u);
 }
 
 TEST(EntityTableTest, TheFirstOfTwoEqualNamesStays) {
@@ -62,13 +62,13 @@ TEST(EntityTableTest, TheFirstOfTwoEqualNamesStays) {
 
 TEST(NotationTest, NeverDeclaredHasNoSystemIdAndIsFoundByName) {
   Dtd dtd;
-  Notation* used = dtd.AddNotation(new Notation("TIFF"));
+  Notation* used = dtd.AddNotation(MakeCounted<Notation>("TIFF"));
   EXPECT_TRUE(used->NeverDeclared());
   EXPECT_EQ(used->GetSystemId(), nullptr);
   EXPECT_EQ(dtd.FindNotation("TIFF"), used);
   EXPECT_EQ(dtd.FindNotation("tiff"), nullptr);
 
-  Notation* copy = Notation::Copy(used);
+  CountedRef<Notation> copy = Notation::Copy(used);
   EXPECT_TRUE(copy->NeverDeclared());
   EXPECT_EQ(copy->GetSystemId(), nullptr);
   copy->SetSystemId("viewer.exe");
@@ -76,32 +76,27 @@ TEST(NotationTest, NeverDeclaredHasNoSystemIdAndIsFoundByName) {
   copy->SetSystemId(nullptr);
   EXPECT_EQ(copy->GetSystemId(), nullptr);
   EXPECT_FALSE(copy->NeverDeclared());
-  Notation* copyAgain = Notation::Copy(copy);
+  CountedRef<Notation> copyAgain = Notation::Copy(copy.Get());
   EXPECT_FALSE(copyAgain->NeverDeclared());
-  copy->Release();
-  copyAgain->Release();
 }
 
 TEST(NotationTest, PublicIdIsNormalisedAndCopied) {
-  auto* notation = new Notation("CGM");
+  CountedRef<Notation> notation = MakeCounted<Notation>("CGM");
   notation->SetPublicId("  -//Acme//NOTATION   cgm\tpicture// EN ");
   EXPECT_STREQ(notation->GetPublicId(), "-//ACME//NOTATION CGM PICTURE// EN");
   notation->SetSystemId("cgm.exe");
-  Notation* copy = Notation::Copy(notation);
+  CountedRef<Notation> copy = Notation::Copy(notation.Get());
   EXPECT_STREQ(copy->GetPublicId(), "-//ACME//NOTATION CGM PICTURE// EN");
   EXPECT_STREQ(copy->GetSystemId(), "cgm.exe");
   notation->SetPublicId(nullptr);
   EXPECT_EQ(notation->GetPublicId(), nullptr);
-  notation->Release();
-  copy->Release();
 }
 
 TEST(NotationTest, AddKeepsTheFirstOfTwoEqualNames) {
   Dtd dtd;
-  Notation* first = dtd.AddNotation(new Notation("EPS"));
+  Notation* first = dtd.AddNotation(MakeCounted<Notation>("EPS"));
   first->SetSystemId("first");
-  Notation* second = new Notation("EPS");
-  EXPECT_EQ(dtd.AddNotation(second), first);  // the second is released at once
+  EXPECT_EQ(dtd.AddNotation(MakeCounted<Notation>("EPS")), first);  // the second goes at once
   EXPECT_STREQ(dtd.FindNotation("EPS")->GetSystemId(), "first");
 }
 

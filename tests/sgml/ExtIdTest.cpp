@@ -50,10 +50,9 @@ TEST(ExtIdNormalizeTest, LongIdentifierIsKeptWhole) {
 class ExtIdResolutionTest : public ::testing::Test {
  protected:
   test::TestContext context_{"/tmp", "/home/engine/"};
-  Atom* base_ = Atom::Intern(EngineNameTable(), "/docs/manual/");
+  CountedRef<Atom> base_ = Atom::Intern(EngineNameTable(), "/docs/manual/");
   test::RecordingResolver resolver_{"/store/"};
 
-  void TearDown() override { base_->Release(); }
 };
 
 TEST_F(ExtIdResolutionTest, OrderOfQuestions) {
@@ -97,7 +96,7 @@ TEST_F(ExtIdResolutionTest, OrderOfQuestions) {
   };
   for (const Case& c : cases) {
     resolver_.asked.clear();
-    CountedRef<ExtId> id = ExtId::Make(&resolver_, base_, c.name, c.systemId, c.publicId, c.kind);
+    CountedRef<ExtId> id = ExtId::Make(&resolver_, base_.Get(), c.name, c.systemId, c.publicId, c.kind);
     std::optional<std::string> path = id->GetPath();
     SCOPED_TRACE(c.name ? c.name : "(no name)");
     if (c.expectedPath) {
@@ -122,7 +121,7 @@ TEST_F(ExtIdResolutionTest, WithoutResolver) {
       {nullptr, nullptr, nullptr},
   };
   for (const Case& c : cases) {
-    CountedRef<ExtId> id = ExtId::Make(nullptr, base_, c.name, c.systemId, "-//P//EN");
+    CountedRef<ExtId> id = ExtId::Make(nullptr, base_.Get(), c.name, c.systemId, "-//P//EN");
     if (c.expectedPath) {
       EXPECT_EQ(id->GetPath().value_or("<none>"), c.expectedPath);
     } else {
@@ -143,7 +142,7 @@ TEST_F(ExtIdResolutionTest, EqualsTable) {
   resolver_.answers["public -//A//DTD X//EN"] = "same.dtd";
   resolver_.answers["public -//B//DTD X//EN"] = "same.dtd";
   auto make = [this](const char* name, const char* systemId, const char* publicId) {
-    return ExtId::Make(&resolver_, base_, name, systemId, publicId);
+    return ExtId::Make(&resolver_, base_.Get(), name, systemId, publicId);
   };
   struct Case {
     const char* label;
@@ -174,14 +173,14 @@ TEST_F(ExtIdResolutionTest, EqualsTable) {
 }
 
 TEST_F(ExtIdResolutionTest, Format) {
-  EXPECT_EQ(ExtId::Make(nullptr, base_, "n", "s", "-//p//en")->Format(), "PUBLIC \"-//P//EN\"");
-  EXPECT_EQ(ExtId::Make(nullptr, base_, "n", "s.sgm", nullptr)->Format(), "SYSTEM \"s.sgm\"");
-  EXPECT_EQ(ExtId::Make(nullptr, base_, "logo", nullptr, nullptr)->Format(), "logo");
-  EXPECT_EQ(ExtId::Make(nullptr, base_, nullptr, nullptr, nullptr)->Format(), "<untitled>");
+  EXPECT_EQ(ExtId::Make(nullptr, base_.Get(), "n", "s", "-//p//en")->Format(), "PUBLIC \"-//P//EN\"");
+  EXPECT_EQ(ExtId::Make(nullptr, base_.Get(), "n", "s.sgm", nullptr)->Format(), "SYSTEM \"s.sgm\"");
+  EXPECT_EQ(ExtId::Make(nullptr, base_.Get(), "logo", nullptr, nullptr)->Format(), "logo");
+  EXPECT_EQ(ExtId::Make(nullptr, base_.Get(), nullptr, nullptr, nullptr)->Format(), "<untitled>");
 }
 
 TEST_F(ExtIdResolutionTest, SettersResolveAndNormaliseAgain) {
-  CountedRef<ExtId> id = ExtId::Make(nullptr, base_, "n", "a.sgm", nullptr);
+  CountedRef<ExtId> id = ExtId::Make(nullptr, base_.Get(), "n", "a.sgm", nullptr);
   id->SetStorage(nullptr, "other/b.sgm");
   EXPECT_EQ(id->GetPath().value_or(""), "/home/engine/other/b.sgm");
   EXPECT_STREQ(id->GetFileName(), "b.sgm");

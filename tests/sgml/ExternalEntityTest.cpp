@@ -20,12 +20,9 @@ namespace {
 
 class ExternalEntityTest : public ::testing::Test {
  protected:
-  void TearDown() override {
-    base_->Release();
-    dtd_->Release();
-  }
+  void TearDown() override { dtd_->Release(); }
   ExternalEntity* Make(const char* name, const char* systemId, const char* publicId = nullptr) {
-    return new ExternalEntity(nullptr, base_, name, systemId, publicId, kExtGeneralEntity);
+    return new ExternalEntity(nullptr, base_.Get(), name, systemId, publicId, kExtGeneralEntity);
   }
   Notation* NewNotation(const char* name, const char* publicId, const char* systemId) {
     auto* n = new Notation(name);
@@ -35,7 +32,7 @@ class ExternalEntityTest : public ::testing::Test {
   }
 
   test::TestContext context_{"/tmp", "/home/engine/"};
-  Atom* base_ = Atom::Intern(EngineNameTable(), "/data/manual/");
+  CountedRef<Atom> base_ = Atom::Intern(EngineNameTable(), "/data/manual/");
   Dtd* dtd_ = new Dtd;
 };
 
@@ -44,8 +41,8 @@ TEST_F(ExternalEntityTest, CopyUnderANewNameTakesFolderFileIdentifiersAndNewValu
   source->SetType(kReservedNdata);
   Notation* tiff = NewNotation("TIFF", nullptr, nullptr);
   source->SetNotation(tiff);
-  Atom* name = Atom::Intern(EngineNameTable(), "SCALE");
-  AttrDef* scale = dtd_->DefineAttr(name, kReservedCdata, kReservedImplied, 0, nullptr, nullptr);
+  AttrDef* scale = dtd_->DefineAttr(Atom::Intern(EngineNameTable(), "SCALE"), kReservedCdata,
+                                    kReservedImplied, 0, nullptr, nullptr);
   AttrValueArray values = NewAttrValueArray(1);
   values[0] = new AttrValue(scale, std::string_view("50"));
   source->SetDataAttrs(values);
@@ -140,16 +137,14 @@ TEST_F(ExternalEntityTest, ExternalDefaultMakesOneEntityPerUndeclaredName) {
 TEST_F(ExternalEntityTest, DataAttributesComeFromTheValuesThenTheNotationsDefaults) {
   ExternalEntity* entity = Make("fig", "fig.cgm");
   EXPECT_EQ(entity->GetDataAttr("SCALE"), nullptr);  // no notation
-  Notation* cgm = dtd_->AddNotation(new Notation("CGM"));
+  Notation* cgm = dtd_->AddNotation(MakeCounted<Notation>("CGM"));
   AttrDef* defs[2] = {
       dtd_->DefineAttr(Atom::Intern(EngineNameTable(), "SCALE"), kReservedCdata, 0, 0, nullptr,
                        Atom::Intern(EngineNameTable(), "100")),
       dtd_->DefineAttr(Atom::Intern(EngineNameTable(), "ROTATE"), kReservedCdata, 0, 0, nullptr,
                        Atom::Intern(EngineNameTable(), "0")),
   };
-  AttrDefList* list = AttrDefList::Create(defs, 2);
-  AttrDefSet::MergeDeclared(cgm->Attrs(), list);
-  list->Release();
+  AttrDefSet::MergeDeclared(cgm->Attrs(), AttrDefList::Create(defs, 2).Get());
   entity->SetNotation(cgm);
   AttrValueArray values = NewAttrValueArray(1);
   values[0] = new AttrValue(defs[0], std::string_view("50"));

@@ -16,7 +16,7 @@
 namespace vm {
 namespace {
 
-Atom* Name(const char* text) { return Atom::Intern(EngineNameTable(), text); }
+CountedRef<Atom> Name(const char* text) { return Atom::Intern(EngineNameTable(), text); }
 
 class LinkRuleTableTest : public ::testing::Test {
  protected:
@@ -25,17 +25,12 @@ class LinkRuleTableTest : public ::testing::Test {
     dtd_->Release();
   }
   ElementType* Type(const char* name) {
-    Atom* atom = Name(name);
-    ElementType* type = ElementType::FindOrCreate(dtd_->ElemTypes(), atom);
-    atom->Release();
-    return type;
+    return ElementType::FindOrCreate(dtd_->ElemTypes(), Name(name).Get());
   }
   AttrDef* Declare(const char* element, const char* name, const char* defaultValue) {
     AttrDef* def = dtd_->DefineAttr(Name(name), kReservedCdata, defaultValue ? 0 : kReservedImplied,
                                     0, nullptr, defaultValue ? Name(defaultValue) : nullptr);
-    AttrDefList* list = AttrDefList::Create(&def, 1);
-    AttrDefSet::MergeDeclared(Type(element)->Attrs(), list);
-    list->Release();
+    AttrDefSet::MergeDeclared(Type(element)->Attrs(), AttrDefList::Create(&def, 1).Get());
     return def;
   }
   ElemNode* Child(int i) {

@@ -18,7 +18,7 @@
 namespace vm {
 namespace {
 
-Atom* Name(const char* text) { return Atom::Intern(EngineNameTable(), text); }
+CountedRef<Atom> Name(const char* text) { return Atom::Intern(EngineNameTable(), text); }
 
 class MergeDocTest : public ::testing::Test {
  protected:
@@ -29,18 +29,13 @@ class MergeDocTest : public ::testing::Test {
     otherDtd_->Release();
   }
   static ElementType* Type(Dtd& dtd, const char* name) {
-    Atom* atom = Name(name);
-    ElementType* type = ElementType::FindOrCreate(dtd.ElemTypes(), atom);
-    atom->Release();
-    return type;
+    return ElementType::FindOrCreate(dtd.ElemTypes(), Name(name).Get());
   }
   static void Declare(Dtd& dtd, const char* element, const char* name, int declaredValue,
                       int flags) {
     AttrDef* def =
         dtd.DefineAttr(Name(name), declaredValue, kReservedImplied, flags, nullptr, nullptr);
-    AttrDefList* list = AttrDefList::Create(&def, 1);
-    AttrDefSet::MergeDeclared(Type(dtd, element)->Attrs(), list);
-    list->Release();
+    AttrDefSet::MergeDeclared(Type(dtd, element)->Attrs(), AttrDefList::Create(&def, 1).Get());
   }
   std::string Dump(const SgmlDoc& doc) {
     return test::DumpTree(doc.Root()) + " | " + test::DumpText(doc) + " | " +

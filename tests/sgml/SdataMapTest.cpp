@@ -276,13 +276,13 @@ TEST_F(SdataMapTest, CharacterMaps) {
                  {"eacute", "[eacute]"}});
   // The first entity of the set's order wins the byte.
   std::string first;
-  for (Entity* entity = set.table.First(); entity; entity = set.table.Next()) {
+  for (Entity* entity : set.table.Entities()) {
     std::string name = entity->GetName();
     if (first.empty() && name.starts_with("aacute")) first = name;
   }
-  SdataCharMap* chars = map.GetCharMap(docType.Get(), set.table);
+  CountedRef<SdataCharMap> chars = map.GetCharMap(docType.Get(), set.table);
   ASSERT_NE(chars, nullptr);
-  EXPECT_EQ(chars->Uses(), 1);
+  EXPECT_EQ(chars->UseCount(), 1u);
   EXPECT_EQ(Name(chars->NameFor(0xE1)), first);
   EXPECT_EQ(Name(chars->NameFor(0xE9)), "eacute");
   int filled = 0;
@@ -291,32 +291,31 @@ TEST_F(SdataMapTest, CharacterMaps) {
 
   // An equal identifier finds the cached map; another type gets its own.
   CountedRef<ExtId> sameType = ExtId::Make(nullptr, nullptr, "x", nullptr, "-//x//dtd book//en");
-  EXPECT_EQ(map.GetCharMap(sameType.Get(), none.table), chars);
-  EXPECT_EQ(chars->Uses(), 2);
-  SdataCharMap* other = map.GetCharMap(otherType.Get(), set.table);
+  CountedRef<SdataCharMap> same = map.GetCharMap(sameType.Get(), none.table);
+  EXPECT_EQ(same, chars);
+  EXPECT_EQ(chars->UseCount(), 2u);
+  CountedRef<SdataCharMap> other = map.GetCharMap(otherType.Get(), set.table);
   EXPECT_NE(other, chars);
-  chars->Release();
-  chars->Release();
-  other->Release();
+  same.Reset();
+  chars.Reset();
+  other.Reset();
   // The released map left the cache: a new one is made.
-  SdataCharMap* again = map.GetCharMap(docType.Get(), set.table);
+  CountedRef<SdataCharMap> again = map.GetCharMap(docType.Get(), set.table);
   ASSERT_NE(again, nullptr);
-  EXPECT_EQ(again->Uses(), 1);
-  again->Release();
+  EXPECT_EQ(again->UseCount(), 1u);
 }
 
 TEST_F(SdataMapTest, CharacterMapsOutliveTheMap) {
   CopyFixture("fonts");
   CountedRef<ExtId> docType = ExtId::Make(nullptr, nullptr, "book", nullptr, "-//X//DTD Book//EN");
   EntitySet set({{"eacute", "[eacute]"}, {"alpha", "[alpha]"}});
-  SdataCharMap* chars = nullptr;
+  CountedRef<SdataCharMap> chars;
   {
     SdataMap map(map_, compiled_);
     chars = map.GetCharMap(docType.Get(), set.table);
   }
   ASSERT_NE(chars, nullptr);
   EXPECT_EQ(Name(chars->NameFor(0xE9)), "eacute");
-  chars->Release();
 }
 
 // A host's answer to VM_EV_SDATA_FONT.

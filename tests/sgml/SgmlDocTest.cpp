@@ -118,13 +118,11 @@ TEST_F(SgmlDocTest, ElemAtWithoutRootIsNone) {
 }
 
 TEST_F(SgmlDocTest, FindMarkAtAndFindById) {
-  Atom* id = Atom::Intern(EngineNameTable(), "ID");
-  AttrDef* def = dtd_->DefineAttr(id, kReservedId, kReservedImplied, kAttrDefId, nullptr, nullptr);
-  AttrDefList* list = AttrDefList::Create(&def, 1);
-  Atom* sect = Atom::Intern(EngineNameTable(), "SECT");
-  AttrDefSet::MergeDeclared(ElementType::FindOrCreate(dtd_->ElemTypes(), sect)->Attrs(), list);
-  sect->Release();
-  list->Release();
+  AttrDef* def = dtd_->DefineAttr(Atom::Intern(EngineNameTable(), "ID"), kReservedId,
+                                  kReservedImplied, kAttrDefId, nullptr, nullptr);
+  CountedRef<Atom> sect = Atom::Intern(EngineNameTable(), "SECT");
+  AttrDefSet::MergeDeclared(ElementType::FindOrCreate(dtd_->ElemTypes(), sect.Get())->Attrs(),
+                            AttrDefList::Create(&def, 1).Get());
   Build("<D><SECT id=s1>ab{PI:pi}</SECT><SECT id=S2>{LF}</SECT></D>");
   EXPECT_EQ(doc_->FindMarkAt(3)->Kind(), TextMark::kContentPi);
   EXPECT_EQ(doc_->FindMarkAt(2)->Kind(), TextMark::kContentPi);

@@ -40,7 +40,7 @@ class Builder {
   Builder(Dtd& dtd, SgmlDoc& doc, std::string_view text) : dtd_(dtd), doc_(doc), in_(text) {}
 
   ElemNode* Run() {
-    if (!doc_.Text()) doc_.SetText(new TempPagedText());
+    if (!doc_.Text()) doc_.SetText(MakeCounted<TempPagedText>());
     doc_.CreateIdIndex();
     // A new document records the types it uses afresh, as each parse does.
     for (ElementType* t = dtd_.FirstElemType(); t; t = dtd_.NextElemType()) t->SetUsed(0);
@@ -114,9 +114,8 @@ class Builder {
   ElementType* TypeFor(const std::string& name) {
     ElementType* type = dtd_.FindElemType(name.c_str());
     if (!type) {
-      Atom* atom = Atom::Intern(EngineNameTable(), name.c_str());
-      type = ElementType::FindOrCreate(dtd_.ElemTypes(), atom);
-      atom->Release();
+      type = ElementType::FindOrCreate(dtd_.ElemTypes(),
+                                       Atom::Intern(EngineNameTable(), name.c_str()).Get());
     }
     if (!type->Used()) {
       type->SetUsed(1);
@@ -155,12 +154,12 @@ class Builder {
     if (hotspot) {
       auto* node = new (arena) HotspotElemNode(type, position_, values,
                                                id ? id : HotspotElemNode::kNoId);
-      if (id) doc_.IdIndex()->Insert(&node->Key(), false);
+      if (id) doc_.IdIndex()->Insert(&node->Key());
       return node;
     }
     if (id) {
       auto* node = new (arena) IdElemNode(type, position_, values, id);
-      doc_.IdIndex()->Insert(&node->Key(), false);
+      doc_.IdIndex()->Insert(&node->Key());
       return node;
     }
     return new (arena) AttrElemNode(type, position_, values);

@@ -125,11 +125,11 @@ std::vector<RecordedEvent> TestEngine::EventsOf(VmWord event) const {
 }
 
 void TestEngine::AddMemText(const std::string& name, const char* text) {
-  Context()->MemTexts().Insert(new MemTextEntry(name, text), true);
+  Context()->MemTexts().Insert(std::make_unique<MemTextEntry>(name, text));
 }
 
 void TestEngine::AddReadProc(const std::string& name, VmReadProc proc, VmWord data) {
-  Context()->ProcTexts().Insert(new ProcTextEntry(name, proc, data), true);
+  Context()->ProcTexts().Insert(std::make_unique<ProcTextEntry>(name, proc, data));
 }
 
 void TestEngine::ClearRecords() {

@@ -7,20 +7,16 @@
 
 namespace vm {
 
-AttrDef::AttrDef(Atom* name, int declaredValue, int defaultKind, int flags, NameList* group,
-                 Atom* defaultValue)
-    : name_(name),
+AttrDef::AttrDef(CountedRef<Atom> name, int declaredValue, int defaultKind, int flags,
+                 std::unique_ptr<NameList> group, CountedRef<Atom> defaultValue)
+    : name_(std::move(name)),
       declaredValue_(static_cast<uint8_t>(declaredValue)),
       defaultKind_(static_cast<uint8_t>(defaultKind)),
       flags_(static_cast<uint8_t>(flags)),
-      group_(group),
-      defaultValue_(defaultValue) {}
+      group_(std::move(group)),
+      defaultValue_(std::move(defaultValue)) {}
 
-AttrDef::~AttrDef() {
-  name_->Release();
-  delete group_;
-  if (defaultValue_) defaultValue_->Release();
-}
+AttrDef::~AttrDef() = default;
 
 const char* AttrDef::NameText() const { return name_->Text(); }
 
@@ -29,33 +25,29 @@ bool AttrDef::IsIdRef(const AttrDef* def) {
          !(def->flags_ & kAttrDefNotIdref);
 }
 
-AttrDef* AttrDef::Copy(const AttrDef* def) {
-  return new AttrDef(def->name_->AddRef(), def->declaredValue_, def->defaultKind_, def->flags_,
-                     def->group_ ? def->group_->Copy() : nullptr,
-                     def->defaultValue_ ? def->defaultValue_->AddRef() : nullptr);
+CountedRef<AttrDef> AttrDef::Copy(const AttrDef* def) {
+  return MakeCounted<AttrDef>(def->name_, def->declaredValue_, def->defaultKind_, def->flags_,
+                              def->group_ ? def->group_->Copy() : nullptr, def->defaultValue_);
 }
 
-AttrGroup::AttrGroup(Atom* name) : name_(name->AddRef()) {}
+AttrGroup::AttrGroup(Atom* name) : name_(CountedRef<Atom>::Share(name)) {}
 
 AttrGroup::~AttrGroup() {
   while (SListItem* item = defs_.PopFirst()) static_cast<AttrDef*>(item)->Release();
-  name_->Release();
 }
 
 const char* AttrGroup::KeyText() const { return name_->Text(); }
 size_t AttrGroup::KeyLength() const { return name_->Length(); }
 
-AttrDefList* AttrDefList::Create(AttrDef* const* defs, size_t count) {
-  auto* list = new AttrDefList;
+CountedRef<AttrDefList> AttrDefList::Create(AttrDef* const* defs, size_t count) {
+  auto list = CountedRef<AttrDefList>::Adopt(new AttrDefList);
   list->defs_.reserve(count);
   for (size_t i = 0; i < count; ++i) list->defs_.push_back(defs[i]->AddRef());
   return list;
 }
 
-void AttrDefList::Release() {
-  if (--uses_ != 0) return;
+AttrDefList::~AttrDefList() {
   for (AttrDef* def : defs_) def->Release();
-  delete this;
 }
 
 }  // namespace vm

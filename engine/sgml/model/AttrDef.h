@@ -4,10 +4,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "core/CountedRef.h"
 #include "core/HashTable.h"
+#include "core/RefCounted.h"
 #include "core/SList.h"
+#include "sgml/model/NameList.h"
 
 namespace vm {
 
@@ -26,48 +30,38 @@ enum AttrDefFlag : uint8_t {
 // One attribute definition. The declared value and default kind are reserved-name codes (a
 // name-token group is 0, CDATA 29; a given default is 0, IMPLIED 25). Counted: the group holds
 // the first use; lists and values hold the others.
-class AttrDef : public SListItem {
+class AttrDef : public SListItem, public RefCounted<AttrDef> {
  public:
-  // Takes over the caller's uses of name and defaultValue and the token group.
-  AttrDef(Atom* name, int declaredValue, int defaultKind, int flags, NameList* group,
-          Atom* defaultValue);
-
-  AttrDef* AddRef() {
-    ++uses_;
-    return this;
-  }
-  void Release() {
-    if (--uses_ == 0) delete this;
-  }
-  uint32_t UseCount() const { return uses_; }
+  AttrDef(CountedRef<Atom> name, int declaredValue, int defaultKind, int flags,
+          std::unique_ptr<NameList> group, CountedRef<Atom> defaultValue);
 
   // Declared value IDREF or IDREFS, without flag 0x40.
   static bool IsIdRef(const AttrDef* def);
   // A new definition with the same name, values, flags, an equal token group and default.
-  static AttrDef* Copy(const AttrDef* def);
+  static CountedRef<AttrDef> Copy(const AttrDef* def);
 
-  Atom* Name() const { return name_; }
+  Atom* Name() const { return name_.Get(); }
   const char* NameText() const;
   int DeclaredValue() const { return declaredValue_; }
   int DefaultKind() const { return defaultKind_; }
   int Flags() const { return flags_; }
   void SetFlags(int flags) { flags_ = static_cast<uint8_t>(flags); }
   uint8_t& Specified() { return specified_; }
-  NameList* Group() const { return group_; }
-  Atom* DefaultValue() const { return defaultValue_; }
+  NameList* Group() const { return group_.get(); }
+  Atom* DefaultValue() const { return defaultValue_.Get(); }
   AttrDef* NextDef() const { return static_cast<AttrDef*>(Next()); }
 
  private:
+  friend class RefCounted<AttrDef>;
   ~AttrDef() override;
 
-  uint32_t uses_ = 1;
-  Atom* name_;
+  CountedRef<Atom> name_;
   uint8_t declaredValue_;
   uint8_t defaultKind_;
   uint8_t flags_;
   uint8_t specified_ = 0;
-  NameList* group_;
-  Atom* defaultValue_;
+  std::unique_ptr<NameList> group_;
+  CountedRef<Atom> defaultValue_;
 };
 
 // The definitions of one attribute name in a DTD, most recently defined first. Holds the first
@@ -81,39 +75,31 @@ class AttrGroup : public HashRecord {
   const char* KeyText() const override;
   size_t KeyLength() const override;
 
-  Atom* Name() const { return name_; }
+  Atom* Name() const { return name_.Get(); }
   AttrDef* FirstDef() const { return static_cast<AttrDef*>(defs_.First()); }
-  // Puts the definition (its first use) at the front.
-  void Push(AttrDef* def) { defs_.Push(def); }
+  // Puts the definition at the front; the group holds its use.
+  void Push(CountedRef<AttrDef> def) { defs_.Push(def.Detach()); }
 
  private:
-  SList defs_;
-  Atom* name_;
+  SList defs_;  // each holds a use
+  CountedRef<Atom> name_;
 };
 
-// A counted, shared list of definitions, each holding one use.
-class AttrDefList {
+// A counted, shared list of definitions, holding one use of each.
+class AttrDefList : public RefCounted<AttrDefList> {
  public:
-  // Use count 1; one more use of each definition.
-  static AttrDefList* Create(AttrDef* const* defs, size_t count);
-  AttrDefList* AddRef() {
-    ++uses_;
-    return this;
-  }
-  // At the last use every definition is released and the list freed.
-  void Release();
+  static CountedRef<AttrDefList> Create(AttrDef* const* defs, size_t count);
 
   size_t Count() const { return defs_.size(); }
   AttrDef* At(size_t i) const { return defs_[i]; }
   const std::vector<AttrDef*>& Defs() const { return defs_; }
-  uint32_t UseCount() const { return uses_; }
 
  private:
+  friend class RefCounted<AttrDefList>;
   AttrDefList() = default;
-  ~AttrDefList() = default;
+  ~AttrDefList();
 
-  uint32_t uses_ = 1;
-  std::vector<AttrDef*> defs_;
+  std::vector<AttrDef*> defs_;  // each holds a use
 };
 
 }  // namespace vm

@@ -15,7 +15,7 @@ namespace vm {
 
 namespace {
 
-size_t SizeOf(const AttrDefList* list) { return list ? list->Count() : 0; }
+size_t SizeOf(const CountedRef<AttrDefList>& list) { return list ? list->Count() : 0; }
 
 // The definitions of `from` whose names `list0` lacks, at most `room` of them.
 std::vector<AttrDef*> NewNames(const AttrDefList* list0, const AttrDefList* from, size_t room) {
@@ -36,7 +36,7 @@ size_t AttrDefSet::Count() const {
 }
 
 AttrDef* AttrDefSet::GetAt(size_t i) const {
-  for (const AttrDefList* list : lists) {
+  for (const CountedRef<AttrDefList>& list : lists) {
     size_t size = SizeOf(list);
     if (i < size) return list->At(i);
     i -= size;
@@ -46,7 +46,7 @@ AttrDef* AttrDefSet::GetAt(size_t i) const {
 
 template <typename Match>
 AttrDef* AttrDefSet::Search(Match match) const {
-  for (const AttrDefList* list : lists) {
+  for (const CountedRef<AttrDefList>& list : lists) {
     for (size_t i = SizeOf(list); i-- > 0;) {
       if (match(list->At(i))) return list->At(i);
     }
@@ -80,22 +80,21 @@ AttrDef* AttrDefSet::FindByToken(const char* name) const {
 
 void AttrDefSet::MergeDeclared(AttrDefSet& set, AttrDefList* list) {
   if (!set.lists[0]) {
-    set.lists[0] = list->AddRef();
+    set.lists[0] = CountedRef<AttrDefList>::Share(list);
     return;
   }
-  AttrDefList* old = set.lists[0];
+  const AttrDefList* old = set.lists[0].Get();
   size_t room = old->Count() < kMaxDefs ? kMaxDefs - old->Count() : 0;
   std::vector<AttrDef*> added = NewNames(old, list, room);
   if (added.empty()) return;
   std::vector<AttrDef*> all = old->Defs();
   all.insert(all.end(), added.begin(), added.end());
   set.lists[0] = AttrDefList::Create(all.data(), all.size());
-  old->Release();
 }
 
 void AttrDefSet::MergeShared(AttrDefSet& set, AttrDefList* list) {
   if (set.lists[1]) return;
-  AttrDefList* list0 = set.lists[0];
+  const AttrDefList* list0 = set.lists[0].Get();
   if (list0 && list0->Count() > 0) {
     size_t room = list0->Count() < kMaxDefs ? kMaxDefs - list0->Count() : 0;
     std::vector<AttrDef*> picked = NewNames(list0, list, room);
@@ -105,32 +104,23 @@ void AttrDefSet::MergeShared(AttrDefSet& set, AttrDefList* list) {
       return;
     }
   }
-  set.lists[1] = list->AddRef();
+  set.lists[1] = CountedRef<AttrDefList>::Share(list);
 }
 
 AttrDef* AttrDefSet::AddUndeclared(AttrDefSet& set, const char* name, Dtd& dtd) {
   if (set.Count() >= kMaxDefs) return nullptr;
-  Atom* atom = Atom::Intern(EngineNameTable(), name);
-  AttrDef* def = dtd.DefineAttr(atom, kReservedCdata, kReservedImplied, 0, nullptr, nullptr);
-  AttrDefList* old = set.lists[2];
+  AttrDef* def = dtd.DefineAttr(Atom::Intern(EngineNameTable(), name), kReservedCdata,
+                                kReservedImplied, 0, nullptr, nullptr);
   std::vector<AttrDef*> all;
-  if (old) all = old->Defs();
+  if (set.lists[2]) all = set.lists[2]->Defs();
   all.push_back(def);
   set.lists[2] = AttrDefList::Create(all.data(), all.size());
-  if (old) old->Release();
   return def;
 }
 
 void AttrDefSet::ShareFrom(AttrDefSet& set, const AttrDefSet& other) {
   for (int i = 0; i < kLists; ++i) {
-    if (!set.lists[i] && other.lists[i]) set.lists[i] = other.lists[i]->AddRef();
-  }
-}
-
-void AttrDefSet::Release(AttrDefSet& set) {
-  for (AttrDefList*& list : set.lists) {
-    if (list) list->Release();
-    list = nullptr;
+    if (!set.lists[i]) set.lists[i] = other.lists[i];
   }
 }
 

@@ -3,6 +3,8 @@
 
 #include <cstddef>
 
+#include "core/CountedRef.h"
+#include "sgml/model/AttrDef.h"
 #include "sgml/model/AttrValue.h"
 
 namespace vm {
@@ -20,7 +22,7 @@ class AttrDefSet {
   static constexpr size_t kMaxDefs = 100;
   static constexpr int kLists = 3;
 
-  AttrDefList* lists[kLists] = {nullptr, nullptr, nullptr};
+  CountedRef<AttrDefList> lists[kLists];
 
   size_t Count() const;
   // The i-th definition across lists 0, 1, 2; none past the end.
@@ -41,7 +43,6 @@ class AttrDefSet {
   static AttrDef* AddUndeclared(AttrDefSet& set, const char* name, Dtd& dtd);
   // Each empty slot takes the other set's list in the same slot, with one more use.
   static void ShareFrom(AttrDefSet& set, const AttrDefSet& other);
-  static void Release(AttrDefSet& set);
 
  private:
   template <typename Match>

@@ -10,15 +10,14 @@
 
 namespace vm {
 
-AttrValue::AttrValue(AttrDef* def, Atom* value) : def_(def->AddRef()), value_(value->AddRef()) {}
+AttrValue::AttrValue(AttrDef* def, Atom* value)
+    : def_(CountedRef<AttrDef>::Share(def)), value_(CountedRef<Atom>::Share(value)) {}
 
 AttrValue::AttrValue(AttrDef* def, std::string_view value)
-    : def_(def->AddRef()), value_(Atom::Intern(EngineNameTable(), value.data(), value.size())) {}
+    : def_(CountedRef<AttrDef>::Share(def)),
+      value_(Atom::Intern(EngineNameTable(), value.data(), value.size())) {}
 
-AttrValue::~AttrValue() {
-  def_->Release();
-  value_->Release();
-}
+AttrValue::~AttrValue() = default;
 
 const char* AttrValue::NameText() const { return def_->NameText(); }
 const char* AttrValue::ValueText() const { return value_->Text(); }

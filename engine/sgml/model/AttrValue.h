@@ -3,6 +3,8 @@
 
 #include <string_view>
 
+#include "core/CountedRef.h"
+
 namespace vm {
 
 class Arena;
@@ -21,14 +23,14 @@ class AttrValue {
   AttrValue& operator=(const AttrValue&) = delete;
   ~AttrValue();
 
-  AttrDef* Def() const { return def_; }
-  Atom* Value() const { return value_; }
+  AttrDef* Def() const { return def_.Get(); }
+  Atom* Value() const { return value_.Get(); }
   const char* NameText() const;
   const char* ValueText() const;
 
  private:
-  AttrDef* def_;
-  Atom* value_;
+  CountedRef<AttrDef> def_;
+  CountedRef<Atom> value_;
 };
 
 // A value made in a document's arena (a node's values, the copies of a merge): only its

@@ -14,22 +14,8 @@ ContentToken::ContentToken(char occurrence) {
   }
 }
 
-ContentModel::ContentModel(ContentToken* root) : root_(root) {}
+ContentModel::ContentModel(std::unique_ptr<ContentToken> root) : root_(std::move(root)) {}
 
-ContentModel::~ContentModel() {
-  delete root_;
-  delete exclusions_;
-  delete inclusions_;
-}
-
-void ContentModel::SetExclusions(NameList* names) {
-  delete exclusions_;
-  exclusions_ = names;
-}
-
-void ContentModel::SetInclusions(NameList* names) {
-  delete inclusions_;
-  inclusions_ = names;
-}
+ContentModel::~ContentModel() = default;
 
 }  // namespace vm

@@ -3,6 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+
+#include "core/RefCounted.h"
+#include "sgml/model/NameList.h"
 
 namespace vm {
 
@@ -31,36 +35,25 @@ class ContentToken {
 };
 
 // Counted; the last release deletes the root token and both name lists.
-class ContentModel {
+class ContentModel : public RefCounted<ContentModel> {
  public:
-  // Takes over the token (none for a model group the parser keeps elsewhere).
-  explicit ContentModel(ContentToken* root);
-  ContentModel(const ContentModel&) = delete;
-  ContentModel& operator=(const ContentModel&) = delete;
+  // The token is none for a model group the parser keeps elsewhere.
+  explicit ContentModel(std::unique_ptr<ContentToken> root);
 
-  ContentModel* AddRef() {
-    ++uses_;
-    return this;
-  }
-  void Release() {
-    if (--uses_ == 0) delete this;
-  }
-  uint32_t UseCount() const { return uses_; }
-
-  ContentToken* Root() const { return root_; }
-  NameList* Exclusions() const { return exclusions_; }
-  NameList* Inclusions() const { return inclusions_; }
-  // Takes over the list; a previous one is deleted.
-  void SetExclusions(NameList* names);
-  void SetInclusions(NameList* names);
+  ContentToken* Root() const { return root_.get(); }
+  NameList* Exclusions() const { return exclusions_.get(); }
+  NameList* Inclusions() const { return inclusions_.get(); }
+  // A previous list is deleted.
+  void SetExclusions(std::unique_ptr<NameList> names) { exclusions_ = std::move(names); }
+  void SetInclusions(std::unique_ptr<NameList> names) { inclusions_ = std::move(names); }
 
  private:
+  friend class RefCounted<ContentModel>;
   ~ContentModel();
 
-  uint32_t uses_ = 1;
-  ContentToken* root_;
-  NameList* exclusions_ = nullptr;
-  NameList* inclusions_ = nullptr;
+  std::unique_ptr<ContentToken> root_;
+  std::unique_ptr<NameList> exclusions_;
+  std::unique_ptr<NameList> inclusions_;
 };
 
 }  // namespace vm

@@ -8,46 +8,38 @@
 
 namespace vm {
 
-Dtd::Dtd() : attrGroups_(kAttrGroupBuckets, true) {}
+Dtd::Dtd() : attrGroups_(kAttrGroupBuckets) {}
 
 // Then the members go in reverse: parameter entities, notations, attribute groups, element
 // types. Nothing they hold reaches the identifier, so it may go first.
 Dtd::~Dtd() { SetId(nullptr); }
 
-void Dtd::SetId(ExtId* id) {
-  if (id) id->AddRef();
-  if (id_) id_->Release();
-  id_ = id;
-}
+void Dtd::SetId(ExtId* id) { id_ = CountedRef<ExtId>::Share(id); }
 
-AttrGroup* Dtd::FirstAttrGroup() { return static_cast<AttrGroup*>(attrGroups_.First()); }
-AttrGroup* Dtd::NextAttrGroup() { return static_cast<AttrGroup*>(attrGroups_.Next()); }
 
 AttrGroup* Dtd::FindAttrGroup(const Atom* name) const {
   return static_cast<AttrGroup*>(attrGroups_.Find(name->Text(), name->Length()));
 }
 
-AttrDef* Dtd::DefineAttr(Atom* name, int declaredValue, int defaultKind, int flags,
-                         NameList* group, Atom* defaultValue) {
-  AttrGroup* attrGroup = FindAttrGroup(name);
+AttrDef* Dtd::DefineAttr(CountedRef<Atom> name, int declaredValue, int defaultKind, int flags,
+                         std::unique_ptr<NameList> group, CountedRef<Atom> defaultValue) {
+  AttrGroup* attrGroup = FindAttrGroup(name.Get());
   if (!attrGroup) {
-    attrGroup = new AttrGroup(name);
-    attrGroups_.Insert(attrGroup, false);
+    attrGroup = new AttrGroup(name.Get());
+    attrGroups_.Insert(attrGroup);
   }
   for (AttrDef* def = attrGroup->FirstDef(); def; def = def->NextDef()) {
-    if (def->DeclaredValue() != declaredValue || def->DefaultKind() != defaultKind ||
-        def->Flags() != flags || def->DefaultValue() != defaultValue ||
-        !NameList::Equals(def->Group(), group)) {
-      continue;
+    if (def->DeclaredValue() == declaredValue && def->DefaultKind() == defaultKind &&
+        def->Flags() == flags && def->DefaultValue() == defaultValue.Get() &&
+        NameList::Equals(def->Group(), group.get())) {
+      return def;
     }
-    name->Release();
-    if (defaultValue) defaultValue->Release();
-    delete group;
-    return def;
   }
-  auto* def = new AttrDef(name, declaredValue, defaultKind, flags, group, defaultValue);
-  attrGroup->Push(def);
-  return def;
+  auto def = MakeCounted<AttrDef>(std::move(name), declaredValue, defaultKind, flags,
+                                  std::move(group), std::move(defaultValue));
+  AttrDef* kept = def.Get();
+  attrGroup->Push(std::move(def));
+  return kept;
 }
 
 }  // namespace vm

@@ -3,8 +3,13 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
+#include "core/ChainedWalk.h"
+#include "core/CountedRef.h"
 #include "core/HashTable.h"
+#include "core/RefCounted.h"
+#include "sgml/model/AttrDef.h"
 #include "sgml/model/ElementType.h"
 #include "sgml/model/EntityTable.h"
 #include "sgml/model/Notation.h"
@@ -13,55 +18,47 @@ namespace vm {
 
 class AttrDef;
 class ExtId;
-class AttrGroup;
 class NameList;
 
 // What the markup declarations of one document type define. General entities live in the
-// document, not here. Counted (1 at creation); element types, definitions and notations it made
-// live on while documents or snapshots use them. The virtual lookups are what a snapshot's DTD
-// replaces: it looks in its own tables, then in the snapshot's.
-class Dtd {
+// document, not here. Counted; element types, definitions and notations it made live on while
+// documents or snapshots use them. The virtual lookups are what a snapshot's DTD replaces: it
+// looks in its own tables, then in the snapshot's.
+class Dtd : public RefCounted<Dtd> {
  public:
   static constexpr int kAttrGroupBuckets = 128;
 
   Dtd();
-  Dtd(const Dtd&) = delete;
-  Dtd& operator=(const Dtd&) = delete;
+  // Public: a DTD that nothing shares may live on the stack.
   virtual ~Dtd();
 
-  Dtd* AddRef() {
-    ++uses_;
-    return this;
-  }
-  void Release() {
-    if (--uses_ == 0) delete this;
-  }
-  uint32_t UseCount() const { return uses_; }
+  // The walks: each keeps its place in the DTD, one walk of each kind at a time. A snapshot's
+  // DTD goes on from its own tables to the snapshot's (Chained).
+  ElementType* FirstElemType() { return First<ElementType>(kElemTypeWalk, elemTypes_); }
+  ElementType* NextElemType() { return static_cast<ElementType*>(walks_[kElemTypeWalk].Next()); }
+  AttrGroup* FirstAttrGroup() { return First<AttrGroup>(kAttrGroupWalk, attrGroups_); }
+  AttrGroup* NextAttrGroup() { return static_cast<AttrGroup*>(walks_[kAttrGroupWalk].Next()); }
+  Notation* FirstNotation() { return First<Notation>(kNotationWalk, notations_); }
+  Notation* NextNotation() { return static_cast<Notation*>(walks_[kNotationWalk].Next()); }
+  Entity* FirstEntity() { return First<Entity>(kEntityWalk, entities_); }
+  Entity* NextEntity() { return static_cast<Entity*>(walks_[kEntityWalk].Next()); }
 
-  // Each iteration keeps its cursor in its table: one per table at a time.
-  virtual ElementType* FirstElemType() { return elemTypes_.First(); }
-  virtual ElementType* NextElemType() { return elemTypes_.Next(); }
   virtual ElementType* FindElemType(const char* name) {
     return elemTypes_.Find(name, std::strlen(name));
   }
-  virtual AttrGroup* FirstAttrGroup();
-  virtual AttrGroup* NextAttrGroup();
-  virtual Notation* FirstNotation() { return notations_.First(); }
-  virtual Notation* NextNotation() { return notations_.Next(); }
   virtual Notation* FindNotation(const char* name) { return notations_.Find(name); }
-  virtual Entity* FirstEntity() { return entities_.First(); }
-  virtual Entity* NextEntity() { return entities_.Next(); }
   // Parameter entity with the "#DEFAULT" fallback.
   virtual Entity* FindEntity(const char* name) { return entities_.Find(name); }
   virtual Entity* FindEntityExact(const char* name) { return entities_.FindExact(name); }
 
   // The shared definition equal to this declaration, else a new one at the front of the name's
-  // group. Takes over the caller's uses of name and defaultValue and the group; when an equal
-  // definition exists they are disposed of and it is answered without a new use.
-  AttrDef* DefineAttr(Atom* name, int declaredValue, int defaultKind, int flags, NameList* group,
-                      Atom* defaultValue);
-  // Takes over the caller's use; the first notation of a name stays. Answers the one kept.
-  Notation* AddNotation(Notation* notation) { return notations_.Add(notation); }
+  // group. The group holds the definition's use: the answer borrows it.
+  AttrDef* DefineAttr(CountedRef<Atom> name, int declaredValue, int defaultKind, int flags,
+                      std::unique_ptr<NameList> group, CountedRef<Atom> defaultValue);
+  // The first notation of a name stays. Answers the one kept.
+  Notation* AddNotation(CountedRef<Notation> notation) {
+    return notations_.Add(std::move(notation));
+  }
   // Parameter entities; the first definition of a name stays.
   Entity* AddEntity(Entity* entity) { return entities_.Add(entity); }
   // The group of a name, or none.
@@ -69,20 +66,30 @@ class Dtd {
 
   // The DTD's external identifier: takes a use; a previous one is released.
   void SetId(ExtId* id);
-  ExtId* Id() const { return id_; }
+  ExtId* Id() const { return id_.Get(); }
 
   ElemTypeTable& ElemTypes() { return elemTypes_; }
-  HashTable& AttrGroups() { return attrGroups_; }
+  OwningHashTable& AttrGroups() { return attrGroups_; }
   NotationHashTable& Notations() { return notations_; }
   EntityTable& ParamEntities() { return entities_; }
 
+ protected:
+  enum Walk { kElemTypeWalk, kAttrGroupWalk, kNotationWalk, kEntityWalk, kWalks };
+  // The table a walk goes on to after the DTD's own; none.
+  virtual const HashTable* Chained(Walk) const { return nullptr; }
+
  private:
-  uint32_t uses_ = 1;
+  template <typename T>
+  T* First(Walk walk, const HashTable& own) {
+    return static_cast<T*>(walks_[walk].First(own, Chained(walk)));
+  }
+
+  ChainedWalk walks_[kWalks];
   ElemTypeTable elemTypes_;
-  HashTable attrGroups_;
+  OwningHashTable attrGroups_;
   NotationHashTable notations_;
   EntityTable entities_;
-  ExtId* id_ = nullptr;
+  CountedRef<ExtId> id_;
 };
 
 }  // namespace vm

@@ -4,7 +4,9 @@
 
 #include <cstdint>
 
+#include "core/CountedRef.h"
 #include "core/HashTable.h"
+#include "core/RefCounted.h"
 #include "sgml/model/Dtd.h"
 #include "sgml/model/ElementType.h"
 #include "sgml/model/EntityTable.h"
@@ -16,21 +18,10 @@ namespace vm {
 
 // The copies live here; element types share their attribute lists and content models with the
 // types they were copied from, so the DTD and document may go away.
-class DtdSnapshot {
+class DtdSnapshot : public RefCounted<DtdSnapshot> {
  public:
   // Takes a use of the identifier (or none) and of the DTD's identifier.
   DtdSnapshot(ExtId* id, Dtd& dtd, SgmlDoc& doc);
-  DtdSnapshot(const DtdSnapshot&) = delete;
-  DtdSnapshot& operator=(const DtdSnapshot&) = delete;
-
-  DtdSnapshot* AddRef() {
-    ++uses_;
-    return this;
-  }
-  void Release() {
-    if (--uses_ == 0) delete this;
-  }
-  uint32_t UseCount() const { return uses_; }
 
   // Clears the used-in-this-parse byte of every type before a new document is parsed.
   void ResetElemFlags();
@@ -40,10 +31,10 @@ class DtdSnapshot {
   Entity* FindParamEntity(const char* name) { return paramEntities_.Find(name); }
   Entity* FindGenEntity(const char* name) { return genEntities_.Find(name); }
 
-  ExtId* Id() const { return id_; }
-  ExtId* DtdId() const { return dtdId_; }
+  ExtId* Id() const { return id_.Get(); }
+  ExtId* DtdId() const { return dtdId_.Get(); }
   ElemTypeTable& ElemTypes() { return elemTypes_; }
-  HashTable& AttrGroups() { return attrGroups_; }
+  OwningHashTable& AttrGroups() { return attrGroups_; }
   NotationHashTable& Notations() { return notations_; }
   EntityTable& ParamEntities() { return paramEntities_; }
   EntityTable& GenEntities() { return genEntities_; }
@@ -51,13 +42,13 @@ class DtdSnapshot {
   const StyleSpecList& StyleSpecs() const { return styleSpecs_; }
 
  private:
+  friend class RefCounted<DtdSnapshot>;
   ~DtdSnapshot();
 
-  uint32_t uses_ = 1;
-  ExtId* id_;
-  ExtId* dtdId_;
+  CountedRef<ExtId> id_;
+  CountedRef<ExtId> dtdId_;
   ElemTypeTable elemTypes_;
-  HashTable attrGroups_;
+  OwningHashTable attrGroups_;
   NotationHashTable notations_;
   EntityTable paramEntities_;
   EntityTable genEntities_;
@@ -66,32 +57,24 @@ class DtdSnapshot {
 };
 
 // The DTD of a document parsed against a snapshot: its own tables first, then the snapshot's.
-// Each iteration runs over the own table, then the snapshot's.
+// Each walk runs over the own table, then the snapshot's.
 class SnapshotDtd : public Dtd {
  public:
   explicit SnapshotDtd(DtdSnapshot* snapshot);
   ~SnapshotDtd() override;
 
-  ElementType* FirstElemType() override;
-  ElementType* NextElemType() override;
   ElementType* FindElemType(const char* name) override;
-  AttrGroup* FirstAttrGroup() override;
-  AttrGroup* NextAttrGroup() override;
-  Notation* FirstNotation() override;
-  Notation* NextNotation() override;
   Notation* FindNotation(const char* name) override;
-  Entity* FirstEntity() override;
-  Entity* NextEntity() override;
   // Own exactly, then the snapshot's (with its "#DEFAULT"), then own "#DEFAULT".
   Entity* FindEntity(const char* name) override;
 
-  DtdSnapshot* Snapshot() const { return snapshot_; }
+  DtdSnapshot* Snapshot() const { return snapshot_.Get(); }
+
+ protected:
+  const HashTable* Chained(Walk walk) const override;
 
  private:
-  enum Phase : uint8_t { kEntities = 0x01, kElemTypes = 0x02, kNotations = 0x04, kGroups = 0x08 };
-
-  DtdSnapshot* snapshot_;
-  uint8_t phase_ = 0;
+  CountedRef<DtdSnapshot> snapshot_;
 };
 
 // A document parsed against a snapshot: its general entities first, then the snapshot's.
@@ -103,14 +86,14 @@ class SnapshotDoc : public SgmlDoc {
   ~SnapshotDoc() override;
 
   vm::Entity* FindEntity(const char* name) override;
-  vm::Entity* FirstEntity() override;
-  vm::Entity* NextEntity() override;
 
-  DtdSnapshot* Snapshot() const { return snapshot_; }
+  DtdSnapshot* Snapshot() const { return snapshot_.Get(); }
+
+ protected:
+  const HashTable* ChainedEntities() const override;
 
  private:
-  DtdSnapshot* snapshot_;
-  uint8_t phase_ = 0;
+  CountedRef<DtdSnapshot> snapshot_;
 };
 
 }  // namespace vm

@@ -84,7 +84,7 @@ void ElemNode::CollectIdRefs(NameList& list) const {
     }
   }
   const AttrDefSet& set = type_->Attrs();
-  for (const AttrDefList* defs : set.lists) {
+  for (const CountedRef<AttrDefList>& defs : set.lists) {
     for (size_t i = defs ? defs->Count() : 0; i-- > 0;) {
       const AttrDef* def = defs->At(i);
       if (!AttrDef::IsIdRef(def) || !def->DefaultValue()) continue;
@@ -232,7 +232,7 @@ void IdElemNode::CopyIdInto(IdElemNode* copy, SgmlDoc& target) const {
       if ((*v)->ValueText() == idText_) copy->SetIdText((*v)->ValueText());
     }
   }
-  if (HashTable* index = target.IdIndex()) index->Insert(&copy->Key(), false);
+  if (HashTable* index = target.IdIndex()) index->Insert(&copy->Key());
 }
 
 ElemNode* IdElemNode::CloneNode(SgmlDoc& target, int64_t offset) const {

@@ -10,28 +10,24 @@ namespace vm {
 
 ElementType::ElementType(const char* name) : name_(Atom::Intern(EngineNameTable(), name)) {}
 
-ElementType::ElementType(Atom* name) : name_(name->AddRef()) {}
+ElementType::ElementType(Atom* name) : name_(CountedRef<Atom>::Share(name)) {}
 
-ElementType::~ElementType() {
-  name_->Release();
-  if (model_) model_->Release();
-  AttrDefSet::Release(attrs_);
-}
+ElementType::~ElementType() = default;
 
 ElementType* ElementType::FindOrCreate(HashTable& table, Atom* name) {
   if (HashRecord* found = table.Find(name->Text(), name->Length())) {
     return static_cast<ElementType*>(found);
   }
   auto* type = new ElementType(name);
-  table.Insert(type, false);
+  table.Insert(type);
   return type;
 }
 
-ElementType* ElementType::Copy(const ElementType* type) {
-  auto* copy = new ElementType(type->name_);
+CountedRef<ElementType> ElementType::Copy(const ElementType* type) {
+  CountedRef<ElementType> copy = MakeCounted<ElementType>(type->name_.Get());
   copy->flags_ = type->flags_;
   AttrDefSet::ShareFrom(copy->attrs_, type->attrs_);
-  if (type->model_) copy->model_ = type->model_->AddRef();
+  copy->model_ = type->model_;
   return copy;
 }
 
@@ -39,10 +35,7 @@ const char* ElementType::KeyText() const { return name_->Text(); }
 size_t ElementType::KeyLength() const { return name_->Length(); }
 const char* ElementType::NameText() const { return name_->Text(); }
 
-void ElementType::SetModel(ContentModel* model) {
-  if (model_) model_->Release();
-  model_ = model;
-}
+void ElementType::SetModel(CountedRef<ContentModel> model) { model_ = std::move(model); }
 
 ElemTypeTable::~ElemTypeTable() {
   // Each type leaves the table before its release, which may delete it.

@@ -4,7 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/CountedRef.h"
 #include "core/HashTable.h"
+#include "core/RefCounted.h"
 #include "sgml/model/AttrDefSet.h"
 
 namespace vm {
@@ -27,7 +29,7 @@ enum ElemTypeFlag : uint8_t {
 // One element name with its declaration. Counted (32-bit): the table that made it holds the
 // first use and every element node one more; the last release deletes it, so a type outlives
 // its DTD while documents use it.
-class ElementType : public HashRecord {
+class ElementType : public HashRecord, public RefCounted<ElementType> {
  public:
   // Interns the name.
   explicit ElementType(const char* name);
@@ -37,25 +39,16 @@ class ElementType : public HashRecord {
   // The table's type of that name, else a new one inserted there (the table holds its use).
   static ElementType* FindOrCreate(HashTable& table, Atom* name);
   // A new type of the same name and flags, sharing the attribute lists and content model.
-  static ElementType* Copy(const ElementType* type);
-
-  ElementType* AddRef() {
-    ++uses_;
-    return this;
-  }
-  void Release() {
-    if (--uses_ == 0) delete this;
-  }
-  uint32_t UseCount() const { return uses_; }
+  static CountedRef<ElementType> Copy(const ElementType* type);
 
   const char* KeyText() const override;
   size_t KeyLength() const override;
 
-  Atom* Name() const { return name_; }
+  Atom* Name() const { return name_.Get(); }
   const char* NameText() const;
-  ContentModel* Model() const { return model_; }
-  // Takes over the caller's use of the model; the previous one is released.
-  void SetModel(ContentModel* model);
+  ContentModel* Model() const { return model_.Get(); }
+  // The previous model is released.
+  void SetModel(CountedRef<ContentModel> model);
   AttrDefSet& Attrs() { return attrs_; }
   const AttrDefSet& Attrs() const { return attrs_; }
   uint8_t Flags() const { return flags_; }
@@ -66,11 +59,11 @@ class ElementType : public HashRecord {
   void SetUserSlot(void* user) { user_ = user; }
 
  private:
+  friend class RefCounted<ElementType>;
   ~ElementType() override;
 
-  uint32_t uses_ = 1;
-  Atom* name_;
-  ContentModel* model_ = nullptr;
+  CountedRef<Atom> name_;
+  CountedRef<ContentModel> model_;
   AttrDefSet attrs_;
   uint8_t flags_ = 0;
   uint8_t used_ = 0;
@@ -83,14 +76,13 @@ class ElemTypeTable : public HashTable {
  public:
   static constexpr int kBuckets = 128;
 
-  ElemTypeTable() : HashTable(kBuckets, false) {}
+  ElemTypeTable() : HashTable(kBuckets) {}
   ~ElemTypeTable() override;
 
   ElementType* Find(const char* name, size_t length) const {
     return static_cast<ElementType*>(HashTable::Find(name, length));
   }
-  ElementType* First() { return static_cast<ElementType*>(HashTable::First()); }
-  ElementType* Next() { return static_cast<ElementType*>(HashTable::Next()); }
+  Range<ElementType> Types() const { return Records<ElementType>(); }
 };
 
 }  // namespace vm

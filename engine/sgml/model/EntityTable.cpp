@@ -19,7 +19,7 @@ Entity* EntityTable::Add(Entity* entity) {
     if (first != entity) entity->Dispose();
     return first;
   }
-  Insert(entity, false);
+  Insert(entity);
   return entity;
 }
 
@@ -33,7 +33,7 @@ Entity* EntityFromDefault(EntityTable& table, const char* name) {
   if (!fallback) return nullptr;
   if (!fallback->GetExtId() && !fallback->GetText()) return nullptr;
   Entity* made = fallback->CloneAs(name);
-  table.Insert(made, false);
+  table.Insert(made);
   return made;
 }
 

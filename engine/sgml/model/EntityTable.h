@@ -16,7 +16,7 @@ class EntityTable : public HashTable {
   static constexpr int kBuckets = 128;
   static constexpr const char* kDefaultName = "#DEFAULT";
 
-  EntityTable() : HashTable(kBuckets, false) {}
+  EntityTable() : HashTable(kBuckets) {}
   ~EntityTable() override;
 
   // Inserts the entity; when the name is taken the first stays and this one is disposed of.
@@ -27,8 +27,7 @@ class EntityTable : public HashTable {
   }
   // FindExact, else a copy of "#DEFAULT" under the name, inserted so the next lookup finds it.
   Entity* Find(const char* name);
-  Entity* First() { return static_cast<Entity*>(HashTable::First()); }
-  Entity* Next() { return static_cast<Entity*>(HashTable::Next()); }
+  Range<Entity> Entities() const { return Records<Entity>(); }
   // Disposes of every entry.
   void DisposeAll();
 };

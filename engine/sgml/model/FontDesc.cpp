@@ -7,28 +7,20 @@
 namespace vm {
 namespace {
 
-void Replace(Atom*& field, Atom* name) {
-  if (field) field->Release();
-  field = name;
-}
-
-Atom* InternOrNone(const char* text) {
+CountedRef<Atom> InternOrNone(const char* text) {
   return text ? Atom::Intern(EngineNameTable(), text) : nullptr;
 }
 
 }  // namespace
 
-FontDesc::~FontDesc() {
-  Replace(fontFamily_, nullptr);
-  Replace(fontColor_, nullptr);
-}
+FontDesc::~FontDesc() = default;
 
-void FontDesc::SetFontFamily(const char* family) { Replace(fontFamily_, InternOrNone(family)); }
+void FontDesc::SetFontFamily(const char* family) { fontFamily_ = InternOrNone(family); }
 
-void FontDesc::SetFontColor(const char* color) { Replace(fontColor_, InternOrNone(color)); }
+void FontDesc::SetFontColor(const char* color) { fontColor_ = InternOrNone(color); }
 
-void FontDesc::SetFontFamily(Atom* family) { Replace(fontFamily_, family); }
+void FontDesc::SetFontFamily(CountedRef<Atom> family) { fontFamily_ = std::move(family); }
 
-void FontDesc::SetFontColor(Atom* color) { Replace(fontColor_, color); }
+void FontDesc::SetFontColor(CountedRef<Atom> color) { fontColor_ = std::move(color); }
 
 }  // namespace vm

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "core/CountedRef.h"
 
 namespace vm {
 
@@ -33,9 +34,9 @@ class FontDesc {
   // Intern the text (none for a null text) and release the previous name.
   void SetFontFamily(const char* family);
   void SetFontColor(const char* color);
-  // Twins that take an atom already carrying a use (or none).
-  void SetFontFamily(Atom* family);
-  void SetFontColor(Atom* color);
+  // Twins for an atom already interned (or none).
+  void SetFontFamily(CountedRef<Atom> family);
+  void SetFontColor(CountedRef<Atom> color);
   void SetFontScale(int16_t scale) { fontScale_ = scale; }
   void SetFontSize(uint8_t size) { fontSize_ = size; }
   // The value already shifted into place (kSlantRoman..kSlantEmphas, kWeightMedium or
@@ -43,8 +44,8 @@ class FontDesc {
   void SetFontSlant(uint8_t slant) { SetBits(kSlantMask, slant); }
   void SetFontWeight(uint8_t weight) { SetBits(kWeightMask, weight); }
 
-  Atom* FontFamily() const { return fontFamily_; }
-  Atom* FontColor() const { return fontColor_; }
+  Atom* FontFamily() const { return fontFamily_.Get(); }
+  Atom* FontColor() const { return fontColor_.Get(); }
   int16_t FontScale() const { return fontScale_; }
   uint8_t FontSize() const { return fontSize_; }
   uint8_t FontBits() const { return fontBits_; }
@@ -56,8 +57,8 @@ class FontDesc {
     fontBits_ = static_cast<uint8_t>(value | (fontBits_ & ~mask));
   }
 
-  Atom* fontFamily_ = nullptr;
-  Atom* fontColor_ = nullptr;
+  CountedRef<Atom> fontFamily_;
+  CountedRef<Atom> fontColor_;
   int16_t fontScale_ = 0;  // per cent of the inherited size; 0 unset
   uint8_t fontSize_ = 0;   // points; 0 unset
   uint8_t fontBits_ = kDefaultFontBits;

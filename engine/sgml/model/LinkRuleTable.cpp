@@ -14,7 +14,7 @@ namespace vm {
 
 namespace {
 
-Atom* InternName(const char* text) { return Atom::Intern(EngineNameTable(), text); }
+CountedRef<Atom> InternName(const char* text) { return Atom::Intern(EngineNameTable(), text); }
 
 std::optional<std::string> CopyText(const char* text) {
   return text ? std::optional<std::string>(text) : std::nullopt;
@@ -41,13 +41,11 @@ Entry* FindEntry(const HashTable* table, const char* name) {
 
 // The entry of the name, made (with the table) on first use.
 template <typename Entry>
-Entry* EntryFor(std::unique_ptr<HashTable>& table, const char* name) {
-  if (!table) table = std::make_unique<HashTable>(LinkRuleTable::kBuckets, true);
+Entry* EntryFor(std::unique_ptr<OwningHashTable>& table, const char* name) {
+  if (!table) table = std::make_unique<OwningHashTable>(LinkRuleTable::kBuckets);
   if (auto* found = FindEntry<Entry>(table.get(), name)) return found;
-  Atom* atom = InternName(name);
-  auto* entry = new Entry(atom);
-  atom->Release();
-  table->Insert(entry, false);
+  auto* entry = new Entry(InternName(name).Get());
+  table->Insert(entry);
   return entry;
 }
 
@@ -58,9 +56,7 @@ LinkRule::LinkRule(const char* condition, const char* type, const char* value)
       type_(CopyText(type)),
       value_(CopyText(value)) {}
 
-LinkRule::~LinkRule() {
-  if (condition_) condition_->Release();
-}
+LinkRule::~LinkRule() = default;
 
 bool LinkRule::Holds(const ElemNode& element) const {
   return !condition_ || element.GetAttr(condition_->Text()) != nullptr;
@@ -70,17 +66,14 @@ LinkRule* LinkRule::Copy() const {
   return new LinkRule(condition_ ? condition_->Text() : nullptr, TypeText(), ValueText());
 }
 
-NamedLinkEntry::NamedLinkEntry(Atom* name) : name_(name->AddRef()) {}
-NamedLinkEntry::~NamedLinkEntry() { name_->Release(); }
+NamedLinkEntry::NamedLinkEntry(Atom* name) : name_(CountedRef<Atom>::Share(name)) {}
+NamedLinkEntry::~NamedLinkEntry() = default;
 const char* NamedLinkEntry::KeyText() const { return name_->Text(); }
 size_t NamedLinkEntry::KeyLength() const { return name_->Length(); }
 
-AttValueEntry::AttValueEntry(Atom* value) : value_(value->AddRef()) {}
+AttValueEntry::AttValueEntry(Atom* value) : value_(CountedRef<Atom>::Share(value)) {}
 
-AttValueEntry::~AttValueEntry() {
-  rules_.DeleteAll();
-  value_->Release();
-}
+AttValueEntry::~AttValueEntry() { rules_.DeleteAll(); }
 
 LinkRuleTable::LinkRuleTable() = default;
 LinkRuleTable::~LinkRuleTable() = default;
@@ -93,17 +86,16 @@ void LinkRuleTable::AddTagLink(const char* element, const char* condition, const
 void LinkRuleTable::AddAttLink(const char* attribute, const char* attrValue,
                                const char* condition, const char* type, const char* value) {
   AttLinkEntry* entry = EntryFor<AttLinkEntry>(attLinks_, attribute);
-  Atom* valueAtom = InternName(attrValue);
+  CountedRef<Atom> valueAtom = InternName(attrValue);
   AttValueEntry* valueEntry = nullptr;
   for (auto* v = static_cast<AttValueEntry*>(entry->Values().First()); v;
        v = static_cast<AttValueEntry*>(v->Next())) {
-    if (v->Value() == valueAtom) valueEntry = v;
+    if (v->Value() == valueAtom.Get()) valueEntry = v;
   }
   if (!valueEntry) {
-    valueEntry = new AttValueEntry(valueAtom);
+    valueEntry = new AttValueEntry(valueAtom.Get());
     entry->Values().Append(valueEntry);
   }
-  valueAtom->Release();
   valueEntry->Rules().Append(new LinkRule(condition, type, value));
 }
 
@@ -152,15 +144,13 @@ const LinkRule* LinkRuleTable::FindForElem(const ElemNode& element) const {
 
 void LinkRuleTable::CopyFrom(const LinkRuleTable& other) {
   if (other.tagLinks_) {
-    for (HashRecord* r = other.tagLinks_->First(); r; r = other.tagLinks_->Next()) {
-      auto* from = static_cast<TagLinkEntry*>(r);
+    for (TagLinkEntry* from : other.tagLinks_->Records<TagLinkEntry>()) {
       if (HasTagLinks(from->Name()->Text())) continue;
       CopyRules(from->Rules(), EntryFor<TagLinkEntry>(tagLinks_, from->Name()->Text())->Rules());
     }
   }
   if (other.attLinks_) {
-    for (HashRecord* r = other.attLinks_->First(); r; r = other.attLinks_->Next()) {
-      auto* from = static_cast<AttLinkEntry*>(r);
+    for (AttLinkEntry* from : other.attLinks_->Records<AttLinkEntry>()) {
       if (HasAttLinks(from->Name()->Text())) continue;
       AttLinkEntry* to = EntryFor<AttLinkEntry>(attLinks_, from->Name()->Text());
       for (auto* v = static_cast<AttValueEntry*>(from->Values().First()); v;

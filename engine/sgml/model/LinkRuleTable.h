@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "core/CountedRef.h"
 #include "core/HashTable.h"
 #include "core/NodeList.h"
 
@@ -23,7 +24,7 @@ class LinkRule : public ListNode {
   LinkRule(const char* condition, const char* type, const char* value);
   ~LinkRule() override;
 
-  Atom* Condition() const { return condition_; }
+  Atom* Condition() const { return condition_.Get(); }
   const char* TypeText() const { return type_ ? type_->c_str() : nullptr; }
   const char* ValueText() const { return value_ ? value_->c_str() : nullptr; }
   LinkRule* NextRule() const { return static_cast<LinkRule*>(Next()); }
@@ -32,7 +33,7 @@ class LinkRule : public ListNode {
   LinkRule* Copy() const;
 
  private:
-  Atom* condition_;
+  CountedRef<Atom> condition_;
   std::optional<std::string> type_;
   std::optional<std::string> value_;
 };
@@ -44,10 +45,10 @@ class NamedLinkEntry : public HashRecord {
   ~NamedLinkEntry() override;
   const char* KeyText() const override;
   size_t KeyLength() const override;
-  Atom* Name() const { return name_; }
+  Atom* Name() const { return name_.Get(); }
 
  private:
-  Atom* name_;
+  CountedRef<Atom> name_;
 };
 
 class TagLinkEntry : public NamedLinkEntry {
@@ -65,13 +66,13 @@ class AttValueEntry : public ListNode {
  public:
   explicit AttValueEntry(Atom* value);
   ~AttValueEntry() override;
-  Atom* Value() const { return value_; }
+  Atom* Value() const { return value_.Get(); }
   NodeList& Rules() { return rules_; }
   const NodeList& Rules() const { return rules_; }
 
  private:
   NodeList rules_;
-  Atom* value_;
+  CountedRef<Atom> value_;
 };
 
 class AttLinkEntry : public NamedLinkEntry {
@@ -109,12 +110,12 @@ class LinkRuleTable {
   // Adds copies of the other table's entries whose names this table lacks.
   void CopyFrom(const LinkRuleTable& other);
 
-  HashTable* TagLinks() const { return tagLinks_.get(); }
-  HashTable* AttLinks() const { return attLinks_.get(); }
+  OwningHashTable* TagLinks() const { return tagLinks_.get(); }
+  OwningHashTable* AttLinks() const { return attLinks_.get(); }
 
  private:
-  std::unique_ptr<HashTable> tagLinks_;
-  std::unique_ptr<HashTable> attLinks_;
+  std::unique_ptr<OwningHashTable> tagLinks_;
+  std::unique_ptr<OwningHashTable> attLinks_;
 };
 
 }  // namespace vm

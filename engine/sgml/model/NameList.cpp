@@ -9,9 +9,9 @@ namespace vm {
 NameListItem::NameListItem(std::string_view text)
     : name_(Atom::Intern(EngineNameTable(), text.data(), text.size())) {}
 
-NameListItem::NameListItem(Atom* name) : name_(name->AddRef()) {}
+NameListItem::NameListItem(Atom* name) : name_(CountedRef<Atom>::Share(name)) {}
 
-NameListItem::~NameListItem() { name_->Release(); }
+NameListItem::~NameListItem() = default;
 
 int NameList::Count() const {
   int count = 0;
@@ -35,8 +35,8 @@ bool NameList::Equals(const NameList* a, const NameList* b) {
   return !x && !y;
 }
 
-NameList* NameList::Copy() const {
-  auto* copy = new NameList;
+std::unique_ptr<NameList> NameList::Copy() const {
+  auto copy = std::make_unique<NameList>();
   for (NameListItem* item = FirstItem(); item; item = item->NextItem()) {
     copy->Append(new NameListItem(item->Name()));
   }

@@ -1,8 +1,10 @@
 // Lists of interned names: token groups, exclusion and inclusion groups, ID reference lists.
 #pragma once
 
+#include <memory>
 #include <string_view>
 
+#include "core/CountedRef.h"
 #include "core/NodeList.h"
 
 namespace vm {
@@ -18,11 +20,11 @@ class NameListItem : public ListNode {
   explicit NameListItem(Atom* name);
   ~NameListItem() override;
 
-  Atom* Name() const { return name_; }
+  Atom* Name() const { return name_.Get(); }
   NameListItem* NextItem() const { return static_cast<NameListItem*>(Next()); }
 
  private:
-  Atom* name_;
+  CountedRef<Atom> name_;
 };
 
 // A list of names in order; deleting the list deletes its items.
@@ -35,7 +37,7 @@ class NameList : public NodeList {
   // True when both lists hold the same atoms in the same order (two empty lists are equal).
   static bool Equals(const NameList* a, const NameList* b);
   // A new list of the same atoms.
-  NameList* Copy() const;
+  std::unique_ptr<NameList> Copy() const;
 };
 
 // Appends one item for each piece of text between blanks; a piece after the last blank only

@@ -25,7 +25,7 @@ std::string NormalizePublicId(const char* text) {
 
 Notation::Notation(const char* name) : name_(name) {}
 
-Notation::~Notation() { AttrDefSet::Release(attrs_); }
+Notation::~Notation() = default;
 
 void Notation::SetPublicId(const char* text) {
   hasPublicId_ = text != nullptr;
@@ -41,8 +41,8 @@ const char* Notation::GetSystemId() const {
   return systemState_ == kHasSystemId ? systemId_.c_str() : nullptr;
 }
 
-Notation* Notation::Copy(const Notation* notation) {
-  auto* copy = new Notation(notation->Name());
+CountedRef<Notation> Notation::Copy(const Notation* notation) {
+  CountedRef<Notation> copy = MakeCounted<Notation>(notation->Name());
   copy->hasPublicId_ = notation->hasPublicId_;
   copy->publicId_ = notation->publicId_;
   copy->systemState_ = notation->systemState_;
@@ -60,13 +60,10 @@ NotationHashTable::~NotationHashTable() {
   }
 }
 
-Notation* NotationHashTable::Add(Notation* notation) {
-  if (Notation* first = Find(notation->Name())) {
-    notation->Release();
-    return first;
-  }
-  Insert(notation, false);
-  return notation;
+Notation* NotationHashTable::Add(CountedRef<Notation> notation) {
+  if (Notation* first = Find(notation->Name())) return first;
+  Insert(notation.Get());
+  return notation.Detach();
 }
 
 Notation* NotationHashTable::Find(const char* name) const {

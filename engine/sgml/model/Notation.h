@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <string>
 
+#include "core/CountedRef.h"
 #include "core/HashTable.h"
+#include "core/RefCounted.h"
 #include "sgml/model/AttrDefSet.h"
 
 namespace vm {
@@ -13,19 +15,10 @@ namespace vm {
 // Counted (the table, external entities and notation marks hold uses). A notation made on
 // first use, before any NOTATION declaration, is "never declared": it has no system identifier
 // and Copy keeps that state.
-class Notation : public HashRecord {
+class Notation : public HashRecord, public RefCounted<Notation> {
  public:
-  // Never declared, no public identifier, empty attribute lists, use count 1.
+  // Never declared, no public identifier, empty attribute lists.
   explicit Notation(const char* name);
-
-  Notation* AddRef() {
-    ++uses_;
-    return this;
-  }
-  void Release() {
-    if (--uses_ == 0) delete this;
-  }
-  uint32_t UseCount() const { return uses_; }
 
   const char* KeyText() const override { return name_.c_str(); }
   size_t KeyLength() const override { return name_.size(); }
@@ -45,14 +38,14 @@ class Notation : public HashRecord {
 
   // Same name and public identifier, the system identifier unless never declared, and the
   // attribute lists shared.
-  static Notation* Copy(const Notation* notation);
+  static CountedRef<Notation> Copy(const Notation* notation);
 
  private:
+  friend class RefCounted<Notation>;
   enum SystemState : uint8_t { kNoSystemId = 0, kNeverDeclared = 1, kHasSystemId = 2 };
 
   ~Notation() override;
 
-  uint32_t uses_ = 1;
   SystemState systemState_ = kNeverDeclared;
   bool hasPublicId_ = false;
   std::string systemId_;
@@ -67,14 +60,13 @@ class NotationHashTable : public HashTable {
  public:
   static constexpr int kBuckets = 16;
 
-  NotationHashTable() : HashTable(kBuckets, false) {}
+  NotationHashTable() : HashTable(kBuckets) {}
   ~NotationHashTable() override;
 
-  // Takes over the caller's use; a duplicate name is released. Answers the notation kept.
-  Notation* Add(Notation* notation);
+  // Holds the notation unless one of its name is there already. Answers the notation kept.
+  Notation* Add(CountedRef<Notation> notation);
   Notation* Find(const char* name) const;
-  Notation* First() { return static_cast<Notation*>(HashTable::First()); }
-  Notation* Next() { return static_cast<Notation*>(HashTable::Next()); }
+  Range<Notation> Notations() const { return Records<Notation>(); }
 };
 
 // Public identifiers compare after this: upper case, runs of white space one blank, no white

@@ -20,7 +20,9 @@ namespace vm {
 
 static_assert(alignof(ElemTypeUse) <= Arena::kAlignment && alignof(GraphicHotspots) <= Arena::kAlignment);
 
-ElemTypeUse::~ElemTypeUse() { type_->Release(); }
+ElemTypeUse::ElemTypeUse(CountedRef<ElementType> type) : type_(std::move(type)) {}
+
+ElemTypeUse::~ElemTypeUse() = default;
 
 GraphicHotspots::GraphicHotspots(Entity* entity) : entity_(entity) { entity_->Retain(); }
 
@@ -93,28 +95,24 @@ SgmlDoc::~SgmlDoc() {
   idIndex_.reset();
   delete root_;
   root_ = nullptr;
-  if (text_) text_->ReleaseUse();
-  text_ = nullptr;
+  text_.Reset();
   title_.reset();
   entities_.DisposeAll();
   webs_.Clear();
-  for (auto& entry : notationUses_) entry.second->Release();
+  notationUses_.clear();
 }
 
 Notation* SgmlDoc::FindNotationUse(const char* name) const {
   auto found = notationUses_.find(std::string_view(name));
-  return found == notationUses_.end() ? nullptr : found->second;
+  return found == notationUses_.end() ? nullptr : found->second.Get();
 }
 
-void SgmlDoc::AddNotationUse(Notation* notation) {
-  if (!notationUses_.emplace(notation->Name(), notation).second) notation->Release();
+void SgmlDoc::AddNotationUse(CountedRef<Notation> notation) {
+  const char* name = notation->Name();
+  notationUses_.try_emplace(name, std::move(notation));
 }
 
-void SgmlDoc::SetDtdId(ExtId* dtdId) {
-  if (dtdId) dtdId->AddRef();
-  if (dtdId_) dtdId_->Release();
-  dtdId_ = dtdId;
-}
+void SgmlDoc::SetDtdId(ExtId* dtdId) { dtdId_ = CountedRef<ExtId>::Share(dtdId); }
 
 void SgmlDoc::OpenWebs() {
   SgmlHost* host = CurrentSgmlHost();
@@ -142,19 +140,16 @@ void SgmlDoc::EndBuild() {
   text_->EndWrite();
 }
 
-void SgmlDoc::SetText(PagedText* text) {
-  if (text_) text_->ReleaseUse();
-  text_ = text;
-}
+void SgmlDoc::SetText(CountedRef<PagedText> text) { text_ = std::move(text); }
 
 void SgmlDoc::CreateIdIndex() {
   // The index grows: a large manual holds hundreds of thousands of IDs, and no file or host
   // sees the order of its records.
-  if (!idIndex_) idIndex_ = std::make_unique<HashTable>(kIdIndexBuckets, false, HashTable::kGrows);
+  if (!idIndex_) idIndex_ = std::make_unique<HashTable>(kIdIndexBuckets, HashTable::kGrows);
 }
 
 void SgmlDoc::AddElemTypeUse(ElementType* type) {
-  typeUses_.Push(new (GetArena()) ElemTypeUse(type->AddRef()));
+  typeUses_.Push(new (GetArena()) ElemTypeUse(CountedRef<ElementType>::Share(type)));
 }
 
 char* SgmlDoc::FoldName(char* text) const {

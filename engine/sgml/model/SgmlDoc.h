@@ -9,6 +9,8 @@
 #include <string>
 
 #include "core/Arena.h"
+#include "core/ChainedWalk.h"
+#include "core/CountedRef.h"
 #include "core/HashTable.h"
 #include "core/SList.h"
 #include "sgml/model/EntityResource.h"
@@ -33,18 +35,17 @@ class SgmlDoc;
 // the document's arena; holds one use of its type, which it gives back with the document.
 class ElemTypeUse : public SListItem {
  public:
-  // Takes over the caller's use of the type.
-  explicit ElemTypeUse(ElementType* type) : type_(type) {}
+  explicit ElemTypeUse(CountedRef<ElementType> type);
   ~ElemTypeUse() override;
   static void* operator new(size_t size, Arena& arena) { return arena.Alloc(size); }
   static void operator delete(void*) {}
   static void operator delete(void*, Arena&) {}
 
-  ElementType* Type() const { return type_; }
+  ElementType* Type() const { return type_.Get(); }
   ElemTypeUse* NextUse() const { return static_cast<ElemTypeUse*>(Next()); }
 
  private:
-  ElementType* type_;
+  CountedRef<ElementType> type_;
 };
 
 // The hotspot elements of one graphic entity (in the document's arena); holds one use of the
@@ -115,8 +116,12 @@ class SgmlDoc : public EntityResource {
   // General entities.
   virtual vm::Entity* FindEntity(const char* name) { return entities_.Find(name); }
   virtual vm::Entity* FindEntityExact(const char* name) { return entities_.FindExact(name); }
-  virtual vm::Entity* FirstEntity() { return entities_.First(); }
-  virtual vm::Entity* NextEntity() { return entities_.Next(); }
+  // The walk over the general entities, its place kept in the document; a document parsed against
+  // a snapshot goes on to the snapshot's (ChainedEntities).
+  vm::Entity* FirstEntity() {
+    return static_cast<vm::Entity*>(entityWalk_.First(entities_, ChainedEntities()));
+  }
+  vm::Entity* NextEntity() { return static_cast<vm::Entity*>(entityWalk_.Next()); }
   // The first definition of a name stays; a later one is disposed of. Answers the one kept.
   virtual vm::Entity* AddEntity(vm::Entity* entity) { return entities_.Add(entity); }
   // The first mark whose [position, end) holds the position.
@@ -126,8 +131,8 @@ class SgmlDoc : public EntityResource {
   // through Text()->PutChar, then EndBuild.
   void BeginBuild();
   void EndBuild();
-  // Takes over the caller's use of the store; a previous one is released.
-  void SetText(PagedText* text);
+  // A previous store is released.
+  void SetText(CountedRef<PagedText> text);
   void CreateIdIndex();
   void SetRoot(ElemNode* root) { root_ = root; }
   // A new use record of the type (in the arena) at the front of the list; takes a use of it.
@@ -165,19 +170,19 @@ class SgmlDoc : public EntityResource {
 
   // The DTD's identifier: takes a use; a previous one is released.
   void SetDtdId(ExtId* dtdId);
-  ExtId* DtdId() const { return dtdId_; }
+  ExtId* DtdId() const { return dtdId_.Get(); }
   StyleSpecList& StyleSpecs() { return styleSpecs_; }
   DocWebList& Webs() { return webs_; }
   // The document's notation table: the notations its NOTATION attribute values name, one use
   // of each, by name.
   Notation* FindNotationUse(const char* name) const;
-  // Takes the caller's use; a name already there keeps its first notation.
-  void AddNotationUse(Notation* notation);
+  // A name already there keeps its first notation.
+  void AddNotationUse(CountedRef<Notation> notation);
 
   Arena& GetArena() { return *arena_; }
   bool HasArena() const { return arena_ != nullptr; }
   ElemNode* Root() const { return root_; }
-  PagedText* Text() const { return text_; }
+  PagedText* Text() const { return text_.Get(); }
   int64_t TextLength() const { return textLength_; }
   HashTable* IdIndex() const { return idIndex_.get(); }
   const char* Title() const { return title_ ? title_->c_str() : nullptr; }
@@ -193,15 +198,19 @@ class SgmlDoc : public EntityResource {
   uint8_t FoldNames() const { return foldNames_; }
   void SetFoldNames(uint8_t fold) { foldNames_ = fold; }
 
+ protected:
+  virtual const HashTable* ChainedEntities() const { return nullptr; }
+
  private:
   void CopyRun(char* out, int64_t from, int64_t to) const;
 
   EntityTable entities_;
+  ChainedWalk entityWalk_;
   std::unique_ptr<Arena> arena_;
-  ExtId* dtdId_ = nullptr;
+  CountedRef<ExtId> dtdId_;
   std::optional<std::string> title_;
   ElemNode* root_ = nullptr;
-  PagedText* text_ = nullptr;
+  CountedRef<PagedText> text_;
   int64_t textLength_ = 0;
   std::unique_ptr<HashTable> idIndex_;
   TextMark* firstPrologMark_ = nullptr;
@@ -213,7 +222,7 @@ class SgmlDoc : public EntityResource {
   SList typeUses_;
   GraphicHotspotList hotspots_;
   DocWebList webs_;
-  std::map<std::string, Notation*, std::less<>> notationUses_;
+  std::map<std::string, CountedRef<Notation>, std::less<>> notationUses_;
   // Compiled documents own these; a parsed document has none.
   FontDesc** sdataFormats_ = nullptr;
   uint8_t foldNames_ = 1;

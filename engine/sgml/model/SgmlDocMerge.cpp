@@ -91,9 +91,10 @@ void DocMerger::MapTypes() {
   for (ElemTypeUse* use = other_.FirstElementType(); use; use = use->NextUse()) {
     ElementType* mine = TargetTypeNamed(target_, use->Type());
     if (!mine) {
-      // The copy's first use goes to the target's use record, which gives it back at the end.
-      mine = ElementType::Copy(use->Type());
-      target_.typeUses_.Push(new (target_.GetArena()) ElemTypeUse(mine));
+      // The target's use record holds the copy.
+      CountedRef<ElementType> copy = ElementType::Copy(use->Type());
+      mine = copy.Get();
+      target_.typeUses_.Push(new (target_.GetArena()) ElemTypeUse(std::move(copy)));
     }
     use->Type()->SetUserSlot(mine);
   }
@@ -152,7 +153,7 @@ void CopyStoreText(PagedText& from, int64_t start, int64_t end, PagedText& to) {
 
 void DocMerger::RebuildText(const std::vector<TextMark*>& prolog) {
   PagedText& old = *target_.Text();
-  auto* text = new TempPagedText();
+  CountedRef<TempPagedText> text = MakeCounted<TempPagedText>();
   text->BeginWrite();
   CopyStoreText(old, 0, insertion_, *text);
   CopyStoreText(*other_.Text(), 0, length_, *text);
@@ -165,7 +166,7 @@ void DocMerger::RebuildText(const std::vector<TextMark*>& prolog) {
   }
   target_.textLength_ = text->WrittenLength();
   text->EndWrite();
-  target_.SetText(text);
+  target_.SetText(std::move(text));
 }
 
 TextMark* DocMerger::CopyOfOtherMark(const TextMark* mark) const {

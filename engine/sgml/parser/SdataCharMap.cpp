@@ -6,20 +6,13 @@
 
 namespace vm {
 
-SdataCharMap::SdataCharMap(ExtId* docType) : docType_(docType) {
-  if (docType_) docType_->AddRef();
-}
+SdataCharMap::SdataCharMap(ExtId* docType) : docType_(CountedRef<ExtId>::Share(docType)) {}
 
-SdataCharMap::~SdataCharMap() {
-  for (Atom* name : slots_) {
-    if (name) name->Release();
-  }
-  if (docType_) docType_->Release();
-}
+SdataCharMap::~SdataCharMap() = default;
 
 bool SdataCharMap::SetName(uint8_t byte, Atom* name) {
   if (byte < kFirstByte || slots_[byte - kFirstByte]) return false;
-  slots_[byte - kFirstByte] = name->AddRef();
+  slots_[byte - kFirstByte] = CountedRef<Atom>::Share(name);
   return true;
 }
 

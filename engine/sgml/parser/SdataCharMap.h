@@ -4,7 +4,9 @@
 #include <array>
 #include <cstdint>
 
+#include "core/CountedRef.h"
 #include "core/OwnerList.h"
+#include "core/RefCounted.h"
 
 namespace vm {
 
@@ -13,33 +15,28 @@ class ExtId;
 
 // Made by the SDATA map and kept in its cache, which holds no use of its own: the last Release
 // deletes the map, which takes it out of the cache.
-class SdataCharMap : public OwnerListItem {
+class SdataCharMap : public OwnerListItem, public RefCounted<SdataCharMap> {
  public:
   static constexpr int kFirstByte = 0x80;
   static constexpr int kSlots = 128;
 
-  // Takes a use of the identifier; the use count starts at 1.
+  // Takes a use of the identifier.
   explicit SdataCharMap(ExtId* docType);
-  ~SdataCharMap() override;
 
-  void AddUse() { ++uses_; }
-  void Release() {
-    if (--uses_ == 0) delete this;
-  }
-  uint16_t Uses() const { return uses_; }
-
-  ExtId* DocType() const { return docType_; }
+  ExtId* DocType() const { return docType_.Get(); }
   // The entity name for a byte, none for a byte below 0x80 or an empty slot.
   Atom* NameFor(uint8_t byte) const {
-    return byte >= kFirstByte ? slots_[byte - kFirstByte] : nullptr;
+    return byte >= kFirstByte ? slots_[byte - kFirstByte].Get() : nullptr;
   }
   // Fills an empty slot with a use of the name; false (nothing taken) when the slot is full.
   bool SetName(uint8_t byte, Atom* name);
 
  private:
-  ExtId* docType_;
-  std::array<Atom*, kSlots> slots_{};
-  uint16_t uses_ = 1;
+  friend class RefCounted<SdataCharMap>;
+  ~SdataCharMap() override;
+
+  CountedRef<ExtId> docType_;
+  std::array<CountedRef<Atom>, kSlots> slots_{};
 };
 
 }  // namespace vm

@@ -111,7 +111,7 @@ NullSdataMap::~NullSdataMap() { --live; }
 
 std::unique_ptr<SdataReplacement> NullSdataMap::Lookup(const char*) { return nullptr; }
 
-SdataCharMap* NullSdataMap::GetCharMap(ExtId*, EntityTable&) { return nullptr; }
+CountedRef<SdataCharMap> NullSdataMap::GetCharMap(ExtId*, EntityTable&) { return nullptr; }
 
 int NullSdataMap::Live() { return live; }
 
@@ -220,31 +220,27 @@ const FontDesc* SdataMap::FontFor(const SdataFontRequest& answer, int16_t scale)
   return extraFonts_.back().get();
 }
 
-SdataCharMap* SdataMap::GetCharMap(ExtId* docType, EntityTable& entities) {
+CountedRef<SdataCharMap> SdataMap::GetCharMap(ExtId* docType, EntityTable& entities) {
   for (OwnerListItem* item = charMaps_.First(); item; item = item->Next()) {
     auto* cached = static_cast<SdataCharMap*>(item);
-    if (SameDocType(cached->DocType(), docType)) {
-      cached->AddUse();
-      return cached;
-    }
+    if (SameDocType(cached->DocType(), docType)) return CountedRef<SdataCharMap>::Share(cached);
   }
-  Entity* entity = entities.First();
-  while (entity && entity->GetType() != kReservedSdata) entity = entities.Next();
-  if (!entity) return nullptr;
-  auto* map = new SdataCharMap(docType);
-  charMaps_.Append(map);
+  auto sdata = entities.begin();
+  while (*sdata && static_cast<Entity*>(*sdata)->GetType() != kReservedSdata) ++sdata;
+  if (!*sdata) return nullptr;
+  CountedRef<SdataCharMap> map = MakeCounted<SdataCharMap>(docType);
+  charMaps_.Append(map.Get());
   FileInStream input(filePath_.c_str(), nullptr);
   if (!input.IsOpen()) return map;
   SdataFileEntry entry;
-  for (; entity; entity = entities.Next()) {
+  for (; *sdata; ++sdata) {
+    auto* entity = static_cast<Entity*>(*sdata);
     const char* text = entity->GetType() == kReservedSdata ? entity->GetText() : nullptr;
     uint32_t offset = text ? offsets_[SdataBucket(text)] : 0;
     if (!offset || !SdataMapFile::FindEntry(input, offset, text, fonts_.size(), entry)) continue;
     const auto byte = static_cast<uint8_t>(entry.text.empty() ? 0 : entry.text[0]);
     if (entry.kind != 1 || entry.text.size() != 1 || byte < SdataCharMap::kFirstByte) continue;
-    Atom* name = Atom::Intern(EngineNameTable(), entity->GetName());
-    map->SetName(byte, name);
-    name->Release();
+    map->SetName(byte, Atom::Intern(EngineNameTable(), entity->GetName()).Get());
   }
   return map;
 }

@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "core/CountedRef.h"
 #include "core/OwnerList.h"
+#include "sgml/parser/SdataCharMap.h"
 
 namespace vm {
 
@@ -41,7 +43,7 @@ class NullSdataMap {
   virtual std::unique_ptr<SdataReplacement> Lookup(const char* text);
   // The character map of a document type with its entity set, with one use for the caller;
   // none.
-  virtual SdataCharMap* GetCharMap(ExtId* docType, EntityTable& entities);
+  virtual CountedRef<SdataCharMap> GetCharMap(ExtId* docType, EntityTable& entities);
 
   static int Live();
 };
@@ -57,7 +59,7 @@ class SdataMap : public NullSdataMap {
 
   // Never none: the map's entry, else the host's answer (VM_EV_SDATA_FONT), else no text.
   std::unique_ptr<SdataReplacement> Lookup(const char* text) override;
-  SdataCharMap* GetCharMap(ExtId* docType, EntityTable& entities) override;
+  CountedRef<SdataCharMap> GetCharMap(ExtId* docType, EntityTable& entities) override;
 
   const std::string& MapPath() const { return mapPath_; }
   const std::string& CompiledPath() const { return compiledPath_; }

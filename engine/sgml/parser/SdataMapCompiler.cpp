@@ -150,9 +150,9 @@ void SdataEntry::AppendRecord(std::vector<uint8_t>& out) const {
 
 SdataMapCompiler::SdataMapCompiler(InStream& input)
     : input_(input),
-      entries_(kEntryBuckets, true),
+      entries_(kEntryBuckets),
       names_(16, std::hash<std::string_view>{}, CountedNameEqual{&nameComparisons_}),
-      fonts_(kFontBuckets, true) {}
+      fonts_(kFontBuckets) {}
 
 SdataMapCompiler::~SdataMapCompiler() = default;
 
@@ -277,7 +277,7 @@ int SdataMapCompiler::ReadFontSpec() {
     auto font = std::make_unique<FontSpec>(static_cast<uint8_t>(fontList_.size()), name);
     font->ParseSpec(text_);
     fontList_.push_back(font.get());
-    fonts_.Insert(font.release(), false);
+    fonts_.Insert(font.release());
   }
   return Next();
 }
@@ -298,7 +298,7 @@ int SdataMapCompiler::ReadSdata() {
     token = ReadSdataText(*entry);
   else if (token == kPublic || token == kSystem)
     token = SkipExternal();
-  entries_.Insert(entry.release(), false);
+  entries_.Insert(entry.release());
   return token;
 }
 

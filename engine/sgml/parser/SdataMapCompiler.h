@@ -156,10 +156,10 @@ class SdataMapCompiler {
   InStream& input_;
   // The entries in the compiled file's bucket order. Its 256 buckets are part of the format, so
   // duplicates are looked for in names_, which grows with the map.
-  HashTable entries_;
+  OwningHashTable entries_;
   size_t nameComparisons_ = 0;
   std::unordered_set<std::string_view, std::hash<std::string_view>, CountedNameEqual> names_;
-  HashTable fonts_;
+  OwningHashTable fonts_;
   std::vector<FontSpec*> fontList_;
   std::string text_;
   int pushedBack_ = -1;

@@ -31,26 +31,23 @@ std::atomic<long> tempDocCounter{0};
 SgmlParser::SgmlParser(EntityResolver* resolver, EntityRc* entityRc, Dtd* dtd, SgmlDoc* doc)
     : resolver_(resolver),
       entityRc_(entityRc),
-      dtd_(dtd ? dtd->AddRef() : nullptr),
-      doc_(doc ? doc->AddRef() : nullptr),
+      dtd_(CountedRef<Dtd>::Share(dtd)),
+      doc_(CountedRef<SgmlDoc>::Share(doc)),
       nameMap_(SgmlTables::UpperNameMap()) {}
 
 SgmlParser::~SgmlParser() {
   inputs_.clear();
-  for (Nidref& record : nidrefs_) {
-    if (record.element) record.element->Release();
-    if (record.attribute) record.attribute->Release();
-  }
-  for (AttrDefSet& set : globalSets_) AttrDefSet::Release(set);
-  if (docExtId_) docExtId_->Release();
-  if (doc_) doc_->Release();
-  if (dtd_) dtd_->Release();
+  nidrefs_.clear();
+  for (AttrDefSet& set : globalSets_) set = AttrDefSet();
+  docExtId_.Reset();
+  doc_.Reset();
+  dtd_.Reset();
 }
 
 void SgmlParser::EnsureModel(ExtId* entity) {
-  if (!dtd_) dtd_ = new Dtd;
+  if (!dtd_) dtd_ = MakeCounted<Dtd>();
   // The document carries the identifier it was parsed from, by which its loader finds it again.
-  if (!doc_) doc_ = new SgmlDoc(entity);
+  if (!doc_) doc_ = MakeCounted<SgmlDoc>(entity);
 }
 
 void SgmlParser::ParseDoc(ExtId* entity, bool dtdOnly) {
@@ -70,16 +67,13 @@ void SgmlParser::ParseDtd(ExtId* entity, bool asError) {
   if (input && !stop_) ParseDtdStream(std::move(input));
 }
 
-void SgmlParser::SetDocExtId(ExtId* entity) {
-  if (docExtId_) docExtId_->Release();
-  docExtId_ = entity;
-}
+void SgmlParser::SetDocExtId(CountedRef<ExtId> entity) { docExtId_ = std::move(entity); }
 
 void SgmlParser::ParseDocStream(std::unique_ptr<InStream> input, bool dtdOnly) {
   EnsureModel();
   stop_ = atEnd_ = endAllowed_ = false;
   if (!input) return;
-  SetDocExtId(input->Entity() ? input->Entity()->AddRef() : NewTempDocId());
+  SetDocExtId(input->Entity() ? CountedRef<ExtId>::Share(input->Entity()) : NewTempDocId());
   PushInput(std::move(input));
   PrologStop found = ScanProlog(PiContext::kBeforeDoctype);
   bool instance = false;
@@ -109,11 +103,7 @@ void SgmlParser::ParseDtdStream(std::unique_ptr<InStream> input) {
   EnsureModel();
   stop_ = atEnd_ = endAllowed_ = false;
   if (!input) return;
-  if (!dtd_->Id()) {
-    ExtId* id = input->Entity() ? input->Entity()->AddRef() : NewTempDocId();
-    dtd_->SetId(id);
-    id->Release();
-  }
+  if (!dtd_->Id()) dtd_->SetId(input->Entity() ? input->Entity() : NewTempDocId().Get());
   PushInput(std::move(input));
   ParseDecls(0);
   ApplyNidrefs();
@@ -192,10 +182,10 @@ SgmlParser::TestHook SgmlParser::SetTestHook(TestHook hook) {
   return std::exchange(Hook(), std::move(hook));
 }
 
-ExtId* SgmlParser::NewTempDocId() {
+CountedRef<ExtId> SgmlParser::NewTempDocId() {
   char id[64];
   std::snprintf(id, sizeof id, "Z:\\TMP-DOC\\%ld", tempDocCounter.fetch_add(1));
-  return new ExtId(nullptr, nullptr, nullptr, id, nullptr, kExtGeneralEntity);
+  return MakeCounted<ExtId>(nullptr, nullptr, nullptr, id, nullptr, kExtGeneralEntity);
 }
 
 ExtId* SgmlParser::DoctypeExtId() const { return dtd_ ? dtd_->Id() : nullptr; }

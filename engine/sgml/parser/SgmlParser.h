@@ -19,6 +19,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "core/CountedRef.h"
 #include "core/PagedText.h"
 #include "sgml/model/AttrDefSet.h"
 #include "sgml/model/SgmlTables.h"
@@ -82,12 +83,12 @@ class SgmlParser {
 
   bool StopFlag() const { return stop_; }
   void SetStopFlag() { stop_ = true; }
-  SgmlDoc* Document() const { return doc_; }
-  Dtd* GetDtd() const { return dtd_; }
+  SgmlDoc* Document() const { return doc_.Get(); }
+  Dtd* GetDtd() const { return dtd_.Get(); }
   EntityResolver* Resolver() const { return resolver_; }
   EntityRc* GetEntityRc() const { return entityRc_; }
   // The document's identifier and the DOCTYPE's identifier (none before they are known).
-  ExtId* DocExtId() const { return docExtId_; }
+  ExtId* DocExtId() const { return docExtId_.Get(); }
   ExtId* DoctypeExtId() const;
   bool XmlMode() const { return xml_; }
   AttrDefSet& GlobalAttrs(GlobalSet which) { return globalSets_[which]; }
@@ -103,7 +104,7 @@ class SgmlParser {
   // Installs the hook for every later parse (none removes it); answers the previous one.
   static TestHook SetTestHook(TestHook hook);
   // A new identifier "Z:\TMP-DOC\<n>" without resolver, n counted per process from 0.
-  static ExtId* NewTempDocId();
+  static CountedRef<ExtId> NewTempDocId();
 
   // The innermost input's identifier with its position, else the innermost one that has one;
   // none when no input has one.
@@ -187,10 +188,12 @@ class SgmlParser {
   void ReadLiteral(int quote, bool expand);
   // Both identifiers, each cut to kIdLiteralMax bytes; false when one was longer.
   [[nodiscard]] bool ReadExtIdLits(int keyword, std::string& systemId, std::string& publicId);
-  NameList* ReadNameGroup();
-  NameList* ReadNameOrGroup();
+  // A group "(a|b)" or, for ReadNameOrGroup, a single name as a list of one; none after an
+  // error, or when no group starts here.
+  std::unique_ptr<NameList> ReadNameGroup();
+  std::unique_ptr<NameList> ReadNameOrGroup();
   static void NormalizeList(std::string& text);
-  Atom* InternName() const;
+  CountedRef<Atom> InternName() const;
   void CloseAllInputs();
   Atom* BaseDirectory() const;
 
@@ -228,15 +231,15 @@ class SgmlParser {
   void SkipIgnoredSection();
   // Entered after "<?".
   void ReadPi(PiContext context);
-  void SetDocExtId(ExtId* entity);
+  void SetDocExtId(CountedRef<ExtId> entity);
   // Makes the DTD and the document when the parser was given none.
   void EnsureModel(ExtId* entity = nullptr);
   void ApplyEntityRc(bool dtdOnly);
 
   EntityResolver* resolver_;
   EntityRc* entityRc_;
-  Dtd* dtd_;
-  SgmlDoc* doc_;
+  CountedRef<Dtd> dtd_;
+  CountedRef<SgmlDoc> doc_;
   bool stop_ = false;
   bool atEnd_ = false;
   bool endAllowed_ = false;
@@ -252,7 +255,7 @@ class SgmlParser {
   std::string name_;
   std::string literal_;
   bool literalCut_ = false;  // the literal being read lost bytes to its limit
-  ExtId* docExtId_ = nullptr;
+  CountedRef<ExtId> docExtId_;
   // The first DOCTITLE path; the ENTITYRC's default when empty.
   std::string titlePath_;
   AttrDefSet globalSets_[4];
@@ -277,8 +280,8 @@ class SgmlParser {
     }
   };
   struct Nidref {
-    Atom* element;
-    Atom* attribute;
+    CountedRef<Atom> element;
+    CountedRef<Atom> attribute;
   };
   void ExpandReference(size_t limit);
   void ExpandCharReference(size_t limit);
@@ -289,11 +292,14 @@ class SgmlParser {
   void ParseModelGroupBody();
   void ParseContentToken();
   void SkipDataTagPattern();
-  void ReadExceptions(NameList** exclusions, NameList** inclusions);
-  bool ReadAttlistTarget(int& kind, NameList*& names);
+  // Groups that no model keeps (a model group's, or those of declared content) are read and
+  // dropped: the caller then passes none.
+  void ReadExceptions(std::unique_ptr<NameList>* exclusions, std::unique_ptr<NameList>* inclusions);
+  bool ReadAttlistTarget(int& kind, std::unique_ptr<NameList>& names);
+  // Appends the definition, which the DTD's attribute group holds: defs only borrows it.
   bool ReadAttrDef(std::vector<class AttrDef*>& defs);
-  bool ReadDeclaredValue(int& code, int& flags, NameList*& group);
-  bool ReadDefaultValue(int declared, int flags, int& kind, Atom*& value);
+  bool ReadDeclaredValue(int& code, int& flags, std::unique_ptr<NameList>& group);
+  bool ReadDefaultValue(int declared, int flags, int& kind, CountedRef<Atom>& value);
   void MergeAttlist(int kind, NameList* names, class AttrDefList* list);
   void ReadDataAttrs(Entity* entity);
   void ReadExternalEntity(const std::string& entityName, bool parameter, int keyword);
@@ -307,7 +313,7 @@ class SgmlParser {
   };
   struct IdRefCheck {
     ElemNode* node;
-    Atom* value;
+    CountedRef<Atom> value;
     bool list;
   };
   struct SpecValue {

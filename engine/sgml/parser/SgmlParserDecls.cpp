@@ -144,7 +144,7 @@ void SgmlParser::ReadDataAttrs(Entity* entity) {
 
 Notation* SgmlParser::DefineNotation(const char* name) {
   if (Notation* found = dtd_->FindNotation(name)) return found;
-  return dtd_->AddNotation(new Notation(name));
+  return dtd_->AddNotation(MakeCounted<Notation>(name));
 }
 
 void SgmlParser::ParseNotationDecl() {
@@ -196,18 +196,18 @@ void SgmlParser::ParseUsemapDecl() {
     PushBack(c);
     if (!ReadName()) return;
   }
-  delete ReadNameOrGroup();
+  ReadNameOrGroup();
   ExpectDeclEnd();
 }
 
 void SgmlParser::ApplyGlobalAttrs() {
   if (stop_) return;
-  if (AttrDefList* all = globalSets_[kElemAll].lists[0]) {
+  if (AttrDefList* all = globalSets_[kElemAll].lists[0].Get()) {
     for (ElementType* type = dtd_->FirstElemType(); type; type = dtd_->NextElemType())
       AttrDefSet::MergeShared(type->Attrs(), all);
   }
-  AttrDefList* implicit = globalSets_[kNotationImplicit].lists[0];
-  AttrDefList* allNotations = globalSets_[kNotationAll].lists[0];
+  AttrDefList* implicit = globalSets_[kNotationImplicit].lists[0].Get();
+  AttrDefList* allNotations = globalSets_[kNotationAll].lists[0].Get();
   for (Notation* n = dtd_->FirstNotation(); n; n = dtd_->NextNotation()) {
     if (implicit && n->NeverDeclared()) AttrDefSet::MergeDeclared(n->Attrs(), implicit);
     if (allNotations) AttrDefSet::MergeShared(n->Attrs(), allNotations);
@@ -218,10 +218,10 @@ void SgmlParser::ApplyNidrefs() {
   if (stop_) return;
   for (const Nidref& record : nidrefs_) {
     for (ElementType* type = dtd_->FirstElemType(); type; type = dtd_->NextElemType()) {
-      if (record.element && type->Name() != record.element) continue;
+      if (record.element && type->Name() != record.element.Get()) continue;
       for (size_t i = 0; AttrDef* def = type->Attrs().GetAt(i); ++i) {
         if (!(def->Flags() & kAttrDefIdref)) continue;
-        if (record.attribute && def->Name() != record.attribute) continue;
+        if (record.attribute && def->Name() != record.attribute.Get()) continue;
         def->SetFlags(def->Flags() | kAttrDefNotIdref);
       }
     }

@@ -262,7 +262,7 @@ int SgmlParser::ReadKeyword() {
   return ReservedNameCode(name_);
 }
 
-Atom* SgmlParser::InternName() const {
+CountedRef<Atom> SgmlParser::InternName() const {
   return Atom::Intern(EngineNameTable(), name_.data(), name_.size());
 }
 
@@ -401,7 +401,7 @@ bool SgmlParser::ReadExtIdLits(int keyword, std::string& systemId, std::string& 
   return whole;
 }
 
-NameList* SgmlParser::ReadNameGroup() {
+std::unique_ptr<NameList> SgmlParser::ReadNameGroup() {
   int c = SkipSeparators();
   if (c != '(') {
     PushBack(c);
@@ -418,15 +418,15 @@ NameList* SgmlParser::ReadNameGroup() {
       Report(ParseMsg::kExpectedCloseParen, nullptr);
       return nullptr;
     }
-    return group.release();
+    return group;
   }
 }
 
-NameList* SgmlParser::ReadNameOrGroup() {
+std::unique_ptr<NameList> SgmlParser::ReadNameOrGroup() {
   int c = PeekNonSeparator();
   if (c == '(') return ReadNameGroup();
   if (!ReadName()) return nullptr;
-  auto list = new NameList;
+  auto list = std::make_unique<NameList>();
   if (!name_.empty()) list->Append(new NameListItem(name_));
   return list;
 }

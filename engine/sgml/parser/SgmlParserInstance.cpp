@@ -53,10 +53,7 @@ bool DefaultCopied(int declared) {
 
 bool GroupHolds(const NameList* group, const std::string& name) {
   if (!group) return false;
-  Atom* atom = Atom::Intern(EngineNameTable(), name.data(), name.size());
-  bool holds = group->Contains(atom);
-  atom->Release();
-  return holds;
+  return group->Contains(Atom::Intern(EngineNameTable(), name.data(), name.size()).Get());
 }
 
 bool ValueFolded(int declared) {
@@ -66,7 +63,7 @@ bool ValueFolded(int declared) {
 }  // namespace
 
 void SgmlParser::BeginInstance() {
-  if (!doc_->Text()) doc_->SetText(new TempPagedText());
+  if (!doc_->Text()) doc_->SetText(MakeCounted<TempPagedText>());
   text_ = doc_->Text();
   doc_->CreateIdIndex();
   for (ElementType* t = dtd_->FirstElemType(); t; t = dtd_->NextElemType()) t->SetUsed(0);
@@ -89,7 +86,6 @@ void SgmlParser::EndInstance() {
   // the loader throws away, so it opens none.
   if (!stop_) doc_->OpenWebs();
   open_.clear();
-  for (IdRefCheck& check : idRefChecks_) check.value->Release();
   idRefChecks_.clear();
 }
 
@@ -136,13 +132,11 @@ bool SgmlParser::NamedOnlyByAttlist(const ElementType& type) {
 ElementType* SgmlParser::UndeclaredType() {
   // name_ holds the name.
   if (!xml_) Report(ParseMsg::kUndeclaredElement, name_.c_str());
-  Atom* atom = InternName();
-  ElementType* type = ElementType::FindOrCreate(dtd_->ElemTypes(), atom);
-  atom->Release();
+  ElementType* type = ElementType::FindOrCreate(dtd_->ElemTypes(), InternName().Get());
   type->SetFlags(type->Flags() | kElemCharDataFlag);
-  if (AttrDefList* implicit = globalSets_[kElemImplicit].lists[0])
+  if (AttrDefList* implicit = globalSets_[kElemImplicit].lists[0].Get())
     AttrDefSet::MergeDeclared(type->Attrs(), implicit);
-  if (AttrDefList* all = globalSets_[kElemAll].lists[0])
+  if (AttrDefList* all = globalSets_[kElemAll].lists[0].Get())
     AttrDefSet::MergeShared(type->Attrs(), all);
   return type;
 }
@@ -265,7 +259,7 @@ ElemNode* SgmlParser::MakeNode(ElementType* type, std::vector<SpecValue>& values
   } else {
     return new (arena) AttrElemNode(type, start, array);
   }
-  if (id && !doc_->IdIndex()->Insert(&node->Key(), false)) Report(ParseMsg::kDuplicateId, id);
+  if (id && !doc_->IdIndex()->Insert(&node->Key())) Report(ParseMsg::kDuplicateId, id);
   if (node->IsHotspot()) {
     const char* graphic = SgmlFindAttrValue("GRAPHIC", array, nullptr);
     Entity* entity = graphic ? doc_->FindEntity(graphic) : nullptr;
@@ -306,7 +300,7 @@ bool SgmlParser::ParseAttrSpec(AttrDefSet& defs, std::vector<SpecValue>& values,
   }
   // Every definition, each list from its last definition to its first.
   for (int list = 0; list < AttrDefSet::kLists; ++list) {
-    AttrDefList* defList = defs.lists[list];
+    const AttrDefList* defList = defs.lists[list].Get();
     if (!defList) continue;
     for (size_t i = defList->Count(); i-- > 0;) {
       AttrDef* def = defList->At(i);
@@ -440,7 +434,7 @@ bool SgmlParser::ParseAttrValue(AttrDefSet& defs, std::vector<SpecValue>& values
 
 void SgmlParser::UseNotation(const char* name) {
   if (!*name || doc_->FindNotationUse(name)) return;
-  doc_->AddNotationUse(DefineNotation(name)->AddRef());
+  doc_->AddNotationUse(CountedRef<Notation>::Share(DefineNotation(name)));
 }
 
 void SgmlParser::CloseElement() {
@@ -494,9 +488,8 @@ void SgmlParser::DataEntityNode(Entity* entity) {
   std::string typeName = std::string("#") + notation->Name();
   ElementType* type = dtd_->FindElemType(typeName.c_str());
   if (!type) {
-    Atom* atom = Atom::Intern(EngineNameTable(), typeName.c_str());
-    type = ElementType::FindOrCreate(dtd_->ElemTypes(), atom);
-    atom->Release();
+    type = ElementType::FindOrCreate(dtd_->ElemTypes(),
+                                     Atom::Intern(EngineNameTable(), typeName.c_str()).Get());
     AttrDefSet::ShareFrom(type->Attrs(), notation->Attrs());
   }
   if (!type->Used()) {

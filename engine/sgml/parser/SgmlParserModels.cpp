@@ -23,7 +23,7 @@ bool IsOccurrence(int c) { return SgmlClassOf(static_cast<unsigned char>(c)) == 
 
 void SgmlParser::ParseElementDecl() {
   declFlags_ = 0;
-  std::unique_ptr<NameList> names(ReadNameOrGroup());
+  std::unique_ptr<NameList> names = ReadNameOrGroup();
   if (stop_ || !names) return;
   int c = PeekNonSeparator();
   if (std::isdigit(c)) {
@@ -58,11 +58,11 @@ void SgmlParser::ParseElementContent(std::vector<ElementType*>& types) {
     if (c != '-') declFlags_ |= kElemOmitEnd;
     c = SkipSeparators();
   }
-  ContentModel* model = nullptr;
+  CountedRef<ContentModel> model;
   if (c == '(') {
     ParseModelGroup();
     if (stop_) return;
-    model = new ContentModel(nullptr);
+    model = MakeCounted<ContentModel>(nullptr);
     ReadExceptions(nullptr, nullptr);
   } else {
     PushBack(c);
@@ -72,14 +72,15 @@ void SgmlParser::ParseElementContent(std::vector<ElementType*>& types) {
       Report(ParseMsg::kBadContentSpec, name_.c_str());
       return;
     }
-    model = new ContentModel(new ContentNameToken(std::string("#") + ReservedNameText(keyword)));
+    model = MakeCounted<ContentModel>(
+        std::make_unique<ContentNameToken>(std::string("#") + ReservedNameText(keyword)));
     if (keyword == kReservedAny) {
       declFlags_ |= kElemCharData;
-      NameList* exclusions = nullptr;
-      NameList* inclusions = nullptr;
+      std::unique_ptr<NameList> exclusions;
+      std::unique_ptr<NameList> inclusions;
       ReadExceptions(&exclusions, &inclusions);
-      model->SetExclusions(exclusions);
-      model->SetInclusions(inclusions);
+      model->SetExclusions(std::move(exclusions));
+      model->SetInclusions(std::move(inclusions));
     } else {
       declFlags_ |= keyword == kReservedEmpty ? kElemEmpty
                     : keyword == kReservedCdata ? kElemCdata : kElemRcdata;
@@ -89,15 +90,15 @@ void SgmlParser::ParseElementContent(std::vector<ElementType*>& types) {
   if (!stop_) {
     for (ElementType* type : types) {
       if (type->Model()) continue;
-      type->SetModel(model->AddRef());
+      type->SetModel(model);
       type->SetFlags(declFlags_);
     }
   }
-  model->Release();
   ExpectDeclEnd();
 }
 
-void SgmlParser::ReadExceptions(NameList** exclusions, NameList** inclusions) {
+void SgmlParser::ReadExceptions(std::unique_ptr<NameList>* exclusions,
+                                std::unique_ptr<NameList>* inclusions) {
   // "-" then a name or group, "+" then a name or group; kept only where asked.
   for (int sign : {'-', '+'}) {
     int c = SkipSeparators();
@@ -105,14 +106,10 @@ void SgmlParser::ReadExceptions(NameList** exclusions, NameList** inclusions) {
       PushBack(c);
       continue;
     }
-    NameList* names = ReadNameOrGroup();
-    if (stop_) {
-      delete names;
-      return;
-    }
-    NameList** out = sign == '-' ? exclusions : inclusions;
-    if (out) *out = names;
-    else delete names;
+    std::unique_ptr<NameList> names = ReadNameOrGroup();
+    if (stop_) return;
+    std::unique_ptr<NameList>* out = sign == '-' ? exclusions : inclusions;
+    if (out) *out = std::move(names);
   }
 }
 
@@ -222,7 +219,7 @@ enum AttlistKind { kToElements, kToNotations, kToElemAll, kToElemImplicit, kToNo
                    kToNotationImplicit };
 }  // namespace
 
-bool SgmlParser::ReadAttlistTarget(int& kind, NameList*& names) {
+bool SgmlParser::ReadAttlistTarget(int& kind, std::unique_ptr<NameList>& names) {
   kind = kToElements;
   names = nullptr;
   int c = SkipSeparators();
@@ -263,12 +260,8 @@ bool SgmlParser::ReadAttlistTarget(int& kind, NameList*& names) {
 
 void SgmlParser::ParseAttlistDecl() {
   int kind;
-  NameList* rawNames;
-  if (!ReadAttlistTarget(kind, rawNames)) {
-    delete rawNames;
-    return;
-  }
-  std::unique_ptr<NameList> names(rawNames);
+  std::unique_ptr<NameList> names;
+  if (!ReadAttlistTarget(kind, names)) return;
   std::vector<AttrDef*> defs;  // borrowed: the DTD's groups hold them
   for (;;) {
     int c = SkipSeparators();
@@ -282,9 +275,7 @@ void SgmlParser::ParseAttlistDecl() {
     }
     if (!ReadAttrDef(defs)) return;
   }
-  AttrDefList* list = AttrDefList::Create(defs.data(), defs.size());
-  MergeAttlist(kind, names.get(), list);
-  list->Release();
+  MergeAttlist(kind, names.get(), AttrDefList::Create(defs.data(), defs.size()).Get());
 }
 
 void SgmlParser::MergeAttlist(int kind, NameList* names, AttrDefList* list) {
@@ -319,22 +310,20 @@ bool SgmlParser::ReadAttrDef(std::vector<AttrDef*>& defs) {
     Report(ParseMsg::kBadToken, nullptr);
     return false;
   }
-  Atom* attrName = InternName();
+  CountedRef<Atom> attrName = InternName();
   int declared = 0, flags = 0, defaultKind = 0;
-  NameList* group = nullptr;
-  Atom* value = nullptr;
+  std::unique_ptr<NameList> group;
+  CountedRef<Atom> value;
   if (!ReadDeclaredValue(declared, flags, group) ||
       !ReadDefaultValue(declared, flags, defaultKind, value)) {
-    attrName->Release();
-    delete group;
-    if (value) value->Release();
     return false;
   }
-  defs.push_back(dtd_->DefineAttr(attrName, declared, defaultKind, flags, group, value));
+  defs.push_back(dtd_->DefineAttr(std::move(attrName), declared, defaultKind, flags,
+                                  std::move(group), std::move(value)));
   return true;
 }
 
-bool SgmlParser::ReadDeclaredValue(int& code, int& flags, NameList*& group) {
+bool SgmlParser::ReadDeclaredValue(int& code, int& flags, std::unique_ptr<NameList>& group) {
   int c = SkipSeparators();
   code = 0;
   flags = 0;
@@ -365,7 +354,7 @@ bool SgmlParser::ReadDeclaredValue(int& code, int& flags, NameList*& group) {
   return true;
 }
 
-bool SgmlParser::ReadDefaultValue(int declared, int flags, int& kind, Atom*& value) {
+bool SgmlParser::ReadDefaultValue(int declared, int flags, int& kind, CountedRef<Atom>& value) {
   kind = 0;
   value = nullptr;
   int c = SkipSeparators();

@@ -190,10 +190,9 @@ void SgmlParser::ProcessPi(const std::string& text) {
   } else if (PiKeyword(text, "DOCWEB")) {
     size_t length = 0;
     if (const char* file = PiNextLiteral(text.c_str() + 6, length)) {
-      ExtId* id = new ExtId(resolver_, BaseDirectory(), nullptr, std::string(file, length).c_str(),
-                            nullptr, 0);
-      doc_->Webs().FindOrCreate(id);
-      id->Release();
+      CountedRef<ExtId> id = MakeCounted<ExtId>(resolver_, BaseDirectory(), nullptr,
+                                                std::string(file, length).c_str(), nullptr, 0);
+      doc_->Webs().FindOrCreate(id.Get());
     }
   } else if (PiKeyword(text, "NIDREF")) {
     std::vector<std::string> tokens = PiTokens(text.c_str() + 5);

@@ -129,13 +129,12 @@ void SgmlParser::ParseDoctype() {
     external = true;
   }
   // A cut identifier is not handed to the resolver: it resolves to nothing.
-  ExtId* doctype = new ExtId(whole ? resolver_ : nullptr, BaseDirectory(),
-                             typeName.empty() ? nullptr : typeName.c_str(),
-                             systemId.empty() ? nullptr : systemId.c_str(),
-                             publicId.empty() ? nullptr : publicId.c_str(), kExtDocType);
+  CountedRef<ExtId> doctype = MakeCounted<ExtId>(
+      whole ? resolver_ : nullptr, BaseDirectory(), typeName.empty() ? nullptr : typeName.c_str(),
+      systemId.empty() ? nullptr : systemId.c_str(), publicId.empty() ? nullptr : publicId.c_str(),
+      kExtDocType);
   if (!whole) doctype->DropStorage();
-  dtd_->SetId(doctype);
-  doctype->Release();
+  dtd_->SetId(doctype.Get());
   c = SkipSeparators();
   if (c == '[') {
     ParseDecls(']');
@@ -277,20 +276,19 @@ ElementType* SgmlParser::LoadDtdFor(const char* name) {
   // are asked for any name.
   bool plain = name[0] && std::strpbrk(name, "/\\:") == nullptr && std::strcmp(name, ".") != 0 &&
                std::strcmp(name, "..") != 0;
-  ExtId* id = nullptr;
+  CountedRef<ExtId> id;
   if (plain) {
-    id = new ExtId(resolver_, BaseDirectory(), name, nullptr, nullptr, kExtDocType);
+    id = MakeCounted<ExtId>(resolver_, BaseDirectory(), name, nullptr, nullptr, kExtDocType);
   } else if (resolver_) {
     CountedRef<StorageName> found = resolver_->ResolveDoctype(name, 0);
-    if (found) id = new ExtId(resolver_, nullptr, nullptr, found->GetPath().c_str(), nullptr, kExtDocType);
+    if (found) id = MakeCounted<ExtId>(resolver_, nullptr, nullptr, found->GetPath().c_str(), nullptr, kExtDocType);
   }
   ElementType* answer = nullptr;
   bool failed = false;
   if (id) {
-    SgmlParser sub(resolver_, entityRc_, dtd_, doc_);
-    sub.ParseDtd(id, false);
+    SgmlParser sub(resolver_, entityRc_, dtd_.Get(), doc_.Get());
+    sub.ParseDtd(id.Get(), false);
     failed = sub.StopFlag();
-    id->Release();
   }
   if (failed) {
     Report(ParseMsg::kCantResolveDtd, name);
@@ -299,7 +297,7 @@ ElementType* SgmlParser::LoadDtdFor(const char* name) {
   answer = dtd_->FindElemType(name);
   if (!answer || NamedOnlyByAttlist(*answer)) {
     if (!xml_) Report(ParseMsg::kUndeclaredElement, name);
-    CountedRef<Atom> atom = CountedRef<Atom>::Adopt(Atom::Intern(EngineNameTable(), name));
+    CountedRef<Atom> atom = Atom::Intern(EngineNameTable(), name);
     answer = ElementType::FindOrCreate(dtd_->ElemTypes(), atom.Get());
     answer->SetFlags(kElemCharData);
   }

@@ -68,7 +68,7 @@ uint32_t NewSearchMark() {
 }
 
 CountedRef<Atom> InternDirectory(const char* text, size_t length) {
-  return CountedRef<Atom>::Adopt(Atom::Intern(EngineNameTable(), text, length));
+  return Atom::Intern(EngineNameTable(), text, length);
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ EntityRc::EntityRc(EntityResolver* inner, const char* path) : inner_(inner) {
   if (inner_) inner_->UseChanged(kUseTaken);
   size_t dirLength = static_cast<size_t>(PathDirLength(path));
   if (dirLength > 0) {
-    directory_ = CountedRef<Atom>::Adopt(Atom::Intern(EngineNameTable(), path, dirLength));
+    directory_ = Atom::Intern(EngineNameTable(), path, dirLength);
   }
   fileName_ = std::string(path + dirLength);
   fileKey_ = PathCompareKey(nullptr, path);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/CountedRef.h"
+#include "core/RefCounted.h"
 #include "sgml/resources/InStream.h"
 #include "sgml/resources/OutSink.h"
 #include "sgml/resources/StorageName.h"
@@ -23,30 +24,18 @@ enum ExtIdKind : int {
   kExtDocType = 2,
 };
 
-// Shared through a use count (1 when made); Release deletes at the last use. Resolution order:
+// Shared through a use count. Resolution order:
 // the public identifier through the resolver (with fallback); else the system identifier as a
 // path relative to the base directory (system identifiers are never looked up); else the name
 // through the resolver by kind, and else the name as a path. A name that is absolute or holds a
 // ".." step is never taken as a path: names come from documents and must stay below their folder.
-class ExtId {
+class ExtId : public RefCounted<ExtId> {
  public:
   static CountedRef<ExtId> Make(EntityResolver* resolver, Atom* baseDir, const char* name,
                                 const char* systemId, const char* publicId,
                                 int kind = kExtGeneralEntity);
   ExtId(EntityResolver* resolver, Atom* baseDir, const char* name, const char* systemId,
         const char* publicId, int kind);
-  ExtId(const ExtId&) = delete;
-  ExtId& operator=(const ExtId&) = delete;
-
-  ExtId* AddRef() {
-    ++uses_;
-    return this;
-  }
-  void Release() {
-    if (--uses_ == 0) delete this;
-  }
-  uint32_t UseCount() const { return uses_; }
-
   // Public identifiers decide alone when both have one (case-blind); else storage; else equal
   // when either has no name; else the names, case-blind.
   bool Equals(const ExtId& other) const;
@@ -74,6 +63,7 @@ class ExtId {
   StorageName* Storage() const { return storage_.Get(); }
 
  protected:
+  friend class RefCounted<ExtId>;
   virtual ~ExtId() = default;
 
  private:
@@ -82,7 +72,6 @@ class ExtId {
   }
   void Resolve(EntityResolver* resolver, Atom* baseDir, int kind);
 
-  uint32_t uses_ = 1;
   CountedRef<StorageName> storage_;
   std::optional<std::string> name_;
   std::optional<std::string> systemId_;

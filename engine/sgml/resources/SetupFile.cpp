@@ -31,13 +31,15 @@ std::string UpperFace(const char* face) {
   return key;
 }
 
-Atom* Intern(const std::string& text) { return Atom::Intern(EngineNameTable(), text.c_str()); }
+CountedRef<Atom> Intern(const std::string& text) {
+  return Atom::Intern(EngineNameTable(), text.c_str());
+}
 
 }  // namespace
 
-SetupEntry::SetupEntry(Atom* key) : key_(key) {}
+SetupEntry::SetupEntry(CountedRef<Atom> key) : key_(std::move(key)) {}
 
-SetupEntry::~SetupEntry() { key_->Release(); }
+SetupEntry::~SetupEntry() = default;
 
 void SetupEntry::SetValue(int kind, const char* text) {
   if (kind_ != kNoValue) return;
@@ -59,18 +61,15 @@ SetupFile::SetupFile(const char* path) {
 
 SetupFile::~SetupFile() = default;
 
-SetupEntry* SetupFile::Add(HashTable& table, Atom* key) {
-  if (table.Find(key->Text(), key->Length())) {
-    key->Release();
-    return nullptr;
-  }
-  auto* entry = new SetupEntry(key);
-  table.Insert(entry, true);
+SetupEntry* SetupFile::Add(OwningHashTable& table, CountedRef<Atom> key) {
+  if (table.Find(key->Text(), key->Length())) return nullptr;
+  auto* entry = new SetupEntry(std::move(key));
+  table.Insert(entry);
   return entry;
 }
 
-SetupEntry* SetupFile::AddPublic(Atom* key) { return Add(publicIds_, key); }
-SetupEntry* SetupFile::AddEntity(Atom* key) { return Add(entities_, key); }
+SetupEntry* SetupFile::AddPublic(CountedRef<Atom> key) { return Add(publicIds_, std::move(key)); }
+SetupEntry* SetupFile::AddEntity(CountedRef<Atom> key) { return Add(entities_, std::move(key)); }
 
 SetupEntry* SetupFile::FindByPublicId(const char* publicId) const {
   std::string key = ExtIdNormalized(publicId);
@@ -90,7 +89,7 @@ const char* SetupFile::FindFontMap(const char* face) const {
 void SetupFile::AddFontMap(const std::string& face, const std::string& replacement) {
   std::string key = UpperFace(face.c_str());
   if (fontMap_.Find(key.data(), key.size())) return;
-  fontMap_.Insert(new FontMapEntry(std::move(key), replacement), true);
+  fontMap_.Insert(new FontMapEntry(std::move(key), replacement));
 }
 
 void SetupFile::Parse(InStream& input) {

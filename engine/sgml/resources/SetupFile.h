@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "core/CountedRef.h"
 #include "core/HashTable.h"
 
 namespace vm {
@@ -16,7 +17,7 @@ class SetupEntry : public HashRecord {
  public:
   enum ValueKind : int { kNoValue = 0, kLaunch = 2 };
 
-  explicit SetupEntry(Atom* key);
+  explicit SetupEntry(CountedRef<Atom> key);
   ~SetupEntry() override;
 
   // Sets kind and text only while no value is set.
@@ -30,7 +31,7 @@ class SetupEntry : public HashRecord {
   size_t KeyLength() const override;
 
  private:
-  Atom* key_;
+  CountedRef<Atom> key_;
   int kind_ = kNoValue;
   std::optional<std::string> value_;
 };
@@ -67,8 +68,8 @@ class SetupFile {
   void Parse(InStream& input);
 
   // A new entry for the key, or none when the table holds it: the first statement wins.
-  SetupEntry* AddPublic(Atom* key);
-  SetupEntry* AddEntity(Atom* key);
+  SetupEntry* AddPublic(CountedRef<Atom> key);
+  SetupEntry* AddEntity(CountedRef<Atom> key);
   // The entry of a public identifier (normalised here) or of an entity name (exact).
   SetupEntry* FindByPublicId(const char* publicId) const;
   SetupEntry* FindByName(const char* name) const;
@@ -81,14 +82,14 @@ class SetupFile {
   HashTable& LaunchVars() { return launchVars_; }
 
  private:
-  SetupEntry* Add(HashTable& table, Atom* key);
+  SetupEntry* Add(OwningHashTable& table, CountedRef<Atom> key);
   void AddFontMap(const std::string& face, const std::string& replacement);
 
   std::optional<std::string> path_;
-  HashTable publicIds_{kBuckets, true};
-  HashTable entities_{kBuckets, true};
-  HashTable launchVars_{kBuckets, true};
-  HashTable fontMap_{kBuckets, true};
+  OwningHashTable publicIds_{kBuckets};
+  OwningHashTable entities_{kBuckets};
+  OwningHashTable launchVars_{kBuckets};
+  OwningHashTable fontMap_{kBuckets};
 };
 
 }  // namespace vm

@@ -35,9 +35,7 @@ StorageName::StorageName(const char* path, const char* baseText) {
   file_ = path + dirLength;
 }
 
-StorageName::~StorageName() {
-  if (directory_) directory_->Release();
-}
+StorageName::~StorageName() = default;
 
 const char* StorageName::DirectoryText() const { return directory_ ? directory_->Text() : ""; }
 

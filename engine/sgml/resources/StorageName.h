@@ -5,15 +5,16 @@
 #include <string>
 
 #include "core/CountedRef.h"
+#include "core/RefCounted.h"
 
 namespace vm {
 
 class Atom;
 
-// Where an entity lies. Shared through a use count (1 at creation); directories are interned,
-// so the many entities of one folder share one text. Both parts compare case-blind, as the
-// Windows data that names them expects.
-class StorageName {
+// Where an entity lies. Shared through a use count; directories are interned, so the many
+// entities of one folder share one text. Both parts compare case-blind, as the Windows data that
+// names them expects.
+class StorageName : public RefCounted<StorageName> {
  public:
   // The path taken relative to a base directory when it is relative (none: the engine home);
   // the directory part is normalised and interned. FromAtom serves system identifiers and
@@ -21,31 +22,22 @@ class StorageName {
   static CountedRef<StorageName> FromAtom(const char* path, Atom* baseDir);
   static CountedRef<StorageName> FromText(const char* path, const char* baseDir);
 
-  StorageName(const StorageName&) = delete;
-  StorageName& operator=(const StorageName&) = delete;
-
-  void AddRef() { ++uses_; }
-  void Release() {
-    if (--uses_ == 0) delete this;
-  }
-  uint32_t UseCount() const { return uses_; }
-
   bool Equals(const StorageName& other) const;
   // Directory followed by file part.
   std::string GetPath() const;
 
   // The interned directory, which ends with a separator, or none.
-  Atom* Directory() const { return directory_; }
+  Atom* Directory() const { return directory_.Get(); }
   const char* DirectoryText() const;
   const std::string& FilePart() const { return file_; }
 
  private:
+  friend class RefCounted<StorageName>;
+
   StorageName(const char* path, const char* baseText);
   ~StorageName();
 
-  // 32 bits: a picture referenced from every page of a large manual must not wrap the count.
-  uint32_t uses_ = 1;
-  Atom* directory_ = nullptr;
+  CountedRef<Atom> directory_;
   std::string file_;
 };
 
