@@ -11,17 +11,21 @@
 #include <vector>
 
 #include "ToolSupport.h"
+#include "core/Atom.h"
+#include "core/HashTable.h"
 #include "core/PagedText.h"
 #include "sgml/model/AttrDef.h"
 #include "sgml/model/AttrValue.h"
 #include "sgml/model/ElemNode.h"
 #include "sgml/model/ElementType.h"
 #include "sgml/model/Entity.h"
+#include "sgml/model/LinkRuleTable.h"
 #include "sgml/model/SgmlDoc.h"
 #include "sgml/model/TextMark.h"
 #include "sgml/parser/HostSgmlParser.h"
 #include "sgml/resources/EntityRc.h"
 #include "sgml/resources/ExtId.h"
+#include "sgml/resources/StyleSpec.h"
 
 namespace vmtool {
 namespace {
@@ -36,6 +40,7 @@ struct Options {
   bool positions = false;
   bool marks = false;
   bool allAttrs = false;
+  bool styles = false;
 };
 
 // Standard output through one buffer: a dump of a large document is millions of short lines.
@@ -205,6 +210,41 @@ class Printer {
   size_t nextPi_ = 0;
 };
 
+// What the document's instructions and its ENTITYRC entry associated with it: style sheets and
+// navigators ("S" and "N", the name and the file), then the link rules, TAGLINK by element ("L")
+// and ATTLINK by attribute and value ("K"), each with its condition, type and value ("-" for none),
+// sorted so the table's bucket order does not show.
+void PrintStyles(SgmlDoc& doc, Writer& out) {
+  auto text = [](const char* value) { return std::string(value ? value : "-"); };
+  auto name = [&](const Atom* atom) { return text(atom ? atom->Text() : nullptr); };
+  for (const CountedRef<StyleSpec>& spec : doc.StyleSpecs()) {
+    out << (spec->Kind() == StyleSpec::kNavigator ? 'N' : 'S') << text(spec->GetName()) << ' '
+        << text(spec->GetSystemId()) << '\n';
+  }
+  auto rule = [&](const LinkRule& r) {
+    return name(r.Condition()) + ' ' + text(r.TypeText()) + ' ' + text(r.ValueText());
+  };
+  std::vector<std::string> lines;
+  if (HashTable* tags = doc.LinkRules().TagLinks()) {
+    for (TagLinkEntry* entry : tags->Records<TagLinkEntry>()) {
+      for (ListNode* n = entry->Rules().First(); n; n = n->Next())
+        lines.push_back("L" + name(entry->Name()) + ' ' + rule(*static_cast<LinkRule*>(n)));
+    }
+  }
+  if (HashTable* atts = doc.LinkRules().AttLinks()) {
+    for (AttLinkEntry* entry : atts->Records<AttLinkEntry>()) {
+      for (ListNode* v = entry->Values().First(); v; v = v->Next()) {
+        auto* value = static_cast<AttValueEntry*>(v);
+        for (ListNode* n = value->Rules().First(); n; n = n->Next())
+          lines.push_back("K" + name(entry->Name()) + ' ' + name(value->Value()) + ' ' +
+                          rule(*static_cast<LinkRule*>(n)));
+      }
+    }
+  }
+  std::stable_sort(lines.begin(), lines.end());
+  for (const std::string& line : lines) out.Escaped(line) << '\n';
+}
+
 void PrintDoc(SgmlDoc& doc, const Options& options) {
   Writer out;
   Printer printer(doc, options, out);
@@ -224,12 +264,13 @@ void PrintDoc(SgmlDoc& doc, const Options& options) {
     out << 'T';
     out.Escaped(doc.Title()) << '\n';
   }
+  if (options.styles) PrintStyles(doc, out);
 }
 
 int Usage(const char* command) {
   std::fprintf(stderr,
                "usage: vmtool %s [--catalog FILE]... [--entityrc FILE] [--sdata-dir DIR] "
-               "[--positions] [--marks] [--all-attrs] FILE\n",
+               "[--positions] [--marks] [--all-attrs] [--styles] FILE\n",
                command);
   return 2;
 }
@@ -251,6 +292,8 @@ bool ReadOptions(int argc, char** argv, Options& options) {
       options.marks = true;
     } else if (arg == "--all-attrs") {
       options.allAttrs = true;
+    } else if (arg == "--styles") {
+      options.styles = true;
     } else if (arg.size() > 1 && arg[0] == '-') {
       return false;
     } else if (!options.file) {
