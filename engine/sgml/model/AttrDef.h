@@ -46,7 +46,6 @@ class AttrDef : public SListItem, public RefCounted<AttrDef> {
   int DefaultKind() const { return defaultKind_; }
   int Flags() const { return flags_; }
   void SetFlags(int flags) { flags_ = static_cast<uint8_t>(flags); }
-  uint8_t& Specified() { return specified_; }
   NameList* Group() const { return group_.get(); }
   Atom* DefaultValue() const { return defaultValue_.Get(); }
   AttrDef* NextDef() const { return static_cast<AttrDef*>(Next()); }
@@ -59,7 +58,6 @@ class AttrDef : public SListItem, public RefCounted<AttrDef> {
   uint8_t declaredValue_;
   uint8_t defaultKind_;
   uint8_t flags_;
-  uint8_t specified_ = 0;
   std::unique_ptr<NameList> group_;
   CountedRef<Atom> defaultValue_;
 };

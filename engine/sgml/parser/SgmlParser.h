@@ -366,7 +366,11 @@ class SgmlParser {
   void LinkNode(ElemNode* node);
   void StartDeclaredContent(ElementType* type, bool empty);
   bool ParseAttrSpec(AttrDefSet& defs, std::vector<SpecValue>& values, int& flags);
-  bool ParseAttrValue(AttrDefSet& defs, std::vector<SpecValue>& values, int& flags);
+  // Reads one "name=value" (or a token alone); notes its definition in `specified`, which
+  // belongs to the tag: definitions are shared by every document on the DTD, so no mark of a tag
+  // may live in them.
+  bool ParseAttrValue(AttrDefSet& defs, std::vector<SpecValue>& values, int& flags,
+                      std::vector<const AttrDef*>& specified);
   void NoteValue(AttrDef* def, const std::string& value, int& flags);
   void CloseElement();
   void ParseEndTag();

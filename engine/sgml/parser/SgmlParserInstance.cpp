@@ -2,6 +2,7 @@
 // nodes and the IDREF check after the instance.
 #include "sgml/parser/SgmlParser.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -283,20 +284,17 @@ void SgmlParser::LinkNode(ElemNode* node) {
 }
 
 bool SgmlParser::ParseAttrSpec(AttrDefSet& defs, std::vector<SpecValue>& values, int& flags) {
+  std::vector<const AttrDef*> specified;
   for (;;) {
     int c = PeekNonSeparator();
     bool failed = stop_;
     if (!failed && (c == 0 || !nameMap_[c])) break;
-    if (!failed) failed = !ParseAttrValue(defs, values, flags);
+    if (!failed) failed = !ParseAttrValue(defs, values, flags, specified);
     if (!failed && values.size() > kMaxTagValues) {
       Report(ParseMsg::kTooManyAttributes, nullptr);
       failed = true;
     }
-    if (failed) {
-      // The definitions outlive this parse (a DTD is shared): no specified mark stays behind.
-      for (size_t i = 0; AttrDef* def = defs.GetAt(i); ++i) def->Specified() = 0;
-      return false;
-    }
+    if (failed) return false;
   }
   // Every definition, each list from its last definition to its first.
   for (int list = 0; list < AttrDefSet::kLists; ++list) {
@@ -305,9 +303,8 @@ bool SgmlParser::ParseAttrSpec(AttrDefSet& defs, std::vector<SpecValue>& values,
     for (size_t i = defList->Count(); i-- > 0;) {
       AttrDef* def = defList->At(i);
       if (def->Flags() & kAttrDefAttLink) flags |= kSpecLink;
-      if (def->Specified()) {
+      if (std::find(specified.begin(), specified.end(), def) != specified.end()) {
         if (def->DefaultKind() == kReservedConref) flags |= kSpecConref;
-        def->Specified() = 0;
         continue;
       }
       if (def->DefaultKind() == kReservedRequired) {
@@ -350,7 +347,8 @@ void SgmlParser::NoteValue(AttrDef* def, const std::string& value, int& flags) {
   }
 }
 
-bool SgmlParser::ParseAttrValue(AttrDefSet& defs, std::vector<SpecValue>& values, int& flags) {
+bool SgmlParser::ParseAttrValue(AttrDefSet& defs, std::vector<SpecValue>& values, int& flags,
+                                std::vector<const AttrDef*>& specified) {
   if (!ReadName()) return false;
   std::string name = name_;
   AttrDef* def = defs.Find(name.c_str());
@@ -419,11 +417,11 @@ bool SgmlParser::ParseAttrValue(AttrDefSet& defs, std::vector<SpecValue>& values
     }
   if (def->Flags() & kAttrDefList) NormalizeList(value);
   if (def->DefaultKind() == kReservedFixed) return true;  // read and dropped
-  def->Specified() = 1;
+  specified.push_back(def);
   // A value equal to its default is left out; for the kinds whose defaults are copied, it is
   // then copied as if it had not been specified.
   if (def->DefaultValue() && value == def->DefaultValue()->Text()) {
-    if (DefaultCopied(declared)) def->Specified() = 0;
+    if (DefaultCopied(declared)) specified.pop_back();
     else NoteValue(def, value, flags);
     return true;
   }
