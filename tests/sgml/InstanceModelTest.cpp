@@ -48,13 +48,14 @@ TEST(InstanceModel, FlagsNotationsAndHotspots) {
       "ref IDREF #IMPLIED>]>"
       "<d><p></p><p> </p><fig form=gif>x</fig><fig form=tex>y</fig>"
       "<hs Merok-AF=hotspot graphic=pic ref=h2>a</hs>"
-      "<hs merok-af=HOTSPOT graphic=pic id=h2 ref=nowhere>b</hs><hs id=h3>c</hs></d>",
+      "<hs merok-af=HOTSPOT graphic=pic id=h2 ref=nowhere>b</hs><hs id=h3>c</hs>"
+      "<hs merok-af=hotspot graphic=pic id=h4>d</hs></d>",
       false);
   EXPECT_TRUE(recorder.Messages().empty());
   SgmlDoc* doc = parser->Document();
   ASSERT_NE(doc->Root(), nullptr);
   std::vector<ElemNode*> c = Children(*doc->Root());
-  ASSERT_EQ(c.size(), 7u);
+  ASSERT_EQ(c.size(), 8u);
   // Empty, and blanks only: both keep the no-content flag.
   EXPECT_EQ(c[0]->Flags() & kNodeNoContent, kNodeNoContent);
   EXPECT_EQ(c[1]->Flags() & kNodeNoContent, kNodeNoContent);
@@ -77,6 +78,9 @@ TEST(InstanceModel, FlagsNotationsAndHotspots) {
   EXPECT_TRUE(withId->IsHotspot());
   EXPECT_EQ(doc->FindById("H2"), withId);
   EXPECT_FALSE(c[6]->IsHotspot());  // an ID alone makes no hotspot
+  // Nor does the HOTSPOT form with an ID alone: nothing to point at. The element keeps its ID.
+  EXPECT_FALSE(c[7]->IsHotspot());
+  EXPECT_EQ(doc->FindById("H4"), c[7]);
   GraphicHotspots* record = doc->Hotspots().First();
   ASSERT_NE(record, nullptr);
   EXPECT_STREQ(record->GetEntity()->GetName(), "pic");

@@ -270,6 +270,8 @@ TEST(SgmlInstance, UnquotedValuesAreNameTokens) {
       {"digits and a period", "<d><p c=1.5>t</p></d>", "t", "", "P C=1.5; "},
       {"hyphen and period", "<d><p c=a-b.c>t</p></d>", "t", "", "P C=a-b.c; "},
       {"another attribute follows", "<d><p c=x n=y>t</p></d>", "t", "", "P C=x N=Y; "},
+      {"another attribute right after a literal", "<d><p c='x'n=y>t</p></d>", "t", "",
+       "P C=x N=Y; "},
       // Not a name character after "=": read up to a separator or a tag delimiter.
       {"no name character after =", "<d><p c=/x>t</p></d>", "t", "", "P C=/x; "},
   };
