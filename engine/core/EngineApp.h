@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/CountedRef.h"
 #include "core/EngineContext.h"
 #include "sys/Module.h"
 #include "sys/TempFolder.h"
@@ -98,8 +99,8 @@ class EngineApp : public EngineContext {
   sys::ModuleHandle instance_;
   VmWord ownerWindow_ = 0;
   std::string title_;
-  Catalog* catalog_ = nullptr;
-  EntityRc* entityRc_ = nullptr;
+  CountedRef<Catalog> catalog_;
+  CountedRef<EntityRc> entityRc_;
   TempFolder tempHome_;
   bool hasTempHome_ = false;
   WindowMap windowMap_;

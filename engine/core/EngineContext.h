@@ -46,7 +46,7 @@ class NavHistory;
 class NotationTable;
 class NullSdataMap;
 class OutSink;
-class OwnerList;
+class OwningList;
 class ResolverChain;
 class SdataFontRequest;
 class SetupFile;
@@ -174,7 +174,7 @@ class EngineContext : public CoreContext {
   int32_t IconDescent(int n) const { return iconDescent_[n]; }
   // The chain of the catalogs the host pushed, none before the first push. The context holds
   // one use of it.
-  ResolverChain* GetResolverChain() const { return resolverChain_; }
+  ResolverChain* GetResolverChain() const { return resolverChain_.Get(); }
 
  protected:
   // 1-24, in the original order.
@@ -194,10 +194,10 @@ class EngineContext : public CoreContext {
   std::unique_ptr<GraphicViewList> graphicViews_;
   std::unique_ptr<DisplayRoot> displayRoot_;
   std::unique_ptr<BlockCache> blockCache_;
-  ResolverChain* resolverChain_ = nullptr;
+  CountedRef<ResolverChain> resolverChain_;
   std::unique_ptr<ColorTable> colorTable_;
-  std::unique_ptr<OwnerList> noteDlgs_;
-  std::unique_ptr<OwnerList> linkDlgs_;
+  std::unique_ptr<OwningList> noteDlgs_;
+  std::unique_ptr<OwningList> linkDlgs_;
   // Wider than a byte: a host bitmap taller or wider than 510 pixels must not wrap them.
   std::array<int32_t, kBuiltinBitmapCount> iconHalfHeight_{};
   std::array<int32_t, kBuiltinBitmapCount> iconHalfWidth_{};

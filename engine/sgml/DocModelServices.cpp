@@ -33,7 +33,8 @@ bool DocModelServices::SameId(ExtId* a, ExtId* b) {
 SgmlDoc* DocModelServices::LoadDocument(ExtId* id) {
   EngineContext* context = CurrentEngineContext();
   DocLoader* loader = context ? context->GetDocLoader() : nullptr;
-  return loader ? loader->FindOrLoad(id) : nullptr;
+  // The caller takes the answer's use.
+  return loader ? loader->FindOrLoad(id).Detach() : nullptr;
 }
 
 namespace {

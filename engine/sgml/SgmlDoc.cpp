@@ -95,7 +95,7 @@ DocWebRef::~DocWebRef() {
   webs.DeleteWeb(web);
 }
 
-SgmlDoc::SgmlDoc(ExtId* entity) : EntityResource(entity) { uses_ = 1; }
+SgmlDoc::SgmlDoc(ExtId* entity) : EntityResource(entity) {}
 
 SgmlDoc::~SgmlDoc() {
   GraphicServices::Get().DropDocument(this);
@@ -137,10 +137,9 @@ void SgmlDoc::OpenWebs() {
       continue;
     }
     DocLoader* loader = context ? context->GetDocLoader() : nullptr;
-    SgmlDoc* doc = loader ? loader->FindOrLoad(ref->Entity()) : nullptr;
+    CountedRef<SgmlDoc> doc = loader ? loader->FindOrLoad(ref->Entity()) : nullptr;
     if (!doc) continue;
-    if (Web* web = webs.AddWebFromDocument(doc, ref->Entity())) webs.SetDocWebCount(web, 1);
-    doc->Release();
+    if (Web* web = webs.AddWebFromDocument(doc.Get(), ref->Entity())) webs.SetDocWebCount(web, 1);
   }
 }
 
