@@ -22,12 +22,10 @@ void Probe(Catalog& catalog) {
 int FuzzCatalog(const uint8_t* data, size_t size) {
   FuzzInitOnce();
   FuzzContext context(data, size);
-  Catalog* catalog = Catalogs().Load("/fuzz/catalog");
-  catalog->UseChanged(EntityResolver::kUseTaken);
+  CountedRef<Catalog> catalog = Catalogs().Load("/fuzz/catalog");
   Probe(*catalog);
   Catalogs().ReloadAll();
   Probe(*catalog);
-  catalog->UseChanged(EntityResolver::kUseDropped);
   return 0;
 }
 

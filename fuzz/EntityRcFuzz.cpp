@@ -30,12 +30,10 @@ void Probe(EntityRc& file) {
 int FuzzEntityRc(const uint8_t* data, size_t size) {
   FuzzInitOnce();
   FuzzContext context(data, size);
-  EntityRc* file = EntityRcs().Load(nullptr, "/fuzz/entityrc");
-  file->AddUse();
+  CountedRef<EntityRc> file = EntityRcs().Load(nullptr, "/fuzz/entityrc");
   Probe(*file);
   EntityRcs().ReloadAll();
   Probe(*file);
-  file->DropUse();
   return 0;
 }
 

@@ -62,16 +62,14 @@ EngineApp::~EngineApp() {
   windowMap_.DestroyAll();
   FreeBitmaps();
   for (auto& cursor : cursors_) cursor.reset();
-  if (catalog_) catalog_->UseChanged(EntityResolver::kUseDropped);
-  if (entityRc_) entityRc_->DropUse();
-  catalog_ = nullptr;
-  entityRc_ = nullptr;
+  catalog_.Reset();
+  entityRc_.Reset();
   tempHome_.Release();
 }
 
-EntityResolver* EngineApp::GetCatalog() { return catalog_; }
+EntityResolver* EngineApp::GetCatalog() { return catalog_.Get(); }
 
-EntityRc* EngineApp::GetEntityRc() { return entityRc_; }
+EntityRc* EngineApp::GetEntityRc() { return entityRc_.Get(); }
 
 const char* EngineApp::GetTempHome() { return tempHome_.Path().c_str(); }
 
@@ -131,12 +129,10 @@ void EngineApp::EnsureTempHome() {
 
 void EngineApp::LoadCatalog(const std::string& path) {
   catalog_ = Catalogs().Load(path.c_str());
-  catalog_->UseChanged(EntityResolver::kUseTaken);
 }
 
 void EngineApp::LoadEntityRc(const std::string& path) {
-  entityRc_ = EntityRcs().Load(catalog_, path.c_str());
-  entityRc_->AddUse();
+  entityRc_ = EntityRcs().Load(catalog_.Get(), path.c_str());
 }
 
 void EngineApp::Initialize() {
@@ -155,7 +151,7 @@ void EngineApp::Initialize() {
     sdataMap_ = std::make_unique<SdataMap>(folder + "sdata.map", folder + "sdata.mpc");
   }
   if (!colorTable_) colorTable_ = std::make_unique<AppColorTable>();
-  if (!docLoader_) docLoader_ = std::make_unique<AppDocLoader>(catalog_, entityRc_);
+  if (!docLoader_) docLoader_ = std::make_unique<AppDocLoader>(catalog_.Get(), entityRc_.Get());
   if (!graphicCache_) graphicCache_ = std::make_unique<StdGraphicCache>();
   LoadBitmaps();
   LoadCursors();

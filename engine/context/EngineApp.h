@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "context/EngineContext.h"
+#include "core/CountedRef.h"
 #include "sys/Module.h"
 #include "sys/TempFolder.h"
 #include "sys/Timer.h"
@@ -99,8 +100,8 @@ class EngineApp : public EngineContext {
   sys::ModuleHandle instance_;
   VmWord ownerWindow_ = 0;
   std::string title_;
-  Catalog* catalog_ = nullptr;
-  EntityRc* entityRc_ = nullptr;
+  CountedRef<Catalog> catalog_;
+  CountedRef<EntityRc> entityRc_;
   sys::TempFolder tempHome_;
   bool hasTempHome_ = false;
   WindowMap windowMap_;

@@ -46,8 +46,8 @@ EngineContext* CurrentEngineContext() { return dynamic_cast<EngineContext*>(Curr
 
 EngineContext::EngineContext(const std::string& home)
     : blockCache_(std::make_unique<BlockCache>()),
-      noteDlgs_(std::make_unique<OwnerList>(true)),
-      linkDlgs_(std::make_unique<OwnerList>(true)),
+      noteDlgs_(std::make_unique<OwningList>()),
+      linkDlgs_(std::make_unique<OwningList>()),
       runByte_(RunStamp()) {
   home_ = Atom::Intern(EngineNameTable(), home.c_str());
   views_ = std::make_unique<ViewList>();
@@ -56,8 +56,7 @@ EngineContext::EngineContext(const std::string& home)
 }
 
 EngineContext::~EngineContext() {
-  if (resolverChain_) resolverChain_->UseChanged(EntityResolver::kUseDropped);
-  resolverChain_ = nullptr;
+  resolverChain_.Reset();
   navHistory_.reset();
   docCache_.reset();
   setupFile_.reset();

@@ -48,7 +48,7 @@ class NavHistory;
 class NotationTable;
 class NullSdataMap;
 class OutSink;
-class OwnerList;
+class OwningList;
 class ResolverChain;
 class SdataFontRequest;
 class SetupFile;
@@ -120,7 +120,7 @@ class EngineContext : public CoreContext, public SgmlHost, public ViewHost {
   // Host events (ViewHost): the base has no host to tell.
   VmWord RaiseEvent(VmWord, VmWord, VmWord, VmWord) override { return 0; }
   NullSdataMap* ActiveSdataMap() override;
-  SgmlDoc* LoadDocument(ExtId* entity) override;
+  CountedRef<SgmlDoc> LoadDocument(ExtId* entity) override;
   void DocumentLoaded(SgmlDoc* document) override;
   void DocumentClosing(SgmlDoc* document) override;
   void DocumentMerged(SgmlDoc* document) override;
@@ -184,7 +184,7 @@ class EngineContext : public CoreContext, public SgmlHost, public ViewHost {
   int32_t IconDescent(int n) const { return iconDescent_[n]; }
   // The chain of the catalogs the host pushed, none before the first push. The context holds
   // one use of it.
-  ResolverChain* GetResolverChain() const { return resolverChain_; }
+  ResolverChain* GetResolverChain() const { return resolverChain_.Get(); }
 
  protected:
   // The home, the caches and lists of documents, style sheets, graphics and webs, the settings
@@ -205,10 +205,10 @@ class EngineContext : public CoreContext, public SgmlHost, public ViewHost {
   std::unique_ptr<GraphicViewList> graphicViews_;
   std::unique_ptr<DisplayRoot> displayRoot_;
   std::unique_ptr<BlockCache> blockCache_;
-  ResolverChain* resolverChain_ = nullptr;
+  CountedRef<ResolverChain> resolverChain_;
   std::unique_ptr<ColorTable> colorTable_;
-  std::unique_ptr<OwnerList> noteDlgs_;
-  std::unique_ptr<OwnerList> linkDlgs_;
+  std::unique_ptr<OwningList> noteDlgs_;
+  std::unique_ptr<OwningList> linkDlgs_;
   // Wider than a byte: a host bitmap taller or wider than 510 pixels must not wrap them.
   std::array<int32_t, kBuiltinBitmapCount> iconHalfHeight_{};
   std::array<int32_t, kBuiltinBitmapCount> iconHalfWidth_{};

@@ -19,7 +19,7 @@ const char* EngineContext::UntitledText() {
 
 NullSdataMap* EngineContext::ActiveSdataMap() { return GetSdataMap(); }
 
-SgmlDoc* EngineContext::LoadDocument(ExtId* entity) {
+CountedRef<SgmlDoc> EngineContext::LoadDocument(ExtId* entity) {
   DocLoader* loader = GetDocLoader();
   return loader ? loader->FindOrLoad(entity) : nullptr;
 }
@@ -45,10 +45,9 @@ void EngineContext::OpenDocWeb(ExtId* entity) {
     if (count >= 0) webs.SetDocWebCount(web, count + 1);
     return;
   }
-  SgmlDoc* doc = LoadDocument(entity);
+  CountedRef<SgmlDoc> doc = LoadDocument(entity);
   if (!doc) return;
-  if (Web* web = webs.AddWebFromDocument(doc, entity)) webs.SetDocWebCount(web, 1);
-  doc->Release();
+  if (Web* web = webs.AddWebFromDocument(doc.Get(), entity)) webs.SetDocWebCount(web, 1);
 }
 
 void EngineContext::CloseDocWeb(ExtId* entity) {

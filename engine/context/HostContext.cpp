@@ -96,23 +96,18 @@ VmWord RaiseHostEvent(VmWord object, VmWord event, VmWord a, VmWord b) {
 }
 
 void HostContext::PushCatalog(const char* path) {
-  Catalog* catalog = Catalogs().Load(MakeHomePath(path).c_str());
-  auto* chain = new ResolverChain(resolverChain_, catalog);
+  CountedRef<Catalog> catalog = Catalogs().Load(MakeHomePath(path).c_str());
   // The new chain holds the previous one now; the context holds the new one.
-  if (resolverChain_) resolverChain_->UseChanged(EntityResolver::kUseDropped);
-  resolverChain_ = chain;
-  catalogPushes_.Push(new CatalogPushEntry(chain));
+  resolverChain_ = MakeCounted<ResolverChain>(resolverChain_.Get(), catalog.Get());
+  catalogPushes_.Push(new CatalogPushEntry(resolverChain_.Get()));
 }
 
 bool HostContext::PopCatalog() {
   std::unique_ptr<CatalogPushEntry> top(static_cast<CatalogPushEntry*>(catalogPushes_.PopFirst()));
   if (!top) return false;
   // The top entry's chain is the current one, of which the context holds a use.
-  ResolverChain* chain = top->Chain();
-  auto* previous = static_cast<ResolverChain*>(chain->First());
-  if (previous) previous->UseChanged(EntityResolver::kUseTaken);
-  resolverChain_ = previous;
-  chain->UseChanged(EntityResolver::kUseDropped);
+  auto* previous = static_cast<ResolverChain*>(top->Chain()->First());
+  resolverChain_ = CountedRef<ResolverChain>::Share(previous);
   return true;
 }
 
@@ -120,12 +115,12 @@ void HostContext::ReloadCatalogs() { Catalogs().ReloadAll(); }
 
 void HostContext::PushEntityRc(const char* path) {
   std::string fullPath = MakeHomePath(path);
-  EntityRc* file = EntityRcs().Load(GetCatalog(), fullPath.c_str());
-  file->AddUse();
+  CountedRef<EntityRc> file = EntityRcs().Load(GetCatalog(), fullPath.c_str());
   EntityRc* own = GetEntityRc();
-  bool linked = own && !own->Reaches(file);
-  if (linked) own->LinkInclude(path, file);
-  entityRcPushes_.Push(new EntityRcPushEntry(file, linked));
+  bool linked = own && !own->Reaches(file.Get());
+  if (linked) own->LinkInclude(path, file.Get());
+  // The entry keeps the use until the pop.
+  entityRcPushes_.Push(new EntityRcPushEntry(file.Detach(), linked));
 }
 
 bool HostContext::PopEntityRc() {
@@ -133,7 +128,7 @@ bool HostContext::PopEntityRc() {
       static_cast<EntityRcPushEntry*>(entityRcPushes_.PopFirst()));
   if (!top) return false;
   if (top->Linked() && GetEntityRc()) GetEntityRc()->UnlinkInclude(top->File());
-  top->File()->DropUse();
+  top->File()->Release();
   return true;
 }
 

@@ -12,9 +12,9 @@
 
 namespace vm {
 
-SgmlDoc* AppDocLoader::Load(ExtId* entity) {
+CountedRef<SgmlDoc> AppDocLoader::Load(ExtId* entity) {
   const sys::Cursor* previous = wnd::SetCursor(sys::WaitCursor());
-  SgmlDoc* doc = DocLoader::Load(entity);
+  CountedRef<SgmlDoc> doc = DocLoader::Load(entity);
   wnd::SetCursor(previous);
   if (!doc) {
     if (EngineContext* context = CurrentEngineContext()) {
@@ -24,7 +24,7 @@ SgmlDoc* AppDocLoader::Load(ExtId* entity) {
   return doc;
 }
 
-SgmlDoc* HostDocLoader::Load(ExtId* entity) {
+CountedRef<SgmlDoc> HostDocLoader::Load(ExtId* entity) {
   HostContext* host = GetCurrentHost();
   std::optional<std::string> path = entity ? entity->GetPath() : std::nullopt;
   if (!host || !path) return DocLoader::Load(entity);
@@ -34,9 +34,8 @@ SgmlDoc* HostDocLoader::Load(ExtId* entity) {
   if (answer == -1) return nullptr;
   if (answer == 0) return DocLoader::Load(entity);
   auto handle = static_cast<uint32_t>(answer);
-  SgmlDoc* doc = host->Handles().LookupDocHandle(handle);
+  CountedRef<SgmlDoc> doc = CountedRef<SgmlDoc>::Share(host->Handles().LookupDocHandle(handle));
   if (!doc) return nullptr;
-  doc->AddRef();
   doc->Unlink();
   host->Handles().Unlock(handle);
   return doc;

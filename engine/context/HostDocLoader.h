@@ -11,7 +11,7 @@ class AppDocLoader : public DocLoader {
  public:
   using DocLoader::DocLoader;
   // The base load under the wait cursor; message 46 when it gives no document.
-  SgmlDoc* Load(ExtId* entity) override;
+  CountedRef<SgmlDoc> Load(ExtId* entity) override;
 };
 
 class HostDocLoader : public DocLoader {
@@ -21,7 +21,7 @@ class HostDocLoader : public DocLoader {
   // VM_EV_LOAD_ENTITY_DOC with the identifier's path and public identifier: an HDOC answer gives
   // that document (one more use, out of the list it was in, the handle unlocked), -1 gives none,
   // and 0 (or no path) parses.
-  SgmlDoc* Load(ExtId* entity) override;
+  CountedRef<SgmlDoc> Load(ExtId* entity) override;
 };
 
 }  // namespace vm

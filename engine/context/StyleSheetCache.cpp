@@ -3,18 +3,19 @@
 
 namespace vm {
 
-EntityResource* ResourceCache::Create(ExtId* key) {
-  return create_ ? create_(key) : new EntityResource(key);
+CountedRef<EntityResource> ResourceCache::Create(ExtId* key) {
+  return create_ ? create_(key) : MakeCounted<EntityResource>(key);
 }
 
 EntityResource* ResourceCache::Load(ExtId* entity) {
   if (EntityResource* found = Find(entity)) {
-    Prepend(found);
+    MoveToFront(found);
     return found;
   }
-  EntityResource* made = Create(entity);
-  if (made) Insert(made);
-  return made;
+  CountedRef<EntityResource> made = Create(entity);
+  EntityResource* kept = made.Get();
+  if (made) Insert(std::move(made));
+  return kept;
 }
 
 }  // namespace vm

@@ -10,7 +10,7 @@ namespace vm {
 
 // What makes the object of an entity. Until style sheets and navigators can be read, the caches
 // make plain resources; tests install their own.
-using ResourceCreate = std::function<EntityResource*(ExtId*)>;
+using ResourceCreate = std::function<CountedRef<EntityResource>(ExtId*)>;
 
 class ResourceCache : public BoundedList {
  public:
@@ -20,12 +20,13 @@ class ResourceCache : public BoundedList {
   int UnusedLimit() const { return kUnusedLimit; }
 
   // The entry of an equal identifier, moved to the front; else a new one, put in after the
-  // unused entries beyond the limit left from the back. None when nothing could be made.
+  // unused entries beyond the limit left from the back. None when nothing could be made. The
+  // cache holds the entry: the answer borrows it.
   EntityResource* Load(ExtId* entity);
   void SetCreate(ResourceCreate create) { create_ = std::move(create); }
 
  protected:
-  EntityResource* Create(ExtId* key) override;
+  CountedRef<EntityResource> Create(ExtId* key) override;
 
  private:
   ResourceCreate create_;

@@ -40,9 +40,7 @@ void OwnerListItem::InsertAfter(OwnerListItem* other) {
   next_ = other;
 }
 
-OwnerList::OwnerList(bool ownsItems) : ownsItems_(ownsItems) {}
-
-OwnerList::~OwnerList() { Clear(); }
+OwnerList::~OwnerList() { LetGoAll(); }
 
 void OwnerList::Append(OwnerListItem* item) {
   item->Unlink();
@@ -80,12 +78,7 @@ OwnerListItem* OwnerList::PopLast() {
   return item;
 }
 
-void OwnerList::Clear() {
-  if (ownsItems_) {
-    // Each deletion unlinks the item, so first_ moves on.
-    while (first_) delete first_;
-    return;
-  }
+void OwnerList::LetGoAll() {
   // Letting go must also clear each item's owner and links: an item that still named this list
   // would write into it (or into freed memory) when it is unlinked or deleted later.
   OwnerListItem* item = first_;
@@ -97,5 +90,14 @@ void OwnerList::Clear() {
     item = next;
   }
 }
+
+OwningList::~OwningList() { OwningList::Clear(); }
+
+void OwningList::Clear() {
+  // Each deletion unlinks the item, so First() moves on.
+  while (OwnerListItem* item = First()) delete item;
+}
+
+BorrowingList::~BorrowingList() { LetGoAll(); }
 
 }  // namespace vm

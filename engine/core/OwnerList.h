@@ -34,13 +34,14 @@ class OwnerListItem {
   OwnerListItem* next_ = nullptr;
 };
 
-// A list of OwnerListItems. An owning list deletes its items when cleared or destroyed; a list
-// that does not own them only lets go of them, leaving each with no owner and no links.
+// A list of OwnerListItems. What it does with its items when cleared or destroyed is its type:
+// an OwningList deletes them, a BorrowingList lets go of them (each left with no owner and no
+// links), a CountedList gives back the use it holds of each.
 class OwnerList {
  public:
-  explicit OwnerList(bool ownsItems);
   OwnerList(const OwnerList&) = delete;
   OwnerList& operator=(const OwnerList&) = delete;
+  // Lets go of whatever is left; the derived list has dealt with its items before.
   virtual ~OwnerList();
 
   // Link the item at the end or the front; an item still in a list leaves it first.
@@ -49,19 +50,38 @@ class OwnerList {
   // Unlink the first or last item (owner and links cleared); none when the list is empty.
   OwnerListItem* PopFirst();
   OwnerListItem* PopLast();
-  void Clear();
+  // Takes every item out, as the list's type says.
+  virtual void Clear() = 0;
 
   OwnerListItem* First() const { return first_; }
   OwnerListItem* Last() const { return last_; }
   bool IsEmpty() const { return first_ == nullptr; }
-  bool OwnsItems() const { return ownsItems_; }
+
+ protected:
+  OwnerList() = default;
+  void LetGoAll();
 
  private:
   friend class OwnerListItem;
 
-  bool ownsItems_;
   OwnerListItem* first_ = nullptr;
   OwnerListItem* last_ = nullptr;
+};
+
+// Deletes its items when cleared or destroyed.
+class OwningList : public OwnerList {
+ public:
+  OwningList() = default;
+  ~OwningList() override;
+  void Clear() override;
+};
+
+// Only links its items: clearing or destroying it lets go of them.
+class BorrowingList : public OwnerList {
+ public:
+  BorrowingList() = default;
+  ~BorrowingList() override;
+  void Clear() override { LetGoAll(); }
 };
 
 }  // namespace vm

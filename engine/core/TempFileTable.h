@@ -54,7 +54,6 @@ class TempFileTable {
  public:
   static constexpr int kMaxEntries = 16;
 
-  TempFileTable() : list_(true) {}
 
   // The file of the first entry for exactly this identifier, which moves to the front; none
   // when there is no such entry.
@@ -71,7 +70,7 @@ class TempFileTable {
   int Count() const;
 
  private:
-  OwnerList list_;
+  OwningList list_;
 };
 
 }  // namespace vm

@@ -6,14 +6,8 @@
 
 namespace vm {
 
-class ViewList : public OwnerList {
- public:
-  ViewList() : OwnerList(true) {}
-};
+class ViewList : public OwningList {};
 
-class GraphicViewList : public OwnerList {
- public:
-  GraphicViewList() : OwnerList(true) {}
-};
+class GraphicViewList : public OwningList {};
 
 }  // namespace vm

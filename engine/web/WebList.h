@@ -5,9 +5,6 @@
 
 namespace vm {
 
-class WebList : public OwnerList {
- public:
-  WebList() : OwnerList(true) {}
-};
+class WebList : public OwningList {};
 
 }  // namespace vm

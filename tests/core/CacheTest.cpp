@@ -110,7 +110,7 @@ TEST(ResourceCacheTest, ReusesEqualIdentifiersAndEvictsUnusedFromTheBack) {
   int made = 0;
   cache.SetCreate([&made](ExtId* id) {
     ++made;
-    return new EntityResource(id);
+    return MakeCounted<EntityResource>(id);
   });
   std::vector<CountedRef<ExtId>> ids;
   for (int i = 0; i < 6; ++i) ids.push_back(Id((std::string("s").append(std::to_string(i))).c_str()));

@@ -41,12 +41,12 @@ void ExpectEverythingReleased() {
   std::map<EntityResolver*, int> innerUses;
   for (OwnerListItem* item = EntityRcs().First(); item; item = item->Next()) {
     auto* file = static_cast<EntityRc*>(item);
-    EXPECT_EQ(file->Uses(), 0) << (file->GetPath(path) ? path : "(no path)");
+    EXPECT_EQ(file->UseCount(), 1u) << (file->GetPath(path) ? path : "(no path)");  // the list's
     ++innerUses[file->Inner()];
   }
   for (OwnerListItem* item = Catalogs().First(); item; item = item->Next()) {
     auto* catalog = static_cast<Catalog*>(item);
-    EXPECT_EQ(catalog->Uses(), innerUses[catalog])
+    EXPECT_EQ(catalog->UseCount(), 1u + innerUses[catalog])
         << (catalog->GetPath(path) ? path : "(no path)");
   }
   EXPECT_EQ(NullSdataMap::Live(), 0);

@@ -6,6 +6,9 @@
 #include <memory>
 #include <vector>
 
+#include "core/CountedList.h"
+#include "core/RefCounted.h"
+
 namespace vm {
 namespace {
 
@@ -49,13 +52,13 @@ class ThreeItems : public ::testing::Test {
     for (Item& item : items_) list_.Append(&item);
   }
   Item items_[3] = {Item(1), Item(2), Item(3)};
-  OwnerList list_{false};
+  BorrowingList list_;
 };
 
 TEST(OwnerList, UnlinkAtEachPositionKeepsEndsAndNeighboursRight) {
   const std::vector<std::vector<int>> remaining = {{2, 3}, {1, 3}, {1, 2}};
   for (int at = 0; at < 3; ++at) {
-    OwnerList list(false);
+    BorrowingList list;
     Item items[3] = {Item(1), Item(2), Item(3)};
     for (Item& item : items) list.Append(&item);
     items[at].Unlink();
@@ -95,7 +98,7 @@ TEST_F(ThreeItems, PrependAndPopAtBothEnds) {
 }
 
 TEST_F(ThreeItems, AppendingAnItemOfAnotherListMovesIt) {
-  OwnerList other(false);
+  BorrowingList other;
   other.Append(&items_[1]);
   EXPECT_EQ(Ids(list_), (std::vector<int>{1, 3}));
   EXPECT_EQ(Ids(other), (std::vector<int>{2}));
@@ -103,7 +106,7 @@ TEST_F(ThreeItems, AppendingAnItemOfAnotherListMovesIt) {
 
 TEST(OwnerList, DeletingAnItemUnlinksIt) {
   int deaths = 0;
-  OwnerList list(true);
+  OwningList list;
   Item* items[3] = {new Item(1, &deaths), new Item(2, &deaths), new Item(3, &deaths)};
   for (Item* item : items) list.Append(item);
   delete items[1];
@@ -119,7 +122,7 @@ TEST(OwnerList, DeletingAnItemUnlinksIt) {
 TEST(OwnerList, AnOwningListDeletesItsItems) {
   int deaths = 0;
   {
-    OwnerList list(true);
+    OwningList list;
     for (int i = 0; i < 4; ++i) list.Append(new Item(i, &deaths));
     list.Clear();
     EXPECT_EQ(deaths, 4);
@@ -134,13 +137,46 @@ TEST(OwnerList, ABorrowingListLetsGoOfItsItemsWhenDestroyed) {
   std::vector<std::unique_ptr<Item>> items;
   for (int i = 0; i < 3; ++i) items.push_back(std::make_unique<Item>(i, &deaths));
   {
-    OwnerList list(false);
+    BorrowingList list;
     for (auto& item : items) list.Append(item.get());
   }
   EXPECT_EQ(deaths, 0);
   for (auto& item : items) ExpectLoose(*item);
   items.clear();  // their destructors must not touch the freed list
   EXPECT_EQ(deaths, 3);
+}
+
+// A counted item that notes its deletion.
+class CountedItem : public OwnerListItem, public RefCounted<CountedItem> {
+ public:
+  explicit CountedItem(int* deaths) : deaths_(deaths) {}
+
+ private:
+  friend class RefCounted<CountedItem>;
+  ~CountedItem() override { ++*deaths_; }
+  int* deaths_;
+};
+
+TEST(CountedList, HoldsOneUseOfEachItemAndGivesItBack) {
+  int deaths = 0;
+  CountedRef<CountedItem> keptElsewhere = MakeCounted<CountedItem>(&deaths);
+  {
+    CountedList<CountedItem> list;
+    list.Add(MakeCounted<CountedItem>(&deaths));
+    list.Add(keptElsewhere);
+    list.AddFront(MakeCounted<CountedItem>(&deaths));
+    EXPECT_EQ(list.Count(), 3);
+    EXPECT_EQ(keptElsewhere->UseCount(), 2u);
+    EXPECT_TRUE(list.Holds(keptElsewhere.Get()));
+    list.Drop(list.FirstItem());
+    EXPECT_EQ(deaths, 1);
+    list.MoveToFront(keptElsewhere.Get());
+    EXPECT_EQ(list.FirstItem(), keptElsewhere.Get());
+  }
+  // The list's end gave back its uses: the item held elsewhere lives on, out of any list.
+  EXPECT_EQ(deaths, 2);
+  EXPECT_EQ(keptElsewhere->UseCount(), 1u);
+  EXPECT_EQ(keptElsewhere->Owner(), nullptr);
 }
 
 }  // namespace

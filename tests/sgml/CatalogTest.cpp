@@ -26,11 +26,7 @@ class CatalogTest : public ::testing::Test {
   test::FreshResourceLists lists_;
 
   // A catalog from the list, with a use held for the test.
-  Catalog* Use(const std::string& path) {
-    Catalog* catalog = Catalogs().Load(path.c_str());
-    catalog->UseChanged(EntityResolver::kUseTaken);
-    return catalog;
-  }
+  CountedRef<Catalog> Use(const std::string& path) { return Catalogs().Load(path.c_str()); }
   static std::string Public(Catalog* catalog, const char* publicId) {
     CountedRef<StorageName> found = catalog->ResolvePublic(publicId, 1);
     return found ? found->GetPath() : "<none>";
@@ -45,10 +41,10 @@ class CatalogTest : public ::testing::Test {
 };
 
 TEST_F(CatalogTest, IncludesKeepTheFileOrder) {
-  Catalog* main = Use(kDir + "precedence/catalog");
-  EXPECT_EQ(Public(main, "-//T//X//EN"), kDir + "precedence/x1");
-  EXPECT_EQ(Public(main, "-//T//Y//EN"), kDir + "precedence/sub/ysub");
-  EXPECT_EQ(Public(main, "-//T//Z//EN"), "<none>");
+  CountedRef<Catalog> main = Use(kDir + "precedence/catalog");
+  EXPECT_EQ(Public(main.Get(), "-//T//X//EN"), kDir + "precedence/x1");
+  EXPECT_EQ(Public(main.Get(), "-//T//Y//EN"), kDir + "precedence/sub/ysub");
+  EXPECT_EQ(Public(main.Get(), "-//T//Z//EN"), "<none>");
   EXPECT_TRUE(context_.Messages().empty());
   // The entries after the include live in an anonymous catalog linked after it.
   ASSERT_EQ(main->Includes().size(), 2u);
@@ -57,13 +53,13 @@ TEST_F(CatalogTest, IncludesKeepTheFileOrder) {
 }
 
 TEST_F(CatalogTest, ExtIdResolvesThroughTheCatalog) {
-  Catalog* main = Use(kDir + "precedence/catalog");
-  CountedRef<ExtId> id = ExtId::Make(main, nullptr, "x", "x.sgm", " -//t//y//en ");
+  CountedRef<Catalog> main = Use(kDir + "precedence/catalog");
+  CountedRef<ExtId> id = ExtId::Make(main.Get(), nullptr, "x", "x.sgm", " -//t//y//en ");
   EXPECT_EQ(id->GetPath().value_or(""), kDir + "precedence/sub/ysub");
 }
 
 TEST_F(CatalogTest, EntityAndDoctypeStatements) {
-  Catalog* catalog = Use(kDir + "entities");
+  CountedRef<Catalog> catalog = Use(kDir + "entities");
   ASSERT_NE(catalog->FindEntity("", 1), nullptr);
   EXPECT_EQ(catalog->FindEntity("", 1)->storage, "name");
   EXPECT_EQ(catalog->FindEntity("file", 0), nullptr);
@@ -81,10 +77,10 @@ TEST_F(CatalogTest, EntityAndDoctypeStatements) {
 }
 
 TEST_F(CatalogTest, UnquotedPublicIdentifierStopsReading) {
-  Catalog* catalog = Use(kDir + "unquoted-public");
+  CountedRef<Catalog> catalog = Use(kDir + "unquoted-public");
   EXPECT_EQ(context_.MessageNumbers(), std::vector<int>{12});
-  EXPECT_EQ(Public(catalog, "-//OK//EN"), kDir + "ok.dtd");
-  EXPECT_EQ(Public(catalog, "-//AFTER//EN"), "<none>");
+  EXPECT_EQ(Public(catalog.Get(), "-//OK//EN"), kDir + "ok.dtd");
+  EXPECT_EQ(Public(catalog.Get(), "-//AFTER//EN"), "<none>");
 }
 
 TEST_F(CatalogTest, StatementCutOffByTheEnd) {
@@ -113,16 +109,16 @@ TEST_F(CatalogTest, CatalogOperandMustBeALiteral) {
 }
 
 TEST_F(CatalogTest, CatalogThatIncludesItself) {
-  Catalog* catalog = Use(kDir + "self");
+  CountedRef<Catalog> catalog = Use(kDir + "self");
   EXPECT_EQ(MessageTexts(11), std::vector<std::string>{kDir + "self"});
   EXPECT_EQ(context_.Messages().size(), 1u);
-  EXPECT_EQ(Public(catalog, "-//S1//EN"), kDir + "s1.dtd");
-  EXPECT_EQ(Public(catalog, "-//S2//EN"), kDir + "s2.dtd");
+  EXPECT_EQ(Public(catalog.Get(), "-//S1//EN"), kDir + "s1.dtd");
+  EXPECT_EQ(Public(catalog.Get(), "-//S2//EN"), kDir + "s2.dtd");
 }
 
 TEST_F(CatalogTest, CatalogsThatIncludeEachOther) {
-  Catalog* a = Use(kDir + "mutual/a");
-  Catalog* b = Use(kDir + "mutual/b");
+  CountedRef<Catalog> a = Use(kDir + "mutual/a");
+  CountedRef<Catalog> b = Use(kDir + "mutual/b");
   // b was read while a was, so its include of a was refused.
   EXPECT_EQ(MessageTexts(11), std::vector<std::string>{kDir + "mutual/a"});
   auto resolvesAll = [&](Catalog* from) {
@@ -133,14 +129,14 @@ TEST_F(CatalogTest, CatalogsThatIncludeEachOther) {
     for (const auto& [id, file] : defined) EXPECT_EQ(Public(from, id), kDir + file);
     EXPECT_EQ(Public(from, "-//UNKNOWN//EN"), "<none>");
   };
-  resolvesAll(a);
-  EXPECT_EQ(Public(b, "-//A//EN"), "<none>");
+  resolvesAll(a.Get());
+  EXPECT_EQ(Public(b.Get(), "-//A//EN"), "<none>");
   EXPECT_TRUE(a->Reaches((kDir + "mutual/b").c_str()));
   EXPECT_FALSE(b->Reaches((kDir + "mutual/a").c_str()));
   // Reading both again links them both ways: every search still ends.
   Catalogs().ReloadAll();
-  resolvesAll(a);
-  resolvesAll(b);
+  resolvesAll(a.Get());
+  resolvesAll(b.Get());
   EXPECT_TRUE(b->Reaches((kDir + "mutual/a").c_str()));
   EXPECT_FALSE(a->Reaches((kDir + "mutual/c").c_str()));
   EXPECT_EQ(context_.Messages().size(), 1u);
@@ -153,10 +149,10 @@ TEST_F(CatalogTest, DeepIncludesAreRefused) {
                       "PUBLIC \"-//L" + std::to_string(i) + "//EN\" f" + std::to_string(i) +
                           " CATALOG \"c" + std::to_string(i + 1) + "\"");
   }
-  Catalog* top = Use(scratch / "c0");
+  CountedRef<Catalog> top = Use(scratch / "c0");
   EXPECT_EQ(MessageTexts(11), std::vector<std::string>{scratch / "c64"});
-  EXPECT_EQ(Public(top, "-//L63//EN"), scratch / "f63");
-  EXPECT_EQ(Public(top, "-//L64//EN"), "<none>");
+  EXPECT_EQ(Public(top.Get(), "-//L63//EN"), scratch / "f63");
+  EXPECT_EQ(Public(top.Get(), "-//L64//EN"), "<none>");
 }
 
 TEST_F(CatalogTest, IncludesThroughLinkedFoldersStop) {
@@ -165,7 +161,7 @@ TEST_F(CatalogTest, IncludesThroughLinkedFoldersStop) {
   scratch.WriteFile("c", "PUBLIC \"-//C//EN\" c.dtd CATALOG \"a/c\" CATALOG \"b/c\"");
   std::filesystem::create_directory_symlink(".", scratch / "a");
   std::filesystem::create_directory_symlink(".", scratch / "b");
-  Catalog* top = Use(scratch / "c");
+  CountedRef<Catalog> top = Use(scratch / "c");
   // Names past the system's limit of links do not open; the others were read, 256 of them.
   int read = 0;
   for (OwnerListItem* item = Catalogs().First(); item; item = item->Next()) {
@@ -174,22 +170,21 @@ TEST_F(CatalogTest, IncludesThroughLinkedFoldersStop) {
   EXPECT_EQ(read, Catalog::kMaxFilesPerLoad);
   EXPECT_FALSE(MessageTexts(11).empty());
   EXPECT_EQ(MessageTexts(11).size(), context_.Messages().size());
-  EXPECT_EQ(Public(top, "-//C//EN"), scratch / "c.dtd");
+  EXPECT_EQ(Public(top.Get(), "-//C//EN"), scratch / "c.dtd");
 }
 
 TEST_F(CatalogTest, SixthCatalogEvictsTheOldestUnused) {
   test::ScratchDir scratch;
   for (int i = 0; i < 7; ++i) scratch.WriteFile(std::string("c").append(std::to_string(i)), "");
   auto load = [&](int i) { return Catalogs().Load((scratch / std::string("c").append(std::to_string(i))).c_str()); };
-  Catalog* inUse = load(0);
-  inUse->UseChanged(EntityResolver::kUseTaken);
+  CountedRef<Catalog> inUse = load(0);
   for (int i = 1; i < 5; ++i) load(i);
   EXPECT_EQ(Catalogs().Count(), 5);
-  Catalog* oldestUnused = Catalogs().Load((scratch / "c1").c_str());
+  Catalog* oldestUnused = Catalogs().Load((scratch / "c1").c_str()).Get();
   // c1 went to the end; c2 is now the oldest unused one.
-  Catalog* sixth = load(5);
+  Catalog* sixth = load(5).Get();
   EXPECT_EQ(Catalogs().Count(), 5);
-  EXPECT_TRUE(Catalogs().Holds(inUse));
+  EXPECT_TRUE(Catalogs().Holds(inUse.Get()));
   EXPECT_TRUE(Catalogs().Holds(oldestUnused));
   EXPECT_TRUE(Catalogs().Holds(sixth));
   std::string path;
@@ -197,18 +192,16 @@ TEST_F(CatalogTest, SixthCatalogEvictsTheOldestUnused) {
     static_cast<Catalog*>(item)->GetPath(path);
     EXPECT_NE(path, scratch / "c2");
   }
-  inUse->UseChanged(EntityResolver::kUseDropped);
 }
 
 TEST_F(CatalogTest, CatalogsInUseAreNeverEvicted) {
   test::ScratchDir scratch;
-  std::vector<Catalog*> used;
+  std::vector<CountedRef<Catalog>> used;
   for (int i = 0; i < 8; ++i) {
     scratch.WriteFile(std::string("c").append(std::to_string(i)), "");
     used.push_back(Use(scratch / std::string("c").append(std::to_string(i))));
   }
   EXPECT_EQ(Catalogs().Count(), 8);
-  for (Catalog* catalog : used) catalog->UseChanged(EntityResolver::kUseDropped);
 }
 
 TEST_F(CatalogTest, ReloadAllReadsChangedFiles) {
@@ -216,13 +209,13 @@ TEST_F(CatalogTest, ReloadAllReadsChangedFiles) {
   scratch.WriteFile("main", "PUBLIC \"-//A//EN\" one.dtd CATALOG \"old\"");
   scratch.WriteFile("old", "PUBLIC \"-//OLD//EN\" old.dtd");
   scratch.WriteFile("new", "PUBLIC \"-//NEW//EN\" new.dtd");
-  Catalog* main = Use(scratch / "main");
-  EXPECT_EQ(Public(main, "-//OLD//EN"), scratch / "old.dtd");
+  CountedRef<Catalog> main = Use(scratch / "main");
+  EXPECT_EQ(Public(main.Get(), "-//OLD//EN"), scratch / "old.dtd");
   scratch.WriteFile("main", "PUBLIC \"-//A//EN\" two.dtd CATALOG \"new\"");
   Catalogs().ReloadAll();
-  EXPECT_EQ(Public(main, "-//A//EN"), scratch / "two.dtd");
-  EXPECT_EQ(Public(main, "-//NEW//EN"), scratch / "new.dtd");
-  EXPECT_EQ(Public(main, "-//OLD//EN"), "<none>");
+  EXPECT_EQ(Public(main.Get(), "-//A//EN"), scratch / "two.dtd");
+  EXPECT_EQ(Public(main.Get(), "-//NEW//EN"), scratch / "new.dtd");
+  EXPECT_EQ(Public(main.Get(), "-//OLD//EN"), "<none>");
   // The old include lost its last user and went.
   EXPECT_EQ(Catalogs().Count(), 2);
 }

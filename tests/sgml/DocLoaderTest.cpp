@@ -59,13 +59,13 @@ TEST_F(DocLoaderTest, LoadingOneIdentifierTwiceGivesOneDocumentAtTheFront) {
   DocLoader loader(nullptr, nullptr);
   CountedRef<ExtId> a = Id("a");
   CountedRef<ExtId> b = Id("b");
-  SgmlDoc* docA = loader.FindOrLoad(a.Get());
-  SgmlDoc* docB = loader.FindOrLoad(b.Get());
+  SgmlDoc* docA = loader.FindOrLoad(a.Get()).Detach();
+  SgmlDoc* docB = loader.FindOrLoad(b.Get()).Detach();
   ASSERT_NE(docA, nullptr);
   EXPECT_EQ(docA->UseCount(), 1u);
   EXPECT_EQ(loader.First(), docB);
   CountedRef<ExtId> againA = Id("a");
-  EXPECT_EQ(loader.FindOrLoad(againA.Get()), docA);
+  EXPECT_EQ(loader.FindOrLoad(againA.Get()).Detach(), docA);
   EXPECT_EQ(docA->UseCount(), 2u);
   EXPECT_EQ(loader.First(), docA);
   EXPECT_EQ(hook_.parses, 2);
@@ -79,7 +79,7 @@ TEST_F(DocLoaderTest, LoadingOneIdentifierTwiceGivesOneDocumentAtTheFront) {
 TEST_F(DocLoaderTest, AFailedLoadLeavesNothingInTheList) {
   DocLoader loader(nullptr, nullptr);
   CountedRef<ExtId> bad = Id("bad");
-  EXPECT_EQ(loader.FindOrLoad(bad.Get()), nullptr);
+  EXPECT_EQ(loader.FindOrLoad(bad.Get()).Detach(), nullptr);
   EXPECT_TRUE(loader.IsEmpty());
   EXPECT_EQ(hook_.parses, 1);
 }
@@ -88,7 +88,7 @@ TEST_F(DocLoaderTest, WithoutTheHookTheStandInParserStops) {
   SgmlParser::TestHook mine = SgmlParser::SetTestHook(nullptr);
   DocLoader loader(nullptr, nullptr);
   CountedRef<ExtId> a = Id("a");
-  EXPECT_EQ(loader.FindOrLoad(a.Get()), nullptr);
+  EXPECT_EQ(loader.FindOrLoad(a.Get()).Detach(), nullptr);
   SgmlParser::SetTestHook(std::move(mine));
 }
 
@@ -99,7 +99,7 @@ TEST_F(DocLoaderTest, ALoadAttachesWebsThenHotspotsAndDeletionDropsFirst) {
   test::FakeWorld world;
   DocLoader loader(nullptr, nullptr);
   CountedRef<ExtId> a = Id("a");
-  SgmlDoc* doc = loader.FindOrLoad(a.Get());
+  SgmlDoc* doc = loader.FindOrLoad(a.Get()).Detach();
   world.Name(doc, "A");
   // The names come after the load: the load's own lines show as "?".
   EXPECT_EQ(world.LogText(), "attach ?; add-hotspots ?");
@@ -108,29 +108,17 @@ TEST_F(DocLoaderTest, ALoadAttachesWebsThenHotspotsAndDeletionDropsFirst) {
   EXPECT_EQ(world.LogText(), "drop-document A");
 }
 
-// Counts the uses its holders take and drop.
-class CountingResolver : public EntityResolver {
- public:
-  int UseChanged(int change) override {
-    uses += change == kUseTaken ? 1 : -1;
-    return 0;
-  }
-  int Uses() const { return uses; }
-  int uses = 0;
-};
-
 TEST_F(DocLoaderTest, TheLoaderDropsItsResolverUsesAndKeepsItsDocuments) {
-  CountingResolver resolver;
-  SgmlDoc* doc = nullptr;
+  EntityResolver resolver;  // its first use is the test's
+  CountedRef<SgmlDoc> doc;
   {
     DocLoader loader(&resolver, nullptr);
-    EXPECT_EQ(resolver.Uses(), 1);
+    EXPECT_EQ(resolver.UseCount(), 2u);
     CountedRef<ExtId> a = Id("a");
     doc = loader.FindOrLoad(a.Get());
   }
-  EXPECT_EQ(resolver.Uses(), 0);
+  EXPECT_EQ(resolver.UseCount(), 1u);
   EXPECT_EQ(doc->Owner(), nullptr);
-  doc->Release();
 }
 
 class ContextLoaderTest : public ::testing::Test {
@@ -145,7 +133,7 @@ TEST_F(ContextLoaderTest, HostDocLoaderTakesTheHostsDocument) {
   HostContext* host = engine_.Context();
   DocLoader other(nullptr, nullptr);
   CountedRef<ExtId> elsewhere = Id("elsewhere");
-  SgmlDoc* given = other.FindOrLoad(elsewhere.Get());
+  SgmlDoc* given = other.FindOrLoad(elsewhere.Get()).Detach();
   uint32_t handle = host->Handles().Register(given, HandleKind::kDoc);
   std::string path;
   std::string publicId;
@@ -158,7 +146,7 @@ TEST_F(ContextLoaderTest, HostDocLoaderTakesTheHostsDocument) {
 
   HostDocLoader loader(nullptr, nullptr);
   CountedRef<ExtId> a = ExtId::Make(nullptr, nullptr, "a", "a.sgm", "-//Acme//DTD a//EN");
-  SgmlDoc* doc = loader.FindOrLoad(a.Get());
+  SgmlDoc* doc = loader.FindOrLoad(a.Get()).Detach();
   EXPECT_EQ(doc, given);
   EXPECT_EQ(doc->UseCount(), 2u);
   EXPECT_EQ(doc->Owner(), &loader);
@@ -183,7 +171,7 @@ TEST_F(ContextLoaderTest, HostDocLoaderAnswersTable) {
     int before = hook_.parses;
     HostDocLoader loader(nullptr, nullptr);
     CountedRef<ExtId> a = Id("a");
-    SgmlDoc* doc = loader.FindOrLoad(a.Get());
+    SgmlDoc* doc = loader.FindOrLoad(a.Get()).Detach();
     EXPECT_EQ(doc != nullptr, c.loaded) << c.answer;
     EXPECT_EQ(hook_.parses - before, c.parses) << c.answer;
     if (doc) doc->Release();
@@ -201,11 +189,11 @@ TEST_F(ContextLoaderTest, AppDocLoaderReportsAFailedLoad) {
   const sys::Cursor* before = wnd::GetCursor();
   CountedRef<ExtId> bad = Id("bad");
   engine_.ClearRecords();
-  EXPECT_EQ(loader.FindOrLoad(bad.Get()), nullptr);
+  EXPECT_EQ(loader.FindOrLoad(bad.Get()).Detach(), nullptr);
   ASSERT_EQ(engine_.Messages().size(), 1u);
   EXPECT_EQ(engine_.Messages()[0].number, kMsgDocumentErrors);
   CountedRef<ExtId> good = Id("good");
-  SgmlDoc* doc = loader.FindOrLoad(good.Get());
+  SgmlDoc* doc = loader.FindOrLoad(good.Get()).Detach();
   EXPECT_NE(doc, nullptr);
   EXPECT_EQ(engine_.Messages().size(), 1u);
   EXPECT_TRUE(waitCursorAtParse);

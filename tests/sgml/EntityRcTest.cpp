@@ -26,11 +26,7 @@ class EntityRcTest : public ::testing::Test {
   test::ScratchDir scratch_;
 
   // The file from the list, with a use held for the test.
-  EntityRc* Use(const std::string& path) {
-    EntityRc* file = EntityRcs().Load(nullptr, path.c_str());
-    file->AddUse();
-    return file;
-  }
+  CountedRef<EntityRc> Use(const std::string& path) { return EntityRcs().Load(nullptr, path.c_str()); }
   // A fixture file or folder copied below the scratch folder; answers its path there.
   std::string Copy(const std::string& fixture) {
     std::string target = scratch_ / std::filesystem::path(fixture).filename().string();
@@ -62,7 +58,7 @@ class EntityRcTest : public ::testing::Test {
 TEST_F(EntityRcTest, GoldenRewrite) {
   std::string path = scratch_ / "entityrc";
   std::filesystem::copy(kFixtures + "golden/entityrc", path);
-  EntityRc* file = Use(path);
+  CountedRef<EntityRc> file = Use(path);
   StyleSpec* added = file->AddStyleSpec("-//A//DTD ARTICLE//EN", "Extra",
                                         (scratch_ / "extra.ssh").c_str(), 0, 1);
   ASSERT_NE(added, nullptr);
@@ -84,7 +80,7 @@ TEST_F(EntityRcTest, GoldenRewrite) {
 }
 
 TEST_F(EntityRcTest, StatementsMergeAndKeepTheFirstTexts) {
-  EntityRc* file = Use(kFixtures + "merge");
+  CountedRef<EntityRc> file = Use(kFixtures + "merge");
   EXPECT_TRUE(context_.Messages().empty());
   EXPECT_EQ(Specs(*file, "-//M//DTD MERGE//EN"),
             (std::vector<std::string>{"0 One=" + kFixtures + "one.ssh",
@@ -98,7 +94,7 @@ TEST_F(EntityRcTest, StatementsMergeAndKeepTheFirstTexts) {
 }
 
 TEST_F(EntityRcTest, IncludedFilesAreSearchedInFileOrder) {
-  EntityRc* file = Use(kFixtures + "include/entityrc");
+  CountedRef<EntityRc> file = Use(kFixtures + "include/entityrc");
   EXPECT_EQ(Specs(*file, "-//D//EN"),
             (std::vector<std::string>{"0 Before=" + kFixtures + "include/before.ssh",
                                       "0 Included=" + kFixtures + "include/inc/included.ssh",
@@ -115,14 +111,14 @@ TEST_F(EntityRcTest, IncludedFilesAreSearchedInFileOrder) {
 }
 
 TEST_F(EntityRcTest, FilesThatIncludeEachOther) {
-  EntityRc* a = Use(kFixtures + "cycle/a");
+  CountedRef<EntityRc> a = Use(kFixtures + "cycle/a");
   EXPECT_TRUE(context_.Messages().empty());
   EXPECT_EQ(Specs(*a, "-//B//EN"), std::vector<std::string>{"0 B=" + kFixtures + "cycle/b.ssh"});
   EXPECT_EQ(Specs(*a, "-//UNKNOWN//EN"), std::vector<std::string>{});
   EXPECT_EQ(a->FindDocTitle("-//UNKNOWN//EN"), nullptr);
   EntityRc* b = a->IncludesPath((kFixtures + "cycle/b").c_str());
   ASSERT_NE(b, nullptr);
-  EXPECT_EQ(b->Reaches(a), a);
+  EXPECT_EQ(b->Reaches(a.Get()), a);
   EXPECT_EQ(b->IncludesPath((kFixtures + "cycle/c").c_str()), nullptr);
   EXPECT_EQ(a->RemoveStyleSpec("-//UNKNOWN//EN", "x", "x", 0), 0);
 }
@@ -139,7 +135,7 @@ TEST_F(EntityRcTest, DeepIncludesAreRefused) {
                        "PUBLIC \"-//L" + std::to_string(i) + "//EN\" DOCTITLE \"T\" ENTITYRC \"rc" +
                            std::to_string(i + 1) + "\"");
   }
-  EntityRc* top = Use(scratch_ / "rc0");
+  CountedRef<EntityRc> top = Use(scratch_ / "rc0");
   EXPECT_EQ(MessageTexts(13), std::vector<std::string>{scratch_ / "rc64"});
   EXPECT_STREQ(top->FindDocTitle("-//L63//EN"), "T");
   EXPECT_EQ(top->FindDocTitle("-//L64//EN"), nullptr);
@@ -150,7 +146,7 @@ TEST_F(EntityRcTest, IncludesThroughLinkedFoldersStop) {
                      "PUBLIC \"-//R//EN\" DOCTITLE \"T\" ENTITYRC \"a/rc\" ENTITYRC \"b/rc\"");
   std::filesystem::create_directory_symlink(".", scratch_ / "a");
   std::filesystem::create_directory_symlink(".", scratch_ / "b");
-  EntityRc* top = Use(scratch_ / "rc");
+  CountedRef<EntityRc> top = Use(scratch_ / "rc");
   // Names past the system's limit of links do not open; the others were read, 256 of them.
   int read = 0;
   for (OwnerListItem* item = EntityRcs().First(); item; item = item->Next()) {
@@ -165,7 +161,7 @@ TEST_F(EntityRcTest, IncludesThroughLinkedFoldersStop) {
 TEST_F(EntityRcTest, SyntaxErrorStopsReadingAndBlocksRewrites) {
   std::string path = Copy("error");
   const std::string before = test::ReadWholeFile(path);
-  EntityRc* file = Use(path);
+  CountedRef<EntityRc> file = Use(path);
   EXPECT_EQ(context_.MessageNumbers(), std::vector<int>{14});
   EXPECT_EQ(Specs(*file, "-//E//EN"), std::vector<std::string>{"0 Kept=" + scratch_ / "kept.ssh"});
   EXPECT_TRUE(file->ReadFailed());
@@ -182,7 +178,7 @@ TEST_F(EntityRcTest, DefaultsBesideTheDtd) {
                            "h.ssh", "h.nav", "bare.dtd"}) {
     scratch_.WriteFile(name, "");
   }
-  EntityRc* file = Use(scratch_ / "entityrc");
+  CountedRef<EntityRc> file = Use(scratch_ / "entityrc");
   struct Case {
     const char* dtd;
     const char* publicId;
@@ -208,7 +204,7 @@ TEST_F(EntityRcTest, RemoveRewritesTheFileThatHoldsTheAssociation) {
   std::string mainPath = folder + "/entityrc";
   std::string includedPath = folder + "/inc/included";
   const std::string mainBefore = test::ReadWholeFile(mainPath);
-  EntityRc* file = Use(mainPath);
+  CountedRef<EntityRc> file = Use(mainPath);
   // The kind must match, and the identifier; the name may differ in case.
   EXPECT_EQ(file->RemoveStyleSpec("-//D//EN", "included", (folder + "/inc/included.ssh").c_str(),
                                   1),
@@ -235,7 +231,7 @@ TEST_F(EntityRcTest, RemoveRewritesTheFileThatHoldsTheAssociation) {
 
 TEST_F(EntityRcTest, NamesWithBothQuotesAndAnAmpersand) {
   std::string path = scratch_ / "new-entityrc";
-  EntityRc* file = Use(path);
+  CountedRef<EntityRc> file = Use(path);
   const char* name = "Shop \"A\" & 'B'";
   ASSERT_NE(file->AddStyleSpec("-//Q//EN", name, "shop.ssh", 0, 0), nullptr);
   std::string written = test::ReadWholeFile(path);
@@ -254,7 +250,7 @@ TEST_F(EntityRcTest, FailedSavesKeepFileAndMemory) {
   std::string path = scratch_ / "entityrc";
   std::filesystem::copy(kFixtures + "golden/entityrc", path);
   const std::string before = test::ReadWholeFile(path);
-  EntityRc* file = Use(path);
+  CountedRef<EntityRc> file = Use(path);
   const std::vector<std::string> book = Specs(*file, "-//X//DTD BOOK//EN");
   ASSERT_EQ(book.size(), 3u);
   {
@@ -289,7 +285,7 @@ TEST_F(EntityRcTest, ListDeletesTheLeastRecentlyRequestedIdleFile) {
     }
     return listed;
   };
-  load(0)->AddUse();
+  CountedRef<EntityRc> inUse = load(0);
   for (int i = 1; i < 5; ++i) load(i);
   // One file before the one requested: nothing goes.
   load(1);

@@ -20,10 +20,10 @@ class Resource : public EntityResource {
   ~Resource() override {
     if (deleted_) deleted_->push_back(name_);
   }
-  int IsUnused() override { return unused_; }
+  bool IsUnused() override { return unused_; }
 
   const std::string& Name() const { return name_; }
-  int unused_ = 1;
+  bool unused_ = true;
 
  private:
   std::string name_;
@@ -43,8 +43,8 @@ class CreatingList : public EntityResourceList {
   int created = 0;
 
  protected:
-  EntityResource* Create(ExtId* key) override {
-    return new Resource(key, "new" + std::to_string(++created), nullptr);
+  CountedRef<EntityResource> Create(ExtId* key) override {
+    return MakeCounted<Resource>(key, "new" + std::to_string(++created), nullptr);
   }
 };
 
@@ -55,9 +55,9 @@ TEST(EntityResourceListTest, FindOrCreatePutsItemsAtTheFront) {
   CountedRef<ExtId> sameAsB = ExtId::Make(nullptr, nullptr, nullptr, "B.SGM", nullptr);
   CountedRef<ExtId> c = ExtId::Make(nullptr, nullptr, nullptr, "c.sgm", nullptr);
   CreatingList list;
-  list.Append(new Resource(a.Get(), "a", nullptr));
-  list.Append(new Resource(nullptr, "none", nullptr));
-  list.Append(new Resource(b.Get(), "b", nullptr));
+  list.Add(MakeCounted<Resource>(a.Get(), "a", nullptr));
+  list.Add(MakeCounted<Resource>(nullptr, "none", nullptr));
+  list.Add(MakeCounted<Resource>(b.Get(), "b", nullptr));
   EXPECT_EQ(static_cast<Resource*>(list.Find(nullptr))->Name(), "none");
   EXPECT_EQ(static_cast<Resource*>(list.Find(sameAsB.Get()))->Name(), "b");
   EXPECT_EQ(list.Find(c.Get()), nullptr);
@@ -75,21 +75,23 @@ TEST(BoundedListTest, EvictsUnusedEntriesFromTheBack) {
   std::vector<Resource*> items;
   BoundedList list(5);
   for (int i = 1; i <= 6; ++i) {
-    items.push_back(new Resource(nullptr, std::string("r").append(std::to_string(i)), &deleted));
-    items.back()->unused_ = 0;
-    list.Insert(items.back());
+    CountedRef<Resource> item =
+        MakeCounted<Resource>(nullptr, std::string("r").append(std::to_string(i)), &deleted);
+    item->unused_ = false;
+    items.push_back(item.Get());
+    list.Insert(std::move(item));
   }
   // All six are in use: none may go, although the maximum is five.
   EXPECT_EQ(list.Count(), 6);
   EXPECT_TRUE(deleted.empty());
-  for (Resource* item : items) item->unused_ = 1;
-  list.Insert(new Resource(nullptr, "r7", &deleted));
+  for (Resource* item : items) item->unused_ = true;
+  list.Insert(MakeCounted<Resource>(nullptr, "r7", &deleted));
   EXPECT_EQ(deleted, (std::vector<std::string>{"r1", "r2"}));
   EXPECT_EQ(list.Count(), 5);
   EXPECT_EQ(Names(list), (std::vector<std::string>{"r7", "r6", "r5", "r4", "r3"}));
   // An entry in use is passed over: the next unused one from the back goes.
-  items[2]->unused_ = 0;
-  list.Append(new Resource(nullptr, "r8", &deleted));
+  items[2]->unused_ = false;
+  list.Append(MakeCounted<Resource>(nullptr, "r8", &deleted));
   EXPECT_EQ(deleted, (std::vector<std::string>{"r1", "r2", "r4"}));
   EXPECT_EQ(Names(list), (std::vector<std::string>{"r8", "r7", "r6", "r5", "r3"}));
 }

@@ -23,7 +23,7 @@ TEST(ResolverChainTest, FirstWithoutFallbackThenSecondWithTheCallersFlag) {
   test::RecordingResolver second("/two/");
   second.answers["public -//B//EN"] = "b.dtd";
   first.answers["doctype BOOK"] = "book.dtd";
-  auto* chain = new ResolverChain(&first, &second);
+  CountedRef<ResolverChain> chain = MakeCounted<ResolverChain>(&first, &second);
   EXPECT_EQ(chain->ResolvePublic("-//B//EN", 1)->GetPath(), "/two/b.dtd");
   EXPECT_EQ(chain->ResolveDoctype("BOOK", 1)->GetPath(), "/one/book.dtd");
   EXPECT_FALSE(chain->ResolveEntity("e", 1, 0));
@@ -31,10 +31,10 @@ TEST(ResolverChainTest, FirstWithoutFallbackThenSecondWithTheCallersFlag) {
                                                    "parameter e"}));
   EXPECT_EQ(second.asked, (std::vector<std::string>{"public -//B//EN +fallback",
                                                     "parameter e"}));
-  chain->UseChanged(EntityResolver::kUseTaken);
-  chain->UseChanged(EntityResolver::kUseDropped);
-  EXPECT_EQ(chain->Uses(), 1u);
-  chain->UseChanged(EntityResolver::kUseDropped);  // the last use deletes it
+  EXPECT_EQ(first.UseCount(), 2u);  // the test's and the chain's
+  chain.Reset();
+  EXPECT_EQ(first.UseCount(), 1u);
+  EXPECT_EQ(second.UseCount(), 1u);
 }
 
 class ResolutionTest : public ::testing::Test {
@@ -144,10 +144,10 @@ TEST_F(ResolutionTest, StoppingReleasesThePushedCatalogs) {
   std::string pushed = File("pushed", "");
   host_->PushCatalog(pushed.c_str());
   host_->PushCatalog(pushed.c_str());
-  Catalog* catalog = Catalogs().Load(pushed.c_str());
-  EXPECT_EQ(catalog->Uses(), 2);
+  Catalog* catalog = Catalogs().Load(pushed.c_str()).Get();
+  EXPECT_EQ(catalog->UseCount(), 3u);  // the list's and two chains'
   engine_.Stop();
-  EXPECT_EQ(catalog->Uses(), 0);
+  EXPECT_EQ(catalog->UseCount(), 1u);
 }
 
 }  // namespace

@@ -31,7 +31,8 @@ bool DocModelServices::SameId(ExtId* a, ExtId* b) {
 
 SgmlDoc* DocModelServices::LoadDocument(ExtId* id) {
   SgmlHost* host = CurrentSgmlHost();
-  return host ? host->LoadDocument(id) : nullptr;
+  // The caller takes the answer's use.
+  return host ? host->LoadDocument(id).Detach() : nullptr;
 }
 
 namespace {

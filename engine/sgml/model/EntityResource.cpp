@@ -5,68 +5,58 @@
 
 namespace vm {
 
-EntityResource::EntityResource(ExtId* entity) : entity_(entity) {
-  if (entity_) entity_->AddRef();
-}
+EntityResource::EntityResource(ExtId* entity) : entity_(CountedRef<ExtId>::Share(entity)) {}
 
-EntityResource::~EntityResource() {
-  if (entity_) entity_->Release();
-}
+EntityResource::~EntityResource() = default;
 
-EntityResourceList::~EntityResourceList() {
-  // Items that stay are only let go of; the base destructor would delete them.
-  for (OwnerListItem* item = First(); item;) {
+EntityResource* FindResource(const OwnerList& list, const ExtId* key) {
+  for (OwnerListItem* item = list.First(); item; item = item->Next()) {
     auto* resource = static_cast<EntityResource*>(item);
-    item = item->Next();
-    if (resource->DeleteWithList())
-      delete resource;
-    else
-      resource->Unlink();
-  }
-}
-
-EntityResource* EntityResourceList::Find(const ExtId* key) const {
-  for (EntityResource* item = FirstResource(); item; item = item->NextResource()) {
-    if (!key ? !item->Entity() : item->Entity() && item->Entity()->Equals(*key)) return item;
+    ExtId* entity = resource->Entity();
+    if (!key ? !entity : entity && entity->Equals(*key)) return resource;
   }
   return nullptr;
 }
 
 EntityResource* EntityResourceList::FindOrCreate(ExtId* key) {
-  EntityResource* item = Find(key);
-  if (!item) item = Create(key);
-  if (item) Prepend(item);
+  if (EntityResource* item = Find(key)) {
+    MoveToFront(item);
+    return item;
+  }
+  CountedRef<EntityResource> made = Create(key);
+  EntityResource* item = made.Get();
+  if (item) AddFront(std::move(made));
   return item;
 }
 
-EntityResource* EntityResourceList::Create(ExtId*) { return nullptr; }
+CountedRef<EntityResource> EntityResourceList::Create(ExtId*) { return nullptr; }
 
 void BoundedList::MakeRoom() {
   for (OwnerListItem* item = Last(); item && count_ > maximum_;) {
     auto* resource = static_cast<EntityResource*>(item);
     item = item->Prev();
     if (resource->IsUnused()) {
-      delete resource;
+      Drop(resource);
       --count_;
     }
   }
 }
 
-void BoundedList::Insert(EntityResource* entry) {
+void BoundedList::Insert(CountedRef<EntityResource> entry) {
   ++count_;
   MakeRoom();
-  if (!InsertEntry(entry)) --count_;
+  if (!InsertEntry(std::move(entry))) --count_;
 }
 
-void BoundedList::Append(EntityResource* entry) {
+void BoundedList::Append(CountedRef<EntityResource> entry) {
   ++count_;
   MakeRoom();
-  Prepend(entry);
+  AddFront(std::move(entry));
 }
 
-int BoundedList::InsertEntry(EntityResource* entry) {
-  Prepend(entry);
-  return 1;
+bool BoundedList::InsertEntry(CountedRef<EntityResource> entry) {
+  AddFront(std::move(entry));
+  return true;
 }
 
 }  // namespace vm

@@ -83,7 +83,7 @@ DocWebRef::~DocWebRef() {
   if (SgmlHost* host = CurrentSgmlHost()) host->CloseDocWeb(Entity());
 }
 
-SgmlDoc::SgmlDoc(ExtId* entity) : EntityResource(entity) { uses_ = 1; }
+SgmlDoc::SgmlDoc(ExtId* entity) : EntityResource(entity) {}
 
 SgmlDoc::~SgmlDoc() {
   if (SgmlHost* host = CurrentSgmlHost()) host->DocumentClosing(this);

@@ -85,23 +85,25 @@ class GraphicHotspotList : public SList {
 class DocWebRef : public EntityResource {
  public:
   explicit DocWebRef(ExtId* entity) : EntityResource(entity) {}
+
+ private:
   ~DocWebRef() override;
 };
 
 // The document's DOCWEB entries, one per web however often it is named.
 class DocWebList : public EntityResourceList {
  protected:
-  EntityResource* Create(ExtId* key) override { return new DocWebRef(key); }
+  CountedRef<EntityResource> Create(ExtId* key) override { return MakeCounted<DocWebRef>(key); }
 };
 
 // One parsed document: the object behind an HDOC. Lives in the document loader's list while it
-// exists (the list holds no use) and goes at its last release; its list never deletes it.
+// exists (the list holds no use) and goes at its last release, which is its only deleter.
 class SgmlDoc : public EntityResource {
  public:
   static constexpr int kIdIndexBuckets = 32;  // to start with: the index grows
   static constexpr int kTitleLimit = 40;
 
-  // Use count 1, no text store, no root, fold names 1. Takes a use of the identifier.
+  // No text store, no root, fold names 1. Takes a use of the identifier.
   explicit SgmlDoc(ExtId* entity = nullptr);
   ~SgmlDoc() override;
 
@@ -109,9 +111,10 @@ class SgmlDoc : public EntityResource {
     EntityResource::AddRef();
     return this;
   }
-  uint32_t UseCount() const { return Uses(); }
-  int DeleteWithList() override { return 0; }
-  int IsUnused() override { return 1; }
+  // Always true, as a host-visible slot table has it. Safe: no bounded list holds documents
+  // (the loader's list only borrows them), and a document's use count alone decides when it
+  // goes.
+  bool IsUnused() override { return true; }
 
   // General entities.
   virtual vm::Entity* FindEntity(const char* name) { return entities_.Find(name); }

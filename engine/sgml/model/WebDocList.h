@@ -21,9 +21,8 @@ class DocRef : public OwnerListItem {
 };
 
 // Destroying the list deletes every entry.
-class WebDocList : public OwnerList {
+class WebDocList : public OwningList {
  public:
-  WebDocList() : OwnerList(true) {}
 
   // The first entry whose entity is the same external entity; an entry without entity matches
   // only none, and none matches only such an entry.

@@ -12,40 +12,36 @@ DocLoader::DocLoader(EntityResolver* resolver, EntityRc* entityRc) {
   SetResolvers(resolver, entityRc);
 }
 
-DocLoader::~DocLoader() {
-  SetResolvers(nullptr, nullptr);
-  // Documents stay: each goes at its own last release.
-  while (OwnerListItem* item = PopFirst()) {
-    (void)item;
-  }
-}
+// Documents stay: each goes at its own last release.
+DocLoader::~DocLoader() = default;
 
 void DocLoader::SetResolvers(EntityResolver* resolver, EntityRc* entityRc) {
-  // New uses first: the new and the old may be the same objects.
-  if (resolver) resolver->UseChanged(EntityResolver::kUseTaken);
-  if (entityRc) entityRc->AddUse();
-  if (resolver_) resolver_->UseChanged(EntityResolver::kUseDropped);
-  if (entityRc_) entityRc_->DropUse();
-  resolver_ = resolver;
-  entityRc_ = entityRc;
+  // Shared first: the new and the old may be the same objects.
+  CountedRef<EntityResolver> newResolver = CountedRef<EntityResolver>::Share(resolver);
+  CountedRef<EntityRc> newEntityRc = CountedRef<EntityRc>::Share(entityRc);
+  resolver_ = std::move(newResolver);
+  entityRc_ = std::move(newEntityRc);
 }
 
-SgmlDoc* DocLoader::FindOrLoad(ExtId* entity) {
-  if (EntityResource* found = FindOrCreate(entity)) return static_cast<SgmlDoc*>(found)->AddRef();
-  SgmlDoc* doc = Load(entity);
-  if (doc) Prepend(doc);
+CountedRef<SgmlDoc> DocLoader::FindOrLoad(ExtId* entity) {
+  if (EntityResource* found = FindResource(*this, entity)) {
+    Prepend(found);
+    return CountedRef<SgmlDoc>::Share(static_cast<SgmlDoc*>(found));
+  }
+  CountedRef<SgmlDoc> doc = Load(entity);
+  if (doc) Prepend(doc.Get());
   return doc;
 }
 
-SgmlDoc* DocLoader::Load(ExtId* entity) {
-  SgmlDoc* doc = nullptr;
+CountedRef<SgmlDoc> DocLoader::Load(ExtId* entity) {
+  CountedRef<SgmlDoc> doc;
   {
-    SgmlParser parser(resolver_, entityRc_, nullptr, nullptr);
+    SgmlParser parser(resolver_.Get(), entityRc_.Get(), nullptr, nullptr);
     parser.ParseDoc(entity, false);
-    if (!parser.StopFlag() && parser.Document()) doc = parser.Document()->AddRef();
+    if (!parser.StopFlag() && parser.Document()) doc = CountedRef<SgmlDoc>::Share(parser.Document());
   }  // the parser lets go of its document here: a failed one goes
   if (doc) {
-    if (SgmlHost* host = CurrentSgmlHost()) host->DocumentLoaded(doc);
+    if (SgmlHost* host = CurrentSgmlHost()) host->DocumentLoaded(doc.Get());
   }
   return doc;
 }

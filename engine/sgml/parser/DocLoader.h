@@ -3,42 +3,40 @@
 // through the loader's resolver and ENTITYRC.
 #pragma once
 
+#include "core/CountedRef.h"
+#include "core/OwnerList.h"
 #include "sgml/model/EntityResource.h"
+#include "sgml/resources/EntityRc.h"
+#include "sgml/resources/EntityResolver.h"
 
 namespace vm {
 
-class EntityResolver;
-class EntityRc;
 class ExtId;
 class SgmlDoc;
 
 // The list holds no use of its documents and never deletes them: a document leaves it when it
 // goes. The loader holds one use of its resolver and of its ENTITYRC.
-class DocLoader : public EntityResourceList {
+class DocLoader : public BorrowingList {
  public:
   DocLoader(EntityResolver* resolver, EntityRc* entityRc);
   ~DocLoader() override;
 
-  // The loaded document of an equal identifier, moved to the front, with one more use; else the
-  // document Load makes, put at the front. None when the load fails.
-  SgmlDoc* FindOrLoad(ExtId* entity);
-  // Parses the document: one use, the caller's. Subclasses replace this.
-  virtual SgmlDoc* Load(ExtId* entity);
+  // The loaded document of an equal identifier, moved to the front; else the document Load
+  // makes, put at the front. None when the load fails.
+  CountedRef<SgmlDoc> FindOrLoad(ExtId* entity);
+  // Parses the document. Subclasses replace this.
+  virtual CountedRef<SgmlDoc> Load(ExtId* entity);
 
   // Takes a use of the new resolver and ENTITYRC (either may be none), then drops the uses of
   // the previous ones.
   void SetResolvers(EntityResolver* resolver, EntityRc* entityRc);
 
-  EntityResolver* Resolver() const { return resolver_; }
-  EntityRc* GetEntityRc() const { return entityRc_; }
-
- protected:
-  // Finding never creates.
-  EntityResource* Create(ExtId*) override { return nullptr; }
+  EntityResolver* Resolver() const { return resolver_.Get(); }
+  EntityRc* GetEntityRc() const { return entityRc_.Get(); }
 
  private:
-  EntityResolver* resolver_ = nullptr;
-  EntityRc* entityRc_ = nullptr;
+  CountedRef<EntityResolver> resolver_;
+  CountedRef<EntityRc> entityRc_;
 };
 
 }  // namespace vm

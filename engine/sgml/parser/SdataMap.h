@@ -82,7 +82,7 @@ class SdataMap : public NullSdataMap {
   std::string filePath_;
   std::string privatePath_;
   bool loaded_ = false;
-  OwnerList charMaps_{false};
+  BorrowingList charMaps_;
   std::vector<std::unique_ptr<FontDesc>> fonts_;
   std::array<uint32_t, 256> offsets_{};
   std::vector<std::unique_ptr<FontDesc>> extraFonts_;

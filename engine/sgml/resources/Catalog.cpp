@@ -27,20 +27,6 @@ std::vector<Catalog*>& ReadingStack() {
   return stack;
 }
 
-// Holds a use of a resolver for a scope.
-class UseScope {
- public:
-  explicit UseScope(EntityResolver* resolver) : resolver_(resolver) {
-    resolver_->UseChanged(EntityResolver::kUseTaken);
-  }
-  ~UseScope() { resolver_->UseChanged(EntityResolver::kUseDropped); }
-  UseScope(const UseScope&) = delete;
-  UseScope& operator=(const UseScope&) = delete;
-
- private:
-  EntityResolver* resolver_;
-};
-
 // The files read since the outermost load began.
 int& FilesRead() {
   static int count = 0;
@@ -90,9 +76,7 @@ Catalog::Catalog(const char* path) {
 
 Catalog::Catalog(Anonymous, Atom* directory) : directory_(CountedRef<Atom>::Share(directory)) {}
 
-Catalog::~Catalog() {
-  for (Catalog* included : includes_) included->UseChanged(kUseDropped);
-}
+Catalog::~Catalog() = default;
 
 const char* Catalog::DirectoryText() const { return directory_ ? directory_->Text() : nullptr; }
 
@@ -100,12 +84,6 @@ int Catalog::GetPath(std::string& path) {
   if (!pathKnown_ || !fileName_) return EntityResolver::GetPath(path);
   path = directory_->Text() + *fileName_;
   return 1;
-}
-
-int Catalog::UseChanged(int change) {
-  if (change == kUseTaken) ++uses_;
-  else if (change == kUseDropped) --uses_;
-  return 0;
 }
 
 bool Catalog::IsFile(const char* path) const {
@@ -120,7 +98,7 @@ bool Catalog::ReachesMarked(const std::string& key, uint32_t mark) {
   if (searchMark_ == mark) return false;
   searchMark_ = mark;
   if (IsFileKey(key)) return true;
-  for (Catalog* included : includes_) {
+  for (const CountedRef<Catalog>& included : includes_) {
     if (included->ReachesMarked(key, mark)) return true;
   }
   return false;
@@ -139,7 +117,7 @@ const CatalogEntry* Catalog::FindInTree(int kind, const char* key, uint32_t mark
   if (searchMark_ == mark) return nullptr;
   searchMark_ = mark;
   if (const CatalogEntry* own = Find(kind, key)) return own;
-  for (Catalog* included : includes_) {
+  for (const CountedRef<Catalog>& included : includes_) {
     if (const CatalogEntry* found = included->FindInTree(kind, key, mark)) return found;
   }
   return nullptr;
@@ -179,7 +157,6 @@ void Catalog::Load() {
 void Catalog::Clear() {
   needsReading_ = true;
   entries_.clear();
-  for (Catalog* included : includes_) included->UseChanged(kUseDropped);
   includes_.clear();
 }
 
@@ -199,23 +176,21 @@ bool Catalog::Include(const std::string& path) {
     ShowEngineMessage(kMsgRecursiveCatalog, reinterpret_cast<intptr_t>(path.c_str()));
     return false;
   }
-  Catalog* included = Catalogs().Load(path.c_str());
-  included->UseChanged(kUseTaken);
-  includes_.push_back(included);
+  includes_.push_back(Catalogs().Load(path.c_str()));
   return true;
 }
 
 Catalog* Catalog::NewTarget() {
-  auto* target = new Catalog(Anonymous{}, directory_.Get());
+  auto target = CountedRef<Catalog>::Adopt(new Catalog(Anonymous{}, directory_.Get()));
+  Catalog* made = target.Get();
   Catalogs().Append(target);
-  target->UseChanged(kUseTaken);
-  includes_.push_back(target);
-  return target;
+  includes_.push_back(std::move(target));
+  return made;
 }
 
 void Catalog::Parse(InStream& input) {
   // In use while its includes load, so that none of those loads evicts it.
-  UseScope use(this);
+  CountedRef<Catalog> use = CountedRef<Catalog>::Share(this);
   needsReading_ = false;
   ReadingScope reading(this);
   ResTokenizer tokens(input, nullptr, true);

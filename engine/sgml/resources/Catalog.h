@@ -28,8 +28,7 @@ struct CatalogEntry {
 // A catalog answers from its own entries, then from the catalogs it includes (depth first, in
 // include order), then falls back as every resolver does. Entries written after a CATALOG
 // statement go to an anonymous catalog linked after that include, so precedence follows the
-// file. Catalogs are shared through the engine-wide CatalogList; holders count uses through
-// UseChanged, and only the list deletes them.
+// file. Catalogs are shared through the engine-wide CatalogList, which holds a use of each.
 class Catalog : public EntityResolver, public OwnerListItem {
  public:
   enum EntryKind : int { kPublic = 1, kEntity = 2, kParamEntity = 3, kDoctype = 4 };
@@ -50,7 +49,6 @@ class Catalog : public EntityResolver, public OwnerListItem {
   CountedRef<StorageName> ResolveDoctype(const char* name, int fallback) override;
   // Directory followed by file name, when the catalog was read from a file.
   int GetPath(std::string& path) override;
-  int UseChanged(int change) override;
 
   // Reads the file (when it has one and it opens) with Parse.
   void Load();
@@ -75,11 +73,9 @@ class Catalog : public EntityResolver, public OwnerListItem {
   // Adds an entry unless one of that kind and key exists: the first definition wins.
   void AddEntry(int kind, const char* key, const char* storage);
 
-  int32_t Uses() const { return uses_; }
-  bool IsUnused() const { return uses_ == 0; }
   bool NeedsReading() const { return needsReading_; }
   const char* DirectoryText() const;
-  const std::vector<Catalog*>& Includes() const { return includes_; }
+  const std::vector<CountedRef<Catalog>>& Includes() const { return includes_; }
 
  private:
   // An anonymous catalog for the entries after an include, in the including file's folder.
@@ -97,14 +93,13 @@ class Catalog : public EntityResolver, public OwnerListItem {
   Catalog* NewTarget();
 
   std::map<std::pair<int, std::string>, CatalogEntry> entries_;
-  std::vector<Catalog*> includes_;  // each holds a use
+  std::vector<CountedRef<Catalog>> includes_;
   CountedRef<Atom> directory_;
   std::optional<std::string> fileName_;
   // PathCompareKey of the file's path; empty when the path is not known.
   std::string fileKey_;
   // Set when the directory came from the path, so directory and file name are the file's path.
   bool pathKnown_ = false;
-  int32_t uses_ = 0;
   bool needsReading_ = true;
   uint32_t searchMark_ = 0;
 };

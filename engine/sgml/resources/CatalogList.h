@@ -1,30 +1,20 @@
 // The engine-wide list of loaded CATALOG files, which keeps a few unused ones for reuse.
 #pragma once
 
-#include "core/OwnerList.h"
+#include "core/CountedRef.h"
+#include "sgml/resources/Catalog.h"
+#include "sgml/resources/LoadedFileList.h"
 
 namespace vm {
 
-class Catalog;
-
-// Owns its catalogs, least recently requested first; holders count their uses on the catalogs.
-class CatalogList : public OwnerList {
+// Holds a use of each catalog, least recently requested first.
+class CatalogList : public LoadedFileList<Catalog> {
  public:
-  // Beyond this many catalogs before the one asked for, one unused catalog is deleted.
-  static constexpr int kKeptBefore = 4;
-
-  CatalogList() : OwnerList(true) {}
-  // Strips every catalog of its includes first, so none touches a deleted one.
-  ~CatalogList() override;
-
   // The catalog read from path: the loaded one, or a new one read now. It goes to the end of the
-  // list. The caller takes its own use.
-  Catalog* Load(const char* path);
-  // Clears every catalog, deletes the unused ones and reads the others again.
-  void ReloadAll();
-
-  bool Holds(const Catalog* catalog) const;
-  int Count() const;
+  // list.
+  CountedRef<Catalog> Load(const char* path);
+  // Lists a catalog made elsewhere (an anonymous one for the entries after an include).
+  void Append(CountedRef<Catalog> catalog) { Add(std::move(catalog)); }
 };
 
 // The engine-wide list; it lives from library load to unload.

@@ -33,8 +33,8 @@ constexpr const char* kHeader =
 
 }  // namespace
 
-EntityRc::EntityRc(EntityResolver* inner, const char* path) : inner_(inner) {
-  if (inner_) inner_->UseChanged(kUseTaken);
+EntityRc::EntityRc(EntityResolver* inner, const char* path)
+    : inner_(CountedRef<EntityResolver>::Share(inner)) {
   size_t dirLength = static_cast<size_t>(PathDirLength(path));
   if (dirLength > 0) {
     directory_ = Atom::Intern(EngineNameTable(), path, dirLength);
@@ -44,19 +44,17 @@ EntityRc::EntityRc(EntityResolver* inner, const char* path) : inner_(inner) {
 }
 
 EntityRc::EntityRc(EntityResolver* inner, Atom* directory)
-    : inner_(inner), directory_(CountedRef<Atom>::Share(directory)) {
-  if (inner_) inner_->UseChanged(kUseTaken);
-}
+    : inner_(CountedRef<EntityResolver>::Share(inner)), directory_(CountedRef<Atom>::Share(directory)) {}
 
 EntityRc::~EntityRc() {
-  if (inner_) inner_->UseChanged(kUseDropped);
+  inner_.Reset();
   ReleaseIncludes();
 }
 
 void EntityRc::ReleaseIncludes() {
+  // Moved out first: a released file may be reached through this one while it goes.
   std::vector<EntityRcInclude> links = std::move(includes_);
   includes_.clear();
-  for (const EntityRcInclude& link : links) link.file->DropUse();
 }
 
 const char* EntityRc::DirectoryText() const {
@@ -102,14 +100,13 @@ void EntityRc::Load() {
 
 void EntityRc::Parse(InStream& input) {
   reload_ = false;
-  AddUse();  // in use while its includes load, so none of those loads deletes it
+  // In use while its includes load, so none of those loads lets it go.
+  CountedRef<EntityRc> use = CountedRef<EntityRc>::Share(this);
   readFailed_ = !EntityRcReader(*this, input).Run();
-  DropUse();
 }
 
 void EntityRc::Clear() {
-  if (inner_) inner_->UseChanged(kUseDropped);
-  inner_ = nullptr;
+  inner_.Reset();
   reload_ = true;
   ReleaseIncludes();
   docTypes_.clear();
@@ -123,15 +120,14 @@ DocTypeEntry* EntityRc::FindDocType(const char* publicId) {
 }
 
 void EntityRc::LinkInclude(const char* path, EntityRc* file) {
-  file->AddUse();
-  includes_.push_back({path ? std::optional<std::string>(path) : std::nullopt, file});
+  includes_.push_back({path ? std::optional<std::string>(path) : std::nullopt,
+                       CountedRef<EntityRc>::Share(file)});
 }
 
 bool EntityRc::UnlinkInclude(EntityRc* file) {
   for (auto link = includes_.rbegin(); link != includes_.rend(); ++link) {
     if (link->file == file && link->path) {
       includes_.erase(std::next(link).base());
-      file->DropUse();
       return true;
     }
   }

@@ -33,12 +33,12 @@ struct DocTypeEntry {
 // include.
 struct EntityRcInclude {
   std::optional<std::string> path;
-  EntityRc* file;
+  CountedRef<EntityRc> file;
 };
 
 // Passes public identifiers and entity names on to its inner resolver (the context's catalog)
-// and answers document-type questions itself. Users count uses (AddUse, DropUse); a file without
-// users is idle, and only the EntityRcList deletes it. Lookups meet the entries in file order:
+// and answers document-type questions itself. The engine-wide EntityRcList holds a use of each
+// file; a file no one else uses is idle. Lookups meet the entries in file order:
 // those before the first include, the included file, those after it, and so on; every search
 // visits each file at most once, so files that include each other are harmless.
 class EntityRc : public EntityResolver, public OwnerListItem {
@@ -103,18 +103,14 @@ class EntityRc : public EntityResolver, public OwnerListItem {
   void LinkInclude(const char* path, EntityRc* file);
   bool UnlinkInclude(EntityRc* file);
 
-  void AddUse() { ++uses_; }
-  void DropUse() { --uses_; }
-  int32_t Uses() const { return uses_; }
-  bool IsUnused() const { return uses_ == 0; }
-  bool NeedsReload() const { return reload_; }
+  bool NeedsReading() const { return reload_; }
   // Set when the last reading stopped at an error, or the file exists but could not be read:
   // such a file is never rewritten, since only part of it is known.
   bool ReadFailed() const { return readFailed_; }
   const char* DirectoryText() const;
   const char* FileName() const { return fileName_ ? fileName_->c_str() : nullptr; }
   const std::vector<EntityRcInclude>& Includes() const { return includes_; }
-  EntityResolver* Inner() const { return inner_; }
+  EntityResolver* Inner() const { return inner_.Get(); }
 
  private:
   friend class EntityRcReader;
@@ -133,8 +129,7 @@ class EntityRc : public EntityResolver, public OwnerListItem {
 
   std::map<std::string, DocTypeEntry> docTypes_;
   std::vector<EntityRcInclude> includes_;
-  int32_t uses_ = 0;
-  EntityResolver* inner_;
+  CountedRef<EntityResolver> inner_;
   CountedRef<Atom> directory_;
   std::optional<std::string> fileName_;
   // PathCompareKey of the file's path; empty for an anonymous file.

@@ -2,31 +2,22 @@
 // name is read once.
 #pragma once
 
-#include "core/OwnerList.h"
+#include "core/CountedRef.h"
+#include "sgml/resources/EntityRc.h"
+#include "sgml/resources/LoadedFileList.h"
 
 namespace vm {
 
-class EntityRc;
 class EntityResolver;
 
-// Owns its files, least recently requested first.
-class EntityRcList : public OwnerList {
+// Holds a use of each file, least recently requested first.
+class EntityRcList : public LoadedFileList<EntityRc> {
  public:
-  // Beyond this many files before the one asked for, one idle file is deleted.
-  static constexpr int kKeptBefore = 4;
-
-  EntityRcList() : OwnerList(true) {}
-  // Strips every file of its includes first, so none touches a deleted one.
-  ~EntityRcList() override;
-
   // The file at path: the loaded one (moved to the end), or a new one appended and read, with
-  // inner as its resolver. The caller takes its own use.
-  EntityRc* Load(EntityResolver* inner, const char* path);
-  // Clears every file, deletes the idle ones and reads the others again.
-  void ReloadAll();
-
-  bool Holds(const EntityRc* file) const;
-  int Count() const;
+  // inner as its resolver.
+  CountedRef<EntityRc> Load(EntityResolver* inner, const char* path);
+  // Lists a file made elsewhere (an anonymous one for the entries after an include).
+  void Append(CountedRef<EntityRc> file) { Add(std::move(file)); }
 };
 
 // The engine-wide list; it lives from library load to unload.

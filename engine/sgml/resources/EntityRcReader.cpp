@@ -107,10 +107,10 @@ void EntityRcReader::Public() {
   if (!Operand(publicId)) return;
   ExtIdNormalize(publicId);
   if (!receiving_) {
-    auto* anonymous = new EntityRc(file_.inner_, file_.directory_.Get());
-    EntityRcs().Append(anonymous);
-    file_.LinkInclude(nullptr, anonymous);
-    receiving_ = anonymous;
+    CountedRef<EntityRc> anonymous = MakeCounted<EntityRc>(file_.inner_.Get(), file_.directory_.Get());
+    receiving_ = anonymous.Get();
+    file_.LinkInclude(nullptr, receiving_);
+    EntityRcs().Append(std::move(anonymous));
   }
   current_ = &receiving_->GetDocType(publicId);
 }
@@ -141,8 +141,8 @@ void EntityRcReader::Include() {
     ShowEngineMessage(kMsgRecursiveEntityRc, reinterpret_cast<intptr_t>(resolved.c_str()));
     return;
   }
-  EntityRc* included = EntityRcs().Load(file_.inner_, resolved.c_str());
-  file_.LinkInclude(path.c_str(), included);
+  CountedRef<EntityRc> included = EntityRcs().Load(file_.inner_.Get(), resolved.c_str());
+  file_.LinkInclude(path.c_str(), included.Get());
   receiving_ = nullptr;
 }
 

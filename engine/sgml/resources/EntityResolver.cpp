@@ -15,28 +15,12 @@ EntityResolver* ContextChain() {
   return host ? host->PushedResolvers() : nullptr;
 }
 
-// Holds a use of a resolver, if any, while the host answers: the host may pop it meanwhile.
-class HeldResolver {
- public:
-  explicit HeldResolver(EntityResolver* resolver) : resolver_(resolver) {
-    if (resolver_) resolver_->UseChanged(EntityResolver::kUseTaken);
-  }
-  ~HeldResolver() {
-    if (resolver_) resolver_->UseChanged(EntityResolver::kUseDropped);
-  }
-  HeldResolver(const HeldResolver&) = delete;
-  HeldResolver& operator=(const HeldResolver&) = delete;
-  EntityResolver* Get() const { return resolver_; }
-
- private:
-  EntityResolver* resolver_;
-};
-
 }  // namespace
 
 CountedRef<StorageName> EntityResolver::ResolvePublic(const char* publicId, int fallback) {
   if (!fallback) return nullptr;
-  HeldResolver chain(ContextChain());
+  // Held while the host answers: the host may pop it meanwhile.
+  CountedRef<EntityResolver> chain = CountedRef<EntityResolver>::Share(ContextChain());
   if (chain.Get()) {
     if (CountedRef<StorageName> found = chain.Get()->ResolvePublic(publicId, 0)) return found;
   }
@@ -67,6 +51,5 @@ CountedRef<StorageName> EntityResolver::ResolveDoctype(const char* name, int fal
 
 int EntityResolver::GetPath(std::string&) { return 0; }
 
-int EntityResolver::UseChanged(int) { return 0; }
 
 }  // namespace vm

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/CountedRef.h"
+#include "core/RefCounted.h"
 #include "sgml/resources/StorageName.h"
 
 namespace vm {
@@ -11,14 +12,12 @@ namespace vm {
 // A catalog, an ENTITYRC file and a resolver chain all resolve. The fallback flag says whether
 // the resolver may, after its own answers, fall back on the engine context's resolver chain and
 // (for public identifiers) on the host; a resolver that asks another on its behalf always asks
-// with fallback 0, so no search comes back to its start.
-class EntityResolver {
+// with fallback 0, so no search comes back to its start. Counted: chains, loaders, contexts and
+// including files hold uses; the last release deletes.
+class EntityResolver : public RefCounted<EntityResolver> {
  public:
-  enum UseChange { kUseTaken = 1, kUseDropped = 2 };
-
   EntityResolver() = default;
-  EntityResolver(const EntityResolver&) = delete;
-  EntityResolver& operator=(const EntityResolver&) = delete;
+  // Public: a resolver nothing shares may live on the stack.
   virtual ~EntityResolver() = default;
 
   // The base behaviour, which every resolver falls back on: nothing without fallback; else the
@@ -32,8 +31,6 @@ class EntityResolver {
   virtual CountedRef<StorageName> ResolveDoctype(const char* name, int fallback);
   // 1 when the resolver's own file path was written to path; the base writes nothing.
   virtual int GetPath(std::string& path);
-  // kUseTaken or kUseDropped by a holder; the base counts nothing. Answers 0.
-  virtual int UseChanged(int change);
 };
 
 }  // namespace vm

@@ -4,15 +4,10 @@
 namespace vm {
 
 ResolverChain::ResolverChain(EntityResolver* first, EntityResolver* second)
-    : first_(first), second_(second) {
-  if (first_) first_->UseChanged(kUseTaken);
-  if (second_) second_->UseChanged(kUseTaken);
-}
+    : first_(CountedRef<EntityResolver>::Share(first)),
+      second_(CountedRef<EntityResolver>::Share(second)) {}
 
-ResolverChain::~ResolverChain() {
-  if (first_) first_->UseChanged(kUseDropped);
-  if (second_) second_->UseChanged(kUseDropped);
-}
+ResolverChain::~ResolverChain() = default;
 
 CountedRef<StorageName> ResolverChain::ResolvePublic(const char* publicId, int fallback) {
   if (first_) {
@@ -39,15 +34,6 @@ CountedRef<StorageName> ResolverChain::ResolveDoctype(const char* name, int fall
 int ResolverChain::GetPath(std::string& path) {
   if (first_) return first_->GetPath(path);
   return second_ ? second_->GetPath(path) : 0;
-}
-
-int ResolverChain::UseChanged(int change) {
-  if (change == kUseTaken) {
-    ++uses_;
-  } else if (change == kUseDropped && --uses_ == 0) {
-    delete this;
-  }
-  return 0;
 }
 
 }  // namespace vm

@@ -9,7 +9,7 @@ namespace vm {
 
 // Each push of a host catalog makes a chain whose first resolver is the previous chain and
 // whose second is the pushed catalog, so earlier pushes answer first. A chain holds a use of
-// both resolvers and counts its own users (1 when made); it deletes itself at the last release.
+// both resolvers.
 class ResolverChain : public EntityResolver {
  public:
   ResolverChain(EntityResolver* first, EntityResolver* second);
@@ -20,19 +20,15 @@ class ResolverChain : public EntityResolver {
   CountedRef<StorageName> ResolveDoctype(const char* name, int fallback) override;
   // The first resolver's path when there is one, else the second's.
   int GetPath(std::string& path) override;
-  // kUseTaken adds a use; kUseDropped removes one and deletes the chain at zero.
-  int UseChanged(int change) override;
 
-  EntityResolver* First() const { return first_; }
-  EntityResolver* Second() const { return second_; }
-  uint32_t Uses() const { return uses_; }
+  EntityResolver* First() const { return first_.Get(); }
+  EntityResolver* Second() const { return second_.Get(); }
 
  private:
   ~ResolverChain() override;
 
-  uint32_t uses_ = 1;
-  EntityResolver* first_;
-  EntityResolver* second_;
+  CountedRef<EntityResolver> first_;
+  CountedRef<EntityResolver> second_;
 };
 
 }  // namespace vm

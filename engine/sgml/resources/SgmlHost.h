@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+#include "core/CountedRef.h"
+
 namespace vm {
 
 class EntityRc;
@@ -46,7 +48,7 @@ class SgmlHost {
   virtual int RequestSdataFont(const char* fontName, SdataFontRequest* request) = 0;
 
   // A loaded document for the identifier, with one use for the caller, or none.
-  virtual SgmlDoc* LoadDocument(ExtId* entity) = 0;
+  virtual CountedRef<SgmlDoc> LoadDocument(ExtId* entity) = 0;
   // A document has just been parsed: the webs index its anchors, the graphics its hotspots.
   virtual void DocumentLoaded(SgmlDoc* document) = 0;
   // A document is being deleted: nothing above may keep pointing into it.
