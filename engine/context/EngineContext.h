@@ -20,6 +20,7 @@
 #include "context/LibraryGlobals.h"
 #include "core/CoreContext.h"
 #include "core/EntryGuard.h"
+#include "graphics/GraphicHost.h"
 #include "sgml/resources/SgmlHost.h"
 #include "view/ViewHost.h"
 
@@ -29,9 +30,10 @@ class Atom;
 class BlockCache;
 class ChoiceList;
 class ColorTable;
-class DialogController;
+class DisplayFactory;
 class DisplayNode;
 class DisplayRoot;
+class Dlg;
 class DocCache;
 class DocLoader;
 class DocView;
@@ -41,6 +43,7 @@ class EntityResolver;
 class ExtId;
 class InStream;
 class GraphicCache;
+class GraphicFactory;
 class GraphicViewList;
 class NavDefCache;
 class NavHistory;
@@ -54,14 +57,16 @@ class SetupFile;
 class SgmlDoc;
 class StorageName;
 class StyleSheetCache;
+class ViewFactory;
 class ViewList;
 class VmbSource;
 class Web;
 class WebAnchor;
+class WebFactory;
 class WebList;
 struct GraphicRegion;
 
-class EngineContext : public CoreContext, public SgmlHost, public ViewHost {
+class EngineContext : public CoreContext, public SgmlHost, public ViewHost, public GraphicHost {
  public:
   // Interns the home, which ends with a separator, and makes the members every engine needs.
   explicit EngineContext(const std::string& home);
@@ -135,17 +140,16 @@ class EngineContext : public CoreContext, public SgmlHost, public ViewHost {
   virtual void OnDocCacheChanged(DocCache*) {}
   virtual void StartHotspotTimer() {}
   virtual VmWord GetDlgOwner(VmWord window) { return window; }
-  virtual void OnDlgCreated(DialogController*) {}
+  virtual void OnDlgCreated(Dlg*) {}
   // 41-48: dialogs.
-  virtual DialogController* NewInputDlg();
-  virtual DialogController* NewListDlg(ChoiceList* choices);
-  virtual DialogController* NewNoteDlg(WebAnchor* anchor);
-  virtual DialogController* NewRangeNoteDlg(DocView* view, int32_t start, int32_t end);
-  virtual DialogController* NewRegionNoteDlg(DocView* view, ExtId* entity,
-                                             const GraphicRegion* region);
-  virtual DialogController* NewLinkDlg(WebAnchor* anchor);
-  virtual DialogController* NewPrintDlg() = 0;
-  virtual int RunDlg(DialogController* dialog) = 0;
+  virtual Dlg* NewInputDlg();
+  virtual Dlg* NewListDlg(ChoiceList* choices);
+  virtual Dlg* NewNoteDlg(WebAnchor* anchor);
+  virtual Dlg* NewRangeNoteDlg(DocView* view, int32_t start, int32_t end);
+  virtual Dlg* NewRegionNoteDlg(DocView* view, ExtId* entity, const GraphicRegion* region);
+  virtual Dlg* NewLinkDlg(WebAnchor* anchor);
+  virtual Dlg* NewPrintDlg() = 0;
+  virtual int RunDlg(Dlg* dialog) = 0;
   // 49: engine messages; the base shows nothing.
   int ShowMessage(int number, intptr_t arg1, intptr_t arg2, intptr_t arg3, intptr_t arg4) override;
   // 50-52: choice lists.
@@ -191,6 +195,19 @@ class EngineContext : public CoreContext, public SgmlHost, public ViewHost {
   // one use of it.
   ResolverChain* GetResolverChain() const { return resolverChain_; }
 
+  // The neighbours' factories: what the context asks of views, displays, graphics and webs
+  // beyond the members of one of their objects. Until a neighbour is built its factory is a
+  // stand-in (see NewViewFactory and the others).
+  ViewFactory& Views() { return *viewFactory_; }
+  DisplayFactory& Displays() { return *displayFactory_; }
+  GraphicFactory& Graphics() override { return *graphicFactory_; }
+  WebFactory& Webs() { return *webFactory_; }
+  // Tests put fakes in place of the factories; each answers the factory it replaced.
+  std::unique_ptr<ViewFactory> SetViewFactory(std::unique_ptr<ViewFactory> factory);
+  std::unique_ptr<DisplayFactory> SetDisplayFactory(std::unique_ptr<DisplayFactory> factory);
+  std::unique_ptr<GraphicFactory> SetGraphicFactory(std::unique_ptr<GraphicFactory> factory);
+  std::unique_ptr<WebFactory> SetWebFactory(std::unique_ptr<WebFactory> factory);
+
  protected:
   // 1-24, in the original order.
   Atom* home_ = nullptr;
@@ -225,6 +242,12 @@ class EngineContext : public CoreContext, public SgmlHost, public ViewHost {
  private:
   DamageState damage_;
   bool tearingDown_ = false;
+  // Made with the context and kept to its end: documents that go while its members are
+  // destroyed still tell the graphics.
+  std::unique_ptr<ViewFactory> viewFactory_;
+  std::unique_ptr<DisplayFactory> displayFactory_;
+  std::unique_ptr<GraphicFactory> graphicFactory_;
+  std::unique_ptr<WebFactory> webFactory_;
 };
 
 // The run byte: the milliseconds field of the time of day modulo 256, or 47 when that is 0.
