@@ -30,8 +30,8 @@ class FuzzContext : public EngineContext {
   }
   void LaunchCommand(const std::vector<std::string>&) override {}
   int ShowGraphicRegion(SgmlDoc*, ExtId*, const GraphicRegion*) override { return 0; }
-  DialogController* NewPrintDlg() override { return nullptr; }
-  int RunDlg(DialogController*) override { return 0; }
+  Dlg* NewPrintDlg() override { return nullptr; }
+  int RunDlg(Dlg*) override { return 0; }
 
  private:
   const uint8_t* data_;

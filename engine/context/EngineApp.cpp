@@ -86,9 +86,9 @@ const char* EngineApp::GetItemText(int index, char* buffer) {
 }
 
 // The dialogs come with the views.
-DialogController* EngineApp::NewListDlg(ChoiceList*) { return nullptr; }
-DialogController* EngineApp::NewPrintDlg() { return nullptr; }
-int EngineApp::RunDlg(DialogController*) { return 0; }
+Dlg* EngineApp::NewListDlg(ChoiceList*) { return nullptr; }
+Dlg* EngineApp::NewPrintDlg() { return nullptr; }
+int EngineApp::RunDlg(Dlg*) { return 0; }
 
 VmWord EngineApp::GetDlgOwner(VmWord window) { return window ? window : ownerWindow_; }
 
@@ -152,7 +152,7 @@ void EngineApp::Initialize() {
   }
   if (!colorTable_) colorTable_ = std::make_unique<AppColorTable>();
   if (!docLoader_) docLoader_ = std::make_unique<AppDocLoader>(catalog_.Get(), entityRc_.Get());
-  if (!graphicCache_) graphicCache_ = std::make_unique<StdGraphicCache>();
+  if (!graphicCache_) graphicCache_ = std::make_unique<StdGraphicCache>(*this);
   LoadBitmaps();
   LoadCursors();
   CompleteSetup();

@@ -47,9 +47,9 @@ class EngineApp : public EngineContext {
   void StopHotspotTimer();
   bool HotspotTimerRunning() const { return hotspotTimer_ != 0; }
   VmWord GetDlgOwner(VmWord window) override;
-  DialogController* NewListDlg(ChoiceList* choices) override;
-  DialogController* NewPrintDlg() override;
-  int RunDlg(DialogController* dialog) override;
+  Dlg* NewListDlg(ChoiceList* choices) override;
+  Dlg* NewPrintDlg() override;
+  int RunDlg(Dlg* dialog) override;
   // Formats message n with the four argument words and shows it in an information box.
   int ShowMessage(int number, intptr_t arg1, intptr_t arg2, intptr_t arg3, intptr_t arg4) override;
 

@@ -4,12 +4,14 @@
 #include "context/EngineApp.h"
 
 #include "core/EngineMessages.h"
-#include "graphics/GraphicHooks.h"
+#include "graphics/GraphicFactory.h"
 #include "graphics/GraphicRegion.h"
-#include "layout/DisplayServices.h"
+#include "layout/DisplayFactory.h"
 #include "sys/MessageBox.h"
 #include "sys/Process.h"
-#include "view/ViewServices.h"
+#include "view/DocView.h"
+#include "view/GraphicView.h"
+#include "view/ViewFactory.h"
 #include "wnd/Messages.h"
 #include "wnd/Window.h"
 
@@ -86,7 +88,7 @@ int EngineApp::HandleWindowMessage(VmWord window, unsigned message, VmWord wordP
     *result = 0;
     return 1;
   }
-  ViewServices& views = ViewServices::Get();
+  ViewFactory& views = Views();
   if (message == wnd::kWmPaletteChanged) {
     // The window that realised the new palette (the word parameter) has painted already.
     std::vector<wnd::WindowHandle> windows{window};
@@ -138,7 +140,8 @@ void HotspotTimerProc(sys::TimerId) {
   }
   SetCurrentContext(owner);
   // A damaged owner, or a fatal error in this step, ends the animation as "nothing left" does.
-  int finished = EntryGuard(owner->Damage(), 1, [] { return AnimateHotspotOutlines(); });
+  bool finished = EntryGuard(owner->Damage(), true,
+                             [owner] { return owner->Graphics().AnimateHotspotOutlines(); });
   if (finished) owner->StopHotspotTimer();
 }
 
@@ -171,33 +174,30 @@ void EngineApp::LaunchCommand(const std::vector<std::string>& argv) {
 
 DocView* EngineApp::ShowFormatted(SgmlDoc*, ElemNode*, DisplayNode* display, int32_t position,
                                   int force) {
-  ViewServices& views = ViewServices::Get();
-  DocView* view = views.FindDocViewOfDisplay(display, -1);
+  DocView* view = Views().FindDocViewOfDisplay(display, -1);
   if (!view) return nullptr;
-  views.BringToFront(view);
-  if (force || !views.IsPosVisible(view, position)) views.GotoPos(view, position);
+  view->BringToFront();
+  if (force || !view->IsPosVisible(position)) view->GotoPos(position);
   return view;
 }
 
 DocView* EngineApp::ShowRange(SgmlDoc* originDoc, ElemNode* originElem, SgmlDoc* document,
                               int32_t position, int32_t length, int force) {
-  int32_t end = position + length;
-  DisplayNode* node = DisplayServices::Get().FindNodeForDocRange(document, position, end);
+  DisplayNode* node = Displays().FindNodeForDocRange(document, position, length);
   if (!node) {
     ShowMessage(kMsgInternalError, kIePlaceNoDisplayForRange, 0, 0, 0);
     return nullptr;
   }
   DocView* view = ShowFormatted(originDoc, originElem, node, position, force);
-  if (view && length != 0) ViewServices::Get().SelectRange(view, position, end);
+  if (view && length != 0) view->SelectRange(position, position + length);
   return view;
 }
 
 int EngineApp::ShowGraphicRegion(SgmlDoc*, ExtId* entity, const GraphicRegion* region) {
-  ViewServices& views = ViewServices::Get();
-  GraphicView* view = views.FindGraphicViewOfEntity(entity);
+  GraphicView* view = Views().FindGraphicViewOfEntity(entity);
   if (!view) return 0;
-  BringToTop(views.GraphicViewWindow(view));
-  if (region) views.ZoomToHotspot(view, *region);
+  BringToTop(view->Window());
+  if (region) view->ZoomToHotspot(*region);
   return 1;
 }
 

@@ -14,7 +14,9 @@
 #include "core/PathOps.h"
 #include "core/TempFileTable.h"
 #include "graphics/GraphicCache.h"
+#include "graphics/GraphicFactory.h"
 #include "graphics/NotationTable.h"
+#include "layout/DisplayFactory.h"
 #include "layout/DisplayRoot.h"
 #include "sgml/parser/DocLoader.h"
 #include "sgml/parser/SdataMap.h"
@@ -24,10 +26,12 @@
 #include "sgml/resources/ResolverChain.h"
 #include "sgml/resources/SetupFile.h"
 #include "view/ChoiceList.h"
+#include "view/ViewFactory.h"
 #include "view/ViewList.h"
-#include "view/ViewServices.h"
+#include "web/Web.h"
+#include "web/WebAnchor.h"
+#include "web/WebFactory.h"
 #include "web/WebList.h"
-#include "web/WebServices.h"
 
 namespace vm {
 
@@ -48,7 +52,11 @@ EngineContext::EngineContext(const std::string& home)
     : blockCache_(std::make_unique<BlockCache>()),
       noteDlgs_(std::make_unique<OwningList>()),
       linkDlgs_(std::make_unique<OwningList>()),
-      runByte_(RunStamp()) {
+      runByte_(RunStamp()),
+      viewFactory_(NewViewFactory()),
+      displayFactory_(NewDisplayFactory()),
+      graphicFactory_(NewGraphicFactory()),
+      webFactory_(NewWebFactory()) {
   home_ = Atom::Intern(EngineNameTable(), home.c_str());
   views_ = std::make_unique<ViewList>();
   graphicViews_ = std::make_unique<GraphicViewList>();
@@ -78,6 +86,28 @@ EngineContext::~EngineContext() {
   linkDlgs_.reset();
 }
 
+std::unique_ptr<ViewFactory> EngineContext::SetViewFactory(std::unique_ptr<ViewFactory> factory) {
+  viewFactory_.swap(factory);
+  return factory;
+}
+
+std::unique_ptr<DisplayFactory> EngineContext::SetDisplayFactory(
+    std::unique_ptr<DisplayFactory> factory) {
+  displayFactory_.swap(factory);
+  return factory;
+}
+
+std::unique_ptr<GraphicFactory> EngineContext::SetGraphicFactory(
+    std::unique_ptr<GraphicFactory> factory) {
+  graphicFactory_.swap(factory);
+  return factory;
+}
+
+std::unique_ptr<WebFactory> EngineContext::SetWebFactory(std::unique_ptr<WebFactory> factory) {
+  webFactory_.swap(factory);
+  return factory;
+}
+
 const char* EngineContext::EngineHome() { return home_ ? home_->Text() : ""; }
 
 std::string EngineContext::MakeTempFileName() {
@@ -91,15 +121,13 @@ const char* EngineContext::GetItemText(int index, char*) {
 
 // The engine's own dialogs belong to the views.
 int EngineContext::ShowNoteDlgForAnchor(VmWord owner, WebAnchor* anchor, int flag) {
-  return ViewServices::Get().ShowNoteDlgForAnchor(owner, anchor, flag);
+  return Views().ShowNoteDlgForAnchor(owner, anchor, flag);
 }
 int EngineContext::ShowLinkDlgForAnchor(VmWord owner, WebAnchor* anchor) {
-  return ViewServices::Get().ShowLinkDlgForAnchor(owner, anchor);
+  return Views().ShowLinkDlgForAnchor(owner, anchor);
 }
-void EngineContext::CloseDlgs(const void* anchorOrWeb) {
-  ViewServices::Get().CloseDlgs(anchorOrWeb);
-}
-void EngineContext::RefreshDlgsOfWeb(Web* web) { ViewServices::Get().RefreshDlgsOfWeb(web); }
+void EngineContext::CloseDlgs(const void* anchorOrWeb) { Views().CloseDlgs(anchorOrWeb); }
+void EngineContext::RefreshDlgsOfWeb(Web* web) { Views().RefreshDlgsOfWeb(web); }
 void EngineContext::CloseDlgsOfWeb(Web* web) { CloseDlgs(web); }
 void EngineContext::CloseDlgsOfAnchor(WebAnchor* anchor) { CloseDlgs(anchor); }
 void EngineContext::CloseDlgsOfAnchors(WebAnchor* first, WebAnchor* second) {
@@ -107,7 +135,7 @@ void EngineContext::CloseDlgsOfAnchors(WebAnchor* first, WebAnchor* second) {
   if (second) CloseDlgs(second);
 }
 int EngineContext::RunListDlg(VmWord owner, ChoiceList* choices) {
-  return ViewServices::Get().RunListDlg(owner, choices);
+  return Views().RunListDlg(owner, std::unique_ptr<ChoiceList>(choices));
 }
 int EngineContext::ShowElementAttrs(VmWord owner, DocView*, SgmlDoc*, ElemNode*,
                                     ChoiceList* choices) {
@@ -119,13 +147,12 @@ int EngineContext::ChooseLinkTarget(VmWord owner, DocView*, SgmlDoc*, ElemNode*,
 }
 
 int EngineContext::GotoAnchor(DocView* view, WebAnchor*, WebAnchor* target) {
-  WebServices::Get().LocateAnchor(target, view);
+  Webs().LocateAnchor(target, view);
   return 1;
 }
 
 int EngineContext::FollowAnchor(DocView* view, WebAnchor* anchor) {
-  WebServices& webs = WebServices::Get();
-  std::vector<WebAnchor*> ends = webs.CollectLinkEnds(webs.AnchorWeb(anchor), anchor);
+  std::vector<WebAnchor*> ends = anchor->Web()->CollectLinkEnds(anchor);
   if (ends.empty()) return 0;
   return GotoAnchor(view, anchor, ends.front());
 }
@@ -145,14 +172,12 @@ std::optional<std::string> EngineContext::ResolvePublicId(const char*) { return 
 std::optional<std::string> EngineContext::ResolveEntityName(const char*) { return std::nullopt; }
 int EngineContext::RequestSdataFont(const char*, SdataFontRequest*) { return 0; }
 SgmlDoc* EngineContext::LoadCompiledDoc(VmbSource*, const char*, const char*) { return nullptr; }
-DialogController* EngineContext::NewInputDlg() { return nullptr; }
-DialogController* EngineContext::NewListDlg(ChoiceList*) { return nullptr; }
-DialogController* EngineContext::NewNoteDlg(WebAnchor*) { return nullptr; }
-DialogController* EngineContext::NewRangeNoteDlg(DocView*, int32_t, int32_t) { return nullptr; }
-DialogController* EngineContext::NewRegionNoteDlg(DocView*, ExtId*, const GraphicRegion*) {
-  return nullptr;
-}
-DialogController* EngineContext::NewLinkDlg(WebAnchor*) { return nullptr; }
+Dlg* EngineContext::NewInputDlg() { return nullptr; }
+Dlg* EngineContext::NewListDlg(ChoiceList*) { return nullptr; }
+Dlg* EngineContext::NewNoteDlg(WebAnchor*) { return nullptr; }
+Dlg* EngineContext::NewRangeNoteDlg(DocView*, int32_t, int32_t) { return nullptr; }
+Dlg* EngineContext::NewRegionNoteDlg(DocView*, ExtId*, const GraphicRegion*) { return nullptr; }
+Dlg* EngineContext::NewLinkDlg(WebAnchor*) { return nullptr; }
 
 int EngineContext::PathDirLength(const char* path) { return vm::PathDirLength(path); }
 int EngineContext::IsRelativePath(const char* path) { return vm::IsRelativePath(path); }

@@ -21,6 +21,7 @@
 #include "core/CountedRef.h"
 #include "core/CoreContext.h"
 #include "core/EntryGuard.h"
+#include "graphics/GraphicHost.h"
 #include "sgml/resources/SgmlHost.h"
 #include "view/ViewHost.h"
 
@@ -30,9 +31,10 @@ class Atom;
 class BlockCache;
 class ChoiceList;
 class ColorTable;
-class DialogController;
+class DisplayFactory;
 class DisplayNode;
 class DisplayRoot;
+class Dlg;
 class DocCache;
 class DocLoader;
 class DocView;
@@ -42,6 +44,7 @@ class EntityResolver;
 class ExtId;
 class InStream;
 class GraphicCache;
+class GraphicFactory;
 class GraphicViewList;
 class NavDefCache;
 class NavHistory;
@@ -55,14 +58,16 @@ class SetupFile;
 class SgmlDoc;
 class StorageName;
 class StyleSheetCache;
+class ViewFactory;
 class ViewList;
 class VmbSource;
 class Web;
 class WebAnchor;
+class WebFactory;
 class WebList;
 struct GraphicRegion;
 
-class EngineContext : public CoreContext, public SgmlHost, public ViewHost {
+class EngineContext : public CoreContext, public SgmlHost, public ViewHost, public GraphicHost {
  public:
   // Interns the home, which ends with a separator, and makes the members every engine needs.
   explicit EngineContext(const std::string& home);
@@ -136,17 +141,16 @@ class EngineContext : public CoreContext, public SgmlHost, public ViewHost {
   virtual void OnDocCacheChanged(DocCache*) {}
   virtual void StartHotspotTimer() {}
   virtual VmWord GetDlgOwner(VmWord window) { return window; }
-  virtual void OnDlgCreated(DialogController*) {}
+  virtual void OnDlgCreated(Dlg*) {}
   // Dialogs.
-  virtual DialogController* NewInputDlg();
-  virtual DialogController* NewListDlg(ChoiceList* choices);
-  virtual DialogController* NewNoteDlg(WebAnchor* anchor);
-  virtual DialogController* NewRangeNoteDlg(DocView* view, int32_t start, int32_t end);
-  virtual DialogController* NewRegionNoteDlg(DocView* view, ExtId* entity,
-                                             const GraphicRegion* region);
-  virtual DialogController* NewLinkDlg(WebAnchor* anchor);
-  virtual DialogController* NewPrintDlg() = 0;
-  virtual int RunDlg(DialogController* dialog) = 0;
+  virtual Dlg* NewInputDlg();
+  virtual Dlg* NewListDlg(ChoiceList* choices);
+  virtual Dlg* NewNoteDlg(WebAnchor* anchor);
+  virtual Dlg* NewRangeNoteDlg(DocView* view, int32_t start, int32_t end);
+  virtual Dlg* NewRegionNoteDlg(DocView* view, ExtId* entity, const GraphicRegion* region);
+  virtual Dlg* NewLinkDlg(WebAnchor* anchor);
+  virtual Dlg* NewPrintDlg() = 0;
+  virtual int RunDlg(Dlg* dialog) = 0;
   // Engine messages; the base shows nothing.
   int ShowMessage(int number, intptr_t arg1, intptr_t arg2, intptr_t arg3, intptr_t arg4) override;
   // Choice lists.
@@ -186,6 +190,19 @@ class EngineContext : public CoreContext, public SgmlHost, public ViewHost {
   // one use of it.
   ResolverChain* GetResolverChain() const { return resolverChain_.Get(); }
 
+  // The neighbours' factories: what the context asks of views, displays, graphics and webs
+  // beyond the members of one of their objects. Until a neighbour is built its factory is a
+  // stand-in (see NewViewFactory and the others).
+  ViewFactory& Views() { return *viewFactory_; }
+  DisplayFactory& Displays() { return *displayFactory_; }
+  GraphicFactory& Graphics() override { return *graphicFactory_; }
+  WebFactory& Webs() { return *webFactory_; }
+  // Tests put fakes in place of the factories; each answers the factory it replaced.
+  std::unique_ptr<ViewFactory> SetViewFactory(std::unique_ptr<ViewFactory> factory);
+  std::unique_ptr<DisplayFactory> SetDisplayFactory(std::unique_ptr<DisplayFactory> factory);
+  std::unique_ptr<GraphicFactory> SetGraphicFactory(std::unique_ptr<GraphicFactory> factory);
+  std::unique_ptr<WebFactory> SetWebFactory(std::unique_ptr<WebFactory> factory);
+
  protected:
   // The home, the caches and lists of documents, style sheets, graphics and webs, the settings
   // files, history, views and displays, the block cache, resolvers and colours.
@@ -217,6 +234,14 @@ class EngineContext : public CoreContext, public SgmlHost, public ViewHost {
   int16_t navIconHalfHeight_ = 0;
   uint8_t runByte_;
   std::array<std::optional<std::string>, 4> defaultTexts_;
+
+ private:
+  // Made with the context and kept to its end: documents that go while its members are
+  // destroyed still tell the graphics.
+  std::unique_ptr<ViewFactory> viewFactory_;
+  std::unique_ptr<DisplayFactory> displayFactory_;
+  std::unique_ptr<GraphicFactory> graphicFactory_;
+  std::unique_ptr<WebFactory> webFactory_;
 };
 
 // The run byte: the milliseconds field of the time of day modulo 256, or 47 when that is 0.

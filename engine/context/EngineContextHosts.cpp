@@ -1,13 +1,14 @@
 // What the engine context answers the SGML front end beyond entity input and output.
 #include "context/EngineContext.h"
 
-#include "graphics/GraphicServices.h"
-#include "layout/DisplayServices.h"
+#include "graphics/GraphicFactory.h"
+#include "layout/DisplayFactory.h"
 #include "sgml/model/SgmlDoc.h"
 #include "sgml/parser/DocLoader.h"
 #include "sgml/parser/SdataMap.h"
 #include "sgml/resources/ResolverChain.h"
-#include "web/WebServices.h"
+#include "web/Web.h"
+#include "web/WebFactory.h"
 
 namespace vm {
 
@@ -25,41 +26,39 @@ CountedRef<SgmlDoc> EngineContext::LoadDocument(ExtId* entity) {
 }
 
 void EngineContext::DocumentLoaded(SgmlDoc* document) {
-  WebServices::Get().AttachDocument(document);
-  GraphicServices::Get().AddDocHotspots(document);
+  Webs().AttachDocument(document);
+  Graphics().AddDocHotspots(document);
 }
 
-void EngineContext::DocumentClosing(SgmlDoc* document) {
-  GraphicServices::Get().DropDocument(document);
-}
+void EngineContext::DocumentClosing(SgmlDoc* document) { Graphics().DropDocument(document); }
 
 void EngineContext::DocumentMerged(SgmlDoc* document) {
-  DisplayServices::Get().ReformatDocumentUsers(document);
+  Displays().ReformatDocumentUsers(document);
 }
 
 void EngineContext::OpenDocWeb(ExtId* entity) {
-  WebServices& webs = WebServices::Get();
+  WebFactory& webs = Webs();
   if (Web* web = webs.FindWeb(entity)) {
     // A web the host opened itself (negative count) is not the documents' to close.
-    int count = webs.DocWebCount(web);
-    if (count >= 0) webs.SetDocWebCount(web, count + 1);
+    int32_t count = web->DocWebCount();
+    if (count >= 0) web->SetDocWebCount(count + 1);
     return;
   }
   CountedRef<SgmlDoc> doc = LoadDocument(entity);
   if (!doc) return;
-  if (Web* web = webs.AddWebFromDocument(doc.Get(), entity)) webs.SetDocWebCount(web, 1);
+  if (Web* web = webs.AddWebFromDocument(doc.Get(), entity)) web->SetDocWebCount(1);
 }
 
 void EngineContext::CloseDocWeb(ExtId* entity) {
-  WebServices& webs = WebServices::Get();
+  WebFactory& webs = Webs();
   Web* web = webs.FindWeb(entity);
-  if (!web || webs.DocWebCount(web) <= 0) return;
-  int count = webs.DocWebCount(web) - 1;
-  webs.SetDocWebCount(web, count);
+  if (!web || web->DocWebCount() <= 0) return;
+  int32_t count = web->DocWebCount() - 1;
+  web->SetDocWebCount(count);
   if (count > 0) return;
-  if (webs.IsEditing(web) && webs.IsModified(web)) {
-    webs.SaveWeb(web);
-    webs.EndEdit(web);
+  if (web->IsEditing() && web->IsModified()) {
+    web->Save(nullptr);
+    web->EndEdit();
   }
   webs.DeleteWeb(web);
 }

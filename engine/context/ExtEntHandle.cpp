@@ -1,16 +1,16 @@
 // Entity handles.
 #include "context/ExtEntHandle.h"
 
-#include "sgml/model/DocumentServices.h"
+#include "sgml/resources/ExtId.h"
 
 namespace vm {
 
 ExtEntHandle::ExtEntHandle(ExtId* entity) : entity_(entity) {
-  if (entity_) DocumentServices::Get().AddIdUse(entity_);
+  if (entity_) entity_->AddRef();
 }
 
 ExtEntHandle::~ExtEntHandle() {
-  if (entity_) DocumentServices::Get().ReleaseId(entity_);
+  if (entity_) entity_->Release();
 }
 
 }  // namespace vm

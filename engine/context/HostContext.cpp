@@ -70,7 +70,7 @@ void HostContext::Setup(const char* catalogFile, const char* entityRcFile, const
     sdataMap_ = std::make_unique<SdataMap>(folder + "/sdata.map", folder + "/sdata.mpc");
   }
   docLoader_ = std::make_unique<HostDocLoader>(nullptr, nullptr);
-  graphicCache_ = std::make_unique<NotationGraphicCache>();
+  graphicCache_ = std::make_unique<NotationGraphicCache>(*this);
   Initialize();
   docLoader_->SetResolvers(GetCatalog(), GetEntityRc());
 }

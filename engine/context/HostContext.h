@@ -11,11 +11,11 @@
 #include "context/VirtualFileEntry.h"
 #include "core/HashTable.h"
 #include "core/SList.h"
+#include "view/Dlg.h"
 
 namespace vm {
 
 class Graphic;
-class GraphicOverview;
 class GraphicView;
 class HandleRegistry;
 class PlacedGraphic;
@@ -67,7 +67,7 @@ class HostContext : public EngineApp {
   void CloseDlgsOfAnchor(WebAnchor* anchor) override;
   void CloseDlgsOfAnchors(WebAnchor* first, WebAnchor* second) override;
   void OnDocCacheChanged(DocCache* cache) override;
-  void OnDlgCreated(DialogController* dialog) override;
+  void OnDlgCreated(Dlg* dialog) override;
   // Choice lists: VM_EV_SHOW_ATTRIBUTES, VM_EV_CHOOSE_LINK_TARGET.
   int ShowElementAttrs(VmWord owner, DocView* view, SgmlDoc* document, ElemNode* element,
                        ChoiceList* choices) override;
@@ -87,6 +87,10 @@ class HostContext : public EngineApp {
   // Showing a graphic through the host (VM_EV_SHOW_GRAPHIC, else VM_EV_GRAPHIC_LOAD_FAILED);
   // 1 when shown.
   int ShowGraphic(VmWord object, SgmlDoc* document, ExtId* entity, const GraphicRegion* region);
+  // The element whose place is reported to the host for a range shown on behalf of the window
+  // `object`: the nearest ancestor-or-self that the window's view's style sheet shows as an
+  // icon, else the root reached; none when the window has no view with a formatted document.
+  ElemNode* FindShownAncestor(VmWord object, ElemNode* element);
 
   // The pending source of a link the user is making: at most one, holding one use.
   void SetLinkSourceRange(SgmlDoc* document, int32_t start, int32_t end);
@@ -177,6 +181,13 @@ class HostContext : public EngineApp {
   void ReleaseStyleSheetWord(VmWord word);
   void ShowGraphicInHostWindow(VmWord window, Graphic* graphic, ExtId* entity,
                                const GraphicRegion* region, const VmShowGraphicRecord& record);
+  // A host graphic view on a placed graphic: flags, zoom (256 for 0) and scroll position set, or
+  // zoomed to the region; with an overview window, an overview attached there.
+  GraphicView* CreateGraphicView(PlacedGraphic* placement, ExtId* entity, int32_t zoom, int32_t x,
+                                 int32_t y, VmWord hostFlags, HostWnd* overview);
+  GraphicView* CreateGraphicViewForRegion(PlacedGraphic* placement, ExtId* entity,
+                                          VmWord hostFlags, const GraphicRegion& region,
+                                          HostWnd* overview);
   WebAnchor* MakeSourceAnchor(Web* web);
   void DropLinkSource();
 
@@ -199,21 +210,8 @@ class HostContext : public EngineApp {
   int16_t linkRegionHeight_ = 0;
 };
 
-// The element whose place is reported to the host for a range shown on behalf of the window
-// `object`: the nearest ancestor-or-self that the window's view's style sheet shows as an icon,
-// else the root reached; none when the window has no view with a formatted document.
-ElemNode* FindShownAncestor(VmWord object, ElemNode* element);
-
-// A host graphic view on a placed graphic: flags, zoom (256 for 0) and scroll position set, or
-// zoomed to the region; with an overview window, an overview attached there.
-GraphicView* CreateGraphicView(PlacedGraphic* placement, ExtId* entity, int32_t zoom, int32_t x,
-                               int32_t y, VmWord hostFlags, HostWnd* overview);
-GraphicView* CreateGraphicViewForRegion(PlacedGraphic* placement, ExtId* entity,
-                                        VmWord hostFlags, const GraphicRegion& region,
-                                        HostWnd* overview);
-
-// The dialog template name passed with VM_EV_DIALOG_CREATED for a dialog kind (0 to 5), or none.
-const char* DialogTemplateName(int kind);
+// The dialog template name passed with VM_EV_DIALOG_CREATED for a template index, or none.
+const char* DialogTemplateName(DlgTemplateIndex index);
 
 // Copies the stream to a new file in the temp home, named by the copy counter with the
 // extension of the name's last component, and remembers it as the name's local copy. 1 with the

@@ -10,19 +10,21 @@
 
 #include "context/HandleRegistry.h"
 #include "context/NavHistory.h"
-#include "layout/DisplayServices.h"
-#include "sgml/model/DocumentServices.h"
+#include "layout/DisplayNode.h"
+#include "sgml/model/SgmlDoc.h"
+#include "sgml/resources/ExtId.h"
 #include "view/ChoiceList.h"
-#include "view/ViewServices.h"
-#include "web/WebServices.h"
+#include "view/DocView.h"
+#include "web/Web.h"
+#include "web/WebAnchor.h"
 
 namespace vm {
 
 namespace {
 
-constexpr int kLinkNotify = 1;
+constexpr bool kLinkNotify = true;
 
-VmWord WindowOf(DocView* view) { return view ? ViewServices::Get().ViewWindow(view) : 0; }
+VmWord WindowOf(DocView* view) { return view ? view->Window() : 0; }
 
 // The choices' descriptions as a null-terminated array of texts, alive as long as this object.
 class ChoiceTexts {
@@ -43,10 +45,11 @@ class ChoiceTexts {
 
 }  // namespace
 
-const char* DialogTemplateName(int kind) {
+const char* DialogTemplateName(DlgTemplateIndex index) {
   static const char* const kNames[] = {"DlgInput", "DlgList",  "DlgNote",
                                        "DlgLink",  "DlgPrint", "DlgPrnSetup"};
-  return kind >= 0 && kind < static_cast<int>(std::size(kNames)) ? kNames[kind] : nullptr;
+  auto at = static_cast<int>(index);
+  return at >= 0 && at < static_cast<int>(std::size(kNames)) ? kNames[at] : nullptr;
 }
 
 int HostContext::ShowNoteDlgForAnchor(VmWord owner, WebAnchor* anchor, int flag) {
@@ -87,10 +90,9 @@ int HostContext::ChooseLinkTarget(VmWord owner, DocView* view, SgmlDoc* document
   return answer == 0 ? RunListDlg(owner, list.release()) : 1;
 }
 
-void HostContext::OnDlgCreated(DialogController* dialog) {
-  ViewServices& views = ViewServices::Get();
-  const char* name = DialogTemplateName(views.DialogKind(dialog));
-  RaiseEvent(views.DialogWindow(dialog), VM_EV_DIALOG_CREATED, reinterpret_cast<VmWord>(name), 0);
+void HostContext::OnDlgCreated(Dlg* dialog) {
+  const char* name = DialogTemplateName(dialog->TemplateIndex());
+  RaiseEvent(dialog->Window(), VM_EV_DIALOG_CREATED, reinterpret_cast<VmWord>(name), 0);
 }
 
 int HostContext::GotoAnchor(DocView* view, WebAnchor* source, WebAnchor* target) {
@@ -122,14 +124,13 @@ void HostContext::RefreshDlgsOfWeb(Web* web) {
 void HostContext::OnDocCacheChanged(DocCache*) { RaiseEvent(0, VM_EV_DOC_CACHE_CHANGED, 0, 0); }
 
 void HostContext::CloseDlgsOfWeb(Web* web) {
-  WebServices& webs = WebServices::Get();
   bool handedOut = false;
   // The host may register or unlock handles during an event, so the walk starts again after
   // each removal.
   for (HandleEntry* entry = handles_->First(); entry;) {
     bool isWeb = entry->Kind() == HandleKind::kWeb && entry->Object() == web;
     bool isAnchor = entry->Kind() == HandleKind::kAnchor &&
-                    webs.AnchorWeb(static_cast<WebAnchor*>(entry->Object())) == web;
+                    static_cast<WebAnchor*>(entry->Object())->Web() == web;
     if (!isWeb && !isAnchor) {
       entry = handles_->Next();
       continue;
@@ -152,7 +153,7 @@ void HostContext::CloseDlgsOfWeb(Web* web) {
 
 void HostContext::CloseDlgsOfAnchor(WebAnchor* anchor) {
   if (HandleEntry* entry = handles_->FindByObject(anchor)) {
-    ScopedHandle web(*handles_, handles_->RegisterWeb(WebServices::Get().AnchorWeb(anchor)));
+    ScopedHandle web(*handles_, handles_->RegisterWeb(anchor->Web()));
     handles_->Remove(entry);
     std::unique_ptr<HandleEntry> removed(entry);
     RaiseEvent(0, VM_EV_ANCHOR_DELETED, removed->Number(), web.Handle());
@@ -169,9 +170,8 @@ void HostContext::CloseDlgsOfAnchors(WebAnchor* first, WebAnchor* second) {
 }
 
 void HostContext::DropLinkSource() {
-  DocumentServices& documents = DocumentServices::Get();
-  if (linkSourceDoc_) documents.ReleaseDoc(linkSourceDoc_);
-  if (linkSourceEntity_) documents.ReleaseId(linkSourceEntity_);
+  if (linkSourceDoc_) linkSourceDoc_->Release();
+  if (linkSourceEntity_) linkSourceEntity_->Release();
   linkSourceDoc_ = nullptr;
   linkSourceEntity_ = nullptr;
 }
@@ -179,7 +179,7 @@ void HostContext::DropLinkSource() {
 void HostContext::SetLinkSourceRange(SgmlDoc* document, int32_t start, int32_t end) {
   DropLinkSource();
   if (!document) return;
-  DocumentServices::Get().AddDocUse(document);
+  document->AddRef();
   linkSourceDoc_ = document;
   linkSourceStart_ = start;
   linkSourceEnd_ = end;
@@ -189,7 +189,7 @@ void HostContext::SetLinkSourceRegion(ExtId* entity, int16_t left, int16_t top, 
                                       int16_t height) {
   DropLinkSource();
   if (!entity) return;
-  DocumentServices::Get().AddIdUse(entity);
+  entity->AddRef();
   linkSourceEntity_ = entity;
   linkRegionLeft_ = left;
   linkRegionTop_ = top;
@@ -198,13 +198,12 @@ void HostContext::SetLinkSourceRegion(ExtId* entity, int16_t left, int16_t top, 
 }
 
 WebAnchor* HostContext::MakeSourceAnchor(Web* web) {
-  WebServices& webs = WebServices::Get();
   WebAnchor* anchor = nullptr;
   if (linkSourceDoc_) {
-    anchor = webs.AddTextAnchor(web, linkSourceDoc_, linkSourceStart_,
-                                linkSourceEnd_ - linkSourceStart_);
+    anchor =
+        web->AddTextAnchor(linkSourceDoc_, linkSourceStart_, linkSourceEnd_ - linkSourceStart_);
   } else if (linkSourceEntity_) {
-    anchor = webs.AddGraphicAnchor(web, linkSourceEntity_, linkRegionLeft_, linkRegionTop_,
+    anchor = web->AddGraphicAnchor(linkSourceEntity_, linkRegionLeft_, linkRegionTop_,
                                    linkRegionWidth_, linkRegionHeight_, 0);
   }
   DropLinkSource();
@@ -214,10 +213,9 @@ WebAnchor* HostContext::MakeSourceAnchor(Web* web) {
 int HostContext::LinkToRange(Web* web, SgmlDoc* document, int32_t start, int32_t end) {
   WebAnchor* source = MakeSourceAnchor(web);
   if (!source) return 0;
-  WebServices& webs = WebServices::Get();
-  WebAnchor* target = webs.AddTextAnchor(web, document, start, end - start);
+  WebAnchor* target = web->AddTextAnchor(document, start, end - start);
   if (!target) return 0;
-  webs.AddLink(web, source, target, kLinkNotify);
+  web->AddLink(source, target, kLinkNotify);
   return 1;
 }
 
@@ -225,10 +223,9 @@ int HostContext::LinkToRegion(Web* web, ExtId* entity, int16_t left, int16_t top
                               int16_t height) {
   WebAnchor* source = MakeSourceAnchor(web);
   if (!source) return 0;
-  WebServices& webs = WebServices::Get();
-  WebAnchor* target = webs.AddGraphicAnchor(web, entity, left, top, width, height, 0);
+  WebAnchor* target = web->AddGraphicAnchor(entity, left, top, width, height, 0);
   if (!target) return 0;
-  webs.AddLink(web, source, target, kLinkNotify);
+  web->AddLink(source, target, kLinkNotify);
   return 1;
 }
 
@@ -263,11 +260,10 @@ int HostContext::HistoryBack(DocView* view) {
   ExtId* id = nullptr;
   int32_t position = 0;
   if (view) {
-    ViewServices& views = ViewServices::Get();
-    DisplayNode* display = views.ViewDisplay(view);
-    SgmlDoc* document = display ? DisplayServices::Get().Document(display) : nullptr;
-    id = document ? DocumentServices::Get().DocumentId(document) : nullptr;
-    position = views.FirstVisiblePos(view);
+    DisplayNode* display = view->Display();
+    SgmlDoc* document = display ? display->Document() : nullptr;
+    id = document ? document->Entity() : nullptr;
+    position = view->FirstVisiblePos();
   }
   SteppingWindow stepping(history, view);
   return history.Back(id, position);

@@ -6,12 +6,18 @@
 #include <limits>
 
 #include "context/HandleRegistry.h"
+#include "graphics/Graphic.h"
+#include "graphics/GraphicFactory.h"
 #include "graphics/GraphicRegion.h"
-#include "graphics/GraphicServices.h"
-#include "layout/DisplayServices.h"
-#include "sgml/model/DocumentServices.h"
-#include "style/StyleServices.h"
-#include "view/ViewServices.h"
+#include "layout/DisplayFactory.h"
+#include "layout/DisplayNode.h"
+#include "sgml/model/ElemNode.h"
+#include "sgml/model/SgmlDoc.h"
+#include "style/StyleSheet.h"
+#include "view/DocView.h"
+#include "view/GraphicView.h"
+#include "view/TreeView.h"
+#include "view/ViewFactory.h"
 #include "wnd/Window.h"
 
 namespace vm {
@@ -36,7 +42,9 @@ constexpr int64_t kMaxZoomedSize = 16384;
 // A window answer counts only when it names a live window.
 VmWord LiveWindow(VmWord answer) { return answer && wnd::IsWindow(answer) ? answer : 0; }
 
-bool IsShownKind(int kind) { return kind == kDisplayNode || kind == kDisplayDocument; }
+bool IsShownKind(DisplayKind kind) {
+  return kind == DisplayKind::kNode || kind == DisplayKind::kDocument;
+}
 
 // The zoom that keeps size x zoom / 256 within the limits; a zero size (a bad file) has no
 // meaningful zoom and leaves it as it is.
@@ -49,9 +57,8 @@ int64_t ClampZoom(int64_t size, int64_t zoom) {
 }
 
 VmShowGraphicRecord GraphicRecord(Graphic* graphic, const GraphicRegion* region) {
-  GraphicServices& graphics = GraphicServices::Get();
-  int64_t width = graphics.NaturalWidth(graphic);
-  int64_t height = graphics.NaturalHeight(graphic);
+  int64_t width = graphic->NaturalWidth();
+  int64_t height = graphic->NaturalHeight();
   VmShowGraphicRecord record{};
   if (!region || region->zoom == 0) {
     record.height = static_cast<VmWord>(height);
@@ -67,49 +74,42 @@ VmShowGraphicRecord GraphicRecord(Graphic* graphic, const GraphicRegion* region)
 }
 
 // The top element's extent holds [position, end).
-bool Holds(ElemNode* top, int32_t position, int32_t end) {
-  DocumentServices& documents = DocumentServices::Get();
-  return top && documents.ElemStart(top) <= position && documents.ElemEnd(top) > end;
+bool Holds(const ElemNode* top, int32_t position, int32_t end) {
+  return top && int64_t{top->Start()} <= position && int64_t{top->End()} > end;
 }
 
-bool Inside(ElemNode* inner, ElemNode* outer) {
-  DocumentServices& documents = DocumentServices::Get();
-  return documents.ElemStart(inner) >= documents.ElemStart(outer) &&
-         documents.ElemEnd(inner) <= documents.ElemEnd(outer);
+bool Inside(const ElemNode* inner, const ElemNode* outer) {
+  return inner->Start() >= outer->Start() && inner->End() <= outer->End();
 }
 
 ElemNode* TreeRoot(ElemNode* element) {
-  DocumentServices& documents = DocumentServices::Get();
-  while (ElemNode* parent = documents.ElemParent(element)) element = parent;
+  while (ElemNode* parent = element->Parent()) element = parent;
   return element;
 }
 
 // The document view for FindShownAncestor: the window's own, else its tree view's partner's when
 // that shows the element's document.
-DocView* ViewForShownAncestor(VmWord object, ElemNode* element) {
-  ViewServices& views = ViewServices::Get();
+DocView* ViewForShownAncestor(ViewFactory& views, VmWord object, ElemNode* element) {
   if (DocView* view = views.FindDocView(object)) return view;
   TreeView* tree = views.FindTreeView(object);
   if (!tree) return nullptr;
-  DocView* partner = views.FindDocView(views.TreePartnerWindow(tree));
+  DocView* partner = views.FindDocView(tree->PartnerWindow());
   if (!partner) return nullptr;
-  DisplayNode* display = views.ViewDisplay(partner);
-  SgmlDoc* document = display ? DisplayServices::Get().Document(display) : nullptr;
-  if (!document || DocumentServices::Get().RootElement(document) != TreeRoot(element))
-    return nullptr;
+  DisplayNode* display = partner->Display();
+  SgmlDoc* document = display ? display->Document() : nullptr;
+  if (!document || document->Root() != TreeRoot(element)) return nullptr;
   return partner;
 }
 
 }  // namespace
 
-ElemNode* FindShownAncestor(VmWord object, ElemNode* element) {
-  DocView* view = ViewForShownAncestor(object, element);
-  if (!view || !ViewServices::Get().ViewDisplay(view)) return nullptr;
-  StyleSheet* sheet = ViewServices::Get().ViewStyleSheet(view);
-  DocumentServices& documents = DocumentServices::Get();
+ElemNode* HostContext::FindShownAncestor(VmWord object, ElemNode* element) {
+  DocView* view = ViewForShownAncestor(Views(), object, element);
+  if (!view || !view->Display()) return nullptr;
+  StyleSheet* sheet = view->StyleSheet();
   ElemNode* reached = element;
-  for (ElemNode* each = element; each; each = documents.ElemParent(each)) {
-    if (StyleServices::Get().GivesIcon(sheet, each)) return each;
+  for (ElemNode* each = element; each; each = each->Parent()) {
+    if (sheet && sheet->ShowsAsIcon(each)) return each;
     reached = each;
   }
   return reached;
@@ -131,16 +131,14 @@ void HostContext::ReleaseStyleSheetWord(VmWord word) {
 DocView* HostContext::OpenFormatterView(VmWord object, SgmlDoc* originDoc, ElemNode* originElem,
                                         DisplayNode* display, int32_t position, int force,
                                         VmWord callerValue) {
-  ViewServices& views = ViewServices::Get();
-  DisplayServices& displays = DisplayServices::Get();
-  ElemNode* top = displays.TopElement(display);
+  ElemNode* top = display->Element();
   // Among the views of the first candidate's display, the last one listed wins.
   DocView* chosen = nullptr;
   DisplayNode* chosenDisplay = nullptr;
-  for (DocView* view : views.DocViews()) {
-    DisplayNode* shown = views.ViewDisplay(view);
-    if (!shown || displays.TopElement(shown) != top || !views.AcceptsJumps(view) ||
-        !IsShownKind(displays.Kind(shown)))
+  for (DocView* view : Views().DocViews()) {
+    DisplayNode* shown = view->Display();
+    if (!shown || shown->Element() != top || !view->AcceptsJumps() ||
+        !IsShownKind(shown->Kind()))
       continue;
     if (!chosen || shown == chosenDisplay) {
       chosen = view;
@@ -148,11 +146,11 @@ DocView* HostContext::OpenFormatterView(VmWord object, SgmlDoc* originDoc, ElemN
     }
   }
   if (chosen) {
-    views.BringToFront(chosen);
-    if (force || !views.IsPosVisible(chosen, position)) views.GotoPos(chosen, position);
+    chosen->BringToFront();
+    if (force || !chosen->IsPosVisible(position)) chosen->GotoPos(position);
     return chosen;
   }
-  ScopedHandle place(*handles_, handles_->RegisterTag(displays.Document(display), top));
+  ScopedHandle place(*handles_, handles_->RegisterTag(display->Document(), top));
   ScopedHandle origin(*handles_, RegisterOrigin(originDoc, originElem));
   VmShowPlaceRecord record{callerValue, position, 0, force, 0, 0, origin.Handle()};
   VmWord window = LiveWindow(RaiseEvent(object, VM_EV_SHOW_PLACE, place.Handle(),
@@ -161,10 +159,9 @@ DocView* HostContext::OpenFormatterView(VmWord object, SgmlDoc* originDoc, ElemN
   origin.Unlock();
   DocView* view = nullptr;
   if (window) {
-    displays.AddUse(display);
-    view = views.NewHostDocView(window, record.viewOptions);
-    if (view)
-      views.SetDisplayAt(view, display, position, (record.viewOptions & kHostViewLayout) ? 1 : 0);
+    display->AddRef();
+    view = Views().NewHostDocView(window, record.viewOptions);
+    if (view) view->SetDisplayAt(display, position, (record.viewOptions & kHostViewLayout) != 0);
   }
   ReleaseStyleSheetWord(record.styleSheet);
   return view;
@@ -187,13 +184,11 @@ int HostContext::ShowRangeInView(VmWord object, SgmlDoc* originDoc, ElemNode* or
 DocView* HostContext::ShowRangeView(VmWord object, SgmlDoc* originDoc, ElemNode* originElem,
                                     SgmlDoc* document, int32_t position, int32_t length,
                                     int force, VmWord callerValue) {
-  ViewServices& views = ViewServices::Get();
-  DisplayServices& displays = DisplayServices::Get();
   const int32_t end = position + length;
   DisplayNode* node = nullptr;
-  for (DisplayNode* display : displays.Displays()) {
-    if (!IsShownKind(displays.Kind(display)) || displays.Document(display) != document) continue;
-    if ((node = displays.FindCovering(display, position, end))) break;
+  for (DisplayNode* display : Displays().Displays()) {
+    if (!IsShownKind(display->Kind()) || display->Document() != document) continue;
+    if ((node = display->FindCovering(position, end))) break;
   }
   // A view from the formatter or from the host's window is in front already.
   bool inFront = true;
@@ -209,11 +204,10 @@ DocView* HostContext::ShowRangeView(VmWord object, SgmlDoc* originDoc, ElemNode*
     inFront = false;
   }
   if (!view) return nullptr;
-  if (views.FirstVisiblePos(view) != position && (force || !views.IsPosVisible(view, position)))
-    views.GotoPos(view, position);
-  if (length != 0 && !(views.HostOptions(view) & kHostViewNoSelect))
-    views.SelectRange(view, position, end);
-  if (!inFront) views.BringToFront(view);
+  if (view->FirstVisiblePos() != position && (force || !view->IsPosVisible(position)))
+    view->GotoPos(position);
+  if (length != 0 && !(view->HostOptions() & kHostViewNoSelect)) view->SelectRange(position, end);
+  if (!inFront) view->BringToFront();
   return view;
 }
 
@@ -221,11 +215,10 @@ DocView* HostContext::OpenHostViewForRange(VmWord object, SgmlDoc* originDoc,
                                            ElemNode* originElem, SgmlDoc* document,
                                            int32_t position, int32_t length, int force,
                                            VmWord callerValue) {
-  DocumentServices& documents = DocumentServices::Get();
   ElemNode* place = nullptr;
-  if (object) place = FindShownAncestor(object, documents.ElemSpanning(document, position,
-                                                                       position + length));
-  if (!place) place = documents.RootElement(document);
+  if (object)
+    place = FindShownAncestor(object, document->ElemSpanning(position, position + length));
+  if (!place) place = document->Root();
   ScopedHandle placeTag(*handles_, handles_->RegisterTag(document, place));
   ScopedHandle origin(*handles_, RegisterOrigin(originDoc, originElem));
   VmShowPlaceRecord record{callerValue, position, length, force, 0, 0, origin.Handle()};
@@ -235,25 +228,22 @@ DocView* HostContext::OpenHostViewForRange(VmWord object, SgmlDoc* originDoc,
   origin.Unlock();
   DocView* view = nullptr;
   if (window) {
-    view = ViewServices::Get().OpenDocViewInWindow(window, document,
-                                                   LiveStyleSheet(record.styleSheet), 0, 0, place,
-                                                   position, record.viewOptions);
+    view = Views().OpenDocViewInWindow(window, document, LiveStyleSheet(record.styleSheet), 0, 0,
+                                       place, position, record.viewOptions);
   }
   ReleaseStyleSheetWord(record.styleSheet);
   return view;
 }
 
 DocView* HostContext::FindViewHoldingRange(SgmlDoc* document, int32_t position, int32_t end) {
-  ViewServices& views = ViewServices::Get();
-  DisplayServices& displays = DisplayServices::Get();
   DocView* chosen = nullptr;
   ElemNode* chosenTop = nullptr;
-  for (DocView* view : views.DocViews()) {
-    DisplayNode* shown = views.ViewDisplay(view);
-    if (!shown || displays.Document(shown) != document || !views.AcceptsJumps(view) ||
-        !IsShownKind(displays.Kind(shown)))
+  for (DocView* view : Views().DocViews()) {
+    DisplayNode* shown = view->Display();
+    if (!shown || shown->Document() != document || !view->AcceptsJumps() ||
+        !IsShownKind(shown->Kind()))
       continue;
-    ElemNode* top = displays.TopElement(shown);
+    ElemNode* top = shown->Element();
     if (!Holds(top, position, end)) continue;
     // The innermost display wins, whatever the order of the views.
     if (!chosen || Inside(top, chosenTop)) {
@@ -275,22 +265,20 @@ int HostContext::ShowGraphicRegion(SgmlDoc* document, ExtId* entity, const Graph
 
 int HostContext::ShowGraphic(VmWord object, SgmlDoc* document, ExtId* entity,
                              const GraphicRegion* region) {
-  ViewServices& views = ViewServices::Get();
-  GraphicServices& graphics = GraphicServices::Get();
   ScopedHandle hent(*handles_, handles_->RegisterEnt(entity));
-  if (GraphicView* existing = views.FindGraphicViewOfEntity(entity)) {
-    BringToTop(views.GraphicViewWindow(existing));
-    if (region) views.ZoomToHotspot(existing, *region);
+  if (GraphicView* existing = Views().FindGraphicViewOfEntity(entity)) {
+    BringToTop(existing->Window());
+    if (region) existing->ZoomToHotspot(*region);
     return 1;
   }
-  Graphic* graphic = graphics.AcquireInDoc(document, entity, 1);
+  Graphic* graphic = Graphics().AcquireInDoc(document, entity, true);
   if (!graphic) {
     RaiseEvent(object, VM_EV_GRAPHIC_LOAD_FAILED, hent.Handle(), 0);
     return 0;
   }
   struct Release {
     Graphic* graphic;
-    ~Release() { GraphicServices::Get().ReleaseUse(graphic); }
+    ~Release() { graphic->ReleaseUse(); }
   } release{graphic};
   VmShowGraphicRecord record = GraphicRecord(graphic, region);
   VmWord window = LiveWindow(
@@ -304,7 +292,7 @@ void HostContext::ShowGraphicInHostWindow(VmWord window, Graphic* graphic, ExtId
                                           const GraphicRegion* region,
                                           const VmShowGraphicRecord& record) {
   HostWnd* engineWindow = windowMap_.FindOrCreate(window, kGraphicWindowFlags, 0);
-  PlacedGraphic* placement = GraphicServices::Get().PlaceOnDevice(graphic, engineWindow);
+  PlacedGraphic* placement = graphic->PlaceOnDevice(engineWindow);
   if (!placement) return;
   HostWnd* overview = nullptr;
   if (VmWord overviewWindow = LiveWindow(record.overview))
@@ -318,27 +306,28 @@ void HostContext::ShowGraphicInHostWindow(VmWord window, Graphic* graphic, ExtId
   }
 }
 
-GraphicView* CreateGraphicView(PlacedGraphic* placement, ExtId* entity, int32_t zoom, int32_t x,
-                               int32_t y, VmWord hostFlags, HostWnd* overview) {
-  ViewServices& views = ViewServices::Get();
+GraphicView* HostContext::CreateGraphicView(PlacedGraphic* placement, ExtId* entity, int32_t zoom,
+                                            int32_t x, int32_t y, VmWord hostFlags,
+                                            HostWnd* overview) {
+  ViewFactory& views = Views();
   GraphicView* view = views.NewHostGraphicView(placement, entity, hostFlags);
   if (!view) return nullptr;
-  views.ResetGraphicView(view, views.MapGraphicViewFlags(hostFlags),
-                         zoom ? zoom : static_cast<int32_t>(kNaturalZoom), x, y);
-  if (overview) views.AttachOverview(view, views.NewHostGraphicOverview(overview));
+  view->Reset(views.MapGraphicViewFlags(hostFlags),
+              zoom ? zoom : static_cast<int32_t>(kNaturalZoom), x, y);
+  if (overview) view->AttachOverview(views.NewHostGraphicOverview(overview));
   return view;
 }
 
-GraphicView* CreateGraphicViewForRegion(PlacedGraphic* placement, ExtId* entity,
-                                        VmWord hostFlags, const GraphicRegion& region,
-                                        HostWnd* overview) {
-  ViewServices& views = ViewServices::Get();
+GraphicView* HostContext::CreateGraphicViewForRegion(PlacedGraphic* placement, ExtId* entity,
+                                                     VmWord hostFlags, const GraphicRegion& region,
+                                                     HostWnd* overview) {
+  ViewFactory& views = Views();
   GraphicView* view = views.NewHostGraphicView(placement, entity, hostFlags);
   if (!view) return nullptr;
-  views.ZoomToHotspot(view, region);
-  views.SetViewFlags(view, views.MapGraphicViewFlags(hostFlags));
-  views.Invalidate(view);
-  if (overview) views.AttachOverview(view, views.NewHostGraphicOverview(overview));
+  view->ZoomToHotspot(region);
+  view->SetViewFlags(views.MapGraphicViewFlags(hostFlags));
+  view->Invalidate();
+  if (overview) view->AttachOverview(views.NewHostGraphicOverview(overview));
   return view;
 }
 

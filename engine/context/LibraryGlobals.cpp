@@ -10,7 +10,6 @@
 #include "core/TempFileTable.h"
 #include "graphics/GraphicHooks.h"
 #include "layout/FontFamilyList.h"
-#include "sgml/model/DocModelServices.h"
 #include "sgml/model/SgmlTables.h"
 #include "sgml/resources/CatalogList.h"
 #include "sgml/resources/EntityRcList.h"
@@ -115,11 +114,9 @@ void EngineTablesInit() {
   SgmlInitTables();
   CatalogsCreate();
   EntityRcsCreate();
-  InstallDocModelServices();
 }
 
 void EngineTablesFree() {
-  RemoveDocModelServices();
   SgmlFreeTables();
   EntityRcsDestroy();
   CatalogsDestroy();

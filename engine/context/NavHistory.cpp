@@ -2,7 +2,8 @@
 #include "context/NavHistory.h"
 
 #include "context/HostContext.h"
-#include "sgml/model/DocumentServices.h"
+#include "sgml/model/SgmlDoc.h"
+#include "sgml/resources/ExtId.h"
 
 namespace vm {
 
@@ -11,14 +12,17 @@ namespace {
 // The caller's value with which the history's places reach the host (VM_EV_SHOW_PLACE).
 constexpr VmWord kHistoryCallerValue = 3;
 
+// Whether the identifiers name the same entity; none equals only none.
+bool SameId(const ExtId* a, const ExtId* b) { return a && b ? a->Equals(*b) : a == b; }
+
 }  // namespace
 
 HistoryEntry::HistoryEntry(ExtId* id, int32_t position) : id_(id), position_(position) {
-  if (id_) DocumentServices::Get().AddIdUse(id_);
+  if (id_) id_->AddRef();
 }
 
 HistoryEntry::~HistoryEntry() {
-  if (id_) DocumentServices::Get().ReleaseId(id_);
+  if (id_) id_->Release();
 }
 
 void NavHistory::Record(ExtId* id, int32_t position) {
@@ -34,9 +38,7 @@ void NavHistory::Record(ExtId* id, int32_t position) {
       entry = older;
     }
   }
-  if (newest_ && newest_->Position() == position &&
-      DocumentServices::Get().SameId(newest_->Id(), id))
-    return;
+  if (newest_ && newest_->Position() == position && SameId(newest_->Id(), id)) return;
   if (count_ >= kMaxEntries) DeleteEntry(static_cast<HistoryEntry*>(Last()));
   newest_ = new HistoryEntry(id, position);
   Prepend(newest_);
@@ -82,20 +84,14 @@ void NavHistory::DeleteEntry(HistoryEntry* entry) {
 }
 
 void NavHistory::ShowEntry(HistoryEntry* entry) {
-  DocumentServices& documents = DocumentServices::Get();
-  SgmlDoc* document = documents.LoadDocument(entry->Id());
+  CountedRef<SgmlDoc> document = context_.LoadDocument(entry->Id());
   if (!document) return;
   struct Busy {
     int32_t& counter;
     explicit Busy(int32_t& c) : counter(c) { ++counter; }
     ~Busy() { --counter; }
   } busy(busy_);
-  struct Release {
-    DocumentServices& documents;
-    SgmlDoc* document;
-    ~Release() { documents.ReleaseDoc(document); }
-  } release{documents, document};
-  Show(document, entry->Position());
+  Show(document.Get(), entry->Position());
 }
 
 HostNavHistory::HostNavHistory(HostContext& host) : NavHistory(host), host_(host) {}

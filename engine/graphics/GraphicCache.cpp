@@ -2,7 +2,8 @@
 #include "graphics/GraphicCache.h"
 
 #include "core/StrRoutines.h"
-#include "graphics/GraphicServices.h"
+#include "graphics/GraphicFactory.h"
+#include "graphics/GraphicHost.h"
 #include "sys/Resource.h"
 #include "wnd/Cursor.h"
 
@@ -28,14 +29,14 @@ class WaitCursorScope {
 
 Graphic* StdGraphicCache::CreateForElement(OutputDevice* device, ElemNode* element,
                                            const char* format) {
-  GraphicServices& graphics = GraphicServices::Get();
+  GraphicFactory& graphics = host_.Graphics();
   if (IsFormat(format, "XPM")) return graphics.XpmGraphicFromElement(device, element, nullptr);
   if (IsFormat(format, "XBM")) return graphics.XbmGraphicFromElement(device, element, nullptr);
   return nullptr;
 }
 
 Graphic* StdGraphicCache::CreateForEntity(ExtId* entity, const char* format, ExtId* mask) {
-  GraphicServices& graphics = GraphicServices::Get();
+  GraphicFactory& graphics = host_.Graphics();
   WaitCursorScope wait;
   if (IsFormat(format, "WMF")) return graphics.LoadWmfGraphic(nullptr, entity);
   if (IsFormat(format, "BMP") || IsFormat(format, "RGR"))

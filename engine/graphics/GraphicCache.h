@@ -10,6 +10,7 @@ namespace vm {
 class ElemNode;
 class ExtId;
 class Graphic;
+class GraphicHost;
 class OutputDevice;
 
 class GraphicCache {
@@ -40,13 +41,22 @@ class GraphicCache {
 
 class StdGraphicCache : public GraphicCache {
  public:
+  // The readers are those of the host's graphics factory at each call.
+  explicit StdGraphicCache(GraphicHost& host) : host_(host) {}
+
   // "XPM" and "XBM" only.
   Graphic* CreateForElement(OutputDevice* device, ElemNode* element, const char* format) override;
   // "WMF"; "BMP" or "RGR"; "CGM"; "XPM"; "XBM" (any letter case), read under the wait cursor.
   Graphic* CreateForEntity(ExtId* entity, const char* format, ExtId* mask) override;
   int CanBeInline(const char* format) override;
+
+ private:
+  GraphicHost& host_;
 };
 
-class NotationGraphicCache : public StdGraphicCache {};
+class NotationGraphicCache : public StdGraphicCache {
+ public:
+  using StdGraphicCache::StdGraphicCache;
+};
 
 }  // namespace vm

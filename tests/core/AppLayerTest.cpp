@@ -15,6 +15,7 @@
 #include "core/RectClipScaled.h"
 #include "graphics/GraphicCache.h"
 #include "graphics/GraphicRegion.h"
+#include "sgml/model/SgmlDoc.h"
 #include "support/FakeWorld.h"
 #include "support/TestContext.h"
 #include "support/TestEngine.h"
@@ -82,6 +83,7 @@ class AppWindows : public ::testing::Test {
   void SetUp() override {
     engine_.Start();
     host_ = engine_.Context();
+    world_.Install(*host_);
     window_ = wnd::CreateWindow(0, wnd::kWsVisible);
   }
   void TearDown() override { wnd::DestroyWindow(window_); }
@@ -219,7 +221,7 @@ TEST_F(AppWindows, HotspotTimerTicksWithTheOwnerCurrentUntilDone) {
   host_->StartHotspotTimer();
   EXPECT_EQ(sys::TimerCount(), timersBefore + 1);
   EXPECT_EQ(HotspotTimerOwner(), host_);
-  world_.animationSteps = {[] { return 0; }, [] { return 0; }, [] { return 1; }};
+  world_.animationSteps = {[] { return false; }, [] { return false; }, [] { return true; }};
   {
     test::TestContext elsewhere;  // current during the ticks
     sys::AdvanceClock(249);
@@ -244,7 +246,7 @@ TEST_F(AppWindows, HotspotTickWithoutOwnerBeepsAndAFatalTickStopsTheTimer) {
 
   int timersBefore = sys::TimerCount();
   host_->StartHotspotTimer();
-  world_.animationSteps = {[]() -> int { throw EngineFatalError(0, intptr_t{1}); }};
+  world_.animationSteps = {[]() -> bool { throw EngineFatalError(0, intptr_t{1}); }};
   sys::AdvanceClock(250);
   EXPECT_TRUE(host_->Damage().IsDamaged());
   EXPECT_FALSE(host_->HotspotTimerRunning());
@@ -330,15 +332,15 @@ TEST(AppLaunch, RealLauncher) {
 
 TEST_F(AppWindows, DefaultShowRange) {
   engine_.Listen(VM_EV_MESSAGE, 1);
-  test::FakeDoc* doc = world_.NewDoc("D");
-  EXPECT_EQ(host_->EngineApp::ShowRange(nullptr, nullptr, doc->Handle(), 150, 10, 0), nullptr);
+  SgmlDoc* doc = world_.NewDoc("D");
+  EXPECT_EQ(host_->EngineApp::ShowRange(nullptr, nullptr, doc, 150, 10, 0), nullptr);
   auto events = engine_.EventsOf(VM_EV_MESSAGE);
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0].a, 0);
   EXPECT_EQ(events[0].words[0], 17);
   EXPECT_TRUE(world_.log.empty());
 
-  test::FakeView* view = world_.NewView("V", world_.NewDisplay("S", doc, doc->root));
+  test::FakeView* view = world_.NewView("V", world_.NewDisplay("S", doc, doc->Root()));
   struct Case {
     int32_t position;
     int32_t length;
@@ -351,30 +353,32 @@ TEST_F(AppWindows, DefaultShowRange) {
   };
   for (const Case& c : cases) {
     world_.log.clear();
-    EXPECT_EQ(host_->EngineApp::ShowRange(nullptr, nullptr, doc->Handle(), c.position, c.length,
-                                          c.force),
-              view->Handle());
+    EXPECT_EQ(
+        host_->EngineApp::ShowRange(nullptr, nullptr, doc, c.position, c.length, c.force), view);
     EXPECT_EQ(world_.LogText(), c.log);
   }
 }
 
 TEST_F(AppWindows, DefaultShowGraphicRegionZoomsAnExistingView) {
-  test::FakeId* entity = world_.NewId("pic");
+  ExtId* entity = world_.NewId("pic");
   GraphicRegion region{1, 2, 3, 4, 512};
-  EXPECT_EQ(host_->EngineApp::ShowGraphicRegion(nullptr, entity->Handle(), &region), 0);
+  EXPECT_EQ(host_->EngineApp::ShowGraphicRegion(nullptr, entity, &region), 0);
   VmWord graphicWindow = wnd::CreateWindow(0, 0);
   world_.NewGraphicView("G", entity, graphicWindow);
   wnd::ClearRaiseLog();
-  EXPECT_EQ(host_->EngineApp::ShowGraphicRegion(nullptr, entity->Handle(), &region), 1);
+  EXPECT_EQ(host_->EngineApp::ShowGraphicRegion(nullptr, entity, &region), 1);
   EXPECT_EQ(world_.LogText(), "zoom G 1 2 3 4 512");
   EXPECT_EQ(wnd::RaiseLog(), std::vector<wnd::WindowHandle>{graphicWindow});
   wnd::DestroyWindow(graphicWindow);
 }
 
 TEST(StdGraphicCacheReaders, FormatPicksTheReaderUnderTheWaitCursor) {
-  FakeWorld world;
-  StdGraphicCache cache;
-  test::FakeId* entity = world.NewId("pic");
+  TestEngine engine;
+  engine.Start();
+  FakeWorld world(*engine.Context());
+  // The host context's own cache, whose readers are those of the context's graphics factory.
+  GraphicCache& cache = *engine.Context()->GetGraphicCache();
+  ExtId* entity = world.NewId("pic");
   struct Case {
     const char* format;
     const char* reader;  // none: no reader runs
@@ -387,7 +391,7 @@ TEST(StdGraphicCacheReaders, FormatPicksTheReaderUnderTheWaitCursor) {
     SCOPED_TRACE(c.format);
     world.log.clear();
     world.waitCursorAtLoad.clear();
-    EXPECT_EQ(cache.CreateForEntity(entity->Handle(), c.format, nullptr), nullptr);
+    EXPECT_EQ(cache.CreateForEntity(entity, c.format, nullptr), nullptr);
     EXPECT_EQ(world.LogText(), c.reader ? c.reader : "");
     EXPECT_EQ(world.waitCursorAtLoad, std::vector<bool>(c.reader ? 1 : 0, true));
     EXPECT_EQ(wnd::GetCursor(), before);

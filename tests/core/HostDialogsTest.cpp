@@ -10,6 +10,8 @@
 #include "context/HandleRegistry.h"
 #include "context/HostContext.h"
 #include "context/TagCursor.h"
+#include "sgml/model/SgmlDoc.h"
+#include "sgml/resources/ExtId.h"
 #include "support/FakeWorld.h"
 #include "support/TestEngine.h"
 #include "view/ChoiceList.h"
@@ -35,10 +37,11 @@ class HostDialogs : public ::testing::Test {
   void SetUp() override {
     engine_.Start();
     host_ = engine_.Context();
+    world_.Install(*host_);
     web_ = world_.NewWeb("X");
     anchor_ = world_.NewAnchor("A", web_);
     doc_ = world_.NewDoc("D");
-    view_ = world_.NewView("V", world_.NewDisplay("S", doc_, doc_->root), 900);
+    view_ = world_.NewView("V", world_.NewDisplay("S", doc_, doc_->Root()), 900);
   }
 
   HandleRegistry& Handles() { return host_->Handles(); }
@@ -48,12 +51,12 @@ class HostDialogs : public ::testing::Test {
     return entry ? entry->Object() : nullptr;
   }
 
-  test::FakeWorld world_;
+  test::FakeWorld world_;  // outlives the engine, which stops in its own destructor
   test::TestEngine engine_;
   HostContext* host_ = nullptr;
   FakeWeb* web_ = nullptr;
   FakeAnchor* anchor_ = nullptr;
-  test::FakeDoc* doc_ = nullptr;
+  SgmlDoc* doc_ = nullptr;
   test::FakeView* view_ = nullptr;
 };
 
@@ -64,12 +67,12 @@ TEST_F(HostDialogs, AnchorDialogsGoToTheHostFirst) {
     VmWord answer;
     std::string log;
   } cases[] = {
-      {VM_EV_NOTE_DIALOG, [&] { host_->ShowNoteDlgForAnchor(0, anchor_->Handle(), 0); }, 0,
+      {VM_EV_NOTE_DIALOG, [&] { host_->ShowNoteDlgForAnchor(0, anchor_, 0); }, 0,
        "note-dialog A"},
-      {VM_EV_NOTE_DIALOG, [&] { host_->ShowNoteDlgForAnchor(0, anchor_->Handle(), 0); }, 1, ""},
-      {VM_EV_LINK_DIALOG, [&] { host_->ShowLinkDlgForAnchor(0, anchor_->Handle()); }, 0,
+      {VM_EV_NOTE_DIALOG, [&] { host_->ShowNoteDlgForAnchor(0, anchor_, 0); }, 1, ""},
+      {VM_EV_LINK_DIALOG, [&] { host_->ShowLinkDlgForAnchor(0, anchor_); }, 0,
        "link-dialog A"},
-      {VM_EV_LINK_DIALOG, [&] { host_->ShowLinkDlgForAnchor(0, anchor_->Handle()); }, 1, ""},
+      {VM_EV_LINK_DIALOG, [&] { host_->ShowLinkDlgForAnchor(0, anchor_); }, 1, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.event) + " answered " + std::to_string(c.answer));
@@ -85,7 +88,7 @@ TEST_F(HostDialogs, AnchorDialogsGoToTheHostFirst) {
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].object, 0);
     EXPECT_EQ(events[0].b, 0);
-    EXPECT_EQ(anchorSeen, anchor_->Handle());
+    EXPECT_EQ(anchorSeen, anchor_);
     EXPECT_EQ(world_.LogText(), c.log);
     EXPECT_EQ(Handles().Count(), 0);
   }
@@ -104,11 +107,11 @@ TEST_F(HostDialogs, AttributeAndTargetListsGoToTheHostOrTheListDialog) {
     });
     engine_.Listen(VM_EV_CHOOSE_LINK_TARGET, answer);
     auto* attributes = new ChoiceList("Attributes for <E>");
-    host_->ShowElementAttrs(0, view_->Handle(), doc_->Handle(), doc_->root->Handle(), attributes);
+    host_->ShowElementAttrs(0, view_, doc_, doc_->Root(), attributes);
     auto* targets = new ChoiceList();
     targets->Append(new TextItem("t1"));
     targets->Append(new ChoiceItem());
-    host_->ChooseLinkTarget(0, nullptr, doc_->Handle(), doc_->root->Handle(), targets);
+    host_->ChooseLinkTarget(0, nullptr, doc_, doc_->Root(), targets);
 
     auto shown = engine_.EventsOf(VM_EV_SHOW_ATTRIBUTES);
     ASSERT_EQ(shown.size(), 1u);
@@ -135,16 +138,16 @@ TEST_F(HostDialogs, GotoAnchorAndFollowAnchor) {
     targetSeen = Live(event.b, HandleKind::kAnchor);
     return answer;
   });
-  host_->GotoAnchor(view_->Handle(), anchor_->Handle(), first->Handle());
+  host_->GotoAnchor(view_, anchor_, first);
   auto events = engine_.EventsOf(VM_EV_GOTO_ANCHOR);
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0].object, 900);
   EXPECT_NE(events[0].a, 0);
-  EXPECT_EQ(targetSeen, first->Handle());
+  EXPECT_EQ(targetSeen, first);
   EXPECT_EQ(world_.LogText(), "locate E1 V");
   answer = 1;
   world_.log.clear();
-  host_->GotoAnchor(nullptr, anchor_->Handle(), first->Handle());
+  host_->GotoAnchor(nullptr, anchor_, first);
   EXPECT_EQ(engine_.EventsOf(VM_EV_GOTO_ANCHOR).back().object, 0);
   EXPECT_EQ(world_.LogText(), "");
 
@@ -153,14 +156,14 @@ TEST_F(HostDialogs, GotoAnchorAndFollowAnchor) {
   engine_.ClearRecords();
   world_.log.clear();
   anchor_->linkEnds = {first, second};
-  host_->FollowAnchor(view_->Handle(), anchor_->Handle());
+  host_->FollowAnchor(view_, anchor_);
   EXPECT_EQ(engine_.EventsOf(VM_EV_GOTO_ANCHOR).size(), 1u);
-  EXPECT_EQ(targetSeen, first->Handle());
+  EXPECT_EQ(targetSeen, first);
   EXPECT_EQ(world_.LogText(), "locate E1 V");
   engine_.ClearRecords();
   world_.log.clear();
   anchor_->linkEnds.clear();
-  host_->FollowAnchor(view_->Handle(), anchor_->Handle());
+  host_->FollowAnchor(view_, anchor_);
   EXPECT_TRUE(engine_.Events().empty());
   EXPECT_EQ(world_.LogText(), "");
   EXPECT_EQ(Handles().Count(), 0);
@@ -173,8 +176,8 @@ TEST_F(HostDialogs, Notifications) {
     bool webHandle;
     std::string log;
   } cases[] = {
-      {VM_EV_WEB_EDIT_BEGIN, [&] { host_->OnWebEditBegin(web_->Handle()); }, true, ""},
-      {VM_EV_WEB_EDIT_END, [&] { host_->RefreshDlgsOfWeb(web_->Handle()); }, true,
+      {VM_EV_WEB_EDIT_BEGIN, [&] { host_->OnWebEditBegin(web_); }, true, ""},
+      {VM_EV_WEB_EDIT_END, [&] { host_->RefreshDlgsOfWeb(web_); }, true,
        "refresh-dialogs X"},
       {VM_EV_MARKS_CHANGED, [&] { host_->OnMarksChanged(); }, false, ""},
       {VM_EV_DOC_CACHE_CHANGED, [&] { host_->OnDocCacheChanged(nullptr); }, false, ""},
@@ -195,7 +198,7 @@ TEST_F(HostDialogs, Notifications) {
     EXPECT_EQ(event.object, 0);
     EXPECT_EQ(event.b, 0);
     if (c.webHandle) {
-      EXPECT_EQ(webSeen, web_->Handle());
+      EXPECT_EQ(webSeen, web_);
     } else {
       EXPECT_EQ(event.a, 0);
     }
@@ -209,7 +212,7 @@ TEST_F(HostDialogs, DialogCreatedGivesItsTemplateName) {
   engine_.Listen(VM_EV_DIALOG_CREATED, 0);
   for (int kind = 0; kind < 6; ++kind) {
     engine_.ClearRecords();
-    host_->OnDlgCreated(world_.NewDialog(500 + kind, kind)->Handle());
+    host_->OnDlgCreated(world_.NewDialog(500 + kind, static_cast<DlgTemplateIndex>(kind)));
     auto events = engine_.EventsOf(VM_EV_DIALOG_CREATED);
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].object, 500 + kind);
@@ -219,12 +222,12 @@ TEST_F(HostDialogs, DialogCreatedGivesItsTemplateName) {
 
 TEST_F(HostDialogs, ClosingAWebDropsItsHandles) {
   FakeWeb* other = world_.NewWeb("Y");
-  uint32_t hweb = Handles().RegisterWeb(web_->Handle());
-  Handles().RegisterAnchor(anchor_->Handle());
-  Handles().RegisterAnchor(world_.NewAnchor("A2", web_)->Handle());
-  uint32_t foreign = Handles().RegisterAnchor(world_.NewAnchor("B", other)->Handle());
+  uint32_t hweb = Handles().RegisterWeb(web_);
+  Handles().RegisterAnchor(anchor_);
+  Handles().RegisterAnchor(world_.NewAnchor("A2", web_));
+  uint32_t foreign = Handles().RegisterAnchor(world_.NewAnchor("B", other));
   engine_.Listen(VM_EV_WEB_REMOVED, 0);
-  host_->CloseDlgsOfWeb(web_->Handle());
+  host_->CloseDlgsOfWeb(web_);
   auto events = engine_.EventsOf(VM_EV_WEB_REMOVED);
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0].a, hweb);
@@ -241,8 +244,8 @@ TEST_F(HostDialogs, ClosingAWebDropsItsHandles) {
     webSeen = Live(event.a, HandleKind::kWeb);
     return VmWord{0};
   });
-  host_->CloseDlgsOfWeb(other->Handle());
-  EXPECT_EQ(webSeen, other->Handle());
+  host_->CloseDlgsOfWeb(other);
+  EXPECT_EQ(webSeen, other);
   EXPECT_GT(handleSeen, static_cast<VmWord>(foreign));
   EXPECT_EQ(Handles().Lookup(static_cast<uint32_t>(handleSeen)), nullptr);
   // Y's own anchor went with it.
@@ -250,22 +253,22 @@ TEST_F(HostDialogs, ClosingAWebDropsItsHandles) {
 }
 
 TEST_F(HostDialogs, ClosingAnchorDialogs) {
-  uint32_t handle = Handles().RegisterAnchor(anchor_->Handle());
+  uint32_t handle = Handles().RegisterAnchor(anchor_);
   void* webSeen = nullptr;
   engine_.Listen(VM_EV_ANCHOR_DELETED, [&](const RecordedEvent& event) {
     webSeen = Live(event.b, HandleKind::kWeb);
     return VmWord{0};
   });
-  host_->CloseDlgsOfAnchor(anchor_->Handle());
+  host_->CloseDlgsOfAnchor(anchor_);
   auto events = engine_.EventsOf(VM_EV_ANCHOR_DELETED);
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0].a, handle);
-  EXPECT_EQ(webSeen, web_->Handle());
+  EXPECT_EQ(webSeen, web_);
   EXPECT_EQ(Handles().Count(), 0);
   EXPECT_EQ(world_.LogText(), "close-dialogs A");
   // Not handed out: no event, the dialogs still close.
   engine_.ClearRecords();
-  host_->CloseDlgsOfAnchor(anchor_->Handle());
+  host_->CloseDlgsOfAnchor(anchor_);
   EXPECT_TRUE(engine_.Events().empty());
 
   FakeAnchor* b = world_.NewAnchor("B", web_);
@@ -277,9 +280,9 @@ TEST_F(HostDialogs, ClosingAnchorDialogs) {
   for (const Case& c : cases) {
     engine_.ClearRecords();
     world_.log.clear();
-    VmWord ha = c.registerA ? Handles().RegisterAnchor(anchor_->Handle()) : 0;
-    VmWord hb = c.registerB ? Handles().RegisterAnchor(b->Handle()) : 0;
-    host_->CloseDlgsOfAnchors(anchor_->Handle(), b->Handle());
+    VmWord ha = c.registerA ? Handles().RegisterAnchor(anchor_) : 0;
+    VmWord hb = c.registerB ? Handles().RegisterAnchor(b) : 0;
+    host_->CloseDlgsOfAnchors(anchor_, b);
     auto changed = engine_.EventsOf(VM_EV_LINK_CHANGED);
     if (!ha && !hb) {
       EXPECT_TRUE(changed.empty());
@@ -295,60 +298,63 @@ TEST_F(HostDialogs, ClosingAnchorDialogs) {
 }
 
 TEST_F(HostDialogs, LinkSources) {
-  test::FakeDoc* target = world_.NewDoc("T");
-  test::FakeId* picture = world_.NewId("pic");
-  test::FakeId* picture2 = world_.NewId("pic2");
-  EXPECT_EQ(host_->LinkToRange(web_->Handle(), target->Handle(), 100, 105), 0);
+  SgmlDoc* target = world_.NewDoc("T");
+  ExtId* picture = world_.NewId("pic");
+  ExtId* picture2 = world_.NewId("pic2");
+  // Beyond the world's own use.
+  auto docUses = [&] { return doc_->UseCount() - 1; };
+  auto pictureUses = [&] { return picture->UseCount() - 1; };
+  EXPECT_EQ(host_->LinkToRange(web_, target, 100, 105), 0);
   EXPECT_EQ(world_.LogText(), "");
 
-  host_->SetLinkSourceRange(doc_->Handle(), 10, 30);
-  EXPECT_EQ(doc_->uses, 1);
-  EXPECT_EQ(host_->LinkToRange(web_->Handle(), target->Handle(), 100, 105), 1);
+  host_->SetLinkSourceRange(doc_, 10, 30);
+  EXPECT_EQ(docUses(), 1u);
+  EXPECT_EQ(host_->LinkToRange(web_, target, 100, 105), 1);
   EXPECT_EQ(world_.LogText(),
             "text-anchor X D 10 20; text-anchor X T 100 5; link X T10 T100 1");
-  EXPECT_EQ(doc_->uses, 0);
+  EXPECT_EQ(docUses(), 0u);
   EXPECT_FALSE(host_->HasLinkSource());
 
   world_.log.clear();
-  host_->SetLinkSourceRange(doc_->Handle(), 10, 30);
-  host_->SetLinkSourceRegion(picture->Handle(), 1, 2, 3, 4);  // replaces the text source
-  EXPECT_EQ(doc_->uses, 0);
-  EXPECT_EQ(picture->uses, 1);
-  EXPECT_EQ(host_->LinkToRegion(web_->Handle(), picture2->Handle(), 5, 6, 7, 8), 1);
+  host_->SetLinkSourceRange(doc_, 10, 30);
+  host_->SetLinkSourceRegion(picture, 1, 2, 3, 4);  // replaces the text source
+  EXPECT_EQ(docUses(), 0u);
+  EXPECT_EQ(pictureUses(), 1u);
+  EXPECT_EQ(host_->LinkToRegion(web_, picture2, 5, 6, 7, 8), 1);
   EXPECT_EQ(world_.LogText(),
             "graphic-anchor X pic 1 2 3 4 0; graphic-anchor X pic2 5 6 7 8 0; link X G1 G5 1");
-  EXPECT_EQ(picture->uses, 0);
+  EXPECT_EQ(pictureUses(), 0u);
   EXPECT_FALSE(host_->HasLinkSource());
 
   // A source still pending when the engine stops gives its use back.
-  host_->SetLinkSourceRange(doc_->Handle(), 1, 2);
+  host_->SetLinkSourceRange(doc_, 1, 2);
   engine_.Stop();
-  EXPECT_EQ(doc_->uses, 0);
+  EXPECT_EQ(docUses(), 0u);
 }
 
 TEST_F(HostDialogs, RegistryKindsAndOwnedHandleObjects) {
-  test::FakeId* entity = world_.NewId("pic");
-  uint32_t web = Handles().RegisterWeb(web_->Handle());
-  EXPECT_EQ(Handles().RegisterWeb(web_->Handle()), web);  // one more lock
-  uint32_t anchor = Handles().RegisterAnchor(anchor_->Handle());
-  uint32_t tag = Handles().RegisterTag(doc_->Handle(), nullptr);
-  uint32_t tag2 = Handles().RegisterTag(doc_->Handle(), nullptr);  // a cursor of its own
-  uint32_t ent = Handles().RegisterEnt(entity->Handle());
+  ExtId* entity = world_.NewId("pic");
+  uint32_t web = Handles().RegisterWeb(web_);
+  EXPECT_EQ(Handles().RegisterWeb(web_), web);  // one more lock
+  uint32_t anchor = Handles().RegisterAnchor(anchor_);
+  uint32_t tag = Handles().RegisterTag(doc_, nullptr);
+  uint32_t tag2 = Handles().RegisterTag(doc_, nullptr);  // a cursor of its own
+  uint32_t ent = Handles().RegisterEnt(entity);
   EXPECT_NE(tag, tag2);
   EXPECT_EQ(Handles().Lookup(web)->Kind(), HandleKind::kWeb);
   EXPECT_EQ(Handles().Lookup(web)->Locks(), 2);
   EXPECT_EQ(Handles().Lookup(anchor)->Kind(), HandleKind::kAnchor);
   auto* cursor = static_cast<TagCursor*>(Handles().LookupKind(tag, HandleKind::kTag)->Object());
-  EXPECT_EQ(cursor->Document(), doc_->Handle());
+  EXPECT_EQ(cursor->Document(), doc_);
   EXPECT_EQ(cursor->Element(), nullptr);
   HandleEntry* entEntry = Handles().LookupKind(ent, HandleKind::kEnt);
   auto* entHandle = static_cast<ExtEntHandle*>(entEntry->Object());
-  EXPECT_EQ(entHandle->Entity(), entity->Handle());
-  EXPECT_EQ(entity->uses, 1);
+  EXPECT_EQ(entHandle->Entity(), entity);
+  EXPECT_EQ(entity->UseCount(), 2u);  // the world's and the handle object's
   EXPECT_EQ(Handles().LookupKind(ent, HandleKind::kTag), nullptr);
   // The last unlock deletes the owned object, which gives back its use.
   EXPECT_EQ(Handles().Unlock(ent), 0);
-  EXPECT_EQ(entity->uses, 0);
+  EXPECT_EQ(entity->UseCount(), 1u);
   for (uint32_t handle : {web, web, anchor, tag, tag2}) Handles().Unlock(handle);
   EXPECT_EQ(Handles().Count(), 0);
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -12,6 +13,8 @@
 #include "context/HostContext.h"
 #include "context/TagCursor.h"
 #include "graphics/GraphicRegion.h"
+#include "sgml/model/ElemNode.h"
+#include "sgml/model/SgmlDoc.h"
 #include "support/FakeWorld.h"
 #include "support/TestEngine.h"
 #include "view/WindowMap.h"
@@ -21,8 +24,6 @@ namespace vm {
 namespace {
 
 using test::FakeDisplay;
-using test::FakeDoc;
-using test::FakeElem;
 using test::FakeView;
 using test::RecordedEvent;
 
@@ -38,13 +39,19 @@ Snapshot Registry(HandleRegistry& registry) {
 
 VmWord* RecordOf(const RecordedEvent& event) { return reinterpret_cast<VmWord*>(event.b); }
 
+// Text of n bytes for document descriptions.
+std::string Text(int n) { return std::string(static_cast<size_t>(n), 'x'); }
+
 class HostShowing : public ::testing::Test {
  protected:
   void SetUp() override {
     engine_.Start();
     host_ = engine_.Context();
-    doc_ = world_.NewDoc("D");
-    elem_ = world_.NewElem(doc_, "E", 100, 200, doc_->root);
+    world_.Install(*host_);
+    // E covers [100, 200) of the root's [0, 1000).
+    doc_ = world_.NewDoc("D", "<D>" + Text(100) + "<E>" + Text(100) + "</E>" + Text(800) + "</D>");
+    elem_ = doc_->Root()->FirstChild();
+    world_.Name(elem_, "E");
     display_ = world_.NewDisplay("S", doc_, elem_);
     window_ = wnd::CreateWindow(0, wnd::kWsVisible);
   }
@@ -52,17 +59,17 @@ class HostShowing : public ::testing::Test {
 
   HandleRegistry& Handles() { return host_->Handles(); }
   // The element of a live HTAG, or none.
-  FakeElem* TagElement(VmWord handle) {
+  ElemNode* TagElement(VmWord handle) {
     HandleEntry* entry = Handles().LookupKind(static_cast<uint32_t>(handle), HandleKind::kTag);
     if (!entry) return nullptr;
-    return test::FakeOf<FakeElem>(static_cast<TagCursor*>(entry->Object())->Element());
+    return static_cast<TagCursor*>(entry->Object())->Element();
   }
 
-  test::FakeWorld world_;
+  test::FakeWorld world_;  // outlives the engine, which stops in its own destructor
   test::TestEngine engine_;
   HostContext* host_ = nullptr;
-  FakeDoc* doc_ = nullptr;
-  FakeElem* elem_ = nullptr;
+  SgmlDoc* doc_ = nullptr;
+  ElemNode* elem_ = nullptr;
   FakeDisplay* display_ = nullptr;
   VmWord window_ = 0;
 };
@@ -81,9 +88,8 @@ TEST_F(HostShowing, ExistingViewIsReusedWithoutAskingTheHost) {
   };
   for (const Case& c : cases) {
     world_.log.clear();
-    EXPECT_EQ(host_->OpenFormatterView(0, nullptr, nullptr, display_->Handle(), c.position,
-                                       c.force, 5),
-              view->Handle());
+    EXPECT_EQ(host_->OpenFormatterView(0, nullptr, nullptr, display_, c.position, c.force, 5),
+              view);
     EXPECT_EQ(world_.LogText(), c.log);
   }
   EXPECT_TRUE(engine_.EventsOf(VM_EV_SHOW_PLACE).empty());
@@ -91,31 +97,30 @@ TEST_F(HostShowing, ExistingViewIsReusedWithoutAskingTheHost) {
 
 TEST_F(HostShowing, CandidateViewsOfTheFirstCandidatesDisplayLastOneWins) {
   FakeDisplay* other = world_.NewDisplay("S2", doc_, elem_);
-  FakeDisplay* navigator = world_.NewDisplay("N", doc_, elem_, 3);
+  FakeDisplay* navigator = world_.NewDisplay("N", doc_, elem_, DisplayKind::kNavigator);
   world_.NewView("Nav", navigator);
   world_.NewView("Closed", display_)->acceptsJumps = false;
   world_.NewView("V1", display_);
   world_.NewView("V2", other);
   world_.NewView("V3", display_);
   world_.NewView("V4", other);
-  host_->OpenFormatterView(0, nullptr, nullptr, display_->Handle(), 150, 0, 0);
+  host_->OpenFormatterView(0, nullptr, nullptr, display_, 150, 0, 0);
   EXPECT_EQ(world_.LogText(), "front V3; goto V3 150");
 }
 
 TEST_F(HostShowing, Event7RecordAndTheHostsNewView) {
-  FakeDoc* origin = world_.NewDoc("O");
-  FakeElem* originElem = world_.NewElem(origin, "OE", 10, 20, origin->root);
+  SgmlDoc* origin = world_.NewDoc("O", "<O>" + Text(10) + "<OE>" + Text(10) + "</OE></O>");
+  ElemNode* originElem = origin->Root()->FirstChild();
   Snapshot before = Registry(Handles());
-  FakeElem* placeSeen = nullptr;
-  FakeElem* originSeen = nullptr;
+  ElemNode* placeSeen = nullptr;
+  ElemNode* originSeen = nullptr;
   engine_.Listen(VM_EV_SHOW_PLACE, [&](const RecordedEvent& event) {
     placeSeen = TagElement(event.a);
     originSeen = TagElement(RecordOf(event)[6]);
     RecordOf(event)[5] = 0x4000;
     return window_;
   });
-  DocView* view = host_->OpenFormatterView(0, origin->Handle(), originElem->Handle(),
-                                           display_->Handle(), 120, 1, 5);
+  DocView* view = host_->OpenFormatterView(0, origin, originElem, display_, 120, 1, 5);
   auto events = engine_.EventsOf(VM_EV_SHOW_PLACE);
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0].object, 0);
@@ -126,7 +131,7 @@ TEST_F(HostShowing, Event7RecordAndTheHostsNewView) {
   EXPECT_EQ(placeSeen, elem_);
   EXPECT_EQ(originSeen, originElem);
   ASSERT_NE(view, nullptr);
-  EXPECT_EQ(test::FakeOf<FakeView>(view)->window, window_);
+  EXPECT_EQ(view->Window(), window_);
   EXPECT_EQ(world_.LogText(), "host-view 16384; attach S 120 1");
   EXPECT_EQ(display_->uses, 1);
   EXPECT_EQ(Registry(Handles()), before);
@@ -134,7 +139,7 @@ TEST_F(HostShowing, Event7RecordAndTheHostsNewView) {
   // Without the origin's element no origin tag is made.
   engine_.ClearRecords();
   world_.views.clear();
-  host_->OpenFormatterView(0, origin->Handle(), nullptr, display_->Handle(), 120, 1, 5);
+  host_->OpenFormatterView(0, origin, nullptr, display_, 120, 1, 5);
   EXPECT_EQ(engine_.EventsOf(VM_EV_SHOW_PLACE).at(0).words[6], 0);
   EXPECT_EQ(Registry(Handles()), before);
 }
@@ -145,8 +150,7 @@ TEST_F(HostShowing, HostWindowAnswersMustBeLiveWindows) {
   for (VmWord answer : {VmWord{1}, dead, VmWord{-7}}) {
     world_.log.clear();
     engine_.Listen(VM_EV_SHOW_PLACE, answer);
-    EXPECT_EQ(host_->OpenFormatterView(0, nullptr, nullptr, display_->Handle(), 120, 0, 0),
-              nullptr);
+    EXPECT_EQ(host_->OpenFormatterView(0, nullptr, nullptr, display_, 120, 0, 0), nullptr);
     EXPECT_EQ(world_.LogText(), "");
     EXPECT_EQ(display_->uses, 0);
   }
@@ -169,11 +173,11 @@ TEST_F(HostShowing, Word5IsUnlockedOnlyWhenItIsALiveStyleSheet) {
       RecordOf(event)[4] = c.sheetWord ? Handles().Register(&sheet, HandleKind::kSsh) : hdoc;
       return c.answer ? window_ : 0;
     });
-    host_->OpenFormatterView(0, nullptr, nullptr, display_->Handle(), 120, 0, 0);
+    host_->OpenFormatterView(0, nullptr, nullptr, display_, 120, 0, 0);
     EXPECT_EQ(Registry(Handles()), before) << c.sheetWord << c.answer;
     // The range path hands the style sheet to the new view only when it is a live HSSH.
     world_.log.clear();
-    host_->ShowRangeInView(0, nullptr, nullptr, world_.NewDoc("R")->Handle(), 5, 0, 0, 0);
+    host_->ShowRangeInView(0, nullptr, nullptr, world_.NewDoc("R"), 5, 0, 0, 0);
     EXPECT_EQ(Registry(Handles()), before);
     if (c.answer) {
       std::string sheetWord = c.sheetWord ? std::to_string(hssh) : "0";
@@ -184,24 +188,24 @@ TEST_F(HostShowing, Word5IsUnlockedOnlyWhenItIsALiveStyleSheet) {
 
 TEST_F(HostShowing, RangeNotCoveredAndDeclinedAnswers0) {
   engine_.Listen(VM_EV_SHOW_PLACE, 0);
-  FakeDoc* lone = world_.NewDoc("L");
+  SgmlDoc* lone = world_.NewDoc("L");
   Snapshot before = Registry(Handles());
-  FakeElem* placeSeen = nullptr;
+  ElemNode* placeSeen = nullptr;
   engine_.Listen(VM_EV_SHOW_PLACE, [&](const RecordedEvent& event) {
     placeSeen = TagElement(event.a);
     return VmWord{0};
   });
-  EXPECT_EQ(host_->ShowRangeInView(0, nullptr, nullptr, lone->Handle(), 150, 10, 1, 0), 0);
+  EXPECT_EQ(host_->ShowRangeInView(0, nullptr, nullptr, lone, 150, 10, 1, 0), 0);
   auto events = engine_.EventsOf(VM_EV_SHOW_PLACE);
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0].words, (std::vector<VmWord>{0, 150, 10, 1, 0, 0, 0}));
-  EXPECT_EQ(placeSeen, lone->root);
+  EXPECT_EQ(placeSeen, lone->Root());
   EXPECT_EQ(Registry(Handles()), before);
 }
 
 TEST_F(HostShowing, RangeGoesToTheInnermostViewWhateverTheOrder) {
   engine_.Listen(VM_EV_SHOW_PLACE, 0);
-  FakeDisplay* outer = world_.NewDisplay("S1", doc_, doc_->root);
+  FakeDisplay* outer = world_.NewDisplay("S1", doc_, doc_->Root());
   outer->listed = false;
   display_->listed = false;
   for (bool innerFirst : {false, true}) {
@@ -210,13 +214,13 @@ TEST_F(HostShowing, RangeGoesToTheInnermostViewWhateverTheOrder) {
     if (innerFirst) world_.NewView("V2", display_);
     world_.NewView("V1", outer);
     if (!innerFirst) world_.NewView("V2", display_);
-    EXPECT_EQ(host_->ShowRangeInView(0, nullptr, nullptr, doc_->Handle(), 150, 10, 0, 0), 1);
+    EXPECT_EQ(host_->ShowRangeInView(0, nullptr, nullptr, doc_, 150, 10, 0, 0), 1);
     EXPECT_EQ(world_.LogText(), "goto V2 150; select V2 150 160; front V2") << innerFirst;
   }
 }
 
 TEST_F(HostShowing, RangeIsSelectedExceptInAHostViewThatAskedNotTo) {
-  FakeDoc* lone = world_.NewDoc("L");
+  SgmlDoc* lone = world_.NewDoc("L");
   struct Case {
     VmWord options;
     std::string log;
@@ -230,41 +234,45 @@ TEST_F(HostShowing, RangeIsSelectedExceptInAHostViewThatAskedNotTo) {
       RecordOf(event)[5] = c.options;
       return window_;
     });
-    EXPECT_EQ(host_->ShowRangeInView(0, nullptr, nullptr, lone->Handle(), 150, 10, 0, 0), 1);
+    EXPECT_EQ(host_->ShowRangeInView(0, nullptr, nullptr, lone, 150, 10, 0, 0), 1);
     EXPECT_EQ(world_.LogText(), c.log);
   }
 }
 
 TEST_F(HostShowing, ShownAncestorIsTheNearestIconElementElseTheRoot) {
-  FakeElem* a = world_.NewElem(doc_, "A", 100, 500, doc_->root);
-  FakeElem* b = world_.NewElem(doc_, "B", 150, 300, a);
-  FakeElem* c = world_.NewElem(doc_, "C", 160, 170, b);
-  world_.NewView("V", world_.NewDisplay("SV", doc_, doc_->root), window_);
+  // A [100, 500) holds B [150, 300), which holds C [160, 170).
+  SgmlDoc* doc = world_.NewDoc("T", "<T>" + Text(100) + "<A>" + Text(50) + "<B>" + Text(10) +
+                                        "<C>" + Text(10) + "</C>" + Text(130) + "</B>" +
+                                        Text(200) + "</A>" + Text(500) + "</T>");
+  ElemNode* a = doc->Root()->FirstChild();
+  ElemNode* b = a->FirstChild();
+  ElemNode* c = b->FirstChild();
+  world_.NewView("V", world_.NewDisplay("SV", doc, doc->Root()), window_);
   VmWord treeWindow = 777;
-  world_.treeViews.emplace_back(treeWindow, window_);
-  a->icon = true;
-  EXPECT_EQ(FindShownAncestor(window_, c->Handle()), a->Handle());
-  EXPECT_EQ(FindShownAncestor(treeWindow, c->Handle()), a->Handle());
-  c->icon = true;
-  EXPECT_EQ(FindShownAncestor(window_, c->Handle()), c->Handle());
-  c->icon = a->icon = false;
-  EXPECT_EQ(FindShownAncestor(window_, c->Handle()), doc_->root->Handle());
-  EXPECT_EQ(FindShownAncestor(12345, c->Handle()), nullptr);
+  world_.NewTreeView(treeWindow, window_);
+  std::set<const ElemNode*>& icons = world_.styleSheet.icons;
+  icons = {a};
+  EXPECT_EQ(host_->FindShownAncestor(window_, c), a);
+  EXPECT_EQ(host_->FindShownAncestor(treeWindow, c), a);
+  icons = {a, c};
+  EXPECT_EQ(host_->FindShownAncestor(window_, c), c);
+  icons.clear();
+  EXPECT_EQ(host_->FindShownAncestor(window_, c), doc->Root());
+  EXPECT_EQ(host_->FindShownAncestor(12345, c), nullptr);
   // The tree's partner shows another document.
-  FakeDoc* other = world_.NewDoc("X");
-  FakeElem* foreign = world_.NewElem(other, "F", 1, 2, other->root);
-  EXPECT_EQ(FindShownAncestor(treeWindow, foreign->Handle()), nullptr);
+  SgmlDoc* other = world_.NewDoc("X", "<X>" + Text(1) + "<F>" + Text(1) + "</F></X>");
+  EXPECT_EQ(host_->FindShownAncestor(treeWindow, other->Root()->FirstChild()), nullptr);
 
   // A range shown on behalf of the window, in no formatted display, reports that place to the
   // host.
-  a->icon = true;
+  icons = {a};
   for (auto& display : world_.displays) display->listed = false;
-  FakeElem* placeSeen = nullptr;
+  ElemNode* placeSeen = nullptr;
   engine_.Listen(VM_EV_SHOW_PLACE, [&](const RecordedEvent& event) {
     placeSeen = TagElement(event.a);
     return VmWord{0};
   });
-  host_->ShowRangeInView(window_, nullptr, nullptr, doc_->Handle(), 162, 4, 0, 9);
+  host_->ShowRangeInView(window_, nullptr, nullptr, doc, 162, 4, 0, 9);
   EXPECT_EQ(placeSeen, a);
 }
 
@@ -274,7 +282,9 @@ class HostGraphics : public HostShowing {
     HostShowing::SetUp();
     entity_ = world_.NewId("pic");
   }
-  test::FakeId* entity_ = nullptr;
+  // The uses of the entity beyond the world's own.
+  uint32_t EntityUses() const { return entity_->UseCount() - 1; }
+  ExtId* entity_ = nullptr;
 };
 
 TEST_F(HostGraphics, ExistingGraphicViewIsRaisedAndZoomed) {
@@ -283,33 +293,33 @@ TEST_F(HostGraphics, ExistingGraphicViewIsRaisedAndZoomed) {
   world_.NewGraphicView("G", entity_, window_);
   GraphicRegion region{10, 20, 30, 40, 256};
   Snapshot before = Registry(Handles());
-  EXPECT_EQ(host_->ShowGraphicRegion(doc_->Handle(), entity_->Handle(), &region), 1);
+  EXPECT_EQ(host_->ShowGraphicRegion(doc_, entity_, &region), 1);
   auto raises = engine_.EventsOf(VM_EV_BRING_TO_TOP);
   ASSERT_EQ(raises.size(), 1u);
   EXPECT_EQ(raises[0].object, window_);
   EXPECT_EQ(world_.LogText(), "zoom G 10 20 30 40 256");
   EXPECT_TRUE(engine_.EventsOf(VM_EV_SHOW_GRAPHIC).empty());
   EXPECT_EQ(Registry(Handles()), before);
-  EXPECT_EQ(entity_->uses, 0);
+  EXPECT_EQ(EntityUses(), 0u);
 }
 
 TEST_F(HostGraphics, GraphicThatCannotBeHadRaisesEvent10) {
-  int usesDuring = -1;
+  uint32_t usesDuring = 0;
   bool liveDuring = false;
   engine_.Listen(VM_EV_GRAPHIC_LOAD_FAILED, [&](const RecordedEvent& event) {
-    usesDuring = entity_->uses;
+    usesDuring = EntityUses();
     liveDuring = Handles().LookupKind(static_cast<uint32_t>(event.a), HandleKind::kEnt);
     return VmWord{0};
   });
   Snapshot before = Registry(Handles());
-  EXPECT_EQ(host_->ShowGraphic(55, doc_->Handle(), entity_->Handle(), nullptr), 0);
+  EXPECT_EQ(host_->ShowGraphic(55, doc_, entity_, nullptr), 0);
   auto events = engine_.EventsOf(VM_EV_GRAPHIC_LOAD_FAILED);
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0].object, 55);
   EXPECT_EQ(events[0].b, 0);
   EXPECT_TRUE(liveDuring);
-  EXPECT_EQ(usesDuring, 1);  // the HENT holds a use of the entity
-  EXPECT_EQ(entity_->uses, 0);
+  EXPECT_EQ(usesDuring, 1u);  // the HENT holds a use of the entity
+  EXPECT_EQ(EntityUses(), 0u);
   EXPECT_EQ(Registry(Handles()), before);
 }
 
@@ -336,8 +346,7 @@ TEST_F(HostGraphics, Event8ZoomTable) {
     world_.graphicOf.clear();
     test::FakeGraphic* graphic = world_.NewGraphic(entity_, c.width, c.height);
     GraphicRegion region{0, 0, 2048, 2048, c.regionZoom};
-    host_->ShowGraphic(0, doc_->Handle(), entity_->Handle(),
-                       c.regionZoom == kNoRegion ? nullptr : &region);
+    host_->ShowGraphic(0, doc_, entity_, c.regionZoom == kNoRegion ? nullptr : &region);
     auto events = engine_.EventsOf(VM_EV_SHOW_GRAPHIC);
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].words, c.record);
@@ -378,7 +387,7 @@ TEST_F(HostGraphics, HostWindowGetsAGraphicView) {
       return window_;
     });
     GraphicRegion region{1, 2, 3, 4, 256};
-    host_->ShowGraphic(0, doc_->Handle(), entity_->Handle(), c.region ? &region : nullptr);
+    host_->ShowGraphic(0, doc_, entity_, c.region ? &region : nullptr);
     EXPECT_EQ(world_.LogText(), c.log);
     world_.graphicViews.clear();
   }

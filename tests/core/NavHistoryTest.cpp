@@ -7,13 +7,15 @@
 
 #include "context/HostContext.h"
 #include "context/NavHistory.h"
+#include "sgml/model/SgmlDoc.h"
+#include "sgml/parser/DocLoader.h"
+#include "sgml/resources/ExtId.h"
 #include "support/FakeWorld.h"
 #include "support/TestEngine.h"
 
 namespace vm {
 namespace {
 
-using test::FakeDoc;
 using test::FakeView;
 
 class History : public ::testing::Test {
@@ -21,15 +23,24 @@ class History : public ::testing::Test {
   void SetUp() override {
     engine_.Start();
     host_ = engine_.Context();
+    world_.Install(*host_);
     engine_.Listen(VM_EV_HISTORY_STATE, 0);
     engine_.Listen(VM_EV_SHOW_PLACE, 0);
-    a_ = world_.NewDoc("A");
-    b_ = world_.NewDoc("B");
-    c_ = world_.NewDoc("C");
+    a_ = Loaded(world_.NewDoc("A"));
+    b_ = Loaded(world_.NewDoc("B"));
+    c_ = Loaded(world_.NewDoc("C"));
   }
 
+  // A document the context's loader has, so that the history finds it by its identifier.
+  SgmlDoc* Loaded(SgmlDoc* doc) {
+    host_->GetDocLoader()->Prepend(doc);
+    return doc;
+  }
   NavHistory& Nav() { return *host_->GetNavHistory(); }
-  void Record(FakeDoc* doc, int32_t position) { Nav().Record(doc->id->Handle(), position); }
+  void Record(SgmlDoc* doc, int32_t position) { Nav().Record(doc->Entity(), position); }
+  // The uses of a document beyond the world's, and of its identifier beyond the document's.
+  static uint32_t Uses(SgmlDoc* doc) { return doc->UseCount() - 1; }
+  static uint32_t IdUses(SgmlDoc* doc) { return doc->Entity()->UseCount() - 1; }
   // The bits of every VM_EV_HISTORY_STATE since the last call.
   std::vector<VmWord> StateEvents() {
     std::vector<VmWord> bits;
@@ -38,19 +49,20 @@ class History : public ::testing::Test {
     return bits;
   }
   // An engine view of the whole document that records the places it leaves.
-  FakeView* ViewOf(FakeDoc* doc, VmWord window = 0) {
-    FakeView* view = world_.NewView(doc->name + "V", world_.NewDisplay(doc->name + "S", doc,
-                                                                       doc->root), window);
+  FakeView* ViewOf(SgmlDoc* doc, VmWord window = 0) {
+    std::string name = world_.NameOf(doc);
+    FakeView* view =
+        world_.NewView(name + "V", world_.NewDisplay(name + "S", doc, doc->Root()), window);
     view->recordsPlaces = true;
     return view;
   }
 
-  test::FakeWorld world_;
+  test::FakeWorld world_;  // outlives the engine, which stops in its own destructor
   test::TestEngine engine_;
   HostContext* host_ = nullptr;
-  FakeDoc* a_ = nullptr;
-  FakeDoc* b_ = nullptr;
-  FakeDoc* c_ = nullptr;
+  SgmlDoc* a_ = nullptr;
+  SgmlDoc* b_ = nullptr;
+  SgmlDoc* c_ = nullptr;
 };
 
 TEST_F(History, RecordingKeepsDistinctPlacesUpTo51) {
@@ -62,11 +74,11 @@ TEST_F(History, RecordingKeepsDistinctPlacesUpTo51) {
   EXPECT_EQ(Nav().Count(), 2);
   for (int i = 0; i < 60; ++i) Record(c_, i);
   EXPECT_EQ(Nav().Count(), 51);
-  EXPECT_EQ(c_->id->uses, 51);
-  EXPECT_EQ(a_->id->uses + b_->id->uses, 0);
+  EXPECT_EQ(IdUses(c_), 51u);
+  EXPECT_EQ(IdUses(a_) + IdUses(b_), 0u);
   EXPECT_EQ(Nav().Newest()->Position(), 59);
   engine_.Stop();
-  EXPECT_EQ(c_->id->uses, 0);
+  EXPECT_EQ(IdUses(c_), 0u);
 }
 
 TEST_F(History, BackAndForwardThroughEngineViews) {
@@ -79,21 +91,21 @@ TEST_F(History, BackAndForwardThroughEngineViews) {
   StateEvents();
   world_.log.clear();
 
-  EXPECT_EQ(host_->HistoryBack(here->Handle()), 1);
+  EXPECT_EQ(host_->HistoryBack(here), 1);
   EXPECT_EQ(StateEvents(), std::vector<VmWord>{3});
-  EXPECT_EQ(world_.LogText(), "load B; front BV; goto BV 250");
+  EXPECT_EQ(world_.LogText(), "front BV; goto BV 250");
   // The place left behind was recorded first; the view's own record during the show was not.
   EXPECT_EQ(Nav().Count(), 3);
   EXPECT_EQ(Nav().Newest()->Position(), 300);
-  EXPECT_EQ(b_->uses, 0);
+  EXPECT_EQ(Uses(b_), 0u);  // the loader's use for the step is given back
   EXPECT_EQ(bView->firstVisible, 250);
 
   world_.log.clear();
-  EXPECT_EQ(host_->HistoryBack(here->Handle()), 1);
+  EXPECT_EQ(host_->HistoryBack(here), 1);
   EXPECT_EQ(StateEvents(), std::vector<VmWord>{1});
-  EXPECT_EQ(world_.LogText(), "load A; front AV; goto AV 150");
+  EXPECT_EQ(world_.LogText(), "front AV; goto AV 150");
   EXPECT_EQ(Nav().Count(), 3);
-  EXPECT_EQ(host_->HistoryBack(here->Handle()), 0);
+  EXPECT_EQ(host_->HistoryBack(here), 0);
 
   EXPECT_EQ(host_->HistoryForward(nullptr), 1);
   EXPECT_EQ(host_->HistoryForward(nullptr), 1);
@@ -111,7 +123,7 @@ TEST_F(History, PlaceWithoutAnEngineViewGoesToTheSteppingViewsWindow) {
   Record(b_, 40);
   engine_.ClearRecords();
   // The host declines and no view holds B: the step counts as made all the same.
-  EXPECT_EQ(host_->HistoryBack(here->Handle()), 1);
+  EXPECT_EQ(host_->HistoryBack(here), 1);
   auto events = engine_.EventsOf(VM_EV_SHOW_PLACE);
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0].object, 900);
@@ -135,7 +147,7 @@ TEST_F(History, FailedBackLeavesTheCursorOnTheNewestEntry) {
   Record(b_, 7);
   EXPECT_EQ(Nav().Count(), 1);
   EXPECT_EQ(Nav().Newest()->Position(), 7);
-  EXPECT_EQ(a_->id->uses, 0);
+  EXPECT_EQ(IdUses(a_), 0u);
   EXPECT_EQ(StateEvents(), (std::vector<VmWord>{0, 2}));
 }
 

@@ -96,7 +96,7 @@ TEST_F(DocLoaderTest, ALoadAttachesWebsThenHotspotsAndDeletionDropsFirst) {
   // The document tells the engine context, which tells the webs and the graphics.
   test::TestEngine engine;
   engine.Start();
-  test::FakeWorld world;
+  test::FakeWorld world(*engine.Context());
   DocLoader loader(nullptr, nullptr);
   CountedRef<ExtId> a = Id("a");
   SgmlDoc* doc = loader.FindOrLoad(a.Get()).Detach();
@@ -203,8 +203,7 @@ TEST_F(ContextLoaderTest, AppDocLoaderReportsAFailedLoad) {
 }
 
 TEST_F(ContextLoaderTest, DocWebsAreSharedAndClosedWithTheirLastDocument) {
-  test::FakeWorld world;
-  world.sameId = [](ExtId* a, ExtId* b) { return a->Equals(*b); };
+  test::FakeWorld world(*engine_.Context());
   CountedRef<ExtId> web = Id("notes");
   CountedRef<ExtId> sameWeb = Id("notes");
   CountedRef<ExtId> bad = Id("bad");
@@ -238,11 +237,10 @@ TEST_F(ContextLoaderTest, DocWebsAreSharedAndClosedWithTheirLastDocument) {
 }
 
 TEST_F(ContextLoaderTest, AWebOpenedByTheHostIsNotCounted) {
-  test::FakeWorld world;
-  world.sameId = [](ExtId* a, ExtId* b) { return a->Equals(*b); };
+  test::FakeWorld world(*engine_.Context());
   CountedRef<ExtId> web = Id("notes");
   test::FakeWeb* hosts = world.NewWeb("H");
-  hosts->id = web.Get();
+  hosts->id = web;
   hosts->open = true;
   auto* doc = new SgmlDoc;
   doc->Webs().FindOrCreate(web.Get());

@@ -246,8 +246,7 @@ TEST(InstanceModel, TwoDocWebsNamingOneFileOpenOneWebAfterTheInstance) {
   test::TestEngine engine;
   engine.Start();
   {
-    test::FakeWorld world;
-    world.sameId = [](ExtId* a, ExtId* b) { return a->Equals(*b); };
+    test::FakeWorld world(*engine.Context());
     SgmlParser* naming = nullptr;
     WebDocHook hook(naming);
     ParseRecorder recorder;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "core/Atom.h"
 #include "core/EngineGlobals.h"
@@ -126,7 +127,7 @@ TEST_F(MergeDocTest, InsertsTreeTextMarksAndIds) {
 TEST_F(MergeDocTest, ReformatsTheTargetsDisplaysOnce) {
   test::TestEngine engine;
   engine.Start();
-  test::FakeWorld world;
+  test::FakeWorld world(*engine.Context());
   world.Name(target_, "T");
   test::BuildDoc(*targetDtd_, *target_, "<D><A>a</A></D>");
   test::BuildDoc(*otherDtd_, *other_, "<O>o</O>");
@@ -134,6 +135,9 @@ TEST_F(MergeDocTest, ReformatsTheTargetsDisplaysOnce) {
   EXPECT_EQ(world.LogText(), "reformat T");
   EXPECT_EQ(target_->MergeDoc(target_->Root(), *target_), 0);
   EXPECT_EQ(world.LogText(), "reformat T");
+  // Their text lives in the engine's block cache: the documents go before the engine does.
+  std::exchange(target_, nullptr)->Release();
+  std::exchange(other_, nullptr)->Release();
 }
 
 TEST_F(MergeDocTest, EqualPositionsPutTheCopyFirst) {

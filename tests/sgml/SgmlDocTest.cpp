@@ -144,7 +144,7 @@ TEST_F(SgmlDocTest, AddEntityKeepsTheFirstDefinition) {
 TEST_F(SgmlDocTest, DeletionTellsTheGraphicsCacheFirst) {
   test::TestEngine engine;
   engine.Start();
-  test::FakeWorld world;
+  test::FakeWorld world(*engine.Context());
   auto* doc = new SgmlDoc;
   world.Name(doc, "D");
   doc->Release();

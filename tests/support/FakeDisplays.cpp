@@ -1,38 +1,33 @@
 // A recording fake of the display tree.
 #include "support/FakeDisplays.h"
 
+#include "sgml/model/ElemNode.h"
 #include "support/FakeWorld.h"
 
 namespace vm::test {
 
-void FakeDisplays::ReformatDocumentUsers(SgmlDoc* doc) {
-  world_.Log("reformat " + world_.NameOf(doc));
+DisplayNode* FakeDisplay::FindCovering(int32_t start, int32_t end) {
+  return int64_t{top->Start()} <= start && int64_t{top->End()} >= end ? this : nullptr;
+}
+
+FakeDisplays::~FakeDisplays() { world_.FactoryGone(); }
+
+void FakeDisplays::ReformatDocumentUsers(SgmlDoc* document) {
+  world_.Log("reformat " + world_.NameOf(document));
 }
 
 std::vector<DisplayNode*> FakeDisplays::Displays() {
   std::vector<DisplayNode*> all;
   for (auto& display : world_.displays)
-    if (display->listed) all.push_back(display->Handle());
+    if (display->listed) all.push_back(display.get());
   return all;
 }
 
-SgmlDoc* FakeDisplays::Document(DisplayNode* node) {
-  return FakeOf<FakeDisplay>(node)->doc->Handle();
-}
-
-ElemNode* FakeDisplays::TopElement(DisplayNode* node) {
-  return FakeOf<FakeDisplay>(node)->top->Handle();
-}
-
-DisplayNode* FakeDisplays::FindCovering(DisplayNode* node, int32_t start, int32_t end) {
-  FakeElem* top = FakeOf<FakeDisplay>(node)->top;
-  return top->start <= start && top->end >= end ? node : nullptr;
-}
-
-DisplayNode* FakeDisplays::FindNodeForDocRange(SgmlDoc* doc, int32_t start, int32_t end) {
+DisplayNode* FakeDisplays::FindNodeForDocRange(SgmlDoc* document, int32_t position,
+                                               int32_t length) {
   for (auto& display : world_.displays) {
-    if (display->doc->Handle() != doc) continue;
-    if (DisplayNode* node = FindCovering(display->Handle(), start, end)) return node;
+    if (display->doc != document) continue;
+    if (DisplayNode* node = display->FindCovering(position, position + length)) return node;
   }
   return nullptr;
 }

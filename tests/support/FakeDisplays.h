@@ -1,26 +1,21 @@
-// A recording fake of the display tree.
+// A recording fake of the display tree's factory over the world's displays.
 #pragma once
 
 #include <vector>
 
-#include "layout/DisplayServices.h"
-#include "support/FakeObjects.h"
+#include "layout/DisplayFactory.h"
 
 namespace vm::test {
 
 class FakeWorld;
 
-class FakeDisplays : public DisplayServices {
+class FakeDisplays final : public DisplayFactory {
  public:
   explicit FakeDisplays(FakeWorld& world) : world_(world) {}
+  ~FakeDisplays() override;
   std::vector<DisplayNode*> Displays() override;
-  int Kind(DisplayNode* node) override { return FakeOf<FakeDisplay>(node)->kind; }
-  SgmlDoc* Document(DisplayNode* node) override;
-  ElemNode* TopElement(DisplayNode* node) override;
-  DisplayNode* FindCovering(DisplayNode* node, int32_t start, int32_t end) override;
-  DisplayNode* FindNodeForDocRange(SgmlDoc* doc, int32_t start, int32_t end) override;
-  void AddUse(DisplayNode* node) override { ++FakeOf<FakeDisplay>(node)->uses; }
-  void ReformatDocumentUsers(SgmlDoc* doc) override;
+  DisplayNode* FindNodeForDocRange(SgmlDoc* document, int32_t position, int32_t length) override;
+  void ReformatDocumentUsers(SgmlDoc* document) override;
 
  private:
   FakeWorld& world_;

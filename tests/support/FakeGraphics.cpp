@@ -1,5 +1,5 @@
-// A recording fake of the graphics: acquisition, placement, the readers and the hotspot
-// animation.
+// A recording fake of the graphics: the fake graphic, acquisition, placement, the readers and
+// the hotspot animation.
 #include "support/FakeGraphics.h"
 
 #include <string>
@@ -12,32 +12,30 @@
 
 namespace vm::test {
 
-namespace {
+PlacedGraphic* FakeGraphic::PlaceOnDevice(HostWnd* window) {
+  world_.Log("place " + std::to_string(window->Window()));
+  return world_.canPlace ? &placement : nullptr;
+}
 
-std::string Num(int64_t value) { return std::to_string(value); }
+FakeGraphics::~FakeGraphics() { world_.FactoryGone(); }
 
-}  // namespace
-
-Graphic* FakeGraphics::AcquireInDoc(SgmlDoc*, ExtId* entity, int) {
+Graphic* FakeGraphics::AcquireInDoc(SgmlDoc*, ExtId* entity, bool) {
   world_.Log("acquire " + world_.NameOf(entity));
   for (auto& [id, graphic] : world_.graphicOf) {
-    if (id->Handle() == entity) {
+    if (id == entity) {
       ++graphic->uses;
-      return graphic->Handle();
+      return graphic;
     }
   }
   return nullptr;
 }
 
-void FakeGraphics::AddDocHotspots(SgmlDoc* doc) {
-  world_.Log("add-hotspots " + world_.NameOf(doc));
+void FakeGraphics::AddDocHotspots(SgmlDoc* document) {
+  world_.Log("add-hotspots " + world_.NameOf(document));
 }
 
-void FakeGraphics::DropDocument(SgmlDoc* doc) { world_.Log("drop-document " + world_.NameOf(doc)); }
-
-PlacedGraphic* FakeGraphics::PlaceOnDevice(Graphic* graphic, HostWnd* window) {
-  world_.Log("place " + Num(window->Window()));
-  return world_.canPlace ? reinterpret_cast<PlacedGraphic*>(graphic) : nullptr;
+void FakeGraphics::DropDocument(SgmlDoc* document) {
+  world_.Log("drop-document " + world_.NameOf(document));
 }
 
 Graphic* FakeGraphics::Loaded(const char* reader) {
@@ -60,9 +58,9 @@ Graphic* FakeGraphics::XbmGraphicFromElement(OutputDevice*, ElemNode*, ExtId*) {
   return Loaded("xbm-element");
 }
 
-int FakeGraphics::AnimateHotspotOutlines() {
+bool FakeGraphics::AnimateHotspotOutlines() {
   world_.animationContexts.push_back(CurrentContext());
-  if (world_.animationSteps.empty()) return 1;
+  if (world_.animationSteps.empty()) return true;
   auto step = std::move(world_.animationSteps.front());
   world_.animationSteps.pop_front();
   return step();

@@ -1,34 +1,28 @@
-// A recording fake of the graphics: acquisition, placement, the readers and the hotspot
-// animation.
+// A recording fake of the graphics' factory: acquisition, the documents' hotspots, the readers
+// and the hotspot animation.
 #pragma once
 
-#include "graphics/GraphicServices.h"
-#include "support/FakeObjects.h"
+#include "graphics/GraphicFactory.h"
 
 namespace vm::test {
 
 class FakeWorld;
 
-class FakeGraphics : public GraphicServices {
+class FakeGraphics final : public GraphicFactory {
  public:
   explicit FakeGraphics(FakeWorld& world) : world_(world) {}
-  Graphic* AcquireInDoc(SgmlDoc* doc, ExtId* entity, int create) override;
-  int32_t NaturalWidth(Graphic* graphic) override { return FakeOf<FakeGraphic>(graphic)->width; }
-  int32_t NaturalHeight(Graphic* graphic) override {
-    return FakeOf<FakeGraphic>(graphic)->height;
-  }
-  void ReleaseUse(Graphic* graphic) override { --FakeOf<FakeGraphic>(graphic)->uses; }
-  PlacedGraphic* PlaceOnDevice(Graphic* graphic, HostWnd* window) override;
+  ~FakeGraphics() override;
+  Graphic* AcquireInDoc(SgmlDoc* document, ExtId* entity, bool create) override;
+  void AddDocHotspots(SgmlDoc* document) override;
+  void DropDocument(SgmlDoc* document) override;
   Graphic* LoadWmfGraphic(OutputDevice*, ExtId* entity) override;
   Graphic* LoadRasterGraphic(OutputDevice*, ExtId* mask, ExtId* entity) override;
   Graphic* LoadCgmGraphic(OutputDevice*, ExtId* entity) override;
   Graphic* LoadXpmGraphic(OutputDevice*, ExtId* mask, ExtId* entity) override;
   Graphic* LoadXbmGraphic(OutputDevice*, ExtId* mask, ExtId* entity) override;
-  Graphic* XpmGraphicFromElement(OutputDevice*, ElemNode* elem, ExtId* entity) override;
-  Graphic* XbmGraphicFromElement(OutputDevice*, ElemNode* elem, ExtId* entity) override;
-  int AnimateHotspotOutlines() override;
-  void AddDocHotspots(SgmlDoc* doc) override;
-  void DropDocument(SgmlDoc* doc) override;
+  Graphic* XpmGraphicFromElement(OutputDevice*, ElemNode* element, ExtId* entity) override;
+  Graphic* XbmGraphicFromElement(OutputDevice*, ElemNode* element, ExtId* entity) override;
+  bool AnimateHotspotOutlines() override;
 
  private:
   Graphic* Loaded(const char* reader);

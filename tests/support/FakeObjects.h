@@ -1,114 +1,194 @@
-// The fake objects behind the opaque pointers the engine holds (documents, elements,
-// identifiers, displays, views, graphics, webs, anchors, dialogs). Each converts to its opaque
-// pointer with Handle() and back with FakeOf; the engine never looks inside.
+// The fake objects of the engine's neighbours: displays, views, tree views, graphics, graphic
+// views and overviews, webs, anchors, dialogs and a style sheet. Each subclasses the class the
+// engine context calls and logs what it is asked in its FakeWorld; the world owns them all.
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "api/Vellumat.h"
-#include "layout/DisplayServices.h"
-
-namespace vm {
-class DialogController;
-class DocView;
-class ElemNode;
-class ExtId;
-class Graphic;
-class GraphicView;
-class SgmlDoc;
-class Web;
-class WebAnchor;
-}  // namespace vm
+#include "core/CountedRef.h"
+#include "graphics/Graphic.h"
+#include "graphics/PlacedGraphic.h"
+#include "layout/DisplayNode.h"
+#include "sgml/resources/ExtId.h"
+#include "style/StyleSheet.h"
+#include "view/Dlg.h"
+#include "view/DocView.h"
+#include "view/GraphicView.h"
+#include "view/TreeView.h"
+#include "web/Web.h"
+#include "web/WebAnchor.h"
 
 namespace vm::test {
 
-template <typename Fake, typename Opaque>
-Fake* FakeOf(Opaque* opaque) {
-  return reinterpret_cast<Fake*>(opaque);
-}
+class FakeWorld;
 
-template <typename Opaque>
-struct FakeObject {
-  Opaque* Handle() { return reinterpret_cast<Opaque*>(this); }
-};
+// The top element's extent is the display's; a display covers what its top element holds.
+class FakeDisplay final : public DisplayNode {
+ public:
+  FakeDisplay(std::string name, SgmlDoc* doc, ElemNode* top, DisplayKind kind)
+      : name(std::move(name)), kind(kind), doc(doc), top(top) {}
+  DisplayKind Kind() override { return kind; }
+  DisplayNode* AddRef() override {
+    ++uses;
+    return this;
+  }
+  SgmlDoc* Document() override { return doc; }
+  ElemNode* Element() override { return top; }
+  DisplayNode* FindCovering(int32_t start, int32_t end) override;
 
-struct FakeId : FakeObject<ExtId> {
   std::string name;
-  int uses = 0;
-};
-
-struct FakeElem : FakeObject<ElemNode> {
-  std::string name;
-  int32_t start = 0;
-  int32_t end = 0;
-  FakeElem* parent = nullptr;
-  bool icon = false;
-};
-
-struct FakeDoc : FakeObject<SgmlDoc> {
-  std::string name;
-  FakeId* id = nullptr;
-  FakeElem* root = nullptr;
-  std::vector<FakeElem*> elements;
-  int uses = 0;
-};
-
-struct FakeDisplay : FakeObject<DisplayNode> {
-  std::string name;
-  int kind = kDisplayDocument;
-  FakeDoc* doc = nullptr;
-  FakeElem* top = nullptr;
+  DisplayKind kind;
+  SgmlDoc* doc;
+  ElemNode* top;
   int uses = 0;
   // Listed among the formatted displays under the display root.
   bool listed = true;
 };
 
-struct FakeView : FakeObject<DocView> {
+// Shows every element of `icons` behind an icon.
+class FakeStyleSheet final : public StyleSheet {
+ public:
+  bool ShowsAsIcon(ElemNode* element) override { return icons.count(element) != 0; }
+  std::set<const ElemNode*> icons;
+};
+
+class FakeView final : public DocView {
+ public:
+  FakeView(FakeWorld& world, std::string name, FakeDisplay* display, VmWord window)
+      : name(std::move(name)), window(window), display(display), world_(world) {}
+  VmWord Window() override { return window; }
+  DisplayNode* Display() override { return display; }
+  bool AcceptsJumps() override { return acceptsJumps; }
+  int32_t FirstVisiblePos() override { return firstVisible; }
+  bool IsPosVisible(int32_t position) override {
+    return position >= firstVisible && position < firstVisible + visibleLength;
+  }
+  void GotoPos(int32_t position) override;
+  void SelectRange(int32_t from, int32_t to) override;
+  void BringToFront() override;
+  vm::StyleSheet* StyleSheet() override;
+  VmWord HostOptions() override { return hostOptions; }
+  void SetDisplayAt(DisplayNode* shown, int32_t position, bool layout) override;
+
   std::string name;
-  VmWord window = 0;
-  FakeDisplay* display = nullptr;
+  VmWord window;
+  FakeDisplay* display;
   bool acceptsJumps = true;
   int32_t firstVisible = 0;
   int32_t visibleLength = 100;
   VmWord hostOptions = 0;
   // Going to a position records the place left in the context's history, as views do.
   bool recordsPlaces = false;
+
+ private:
+  FakeWorld& world_;
 };
 
-struct FakeGraphic : FakeObject<Graphic> {
-  int32_t width = 0;
-  int32_t height = 0;
+class FakeTreeView final : public TreeView {
+ public:
+  FakeTreeView(VmWord window, VmWord partner) : window(window), partner(partner) {}
+  VmWord PartnerWindow() override { return partner; }
+
+  VmWord window;
+  VmWord partner;
+};
+
+class FakePlacement final : public PlacedGraphic {};
+
+class FakeGraphic final : public Graphic {
+ public:
+  FakeGraphic(FakeWorld& world, int32_t width, int32_t height)
+      : width(width), height(height), world_(world) {}
+  int32_t NaturalWidth() override { return width; }
+  int32_t NaturalHeight() override { return height; }
+  void ReleaseUse() override { --uses; }
+  PlacedGraphic* PlaceOnDevice(HostWnd* window) override;
+
+  int32_t width;
+  int32_t height;
   int uses = 0;
+  FakePlacement placement;
+
+ private:
+  FakeWorld& world_;
 };
 
-struct FakeGraphicView : FakeObject<GraphicView> {
+class FakeGraphicView final : public GraphicView {
+ public:
+  FakeGraphicView(FakeWorld& world, std::string name, ExtId* entity, VmWord window)
+      : name(std::move(name)), window(window), entity(entity), world_(world) {}
+  VmWord Window() override { return window; }
+  void ZoomToHotspot(const GraphicRegion& region) override;
+  void Reset(unsigned flags, int32_t zoom, int32_t x, int32_t y) override;
+  void SetViewFlags(unsigned flags) override;
+  void AttachOverview(GraphicOverview* overview) override;
+  void Invalidate() override;
+
   std::string name;
-  VmWord window = 0;
-  FakeId* entity = nullptr;
+  VmWord window;
+  ExtId* entity;
+
+ private:
+  FakeWorld& world_;
 };
 
-struct FakeWeb : FakeObject<Web> {
+class FakeOverview final : public GraphicOverview {
+ public:
+  explicit FakeOverview(VmWord window) : window(window) {}
+  VmWord window;
+};
+
+class FakeAnchor;
+
+class FakeWeb final : public Web {
+ public:
+  FakeWeb(FakeWorld& world, std::string name) : name(std::move(name)), world_(world) {}
+  std::vector<WebAnchor*> CollectLinkEnds(WebAnchor* anchor) override;
+  WebAnchor* AddTextAnchor(SgmlDoc* document, int32_t start, int32_t length) override;
+  WebAnchor* AddGraphicAnchor(ExtId* entity, int32_t left, int32_t top, int32_t width,
+                              int32_t height, int32_t zoom) override;
+  void AddLink(WebAnchor* from, WebAnchor* to, bool notify) override;
+  int32_t DocWebCount() override { return docWebCount; }
+  void SetDocWebCount(int32_t count) override;
+  bool IsEditing() override { return editing; }
+  bool IsModified() override { return modified; }
+  bool Save(OutSink* stream) override;
+  void EndEdit() override;
+
   std::string name;
-  // The identifier it was loaded from (a real one, or a FakeId's handle); among the open webs
-  // while open.
-  ExtId* id = nullptr;
+  // The identifier it was loaded from; among the open webs while open.
+  CountedRef<ExtId> id;
   bool open = false;
-  int docWebCount = -1;
+  int32_t docWebCount = -1;
   bool editing = false;
   bool modified = false;
+
+ private:
+  FakeWorld& world_;
 };
 
-struct FakeAnchor : FakeObject<WebAnchor> {
+class FakeAnchor final : public WebAnchor {
+ public:
+  FakeAnchor(std::string name, FakeWeb* web) : name(std::move(name)), web(web) {}
+  vm::Web* Web() override { return web; }
+
   std::string name;
-  FakeWeb* web = nullptr;
+  FakeWeb* web;
   std::vector<FakeAnchor*> linkEnds;
 };
 
-struct FakeDialog : FakeObject<DialogController> {
-  VmWord window = 0;
-  int kind = 0;
+class FakeDialog final : public Dlg {
+ public:
+  FakeDialog(VmWord window, DlgTemplateIndex index) : window(window), index(index) {}
+  DlgTemplateIndex TemplateIndex() override { return index; }
+  VmWord Window() override { return window; }
+
+  VmWord window;
+  DlgTemplateIndex index;
 };
 
 }  // namespace vm::test

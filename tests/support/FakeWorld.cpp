@@ -1,5 +1,19 @@
-// The world of fakes: making fake objects, naming them, installing the fakes.
+// The world of fakes: making fake objects and documents, naming them, installing the fakes.
 #include "support/FakeWorld.h"
+
+#include "context/EngineContext.h"
+#include "core/TempPagedText.h"
+#include "graphics/GraphicFactory.h"
+#include "layout/DisplayFactory.h"
+#include "sgml/model/Dtd.h"
+#include "sgml/model/SgmlDoc.h"
+#include "support/DocBuilder.h"
+#include "support/FakeDisplays.h"
+#include "support/FakeGraphics.h"
+#include "support/FakeViews.h"
+#include "support/FakeWebs.h"
+#include "view/ViewFactory.h"
+#include "web/WebFactory.h"
 
 namespace vm::test {
 
@@ -13,120 +27,107 @@ T* Keep(std::vector<std::unique_ptr<T>>& store, std::unique_ptr<T> item) {
 
 }  // namespace
 
-FakeWorld::FakeWorld() {
-  previousDocuments_ = DocumentServices::Install(&documents);
-  StyleServices::Install(&styles);
-  DisplayServices::Install(&displayTree);
-  ViewServices::Install(&viewLayer);
-  GraphicServices::Install(&graphicLayer);
-  WebServices::Install(&webLayer);
-}
+FakeWorld::FakeWorld()
+    : views_(std::make_unique<FakeViews>(*this)),
+      displays_(std::make_unique<FakeDisplays>(*this)),
+      graphics_(std::make_unique<FakeGraphics>(*this)),
+      webs_(std::make_unique<FakeWebs>(*this)),
+      dtd_(new Dtd) {}
+
+FakeWorld::FakeWorld(EngineContext& context) : FakeWorld() { Install(context); }
 
 FakeWorld::~FakeWorld() {
-  // The document model's own implementation comes back when a test replaced it.
-  DocumentServices::Install(previousDocuments_);
-  StyleServices::Install(nullptr);
-  DisplayServices::Install(nullptr);
-  ViewServices::Install(nullptr);
-  GraphicServices::Install(nullptr);
-  WebServices::Install(nullptr);
+  if (EngineContext* context = std::exchange(context_, nullptr)) {
+    // Each call hands back a fake, which goes here.
+    context->SetViewFactory(std::move(ownViews_));
+    context->SetDisplayFactory(std::move(ownDisplays_));
+    context->SetGraphicFactory(std::move(ownGraphics_));
+    context->SetWebFactory(std::move(ownWebs_));
+  }
+  // The documents use the DTD's element types.
+  docs_.clear();
+  dtd_->Release();
 }
 
-FakeId* FakeWorld::NewId(const std::string& name) {
-  auto id = std::make_unique<FakeId>();
-  id->name = name;
-  return Keep(ids, std::move(id));
+void FakeWorld::Install(EngineContext& context) {
+  ownViews_ = context.SetViewFactory(std::move(views_));
+  ownDisplays_ = context.SetDisplayFactory(std::move(displays_));
+  ownGraphics_ = context.SetGraphicFactory(std::move(graphics_));
+  ownWebs_ = context.SetWebFactory(std::move(webs_));
+  context_ = &context;
 }
 
-FakeDoc* FakeWorld::NewDoc(const std::string& name, int32_t rootEnd) {
-  auto doc = std::make_unique<FakeDoc>();
-  doc->name = name;
-  doc->id = NewId(name);
-  FakeDoc* kept = Keep(docs, std::move(doc));
-  kept->root = NewElem(kept, name + ".root", 0, rootEnd, nullptr);
-  return kept;
+ExtId* FakeWorld::NewId(const std::string& name) {
+  ids_.push_back(ExtId::Make(nullptr, nullptr, name.c_str(), (name + ".sgm").c_str(), nullptr));
+  Name(ids_.back().Get(), name);
+  return ids_.back().Get();
 }
 
-FakeElem* FakeWorld::NewElem(FakeDoc* doc, const std::string& name, int32_t start, int32_t end,
-                             FakeElem* parent) {
-  auto elem = std::make_unique<FakeElem>();
-  elem->name = name;
-  elem->start = start;
-  elem->end = end;
-  elem->parent = parent;
-  FakeElem* kept = Keep(elems, std::move(elem));
-  doc->elements.push_back(kept);
-  return kept;
+SgmlDoc* FakeWorld::NewDoc(const std::string& name, std::string_view description) {
+  CountedRef<ExtId> id =
+      ExtId::Make(nullptr, nullptr, name.c_str(), (name + ".sgm").c_str(), nullptr);
+  Name(id.Get(), name);
+  docs_.push_back(CountedRef<SgmlDoc>::Adopt(new SgmlDoc(id.Get())));
+  SgmlDoc* doc = docs_.back().Get();
+  doc->SetText(MakeCounted<TempPagedText>(blockCache_));
+  BuildDoc(*dtd_, *doc, description);
+  Name(doc, name);
+  Name(doc->Root(), name + ".root");
+  return doc;
 }
 
-FakeDisplay* FakeWorld::NewDisplay(const std::string& name, FakeDoc* doc, FakeElem* top,
-                                   int kind) {
-  auto display = std::make_unique<FakeDisplay>();
-  display->name = name;
-  display->doc = doc;
-  display->top = top;
-  display->kind = kind;
-  return Keep(displays, std::move(display));
+SgmlDoc* FakeWorld::NewDoc(const std::string& name, int32_t length) {
+  return NewDoc(name, "<DOC>" + std::string(static_cast<size_t>(length), 'x') + "</DOC>");
+}
+
+FakeDisplay* FakeWorld::NewDisplay(const std::string& name, SgmlDoc* doc, ElemNode* top,
+                                   DisplayKind kind) {
+  return Keep(displays, std::make_unique<FakeDisplay>(name, doc, top, kind));
 }
 
 FakeView* FakeWorld::NewView(const std::string& name, FakeDisplay* display, VmWord window) {
-  auto view = std::make_unique<FakeView>();
-  view->name = name;
-  view->display = display;
-  view->window = window;
-  return Keep(views, std::move(view));
+  return Keep(views, std::make_unique<FakeView>(*this, name, display, window));
 }
 
-FakeGraphic* FakeWorld::NewGraphic(FakeId* entity, int32_t width, int32_t height) {
-  auto graphic = std::make_unique<FakeGraphic>();
-  graphic->width = width;
-  graphic->height = height;
-  FakeGraphic* kept = Keep(graphics, std::move(graphic));
-  graphicOf.emplace_back(entity, kept);
-  return kept;
+FakeTreeView* FakeWorld::NewTreeView(VmWord window, VmWord partner) {
+  return Keep(treeViews, std::make_unique<FakeTreeView>(window, partner));
 }
 
-FakeGraphicView* FakeWorld::NewGraphicView(const std::string& name, FakeId* entity,
+FakeGraphic* FakeWorld::NewGraphic(ExtId* entity, int32_t width, int32_t height) {
+  FakeGraphic* graphic = Keep(graphics, std::make_unique<FakeGraphic>(*this, width, height));
+  graphicOf.emplace_back(entity, graphic);
+  return graphic;
+}
+
+FakeGraphicView* FakeWorld::NewGraphicView(const std::string& name, ExtId* entity,
                                            VmWord window) {
-  auto view = std::make_unique<FakeGraphicView>();
-  view->name = name;
-  view->entity = entity;
-  view->window = window;
-  return Keep(graphicViews, std::move(view));
+  return Keep(graphicViews, std::make_unique<FakeGraphicView>(*this, name, entity, window));
 }
 
 FakeWeb* FakeWorld::NewWeb(const std::string& name) {
-  auto web = std::make_unique<FakeWeb>();
-  web->name = name;
-  return Keep(webs, std::move(web));
+  return Keep(webs, std::make_unique<FakeWeb>(*this, name));
 }
 
 FakeAnchor* FakeWorld::NewAnchor(const std::string& name, FakeWeb* web) {
-  auto anchor = std::make_unique<FakeAnchor>();
-  anchor->name = name;
-  anchor->web = web;
-  return Keep(anchors, std::move(anchor));
+  return Keep(anchors, std::make_unique<FakeAnchor>(name, web));
 }
 
-FakeDialog* FakeWorld::NewDialog(VmWord window, int kind) {
-  auto dialog = std::make_unique<FakeDialog>();
-  dialog->window = window;
-  dialog->kind = kind;
-  return Keep(dialogs, std::move(dialog));
+FakeDialog* FakeWorld::NewDialog(VmWord window, DlgTemplateIndex index) {
+  return Keep(dialogs, std::make_unique<FakeDialog>(window, index));
 }
 
-std::string FakeWorld::NameOf(const void* opaque) const {
-  if (!opaque) return "-";
-  auto find = [opaque](const auto& store) -> const std::string* {
+std::string FakeWorld::NameOf(const void* object) const {
+  if (!object) return "-";
+  for (auto it = realNames.rbegin(); it != realNames.rend(); ++it) {
+    if (it->first == object) return it->second;
+  }
+  auto find = [object](const auto& store) -> const std::string* {
     for (const auto& item : store)
-      if (static_cast<const void*>(item.get()) == opaque) return &item->name;
+      if (static_cast<const void*>(item.get()) == object) return &item->name;
     return nullptr;
   };
-  for (auto it = realNames.rbegin(); it != realNames.rend(); ++it) {
-    if (it->first == opaque) return it->second;
-  }
-  for (const std::string* name : {find(ids), find(docs), find(elems), find(displays),
-                                  find(views), find(graphicViews), find(webs), find(anchors)})
+  for (const std::string* name :
+       {find(displays), find(views), find(graphicViews), find(webs), find(anchors)})
     if (name) return *name;
   return "?";
 }

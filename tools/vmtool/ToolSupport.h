@@ -49,8 +49,8 @@ class ToolContext : public vm::EngineContext {
   }
   void LaunchCommand(const std::vector<std::string>&) override {}
   int ShowGraphicRegion(vm::SgmlDoc*, vm::ExtId*, const vm::GraphicRegion*) override { return 0; }
-  vm::DialogController* NewPrintDlg() override { return nullptr; }
-  int RunDlg(vm::DialogController*) override { return 0; }
+  vm::Dlg* NewPrintDlg() override { return nullptr; }
+  int RunDlg(vm::Dlg*) override { return 0; }
 
  private:
   std::string tempHome_;

@@ -1,0 +1,50 @@
+// The graphics as the engine context and the graphics caches reach them beyond the members of one
+// graphic: acquiring an entity's graphic, the hotspots of loaded documents, the built-in format
+// readers and the animation of hotspot outlines.
+//
+// The engine context holds one, made by NewGraphicFactory; tests put fakes in its place.
+#pragma once
+
+#include <memory>
+
+namespace vm {
+
+class ElemNode;
+class ExtId;
+class Graphic;
+class OutputDevice;
+class SgmlDoc;
+
+class GraphicFactory {
+ public:
+  virtual ~GraphicFactory() = default;
+
+  // The graphic of an entity of the document, loaded when missing (with create set), with one
+  // more use; none when it cannot be had.
+  virtual Graphic* AcquireInDoc(SgmlDoc* document, ExtId* entity, bool create) = 0;
+  // A loaded document's hotspot records join the cached graphics.
+  virtual void AddDocHotspots(SgmlDoc* document) = 0;
+  // A document is going: the cached graphics forget what they knew of it.
+  virtual void DropDocument(SgmlDoc* document) = 0;
+
+  // The built-in readers (device and mask may be none); each answers a new graphic or none.
+  virtual Graphic* LoadWmfGraphic(OutputDevice* device, ExtId* entity) = 0;
+  virtual Graphic* LoadRasterGraphic(OutputDevice* device, ExtId* mask, ExtId* entity) = 0;
+  virtual Graphic* LoadCgmGraphic(OutputDevice* device, ExtId* entity) = 0;
+  virtual Graphic* LoadXpmGraphic(OutputDevice* device, ExtId* mask, ExtId* entity) = 0;
+  virtual Graphic* LoadXbmGraphic(OutputDevice* device, ExtId* mask, ExtId* entity) = 0;
+  virtual Graphic* XpmGraphicFromElement(OutputDevice* device, ElemNode* element,
+                                         ExtId* entity) = 0;
+  virtual Graphic* XbmGraphicFromElement(OutputDevice* device, ElemNode* element,
+                                         ExtId* entity) = 0;
+
+  // One step of the flashing hotspot outlines; true when nothing is left to animate.
+  virtual bool AnimateHotspotOutlines() = 0;
+};
+
+// The graphics' factory for a new engine context. Until the graphics exist it is a stand-in that
+// caches nothing: asking it for a graphic fails an assertion in debug builds (in release builds
+// there is none), so an engine that would silently show no picture is loud in tests.
+std::unique_ptr<GraphicFactory> NewGraphicFactory();
+
+}  // namespace vm

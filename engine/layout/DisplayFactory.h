@@ -1,0 +1,35 @@
+// The display tree as the engine context reaches it beyond the members of one display: the
+// displays of the formatted documents, the node that shows a range, and reformatting after a
+// document changed.
+//
+// The engine context holds one, made by NewDisplayFactory; tests put fakes in its place.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace vm {
+
+class DisplayNode;
+class SgmlDoc;
+
+class DisplayFactory {
+ public:
+  virtual ~DisplayFactory() = default;
+
+  // The root displays of the formatted documents, in the display root's order.
+  virtual std::vector<DisplayNode*> Displays() = 0;
+  // The node of a formatted display of the document that covers [position, position + length),
+  // or none.
+  virtual DisplayNode* FindNodeForDocRange(SgmlDoc* document, int32_t position,
+                                           int32_t length) = 0;
+  // Formats every display of the document again; the views showing them follow.
+  virtual void ReformatDocumentUsers(SgmlDoc* document) = 0;
+};
+
+// The display tree's factory for a new engine context. Until the display tree exists it is a
+// stand-in that holds no display: it finds nothing and has nothing to reformat.
+std::unique_ptr<DisplayFactory> NewDisplayFactory();
+
+}  // namespace vm

@@ -1,0 +1,18 @@
+// The element-tree view: the structure of a document drawn as a tree of boxes.
+//
+// Declared with what the engine context asks of it; the view code completes the class.
+#pragma once
+
+#include "api/Vellumat.h"
+
+namespace vm {
+
+class TreeView {
+ public:
+  virtual ~TreeView() = default;
+
+  // The window of the document view the tree goes with, or 0.
+  virtual VmWord PartnerWindow() = 0;
+};
+
+}  // namespace vm

@@ -1,0 +1,83 @@
+// The views as the engine context reaches them beyond the members of one view: the lists of
+// document and graphic views, the views it opens on host windows, the engine windows' message
+// handling and palette repaint, and the engine's own dialogs.
+//
+// The engine context holds one, made by NewViewFactory; tests put fakes in its place.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "api/Vellumat.h"
+
+namespace vm {
+
+class ChoiceList;
+class DisplayNode;
+class DocView;
+class ElemNode;
+class ExtId;
+class GraphicOverview;
+class GraphicView;
+class HostWnd;
+class PlacedGraphic;
+class SgmlDoc;
+class TreeView;
+class Web;
+class WebAnchor;
+
+class ViewFactory {
+ public:
+  virtual ~ViewFactory() = default;
+
+  // Document views, in the context's list order.
+  virtual std::vector<DocView*> DocViews() = 0;
+  // The first document view of the display whose visible range holds the position (any, for
+  // -1), or none.
+  virtual DocView* FindDocViewOfDisplay(DisplayNode* display, int32_t position) = 0;
+  // The document view or tree view attached to a host window, or none.
+  virtual DocView* FindDocView(VmWord window) = 0;
+  virtual TreeView* FindTreeView(VmWord window) = 0;
+  // A new document view on a host window that reports to the host, or none.
+  virtual DocView* NewHostDocView(VmWord window, VmWord options) = 0;
+  // A document view in a host window as the open-view export makes it, or none. Style sheet and
+  // navigator are handles (0: the document's own); the element is where the view starts.
+  virtual DocView* OpenDocViewInWindow(VmWord window, SgmlDoc* document, VmWord styleSheet,
+                                       VmWord navigator, VmWord partner, ElemNode* element,
+                                       int32_t position, VmWord options) = 0;
+
+  // The graphic view that shows the entity, or none.
+  virtual GraphicView* FindGraphicViewOfEntity(ExtId* entity) = 0;
+  // A new graphic view on the placement's host window, or none.
+  virtual GraphicView* NewHostGraphicView(PlacedGraphic* placement, ExtId* entity,
+                                          VmWord hostFlags) = 0;
+  // A new overview on a host window, or none.
+  virtual GraphicOverview* NewHostGraphicOverview(HostWnd* window) = 0;
+  // The view's own flags for a host flag word.
+  virtual unsigned MapGraphicViewFlags(VmWord hostFlags) = 0;
+
+  // The engine window's handling of a message: 0 when it handled it and set the result.
+  virtual int HandleMessage(HostWnd* window, unsigned message, VmWord wordParam, VmWord longParam,
+                            VmWord* result) = 0;
+  // Repaints the window with its palette realised, outside painting.
+  virtual void RepaintWithPalette(HostWnd* window, int flag) = 0;
+
+  // The engine's own dialogs: an open one of the anchor comes to the top, else a new one runs.
+  // Each answers the dialog's result (0: none shown).
+  virtual int ShowNoteDlgForAnchor(VmWord owner, WebAnchor* anchor, int flag) = 0;
+  virtual int ShowLinkDlgForAnchor(VmWord owner, WebAnchor* anchor) = 0;
+  // Runs a list dialog on the choices, which the dialog keeps while it runs.
+  virtual int RunListDlg(VmWord owner, std::unique_ptr<ChoiceList> choices) = 0;
+  // Cancels the open annotation and follow-link dialogs that show the anchor or the web.
+  virtual void CloseDlgs(const void* anchorOrWeb) = 0;
+  // Fills the web fields of the open dialogs of the web again.
+  virtual void RefreshDlgsOfWeb(Web* web) = 0;
+};
+
+// The views' factory for a new engine context. Until the views exist it is a stand-in: no view
+// or dialog is there, and asking it to open one fails an assertion in debug builds (in release
+// builds nothing is shown), so an engine that would silently show nothing is loud in tests.
+std::unique_ptr<ViewFactory> NewViewFactory();
+
+}  // namespace vm

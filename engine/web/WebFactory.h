@@ -1,0 +1,40 @@
+// The webs as the engine context reaches them beyond the members of one web: showing an anchor,
+// the open webs and the documents they index, and opening and closing the webs that documents
+// name.
+//
+// The engine context holds one, made by NewWebFactory; tests put fakes in its place.
+#pragma once
+
+#include <memory>
+
+namespace vm {
+
+class DocView;
+class ExtId;
+class SgmlDoc;
+class Web;
+class WebAnchor;
+
+class WebFactory {
+ public:
+  virtual ~WebFactory() = default;
+
+  // Asks the anchor's web to show the anchor, in the view when one is given.
+  virtual void LocateAnchor(WebAnchor* anchor, DocView* view) = 0;
+  // Every open web with an entry for the newly loaded document indexes its anchors in it.
+  virtual void AttachDocument(SgmlDoc* document) = 0;
+  // The open web loaded from an identifier equal to this one, or none.
+  virtual Web* FindWeb(ExtId* entity) = 0;
+  // A new web read from a web document loaded from the identifier, added to the open webs; none
+  // when the document holds no web.
+  virtual Web* AddWebFromDocument(SgmlDoc* document, ExtId* entity) = 0;
+  // Closes the web and takes it out of the open webs.
+  virtual void DeleteWeb(Web* web) = 0;
+};
+
+// The webs' factory for a new engine context. Until the webs exist it is a stand-in with no open
+// web: asking it to make one fails an assertion in debug builds (in release builds there is
+// none), so an engine that would silently open no web is loud in tests.
+std::unique_ptr<WebFactory> NewWebFactory();
+
+}  // namespace vm

@@ -1,0 +1,60 @@
+// The factories of the neighbours not built yet: asking one of them for a new view, dialog,
+// graphic or web fails an assertion in a debug build, so that an engine which would silently
+// show nothing is loud in tests; a release build answers none.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "context/HostContext.h"
+#include "graphics/GraphicFactory.h"
+#include "support/TestEngine.h"
+#include "view/ChoiceList.h"
+#include "view/ViewFactory.h"
+#include "view/WindowMap.h"
+#include "web/WebFactory.h"
+
+namespace vm {
+namespace {
+
+TEST(StandInFactories, AskingForANewObjectFailsInADebugBuild) {
+  test::TestEngine engine;
+  engine.Start();
+  HostContext& host = *engine.Context();
+  HostWnd* window = host.Windows().FindOrCreate(4242, 0, 0);
+  struct Case {
+    const char* what;
+    std::function<bool()> ask;  // whether something came back
+    const char* message;
+  } cases[] = {
+      {"host document view", [&] { return host.Views().NewHostDocView(4242, 0); }, "view"},
+      {"document view in a window",
+       [&] {
+         return host.Views().OpenDocViewInWindow(4242, nullptr, 0, 0, 0, nullptr, 0, 0);
+       },
+       "view"},
+      {"graphic view", [&] { return host.Views().NewHostGraphicView(nullptr, nullptr, 0); },
+       "view"},
+      {"overview", [&] { return host.Views().NewHostGraphicOverview(window); }, "view"},
+      {"note dialog", [&] { return host.Views().ShowNoteDlgForAnchor(0, nullptr, 0) != 0; },
+       "dialog"},
+      {"link dialog", [&] { return host.Views().ShowLinkDlgForAnchor(0, nullptr) != 0; },
+       "dialog"},
+      {"list dialog",
+       [&] { return host.Views().RunListDlg(0, std::make_unique<ChoiceList>("c")) != 0; },
+       "dialog"},
+      {"graphic of a document",
+       [&] { return host.Graphics().AcquireInDoc(nullptr, nullptr, true); }, "graphic"},
+      {"graphic from a reader",
+       [&] { return host.Graphics().LoadXbmGraphic(nullptr, nullptr, nullptr); }, "graphic"},
+      {"web", [&] { return host.Webs().AddWebFromDocument(nullptr, nullptr); }, "web"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_DEBUG_DEATH(EXPECT_FALSE(c.ask()), std::string(c.message) + " was asked for");
+  }
+}
+
+}  // namespace
+}  // namespace vm
