@@ -155,7 +155,7 @@ DialogController* EngineContext::NewRegionNoteDlg(DocView*, ExtId*, const Graphi
 DialogController* EngineContext::NewLinkDlg(WebAnchor*) { return nullptr; }
 
 int EngineContext::PathDirLength(const char* path) { return vm::PathDirLength(path); }
-int EngineContext::IsRelativePath(const char* path) { return vm::IsRelativePath(path); }
+bool EngineContext::IsRelativePath(const char* path) { return vm::IsRelativePath(path); }
 std::string EngineContext::ResolvePath(const char* path, const char* base) {
   return vm::ResolvePath(path, base);
 }
