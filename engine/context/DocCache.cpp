@@ -7,9 +7,9 @@
 
 namespace vm {
 
-DocCacheEntry::DocCacheEntry(SgmlDoc* doc) : doc_(doc->AddRef()) {}
+DocCacheEntry::DocCacheEntry(SgmlDoc* doc) : doc_(CountedRef<SgmlDoc>::Share(doc)) {}
 
-DocCacheEntry::~DocCacheEntry() { doc_->Release(); }
+DocCacheEntry::~DocCacheEntry() = default;
 
 DocCacheEntry* DocCache::Find(const ExtId* entity) const {
   if (!entity) return nullptr;

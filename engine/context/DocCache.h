@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "core/CountedRef.h"
 #include "core/SList.h"
 
 namespace vm {
@@ -16,11 +17,11 @@ class DocCacheEntry : public SListItem {
  public:
   explicit DocCacheEntry(SgmlDoc* doc);
   ~DocCacheEntry() override;
-  SgmlDoc* Doc() const { return doc_; }
+  SgmlDoc* Doc() const { return doc_.Get(); }
   DocCacheEntry* NextEntry() const { return static_cast<DocCacheEntry*>(Next()); }
 
  private:
-  SgmlDoc* doc_;
+  CountedRef<SgmlDoc> doc_;
 };
 
 class DocCache : public SList {

@@ -180,7 +180,7 @@ Dlg* EngineContext::NewRegionNoteDlg(DocView*, ExtId*, const GraphicRegion*) { r
 Dlg* EngineContext::NewLinkDlg(WebAnchor*) { return nullptr; }
 
 int EngineContext::PathDirLength(const char* path) { return vm::PathDirLength(path); }
-int EngineContext::IsRelativePath(const char* path) { return vm::IsRelativePath(path); }
+bool EngineContext::IsRelativePath(const char* path) { return vm::IsRelativePath(path); }
 std::string EngineContext::ResolvePath(const char* path, const char* base) {
   return vm::ResolvePath(path, base);
 }

@@ -99,7 +99,7 @@ class EngineContext : public CoreContext, public SgmlHost, public ViewHost, publ
   virtual int ShowGraphicLocation(SgmlDoc* document, ExtId* entity, const GraphicRegion* region);
   // Paths.
   virtual int PathDirLength(const char* path);
-  virtual int IsRelativePath(const char* path);
+  virtual bool IsRelativePath(const char* path);
   virtual std::string ResolvePath(const char* path, const char* base);
   virtual char* NormalizePath(char* path);
   virtual std::string JoinPath(const char* base, const char* path);

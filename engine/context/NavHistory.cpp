@@ -71,9 +71,9 @@ void NavHistory::Show(SgmlDoc* document, int32_t position) {
   context_.ShowRange(nullptr, nullptr, document, position, 0, 1);
 }
 
-int NavHistory::CanBack() const { return newest_ && (!cursor_ || cursor_->Older()) ? 1 : 0; }
+bool NavHistory::CanBack() const { return newest_ && (!cursor_ || cursor_->Older()); }
 
-int NavHistory::CanForward() const { return cursor_ && cursor_->Newer() ? 1 : 0; }
+bool NavHistory::CanForward() const { return cursor_ && cursor_->Newer(); }
 
 void NavHistory::DeleteEntry(HistoryEntry* entry) {
   if (entry == newest_) newest_ = nullptr;

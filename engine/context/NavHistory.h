@@ -48,8 +48,8 @@ class NavHistory : public NodeList {
   // Shows a place: the context's range display at the position, forced.
   virtual void Show(SgmlDoc* document, int32_t position);
 
-  int CanBack() const;
-  int CanForward() const;
+  bool CanBack() const;
+  bool CanForward() const;
   int32_t Count() const { return count_; }
   HistoryEntry* Newest() const { return static_cast<HistoryEntry*>(First()); }
   HistoryEntry* Cursor() const { return cursor_; }

@@ -17,8 +17,6 @@ void BTreeMap::Clear() {
   FreeAll();
   root_ = new BTreeNode;
   height_ = 0;
-  cursorNode_ = nullptr;
-  cursorIndex_ = -1;
 }
 
 void BTreeMap::FreeAll() {
@@ -153,23 +151,21 @@ void BTreeMap::GrowRoot(BTreeNode* left, BTreeNode* right) {
   ++height_;
 }
 
-int BTreeMap::Insert(Key key, Value value) {
-  cursorNode_ = nullptr;
-  cursorIndex_ = -1;
+bool BTreeMap::Insert(Key key, Value value) {
   Path path;
   BTreeNode* node = Descend(key, height_, path);
-  if (ExactIndex(node, key) >= 0) return 0;
+  if (ExactIndex(node, key) >= 0) return false;
   int depth = height_;
   for (;;) {
     Key oldFirst = node->keys_[0];
     if (InsertOrdered(node, key, value)) {
       if (depth > 0 && node->keys_[0] != oldFirst) ReplaceInAncestors(path, depth, oldFirst, node->keys_[0]);
-      return 1;
+      return true;
     }
     BTreeNode* right = Split(node, key, value);
     if (depth == 0) {
       GrowRoot(node, right);
-      return 1;
+      return true;
     }
     if (node->keys_[0] != oldFirst) ReplaceInAncestors(path, depth, oldFirst, node->keys_[0]);
     key = right->keys_[0];
@@ -178,14 +174,11 @@ int BTreeMap::Insert(Key key, Value value) {
   }
 }
 
-int BTreeMap::Remove(Key key) {
+bool BTreeMap::Remove(Key key) {
   Path path;
   BTreeNode* node = Descend(key, height_, path);
   int index = ExactIndex(node, key);
-  if (index < 0) return 0;
-  // Merging may free the node under the cursor.
-  cursorNode_ = nullptr;
-  cursorIndex_ = -1;
+  if (index < 0) return false;
   for (int depth = height_;; --depth) {
     Key removed = node->keys_[index];
     RemoveAt(node, index);
@@ -206,7 +199,7 @@ int BTreeMap::Remove(Key key) {
     if (!BorrowOrMerge(node, parent, index)) break;
     node = parent;
   }
-  return 1;
+  return true;
 }
 
 // A node other than the root holds too few entries. Answers false when it borrowed from its
@@ -235,33 +228,22 @@ bool BTreeMap::BorrowOrMerge(BTreeNode* node, BTreeNode* parent, int& index) {
   return true;
 }
 
-BTreeMap::Value BTreeMap::Find(Key key) {
+BTreeMap::Value BTreeMap::Find(Key key) const {
+  Iterator at = At(key);
+  return at == end() ? 0 : *at;
+}
+
+BTreeMap::Iterator BTreeMap::At(Key key) const {
   Path path;
   BTreeNode* leaf = Descend(key, height_, path);
-  cursorNode_ = leaf;
-  cursorIndex_ = ExactIndex(leaf, key);
-  return Current();
+  int index = ExactIndex(leaf, key);
+  return index < 0 ? end() : Iterator(leaf, index);
 }
 
-BTreeMap::Value BTreeMap::First() {
+BTreeMap::Iterator BTreeMap::begin() const {
   BTreeNode* node = root_;
   for (int level = 0; level < height_; ++level) node = ChildAt(node, 0);
-  cursorNode_ = node->count_ > 0 ? node : nullptr;
-  cursorIndex_ = node->count_ > 0 ? 0 : -1;
-  return Current();
-}
-
-BTreeMap::Value BTreeMap::Current() const {
-  return cursorNode_ && cursorIndex_ >= 0 ? cursorNode_->values_[cursorIndex_] : 0;
-}
-
-BTreeMap::Value BTreeMap::Next() {
-  if (!cursorNode_ || cursorIndex_ < 0) return 0;
-  if (++cursorIndex_ >= cursorNode_->count_) {
-    cursorNode_ = cursorNode_->next_;
-    cursorIndex_ = cursorNode_ ? 0 : -1;
-  }
-  return Current();
+  return node->count_ > 0 ? Iterator(node, 0) : end();
 }
 
 }  // namespace vm

@@ -39,8 +39,8 @@ class BTreeNode {
 
 // An ordered map whose order is the derived class's Compare. Keys and values are words, usually
 // addresses; the map never deletes what they refer to. A value of 0 cannot be told from "none".
-// One cursor walk (First/Next, or Find then Current) at a time per map; Insert, Remove and Clear
-// turn the cursor off.
+// Walks are Iterator objects over the leaves (range-for, or At to start from a key); any number
+// may be open, and Insert, Remove and Clear end them all.
 class BTreeMap {
  public:
   using Key = intptr_t;
@@ -52,6 +52,29 @@ class BTreeMap {
   // billions of entries.
   static constexpr int kMaxHeight = 15;
 
+  // The values in key order.
+  class Iterator {
+   public:
+    Iterator() = default;
+    Value operator*() const { return node_->ValueAt(index_); }
+    Iterator& operator++() {
+      if (++index_ >= node_->Count()) {
+        node_ = node_->Next();
+        index_ = 0;
+      }
+      return *this;
+    }
+    bool operator==(const Iterator& other) const {
+      return node_ == other.node_ && (!node_ || index_ == other.index_);
+    }
+
+   private:
+    friend class BTreeMap;
+    Iterator(const BTreeNode* node, int index) : node_(node), index_(index) {}
+    const BTreeNode* node_ = nullptr;
+    int index_ = 0;
+  };
+
   BTreeMap();
   BTreeMap(const BTreeMap&) = delete;
   BTreeMap& operator=(const BTreeMap&) = delete;
@@ -60,18 +83,16 @@ class BTreeMap {
   // Negative, 0 or positive as `a` sorts before, together with, or after `b`.
   virtual int Compare(Key a, Key b) const = 0;
 
-  // The key's value or 0; the cursor stays on the key's leaf (index -1 when the key is absent).
-  Value Find(Key key);
-  // The value of the smallest key or 0 when the map is empty; the cursor stays on it.
-  Value First();
-  // The value under the cursor, 0 when it is off.
-  Value Current() const;
-  // Moves the cursor one entry on and answers its value, or 0 (cursor off) past the end.
-  Value Next();
-  // Answers 1 when inserted, 0 when the key is present (nothing changes).
-  int Insert(Key key, Value value);
-  // Answers 1 when removed, 0 when absent.
-  int Remove(Key key);
+  // The key's value or 0.
+  Value Find(Key key) const;
+  Iterator begin() const;
+  Iterator end() const { return Iterator(); }
+  // Positioned on the key, to walk on from there; end() when the key is absent.
+  Iterator At(Key key) const;
+  // False when the key is present (nothing changes).
+  bool Insert(Key key, Value value);
+  // False when the key is absent.
+  bool Remove(Key key);
   void Clear();
 
   // Read-only view of the tree: levels above the leaves (0 when the root is a leaf), and the root.
@@ -100,8 +121,6 @@ class BTreeMap {
 
   BTreeNode* root_;
   int height_ = 0;
-  BTreeNode* cursorNode_ = nullptr;
-  int cursorIndex_ = -1;
 };
 
 }  // namespace vm

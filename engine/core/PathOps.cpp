@@ -17,13 +17,13 @@ int PathDirLength(const char* path) {
   return length;
 }
 
-int IsRelativePath(const char* path) {
-  if (path[0] == ':') return 1;
-  if (path[0] == '/' || path[0] == '\\') return 0;
+bool IsRelativePath(const char* path) {
+  if (path[0] == ':') return true;
+  if (path[0] == '/' || path[0] == '\\') return false;
   for (const char* p = path; *p != '\0'; ++p) {
-    if (IsPathSeparator(*p)) return *p == ':' ? 0 : 1;
+    if (IsPathSeparator(*p)) return *p != ':';
   }
-  return 1;
+  return true;
 }
 
 namespace {

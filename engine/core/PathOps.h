@@ -14,7 +14,7 @@ int PathDirLength(const char* path);
 
 // 1 when the path starts with ":"; 0 when it starts with "/" or backslash; otherwise 0 when its
 // first separator is ":" (a drive or a scheme such as "VM-TEXT:"), else 1 (also without any).
-int IsRelativePath(const char* path);
+bool IsRelativePath(const char* path);
 
 // Folds parent steps ("\..\") and current steps ("\.\") in place and answers the path. A step
 // at the very end stays. A parent step never removes a drive or scheme prefix, nor a "." or ".."

@@ -47,8 +47,8 @@ Graphic* StdGraphicCache::CreateForEntity(ExtId* entity, const char* format, Ext
   return nullptr;
 }
 
-int StdGraphicCache::CanBeInline(const char* format) {
-  return IsFormat(format, "XPM") || IsFormat(format, "XBM") ? 1 : 0;
+bool StdGraphicCache::CanBeInline(const char* format) {
+  return IsFormat(format, "XPM") || IsFormat(format, "XBM");
 }
 
 }  // namespace vm

@@ -29,7 +29,7 @@ class GraphicCache {
     return nullptr;
   }
   // 1 when data of the format may stand in an element.
-  virtual int CanBeInline(const char* /*format*/) { return 0; }
+  virtual bool CanBeInline(const char* /*format*/) { return false; }
 
   // Deletes every cached graphic that nobody uses.
   void PurgeUnused() { ++purges_; }
@@ -48,7 +48,7 @@ class StdGraphicCache : public GraphicCache {
   Graphic* CreateForElement(OutputDevice* device, ElemNode* element, const char* format) override;
   // "WMF"; "BMP" or "RGR"; "CGM"; "XPM"; "XBM" (any letter case), read under the wait cursor.
   Graphic* CreateForEntity(ExtId* entity, const char* format, ExtId* mask) override;
-  int CanBeInline(const char* format) override;
+  bool CanBeInline(const char* format) override;
 
  private:
   GraphicHost& host_;

@@ -108,46 +108,39 @@ TEST(BTreeMap, ASmallerKeyReplacesTheFirstKeyInEveryAncestorHoldingIt) {
   EXPECT_EQ(map.Find(1), ValueOf(1));
 }
 
-TEST(BTreeMap, FirstAndNextWalkEveryValueInKeyOrder) {
+TEST(BTreeMap, AWalkVisitsEveryValueInKeyOrder) {
   IntMap map;
   std::vector<int> keys = Range(1, 100);
   std::shuffle(keys.begin(), keys.end(), std::mt19937(7));
   InsertAll(map, keys);
   ASSERT_GE(map.Height(), 2);
   std::vector<BTreeMap::Value> walked;
-  for (BTreeMap::Value v = map.First(); v; v = map.Next()) {
-    EXPECT_EQ(map.Current(), v);
-    walked.push_back(v);
-  }
+  for (BTreeMap::Value v : map) walked.push_back(v);
   std::vector<BTreeMap::Value> expected;
   for (int key : Range(1, 100)) expected.push_back(ValueOf(key));
   EXPECT_EQ(walked, expected);
-  EXPECT_EQ(map.Current(), 0u);
-  EXPECT_EQ(map.Next(), 0u);
 }
 
-TEST(BTreeMap, TheCursorFollowsFind) {
+TEST(BTreeMap, AWalkMayStartAtAKey) {
   IntMap map;
   InsertAll(map, {10, 20, 30});
-  EXPECT_EQ(map.Find(20), ValueOf(20));
-  EXPECT_EQ(map.Current(), ValueOf(20));
-  EXPECT_EQ(map.Next(), ValueOf(30));
-  EXPECT_EQ(map.Find(25), 0u);
-  EXPECT_EQ(map.Current(), 0u);
-  EXPECT_EQ(map.Next(), 0u);  // an absent key leaves nothing to walk on from
-  map.First();
-  map.Insert(40, ValueOf(40));
-  EXPECT_EQ(map.Current(), 0u);  // inserting turns the cursor off
-  map.First();
-  map.Remove(40);
-  EXPECT_EQ(map.Current(), 0u);  // so does removing
+  BTreeMap::Iterator at = map.At(20);
+  ASSERT_NE(at, map.end());
+  EXPECT_EQ(*at, ValueOf(20));
+  EXPECT_EQ(*++at, ValueOf(30));
+  EXPECT_EQ(++at, map.end());
+  EXPECT_EQ(map.At(25), map.end());  // an absent key leaves nothing to walk on from
+  // Walks keep their place themselves: two at once, and a lookup in between, disturb neither.
+  BTreeMap::Iterator first = map.begin();
+  BTreeMap::Iterator second = map.At(30);
+  EXPECT_EQ(map.Find(10), ValueOf(10));
+  EXPECT_EQ(*++first, ValueOf(20));
+  EXPECT_EQ(*second, ValueOf(30));
 }
 
 TEST(BTreeMap, EmptyMapAnswersNone) {
   IntMap map;
-  EXPECT_EQ(map.First(), 0u);
-  EXPECT_EQ(map.Current(), 0u);
-  EXPECT_EQ(map.Next(), 0u);
+  EXPECT_EQ(map.begin(), map.end());
   EXPECT_EQ(map.Find(1), 0u);
   EXPECT_EQ(map.Remove(1), 0);
 }
@@ -171,7 +164,7 @@ TEST(BTreeMap, ClearLeavesAnEmptyRootLeaf) {
   map.Clear();
   EXPECT_EQ(map.Height(), 0);
   EXPECT_EQ(map.Root()->Count(), 0);
-  EXPECT_EQ(map.First(), 0u);
+  EXPECT_EQ(map.begin(), map.end());
   InsertAll(map, {3, 1, 2});
   EXPECT_EQ(Leaves(map), (std::vector<std::vector<int>>{{1, 2, 3}}));
 }
@@ -215,7 +208,7 @@ void CheckAgainst(IntMap& map, const std::map<int, BTreeMap::Value>& reference, 
     ASSERT_EQ(map.Find(key), it == reference.end() ? 0u : it->second) << key;
   }
   std::vector<BTreeMap::Value> walked, expected;
-  for (BTreeMap::Value v = map.First(); v; v = map.Next()) walked.push_back(v);
+  for (BTreeMap::Value v : map) walked.push_back(v);
   for (const auto& [key, value] : reference) expected.push_back(value);
   if (descending) std::reverse(expected.begin(), expected.end());
   ASSERT_EQ(walked, expected);

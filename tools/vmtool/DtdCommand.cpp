@@ -181,17 +181,16 @@ int RunDtdCommand(int argc, char** argv) {
   }
   if (!file && !publicId) return Usage();
   std::string path = file ? Absolute(file) : std::string();
-  ExtId* id = new ExtId(&resolver, nullptr, nullptr, file ? path.c_str() : nullptr, publicId,
-                        kExtDocType);
+  CountedRef<ExtId> id = MakeCounted<ExtId>(&resolver, nullptr, nullptr,
+                                            file ? path.c_str() : nullptr, publicId, kExtDocType);
   bool stopped;
   {
     HostSgmlParser parser(Report, 0, &resolver, entityRc.get(), nullptr, nullptr);
-    if (prolog) parser.ParseDoc(id, true);
-    else parser.ParseDtd(id, true);
+    if (prolog) parser.ParseDoc(id.Get(), true);
+    else parser.ParseDtd(id.Get(), true);
     stopped = parser.StopFlag();
     if (parser.GetDtd()) Dump(parser);
   }
-  id->Release();
   return stopped ? 1 : 0;
 }
 

@@ -309,16 +309,16 @@ bool ReadOptions(int argc, char** argv, Options& options) {
 template <typename Use>
 int ParseFile(Options& options, Use use) {
   std::string path = Absolute(options.file);
-  ExtId* id = new ExtId(&options.resolver, nullptr, nullptr, path.c_str(), nullptr, 0);
+  CountedRef<ExtId> id =
+      MakeCounted<ExtId>(&options.resolver, nullptr, nullptr, path.c_str(), nullptr, 0);
   bool stopped;
   {
     HostSgmlParser parser(Report, 0, &options.resolver, options.entityRc.get(), nullptr,
                           nullptr);
-    parser.ParseDoc(id, false);
+    parser.ParseDoc(id.Get(), false);
     stopped = parser.StopFlag();
     if (parser.Document()) use(*parser.Document(), parser);
   }
-  id->Release();
   return stopped ? 1 : 0;
 }
 

@@ -25,7 +25,7 @@ class ContentToken {
   ContentToken& operator=(const ContentToken&) = delete;
 
   virtual ContentNameToken* AsNameToken() { return nullptr; }
-  virtual int IsGroup() const { return 0; }
+  virtual bool IsGroup() const { return false; }
   virtual ~ContentToken() = default;
 
   int Occurrence() const { return occurrence_; }

@@ -25,9 +25,9 @@ uint32_t CheckedNodePosition(int64_t position) { return CheckTextPosition(positi
 }  // namespace
 
 ElemNode::ElemNode(ElementType* type, int64_t start)
-    : type_(type->AddRef()), start_(CheckedNodePosition(start)), end_(start_) {}
+    : type_(CountedRef<ElementType>::Share(type)), start_(CheckedNodePosition(start)), end_(start_) {}
 
-ElemNode::~ElemNode() { type_->Release(); }
+ElemNode::~ElemNode() = default;
 
 void* ElemNode::operator new(size_t size, Arena& arena) { return arena.Alloc(size); }
 static_assert(alignof(ElemNode) <= Arena::kAlignment && alignof(AttrElemNode) <= Arena::kAlignment &&

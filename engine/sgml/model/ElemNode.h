@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/CountedRef.h"
 #include "core/HashTable.h"
 #include "core/SList.h"
 #include "core/TreeNode.h"
@@ -47,7 +48,7 @@ class ElemNode : public TreeNode {
   virtual AttrValue* const* GetAttrs() const { return nullptr; }
   virtual const char* GetIdValue() const { return nullptr; }
   virtual Entity* GetEntity() const { return nullptr; }
-  virtual int IsHotspot() const { return 0; }
+  virtual bool IsHotspot() const { return false; }
   // A copy of this node alone (no children) in the target's arena, with the type in the source
   // type's user slot and the range moved by offset.
   virtual ElemNode* CloneNode(SgmlDoc& target, int64_t offset) const;
@@ -62,7 +63,7 @@ class ElemNode : public TreeNode {
   ElemNode* NextSibling() const { return static_cast<ElemNode*>(TreeNode::NextSibling()); }
   ElemNode* PrevSibling() const { return static_cast<ElemNode*>(TreeNode::PrevSibling()); }
   ElemNode* Parent() const { return static_cast<ElemNode*>(TreeNode::Parent()); }
-  ElementType* Type() const { return type_; }
+  ElementType* Type() const { return type_.Get(); }
   const char* TypeNameText() const { return type_->NameText(); }
 
   uint32_t Start() const { return static_cast<uint32_t>(start_); }
@@ -97,7 +98,7 @@ class ElemNode : public TreeNode {
   static AttrValueArray CloneValues(const AttrValue* const* values, Arena& arena);
 
  private:
-  ElementType* type_;
+  CountedRef<ElementType> type_;
   // Positions never pass the mark limit (24 bits, checked on every store), so both share one
   // word with the flags: a plain node is 56 bytes, and a large document holds half a million.
   uint64_t start_ : 24;
@@ -181,7 +182,7 @@ class HotspotElemNode : public IdElemNode {
 
   HotspotElemNode(ElementType* type, int64_t start, AttrValueArray values, const char* idText);
 
-  int IsHotspot() const override { return 1; }
+  bool IsHotspot() const override { return true; }
   ElemNode* CloneNode(SgmlDoc& target, int64_t offset) const override;
 
   // The link in its graphic's record. The record's list only links: it never deletes (the node

@@ -30,7 +30,7 @@ ExternalEntity::ExternalEntity(const char* name, const ExternalEntity& source)
     : ExtId(nullptr, FolderOf(source), name, FileOf(source), source.GetPublicId(),
             kExtGeneralEntity),
       type_(source.type_),
-      notation_(source.notation_ ? source.notation_->AddRef() : nullptr) {
+      notation_(source.notation_) {
   if (!source.dataAttrs_) return;
   size_t count = CountAttrValues(source.dataAttrs_);
   dataAttrs_ = NewAttrValueArray(count);
@@ -40,16 +40,14 @@ ExternalEntity::ExternalEntity(const char* name, const ExternalEntity& source)
 }
 
 ExternalEntity::~ExternalEntity() {
-  if (notation_) notation_->Release();
+  notation_.Reset();
   DeleteAttrValues(dataAttrs_, false);
 }
 
 Entity* ExternalEntity::CloneAs(const char* name) const { return new ExternalEntity(name, *this); }
 
 void ExternalEntity::SetNotation(Notation* notation) {
-  if (notation) notation->AddRef();
-  if (notation_) notation_->Release();
-  notation_ = notation;
+  notation_ = CountedRef<Notation>::Share(notation);
 }
 
 void ExternalEntity::SetDataAttrs(AttrValueArray values) {
@@ -69,8 +67,8 @@ bool BothEqual(const char* a, const char* b) { return a && b && std::strcmp(a, b
 
 bool ExternalEntity::SameAs(const ExternalEntity& a, const ExternalEntity& b) {
   if (!a.Equals(b)) return false;
-  const Notation* x = a.notation_;
-  const Notation* y = b.notation_;
+  const Notation* x = a.notation_.Get();
+  const Notation* y = b.notation_.Get();
   if (!x || !y) return !x && !y;
   return BothEqual(x->GetPublicId(), y->GetPublicId()) ||
          BothEqual(x->GetSystemId(), y->GetSystemId()) || std::strcmp(x->Name(), y->Name()) == 0;

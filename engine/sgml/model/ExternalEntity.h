@@ -2,6 +2,7 @@
 // notation and data-attribute values.
 #pragma once
 
+#include "core/CountedRef.h"
 #include "sgml/model/Entity.h"
 #include "sgml/resources/ExtId.h"
 
@@ -22,7 +23,7 @@ class ExternalEntity final : public ExtId, public Entity {
   const char* GetName() const override { return ExtId::GetName(); }
   int GetType() const override { return type_; }
   ExtId* GetExtId() override { return this; }
-  Notation* GetNotation() const override { return notation_; }
+  Notation* GetNotation() const override { return notation_.Get(); }
   AttrValue* const* GetDataAttrs() const override { return dataAttrs_; }
   Entity* CloneAs(const char* name) const override;
   void Retain() override { ExtId::AddRef(); }
@@ -44,7 +45,7 @@ class ExternalEntity final : public ExtId, public Entity {
   ~ExternalEntity() override;
 
   uint8_t type_ = 0;
-  Notation* notation_ = nullptr;
+  CountedRef<Notation> notation_;
   AttrValueArray dataAttrs_ = nullptr;
 };
 

@@ -42,11 +42,9 @@ void RangeMark::SetRange(int64_t position, int64_t end) {
 }
 
 NotationMark::NotationMark(int kind, int64_t position, Notation* notation)
-    : TextMark(kind, position), notation_(notation ? notation->AddRef() : nullptr) {}
+    : TextMark(kind, position), notation_(CountedRef<Notation>::Share(notation)) {}
 
-NotationMark::~NotationMark() {
-  if (notation_) notation_->Release();
-}
+NotationMark::~NotationMark() = default;
 
 EntityRefMark::EntityRefMark(int64_t position, Notation* notation, Entity* entity, bool holdsUse)
     : NotationMark(kEntityRef, position, notation), entity_(entity), holdsUse_(holdsUse) {

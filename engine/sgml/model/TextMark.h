@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/CountedRef.h"
 #include "core/SList.h"
 
 namespace vm {
@@ -73,12 +74,12 @@ class NotationMark : public TextMark {
   NotationMark(int kind, int64_t position, Notation* notation);
   ~NotationMark() override;
 
-  Notation* GetNotation() const { return notation_; }
+  Notation* GetNotation() const { return notation_.Get(); }
   virtual Entity* GetEntity() const { return nullptr; }
   virtual const char* GetDataAttr(const char*) const { return nullptr; }
 
  private:
-  Notation* notation_;
+  CountedRef<Notation> notation_;
 };
 
 // A data-entity reference (kind 4). The parser's mark borrows the entity (the document's entity

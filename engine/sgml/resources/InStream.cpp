@@ -8,13 +8,9 @@
 
 namespace vm {
 
-InStream::InStream(ExtId* entity) : entity_(entity) {
-  if (entity_) entity_->AddRef();
-}
+InStream::InStream(ExtId* entity) : entity_(CountedRef<ExtId>::Share(entity)) {}
 
-InStream::~InStream() {
-  if (entity_) entity_->Release();
-}
+InStream::~InStream() = default;
 
 int64_t InStream::Tell() { return consumed_ + (cur_ - start_); }
 

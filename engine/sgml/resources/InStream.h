@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/CountedRef.h"
 #include "core/SList.h"
 
 namespace vm {
@@ -76,7 +77,7 @@ class InStream : public SListItem {
   uint32_t ReadU16();
   uint32_t ReadU24();
 
-  ExtId* Entity() const { return entity_; }
+  ExtId* Entity() const { return entity_.Get(); }
   State GetState() const { return state_; }
 
  protected:
@@ -98,7 +99,7 @@ class InStream : public SListItem {
   // Loads the next block once the buffer is used up; false at the end of input.
   bool NextBlock();
 
-  ExtId* entity_;
+  CountedRef<ExtId> entity_;
   const uint8_t* start_ = nullptr;
   const uint8_t* cur_ = nullptr;
   const uint8_t* end_ = nullptr;

@@ -5,13 +5,9 @@
 
 namespace vm {
 
-OutSink::OutSink(ExtId* entity) : entity_(entity) {
-  if (entity_) entity_->AddRef();
-}
+OutSink::OutSink(ExtId* entity) : entity_(CountedRef<ExtId>::Share(entity)) {}
 
-OutSink::~OutSink() {
-  if (entity_) entity_->Release();
-}
+OutSink::~OutSink() = default;
 
 void OutSink::PutChar(uint8_t) {}
 

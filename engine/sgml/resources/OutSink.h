@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "core/CountedRef.h"
+
 namespace vm {
 
 class ExtId;
@@ -21,10 +23,10 @@ class OutSink {
   // True when writing can succeed.
   virtual bool IsOpen();
 
-  ExtId* Entity() const { return entity_; }
+  ExtId* Entity() const { return entity_.Get(); }
 
  private:
-  ExtId* entity_;
+  CountedRef<ExtId> entity_;
 };
 
 }  // namespace vm
