@@ -16,6 +16,8 @@ int FuzzSdataMap(const uint8_t* data, size_t size);
 int FuzzSdataMpc(const uint8_t* data, size_t size);
 int FuzzDtd(const uint8_t* data, size_t size);
 int FuzzDoc(const uint8_t* data, size_t size);
+int FuzzQuery(const uint8_t* data, size_t size);
+int FuzzRegex(const uint8_t* data, size_t size);
 
 struct FuzzTarget {
   const char* name;
@@ -30,6 +32,8 @@ inline constexpr FuzzTarget kFuzzTargets[] = {
     {"sdatampc", FuzzSdataMpc},
     {"dtd", FuzzDtd},
     {"doc", FuzzDoc},
+    {"query", FuzzQuery},
+    {"regex", FuzzRegex},
 };
 
 // The target of that name, or none.

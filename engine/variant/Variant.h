@@ -2,9 +2,23 @@
 // exactly one variant unit that defines these.
 #pragma once
 
+#include <cstdint>
+
 namespace vm {
+
+class ElemNode;
+class PagedText;
+class RangeList;
 
 // The library's version text, "@(#) ..." (the form `what` finds in a binary).
 const char* VariantVersionText();
+
+// The plain and whole-word searches of a text term (arguments as SearchText and
+// SearchWholeWords of the search module).
+int VariantSearchText(char* pattern, PagedText& text, RangeList& hits, int32_t start, int32_t end,
+                      bool caseBlind);
+int VariantSearchWholeWords(char* pattern, PagedText& text, RangeList& hits, int32_t start,
+                            int32_t end, bool caseBlind, bool wordStart, bool wordEnd,
+                            const ElemNode* scope);
 
 }  // namespace vm

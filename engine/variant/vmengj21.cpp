@@ -3,6 +3,25 @@
 
 namespace vm {
 
+// The single-byte searches of the search module. This unit lies below that module in the
+// include order, so it names the two functions it hands on to rather than including them.
+int SearchText(char* pattern, PagedText& text, RangeList& hits, int32_t start, int32_t end,
+               bool caseBlind);
+int SearchWholeWords(char* pattern, PagedText& text, RangeList& hits, int32_t start, int32_t end,
+                     bool caseBlind, bool wordStart, bool wordEnd, const ElemNode* scope);
+
 const char* VariantVersionText() { return "@(#) Vellumat-J for Win32 2.10r04.17 Nov-22-1999"; }
+
+// Until the double-byte search lands, the single-byte one serves.
+int VariantSearchText(char* pattern, PagedText& text, RangeList& hits, int32_t start, int32_t end,
+                      bool caseBlind) {
+  return SearchText(pattern, text, hits, start, end, caseBlind);
+}
+
+int VariantSearchWholeWords(char* pattern, PagedText& text, RangeList& hits, int32_t start,
+                            int32_t end, bool caseBlind, bool wordStart, bool wordEnd,
+                            const ElemNode* scope) {
+  return SearchWholeWords(pattern, text, hits, start, end, caseBlind, wordStart, wordEnd, scope);
+}
 
 }  // namespace vm

@@ -4,6 +4,7 @@
 
 #include "DtdCommand.h"
 #include "EsisCommand.h"
+#include "SearchCommand.h"
 #include "context/LibraryGlobals.h"
 #include "variant/Variant.h"
 
@@ -20,7 +21,9 @@ int Usage(FILE* out) {
       "       [--all-attrs] FILE\n"
       "               parse a document and print its tree, text and instructions\n"
       "  parse [--catalog FILE]... [--sdata-dir DIR] FILE\n"
-      "               parse a document into the full model and print one summary line\n",
+      "               parse a document into the full model and print one summary line\n"
+      "  search [--catalog FILE]... [--sdata-dir DIR] [--flags N] [--scope ID] FILE QUERY\n"
+      "               run a query over a document and print its hits\n",
       out);
   return out == stdout ? 0 : 2;
 }
@@ -45,6 +48,12 @@ int main(int argc, char** argv) {
     vm::LibraryInit();
     int status = std::strcmp(command, "esis") == 0 ? vmtool::RunEsisCommand(argc - 2, argv + 2)
                                                    : vmtool::RunParseCommand(argc - 2, argv + 2);
+    vm::LibraryFini();
+    return status;
+  }
+  if (std::strcmp(command, "search") == 0) {
+    vm::LibraryInit();
+    int status = vmtool::RunSearchCommand(argc - 2, argv + 2);
     vm::LibraryFini();
     return status;
   }

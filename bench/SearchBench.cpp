@@ -1,0 +1,314 @@
+// search_bench: plain text search over one large document, ours against `grep -o -F`.
+//
+// Set-up (not timed): gen_large_sgml writes the document (as for parse_bench) and we parse it;
+// the text of its root is copied byte for byte into a plain file, copies separated by a line
+// feed, until the file holds at least 100 MB. Timed, best of three, in CPU time: SearchDoc over
+// the document once per copy (case-blind, then with flag 1), and `grep -o -F [-i] WORD FILE`
+// with LC_ALL=C as a child started with posix_spawn (its CPU time from wait4). -o because the
+// text has no line ends of its own: -c would stop at the first match of each huge line. Our hits
+// times the copies must equal grep's matches (checked once). The rare word has a goal: our
+// rate at least half of grep's; a common word is shown beside it. The exit status is 0 either
+// way.
+//
+// usage: search_bench [FILE]. Without FILE, gen_large_sgml (beside this program) writes the
+// document to $TMPDIR (else /tmp) when it is not there yet.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "context/LibraryGlobals.h"
+#include "core/BlockCache.h"
+#include "core/CoreContext.h"
+#include "core/PagedText.h"
+#include "search/RangeList.h"
+#include "search/SearchDoc.h"
+#include "sgml/model/ElemNode.h"
+#include "sgml/model/SgmlDoc.h"
+#include "sgml/parser/SgmlParser.h"
+#include "sgml/resources/EntityResolver.h"
+#include "sgml/resources/ExtId.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr double kGoal = 0.5;  // our rate over grep's, for the rare word
+constexpr long long kFileBytes = 100'000'000;
+
+std::string BinDir() {
+  char path[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+  std::string self(path, n > 0 ? static_cast<size_t>(n) : 0);
+  return self.substr(0, self.rfind('/'));
+}
+
+long long FileSize(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 ? static_cast<long long>(info.st_size) : -1;
+}
+
+double CpuSeconds(const rusage& usage) {
+  auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+double SelfCpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return CpuSeconds(usage);
+}
+
+struct ChildResult {
+  bool ran = false;
+  int status = -1;
+  double cpuSeconds = 0;
+};
+
+// Runs the program with LC_ALL=C, standard output to `out`; waits with wait4 for its rusage.
+ChildResult Spawn(const std::vector<std::string>& args, const std::string& out = "/dev/null") {
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  std::vector<std::string> envText{"LC_ALL=C"};
+  for (char** e = environ; *e; ++e) {
+    if (std::string(*e).rfind("LC_ALL=", 0) != 0) envText.emplace_back(*e);
+  }
+  std::vector<char*> env;
+  for (std::string& e : envText) env.push_back(e.data());
+  env.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  ChildResult result;
+  pid_t pid;
+  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), env.data()) == 0) {
+    struct rusage usage {};
+    int status = 0;
+    if (wait4(pid, &status, 0, &usage) == pid) {
+      result.ran = true;
+      result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      result.cpuSeconds = CpuSeconds(usage);
+    }
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  return result;
+}
+
+class BenchContext : public vm::CoreContext {
+ public:
+  explicit BenchContext(std::string home) : home_(std::move(home)), previous_(vm::CurrentContext()) {
+    vm::SetCurrentContext(this);
+  }
+  ~BenchContext() override { vm::SetCurrentContext(previous_); }
+  const char* GetTempHome() override { return home_.c_str(); }
+  uint8_t RunByte() override { return 1; }
+  const char* EngineHome() override { return "/"; }
+  vm::BlockCache& GetBlockCache() override { return cache_; }
+  int ShowMessage(int, intptr_t, intptr_t, intptr_t, intptr_t) override { return 0; }
+
+ private:
+  std::string home_;
+  vm::BlockCache cache_;
+  vm::CoreContext* previous_;
+};
+
+struct Setup {
+  vm::SgmlDoc* doc = nullptr;
+  std::string textFile;
+  long long docBytes = 0;  // the root's text
+  int copies = 0;
+};
+Setup setup;
+
+// Best CPU seconds per side and case.
+struct Best {
+  double seconds = 0;
+  void Take(double s) {
+    if (seconds == 0 || s < seconds) seconds = s;
+  }
+};
+Best best[2][2][2];  // [word][match case][ours, grep]
+const char* const kWords[2] = {"nothing", "engine"};
+
+void Ours(benchmark::State& state, int word, int flags) {
+  for (auto _ : state) {
+    const double cpu = SelfCpuSeconds();
+    int hits = 0;
+    for (int i = 0; i < setup.copies; ++i) {
+      vm::RangeList result;
+      hits += vm::SearchDoc(kWords[word], *setup.doc, nullptr, result, flags);
+    }
+    benchmark::DoNotOptimize(hits);
+    const double spent = SelfCpuSeconds() - cpu;
+    state.SetIterationTime(spent);
+    best[word][flags][0].Take(spent);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * setup.docBytes * setup.copies);
+}
+
+void Grep(benchmark::State& state, int word, int flags) {
+  for (auto _ : state) {
+    std::vector<std::string> args{"grep", "-o", "-F"};
+    if (!(flags & 1)) args.push_back("-i");
+    args.push_back(kWords[word]);
+    args.push_back(setup.textFile);
+    const ChildResult child = Spawn(args);
+    if (!child.ran || child.status > 1) {
+      state.SkipWithError("grep did not run");
+      return;
+    }
+    state.SetIterationTime(child.cpuSeconds);
+    best[word][flags][1].Take(child.cpuSeconds);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * setup.docBytes * setup.copies);
+}
+
+long long CountLines(const std::string& path) {
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return -1;
+  long long lines = 0;
+  for (int c; (c = std::fgetc(file)) != EOF;) lines += c == '\n';
+  std::fclose(file);
+  return lines;
+}
+
+// Our hits times the copies against grep's matches, once per word and case.
+bool CheckCounts(const std::string& folder) {
+  bool same = true;
+  for (int word = 0; word < 2; ++word) {
+    for (int flags = 0; flags < 2; ++flags) {
+      vm::RangeList result;
+      const long long ours =
+          static_cast<long long>(vm::SearchDoc(kWords[word], *setup.doc, nullptr, result, flags)) *
+          setup.copies;
+      std::vector<std::string> args{"grep", "-o", "-F"};
+      if (!flags) args.push_back("-i");
+      args.push_back(kWords[word]);
+      args.push_back(setup.textFile);
+      const std::string out = folder + "/grep.out";
+      Spawn(args, out);
+      const long long theirs = CountLines(out);
+      std::remove(out.c_str());
+      std::printf("%-8s %-10s ours %lld, grep %lld: %s\n", kWords[word],
+                  flags ? "match case" : "case-blind", ours, theirs, ours == theirs ? "same" : "DIFFERENT");
+      same = same && ours == theirs;
+    }
+  }
+  return same;
+}
+
+std::string EnsureDocument() {
+  const char* tmp = std::getenv("TMPDIR");
+  std::string path = std::string(tmp && *tmp ? tmp : "/tmp") + "/vm-parse-bench-large.sgm";
+  if (FileSize(path) <= 0) {
+    std::printf("writing %s with gen_large_sgml\n", path.c_str());
+    ChildResult gen = Spawn({BinDir() + "/gen_large_sgml", path});
+    if (!gen.ran || gen.status != 0) return {};
+  }
+  return path;
+}
+
+void PrintSummary() {
+  const double mb = 1e6;
+  const double bytes = static_cast<double>(setup.docBytes) * setup.copies;
+  std::printf("\ntext: %d copies of %lld bytes (%.1f MB; MB = 10^6 bytes); best of three, CPU time\n",
+              setup.copies, setup.docBytes, bytes / mb);
+  for (int word = 0; word < 2; ++word) {
+    for (int flags = 0; flags < 2; ++flags) {
+      const double ours = best[word][flags][0].seconds;
+      const double grep = best[word][flags][1].seconds;
+      const double oursRate = ours > 0 ? bytes / ours / mb : 0;
+      const double grepRate = grep > 0 ? bytes / grep / mb : 0;
+      const double ratio = grepRate > 0 ? oursRate / grepRate : 0;
+      std::printf("%-8s %-10s ours %8.1f MB/s  grep %8.1f MB/s  ratio %.2f", kWords[word],
+                  flags ? "match case" : "case-blind", oursRate, grepRate, ratio);
+      if (word == 0) {
+        std::printf("  goal >= %.1f: %s", kGoal, ratio >= kGoal ? "met" : "NOT met");
+      }
+      std::printf("\n");
+    }
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string path = argc > 1 && argv[1][0] != '-' ? argv[1] : EnsureDocument();
+  if (argc > 1 && argv[1][0] != '-') {
+    for (int i = 1; i + 1 < argc; ++i) argv[i] = argv[i + 1];
+    --argc;
+  }
+  if (path.empty() || FileSize(path) <= 0) {
+    std::fprintf(stderr, "search_bench: no input document\n");
+    return 1;
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  char folderPattern[] = "/tmp/vm-search-bench-XXXXXX";
+  const std::string folder = mkdtemp(folderPattern) ? folderPattern : "/tmp";
+  vm::LibraryInit();
+  int status = 0;
+  {
+    BenchContext context(folder);
+    vm::EntityResolver resolver;
+    vm::ExtId* id = new vm::ExtId(&resolver, nullptr, nullptr, path.c_str(), nullptr, 0);
+    {
+      vm::SgmlParser parser(&resolver, nullptr, nullptr, nullptr);
+      parser.ParseDoc(id, false);
+      setup.doc = parser.Document();
+      if (setup.doc && setup.doc->Root()) setup.doc->AddRef(); else setup.doc = nullptr;
+    }
+    id->Release();
+    if (!setup.doc) {
+      std::fprintf(stderr, "search_bench: the document did not parse\n");
+      status = 1;
+    } else {
+      const vm::ElemNode* root = setup.doc->Root();
+      setup.docBytes = root->End() - root->Start();
+      std::string text(static_cast<size_t>(setup.docBytes) + 1, '\0');
+      setup.doc->Text()->CopyText(text.data(), static_cast<int32_t>(root->Start()),
+                                  static_cast<int32_t>(root->End()), false);
+      text.resize(static_cast<size_t>(setup.docBytes));
+      setup.textFile = folder + "/text.txt";
+      FILE* file = std::fopen(setup.textFile.c_str(), "wb");
+      long long written = 0;
+      while (file && written < kFileBytes) {
+        if (setup.copies > 0) written += static_cast<long long>(std::fwrite("\n", 1, 1, file));
+        written += static_cast<long long>(std::fwrite(text.data(), 1, text.size(), file));
+        ++setup.copies;
+      }
+      if (file) std::fclose(file);
+      CheckCounts(folder);
+      for (int word = 0; word < 2; ++word) {
+        for (int flags = 0; flags < 2; ++flags) {
+          const std::string name = std::string("Search.") + kWords[word] + (flags ? "/case" : "/blind");
+          benchmark::RegisterBenchmark((name + "/ours").c_str(), Ours, word, flags)
+              ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(3);
+          benchmark::RegisterBenchmark((name + "/grep").c_str(), Grep, word, flags)
+              ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(3);
+        }
+      }
+      benchmark::RunSpecifiedBenchmarks();
+      PrintSummary();
+      setup.doc->Release();
+    }
+  }
+  benchmark::Shutdown();
+  vm::LibraryFini();
+  std::error_code error;
+  std::filesystem::remove_all(folder, error);
+  return status;
+}

@@ -1,0 +1,118 @@
+#include "search/RangeList.h"
+
+namespace vm {
+
+int RangeList::Count() const {
+  int count = 0;
+  for (RangeItem* item = FirstItem(); item; item = item->NextItem()) ++count;
+  return count;
+}
+
+void RangeListAdd(RangeList& list, int32_t start, int32_t end) {
+  list.Append(new TextSpan(start, end));
+}
+
+void RangeListAddElem(RangeList& list, ElemNode* element) { list.Append(new ElemRange(element)); }
+
+int RangeListInsert(RangeList& list, int32_t start, int32_t end) {
+  RangeItem* last = list.LastItem();
+  if (!last || start >= last->End()) {
+    list.Append(new TextSpan(start, end));
+    return 1;
+  }
+  RangeItem* first = list.FirstItem();
+  if (end <= first->Start()) {
+    list.Prepend(new TextSpan(start, end));
+    return 1;
+  }
+  for (RangeItem* item = first; item; item = item->NextItem()) {
+    if (item->Start() <= start) continue;
+    if (item->Start() < end) return 0;
+    RangeItem* prev = item->PrevItem();
+    if (prev && prev->End() > start) return 0;
+    list.InsertBefore(item, new TextSpan(start, end));
+    return 1;
+  }
+  return 0;
+}
+
+RangeItem* RangeListFindBefore(const RangeList& list, int32_t position) {
+  for (RangeItem* item = list.LastItem(); item; item = item->PrevItem()) {
+    if (item->End() <= position) return item;
+  }
+  return list.FirstItem();
+}
+
+void RangeListUnion(RangeList& list, RangeList& other) {
+  // `next` is the first item starting at or after the current candidate's start, `prev` the one
+  // before it; candidates come in order of Start, so both only move forward.
+  RangeItem* next = list.FirstItem();
+  RangeItem* prev = nullptr;
+  while (auto* candidate = static_cast<RangeItem*>(other.PopFirst())) {
+    const int32_t start = candidate->Start();
+    const int32_t end = candidate->End();
+    while (next && next->Start() < start) {
+      prev = next;
+      next = next->NextItem();
+    }
+    bool keep = !prev || prev->End() <= start;
+    // The items the candidate overlaps from here on must all lie within it.
+    RangeItem* after = next;
+    while (keep && after && after->Start() < end) {
+      if (after->End() > end || after->Equals(*candidate)) keep = false;
+      after = after->NextItem();
+    }
+    if (!keep) {
+      delete candidate;
+      continue;
+    }
+    while (next != after) {
+      RangeItem* covered = next;
+      next = next->NextItem();
+      list.Remove(covered);
+      delete covered;
+    }
+    if (next) {
+      list.InsertBefore(next, candidate);
+    } else {
+      list.Append(candidate);
+    }
+    prev = candidate;
+  }
+}
+
+namespace {
+
+// Keeps the items of `list` for which `test(item, some item of other)` holds, then empties
+// `other`.
+template <typename Test>
+void KeepMatching(RangeList& list, RangeList& other, Test test) {
+  RangeItem* item = list.FirstItem();
+  while (item) {
+    RangeItem* following = item->NextItem();
+    bool found = false;
+    for (RangeItem* o = other.FirstItem(); o && !found; o = o->NextItem()) found = test(*item, *o);
+    if (!found) {
+      list.Remove(item);
+      delete item;
+    }
+    item = following;
+  }
+  other.DeleteAll();
+}
+
+}  // namespace
+
+void RangeListIntersect(RangeList& list, RangeList& other) {
+  KeepMatching(list, other, [](const RangeItem& x, const RangeItem& y) { return x.Equals(y); });
+}
+
+void RangeListInside(RangeList& list, RangeList& other) {
+  KeepMatching(list, other, [](const RangeItem& x, const RangeItem& y) { return x.IsInside(y); });
+}
+
+void RangeListContaining(RangeList& list, RangeList& other) {
+  KeepMatching(list, other, [](const RangeItem& x, const RangeItem& y) { return y.IsInside(x); });
+}
+
+}  // namespace vm

@@ -1,0 +1,92 @@
+#include "search/RegexTerm.h"
+
+#include <cstdint>
+
+#include "core/PagedText.h"
+#include "search/RangeList.h"
+#include "search/SearchOptions.h"
+#include "search/TextSearch.h"
+#include "sgml/model/ElemNode.h"
+#include "sgml/model/SgmlDoc.h"
+
+namespace vm {
+
+RegexTerm::RegexTerm(const std::string& pattern, bool caseBlind) {
+  auto regex = std::make_unique<Regex>();
+  if (regex->Compile(pattern.c_str(), caseBlind)) regex_ = std::move(regex);
+}
+
+void RegexTerm::Eval(SgmlDoc& doc, ElemNode& scope, RangeList& result, const RangeList*,
+                     const SearchOptions& options) {
+  PagedText* text = doc.Text();
+  if (!regex_ || !text) return;
+  auto search = [&](uint32_t start, uint32_t end) {
+    if (start < end) {
+      SearchStretch(*text, static_cast<int32_t>(start), static_cast<int32_t>(end), result, options);
+    }
+  };
+  // The stretches in document order: before the first child, each child's, and after each
+  // child. An explicit stack, as trees may nest very deep.
+  struct Frame {
+    const ElemNode* element;
+    const ElemNode* child;  // the child being visited; none before the first
+  };
+  std::vector<Frame> stack{{&scope, nullptr}};
+  while (!stack.empty()) {
+    Frame& frame = stack.back();
+    const ElemNode* element = frame.element;
+    if (!frame.child) {
+      const ElemNode* first = element->FirstChild();
+      if (!first) {
+        search(element->Start(), element->End());
+        stack.pop_back();
+        continue;
+      }
+      search(element->Start(), first->Start());
+      frame.child = first;
+      stack.push_back({first, nullptr});
+      continue;
+    }
+    const ElemNode* done = frame.child;
+    const ElemNode* next = done->NextSibling();
+    search(done->End(), next ? next->Start() : element->End());
+    if (next) {
+      frame.child = next;
+      stack.push_back({next, nullptr});
+    } else {
+      stack.pop_back();
+    }
+  }
+}
+
+void RegexTerm::SearchStretch(PagedText& text, int32_t start, int32_t end, RangeList& result,
+                              const SearchOptions& options) {
+  if (end - start > kWindow) end = start + kWindow;
+  const int length = end - start;
+  if (buffer_.size() < static_cast<size_t>(length) + 1) buffer_.resize(length + 1);
+  char* buffer = buffer_.data();
+  text.CopyText(buffer, start, end, true);
+  auto wordAt = [&](int i) { return i < length && IsWordChar(static_cast<unsigned char>(buffer[i])); };
+  auto accept = [&](int from, int to) {
+    if (!options.wordEnd || !wordAt(to)) RangeListAdd(result, start + from, start + to);
+  };
+  if (!options.wordStart) {
+    int from = 0, to = 0;
+    for (int offset = 0; offset < length && regex_->Search(buffer + offset, &from, &to);) {
+      accept(offset + from, offset + to);
+      offset += to;
+    }
+    return;
+  }
+  // Each try is at the stretch start or at a word start.
+  for (int i = 0; i < length;) {
+    if (const int m = regex_->MatchAt(buffer + i); m > 0) {
+      accept(i, i + m);
+      i += m;
+    }
+    while (wordAt(i)) ++i;
+    while (i < length && !wordAt(i)) ++i;
+  }
+}
+
+}  // namespace vm

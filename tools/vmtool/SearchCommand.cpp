@@ -1,0 +1,131 @@
+// "vmtool search": one line per hit, "[start,end) <NAME>" for an element and "[start,end)
+// \"text\"" for a text range, then "hits N". Parse and engine messages go to standard error.
+#include "SearchCommand.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "ToolSupport.h"
+#include "core/PagedText.h"
+#include "search/RangeList.h"
+#include "search/SearchDoc.h"
+#include "sgml/model/ElemNode.h"
+#include "sgml/model/SgmlDoc.h"
+#include "sgml/parser/HostSgmlParser.h"
+#include "sgml/resources/ExtId.h"
+
+namespace vmtool {
+namespace {
+
+using namespace vm;
+
+struct Options {
+  CatalogSequence resolver;
+  std::string sdataDir;
+  int flags = 0;
+  const char* scope = nullptr;
+  const char* file = nullptr;
+  const char* query = nullptr;
+};
+
+int Usage() {
+  std::fputs("usage: vmtool search [--catalog FILE]... [--sdata-dir DIR] [--flags N] [--scope ID] "
+             "DOC QUERY\n",
+             stderr);
+  return 2;
+}
+
+bool ReadOptions(int argc, char** argv, Options& options) {
+  for (int i = 0; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const bool hasValue = i + 1 < argc;
+    if (arg == "--catalog" && hasValue) {
+      options.resolver.catalogs.push_back(std::make_unique<Catalog>(Absolute(argv[++i]).c_str()));
+    } else if (arg == "--sdata-dir" && hasValue) {
+      options.sdataDir = Absolute(argv[++i]);
+    } else if (arg == "--flags" && hasValue) {
+      char* end;
+      options.flags = static_cast<int>(std::strtol(argv[++i], &end, 0));
+      if (*end) return false;
+    } else if (arg == "--scope" && hasValue) {
+      options.scope = argv[++i];
+    } else if (arg.size() > 1 && arg[0] == '-' && !options.file) {
+      return false;
+    } else if (!options.file) {
+      options.file = argv[i];
+    } else if (!options.query) {
+      options.query = argv[i];
+    } else {
+      return false;
+    }
+  }
+  return options.file && options.query;
+}
+
+// Escaped as "vmtool esis" escapes data: backslash doubled, line ends as \n, other
+// non-printing bytes octal.
+std::string Escaped(const char* text) {
+  std::string out;
+  for (const auto* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
+    if (*p == '\\') {
+      out += "\\\\";
+    } else if (*p == '\n') {
+      out += "\\n";
+    } else if (*p < 32 || *p == 127) {
+      char octal[8];
+      std::snprintf(octal, sizeof octal, "\\%03o", *p);
+      out += octal;
+    } else {
+      out.push_back(static_cast<char>(*p));
+    }
+  }
+  return out;
+}
+
+int Search(SgmlDoc& doc, const Options& options) {
+  ElemNode* scope = nullptr;
+  if (options.scope) {
+    scope = doc.FindById(options.scope);
+    if (!scope) {
+      std::fprintf(stderr, "vmtool: no element with the ID '%s'\n", options.scope);
+      return 2;
+    }
+  }
+  RangeList hits;
+  const int count = SearchDoc(options.query, doc, scope, hits, options.flags);
+  for (RangeItem* hit = hits.FirstItem(); hit; hit = hit->NextItem()) {
+    std::printf("[%d,%d) ", hit->Start(), hit->End());
+    if (hit->Element()) {
+      std::printf("<%s>\n", hit->Element()->TypeNameText());
+    } else {
+      std::string text(static_cast<size_t>(hit->End() - hit->Start()) + 1, '\0');
+      doc.Text()->CopyText(text.data(), hit->Start(), hit->End(), true);
+      std::printf("\"%s\"\n", Escaped(text.c_str()).c_str());
+    }
+  }
+  std::printf("hits %d\n", count);
+  return 0;
+}
+
+}  // namespace
+
+int RunSearchCommand(int argc, char** argv) {
+  ToolContext context;
+  Options options;
+  if (!ReadOptions(argc, argv, options)) return Usage();
+  context.UseSdataDir(options.sdataDir);
+  const std::string path = Absolute(options.file);
+  ExtId* id = new ExtId(&options.resolver, nullptr, nullptr, path.c_str(), nullptr, 0);
+  int status = 3;
+  {
+    HostSgmlParser parser(Report, 0, &options.resolver, nullptr, nullptr, nullptr);
+    parser.ParseDoc(id, false);
+    if (SgmlDoc* doc = parser.Document(); doc && doc->Root()) status = Search(*doc, options);
+  }
+  id->Release();
+  return status;
+}
+
+}  // namespace vmtool
