@@ -1,7 +1,6 @@
 // The engine family of exports: start, stop, settings and version identity.
 #include "api/EngineExports.h"
 
-#include "VmExportAliases.h"
 #include "VmExportBodies.h"
 #include "api/ExportGuard.h"
 #include "context/EventTable.h"
