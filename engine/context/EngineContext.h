@@ -21,6 +21,7 @@
 #include "core/CoreContext.h"
 #include "core/EntryGuard.h"
 #include "sgml/resources/SgmlHost.h"
+#include "layout/LayoutHost.h"
 #include "view/ViewHost.h"
 
 namespace vm {
@@ -61,7 +62,7 @@ class WebAnchor;
 class WebList;
 struct GraphicRegion;
 
-class EngineContext : public CoreContext, public SgmlHost, public ViewHost {
+class EngineContext : public CoreContext, public SgmlHost, public LayoutHost, public ViewHost {
  public:
   // Interns the home, which ends with a separator, and makes the members every engine needs.
   explicit EngineContext(const std::string& home);
@@ -116,6 +117,8 @@ class EngineContext : public CoreContext, public SgmlHost, public ViewHost {
   // arrival, merge or departure concerns.
   EntityResolver* PushedResolvers() override;
   const char* UntitledText() override;
+  // The SETUP file's FONTMAP replacement (LayoutHost).
+  const char* FindFontMap(const char* face) override;
   // Host events (ViewHost): the base has no host to tell.
   VmWord RaiseEvent(VmWord, VmWord, VmWord, VmWord) override { return 0; }
   NullSdataMap* ActiveSdataMap() override;

@@ -4,5 +4,7 @@
 namespace vm {
 
 const char* VariantVersionText() { return "@(#) Vellumat-J for Win32 2.10r04.17 Nov-22-1999"; }
+const char* VariantFallbackFace() { return "System"; }
+int VariantCodePage() { return 932; }
 
 }  // namespace vm

@@ -4,5 +4,7 @@
 namespace vm {
 
 const char* VariantVersionText() { return "@(#) Vellumat for Win32 2.10r04.17 Nov-22-1999"; }
+const char* VariantFallbackFace() { return "Arial"; }
+int VariantCodePage() { return 1252; }
 
 }  // namespace vm
