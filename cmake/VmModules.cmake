@@ -70,10 +70,11 @@ function(vm_engine_module name)
   set_property(GLOBAL APPEND PROPERTY VM_ENGINE_MODULES ${target})
 endfunction()
 
-# vm_platform_layer(<name> SOURCES ... [LIBRARIES ...])
+# vm_platform_layer(<name> SOURCES ... [LIBRARIES ...] [PRIVATE_LIBRARIES ...])
 # A platform layer is a shared library in <build>/bin, so a process holds one copy of its state.
+# PRIVATE_LIBRARIES stay inside the layer: their include paths never reach the engine.
 function(vm_platform_layer name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES;PRIVATE_LIBRARIES" ${ARGN})
   set(target vmplat_${name})
   add_library(${target} SHARED ${ARG_SOURCES})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/platform)
@@ -84,6 +85,9 @@ function(vm_platform_layer name)
   endif()
   if(ARG_LIBRARIES)
     target_link_libraries(${target} PUBLIC ${ARG_LIBRARIES})
+  endif()
+  if(ARG_PRIVATE_LIBRARIES)
+    target_link_libraries(${target} PRIVATE ${ARG_PRIVATE_LIBRARIES})
   endif()
 endfunction()
 

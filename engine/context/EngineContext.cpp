@@ -114,6 +114,10 @@ std::string EngineContext::MakeTempFileName() {
   return vm::MakeTempFileName(GetTempHome(), RunByte(), LibraryTempCounters().tempName);
 }
 
+const char* EngineContext::FindFontMap(const char* face) {
+  return setupFile_ ? setupFile_->FindFontMap(face) : nullptr;
+}
+
 const char* EngineContext::GetItemText(int index, char*) {
   const char* text = InterfaceText(index);
   return text ? text : "";

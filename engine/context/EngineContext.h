@@ -23,6 +23,7 @@
 #include "core/EntryGuard.h"
 #include "graphics/GraphicHost.h"
 #include "sgml/resources/SgmlHost.h"
+#include "layout/LayoutHost.h"
 #include "view/ViewHost.h"
 
 namespace vm {
@@ -67,7 +68,11 @@ class WebFactory;
 class WebList;
 struct GraphicRegion;
 
-class EngineContext : public CoreContext, public SgmlHost, public ViewHost, public GraphicHost {
+class EngineContext : public CoreContext,
+                      public SgmlHost,
+                      public LayoutHost,
+                      public ViewHost,
+                      public GraphicHost {
  public:
   // Interns the home, which ends with a separator, and makes the members every engine needs.
   explicit EngineContext(const std::string& home);
@@ -122,6 +127,8 @@ class EngineContext : public CoreContext, public SgmlHost, public ViewHost, publ
   // arrival, merge or departure concerns.
   EntityResolver* PushedResolvers() override;
   const char* UntitledText() override;
+  // The SETUP file's FONTMAP replacement (LayoutHost).
+  const char* FindFontMap(const char* face) override;
   // Host events (ViewHost): the base has no host to tell.
   VmWord RaiseEvent(VmWord, VmWord, VmWord, VmWord) override { return 0; }
   NullSdataMap* ActiveSdataMap() override;

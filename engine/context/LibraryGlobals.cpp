@@ -8,8 +8,10 @@
 #include "core/DigitTable.h"
 #include "core/EngineGlobals.h"
 #include "core/TempFileTable.h"
+#include "gdi/Gdi.h"
 #include "graphics/GraphicHooks.h"
 #include "layout/FontFamilyList.h"
+#include "layout/GdiFont.h"
 #include "sgml/model/SgmlTables.h"
 #include "sgml/resources/CatalogList.h"
 #include "sgml/resources/EntityRcList.h"
@@ -38,8 +40,6 @@ namespace {
 // build it runs (a shared library here has no version resource to hold them).
 constexpr const char* kProductName = "Merok Vellumat";
 constexpr const char* kFileVersion = "2,10,04,17";
-// The headless screen.
-constexpr int kScreenDpi = 96;
 // The platform identifier the engine reports: a Windows NT kind of system.
 constexpr int kPlatformId = 2;
 
@@ -69,9 +69,9 @@ void MakeLibraryGlobals() {
   EngineTablesInit();
   auto globals = std::make_unique<LibraryGlobals>();
   PrintersCreate();
-  globals->fontCache = std::make_unique<GdiFontCache>();
-  globals->screenDpiX = kScreenDpi;
-  globals->screenDpiY = kScreenDpi;
+  ScreenFontCacheCreate();
+  globals->screenDpiX = gdi::ScreenDpiX();
+  globals->screenDpiY = gdi::ScreenDpiY();
   globals->platformId = kPlatformId;
   GlobalsSlot() = std::move(globals);
   DigitTableFill();
@@ -97,7 +97,7 @@ void FreeLibraryGlobals() {
   LibraryGlobals& globals = Library();
   for (auto& bitmap : globals.bitmaps) bitmap.reset();
   PrintersDestroy();
-  globals.fontCache.reset();
+  ScreenFontCacheDestroy();
   RasterLibUnload();
   CgmLibUnload();
   for (auto& cursor : globals.wheelCursors) cursor.reset();

@@ -15,7 +15,6 @@
 
 namespace vm {
 
-class GdiFontCache;
 class TempFileTable;
 
 inline constexpr int kBuiltinBitmapCount = 13;
@@ -30,7 +29,6 @@ struct LibraryGlobals {
   // The library's own module: its path and its compiled-in pictures.
   sys::ModuleHandle instance = 0;
   std::array<std::unique_ptr<sys::Bitmap>, kBuiltinBitmapCount> bitmaps;
-  std::unique_ptr<GdiFontCache> fontCache;
   int screenDpiX = 0;
   int screenDpiY = 0;
   int platformId = 0;

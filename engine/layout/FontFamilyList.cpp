@@ -1,7 +1,11 @@
-// Placeholder font-family list.
+// The installed font families, from the drawing layer's enumeration.
 #include "layout/FontFamilyList.h"
 
+#include <strings.h>
+
 #include <memory>
+
+#include "gdi/Fonts.h"
 
 namespace vm {
 
@@ -14,7 +18,23 @@ std::unique_ptr<FontFamilyList>& ListSlot() {
 
 }  // namespace
 
-void FontFamilyList::Rebuild() { ++rebuilds_; }
+void FontFamilyList::Rebuild() {
+  ++rebuilds_;
+  families_.clear();
+  for (const gdi::FontFamilyInfo& info : gdi::EnumFontFamilies()) {
+    bool known = false;
+    for (const FontFamily& family : families_) known = known || family.face == info.name;
+    if (!known) families_.push_back({info.name, static_cast<uint8_t>(info.charset), static_cast<uint8_t>(info.pitch)});
+  }
+}
+
+const FontFamily* FontFamilyList::Find(const char* face) const {
+  if (!face) return nullptr;
+  for (const FontFamily& family : families_) {
+    if (strcasecmp(family.face.c_str(), face) == 0) return &family;
+  }
+  return nullptr;
+}
 
 FontFamilyList* FontFamilies() { return ListSlot().get(); }
 void FontFamiliesCreate() { ListSlot() = std::make_unique<FontFamilyList>(); }

@@ -12,6 +12,10 @@ class RangeList;
 
 // The library's version text, "@(#) ..." (the form `what` finds in a binary).
 const char* VariantVersionText();
+// The face a font falls back to when the face asked for is neither installed nor mapped.
+const char* VariantFallbackFace();
+// The code page of the text the library draws: 1252, or 932 (Shift-JIS) in the double-byte build.
+int VariantCodePage();
 
 // The plain and whole-word searches of a text term (arguments as SearchText and
 // SearchWholeWords of the search module).

@@ -11,6 +11,8 @@ int SearchWholeWords(char* pattern, PagedText& text, RangeList& hits, int32_t st
                      bool caseBlind, bool wordStart, bool wordEnd, const ElemNode* scope);
 
 const char* VariantVersionText() { return "@(#) Vellumat for Win32 2.10r04.17 Nov-22-1999"; }
+const char* VariantFallbackFace() { return "Arial"; }
+int VariantCodePage() { return 1252; }
 
 int VariantSearchText(char* pattern, PagedText& text, RangeList& hits, int32_t start, int32_t end,
                       bool caseBlind) {

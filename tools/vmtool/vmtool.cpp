@@ -4,6 +4,7 @@
 
 #include "DtdCommand.h"
 #include "EsisCommand.h"
+#include "GdiDemoCommand.h"
 #include "SearchCommand.h"
 #include "context/LibraryGlobals.h"
 #include "variant/Variant.h"
@@ -20,6 +21,8 @@ int Usage(FILE* out) {
       "  esis [--catalog FILE]... [--entityrc FILE] [--sdata-dir DIR] [--positions] [--marks]\n"
       "       [--all-attrs] FILE\n"
       "               parse a document and print its tree, text and instructions\n"
+      "  gdi-demo OUT.png\n"
+      "               draw sample faces, shapes and raster operations into a 640 x 400 PNG\n"
       "  parse [--catalog FILE]... [--sdata-dir DIR] FILE\n"
       "               parse a document into the full model and print one summary line\n"
       "  search [--catalog FILE]... [--sdata-dir DIR] [--flags N] [--scope ID] FILE QUERY\n"
@@ -51,6 +54,7 @@ int main(int argc, char** argv) {
     vm::LibraryFini();
     return status;
   }
+  if (std::strcmp(command, "gdi-demo") == 0) return vmtool::RunGdiDemoCommand(argc - 2, argv + 2);
   if (std::strcmp(command, "search") == 0) {
     vm::LibraryInit();
     int status = vmtool::RunSearchCommand(argc - 2, argv + 2);

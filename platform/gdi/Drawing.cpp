@@ -1,0 +1,297 @@
+// Lines, rectangles and raster operations, on the pixel words directly so every operation is an exact
+// bitwise one and inverting twice restores each byte. Every write is clipped to the surface.
+#include <algorithm>
+#include <string>
+
+#include "gdi/DeviceTable.h"
+#include "gdi/Gdi.h"
+
+namespace vm::gdi {
+
+namespace {
+
+uint32_t PixelOf(COLORREF color) { return ((color & 0xFF) << 16) | (color & 0xFF00) | ((color >> 16) & 0xFF); }
+COLORREF ColorOf(uint32_t pixel) { return ((pixel & 0xFF) << 16) | (pixel & 0xFF00) | ((pixel >> 16) & 0xFF); }
+constexpr uint32_t kWhite = 0xFFFFFF;
+
+struct Box {
+  int left, top, right, bottom;  // [left, right) x [top, bottom)
+};
+
+Box ClipTo(const Surface& surface, Box box) {
+  box.left = std::max(box.left, 0);
+  box.top = std::max(box.top, 0);
+  box.right = std::min(box.right, surface.width);
+  box.bottom = std::min(box.bottom, surface.height);
+  return box;
+}
+
+// The pixels one pen call covers, gathered first so a pixel two segments share changes once.
+class PenMask {
+ public:
+  explicit PenMask(const Surface& surface) : surface_(surface), marks_(surface.pixels.size(), 0) {}
+
+  void Plot(int x, int y, int width) {
+    int from = -(width - 1) / 2;
+    for (int dy = from; dy < from + width; ++dy) {
+      for (int dx = from; dx < from + width; ++dx) {
+        if (surface_.Contains(x + dx, y + dy)) marks_[static_cast<size_t>(y + dy) * surface_.width + x + dx] = 1;
+      }
+    }
+  }
+
+  // Bresenham from (x0, y0) towards (x1, y1), the end point left out.
+  void Line(int x0, int y0, int x1, int y1, int width) {
+    int dx = std::abs(x1 - x0);
+    int dy = -std::abs(y1 - y0);
+    int sx = x0 < x1 ? 1 : -1;
+    int sy = y0 < y1 ? 1 : -1;
+    int error = dx + dy;
+    while (x0 != x1 || y0 != y1) {
+      Plot(x0, y0, width);
+      int twice = 2 * error;
+      if (twice >= dy) { error += dy; x0 += sx; }
+      if (twice <= dx) { error += dx; y0 += sy; }
+    }
+  }
+
+  void Apply(Surface& surface, int rop2, COLORREF color) const {
+    uint32_t pixel = PixelOf(color);
+    for (size_t i = 0; i < marks_.size(); ++i) {
+      if (!marks_[i]) continue;
+      surface.pixels[i] = rop2 == kR2Not ? (~surface.pixels[i] & kWhite) : pixel;
+    }
+  }
+
+ private:
+  const Surface& surface_;
+  std::vector<char> marks_;
+};
+
+struct PenDraw {
+  DeviceContext* dc;
+  Surface* surface;
+  GdiObject* pen;
+};
+
+// The surface and pen for a pen call; surface null when there is nothing to draw on.
+PenDraw PenOf(DeviceContext* dc) {
+  PenDraw draw{dc, SurfaceOf(dc), FindObject(dc->pen)};
+  if (draw.pen && draw.pen->null) draw.surface = nullptr;
+  return draw;
+}
+
+void FillBox(Surface& surface, Box box, uint32_t pixel) {
+  box = ClipTo(surface, box);
+  for (int y = box.top; y < box.bottom; ++y) std::fill_n(&surface.At(box.left, y), std::max(box.right - box.left, 0), pixel);
+}
+
+void InvertBox(Surface& surface, Box box) {
+  box = ClipTo(surface, box);
+  for (int y = box.top; y < box.bottom; ++y) {
+    for (int x = box.left; x < box.right; ++x) surface.At(x, y) = ~surface.At(x, y) & kWhite;
+  }
+}
+
+Box Normalised(int left, int top, int right, int bottom) {
+  return {std::min(left, right), std::min(top, bottom), std::max(left, right), std::max(top, bottom)};
+}
+
+bool IsPatternRop(Rop rop) {
+  return rop == Rop::kPatCopy || rop == Rop::kDstInvert || rop == Rop::kWhiteness || rop == Rop::kBlackness;
+}
+
+bool ApplyPattern(DeviceContext* dc, Surface* surface, Box box, Rop rop) {
+  if (!surface) return true;
+  switch (rop) {
+    case Rop::kDstInvert: InvertBox(*surface, box); break;
+    case Rop::kWhiteness: FillBox(*surface, box, kWhite); break;
+    case Rop::kBlackness: FillBox(*surface, box, 0); break;
+    case Rop::kPatCopy: {
+      GdiObject* brush = FindObject(dc->brush);
+      if (brush && !brush->null) FillBox(*surface, box, PixelOf(brush->color));
+      break;
+    }
+    default: return false;
+  }
+  return true;
+}
+
+std::string Numbers(std::initializer_list<int> values) {
+  std::string text;
+  for (int value : values) text += " " + std::to_string(value);
+  return text;
+}
+
+}  // namespace
+
+bool MoveToEx(HDC handle, int x, int y, POINT* previous) {
+  DeviceContext* dc = FindDc(handle);
+  if (!dc) return false;
+  if (HDC target = Record(dc, "MoveToEx" + Numbers({x, y}))) MoveToEx(target, x, y, nullptr);
+  if (previous) *previous = dc->position;
+  dc->position = {x, y};
+  return true;
+}
+
+bool LineTo(HDC handle, int x, int y) {
+  DeviceContext* dc = FindDc(handle);
+  if (!dc) return false;
+  if (HDC target = Record(dc, "LineTo" + Numbers({x, y}))) {
+    LineTo(target, x, y);
+  } else if (PenDraw draw = PenOf(dc); draw.surface && !dc->recording) {
+    PenMask mask(*draw.surface);
+    mask.Line(dc->position.x, dc->position.y, x, y, draw.pen->width);
+    mask.Apply(*draw.surface, dc->rop2, draw.pen->color);
+  }
+  dc->position = {x, y};
+  return true;
+}
+
+bool Polyline(HDC handle, const POINT* points, int count) {
+  DeviceContext* dc = FindDc(handle);
+  if (!dc || !points || count < 2) return false;
+  std::string line = "Polyline";
+  for (int i = 0; i < count; ++i) line += " " + std::to_string(points[i].x) + "," + std::to_string(points[i].y);
+  if (HDC target = Record(dc, line)) return Polyline(target, points, count);
+  PenDraw draw = PenOf(dc);
+  if (!draw.surface || dc->recording) return true;
+  PenMask mask(*draw.surface);
+  for (int i = 1; i < count; ++i) mask.Line(points[i - 1].x, points[i - 1].y, points[i].x, points[i].y, draw.pen->width);
+  mask.Apply(*draw.surface, dc->rop2, draw.pen->color);
+  return true;
+}
+
+bool Rectangle(HDC handle, int left, int top, int right, int bottom) {
+  DeviceContext* dc = FindDc(handle);
+  if (!dc) return false;
+  if (HDC target = Record(dc, "Rectangle" + Numbers({left, top, right, bottom}))) {
+    return Rectangle(target, left, top, right, bottom);
+  }
+  Surface* surface = SurfaceOf(dc);
+  if (!surface || dc->recording) return true;
+  Box box = Normalised(left, top, right, bottom);
+  if (box.right - box.left < 1 || box.bottom - box.top < 1) return true;
+  GdiObject* brush = FindObject(dc->brush);
+  Box inside{box.left + 1, box.top + 1, box.right - 1, box.bottom - 1};
+  if (brush && !brush->null) {
+    if (dc->rop2 == kR2Not) {
+      InvertBox(*surface, inside);
+    } else {
+      FillBox(*surface, inside, PixelOf(brush->color));
+    }
+  }
+  PenDraw draw = PenOf(dc);
+  if (!draw.surface) return true;
+  PenMask mask(*surface);
+  for (int x = box.left; x < box.right; ++x) {
+    mask.Plot(x, box.top, 1);
+    mask.Plot(x, box.bottom - 1, 1);
+  }
+  for (int y = box.top; y < box.bottom; ++y) {
+    mask.Plot(box.left, y, 1);
+    mask.Plot(box.right - 1, y, 1);
+  }
+  mask.Apply(*surface, dc->rop2, draw.pen->color);
+  return true;
+}
+
+bool FillRect(HDC handle, const RECT* rect, HBRUSH brushHandle) {
+  DeviceContext* dc = FindDc(handle);
+  GdiObject* brush = FindObject(brushHandle);
+  if (!dc || !rect || !brush || brush->kind != ObjectKind::kBrush) return false;
+  std::string line = "FillRect" + Numbers({rect->left, rect->top, rect->right, rect->bottom}) + " " +
+                     DescribeObject(*brush);
+  if (HDC target = Record(dc, line)) return FillRect(target, rect, brushHandle);
+  Surface* surface = SurfaceOf(dc);
+  if (surface && !dc->recording && !brush->null) {
+    FillBox(*surface, {rect->left, rect->top, rect->right, rect->bottom}, PixelOf(brush->color));
+  }
+  return true;
+}
+
+bool PatBlt(HDC handle, int x, int y, int width, int height, Rop rop) {
+  DeviceContext* dc = FindDc(handle);
+  if (!dc || !IsPatternRop(rop)) return false;
+  if (HDC target = Record(dc, "PatBlt" + Numbers({x, y, width, height}) + " " + DescribeRop(rop))) {
+    return PatBlt(target, x, y, width, height, rop);
+  }
+  if (dc->recording) return true;
+  return ApplyPattern(dc, SurfaceOf(dc), Normalised(x, y, x + width, y + height), rop);
+}
+
+bool BitBlt(HDC destHandle, int x, int y, int width, int height, HDC sourceHandle, int sourceX, int sourceY, Rop rop) {
+  DeviceContext* dest = FindDc(destHandle);
+  if (!dest) return false;
+  DeviceContext* source = IsPatternRop(rop) ? nullptr : FindDc(sourceHandle);
+  if (!IsPatternRop(rop) && !source) return false;
+  std::string line = "BitBlt" + Numbers({x, y, width, height, sourceX, sourceY}) + " " + DescribeRop(rop);
+  if (HDC target = Record(dest, line)) return BitBlt(target, x, y, width, height, sourceHandle, sourceX, sourceY, rop);
+  if (dest->recording) return true;
+  Surface* to = SurfaceOf(dest);
+  if (IsPatternRop(rop)) return ApplyPattern(dest, to, Normalised(x, y, x + width, y + height), rop);
+  Surface* from = SurfaceOf(source);
+  if (!to || !from || width <= 0 || height <= 0) return true;
+  // Clipped against both bitmaps; the source rows are copied first so an overlapping blit reads
+  // what was there before it.
+  Box box = ClipTo(*to, {x, y, x + width, y + height});
+  box.left = std::max(box.left, x - sourceX);
+  box.top = std::max(box.top, y - sourceY);
+  box.right = std::min(box.right, x - sourceX + from->width);
+  box.bottom = std::min(box.bottom, y - sourceY + from->height);
+  if (box.right <= box.left || box.bottom <= box.top) return true;
+  int columns = box.right - box.left;
+  std::vector<uint32_t> row(columns);
+  std::vector<std::vector<uint32_t>> rows;
+  for (int dy = box.top; dy < box.bottom; ++dy) {
+    const uint32_t* start = &from->At(box.left - x + sourceX, dy - y + sourceY);
+    rows.emplace_back(start, start + columns);
+  }
+  for (int dy = box.top; dy < box.bottom; ++dy) {
+    const std::vector<uint32_t>& src = rows[dy - box.top];
+    uint32_t* out = &to->At(box.left, dy);
+    for (int i = 0; i < columns; ++i) {
+      switch (rop) {
+        case Rop::kSrcCopy: out[i] = src[i]; break;
+        case Rop::kSrcPaint: out[i] |= src[i]; break;
+        case Rop::kSrcAnd: out[i] &= src[i]; break;
+        case Rop::kSrcInvert: out[i] ^= src[i]; break;
+        default: break;
+      }
+    }
+  }
+  return true;
+}
+
+bool DrawFocusRect(HDC handle, const RECT* rect) {
+  DeviceContext* dc = FindDc(handle);
+  if (!dc || !rect) return false;
+  if (HDC target = Record(dc, "DrawFocusRect" + Numbers({rect->left, rect->top, rect->right, rect->bottom}))) {
+    return DrawFocusRect(target, rect);
+  }
+  Surface* surface = SurfaceOf(dc);
+  if (!surface || dc->recording) return true;
+  Box box = Normalised(rect->left, rect->top, rect->right, rect->bottom);
+  if (box.right <= box.left || box.bottom <= box.top) return true;
+  PenMask mask(*surface);
+  for (int x = box.left; x < box.right; ++x) {
+    for (int y : {box.top, box.bottom - 1}) {
+      if (((x + y) & 1) == 0) mask.Plot(x, y, 1);
+    }
+  }
+  for (int y = box.top; y < box.bottom; ++y) {
+    for (int x : {box.left, box.right - 1}) {
+      if (((x + y) & 1) == 0) mask.Plot(x, y, 1);
+    }
+  }
+  mask.Apply(*surface, kR2Not, 0);
+  return true;
+}
+
+COLORREF GetPixel(HDC handle, int x, int y) {
+  Surface* surface = SurfaceOf(FindDc(handle));
+  if (!surface || !surface->Contains(x, y)) return kClrInvalid;
+  return ColorOf(surface->At(x, y));
+}
+
+}  // namespace vm::gdi

@@ -1,0 +1,44 @@
+// A font opened from a LOGFONT: its metrics, its glyphs for a byte string, and drawing them. Two
+// sources: FreeType faces chosen through fontconfig, and the fixed-metric test font.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gdi/Gdi.h"
+#include "gdi/Surface.h"
+
+namespace vm::gdi {
+
+struct Glyph {
+  unsigned index = 0;
+  int advance = 0;
+};
+
+class FontSource {
+ public:
+  virtual ~FontSource() = default;
+  virtual int Ascent() const = 0;
+  virtual int Descent() const = 0;
+  // The glyphs of the bytes read through the font's code page, each with its integer advance.
+  virtual std::vector<Glyph> Glyphs(const char* bytes, int count) const = 0;
+  // Draws the glyphs with their baseline at y, glyph n at xs[n].
+  virtual void Draw(Surface& surface, const std::vector<Glyph>& glyphs, const std::vector<int>& xs, int y,
+                    COLORREF color) const = 0;
+};
+
+// The file fontconfig picks for a family and style; file empty when nothing matches.
+struct FaceFile {
+  std::string file;
+  int index = 0;
+  std::string family;
+};
+FaceFile MatchFaceFile(const std::string& family, bool bold, bool italic);
+// True when the family is installed under that name (case-blind), aliases not counted.
+bool IsInstalledFamily(const std::string& family);
+
+// Null only when no face at all can be opened.
+std::unique_ptr<FontSource> OpenFontSource(const LOGFONT& font);
+
+}  // namespace vm::gdi

@@ -1,0 +1,33 @@
+// The font families the layer can open, the table of Windows faces and their metric-compatible
+// families, and the switch to the fixed-metric test font source.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace vm::gdi {
+
+struct FontFamilyInfo {
+  std::string name;
+  int charset = 0;  // kSymbolCharset, kShiftJisCharset or kAnsiCharset
+  int pitch = 0;    // kFixedPitch or kVariablePitch
+};
+
+// The scalable families installed, sorted by name without regard to case, each once; in fixed-metric
+// mode only "Fixed Test".
+std::vector<FontFamilyInfo> EnumFontFamilies();
+
+// The family a Windows face maps to for the code page, matched without regard to case; "" for none.
+std::string AliasFace(const std::string& face, int codePage);
+
+// fontconfig's best installed family for a pattern such as "sans-serif"; "" when there is none.
+std::string BestFamilyMatch(const std::string& pattern);
+
+// Families enumerated and fonts created afterwards come from the fixed-metric source when on.
+// VELLUMAT_FIXED_FONTS=1 sets the starting value.
+void UseFixedMetricFonts(bool on);
+bool FixedMetricFonts();
+
+inline constexpr const char* kFixedTestFamily = "Fixed Test";
+
+}  // namespace vm::gdi

@@ -1,0 +1,269 @@
+// Drawing with GDI's pixel rules: raster operations, outlines, clipping and dead handles.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "GdiTestFonts.h"
+#include "gdi/Gdi.h"
+#include "support/ScratchDir.h"
+#include "sys/Resource.h"
+
+namespace vm::gdi {
+namespace {
+
+using test::MakeFont;
+using test::MemoryCanvas;
+
+// Text, colours and a gradient, so an operation that loses a bit anywhere shows.
+void PaintBusyPicture(HDC dc) {
+  for (int x = 0; x < 64; ++x) {
+    HBRUSH brush = CreateSolidBrush(RGB(x * 4, 255 - x * 3, (x * 37) & 0xFF));
+    RECT column{x, 0, x + 1, 48};
+    FillRect(dc, &column, brush);
+    DeleteObject(brush);
+  }
+  HFONT font = MakeFont("Arial", -13);
+  HGDIOBJ old = SelectObject(dc, font);
+  SetTextColor(dc, RGB(10, 200, 30));
+  SetBkMode(dc, kTransparent);
+  TextOut(dc, 3, 5, "Ink", 3);
+  SelectObject(dc, old);
+  DeleteObject(font);
+}
+
+TEST(GdiDrawingTest, InvertingTwiceRestoresEveryByte) {
+  struct Case {
+    const char* name;
+    void (*draw)(HDC);
+  } cases[] = {
+      {"PatBlt DSTINVERT", [](HDC dc) { PatBlt(dc, 5, 7, 40, 20, Rop::kDstInvert); }},
+      {"DrawFocusRect", [](HDC dc) {
+         RECT rect{3, 4, 50, 31};
+         DrawFocusRect(dc, &rect);
+       }},
+      {"R2_NOT rectangle", [](HDC dc) {
+         int old = SetROP2(dc, kR2Not);
+         Rectangle(dc, 2, 3, 40, 30);
+         SetROP2(dc, old);
+       }},
+      {"R2_NOT polyline", [](HDC dc) {
+         int old = SetROP2(dc, kR2Not);
+         POINT points[] = {{0, 0}, {30, 17}, {30, 2}, {1, 40}};
+         Polyline(dc, points, 4);
+         SetROP2(dc, old);
+       }},
+  };
+  for (const Case& c : cases) {
+    MemoryCanvas canvas(64, 48);
+    PaintBusyPicture(canvas.dc());
+    std::vector<uint32_t> before = canvas.Pixels();
+    c.draw(canvas.dc());
+    EXPECT_NE(canvas.Pixels(), before) << c.name << " changed nothing";
+    c.draw(canvas.dc());
+    EXPECT_EQ(canvas.Pixels(), before) << c.name;
+  }
+}
+
+TEST(GdiDrawingTest, RasterOperationsAreBitwise) {
+  struct Case {
+    Rop rop;
+    COLORREF result;
+  } cases[] = {
+      {Rop::kSrcPaint, 0x8F8F8F}, {Rop::kSrcAnd, 0x000000},   {Rop::kSrcCopy, 0x0F0F0F},
+      {Rop::kSrcInvert, 0x8F8F8F}, {Rop::kWhiteness, 0xFFFFFF}, {Rop::kBlackness, 0x000000},
+      {Rop::kDstInvert, 0x7F7F7F},
+  };
+  MemoryCanvas source(1, 1);
+  HBRUSH low = CreateSolidBrush(0x0F0F0F);
+  HBRUSH high = CreateSolidBrush(0x808080);
+  RECT pixel{0, 0, 1, 1};
+  FillRect(source.dc(), &pixel, low);
+  for (const Case& c : cases) {
+    MemoryCanvas dest(1, 1);
+    FillRect(dest.dc(), &pixel, high);
+    EXPECT_TRUE(BitBlt(dest.dc(), 0, 0, 1, 1, source.dc(), 0, 0, c.rop));
+    EXPECT_EQ(GetPixel(dest.dc(), 0, 0), c.result) << static_cast<int>(c.rop);
+  }
+  DeleteObject(low);
+  DeleteObject(high);
+}
+
+// The pixels not equal to the background, as rows of '#' and '.'.
+std::string Picture(const MemoryCanvas& canvas, int width) {
+  std::string text;
+  std::vector<uint32_t> pixels = canvas.Pixels();
+  for (size_t i = 0; i < pixels.size(); ++i) {
+    text += pixels[i] ? '#' : '.';
+    if ((i + 1) % width == 0) text += '\n';
+  }
+  return text;
+}
+
+TEST(GdiDrawingTest, OutlinesAndLinesLeaveOutTheirEnds) {
+  struct Case {
+    const char* name;
+    void (*draw)(HDC);
+    const char* picture;
+  } cases[] = {
+      {"Rectangle 2,2,6,5 null brush",
+       [](HDC dc) {
+         SelectObject(dc, GetStockObject(kWhitePen));
+         SelectObject(dc, GetStockObject(kNullBrush));
+         Rectangle(dc, 2, 2, 6, 5);
+       },
+       "........\n"
+       "........\n"
+       "..####..\n"
+       "..#..#..\n"
+       "..####..\n"
+       "........\n"},
+      {"LineTo 0,0 to 4,0",
+       [](HDC dc) {
+         SelectObject(dc, GetStockObject(kWhitePen));
+         MoveToEx(dc, 0, 0, nullptr);
+         LineTo(dc, 4, 0);
+       },
+       "####....\n"
+       "........\n"
+       "........\n"
+       "........\n"
+       "........\n"
+       "........\n"},
+      {"diagonal polyline, Bresenham",
+       [](HDC dc) {
+         HPEN pen = CreatePen(kPsSolid, 0, RGB(255, 0, 0));
+         SelectObject(dc, pen);
+         POINT points[] = {{0, 0}, {6, 3}, {6, 5}};
+         Polyline(dc, points, 3);
+         SelectObject(dc, GetStockObject(kBlackPen));
+         DeleteObject(pen);
+       },
+       "#.......\n"
+       ".##.....\n"
+       "...##...\n"
+       ".....##.\n"
+       "......#.\n"
+       "........\n"},
+      {"PatBlt partly outside",
+       [](HDC dc) { PatBlt(dc, -3, 4, 6, 9, Rop::kWhiteness); },
+       "........\n"
+       "........\n"
+       "........\n"
+       "........\n"
+       "###.....\n"
+       "###.....\n"},
+      {"PatBlt wholly outside", [](HDC dc) { PatBlt(dc, 8, 6, 100, 100, Rop::kDstInvert); },
+       "........\n"
+       "........\n"
+       "........\n"
+       "........\n"
+       "........\n"
+       "........\n"},
+  };
+  for (const Case& c : cases) {
+    MemoryCanvas canvas(8, 6);
+    c.draw(canvas.dc());
+    EXPECT_EQ(Picture(canvas, 8), c.picture) << c.name;
+  }
+}
+
+TEST(GdiDrawingTest, BlitsAreClippedToBothBitmaps) {
+  MemoryCanvas source(4, 4);
+  MemoryCanvas dest(6, 6);
+  PatBlt(source.dc(), 0, 0, 4, 4, Rop::kWhiteness);
+  EXPECT_TRUE(BitBlt(dest.dc(), 4, -2, 10, 10, source.dc(), 1, 0, Rop::kSrcCopy));
+  EXPECT_EQ(Picture(dest, 6),
+            "....##\n"
+            "....##\n"
+            "......\n"
+            "......\n"
+            "......\n"
+            "......\n");
+}
+
+TEST(GdiDrawingTest, DeadAndMadeUpHandlesAnswerFailureAndDrawNothing) {
+  MemoryCanvas canvas(4, 4);
+  HDC gone = CreateCompatibleDC(0);
+  ASSERT_TRUE(DeleteDC(gone));
+  HBRUSH brush = CreateSolidBrush(RGB(255, 255, 255));
+  ASSERT_TRUE(DeleteObject(brush));
+  RECT all{0, 0, 4, 4};
+  for (HDC dc : {gone, HDC{0}, HDC{0x7FFF1234}, HDC{brush}}) {
+    EXPECT_FALSE(PatBlt(dc, 0, 0, 4, 4, Rop::kWhiteness));
+    EXPECT_FALSE(LineTo(dc, 3, 3));
+    EXPECT_FALSE(Rectangle(dc, 0, 0, 3, 3));
+    EXPECT_FALSE(TextOut(dc, 0, 0, "a", 1));
+    EXPECT_FALSE(DrawFocusRect(dc, &all));
+    EXPECT_EQ(SelectObject(dc, GetStockObject(kBlackPen)), 0);
+    EXPECT_EQ(SetTextColor(dc, 0), kClrInvalid);
+    EXPECT_FALSE(DeleteDC(dc));
+    EXPECT_FALSE(BitBlt(canvas.dc(), 0, 0, 4, 4, dc, 0, 0, Rop::kSrcCopy));
+  }
+  EXPECT_FALSE(FillRect(canvas.dc(), &all, brush));
+  EXPECT_EQ(SelectObject(canvas.dc(), brush), 0);
+  EXPECT_FALSE(DeleteObject(brush));
+  EXPECT_FALSE(DeleteObject(0x7FFF1234));
+  EXPECT_EQ(Picture(canvas, 4), "....\n....\n....\n....\n");
+}
+
+TEST(GdiDrawingTest, SelectedAndStockObjectsCannotBeDeleted) {
+  MemoryCanvas canvas(2, 2);
+  HPEN pen = CreatePen(kPsSolid, 1, RGB(1, 2, 3));
+  HGDIOBJ old = SelectObject(canvas.dc(), pen);
+  EXPECT_EQ(old, GetStockObject(kBlackPen));
+  EXPECT_FALSE(DeleteObject(pen));
+  EXPECT_FALSE(DeleteObject(canvas.bitmap()));
+  EXPECT_FALSE(DeleteObject(GetStockObject(kNullBrush)));
+  EXPECT_EQ(SelectObject(canvas.dc(), old), pen);
+  EXPECT_TRUE(DeleteObject(pen));
+}
+
+TEST(GdiDrawingTest, DeviceCapsAndState) {
+  MemoryCanvas canvas(30, 20);
+  EXPECT_EQ(GetDeviceCaps(canvas.dc(), kHorzRes), 30);
+  EXPECT_EQ(GetDeviceCaps(canvas.dc(), kVertRes), 20);
+  EXPECT_EQ(GetDeviceCaps(canvas.dc(), kLogPixelsX), ScreenDpiX());
+  EXPECT_TRUE(GetDeviceCaps(canvas.dc(), kRasterCaps) & kRcStretchBlt);
+  EXPECT_EQ(SetStretchBltMode(canvas.dc(), kHalftone), kBlackOnWhite);
+  EXPECT_EQ(SetStretchBltMode(canvas.dc(), kColorOnColor), kHalftone);
+  EXPECT_EQ(SetBkMode(canvas.dc(), kTransparent), kOpaque);
+  EXPECT_EQ(SetBkColor(canvas.dc(), RGB(1, 2, 3)), 0xFFFFFFu);
+}
+
+TEST(GdiDrawingTest, OpaqueTextFillsItsCell) {
+  MemoryCanvas canvas(40, 20);
+  HFONT font = MakeFont("Arial", -13);
+  HGDIOBJ old = SelectObject(canvas.dc(), font);
+  SetBkColor(canvas.dc(), RGB(0, 0, 255));
+  SetTextColor(canvas.dc(), RGB(255, 255, 255));
+  ASSERT_TRUE(TextOut(canvas.dc(), 2, 1, "Hello", 5));
+  EXPECT_EQ(GetPixel(canvas.dc(), 2, 1), RGB(0, 0, 255));
+  EXPECT_EQ(GetPixel(canvas.dc(), 30, 15), RGB(0, 0, 255));  // 2 + 29 - 1, 1 + 15 - 1
+  EXPECT_EQ(GetPixel(canvas.dc(), 31, 15), 0u);
+  EXPECT_EQ(GetPixel(canvas.dc(), 30, 16), 0u);
+  SelectObject(canvas.dc(), old);
+  DeleteObject(font);
+}
+
+TEST(GdiDrawingTest, WritePngRoundTripsAndLeavesNothingOnFailure) {
+  vm::test::ScratchDir scratch;
+  MemoryCanvas canvas(5, 3);
+  HBRUSH brush = CreateSolidBrush(RGB(255, 128, 0));
+  RECT one{1, 1, 2, 2};
+  FillRect(canvas.dc(), &one, brush);
+  DeleteObject(brush);
+  ASSERT_TRUE(WritePng(canvas.bitmap(), scratch / "out.png"));
+  std::string bytes = vm::test::ReadWholeFile(scratch / "out.png");
+  auto image = sys::DecodePng(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->Width(), 5);
+  EXPECT_EQ(image->Height(), 3);
+  EXPECT_EQ(scratch.List(), std::vector<std::string>{"out.png"});
+
+  EXPECT_FALSE(WritePng(canvas.bitmap(), scratch / "missing/out.png"));
+  EXPECT_FALSE(WritePng(GetStockObject(kWhiteBrush), scratch / "brush.png"));
+  EXPECT_EQ(scratch.List(), std::vector<std::string>{"out.png"});
+}
+
+}  // namespace
+}  // namespace vm::gdi

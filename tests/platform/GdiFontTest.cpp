@@ -1,0 +1,184 @@
+// Font metrics, widths, code pages and the fixed-metric source.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "GdiTestFonts.h"
+#include "gdi/Fonts.h"
+#include "gdi/Gdi.h"
+
+namespace vm::gdi {
+namespace {
+
+using test::FixedFontScope;
+using test::MakeFont;
+
+class GdiFontTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* family : {"Liberation Sans", "Liberation Serif", "Liberation Mono", "IPAGothic"}) {
+      test::RequireFamily(family);
+    }
+  }
+  void TearDown() override {
+    SelectObject(dc_, previous_);
+    for (HFONT font : fonts_) DeleteObject(font);
+    DeleteDC(dc_);
+  }
+  // Selects the font into the test's DC, which keeps it until the test ends.
+  void Use(HFONT font) {
+    ASSERT_NE(font, 0);
+    fonts_.push_back(font);
+    HGDIOBJ old = SelectObject(dc_, font);
+    if (!previous_) previous_ = old;
+  }
+  int Width(const std::string& bytes) {
+    SIZE size;
+    EXPECT_TRUE(GetTextExtentPoint32(dc_, bytes.data(), static_cast<int>(bytes.size()), &size));
+    return size.cx;
+  }
+  TEXTMETRIC Metrics() {
+    TEXTMETRIC metrics;
+    EXPECT_TRUE(GetTextMetrics(dc_, &metrics));
+    return metrics;
+  }
+
+  HDC dc_ = CreateCompatibleDC(0);
+  HGDIOBJ previous_ = 0;
+  std::vector<HFONT> fonts_;
+};
+
+TEST_F(GdiFontTest, MetricsRoundWindowsAscentAndDescentUp) {
+  struct Case {
+    const char* face;
+    int height, ascent, descent;
+  } cases[] = {
+      {"Arial", -13, 12, 3},
+      {"Courier New", -13, 11, 4},
+      {"Times New Roman", -13, 12, 3},
+      {"Arial", -16, 15, 4},
+  };
+  for (const Case& c : cases) {
+    Use(MakeFont(c.face, c.height));
+    TEXTMETRIC metrics = Metrics();
+    EXPECT_EQ(metrics.tmAscent, c.ascent) << c.face << " " << c.height;
+    EXPECT_EQ(metrics.tmDescent, c.descent) << c.face << " " << c.height;
+    EXPECT_EQ(metrics.tmHeight, c.ascent + c.descent);
+  }
+}
+
+TEST_F(GdiFontTest, WidthsAreRoundedLinearAdvances) {
+  struct Case {
+    const char* face;
+    int weight;
+    const char* bytes;
+    int width;
+  } cases[] = {
+      {"Arial", 0, "Hello", 29},
+      {"Arial", 700, "Hello", 32},
+      {"Courier New", 0, "Hello", 40},
+      {"Times New Roman", 0, "Hello", 30},  // "o" is exactly 6.5 pixels: halves round up
+      {"Arial", 0, "", 0},
+  };
+  for (const Case& c : cases) {
+    Use(MakeFont(c.face, -13, c.weight));
+    EXPECT_EQ(Width(c.bytes), c.width) << c.face << " " << c.weight << " " << c.bytes;
+  }
+  Use(MakeFont("Arial", -13));
+  EXPECT_EQ(GlyphPositions(dc_, 0, "Hello", 5), (std::vector<int>{0, 9, 16, 19, 22}));
+}
+
+TEST_F(GdiFontTest, WidthOfAStringIsTheSumOfItsBytes) {
+  Use(MakeFont("Times New Roman", -16, 0, 1252, true));
+  std::string text = "The quick brown fox, 0123 \x80\x81\xE9!";
+  int sum = 0;
+  for (char byte : text) sum += Width(std::string(1, byte));
+  EXPECT_EQ(Width(text), sum);
+}
+
+TEST_F(GdiFontTest, Byte80IsTheEuroAndAnUnassignedByteIsGlyphZero) {
+  Use(MakeFont("Arial", -13));
+  // 0x80 and U+20AC in a font that reads its bytes through 1252 agree with the euro's advance; an
+  // unassigned byte measures as the notdef glyph rather than some other character.
+  int euro = Width("\x80");
+  EXPECT_GT(euro, 0);
+  int notdef = Width("\x81");
+  EXPECT_EQ(Width("\x8D"), notdef);
+  EXPECT_EQ(Width("\x81\x80"), notdef + euro);
+}
+
+TEST_F(GdiFontTest, CodePage932ReadsShiftJisPairs) {
+  Use(MakeFont("MS Gothic", -16, 0, 932));
+  // 0x82 0xA0 is U+3042, one full-width glyph.
+  EXPECT_EQ(GlyphPositions(dc_, 0, "\x82\xA0", 2).size(), 1u);
+  int hiragana = Width("\x82\xA0");
+  EXPECT_EQ(hiragana, 16);
+  // An invalid pair: the lead byte stands alone as glyph 0, then a blank.
+  EXPECT_EQ(GlyphPositions(dc_, 0, "\x81\x20", 2).size(), 2u);
+  EXPECT_EQ(Width("\x81\x20"), Width("\x81") + Width(" "));
+  // A lead byte at the end of the string has no trail to read.
+  EXPECT_EQ(GlyphPositions(dc_, 0, "a\x82", 2).size(), 2u);
+
+  Use(MakeFont("MS Gothic", -16, 0, 1252));
+  EXPECT_EQ(GlyphPositions(dc_, 0, "\x82\xA0", 2).size(), 2u);
+}
+
+TEST_F(GdiFontTest, FamiliesAreSortedOnceEachWithCharsetAndPitch) {
+  std::vector<FontFamilyInfo> families = EnumFontFamilies();
+  for (size_t i = 1; i < families.size(); ++i) {
+    EXPECT_LT(strcasecmp(families[i - 1].name.c_str(), families[i].name.c_str()), 0) << families[i].name;
+  }
+  auto find = [&](const std::string& name) {
+    for (const FontFamilyInfo& info : families) {
+      if (info.name == name) return info;
+    }
+    return FontFamilyInfo{};
+  };
+  EXPECT_EQ(find("Liberation Mono").pitch, kFixedPitch);
+  EXPECT_EQ(find("Liberation Sans").pitch, kVariablePitch);
+  EXPECT_EQ(find("Liberation Sans").charset, kAnsiCharset);
+  EXPECT_EQ(find("IPAGothic").charset, kShiftJisCharset);
+  EXPECT_TRUE(find("Arial").name.empty()) << "aliases are not families";
+}
+
+TEST_F(GdiFontTest, AliasTableHonoursTheCodePage) {
+  struct Case {
+    const char* face;
+    int codePage;
+    const char* family;
+  } cases[] = {
+      {"arial", 1252, "Liberation Sans"},     {"TIMES NEW ROMAN", 1252, "Liberation Serif"},
+      {"Courier New", 1252, "Liberation Mono"}, {"courier", 932, "Liberation Mono"},
+      {"MS Gothic", 932, "IPAGothic"},        {"System", 932, "IPAGothic"},
+      {"MS Mincho", 932, "IPAMincho"},        {"MS Gothic", 1252, ""},
+      {"System", 1252, ""},                   {"Helv", 1252, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(AliasFace(c.face, c.codePage), c.family) << c.face << " " << c.codePage;
+}
+
+TEST_F(GdiFontTest, FixedMetricFontsAreExact) {
+  FixedFontScope fixed;
+  ASSERT_EQ(EnumFontFamilies().size(), 1u);
+  EXPECT_EQ(EnumFontFamilies()[0].name, kFixedTestFamily);
+  Use(MakeFont("Anything at all", -13));
+  EXPECT_EQ(Metrics().tmAscent, 11);
+  EXPECT_EQ(Metrics().tmDescent, 3);
+  EXPECT_EQ(Width("one two"), 46);
+  EXPECT_EQ(Width("il\x01 mwMW"), 4 * 3 + 4 * 13);
+  Use(MakeFont("Anything at all", -13, 700));
+  EXPECT_EQ(Width("one two"), 53);
+  Use(MakeFont("Anything at all", -13, 0, 932));
+  EXPECT_EQ(Width("\x82\xA0"), 13);
+  EXPECT_EQ(Width("\x81\x20"), 6 + 3);
+}
+
+TEST(GdiScreenTest, ScreenDcMeasuresButNeverDraws) {
+  EXPECT_EQ(GetDeviceCaps(ScreenDC(), kLogPixelsY), ScreenDpiY());
+  EXPECT_FALSE(TextOut(ScreenDC(), 0, 0, "a", 1));
+  EXPECT_FALSE(DeleteDC(ScreenDC()));
+  SIZE size;
+  EXPECT_TRUE(GetTextExtentPoint32(ScreenDC(), "a", 1, &size));
+}
+
+}  // namespace
+}  // namespace vm::gdi

@@ -1,0 +1,94 @@
+// "vmtool gdi-demo": one picture that shows whether fonts, lines and raster operations work.
+#include "GdiDemoCommand.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "gdi/Fonts.h"
+#include "gdi/Gdi.h"
+
+namespace vmtool {
+
+namespace {
+
+using namespace vm::gdi;
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 400;
+
+HFONT MakeFont(const char* face, int points, bool fixed = false) {
+  LOGFONT logFont;
+  logFont.lfHeight = -(points * ScreenDpiY() / 72);
+  std::strncpy(logFont.lfFaceName, face, kLfFaceSize - 1);
+  bool was = FixedMetricFonts();
+  UseFixedMetricFonts(fixed || was);
+  HFONT font = CreateFontIndirect(&logFont);
+  UseFixedMetricFonts(was);
+  return font;
+}
+
+void Line(HDC dc, int y, const char* face, int points, bool fixed = false) {
+  HFONT font = MakeFont(face, points, fixed);
+  if (!font) return;
+  HGDIOBJ old = SelectObject(dc, font);
+  std::string text = std::string(face) + " " + std::to_string(points) + "pt: The quick brown fox jumps.";
+  TextOut(dc, 10, y, text.data(), static_cast<int>(text.size()));
+  SelectObject(dc, old);
+  DeleteObject(font);
+}
+
+void Shapes(HDC dc) {
+  HPEN pen = CreatePen(kPsSolid, 1, RGB(0, 0, 160));
+  HBRUSH brush = CreateSolidBrush(RGB(255, 200, 120));
+  HGDIOBJ oldPen = SelectObject(dc, pen);
+  HGDIOBJ oldBrush = SelectObject(dc, brush);
+  Rectangle(dc, 400, 20, 620, 120);
+  SelectObject(dc, GetStockObject(kNullBrush));
+  Rectangle(dc, 410, 30, 500, 110);
+  POINT zigzag[] = {{420, 200}, {460, 140}, {500, 200}, {540, 140}, {580, 200}};
+  Polyline(dc, zigzag, 5);
+  MoveToEx(dc, 400, 220, nullptr);
+  LineTo(dc, 620, 260);
+  SelectObject(dc, oldBrush);
+  SelectObject(dc, oldPen);
+  DeleteObject(brush);
+  DeleteObject(pen);
+}
+
+}  // namespace
+
+int RunGdiDemoCommand(int argc, char** argv) {
+  if (argc != 1) {
+    std::fputs("usage: vmtool gdi-demo OUT.png\n", stderr);
+    return 2;
+  }
+  HDC dc = CreateCompatibleDC(0);
+  HBITMAP bitmap = CreateCompatibleBitmap(dc, kWidth, kHeight);
+  HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
+  PatBlt(dc, 0, 0, kWidth, kHeight, Rop::kWhiteness);
+  SetBkMode(dc, kTransparent);
+  int y = 10;
+  for (const char* face : {"Arial", "Times New Roman", "Courier New"}) {
+    for (int points : {10, 12}) {
+      Line(dc, y, face, points);
+      y += 24;
+    }
+  }
+  Line(dc, y, "Fixed Test", 12, true);
+  Shapes(dc);
+  PatBlt(dc, 0, 300, kWidth, 30, Rop::kDstInvert);
+  RECT focus{20, 350, 300, 380};
+  DrawFocusRect(dc, &focus);
+  bool written = WritePng(bitmap, argv[0]);
+  SelectObject(dc, oldBitmap);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  if (!written) {
+    std::fprintf(stderr, "vmtool: cannot write %s\n", argv[0]);
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace vmtool
