@@ -12,6 +12,8 @@
 // usage: parse_bench [FILE] [benchmark flags]. Without FILE, gen_large_sgml (beside this program)
 // writes the document to $TMPDIR (else /tmp) when it is not there yet.
 #include <benchmark/benchmark.h>
+
+#include "ChildProcess.h"
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -40,6 +42,10 @@ extern char** environ;
 
 namespace {
 
+using bench::ChildResult;
+using bench::SelfCpuSeconds;
+using bench::Spawn;
+
 constexpr double kThroughputGoal = 3.0;  // times onsgmls's rate
 constexpr double kMemoryGoal = 2.0;      // times the input size
 
@@ -60,27 +66,12 @@ long long FileSize(const std::string& path) {
   return stat(path.c_str(), &info) == 0 ? static_cast<long long>(info.st_size) : -1;
 }
 
-double Seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; }
-double CpuSeconds(const rusage& usage) { return Seconds(usage.ru_utime) + Seconds(usage.ru_stime); }
 
 double WallSeconds() {
   timespec now;
   clock_gettime(CLOCK_MONOTONIC, &now);
   return static_cast<double>(now.tv_sec) + now.tv_nsec / 1e9;
 }
-
-double SelfCpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return CpuSeconds(usage);
-}
-
-struct ChildResult {
-  bool ran = false;
-  int status = -1;
-  long maxRssKb = 0;
-  double cpuSeconds = 0;
-};
 
 // Totals of one side, for the summary: CPU and real seconds over all iterations and bytes.
 struct SideTotals {
@@ -92,31 +83,6 @@ struct SideTotals {
 };
 SideTotals oursTotals;
 SideTotals referenceTotals;
-
-// Runs the program with standard output and error thrown away; waits with wait4 for its rusage.
-ChildResult Spawn(const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  ChildResult result;
-  pid_t pid;
-  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-    struct rusage usage {};
-    int status = 0;
-    if (wait4(pid, &status, 0, &usage) == pid) {
-      result.ran = true;
-      result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-      result.maxRssKb = usage.ru_maxrss;
-      result.cpuSeconds = CpuSeconds(usage);
-    }
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  return result;
-}
 
 class BenchContext : public vm::CoreContext {
  public:

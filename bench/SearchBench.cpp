@@ -13,6 +13,8 @@
 // usage: search_bench [FILE]. Without FILE, gen_large_sgml (beside this program) writes the
 // document to $TMPDIR (else /tmp) when it is not there yet.
 #include <benchmark/benchmark.h>
+
+#include "ChildProcess.h"
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -44,6 +46,15 @@ extern char** environ;
 
 namespace {
 
+using bench::ChildResult;
+using bench::SelfCpuSeconds;
+
+// The reference tools run in the C locale, so grep compares bytes as we do.
+bench::ChildResult Spawn(const std::vector<std::string>& args,
+                         const std::string& out = "/dev/null") {
+  return bench::Spawn(args, out, true);
+}
+
 constexpr double kGoal = 0.5;  // our rate over grep's, for the rare word
 constexpr long long kFileBytes = 100'000'000;
 
@@ -57,54 +68,6 @@ std::string BinDir() {
 long long FileSize(const std::string& path) {
   struct stat info;
   return stat(path.c_str(), &info) == 0 ? static_cast<long long>(info.st_size) : -1;
-}
-
-double CpuSeconds(const rusage& usage) {
-  auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
-  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-double SelfCpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return CpuSeconds(usage);
-}
-
-struct ChildResult {
-  bool ran = false;
-  int status = -1;
-  double cpuSeconds = 0;
-};
-
-// Runs the program with LC_ALL=C, standard output to `out`; waits with wait4 for its rusage.
-ChildResult Spawn(const std::vector<std::string>& args, const std::string& out = "/dev/null") {
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  std::vector<std::string> envText{"LC_ALL=C"};
-  for (char** e = environ; *e; ++e) {
-    if (std::string(*e).rfind("LC_ALL=", 0) != 0) envText.emplace_back(*e);
-  }
-  std::vector<char*> env;
-  for (std::string& e : envText) env.push_back(e.data());
-  env.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  ChildResult result;
-  pid_t pid;
-  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), env.data()) == 0) {
-    struct rusage usage {};
-    int status = 0;
-    if (wait4(pid, &status, 0, &usage) == pid) {
-      result.ran = true;
-      result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-      result.cpuSeconds = CpuSeconds(usage);
-    }
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  return result;
 }
 
 class BenchContext : public vm::CoreContext {

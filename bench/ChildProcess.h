@@ -1,0 +1,30 @@
+// Running a reference tool (or our own) as a child and taking its CPU time and peak memory, for
+// the benchmarks that compare with outside programs.
+#pragma once
+
+#include <sys/resource.h>
+
+#include <string>
+#include <vector>
+
+namespace bench {
+
+// User plus system time of a resource record.
+double CpuSeconds(const rusage& usage);
+// This process's CPU time so far.
+double SelfCpuSeconds();
+
+struct ChildResult {
+  bool ran = false;
+  int status = -1;
+  long maxRssKb = 0;
+  double cpuSeconds = 0;
+};
+
+// Runs the program (found on PATH) with standard output to `out` (created or emptied) and
+// standard error to /dev/null, and waits for it with wait4 for its rusage. With `cLocale`, LC_ALL
+// is C for the child, so a tool's byte handling does not depend on the caller's locale.
+ChildResult Spawn(const std::vector<std::string>& args, const std::string& out = "/dev/null",
+                  bool cLocale = false);
+
+}  // namespace bench
