@@ -1,4 +1,5 @@
-// A First/Next walk over a table and then, optionally, a second one.
+// Walks over a table and then, optionally, a second one: a First/Next walk for objects that
+// offer one, and a range for the others.
 #pragma once
 
 #include "core/HashTable.h"
@@ -32,6 +33,42 @@ class ChainedWalk {
 
   HashTable::Iterator at_;
   const HashTable* then_ = nullptr;
+};
+
+// The records of a table, then of a second one (none: the first alone), as T, for range-for.
+template <typename T>
+class ChainedRange {
+ public:
+  class Iterator {
+   public:
+    Iterator() = default;
+    Iterator(HashTable::Iterator at, const HashTable* then) : at_(at), then_(then) { Settle(); }
+    T* operator*() const { return static_cast<T*>(*at_); }
+    Iterator& operator++() {
+      ++at_;
+      Settle();
+      return *this;
+    }
+    bool operator==(const Iterator& other) const { return at_ == other.at_; }
+
+   private:
+    void Settle() {
+      if (!*at_ && then_) {
+        at_ = then_->begin();
+        then_ = nullptr;
+      }
+    }
+    HashTable::Iterator at_;
+    const HashTable* then_ = nullptr;
+  };
+
+  ChainedRange(const HashTable& first, const HashTable* then) : first_(first), then_(then) {}
+  Iterator begin() const { return Iterator(first_.begin(), then_); }
+  Iterator end() const { return Iterator(); }
+
+ private:
+  const HashTable& first_;
+  const HashTable* then_;
 };
 
 }  // namespace vm

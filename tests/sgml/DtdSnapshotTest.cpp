@@ -95,13 +95,13 @@ TEST_F(DtdSnapshotTest, SnapshotDtdLooksInItsOwnTablesFirst) {
   }
   EXPECT_EQ(types, (std::set<std::string>{"own P", "BOOK", "P"}));
   int notations = 0;
-  for (Notation* n = dtd->FirstNotation(); n; n = dtd->NextNotation()) ++notations;
+  for (Notation* n : dtd->EachNotation()) notations += n != nullptr;
   EXPECT_EQ(notations, 2);
   int entities = 0;
-  for (Entity* e = dtd->FirstEntity(); e; e = dtd->NextEntity()) ++entities;
+  for (Entity* e : dtd->EachParamEntity()) entities += e != nullptr;
   EXPECT_EQ(entities, 2 + 3);  // own common and #DEFAULT; the snapshot's common, #DEFAULT, other
   int groups = 0;
-  for (AttrGroup* g = dtd->FirstAttrGroup(); g; g = dtd->NextAttrGroup()) ++groups;
+  for (AttrGroup* g : dtd->EachAttrGroup()) groups += g != nullptr;
   EXPECT_EQ(groups, 1);
   dtd->Release();
   EXPECT_EQ(snapshot_->UseCount(), 1u);

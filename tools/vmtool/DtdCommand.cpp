@@ -128,9 +128,9 @@ void Dump(SgmlParser& parser) {
   }
   for (Entity* e = parser.Document()->FirstEntity(); e; e = parser.Document()->NextEntity())
     entities.push_back(EntityLine("ENTITY", e));
-  for (Entity* e = dtd.FirstEntity(); e; e = dtd.NextEntity())
+  for (Entity* e : dtd.EachParamEntity())
     pentities.push_back(EntityLine("PENTITY", e));
-  for (Notation* n = dtd.FirstNotation(); n; n = dtd.NextNotation()) {
+  for (Notation* n : dtd.EachNotation()) {
     std::string line = std::string("NOTATION ") + n->Name();
     if (n->NeverDeclared()) line += " UNDECLARED";
     if (n->GetPublicId()) line += std::string(" PUBLIC ") + Quote(n->GetPublicId());

@@ -32,16 +32,16 @@ class Dtd : public RefCounted<Dtd> {
   // Public: a DTD that nothing shares may live on the stack.
   virtual ~Dtd();
 
-  // The walks: each keeps its place in the DTD, one walk of each kind at a time. A snapshot's
-  // DTD goes on from its own tables to the snapshot's (Chained).
-  ElementType* FirstElemType() { return First<ElementType>(kElemTypeWalk, elemTypes_); }
-  ElementType* NextElemType() { return static_cast<ElementType*>(walks_[kElemTypeWalk].Next()); }
-  AttrGroup* FirstAttrGroup() { return First<AttrGroup>(kAttrGroupWalk, attrGroups_); }
-  AttrGroup* NextAttrGroup() { return static_cast<AttrGroup*>(walks_[kAttrGroupWalk].Next()); }
-  Notation* FirstNotation() { return First<Notation>(kNotationWalk, notations_); }
-  Notation* NextNotation() { return static_cast<Notation*>(walks_[kNotationWalk].Next()); }
-  Entity* FirstEntity() { return First<Entity>(kEntityWalk, entities_); }
-  Entity* NextEntity() { return static_cast<Entity*>(walks_[kEntityWalk].Next()); }
+  // The walk over the element types that callers use; it keeps its place in the DTD, one walk
+  // at a time. A snapshot's DTD goes on from its own tables to the snapshot's (Chained), here
+  // and in the ranges below.
+  ElementType* FirstElemType() {
+    return static_cast<ElementType*>(elemTypeWalk_.First(elemTypes_, Chained(kElemTypeWalk)));
+  }
+  ElementType* NextElemType() { return static_cast<ElementType*>(elemTypeWalk_.Next()); }
+  ChainedRange<AttrGroup> EachAttrGroup() const { return {attrGroups_, Chained(kAttrGroupWalk)}; }
+  ChainedRange<Notation> EachNotation() const { return {notations_, Chained(kNotationWalk)}; }
+  ChainedRange<Entity> EachParamEntity() const { return {entities_, Chained(kEntityWalk)}; }
 
   virtual ElementType* FindElemType(const char* name) {
     return elemTypes_.Find(name, std::strlen(name));
@@ -74,17 +74,12 @@ class Dtd : public RefCounted<Dtd> {
   EntityTable& ParamEntities() { return entities_; }
 
  protected:
-  enum Walk { kElemTypeWalk, kAttrGroupWalk, kNotationWalk, kEntityWalk, kWalks };
+  enum Walk { kElemTypeWalk, kAttrGroupWalk, kNotationWalk, kEntityWalk };
   // The table a walk goes on to after the DTD's own; none.
   virtual const HashTable* Chained(Walk) const { return nullptr; }
 
  private:
-  template <typename T>
-  T* First(Walk walk, const HashTable& own) {
-    return static_cast<T*>(walks_[walk].First(own, Chained(walk)));
-  }
-
-  ChainedWalk walks_[kWalks];
+  ChainedWalk elemTypeWalk_;
   ElemTypeTable elemTypes_;
   OwningHashTable attrGroups_;
   NotationHashTable notations_;

@@ -17,7 +17,7 @@ DtdSnapshot::DtdSnapshot(ExtId* id, Dtd& dtd, SgmlDoc& doc)
   for (ElementType* t = dtd.FirstElemType(); t; t = dtd.NextElemType()) {
     elemTypes_.Insert(ElementType::Copy(t).Detach());
   }
-  for (AttrGroup* g = dtd.FirstAttrGroup(); g; g = dtd.NextAttrGroup()) {
+  for (AttrGroup* g : dtd.EachAttrGroup()) {
     auto* group = static_cast<AttrGroup*>(attrGroups_.Find(g->KeyText(), g->KeyLength()));
     if (!group) {
       group = new AttrGroup(g->Name());
@@ -25,10 +25,10 @@ DtdSnapshot::DtdSnapshot(ExtId* id, Dtd& dtd, SgmlDoc& doc)
     }
     for (AttrDef* def = g->FirstDef(); def; def = def->NextDef()) group->Push(AttrDef::Copy(def));
   }
-  for (Notation* n = dtd.FirstNotation(); n; n = dtd.NextNotation()) {
+  for (Notation* n : dtd.EachNotation()) {
     notations_.Add(Notation::Copy(n));
   }
-  for (Entity* e = dtd.FirstEntity(); e; e = dtd.NextEntity()) paramEntities_.Add(e->Clone());
+  for (Entity* e : dtd.EachParamEntity()) paramEntities_.Add(e->Clone());
   for (Entity* e = doc.FirstEntity(); e; e = doc.NextEntity()) genEntities_.Add(e->Clone());
   linkRules_.CopyFrom(doc.LinkRules());
 }
@@ -54,7 +54,6 @@ const HashTable* SnapshotDtd::Chained(Walk walk) const {
     case kAttrGroupWalk: return &snapshot_->AttrGroups();
     case kNotationWalk: return &snapshot_->Notations();
     case kEntityWalk: return &snapshot_->ParamEntities();
-    case kWalks: break;
   }
   return nullptr;
 }

@@ -25,7 +25,9 @@ uint32_t CheckedNodePosition(int64_t position) { return CheckTextPosition(positi
 }  // namespace
 
 ElemNode::ElemNode(ElementType* type, int64_t start)
-    : type_(CountedRef<ElementType>::Share(type)), start_(CheckedNodePosition(start)), end_(start_) {}
+    : type_(CountedRef<ElementType>::Share(type)),
+      start_(CheckedNodePosition(start)),
+      end_(start_) {}
 
 ElemNode::~ElemNode() = default;
 

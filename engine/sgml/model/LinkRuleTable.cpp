@@ -111,7 +111,7 @@ void LinkRuleTable::MarkDtd(Dtd& dtd) {
   for (ElementType* type = dtd.FirstElemType(); type; type = dtd.NextElemType()) {
     if (HasTagLinks(type->NameText())) type->SetFlags(type->Flags() | kElemTagLink);
   }
-  for (AttrGroup* group = dtd.FirstAttrGroup(); group; group = dtd.NextAttrGroup()) {
+  for (AttrGroup* group : dtd.EachAttrGroup()) {
     if (!HasAttLinks(group->Name()->Text())) continue;
     for (AttrDef* def = group->FirstDef(); def; def = def->NextDef()) {
       def->SetFlags(def->Flags() | kAttrDefAttLink);

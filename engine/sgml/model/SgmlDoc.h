@@ -111,9 +111,8 @@ class SgmlDoc : public EntityResource {
     EntityResource::AddRef();
     return this;
   }
-  // Always true, as a host-visible slot table has it. Safe: no bounded list holds documents
-  // (the loader's list only borrows them), and a document's use count alone decides when it
-  // goes.
+  // Always true. Safe: no bounded list holds documents (the loader's list only borrows them),
+  // and a document's use count alone decides when it goes.
   bool IsUnused() override { return true; }
 
   // General entities.

@@ -38,7 +38,7 @@ CountedRef<SgmlDoc> DocLoader::Load(ExtId* entity) {
   {
     SgmlParser parser(resolver_.Get(), entityRc_.Get(), nullptr, nullptr);
     parser.ParseDoc(entity, false);
-    if (!parser.StopFlag() && parser.Document()) doc = CountedRef<SgmlDoc>::Share(parser.Document());
+    if (!parser.StopFlag()) doc = CountedRef<SgmlDoc>::Share(parser.Document());
   }  // the parser lets go of its document here: a failed one goes
   if (doc) {
     if (SgmlHost* host = CurrentSgmlHost()) host->DocumentLoaded(doc.Get());

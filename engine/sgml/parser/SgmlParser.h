@@ -107,7 +107,7 @@ class SgmlParser {
   static CountedRef<ExtId> NewTempDocId();
 
   // The innermost input's identifier with its position, else the innermost one that has one;
-  // none when no input has one.
+  // none when no input has one. Borrowed from the input, like TopExtId's.
   ExtId* CurrentExtId(int64_t& position) const;
   bool HasInput() const { return !inputs_.empty(); }
   // The innermost input's own identifier; none when it has none or no input is open.
@@ -144,6 +144,7 @@ class SgmlParser {
                          intptr_t b);
   virtual void OnDocParamSystem(const char*) {}
   virtual void OnDocParamPublic(const char*) {}
+  // The DTD's type of the name after reading its DTD; borrowed, the DTD's table holds it.
   virtual ElementType* LoadDtdFor(const char* name);
 
   // Input (SgmlParserInput.cpp).
@@ -195,6 +196,7 @@ class SgmlParser {
   static void NormalizeList(std::string& text);
   CountedRef<Atom> InternName() const;
   void CloseAllInputs();
+  // Borrowed from the innermost input's storage.
   Atom* BaseDirectory() const;
 
   // Declarations (SgmlParserDecls.cpp, SgmlParserModels.cpp).
@@ -205,6 +207,8 @@ class SgmlParser {
   void ParseShortrefDecl();
   void ParseUsemapDecl();
   void ExpectDeclEnd();
+  // The DTD's notation of the name, made never declared when missing; borrowed, the DTD's table
+  // holds it.
   Notation* DefineNotation(const char* name);
   void ApplyGlobalAttrs();
   void ApplyNidrefs();
@@ -360,6 +364,7 @@ class SgmlParser {
   bool NameStart(int c) const;
   void ParseContentMarkedSection();
   void ParseStartTag(ElementType* type);
+  // The type of the undeclared name in name_, made in the DTD; borrowed like DefineNotation's.
   ElementType* UndeclaredType();
   static bool NamedOnlyByAttlist(const ElementType& type);
   ElemNode* MakeNode(ElementType* type, std::vector<SpecValue>& values, int flags);

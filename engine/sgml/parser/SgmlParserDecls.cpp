@@ -208,7 +208,7 @@ void SgmlParser::ApplyGlobalAttrs() {
   }
   AttrDefList* implicit = globalSets_[kNotationImplicit].lists[0].Get();
   AttrDefList* allNotations = globalSets_[kNotationAll].lists[0].Get();
-  for (Notation* n = dtd_->FirstNotation(); n; n = dtd_->NextNotation()) {
+  for (Notation* n : dtd_->EachNotation()) {
     if (implicit && n->NeverDeclared()) AttrDefSet::MergeDeclared(n->Attrs(), implicit);
     if (allNotations) AttrDefSet::MergeShared(n->Attrs(), allNotations);
   }

@@ -281,7 +281,10 @@ ElementType* SgmlParser::LoadDtdFor(const char* name) {
     id = MakeCounted<ExtId>(resolver_, BaseDirectory(), name, nullptr, nullptr, kExtDocType);
   } else if (resolver_) {
     CountedRef<StorageName> found = resolver_->ResolveDoctype(name, 0);
-    if (found) id = MakeCounted<ExtId>(resolver_, nullptr, nullptr, found->GetPath().c_str(), nullptr, kExtDocType);
+    if (found) {
+      id = MakeCounted<ExtId>(resolver_, nullptr, nullptr, found->GetPath().c_str(), nullptr,
+                              kExtDocType);
+    }
   }
   ElementType* answer = nullptr;
   bool failed = false;

@@ -44,7 +44,8 @@ EntityRc::EntityRc(EntityResolver* inner, const char* path)
 }
 
 EntityRc::EntityRc(EntityResolver* inner, Atom* directory)
-    : inner_(CountedRef<EntityResolver>::Share(inner)), directory_(CountedRef<Atom>::Share(directory)) {}
+    : inner_(CountedRef<EntityResolver>::Share(inner)),
+      directory_(CountedRef<Atom>::Share(directory)) {}
 
 EntityRc::~EntityRc() {
   inner_.Reset();

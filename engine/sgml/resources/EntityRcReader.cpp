@@ -107,7 +107,8 @@ void EntityRcReader::Public() {
   if (!Operand(publicId)) return;
   ExtIdNormalize(publicId);
   if (!receiving_) {
-    CountedRef<EntityRc> anonymous = MakeCounted<EntityRc>(file_.inner_.Get(), file_.directory_.Get());
+    CountedRef<EntityRc> anonymous =
+        MakeCounted<EntityRc>(file_.inner_.Get(), file_.directory_.Get());
     receiving_ = anonymous.Get();
     file_.LinkInclude(nullptr, receiving_);
     EntityRcs().Append(std::move(anonymous));
