@@ -25,7 +25,7 @@ class QuerySearch {
   // Phrases keep at most this many characters.
   static constexpr size_t kPhraseLimit = 99;
   // Parentheses and operators nest at most this deep; deeper queries are syntax errors.
-  static constexpr int kMaxNesting = 200;
+  static constexpr int kMaxNesting = 256;
 
   QuerySearch(SgmlDoc& doc, const SearchOptions& options) : doc_(doc), options_(options) {}
 

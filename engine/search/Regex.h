@@ -21,7 +21,7 @@ class Regex {
   static constexpr int kMaxStates = 255;
   static constexpr int kMaxSetPages = 32;
   // Groups nest at most this deep; deeper patterns are refused as syntax errors.
-  static constexpr int kMaxNesting = 100;
+  static constexpr int kMaxNesting = 256;
 
   // Answers where parsing stopped (the end of the text, or a character that cannot continue the
   // pattern, such as an unmatched ")"), or none after a syntax error, which shows the query

@@ -62,6 +62,7 @@ TEST(QueryTest, SyntaxErrors) {
   for (int i = 0; i < 10000; ++i) deep += "a or ";
   deep += "a";
   const std::string parens = std::string(10000, '(') + "a" + std::string(10000, ')');
+  const std::string pastBound = std::string(257, '(') + "a" + std::string(257, ')');
   const Row rows[] = {
       {"and foo", 0, "", 1},
       {"<para", 0, "", 0},
@@ -71,6 +72,7 @@ TEST(QueryTest, SyntaxErrors) {
       {"<(h[0-9>", 0, "", 1},
       {deep.c_str(), 0, "", 1},
       {parens.c_str(), 0, "", 1},
+      {pastBound.c_str(), 0, "", 1},
   };
   RunRows(rows, std::size(rows));
 }

@@ -103,6 +103,7 @@ TEST(RegexTest, SyntaxErrorsShowTheMessageOnceAndCompileToNothing) {
         return starred;
       }(),
       std::string(10000, '(') + "a" + std::string(10000, ')'),
+      std::string(257, '(') + "a" + std::string(257, ')'),  // one group past the bound
       std::string(100000, 'a'),
   };
   for (const std::string& pattern : rows) {
@@ -118,6 +119,10 @@ TEST(RegexTest, SyntaxErrorsShowTheMessageOnceAndCompileToNothing) {
   Regex regex;
   ASSERT_NE(regex.Compile(states254.c_str(), true), nullptr);
   EXPECT_EQ(regex.Match((states254 + "a").c_str()), 254);
+  // Every group is an atom too, so 254 groups around one character are the deepest pattern the
+  // 255 atoms allow.
+  const std::string deepest = std::string(254, '(') + "a" + std::string(254, ')');
+  EXPECT_NE(regex.Compile(deepest.c_str(), true), nullptr);
 }
 
 std::string TermHits(test::SearchTestDoc& doc, const char* pattern, SearchOptions options = {}) {
