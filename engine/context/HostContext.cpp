@@ -120,7 +120,7 @@ void HostContext::PushEntityRc(const char* path) {
   bool linked = own && !own->Reaches(file.Get());
   if (linked) own->LinkInclude(path, file.Get());
   // The entry keeps the use until the pop.
-  entityRcPushes_.Push(new EntityRcPushEntry(file.Detach(), linked));
+  entityRcPushes_.Push(new EntityRcPushEntry(std::move(file), linked));
 }
 
 bool HostContext::PopEntityRc() {
@@ -128,7 +128,6 @@ bool HostContext::PopEntityRc() {
       static_cast<EntityRcPushEntry*>(entityRcPushes_.PopFirst()));
   if (!top) return false;
   if (top->Linked() && GetEntityRc()) GetEntityRc()->UnlinkInclude(top->File());
-  top->File()->Release();
   return true;
 }
 

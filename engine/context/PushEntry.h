@@ -1,7 +1,9 @@
 // Entries of the host context's stacks of pushed catalogs and pushed ENTITYRC files.
 #pragma once
 
+#include "core/CountedRef.h"
 #include "core/SList.h"
+#include "sgml/resources/EntityRc.h"
 
 namespace vm {
 
@@ -18,15 +20,17 @@ class CatalogPushEntry : public SListItem {
   ResolverChain* chain_;
 };
 
-// An ENTITYRC file the host pushed, and whether the push linked it into the context's ENTITYRC.
+// An ENTITYRC file the host pushed (the entry holds a use of it), and whether the push linked it
+// into the context's ENTITYRC.
 class EntityRcPushEntry : public SListItem {
  public:
-  EntityRcPushEntry(EntityRc* file, bool linked) : file_(file), linked_(linked) {}
-  EntityRc* File() const { return file_; }
+  EntityRcPushEntry(CountedRef<EntityRc> file, bool linked)
+      : file_(std::move(file)), linked_(linked) {}
+  EntityRc* File() const { return file_.Get(); }
   bool Linked() const { return linked_; }
 
  private:
-  EntityRc* file_;
+  CountedRef<EntityRc> file_;
   bool linked_;
 };
 
