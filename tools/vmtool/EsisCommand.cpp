@@ -228,7 +228,8 @@ void PrintStyles(SgmlDoc& doc, Writer& out) {
   if (HashTable* tags = doc.LinkRules().TagLinks()) {
     for (TagLinkEntry* entry : tags->Records<TagLinkEntry>()) {
       for (ListNode* n = entry->Rules().First(); n; n = n->Next())
-        lines.push_back("L" + name(entry->Name()) + ' ' + rule(*static_cast<LinkRule*>(n)));
+        lines.push_back(std::string(1, 'L').append(name(entry->Name())).append(1, ' ')
+                            .append(rule(*static_cast<LinkRule*>(n))));
     }
   }
   if (HashTable* atts = doc.LinkRules().AttLinks()) {
@@ -236,8 +237,9 @@ void PrintStyles(SgmlDoc& doc, Writer& out) {
       for (ListNode* v = entry->Values().First(); v; v = v->Next()) {
         auto* value = static_cast<AttValueEntry*>(v);
         for (ListNode* n = value->Rules().First(); n; n = n->Next())
-          lines.push_back("K" + name(entry->Name()) + ' ' + name(value->Value()) + ' ' +
-                          rule(*static_cast<LinkRule*>(n)));
+          lines.push_back(std::string(1, 'K').append(name(entry->Name())).append(1, ' ')
+                              .append(name(value->Value())).append(1, ' ')
+                              .append(rule(*static_cast<LinkRule*>(n))));
       }
     }
   }

@@ -258,6 +258,7 @@ class SgmlParser {
   const unsigned char* nameMap_;
   std::string name_;
   std::string literal_;
+  std::vector<const AttrDef*> specifiedDefs_;  // the definitions the current tag specified
   bool literalCut_ = false;  // the literal being read lost bytes to its limit
   CountedRef<ExtId> docExtId_;
   // The first DOCTITLE path; the ENTITYRC's default when empty.

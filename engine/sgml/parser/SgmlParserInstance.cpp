@@ -284,7 +284,10 @@ void SgmlParser::LinkNode(ElemNode* node) {
 }
 
 bool SgmlParser::ParseAttrSpec(AttrDefSet& defs, std::vector<SpecValue>& values, int& flags) {
-  std::vector<const AttrDef*> specified;
+  // The tag's own list, kept in the parser so its storage is reused from tag to tag; attribute
+  // specifications never nest within one parser.
+  std::vector<const AttrDef*>& specified = specifiedDefs_;
+  specified.clear();
   for (;;) {
     int c = PeekNonSeparator();
     bool failed = stop_;
