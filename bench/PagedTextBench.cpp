@@ -5,40 +5,20 @@
 // "PagedText.Spill": 4 MiB written and read back, so most pages go through a page file; the
 // reference writes the same bytes to a temporary file with stdio and reads them back.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "BenchContext.h"
 #include "core/BlockCache.h"
 #include "core/CoreContext.h"
 #include "core/TempPagedText.h"
 
 namespace {
 
-class BenchContext : public vm::CoreContext {
- public:
-  BenchContext() {
-    char pattern[] = "/tmp/vmbench-XXXXXX";
-    home_ = mkdtemp(pattern) ? pattern : "/tmp";
-    vm::SetCurrentContext(this);
-  }
-  ~BenchContext() override {
-    vm::SetCurrentContext(nullptr);
-    rmdir(home_.c_str());
-  }
-  const char* GetTempHome() override { return home_.c_str(); }
-  uint8_t RunByte() override { return 0x62; }
-  const char* EngineHome() override { return "/tmp/"; }
-  vm::BlockCache& GetBlockCache() override { return cache_; }
-  int ShowMessage(int, intptr_t, intptr_t, intptr_t, intptr_t) override { return 0; }
-
- private:
-  std::string home_;
-  vm::BlockCache cache_;
-};
+using bench::BenchContext;
 
 std::string Text(size_t size) {
   std::string text(size, '\0');

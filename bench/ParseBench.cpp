@@ -12,14 +12,7 @@
 // usage: parse_bench [FILE] [benchmark flags]. Without FILE, gen_large_sgml (beside this program)
 // writes the document to $TMPDIR (else /tmp) when it is not there yet.
 #include <benchmark/benchmark.h>
-
-#include "ChildProcess.h"
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <climits>
 #include <ctime>
@@ -28,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "BenchContext.h"
+#include "ChildProcess.h"
 #include "context/LibraryGlobals.h"
 #include "core/BlockCache.h"
 #include "core/CoreContext.h"
@@ -38,10 +33,9 @@
 #include "sgml/resources/EntityResolver.h"
 #include "sgml/resources/ExtId.h"
 
-extern char** environ;
-
 namespace {
 
+using bench::BenchContext;
 using bench::ChildResult;
 using bench::SelfCpuSeconds;
 using bench::Spawn;
@@ -66,7 +60,6 @@ long long FileSize(const std::string& path) {
   return stat(path.c_str(), &info) == 0 ? static_cast<long long>(info.st_size) : -1;
 }
 
-
 double WallSeconds() {
   timespec now;
   clock_gettime(CLOCK_MONOTONIC, &now);
@@ -83,29 +76,6 @@ struct SideTotals {
 };
 SideTotals oursTotals;
 SideTotals referenceTotals;
-
-class BenchContext : public vm::CoreContext {
- public:
-  BenchContext() : previous_(vm::CurrentContext()) {
-    char pattern[] = "/tmp/vm-parse-bench-XXXXXX";
-    home_ = mkdtemp(pattern) ? pattern : "/tmp";
-    vm::SetCurrentContext(this);
-  }
-  ~BenchContext() override {
-    vm::SetCurrentContext(previous_);
-    rmdir(home_.c_str());
-  }
-  const char* GetTempHome() override { return home_.c_str(); }
-  uint8_t RunByte() override { return 1; }
-  const char* EngineHome() override { return "/"; }
-  vm::BlockCache& GetBlockCache() override { return cache_; }
-  int ShowMessage(int, intptr_t, intptr_t, intptr_t, intptr_t) override { return 0; }
-
- private:
-  std::string home_;
-  vm::BlockCache cache_;
-  vm::CoreContext* previous_;
-};
 
 // The one walk over the loaded tree: counts elements and the bytes of text they cover.
 class CountingWalker : public vm::DocWalker {

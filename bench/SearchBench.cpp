@@ -13,14 +13,7 @@
 // usage: search_bench [FILE]. Without FILE, gen_large_sgml (beside this program) writes the
 // document to $TMPDIR (else /tmp) when it is not there yet.
 #include <benchmark/benchmark.h>
-
-#include "ChildProcess.h"
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <climits>
@@ -30,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include "BenchContext.h"
+#include "ChildProcess.h"
 #include "context/LibraryGlobals.h"
 #include "core/BlockCache.h"
 #include "core/CoreContext.h"
@@ -42,10 +37,9 @@
 #include "sgml/resources/EntityResolver.h"
 #include "sgml/resources/ExtId.h"
 
-extern char** environ;
-
 namespace {
 
+using bench::BenchContext;
 using bench::ChildResult;
 using bench::SelfCpuSeconds;
 
@@ -69,24 +63,6 @@ long long FileSize(const std::string& path) {
   struct stat info;
   return stat(path.c_str(), &info) == 0 ? static_cast<long long>(info.st_size) : -1;
 }
-
-class BenchContext : public vm::CoreContext {
- public:
-  explicit BenchContext(std::string home) : home_(std::move(home)), previous_(vm::CurrentContext()) {
-    vm::SetCurrentContext(this);
-  }
-  ~BenchContext() override { vm::SetCurrentContext(previous_); }
-  const char* GetTempHome() override { return home_.c_str(); }
-  uint8_t RunByte() override { return 1; }
-  const char* EngineHome() override { return "/"; }
-  vm::BlockCache& GetBlockCache() override { return cache_; }
-  int ShowMessage(int, intptr_t, intptr_t, intptr_t, intptr_t) override { return 0; }
-
- private:
-  std::string home_;
-  vm::BlockCache cache_;
-  vm::CoreContext* previous_;
-};
 
 struct Setup {
   vm::SgmlDoc* doc = nullptr;
@@ -220,12 +196,12 @@ int main(int argc, char** argv) {
   }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  char folderPattern[] = "/tmp/vm-search-bench-XXXXXX";
-  const std::string folder = mkdtemp(folderPattern) ? folderPattern : "/tmp";
   vm::LibraryInit();
   int status = 0;
   {
-    BenchContext context(folder);
+    // The text copy for grep and grep's output go in the context's private folder too.
+    BenchContext context;
+    const std::string& folder = context.Home();
     vm::EntityResolver resolver;
     vm::ExtId* id = new vm::ExtId(&resolver, nullptr, nullptr, path.c_str(), nullptr, 0);
     {
@@ -271,7 +247,5 @@ int main(int argc, char** argv) {
   }
   benchmark::Shutdown();
   vm::LibraryFini();
-  std::error_code error;
-  std::filesystem::remove_all(folder, error);
   return status;
 }
