@@ -7,7 +7,6 @@
 #include "context/EngineMessageTexts.h"
 #include "context/HostDocLoader.h"
 #include "core/PathOps.h"
-#include "core/StrFormat.h"
 #include "graphics/GraphicCache.h"
 #include "sgml/parser/SdataMap.h"
 #include "sgml/resources/Catalog.h"
@@ -94,14 +93,11 @@ VmWord EngineApp::GetDlgOwner(VmWord window) { return window ? window : ownerWin
 
 int EngineApp::ShowMessage(int number, intptr_t arg1, intptr_t arg2, intptr_t arg3, intptr_t arg4) {
   // A number past the table has no text and shows nothing.
-  const char* format = MessageText(number);
-  if (!format) return 0;
-  const uintptr_t words[] = {static_cast<uintptr_t>(arg1), static_cast<uintptr_t>(arg2),
-                             static_cast<uintptr_t>(arg3), static_cast<uintptr_t>(arg4)};
-  // Arguments may come from outside files; the bounded form stops at 255 bytes.
-  char text[kMessageBufferSize];
-  StrFormatWords(text, sizeof(text), format, words);
-  return sys::MessageBox(ownerWindow_, text, title_, sys::kMbOk | sys::kMbIconInformation);
+  std::optional<std::string> text =
+      FormatEngineMessage(number, arg1, arg2, arg3, arg4, kMessageBufferSize - 1);
+  if (!text) return 0;
+  return sys::MessageBox(ownerWindow_, text->c_str(), title_,
+                         sys::kMbOk | sys::kMbIconInformation);
 }
 
 std::string EngineApp::MakeHomePath(const std::string& path) {

@@ -1,6 +1,10 @@
 // Message and interface-text tables.
 #include "context/EngineMessageTexts.h"
 
+#include <cstring>
+
+#include "core/StrFormat.h"
+
 namespace vm {
 
 namespace {
@@ -91,6 +95,24 @@ const char* MessageText(int number) {
 
 const char* InterfaceText(int index) {
   return index >= 0 && index < kInterfaceTextCount ? kInterfaceTexts[index] : nullptr;
+}
+
+std::optional<std::string> FormatEngineMessage(int number, intptr_t arg1, intptr_t arg2,
+                                               intptr_t arg3, intptr_t arg4, size_t limit) {
+  const char* format = MessageText(number);
+  if (!format) return std::nullopt;
+  const uintptr_t words[] = {static_cast<uintptr_t>(arg1), static_cast<uintptr_t>(arg2),
+                             static_cast<uintptr_t>(arg3), static_cast<uintptr_t>(arg4)};
+  std::string text;
+  if (limit == SIZE_MAX) {
+    StrFormatAppendWords(text, format, words);
+  } else {
+    // The bounded form stops writing at the limit, whatever the arguments hold.
+    text.resize(limit + 1);
+    StrFormatWords(text.data(), text.size(), format, words);
+    text.resize(std::strlen(text.c_str()));
+  }
+  return text;
 }
 
 }  // namespace vm

@@ -6,7 +6,6 @@
 #include <cstdlib>
 
 #include "context/EngineMessageTexts.h"
-#include "core/StrFormat.h"
 #include "sgml/parser/ParseMessages.h"
 #include "sgml/parser/HostSgmlParser.h"
 #include "sgml/parser/SdataMap.h"
@@ -77,16 +76,9 @@ ToolContext::~ToolContext() { SetCurrentContext(previous_); }
 
 int ToolContext::ShowMessage(int number, intptr_t arg1, intptr_t arg2, intptr_t arg3,
                              intptr_t arg4) {
-  const char* format = MessageText(number);
-  if (!format) {
-    std::fprintf(stderr, "vmtool: engine message %d\n", number);
-    return 0;
-  }
-  const uintptr_t words[] = {static_cast<uintptr_t>(arg1), static_cast<uintptr_t>(arg2),
-                             static_cast<uintptr_t>(arg3), static_cast<uintptr_t>(arg4)};
-  std::string text;
-  StrFormatAppendWords(text, format, words);
-  std::fprintf(stderr, "vmtool: engine message %d: %s\n", number, text.c_str());
+  std::optional<std::string> text = FormatEngineMessage(number, arg1, arg2, arg3, arg4);
+  if (text) std::fprintf(stderr, "vmtool: engine message %d: %s\n", number, text->c_str());
+  else std::fprintf(stderr, "vmtool: engine message %d\n", number);
   return 0;
 }
 
