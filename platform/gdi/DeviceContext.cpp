@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "gdi/DeviceTable.h"
+#include "gdi/Fonts.h"
 #include "gdi/Gdi.h"
 
 namespace vm::gdi {
@@ -103,7 +104,7 @@ HBRUSH CreateSolidBrush(COLORREF color) {
 }
 
 HFONT CreateFontIndirect(const LOGFONT* logFont) {
-  if (!logFont) return 0;
+  if (!logFont || FontCreationFails()) return 0;
   auto font = std::make_unique<GdiObject>();
   font->kind = ObjectKind::kFont;
   font->logFont = *logFont;

@@ -16,9 +16,11 @@ struct Table {
   intptr_t next = 0x20000;
 };
 
+// Never destroyed with the statics: an engine's unload, which runs from the exit list, still
+// deletes its fonts here. The layer's own unload empties it.
 Table& TheTable() {
-  static Table table;
-  return table;
+  static Table* table = new Table;
+  return *table;
 }
 
 std::unique_ptr<GdiObject> MakeStock(int which) {
@@ -66,6 +68,13 @@ HDC AddDc(std::unique_ptr<DeviceContext> dc) {
   HDC handle = TheTable().next++;
   TheTable().dcs[handle] = std::move(dc);
   return handle;
+}
+
+void DropAllHandles() {
+  Table& table = TheTable();
+  table.dcs.clear();
+  table.objects.clear();
+  table.stock.clear();
 }
 
 void RemoveObject(HGDIOBJ handle) { TheTable().objects.erase(handle); }

@@ -54,6 +54,8 @@ HDC AddDc(std::unique_ptr<DeviceContext> dc);
 void RemoveObject(HGDIOBJ handle);
 void RemoveDc(HDC handle);
 HGDIOBJ StockObject(int which);
+// Frees every DC and object, stock ones included; only when the layer unloads.
+void DropAllHandles();
 
 // The object's font source, opening the stock font on first use; null when it has none.
 const FontSource* FontOf(GdiObject* font);

@@ -19,13 +19,15 @@ namespace vm::gdi {
 
 namespace {
 
-FT_Library Library() {
+FT_Library& LibrarySlot() {
   static FT_Library library = [] {
     FT_Library made = nullptr;
     return FT_Init_FreeType(&made) == 0 ? made : nullptr;
   }();
   return library;
 }
+
+FT_Library Library() { return LibrarySlot(); }
 
 std::mutex& FaceLock() {
   static std::mutex lock;
@@ -111,7 +113,8 @@ class FreeTypeFontSource final : public FontSource {
     upem_ = upem;
     ascent_ = static_cast<int>((ascent * em + upem - 1) / upem);
     descent_ = static_cast<int>((descent * em + upem - 1) / upem);
-    cairoFace_ = cairo_ft_font_face_create_for_ft_face(face, 0);
+    // Unhinted outlines, as the advances are: hinting would move ink away from the measured cells.
+    cairoFace_ = cairo_ft_font_face_create_for_ft_face(face, FT_LOAD_NO_HINTING);
     // The FreeType face lives as long as Cairo's face, which its caches may hold after we let go.
     cairo_font_face_set_user_data(cairoFace_, &kFaceKey, face,
                                   [](void* done) { FT_Done_Face(static_cast<FT_Face>(done)); });
@@ -187,6 +190,12 @@ FT_Face OpenFace(const std::string& family, bool bold, bool italic) {
 }
 
 }  // namespace
+
+void ReleaseFreeType() {
+  FT_Library& library = LibrarySlot();
+  if (library) FT_Done_FreeType(library);
+  library = nullptr;
+}
 
 std::unique_ptr<FontSource> OpenFontSource(const LOGFONT& font) {
   if (FixedMetricFonts()) return std::make_unique<FixedFontSource>(font);

@@ -25,6 +25,8 @@ std::atomic<bool>& FixedFlag() {
   return flag;
 }
 
+std::atomic<bool> failFontCreation{false};
+
 bool SameFace(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) == 0; }
 
 struct PatternFree {
@@ -61,7 +63,9 @@ std::vector<FontFamilyInfo> InstalledFamilies() {
                FcLangSetHasLang(langs, reinterpret_cast<const FcChar8*>("ja")) == FcLangEqual) {
       info.charset = kShiftJisCharset;
     }
-    if (FcPatternGetInteger(face, FC_SPACING, 0, &spacing) == FcResultMatch && spacing == FC_MONO) {
+    // Dual-width faces (one width for Latin, twice it for ideographs) are fixed pitch too, as the
+    // Japanese Windows faces they stand in for are.
+    if (FcPatternGetInteger(face, FC_SPACING, 0, &spacing) == FcResultMatch && spacing >= FC_DUAL) {
       info.pitch = kFixedPitch;
     }
     families.push_back(info);
@@ -99,6 +103,9 @@ constexpr Alias kAliases[] = {
 
 void UseFixedMetricFonts(bool on) { FixedFlag() = on; }
 bool FixedMetricFonts() { return FixedFlag(); }
+
+void FailFontCreation(bool on) { failFontCreation = on; }
+bool FontCreationFails() { return failFontCreation; }
 
 std::vector<FontFamilyInfo> EnumFontFamilies() {
   if (FixedMetricFonts()) return {{kFixedTestFamily, kAnsiCharset, kVariablePitch}};

@@ -30,4 +30,8 @@ bool FixedMetricFonts();
 
 inline constexpr const char* kFixedTestFamily = "Fixed Test";
 
+// A test hook: while on, CreateFontIndirect fails as it does when no face at all can be opened.
+void FailFontCreation(bool on);
+bool FontCreationFails();
+
 }  // namespace vm::gdi

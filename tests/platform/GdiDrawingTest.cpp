@@ -231,6 +231,7 @@ TEST(GdiDrawingTest, DeviceCapsAndState) {
 }
 
 TEST(GdiDrawingTest, OpaqueTextFillsItsCell) {
+  test::RequireFamily("Liberation Sans");
   MemoryCanvas canvas(40, 20);
   HFONT font = MakeFont("Arial", -13);
   HGDIOBJ old = SelectObject(canvas.dc(), font);

@@ -98,13 +98,11 @@ TEST_F(GdiFontTest, WidthOfAStringIsTheSumOfItsBytes) {
 
 TEST_F(GdiFontTest, Byte80IsTheEuroAndAnUnassignedByteIsGlyphZero) {
   Use(MakeFont("Arial", -13));
-  // 0x80 and U+20AC in a font that reads its bytes through 1252 agree with the euro's advance; an
-  // unassigned byte measures as the notdef glyph rather than some other character.
-  int euro = Width("\x80");
-  EXPECT_GT(euro, 0);
-  int notdef = Width("\x81");
-  EXPECT_EQ(Width("\x8D"), notdef);
-  EXPECT_EQ(Width("\x81\x80"), notdef + euro);
+  // In Liberation Sans U+20AC is 1139 of 2048 units (7.23 pixels at 13) and glyph 0 is 1536
+  // (9.75): 0x80 is the euro, and the five unassigned bytes are glyph 0, not their Latin-1 twins.
+  EXPECT_EQ(Width("\x80"), 7);
+  for (const char* unassigned : {"\x81", "\x8D", "\x8F", "\x90", "\x9D"}) EXPECT_EQ(Width(unassigned), 10);
+  EXPECT_EQ(Width("\x81\x80"), 17);
 }
 
 TEST_F(GdiFontTest, CodePage932ReadsShiftJisPairs) {
@@ -138,6 +136,8 @@ TEST_F(GdiFontTest, FamiliesAreSortedOnceEachWithCharsetAndPitch) {
   EXPECT_EQ(find("Liberation Sans").pitch, kVariablePitch);
   EXPECT_EQ(find("Liberation Sans").charset, kAnsiCharset);
   EXPECT_EQ(find("IPAGothic").charset, kShiftJisCharset);
+  EXPECT_EQ(find("IPAGothic").pitch, kFixedPitch);  // dual width
+  EXPECT_EQ(find("IPAPGothic").pitch, kVariablePitch);
   EXPECT_TRUE(find("Arial").name.empty()) << "aliases are not families";
 }
 
