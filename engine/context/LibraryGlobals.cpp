@@ -11,7 +11,7 @@
 #include "gdi/Gdi.h"
 #include "graphics/GraphicHooks.h"
 #include "layout/FontFamilyList.h"
-#include "layout/GdiFont.h"
+#include "layout/GdiFontCache.h"
 #include "sgml/model/SgmlTables.h"
 #include "sgml/resources/CatalogList.h"
 #include "sgml/resources/EntityRcList.h"

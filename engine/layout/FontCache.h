@@ -26,10 +26,10 @@ class FontEntry : public HashRecord {
   bool Bold() const { return (Style() & 2) != 0; }
   int Ascent() const { return ascent_; }
   int Descent() const { return descent_; }
-  int Uses() const { return uses_; }
-  // One more use; the count stops at its 16-bit top rather than wrap.
+  uint32_t Uses() const { return uses_; }
+  // One more use; the count stops at its top rather than wrap.
   void AddUse() {
-    if (uses_ < 0xFFFF) ++uses_;
+    if (uses_ < UINT32_MAX) ++uses_;
   }
 
  protected:
@@ -45,7 +45,7 @@ class FontEntry : public HashRecord {
   uint16_t size_;
   int ascent_ = 0;
   int descent_ = 0;
-  int uses_ = 0;
+  uint32_t uses_ = 0;
 };
 
 class FontCache {

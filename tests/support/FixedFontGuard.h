@@ -3,7 +3,7 @@
 #pragma once
 
 #include "gdi/Fonts.h"
-#include "layout/GdiFont.h"
+#include "layout/GdiFontCache.h"
 
 namespace vm::test {
 
