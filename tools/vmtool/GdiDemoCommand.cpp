@@ -17,9 +17,26 @@ using namespace vm::gdi;
 constexpr int kWidth = 640;
 constexpr int kHeight = 400;
 
-HFONT MakeFont(const char* face, int points, bool fixed = false) {
+// One line per face of the alias table, the Japanese ones read through code page 932.
+struct SampleFace {
+  const char* face;
+  int codePage;
+  const char* text;
+};
+constexpr const char* kLatinSample = "The quick brown fox.";
+// "Nihongo no mihon desu." in Shift-JIS.
+constexpr const char* kJapaneseSample = "\x93\xFA\x96\x7B\x8C\xEA\x82\xCC\x8C\xA9\x96\x7B\x82\xC5\x82\xB7\x81\x42";
+constexpr SampleFace kSampleFaces[] = {
+    {"Arial", 1252, kLatinSample},        {"Times New Roman", 1252, kLatinSample},
+    {"Courier New", 1252, kLatinSample},  {"courier", 1252, kLatinSample},
+    {"MS Gothic", 932, kJapaneseSample},  {"System", 932, kJapaneseSample},
+    {"MS Mincho", 932, kJapaneseSample},
+};
+
+HFONT MakeFont(const char* face, int points, int codePage, bool fixed) {
   LOGFONT logFont;
   logFont.lfHeight = -(points * ScreenDpiY() / 72);
+  logFont.codePage = codePage;
   std::strncpy(logFont.lfFaceName, face, kLfFaceSize - 1);
   bool was = FixedMetricFonts();
   UseFixedMetricFonts(fixed || was);
@@ -28,11 +45,11 @@ HFONT MakeFont(const char* face, int points, bool fixed = false) {
   return font;
 }
 
-void Line(HDC dc, int y, const char* face, int points, bool fixed = false) {
-  HFONT font = MakeFont(face, points, fixed);
+void Line(HDC dc, int y, const SampleFace& sample, int points, bool fixed = false) {
+  HFONT font = MakeFont(sample.face, points, sample.codePage, fixed);
   if (!font) return;
   HGDIOBJ old = SelectObject(dc, font);
-  std::string text = std::string(face) + " " + std::to_string(points) + "pt: The quick brown fox jumps.";
+  std::string text = std::string(sample.face) + " " + std::to_string(points) + "pt: " + sample.text;
   TextOut(dc, 10, y, text.data(), static_cast<int>(text.size()));
   SelectObject(dc, old);
   DeleteObject(font);
@@ -68,17 +85,17 @@ int RunGdiDemoCommand(int argc, char** argv) {
   HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
   PatBlt(dc, 0, 0, kWidth, kHeight, Rop::kWhiteness);
   SetBkMode(dc, kTransparent);
-  int y = 10;
-  for (const char* face : {"Arial", "Times New Roman", "Courier New"}) {
+  int y = 4;
+  for (const SampleFace& sample : kSampleFaces) {
     for (int points : {10, 12}) {
-      Line(dc, y, face, points);
-      y += 24;
+      Line(dc, y, sample, points);
+      y += points == 10 ? 17 : 20;
     }
   }
-  Line(dc, y, "Fixed Test", 12, true);
+  Line(dc, y, {"Fixed Test", 1252, kLatinSample}, 12, true);
   Shapes(dc);
-  PatBlt(dc, 0, 300, kWidth, 30, Rop::kDstInvert);
-  RECT focus{20, 350, 300, 380};
+  PatBlt(dc, 0, 318, kWidth, 30, Rop::kDstInvert);
+  RECT focus{20, 360, 300, 390};
   DrawFocusRect(dc, &focus);
   bool written = WritePng(bitmap, argv[0]);
   SelectObject(dc, oldBitmap);
