@@ -37,7 +37,9 @@ Graphic* FakeStyleHost::AcquireIconGraphic(ExtId* entity, ExtId*) {
   ++acquireCalls;
   if (!entity || missing.count(entity)) return nullptr;
   auto& graphic = graphics[entity];
-  if (!graphic) graphic = std::make_unique<FakeIconGraphic>(entity->GetName() ? entity->GetName() : "");
+  if (!graphic) {
+    graphic = std::make_unique<FakeIconGraphic>(entity->GetName() ? entity->GetName() : "");
+  }
   ++graphic->uses;
   return graphic.get();
 }
