@@ -18,6 +18,8 @@ int FuzzDtd(const uint8_t* data, size_t size);
 int FuzzDoc(const uint8_t* data, size_t size);
 int FuzzQuery(const uint8_t* data, size_t size);
 int FuzzRegex(const uint8_t* data, size_t size);
+int FuzzCondition(const uint8_t* data, size_t size);
+int FuzzGenText(const uint8_t* data, size_t size);
 
 struct FuzzTarget {
   const char* name;
@@ -34,6 +36,8 @@ inline constexpr FuzzTarget kFuzzTargets[] = {
     {"doc", FuzzDoc},
     {"query", FuzzQuery},
     {"regex", FuzzRegex},
+    {"condition", FuzzCondition},
+    {"gentext", FuzzGenText},
 };
 
 // The target of that name, or none.

@@ -10,6 +10,7 @@
 #ifndef VELLUMAT_H
 #define VELLUMAT_H
 
+#include <stddef.h>
 #include <stdint.h>
 
 #ifdef __cplusplus
@@ -72,7 +73,7 @@ enum {
   VM_EV_SET_CURSOR = 43,             /* window, address of a VmCursorRequest, 0 */
   VM_EV_PAGE_NUMBER_TEXT = 44,       /* none, number, buffer */
   VM_EV_COLOR_NAME = 45,             /* none, name, buffer */
-  VM_EV_CONDITION_FUNCTION = 46,     /* none, HTAG, record */
+  VM_EV_CONDITION_FUNCTION = 46,     /* none, function name, VmConditionCall record */
   VM_EV_GRAPHIC_ACTIVATED = 47,      /* window, HENT, 0 */
   VM_EV_TEXT_RETURNED = 48,          /* none, the text, 0 */
   VM_EV_LOCKED_OBJECTS = 49,         /* none, 0, 0 */
@@ -160,8 +161,28 @@ typedef struct VmParseRecord {
 
 typedef int (*VmParseProc)(const VmParseRecord* record, VmWord userData);
 
+/* VM_EV_CONDITION_FUNCTION: a function of a style or navigator condition that the engine does not
+ * answer itself, readable during the call; the host may set giveBack. The host answers the text
+ * of the function's value, or 0 for no value; the engine copies it and, when giveBack is set,
+ * hands the answer back with VM_EV_TEXT_RETURNED. */
+#define VM_CONDITION_MAX_ARGS 64
+typedef struct VmConditionCall {
+  VmWord argCount;                    /* arguments in args, at most VM_CONDITION_MAX_ARGS */
+  VmWord args[VM_CONDITION_MAX_ARGS]; /* const char*: in the order written (the last 64) */
+  VmWord element;                     /* HTAG of the element (for an entity reference, the
+                                         element holding it) */
+  VmWord entity;                      /* HENT of the entity referred to, or 0 */
+  VmWord giveBack;                    /* set by the host; 0 preset */
+} VmConditionCall;
+
 #ifdef __cplusplus
 }
+
+static_assert(sizeof(VmConditionCall) == 68 * sizeof(VmWord), "event record layout");
+static_assert(offsetof(VmConditionCall, args) == 1 * sizeof(VmWord), "event record layout");
+static_assert(offsetof(VmConditionCall, element) == 65 * sizeof(VmWord), "event record layout");
+static_assert(offsetof(VmConditionCall, entity) == 66 * sizeof(VmWord), "event record layout");
+static_assert(offsetof(VmConditionCall, giveBack) == 67 * sizeof(VmWord), "event record layout");
 #endif
 
 /* The exported functions, generated from the export list. */

@@ -24,6 +24,7 @@
 #include "graphics/GraphicHost.h"
 #include "sgml/resources/SgmlHost.h"
 #include "layout/LayoutHost.h"
+#include "style/StyleHost.h"
 #include "view/ViewHost.h"
 
 namespace vm {
@@ -72,7 +73,8 @@ class EngineContext : public CoreContext,
                       public SgmlHost,
                       public LayoutHost,
                       public ViewHost,
-                      public GraphicHost {
+                      public GraphicHost,
+                      public StyleHost {
  public:
   // Interns the home, which ends with a separator, and makes the members every engine needs.
   explicit EngineContext(const std::string& home);
@@ -138,6 +140,13 @@ class EngineContext : public CoreContext,
   void DocumentMerged(SgmlDoc* document) override;
   void OpenDocWeb(ExtId* web) override;
   void CloseDocWeb(ExtId* web) override;
+  // What the style code asks (StyleHost): the root display's kind, icon graphics through the
+  // graphics and a view's renderer for them. Condition functions and page numbers are the
+  // host's (the base has none and writes decimal).
+  int RootDisplayKind(DisplayNode* display) override;
+  Graphic* AcquireIconGraphic(ExtId* entity, ExtId* mask) override;
+  void ReleaseGraphic(Graphic* graphic) override;
+  PlacedGraphic* RendererFor(DocView* view, Graphic* graphic, const Format* format) override;
   // Notifications, and the owner of dialogs.
   virtual void OnMarksChanged() {}
   virtual void RefreshDlgsOfWeb(Web* web);

@@ -1,12 +1,15 @@
 // What the engine context answers the SGML front end beyond entity input and output.
 #include "context/EngineContext.h"
 
+#include "graphics/Graphic.h"
 #include "graphics/GraphicFactory.h"
+#include "layout/DisplayNode.h"
 #include "layout/DisplayFactory.h"
 #include "sgml/model/SgmlDoc.h"
 #include "sgml/parser/DocLoader.h"
 #include "sgml/parser/SdataMap.h"
 #include "sgml/resources/ResolverChain.h"
+#include "view/DocView.h"
 #include "web/Web.h"
 #include "web/WebFactory.h"
 
@@ -61,6 +64,22 @@ void EngineContext::CloseDocWeb(ExtId* entity) {
     web->EndEdit();
   }
   webs.DeleteWeb(web);
+}
+
+int EngineContext::RootDisplayKind(DisplayNode* display) {
+  return display ? static_cast<int>(display->Kind()) : 0;
+}
+
+Graphic* EngineContext::AcquireIconGraphic(ExtId* entity, ExtId* mask) {
+  return entity ? Graphics().AcquireForEntity(entity, mask) : nullptr;
+}
+
+void EngineContext::ReleaseGraphic(Graphic* graphic) {
+  if (graphic) graphic->ReleaseUse();
+}
+
+PlacedGraphic* EngineContext::RendererFor(DocView* view, Graphic* graphic, const Format* format) {
+  return view && graphic ? view->RendererFor(graphic, format) : nullptr;
 }
 
 }  // namespace vm

@@ -73,6 +73,13 @@ class HostContext : public EngineApp {
                        ChoiceList* choices) override;
   int ChooseLinkTarget(VmWord owner, DocView* view, SgmlDoc* document, ElemNode* element,
                        ChoiceList* choices) override;
+  // Condition functions: VM_EV_CONDITION_FUNCTION with a VmConditionCall record (the answer
+  // copied, and given back through VM_EV_TEXT_RETURNED when the host sets giveBack); page
+  // numbers in the host's forms: VM_EV_PAGE_NUMBER_TEXT with a 256-byte buffer, decimal when
+  // the host answers 0.
+  std::optional<std::string> HostEvalFunction(const CondCall& call, SgmlDoc* document,
+                                              ElemNode* element, Entity* entity) override;
+  std::string FormatPageNumber(int32_t value, int kind) override;
   // VM_EV_BRING_TO_TOP.
   int BringToTop(VmWord window) override;
 

@@ -116,6 +116,16 @@ char* GetCurrentDir(char* buffer, size_t size) {
   return nullptr;
 }
 
-const char* GetEnvVar(const char* name) { return std::getenv(name); }
+const char* GetEnvVar(const char* name) {
+  if (const char* value = std::getenv(name)) return value;
+  // Templates written for Windows may rely on its case-blind variable names.
+  // A name holding "=" would match a variable whose value starts with its rest.
+  if (std::strchr(name, '=')) return nullptr;
+  size_t length = std::strlen(name);
+  for (char** entry = environ; entry && *entry; ++entry) {
+    if (StrCmpNI(*entry, name, length) == 0 && (*entry)[length] == '=') return *entry + length + 1;
+  }
+  return nullptr;
+}
 
 }  // namespace vm

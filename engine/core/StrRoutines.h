@@ -55,7 +55,8 @@ int32_t HexToInt(const char* text);
 
 // The current folder into buffer; answers buffer, or none (buffer empty) when it does not fit.
 char* GetCurrentDir(char* buffer, size_t size);
-// The environment variable's value, or none when unset.
+// The environment variable's value, or none when unset: the exact name first, else the first
+// variable whose name equals it case-blind.
 const char* GetEnvVar(const char* name);
 
 }  // namespace vm

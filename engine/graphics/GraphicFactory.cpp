@@ -5,6 +5,8 @@
 
 namespace vm {
 
+Graphic* GraphicFactory::AcquireForEntity(ExtId*, ExtId*) { return nullptr; }
+
 namespace {
 
 class NoGraphics final : public GraphicFactory {

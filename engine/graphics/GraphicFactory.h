@@ -22,6 +22,9 @@ class GraphicFactory {
   // The graphic of an entity of the document, loaded when missing (with create set), with one
   // more use; none when it cannot be had.
   virtual Graphic* AcquireInDoc(SgmlDoc* document, ExtId* entity, bool create) = 0;
+  // The graphic of an entity drawn through a mask entity (or none), as a style sheet's icon
+  // names them, with one more use; none when it cannot be had. The base has none.
+  virtual Graphic* AcquireForEntity(ExtId* entity, ExtId* mask);
   // A loaded document's hotspot records join the cached graphics.
   virtual void AddDocHotspots(SgmlDoc* document) = 0;
   // A document is going: the cached graphics forget what they knew of it.

@@ -12,6 +12,9 @@
 namespace vm {
 
 class DisplayNode;
+class Format;
+class Graphic;
+class PlacedGraphic;
 class StyleSheet;
 
 // Option bits of a view opened on a host window (the host sets them in the show-place record).
@@ -42,6 +45,13 @@ class DocView {
   virtual VmWord HostOptions() = 0;
   // Attaches the display at the position; with layout set it lays out and repaints.
   virtual void SetDisplayAt(DisplayNode* display, int32_t position, bool layout) = 0;
+  // The renderer of a graphic on the view's device for an item of that format, or none when it
+  // cannot be placed. The base places nothing.
+  virtual PlacedGraphic* RendererFor(Graphic* graphic, const Format* format) {
+    (void)graphic;
+    (void)format;
+    return nullptr;
+  }
 };
 
 }  // namespace vm

@@ -136,5 +136,20 @@ TEST(StrEnvironment, CurrentFolderAndVariables) {
   EXPECT_EQ(GetEnvVar("VM_STR_TEST_VARIABLE"), nullptr);
 }
 
+TEST(StrEnvironment, AVariableNotSetUnderTheExactNameIsFoundCaseBlind) {
+  setenv("vm_str_probe", "lower", 1);
+  setenv("vm_str_probe_x", "longer", 1);
+  EXPECT_STREQ(GetEnvVar("VM_STR_PROBE"), "lower");
+  EXPECT_STREQ(GetEnvVar("Vm_Str_Probe_X"), "longer");
+  EXPECT_EQ(GetEnvVar("VM_STR_PROB"), nullptr);  // a prefix of a name is not the name
+  setenv("VM_STR_PROBE", "exact", 1);
+  EXPECT_STREQ(GetEnvVar("VM_STR_PROBE"), "exact");
+  unsetenv("VM_STR_PROBE");
+  setenv("vm_str_probe", "a=b", 1);
+  EXPECT_EQ(GetEnvVar("VM_STR_PROBE=a"), nullptr);
+  unsetenv("vm_str_probe");
+  unsetenv("vm_str_probe_x");
+}
+
 }  // namespace
 }  // namespace vm

@@ -30,6 +30,17 @@ Graphic* FakeGraphics::AcquireInDoc(SgmlDoc*, ExtId* entity, bool) {
   return nullptr;
 }
 
+Graphic* FakeGraphics::AcquireForEntity(ExtId* entity, ExtId* mask) {
+  world_.Log("acquire-icon " + world_.NameOf(entity) + " " + world_.NameOf(mask));
+  for (auto& [id, graphic] : world_.graphicOf) {
+    if (id == entity) {
+      ++graphic->uses;
+      return graphic;
+    }
+  }
+  return nullptr;
+}
+
 void FakeGraphics::AddDocHotspots(SgmlDoc* document) {
   world_.Log("add-hotspots " + world_.NameOf(document));
 }

@@ -13,6 +13,7 @@ class FakeGraphics final : public GraphicFactory {
   explicit FakeGraphics(FakeWorld& world) : world_(world) {}
   ~FakeGraphics() override;
   Graphic* AcquireInDoc(SgmlDoc* document, ExtId* entity, bool create) override;
+  Graphic* AcquireForEntity(ExtId* entity, ExtId* mask) override;
   void AddDocHotspots(SgmlDoc* document) override;
   void DropDocument(SgmlDoc* document) override;
   Graphic* LoadWmfGraphic(OutputDevice*, ExtId* entity) override;

@@ -73,6 +73,8 @@ class FakeView final : public DocView {
   vm::StyleSheet* StyleSheet() override;
   VmWord HostOptions() override { return hostOptions; }
   void SetDisplayAt(DisplayNode* shown, int32_t position, bool layout) override;
+  // The graphic's placement on the engine window, as a view's device would make it.
+  PlacedGraphic* RendererFor(Graphic* graphic, const Format* format) override;
 
   std::string name;
   VmWord window;

@@ -42,6 +42,14 @@ void FakeView::SetDisplayAt(DisplayNode* shown, int32_t position, bool layout) {
   world_.Log("attach " + world_.NameOf(shown) + " " + Num(position) + " " + Num(layout));
 }
 
+PlacedGraphic* FakeView::RendererFor(Graphic* graphic, const Format*) {
+  world_.Log("renderer " + name + " " + world_.NameOf(graphic));
+  for (auto& fake : world_.graphics) {
+    if (fake.get() == graphic) return world_.canPlace ? &fake->placement : nullptr;
+  }
+  return nullptr;
+}
+
 void FakeGraphicView::ZoomToHotspot(const GraphicRegion& region) {
   world_.Log("zoom " + name + " " + Num(region.x) + " " + Num(region.y) + " " + Num(region.w) +
              " " + Num(region.h) + " " + Num(region.zoom));

@@ -136,4 +136,16 @@ const char* SgmlFindAttrValue(const char* name, const AttrValue* const* values,
   return def && def->DefaultValue() ? def->DefaultValue()->Text() : nullptr;
 }
 
+const char* SgmlFindAttrValueByAtom(const Atom* name, const AttrValue* const* values,
+                                    const AttrDefSet* set) {
+  if (values) {
+    for (; *values; ++values) {
+      if ((*values)->Def()->Name() == name) return (*values)->ValueText();
+    }
+  }
+  if (!set) return nullptr;
+  const AttrDef* def = set->FindByAtom(name);
+  return def && def->DefaultValue() ? def->DefaultValue()->Text() : nullptr;
+}
+
 }  // namespace vm

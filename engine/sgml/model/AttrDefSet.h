@@ -53,5 +53,8 @@ class AttrDefSet {
 // set, the default value of its definition of that name; else none.
 const char* SgmlFindAttrValue(const char* name, const AttrValue* const* values,
                               const AttrDefSet* set);
+// The same with the name as an interned name: only a definition of exactly that name matches.
+const char* SgmlFindAttrValueByAtom(const Atom* name, const AttrValue* const* values,
+                                    const AttrDefSet* set);
 
 }  // namespace vm

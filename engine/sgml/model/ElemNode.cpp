@@ -48,6 +48,10 @@ const char* ElemNode::GetAttr(const char* name) const {
   return SgmlFindAttrValue(name, GetAttrs(), &type_->Attrs());
 }
 
+const char* ElemNode::GetAttrByAtom(const Atom* name) const {
+  return SgmlFindAttrValueByAtom(name, GetAttrs(), &type_->Attrs());
+}
+
 const char* ElemNode::GetHytimeName() const {
   const char* name = GetAttr("HYTIME");
   return name ? name : TypeNameText();

@@ -77,6 +77,8 @@ class ElemNode : public TreeNode {
 
   // The specified value, else the declared default, else none.
   const char* GetAttr(const char* name) const;
+  // The same for an interned name, which matches only a definition written in the same case.
+  const char* GetAttrByAtom(const Atom* name) const;
   AttrDef* FindAttrDef(const char* name) const { return type_->Attrs().Find(name); }
   // The attribute "HYTIME", else the type name.
   const char* GetHytimeName() const;

@@ -1,0 +1,47 @@
+// What the style code asks the host: condition functions and page numbers in the host's forms.
+#include <array>
+#include <vector>
+
+#include "context/HandleRegistry.h"
+#include "context/HostContext.h"
+#include "sgml/model/Entity.h"
+#include "style/CondOperand.h"
+
+namespace vm {
+
+static_assert(CondCall::kMaxHostArgs == VM_CONDITION_MAX_ARGS);
+
+std::optional<std::string> HostContext::HostEvalFunction(const CondCall& call, SgmlDoc* document,
+                                                         ElemNode* element, Entity* entity) {
+  VmConditionCall record{};
+  std::vector<const char*> args = call.HostArgs();
+  record.argCount = static_cast<VmWord>(args.size());
+  for (size_t i = 0; i < args.size(); ++i) record.args[i] = reinterpret_cast<VmWord>(args[i]);
+  ExtId* entityId = entity ? entity->GetExtId() : nullptr;
+  VmWord answer = 0;
+  {
+    ScopedHandle tag(*handles_, element ? handles_->RegisterTag(document, element) : 0);
+    ScopedHandle ent(*handles_, entityId ? handles_->RegisterEnt(entityId) : 0);
+    record.element = static_cast<VmWord>(tag.Handle());
+    record.entity = static_cast<VmWord>(ent.Handle());
+    answer = RaiseEvent(0, VM_EV_CONDITION_FUNCTION, reinterpret_cast<VmWord>(call.Name()),
+                        reinterpret_cast<VmWord>(&record));
+  }
+  if (!answer) return std::nullopt;
+  std::string copy = reinterpret_cast<const char*>(answer);
+  if (record.giveBack) RaiseEvent(0, VM_EV_TEXT_RETURNED, answer, 0);
+  return copy;
+}
+
+std::string HostContext::FormatPageNumber(int32_t value, int kind) {
+  std::array<char, 256> buffer{};
+  VmWord request = static_cast<VmWord>(value) + static_cast<VmWord>(kind) * 0x10000000;
+  VmWord answer = RaiseEvent(0, VM_EV_PAGE_NUMBER_TEXT, request,
+                             reinterpret_cast<VmWord>(buffer.data()));
+  if (answer == 0) return EngineApp::FormatPageNumber(value, kind);
+  // The host need not end its text within the buffer.
+  buffer.back() = '\0';
+  return buffer.data();
+}
+
+}  // namespace vm

@@ -1,0 +1,31 @@
+// The style code's view of the engine context, and the answers when nobody is there.
+#include "style/StyleHost.h"
+
+#include "core/CoreContext.h"
+
+namespace vm {
+
+std::optional<std::string> StyleHost::HostEvalFunction(const CondCall&, SgmlDoc*, ElemNode*,
+                                                       Entity*) {
+  return std::nullopt;
+}
+
+std::string StyleHost::FormatPageNumber(int32_t value, int) { return std::to_string(value); }
+
+int StyleHost::RootDisplayKind(DisplayNode*) { return 0; }
+
+Graphic* StyleHost::AcquireIconGraphic(ExtId*, ExtId*) { return nullptr; }
+
+void StyleHost::ReleaseGraphic(Graphic*) {}
+
+PlacedGraphic* StyleHost::RendererFor(DocView*, Graphic*, const Format*) { return nullptr; }
+
+// The current context is one object; the style code's view of it is a cross-cast, so there is
+// no second global to keep in step.
+StyleHost& CurrentStyleHost() {
+  static StyleHost nobody;
+  StyleHost* host = dynamic_cast<StyleHost*>(CurrentContext());
+  return host ? *host : nobody;
+}
+
+}  // namespace vm

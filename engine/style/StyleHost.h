@@ -1,0 +1,58 @@
+// What the style code asks of the engine context above it: the host's condition functions, page
+// numbers in the host's own forms, the kind of display being built, and the graphics behind
+// icons. The engine context implements it; with no context current (tools and tests that use
+// style sheets alone) the base answers: nothing there.
+//
+// Displays, views, graphics and renderers belong to modules above style and stay opaque here.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace vm {
+
+class CondCall;
+class DisplayNode;
+class DocView;
+class ElemNode;
+class Entity;
+class ExtId;
+class Format;
+class Graphic;
+class PlacedGraphic;
+class SgmlDoc;
+
+class StyleHost {
+ public:
+  StyleHost() = default;
+  StyleHost(const StyleHost&) = delete;
+  StyleHost& operator=(const StyleHost&) = delete;
+  virtual ~StyleHost() = default;
+
+  // The host's answer to a condition function the engine does not answer itself, for an element
+  // of the document (and the entity it refers to, when the condition is evaluated for an
+  // entity reference); none when the host has no answer.
+  virtual std::optional<std::string> HostEvalFunction(const CondCall& call, SgmlDoc* document,
+                                                      ElemNode* element, Entity* entity);
+  // A page number or counter value in the form of kind 1 to 3 (the MISC counter styles); the
+  // base writes it in decimal.
+  virtual std::string FormatPageNumber(int32_t value, int kind);
+  // The kind of the root display of the display being built: 1 node, 2 document, 3 navigator,
+  // 4 print job; 0 for no display.
+  virtual int RootDisplayKind(DisplayNode* display);
+
+  // The graphic of an icon's entity (through the mask entity, or none) with one use for the
+  // caller, or none when it cannot be had.
+  virtual Graphic* AcquireIconGraphic(ExtId* entity, ExtId* mask);
+  // Gives back one use of a graphic acquired above.
+  virtual void ReleaseGraphic(Graphic* graphic);
+  // The view's renderer of the graphic for a format, or none when it cannot be placed.
+  virtual PlacedGraphic* RendererFor(DocView* view, Graphic* graphic, const Format* format);
+};
+
+// The engine context in use, as the style code sees it; the base's answers when no engine
+// context is current.
+StyleHost& CurrentStyleHost();
+
+}  // namespace vm
