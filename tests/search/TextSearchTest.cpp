@@ -129,22 +129,25 @@ TEST(BoundaryWalkerTest, GivesEachBoundaryOnceThenTheEndPlusOne) {
 TEST(TextTermTest, HintsAreSearchedOnceEach) {
   struct Row {
     std::vector<std::pair<int32_t, int32_t>> hints;
+    const char* pattern;
     const char* hits;
   };
   const Row rows[] = {
-      {{{0, 10}, {2, 6}, {4, 8}}, "[0,2) [2,4) [4,6) [6,8) [8,10)"},
-      {{{0, 10}, {5, 15}}, "[0,2) [2,4) [4,6) [6,8) [8,10) [10,12) [12,14)"},
-      {{{1, 5}, {3, 9}}, "[2,4) [4,6) [6,8)"},
-      {{}, ""},
+      {{{0, 10}, {2, 6}, {4, 8}}, "AB", "[0,2) [2,4) [4,6) [6,8) [8,10)"},
+      {{{0, 10}, {5, 15}}, "AB", "[0,2) [2,4) [4,6) [6,8) [8,10) [10,12) [12,14)"},
+      {{{1, 5}, {3, 9}}, "AB", "[2,4) [4,6) [6,8)"},
+      // The second range finds [2,5) again out of step with [0,3): dropped, not re-cut.
+      {{{0, 4}, {1, 9}}, "ABA", "[0,3) [6,9)"},
+      {{}, "AB", ""},
   };
   test::TestContext context;
   test::SearchTestDoc doc("<D>ababababababababab</D>");
   for (const Row& row : rows) {
     RangeList hint, hits;
     for (auto [start, end] : row.hints) RangeListAdd(hint, start, end);
-    TextTerm term("AB");
+    TextTerm term(row.pattern);
     term.Eval(doc.Doc(), doc.Root(), hits, &hint, SearchOptions{});
-    EXPECT_EQ(test::DumpRanges(hits), row.hits);
+    EXPECT_EQ(test::DumpRanges(hits), row.hits) << row.pattern;
   }
 }
 
