@@ -55,11 +55,8 @@ CandidateFinder::CandidateFinder(const unsigned char* row, const unsigned char* 
       best[1] = choice;
     }
   }
-  if (best[0].offset < 0) {
-    useTable_ = true;
-    for (int c = 1; c < 256; ++c) table_[c] = row[c] == folded[0];
-    return;
-  }
+  if (best[0].offset < 0) return;
+  hasKeys_ = true;
   if (best[1].offset < 0) best[1] = best[0];
   for (int k = 0; k < 2; ++k) {
     keys_[k].offset = best[k].offset;
@@ -77,17 +74,10 @@ bool CandidateFinder::KeysMatch(const uint8_t* p, const uint8_t* valid) const {
   return true;
 }
 
-const uint8_t* CandidateFinder::FindByTable(const uint8_t* from, const uint8_t* limit) const {
-  for (const uint8_t* p = from; p < limit; ++p) {
-    if (table_[*p]) return p;
-  }
-  return nullptr;
-}
-
 const uint8_t* CandidateFinder::Find(const uint8_t* from, const uint8_t* limit,
                                      const uint8_t* valid) const {
   if (from >= limit) return nullptr;
-  if (useTable_) return FindByTable(from, limit);
+  if (!hasKeys_) return from;
   const std::ptrdiff_t count = limit - from;
   std::ptrdiff_t i = 0;
 #if defined(__SSE2__)

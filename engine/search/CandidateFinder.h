@@ -25,12 +25,10 @@ class CandidateFinder {
     uint8_t bytes[2] = {0, 0};  // both the same when one byte folds to the pattern's
   };
   bool KeysMatch(const uint8_t* p, const uint8_t* valid) const;
-  const uint8_t* FindByTable(const uint8_t* from, const uint8_t* limit) const;
 
-  // Used when every byte of the pattern has more than two bytes folding to it: the first
-  // byte's fold class, one byte at a time.
-  bool useTable_ = false;
-  bool table_[256] = {};
+  // False when every byte of the pattern has more than two bytes folding to it (no row of the
+  // engine's table folds three bytes together): then every position is a candidate.
+  bool hasKeys_ = false;
   Key keys_[2];
   int32_t reach_ = 0;  // the larger key offset
 };
