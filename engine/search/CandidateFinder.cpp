@@ -30,7 +30,17 @@ int Commonness(unsigned char c) {
 
 CandidateFinder::CandidateFinder(const unsigned char* row, const unsigned char* folded,
                                  int32_t length) {
-  // Per pattern offset: the bytes that fold to its byte and their summed commonness.
+  // Per folded byte: how many bytes fold to it, the first two of them and their summed
+  // commonness. Made once per search, in one pass over the row, as a hinted search makes many.
+  int members[256] = {};
+  int cost[256] = {};
+  uint8_t firstTwo[256][2] = {};
+  for (int c = 1; c < 256; ++c) {
+    const unsigned char f = row[c];
+    if (members[f] < 2) firstTwo[f][members[f]] = static_cast<uint8_t>(c);
+    ++members[f];
+    cost[f] += Commonness(static_cast<unsigned char>(c));
+  }
   struct Choice {
     int32_t offset;
     int cost;
@@ -38,16 +48,9 @@ CandidateFinder::CandidateFinder(const unsigned char* row, const unsigned char* 
   };
   Choice best[2] = {{-1, 0, {0, 0}}, {-1, 0, {0, 0}}};
   for (int32_t i = 0; i < length; ++i) {
-    Choice choice{i, 0, {0, 0}};
-    int members = 0;
-    for (int c = 1; c < 256; ++c) {
-      if (row[c] != folded[i]) continue;
-      if (members < 2) choice.bytes[members] = static_cast<uint8_t>(c);
-      choice.cost += Commonness(static_cast<unsigned char>(c));
-      ++members;
-    }
-    if (members == 0 || members > 2) continue;
-    if (members == 1) choice.bytes[1] = choice.bytes[0];
+    const unsigned char f = folded[i];
+    if (members[f] == 0 || members[f] > 2) continue;
+    Choice choice{i, cost[f], {firstTwo[f][0], firstTwo[f][members[f] - 1]}};
     if (best[0].offset < 0 || choice.cost < best[0].cost) {
       best[1] = best[0];
       best[0] = choice;
