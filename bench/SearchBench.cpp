@@ -7,8 +7,8 @@
 // with LC_ALL=C as a child started with posix_spawn (its CPU time from wait4). -o because the
 // text has no line ends of its own: -c would stop at the first match of each huge line. Our hits
 // times the copies must equal grep's matches (checked once). The rare word has a goal: our
-// rate at least half of grep's; a common word is shown beside it. The exit status is 0 either
-// way.
+// rate at least half of grep's; a common word is shown beside it, and the page walk alone (the
+// floor of any scan of the store). The exit status is 0 either way.
 //
 // usage: search_bench [FILE]. Without FILE, gen_large_sgml (beside this program) writes the
 // document to $TMPDIR (else /tmp) when it is not there yet.
@@ -98,6 +98,31 @@ void Ours(benchmark::State& state, int word, int flags) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * setup.docBytes * setup.copies);
 }
 
+// Only the page walk our search makes: every page of the root's range through the text store,
+// once per copy. It bounds what any scan over the store can reach.
+double pageWalkSeconds = 0;
+void PageWalk(benchmark::State& state) {
+  vm::PagedText& text = *setup.doc->Text();
+  const vm::ElemNode* root = setup.doc->Root();
+  for (auto _ : state) {
+    const double cpu = SelfCpuSeconds();
+    unsigned sum = 0;
+    for (int i = 0; i < setup.copies; ++i) {
+      for (auto at = static_cast<int32_t>(root->Start()); at < static_cast<int32_t>(root->End());) {
+        const uint8_t* end;
+        const uint8_t* run = text.TextAt(at, &end);
+        sum += *run;
+        at += static_cast<int32_t>(end - run);
+      }
+    }
+    benchmark::DoNotOptimize(sum);
+    const double spent = SelfCpuSeconds() - cpu;
+    state.SetIterationTime(spent);
+    if (pageWalkSeconds == 0 || spent < pageWalkSeconds) pageWalkSeconds = spent;
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * setup.docBytes * setup.copies);
+}
+
 void Grep(benchmark::State& state, int word, int flags) {
   for (auto _ : state) {
     std::vector<std::string> args{"grep", "-o", "-F"};
@@ -180,6 +205,9 @@ void PrintSummary() {
       std::printf("\n");
     }
   }
+  if (pageWalkSeconds > 0) {
+    std::printf("the page walk alone (no search) ours %8.1f MB/s\n", bytes / pageWalkSeconds / mb);
+  }
 }
 
 }  // namespace
@@ -240,6 +268,8 @@ int main(int argc, char** argv) {
               ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(3);
         }
       }
+      benchmark::RegisterBenchmark("Search.pagewalk/ours", PageWalk)
+          ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(3);
       benchmark::RunSpecifiedBenchmarks();
       PrintSummary();
       setup.doc->Release();

@@ -1,5 +1,8 @@
 #include "search/RangeList.h"
 
+#include <algorithm>
+#include <climits>
+
 namespace vm {
 
 int RangeList::Count() const {
@@ -44,18 +47,21 @@ RangeItem* RangeListFindBefore(const RangeList& list, int32_t position) {
 }
 
 void RangeListUnion(RangeList& list, RangeList& other) {
-  // `next` is the first item starting at or after the current candidate's start, `prev` the one
-  // before it; candidates come in order of Start, so both only move forward.
+  // `next` is the first item starting at or after the current candidate's start; `reach` the
+  // furthest end of the items before it (element ranges may nest, so not always the last
+  // one's). Candidates come in order of Start, so both only move forward.
   RangeItem* next = list.FirstItem();
-  RangeItem* prev = nullptr;
+  int32_t reach = INT32_MIN;
   while (auto* candidate = static_cast<RangeItem*>(other.PopFirst())) {
     const int32_t start = candidate->Start();
     const int32_t end = candidate->End();
     while (next && next->Start() < start) {
-      prev = next;
+      reach = std::max(reach, next->End());
       next = next->NextItem();
     }
-    bool keep = !prev || prev->End() <= start;
+    // An item that starts before the candidate and ends after its start holds it or overlaps
+    // it partly.
+    bool keep = reach <= start;
     // The items the candidate overlaps from here on must all lie within it.
     RangeItem* after = next;
     while (keep && after && after->Start() < end) {
@@ -77,7 +83,7 @@ void RangeListUnion(RangeList& list, RangeList& other) {
     } else {
       list.Append(candidate);
     }
-    prev = candidate;
+    reach = std::max(reach, end);
   }
 }
 

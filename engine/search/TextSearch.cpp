@@ -7,6 +7,7 @@
 #include "core/CharTable.h"
 #include "core/PagedText.h"
 #include "search/BoundaryWalker.h"
+#include "search/CandidateFinder.h"
 #include "search/RangeList.h"
 
 namespace vm {
@@ -14,48 +15,6 @@ namespace vm {
 bool IsWordChar(unsigned char c) { return IsLetterChar(c); }
 
 namespace {
-
-// Finds the bytes that fold to the pattern's first character: memchr when one or two bytes
-// do (the next occurrence of each is kept until passed), else a table.
-class FirstByteFinder {
- public:
-  FirstByteFinder(const unsigned char* row, unsigned char first) {
-    for (int c = 1; c < 256; ++c) {
-      if (row[c] != first) continue;
-      table_[c] = true;
-      if (count_ < 2) bytes_[count_] = static_cast<unsigned char>(c);
-      ++count_;
-    }
-  }
-
-  // A new run of text: forget the kept occurrences.
-  void Reset() { kept_[0] = kept_[1] = nullptr; }
-
-  const uint8_t* Find(const uint8_t* from, const uint8_t* limit) {
-    if (from >= limit) return nullptr;
-    if (count_ == 1) return static_cast<const uint8_t*>(std::memchr(from, bytes_[0], limit - from));
-    if (count_ == 2) {
-      for (int i = 0; i < 2; ++i) {
-        if (!kept_[i] || (kept_[i] < from && kept_[i] != limit)) {
-          auto* hit = static_cast<const uint8_t*>(std::memchr(from, bytes_[i], limit - from));
-          kept_[i] = hit ? hit : limit;
-        }
-      }
-      const uint8_t* hit = std::min(kept_[0], kept_[1]);
-      return hit == limit ? nullptr : hit;
-    }
-    for (const uint8_t* p = from; p < limit; ++p) {
-      if (table_[*p]) return p;
-    }
-    return nullptr;
-  }
-
- private:
-  bool table_[256] = {};
-  unsigned char bytes_[2] = {};
-  int count_ = 0;
-  const uint8_t* kept_[2] = {nullptr, nullptr};
-};
 
 struct WordRule {
   bool start = false;
@@ -79,7 +38,7 @@ uint8_t ByteAt(PagedText& text, int32_t position) {
   if (length > b - a) return 0;
   const int32_t lastStart = b - length;
 
-  FirstByteFinder finder(row, folded[0]);
+  const CandidateFinder finder(row, folded, length);
   std::optional<BoundaryWalker> startWalker;
   std::optional<BoundaryWalker> endWalker;
   if (words.start) startWalker.emplace(words.scope);
@@ -95,10 +54,9 @@ uint8_t ByteAt(PagedText& text, int32_t position) {
     // Candidates may start up to lastStart; bytes may be read up to b.
     const uint8_t* scanLimit = run + std::min<int32_t>(runLength, lastStart - position + 1);
     const uint8_t* valid = run + std::min<int32_t>(runLength, b - position);
-    finder.Reset();
     const uint8_t* from = run;
     std::optional<int32_t> jump;  // set when text was read from another page: go on from there
-    while (const uint8_t* c = finder.Find(from, scanLimit)) {
+    while (const uint8_t* c = finder.Find(from, scanLimit, valid)) {
       const int32_t p = position + static_cast<int32_t>(c - run);
       if (words.start && p != a) {
         const int before = c > run ? c[-1] : prevByte;
@@ -117,7 +75,8 @@ uint8_t ByteAt(PagedText& text, int32_t position) {
       bool crossed = c + length > valid;
       bool matched = true;
       if (!crossed) {
-        for (int32_t i = 1; i < length && matched; ++i) matched = row[c[i]] == folded[i];
+        // The finder tested only two of the bytes: compare them all.
+        for (int32_t i = 0; i < length && matched; ++i) matched = row[c[i]] == folded[i];
       } else {
         int32_t i = 0;
         for (const uint8_t* q = c; q < valid && matched; ++q, ++i) matched = row[*q] == folded[i];

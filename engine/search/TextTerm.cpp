@@ -1,6 +1,6 @@
 #include "search/TextTerm.h"
 
-#include <algorithm>
+#include <climits>
 
 #include "search/RangeList.h"
 #include "search/SearchOptions.h"
@@ -25,15 +25,24 @@ void TextTerm::Eval(SgmlDoc& doc, ElemNode& scope, RangeList& result, const Rang
     VariantSearchText(text_.data(), *text, result, start, end, options.caseBlind);
     return;
   }
+  // A hint range that starts inside one already searched finds the hits of the shared part
+  // again: a hit that starts before the end of the last one kept is dropped.
   int32_t searchedTo = 0;
-  int32_t hitsEnd = 0;
+  int32_t keptTo = INT32_MIN;
   for (RangeItem* range = hint->FirstItem(); range; range = range->NextItem()) {
     if (range->End() <= searchedTo) continue;
     searchedTo = range->End();
-    if (VariantSearchText(text_.data(), *text, result, std::max(range->Start(), hitsEnd),
-                          range->End(), options.caseBlind) > 0) {
-      hitsEnd = result.LastItem()->End();
+    RangeItem* before = result.LastItem();
+    VariantSearchText(text_.data(), *text, result, range->Start(), range->End(),
+                      options.caseBlind);
+    RangeItem* hit = before ? before->NextItem() : result.FirstItem();
+    while (hit && hit->Start() < keptTo) {
+      RangeItem* next = hit->NextItem();
+      result.Remove(hit);
+      delete hit;
+      hit = next;
     }
+    if (RangeItem* last = result.LastItem(); last && last != before) keptTo = last->End();
   }
 }
 

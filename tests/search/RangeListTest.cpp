@@ -17,6 +17,13 @@ void Fill(RangeList& list, const Spans& spans) {
   for (auto [start, end] : spans) RangeListAdd(list, start, end);
 }
 
+bool Disjoint(const Spans& spans) {
+  for (size_t i = 1; i < spans.size(); ++i) {
+    if (spans[i - 1].second > spans[i].first) return false;
+  }
+  return true;
+}
+
 TEST(RangeListInsertTest, KeepsOrderAndRefusesOverlaps) {
   struct Row {
     int32_t start, end;
@@ -69,6 +76,9 @@ TEST(RangeListUnionTest, MergesWithoutOverlaps) {
       {{}, {{1, 2}, {2, 4}, {3, 5}}, "[1,2) [2,4)"},
       {{{10, 20}}, {{10, 30}, {40, 50}}, "[10,30) [40,50)"},
       {{{0, 5}, {10, 15}}, {{12, 13}, {20, 25}}, "[0,5) [10,15) [20,25)"},
+      // Nested element results: a candidate inside the outer item but after the inner one.
+      {{{0, 30}, {10, 20}}, {{22, 25}, {40, 45}}, "[0,30) [10,20) [40,45)"},
+      {{{0, 30}, {10, 20}}, {{0, 35}}, "[0,35)"},
   };
   for (const Row& row : rows) {
     RangeList list, other;
@@ -77,6 +87,7 @@ TEST(RangeListUnionTest, MergesWithoutOverlaps) {
     RangeListUnion(list, other);
     EXPECT_EQ(test::DumpRanges(list), row.result);
     EXPECT_TRUE(other.IsEmpty());
+    if (!Disjoint(row.list) || !Disjoint(row.other)) continue;
     for (RangeItem* a = list.FirstItem(); a && a->NextItem(); a = a->NextItem()) {
       EXPECT_LE(a->End(), a->NextItem()->Start()) << row.result;
     }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <regex.h>
 
+#include <clocale>
 #include <random>
 #include <string>
 
@@ -166,22 +167,45 @@ TEST(RegexTermTest, AFailedPatternFindsNothing) {
 
 // ---- Comparison with the C library's POSIX extended matcher ----
 
-// A random pattern over a small alphabet, or empty when it uses what differs on purpose.
+// A random pattern over a small alphabet; sets get their own members, "^" and "-" among them.
 std::string RandomPattern(std::mt19937& random) {
-  static const char* const pieces[] = {"a", "b", " ", ".", "*", "+", "?", "|", "(", ")",
-                                       "[ab]", "[^a]", "[a-b]", "[ ]", "(a|b)", "\xE9"};
+  static const char outside[] = {'a', 'b', ' ', '.', '*', '+', '?', '|', '(', ')', '[', ']',
+                                 '\xE9'};
+  static const char inside[] = {'a', 'b', ' ', '-', '^', '\xE9'};
   std::string pattern;
-  const int length = 1 + static_cast<int>(random() % 7);
-  for (int i = 0; i < length; ++i) pattern += pieces[random() % std::size(pieces)];
+  const int length = 1 + static_cast<int>(random() % 8);
+  for (int i = 0; i < length; ++i) {
+    const char c = outside[random() % std::size(outside)];
+    pattern += c;
+    if (c != '[') continue;
+    const int members = static_cast<int>(random() % 4);
+    for (int k = 0; k < members; ++k) pattern += inside[random() % std::size(inside)];
+    if (random() % 10 != 0) pattern += ']';
+  }
   return pattern;
 }
 
-// Whether the pattern is one whose meaning both matchers share: no quantifier that starts a
-// sequence or follows another, no empty alternative or group, balanced parentheses.
+// Whether the pattern is one whose meaning both matchers share. Skipped: a quantifier that
+// starts a sequence or follows another, an empty alternative or group, an unmatched ")" (the
+// engine stops there), an unclosed set, a set that is empty or only "^" (the engine's ends at
+// the first "]"), a range with a byte above 127.
 bool Comparable(const std::string& p) {
   int depth = 0;
   char previous = '(';  // the start behaves like an opening parenthesis
-  for (char c : p) {
+  for (size_t i = 0; i < p.size(); ++i) {
+    const char c = p[i];
+    if (c == '[') {
+      const size_t close = p.find(']', i + 1);
+      if (close == std::string::npos) return false;
+      const std::string set = p.substr(i + 1, close - i - 1);
+      if (set.empty() || set == "^") return false;
+      for (size_t k = 1; k + 1 < set.size(); ++k) {
+        if (set[k] == '-' && (set[k - 1] < 0 || set[k + 1] < 0)) return false;
+      }
+      i = close;
+      previous = ']';
+      continue;
+    }
     const bool quantifier = c == '*' || c == '+' || c == '?';
     if (quantifier && (previous == '(' || previous == '|' || previous == '*' ||
                        previous == '+' || previous == '?')) {
@@ -195,46 +219,58 @@ bool Comparable(const std::string& p) {
   return depth == 0 && previous != '|';
 }
 
-// The oracle's form: the engine's blank and "." as explicit bracket sets, case-blind letters as
-// both ASCII forms.
+bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+char OtherCase(char c) { return static_cast<char>(c ^ 0x20); }
+
+// A set for the oracle as an explicit list of bytes: the blank as bytes 1, 32 and 160, ranges
+// spelled out (a character, "-" and a character: only ASCII ranges get here), each letter with its
+// other ASCII form when case-blind; "]" first, "-" last and "^" never first, so all stay plain.
+std::string OracleSet(const std::string& set, bool caseBlind) {
+  const bool negated = set[0] == '^';
+  bool member[256] = {};
+  auto add = [&](char c) {
+    member[static_cast<unsigned char>(c)] = true;
+    if (caseBlind && IsAsciiLetter(c)) member[static_cast<unsigned char>(OtherCase(c))] = true;
+  };
+  for (size_t k = negated ? 1 : 0; k < set.size(); ++k) {
+    if (k + 2 < set.size() && set[k + 1] == '-') {
+      for (int r = set[k]; r <= set[k + 2]; ++r) add(static_cast<char>(r));
+      k += 2;
+    } else if (set[k] == ' ') {
+      for (char c : {'\x01', ' ', '\xA0'}) add(c);
+    } else {
+      add(set[k]);
+    }
+  }
+  std::string body = member[']'] ? "]" : "";  // a "]" is plain only first
+  for (int c = 1; c < 256; ++c) {
+    if (member[c] && c != '-' && c != '^' && c != ']') body += static_cast<char>(c);
+  }
+  if (member['^']) body += '^';
+  if (member['-']) body += '-';
+  if (body == "^-") body = "-^";
+  if (body.empty()) return "";  // the engine's empty set: nothing the oracle can spell
+  return (negated ? "[^" : "[") + body + "]";
+}
+
+// The oracle's form, anchored: the engine's blank and "." as explicit bracket sets, case-blind
+// letters as both ASCII forms.
 std::string ForOracle(const std::string& p, bool caseBlind) {
   std::string out = "^(";
-  const std::string blank = "[\x01 \xA0]";
   for (size_t i = 0; i < p.size(); ++i) {
     const char c = p[i];
     if (c == '[') {
-      const size_t close = p.find(']', i);
-      std::string set = p.substr(i + 1, close - i - 1);
-      std::string members;
-      bool negated = !set.empty() && set[0] == '^';
-      for (size_t k = negated ? 1 : 0; k < set.size(); ++k) {
-        if (set[k] == ' ') {
-          members += "\x01 \xA0";
-        } else if (caseBlind && std::isalpha(static_cast<unsigned char>(set[k])) &&
-                   !(k + 1 < set.size() && set[k + 1] == '-')) {
-          members += static_cast<char>(std::tolower(set[k]));
-          members += static_cast<char>(std::toupper(set[k]));
-        } else if (set[k] == '-' && k > 0 && k + 1 < set.size()) {
-          // a range of letters: both forms when case-blind
-          const char low = set[k - 1], high = set[k + 1];
-          members.pop_back();
-          members += std::string(1, low) + "-" + high;
-          if (caseBlind) members += std::string(1, static_cast<char>(std::toupper(low))) + "-" +
-                                    static_cast<char>(std::toupper(high));
-          ++k;
-        } else {
-          members += set[k];
-        }
-      }
-      // The engine's negated set holds bytes 1-255 less the members, as the oracle's does.
-      out += (negated ? "[^" : "[") + members + "]";
+      const size_t close = p.find(']', i + 1);
+      const std::string set = OracleSet(p.substr(i + 1, close - i - 1), caseBlind);
+      if (set.empty()) return "";
+      out += set;
       i = close;
     } else if (c == ' ') {
-      out += blank;
+      out += "[\x01 \xA0]";
     } else if (c == '.') {
       out += "[\x01-\xFF]";
-    } else if (caseBlind && std::isalpha(static_cast<unsigned char>(c))) {
-      out += std::string("[") + static_cast<char>(std::tolower(c)) + static_cast<char>(std::toupper(c)) + "]";
+    } else if (caseBlind && IsAsciiLetter(c)) {
+      out += std::string("[") + c + OtherCase(c) + "]";
     } else {
       out += c;
     }
@@ -244,8 +280,19 @@ std::string ForOracle(const std::string& p, bool caseBlind) {
 
 TEST(RegexTest, AgreesWithThePosixMatcher) {
   test::TestContext context;
+  std::setlocale(LC_ALL, "C");
+  {
+    // The oracle must take bytes above 127 as plain bytes, without case forms.
+    regex_t high;
+    ASSERT_EQ(regcomp(&high, "^(\xE9)", REG_EXTENDED | REG_ICASE), 0);
+    regmatch_t match[1];
+    EXPECT_EQ(regexec(&high, "\xE9", 1, match, 0), 0);
+    EXPECT_EQ(match[0].rm_eo, 1);
+    EXPECT_NE(regexec(&high, "\xC9", 1, match, 0), 0);
+    regfree(&high);
+  }
   std::mt19937 random(20261214);
-  static const char alphabet[] = {'a', 'b', 'A', ' ', '\x01', '\xA0', 'x', '\xE9', '\xC9'};
+  static const char alphabet[] = {'a', 'b', 'A', ' ', '\x01', '\xA0', 'x', '\xE9', '\xC9', '-', '^'};
   int compared = 0;
   for (int n = 0; n < 5000; ++n) {
     const std::string pattern = RandomPattern(random);
@@ -253,8 +300,9 @@ TEST(RegexTest, AgreesWithThePosixMatcher) {
     if (!Comparable(pattern)) continue;
     Regex regex;
     if (!regex.Compile(pattern.c_str(), caseBlind)) continue;
+    const std::string translated = ForOracle(pattern, caseBlind);
     regex_t oracle;
-    if (regcomp(&oracle, ForOracle(pattern, caseBlind).c_str(), REG_EXTENDED) != 0) continue;
+    if (translated.empty() || regcomp(&oracle, translated.c_str(), REG_EXTENDED) != 0) continue;
     ++compared;
     for (int t = 0; t < 8; ++t) {
       std::string text;

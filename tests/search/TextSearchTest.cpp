@@ -1,10 +1,13 @@
 // Plain and whole-word text search over the real text store, element boundaries and hints.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
 #include "SearchTestDoc.h"
+#include "core/CharTable.h"
+#include "core/PagedText.h"
 #include "search/BoundaryWalker.h"
 #include "search/RangeList.h"
 #include "search/SearchOptions.h"
@@ -64,6 +67,49 @@ TEST(SearchTextTest, PhrasesAcrossPagesAndPagesReadBack) {
   const int32_t last = static_cast<int32_t>(text.size());
   EXPECT_EQ(Search(doc, "NEEDLE", true), "[4094,4100) [8292,8298) [" + std::to_string(last) + "," +
                                              std::to_string(last + 6) + ")");
+}
+
+// The search reads pages and skips positions by two bytes of the pattern; a plain scan of a copy
+// of the text must give the same hits: leftmost first, none overlapping, each within [a, b).
+TEST(SearchTextTest, AgreesWithAPlainScanAcrossPages) {
+  test::TestContext context;
+  std::mt19937 random(1214);
+  static const char alphabet[] = {'a', 'b', 'A', 'B', ' ', '\x01', '\xE9', '\xC9', 'x'};
+  auto pick = [&] { return alphabet[random() % std::size(alphabet)]; };
+  for (int round = 0; round < 3; ++round) {
+    std::string text;
+    for (int i = 0; i < 12000; ++i) text += pick();
+    test::SearchTestDoc doc("<D>" + text + "</D>");
+    ASSERT_EQ(doc.Doc().Text()->DupText(0, static_cast<int32_t>(text.size()), false).get(), text);
+    for (int n = 0; n < 200; ++n) {
+      std::string pattern;
+      const int length = 1 + static_cast<int>(random() % 6);
+      for (int i = 0; i < length; ++i) pattern += pick();
+      const bool caseBlind = random() % 2;
+      int32_t a = static_cast<int32_t>(random() % 9000);
+      int32_t b = a + static_cast<int32_t>(random() % 3000);
+      if (n % 4 == 0) a = 0, b = static_cast<int32_t>(text.size());
+      const unsigned char* row =
+          CharTable::Engine() + (caseBlind ? CharTable::kUpperMap : CharTable::kDisplayMap);
+      auto fold = [&](char c) { return row[static_cast<unsigned char>(c)]; };
+      std::string expected;
+      for (int32_t p = a; p + length <= b;) {
+        int i = 0;
+        while (i < length && fold(text[p + i]) == fold(pattern[i])) ++i;
+        if (i < length) {
+          ++p;
+          continue;
+        }
+        expected += (expected.empty() ? "[" : " [") + std::to_string(p) + "," +
+                    std::to_string(p + length) + ")";
+        p += length;
+      }
+      RangeList hits;
+      SearchText(pattern.data(), *doc.Doc().Text(), hits, a, b, caseBlind);
+      ASSERT_EQ(test::DumpRanges(hits), expected)
+          << "pattern of " << length << " in [" << a << "," << b << ") case-blind " << caseBlind;
+    }
+  }
 }
 
 std::string SearchWords(test::SearchTestDoc& doc, std::string pattern, bool start, bool end) {
@@ -129,22 +175,25 @@ TEST(BoundaryWalkerTest, GivesEachBoundaryOnceThenTheEndPlusOne) {
 TEST(TextTermTest, HintsAreSearchedOnceEach) {
   struct Row {
     std::vector<std::pair<int32_t, int32_t>> hints;
+    const char* pattern;
     const char* hits;
   };
   const Row rows[] = {
-      {{{0, 10}, {2, 6}, {4, 8}}, "[0,2) [2,4) [4,6) [6,8) [8,10)"},
-      {{{0, 10}, {5, 15}}, "[0,2) [2,4) [4,6) [6,8) [8,10) [10,12) [12,14)"},
-      {{{1, 5}, {3, 9}}, "[2,4) [4,6) [6,8)"},
-      {{}, ""},
+      {{{0, 10}, {2, 6}, {4, 8}}, "AB", "[0,2) [2,4) [4,6) [6,8) [8,10)"},
+      {{{0, 10}, {5, 15}}, "AB", "[0,2) [2,4) [4,6) [6,8) [8,10) [10,12) [12,14)"},
+      {{{1, 5}, {3, 9}}, "AB", "[2,4) [4,6) [6,8)"},
+      // The second range finds [2,5) again out of step with [0,3): dropped, not re-cut.
+      {{{0, 4}, {1, 9}}, "ABA", "[0,3) [6,9)"},
+      {{}, "AB", ""},
   };
   test::TestContext context;
   test::SearchTestDoc doc("<D>ababababababababab</D>");
   for (const Row& row : rows) {
     RangeList hint, hits;
     for (auto [start, end] : row.hints) RangeListAdd(hint, start, end);
-    TextTerm term("AB");
+    TextTerm term(row.pattern);
     term.Eval(doc.Doc(), doc.Root(), hits, &hint, SearchOptions{});
-    EXPECT_EQ(test::DumpRanges(hits), row.hits);
+    EXPECT_EQ(test::DumpRanges(hits), row.hits) << row.pattern;
   }
 }
 
