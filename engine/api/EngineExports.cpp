@@ -1,11 +1,23 @@
 // The engine family of exports: start, stop, settings and version identity.
 #include "api/EngineExports.h"
 
+#include <cstring>
+#include <string>
+
 #include "VmExportBodies.h"
 #include "api/ExportGuard.h"
+#include "api/HostCopy.h"
+#include "context/ColorTable.h"
 #include "context/EventTable.h"
 #include "context/HostContext.h"
 #include "context/LibraryGlobals.h"
+#include "core/BlockCache.h"
+#include "core/TempFileTable.h"
+#include "sgml/resources/EntityRc.h"
+#include "sgml/resources/EntityResolver.h"
+#include "sgml/resources/SetupFile.h"
+#include "view/ViewFactory.h"
+#include "view/WindowMap.h"
 
 namespace vm {
 
@@ -59,18 +71,79 @@ void VmSetCallback(VmWord object, VmWord event, VmEventProc proc, VmWord userDat
   Events().Register(object, event, proc, userData);
 }
 
+// The guard runs these only with an engine started, so a host context is current.
+
 VmWord VmSetOwnerWindow(VmWord window) {
-  HostContext* host = GetCurrentHost();
-  if (!host) return 0;
-  host->SetOwnerWindow(window);
+  GetCurrentHost()->SetOwnerWindow(window);
   return window;
 }
 
 VmWord VmSetDocCacheSize(VmWord count) {
-  HostContext* host = GetCurrentHost();
-  if (!host) return 0;
-  host->SetDocCacheCapacity(static_cast<int32_t>(count));
+  GetCurrentHost()->SetDocCacheCapacity(static_cast<int32_t>(count));
   return count;
+}
+
+VmWord VmGetApiLevel() { return VM_API_LEVEL; }
+
+VmWord VmNoOperation(VmWord) { return 0; }
+
+VmWord VmPassThrough(VmWord value) { return value; }
+
+char* VmGetCatalogFile(char* buffer, VmWord size) {
+  EntityResolver* catalog = GetCurrentHost()->GetCatalog();
+  std::string path;
+  if (!catalog || !catalog->GetPath(path)) return nullptr;
+  return CopyToHostBuffer(path, buffer, size);
+}
+
+char* VmGetEntityRcFile(char* buffer, VmWord size) {
+  EntityRc* entityRc = GetCurrentHost()->GetEntityRc();
+  std::string path;
+  if (!entityRc || !entityRc->GetPath(path)) return nullptr;
+  return CopyToHostBuffer(path, buffer, size);
+}
+
+char* VmGetSetupFile(char* buffer, VmWord size) {
+  SetupFile* setup = GetCurrentHost()->GetSetupFile();
+  const char* path = setup ? setup->GetPath() : nullptr;
+  if (!path) return nullptr;
+  return CopyToHostBuffer(path, buffer, size);
+}
+
+char* VmGetTempHome(char* buffer, VmWord size) {
+  const char* home = GetCurrentHost()->GetTempHome();
+  return CopyToHostBuffer(home ? home : "", buffer, size);
+}
+
+void VmFlushTempFiles(const char* systemId) {
+  if (systemId)
+    LibraryTempFiles().Remove(systemId);
+  else
+    LibraryTempFiles().RemoveAll();
+}
+
+void VmFlushBlockCache(VmWord, VmWord, VmWord) { GetCurrentHost()->GetBlockCache().Flush(); }
+
+VmWord VmDefineColor(const char* name, VmWord red, VmWord green, VmWord blue) {
+  ColorTable* colors = GetCurrentHost()->GetColorTable();
+  if (!colors || !name) return 0;
+  Rgb rgb{static_cast<uint8_t>(red & 0xFF), static_cast<uint8_t>(green & 0xFF),
+          static_cast<uint8_t>(blue & 0xFF)};
+  return reinterpret_cast<VmWord>(colors->Define(name, rgb));
+}
+
+VmWord VmRealizePalette(VmHWnd window, VmWord background) {
+  HostContext* host = GetCurrentHost();
+  HostWnd* record = host->Windows().Find(window);
+  if (!record) return -1;
+  host->Views().RepaintWithPalette(record, background != 0);
+  return 0;
+}
+
+void VmSetDefaultFont(const char* face, VmWord points) {
+  LibraryGlobals& globals = Library();
+  if (face) globals.headerFace.assign(face, strnlen(face, LibraryGlobals::kHeaderFaceLimit));
+  if (static_cast<int32_t>(points) != 0) globals.headerSize = static_cast<int32_t>(points) * 100;
 }
 
 }  // namespace vm::exports

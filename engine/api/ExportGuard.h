@@ -4,17 +4,23 @@
 // It uses the current context's damage state: once a fatal error, an allocation failure or any
 // other exception reached a guard, every export but stop and the version queries answers its
 // failure value at once. With no started engine a scratch state stands in, so nothing sticks.
+//
+// An export that needs a started engine answers its failure value, without running its body, when
+// no host context is current (before VmStartEngine and after VmStopEngine).
 #pragma once
 
 #include <utility>
 
+#include "context/HostContext.h"
 #include "core/CoreContext.h"
 #include "core/EntryGuard.h"
 
 namespace vm {
 
 template <typename Result, typename Body>
-Result ExportGuard(Result failure, Body&& body, bool allowedWhenDamaged = false) {
+Result ExportGuard(Result failure, Body&& body, bool allowedWhenDamaged = false,
+                   bool needsEngine = false) {
+  if (needsEngine && !GetCurrentHost()) return failure;
   DamageState scratch;
   CoreContext* context = CurrentContext();
   DamageState& damage = context ? context->Damage() : scratch;
@@ -22,14 +28,14 @@ Result ExportGuard(Result failure, Body&& body, bool allowedWhenDamaged = false)
 }
 
 template <typename Body>
-void ExportGuardVoid(Body&& body, bool allowedWhenDamaged = false) {
+void ExportGuardVoid(Body&& body, bool allowedWhenDamaged = false, bool needsEngine = false) {
   ExportGuard(
       0,
       [&body] {
         std::forward<Body>(body)();
         return 0;
       },
-      allowedWhenDamaged);
+      allowedWhenDamaged, needsEngine);
 }
 
 }  // namespace vm

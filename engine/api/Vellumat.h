@@ -20,6 +20,89 @@ extern "C" {
 typedef intptr_t VmWord;
 typedef VmWord VmHandle;
 
+/* The compatibility number a host compares with VmGetCmptlNo's answer before it binds the rest,
+ * and the interface level VmGetApiLevel answers: (major << 16) + minor. */
+#define VM_CMPTL_NO "980701"
+#define VM_API_LEVEL 0x2000a
+
+/* Handles by kind. VmGetHandleKind answers the VM_KIND_* value of a live handle, else 0. */
+typedef VmWord VmHDtd;     /* a parsed DTD */
+typedef VmWord VmHDoc;     /* a loaded document */
+typedef VmWord VmHSsh;     /* a loaded style sheet */
+typedef VmWord VmHNav;     /* a loaded navigator definition */
+typedef VmWord VmHWeb;     /* a hypertext web */
+typedef VmWord VmHAnchor;  /* an anchor of a web */
+typedef VmWord VmHTag;     /* a tree cursor on a document */
+typedef VmWord VmHEnt;     /* an entity */
+typedef VmWord VmHNot;     /* a notation */
+typedef VmWord VmHTagSet;  /* a set of elements of one document */
+typedef VmWord VmHSelSet;  /* a set of text ranges of one document */
+enum {
+  VM_KIND_HDTD = 1,
+  VM_KIND_HDOC = 2,
+  VM_KIND_HSSH = 3,
+  VM_KIND_HNAV = 4,
+  VM_KIND_HWEB = 5,
+  VM_KIND_HANCHOR = 6,
+  VM_KIND_HTAG = 7,
+  VM_KIND_HENT = 8,
+  VM_KIND_HNOT = 9,
+  VM_KIND_HTAGSET = 10,
+  VM_KIND_HSELSET = 11
+};
+
+/* Host objects the engine is given: a window, the host's instance, a drawing context, a palette;
+ * and what the engine gives back: its context and a print job. */
+typedef VmWord VmHWnd;
+typedef VmWord VmHInstance;
+typedef VmWord VmHDC;
+typedef VmWord VmHPalette;
+typedef VmWord VmEngineContext;
+typedef VmWord VmPrintJob;
+
+/* Failure values: what an export answers when a handle or window it needs is missing, when its
+ * work fails, or when it is called with no engine started. Handles, flags, counts, texts, copies
+ * and enumerations answer 0 (null). */
+#define VM_NO_POSITION (-1)    /* VmPosAtPoint; VmRealizePalette on a window not attached */
+#define VM_UNKNOWN_HANDLE 0xFFFF /* VmUnlockHandle */
+
+/* Attribute codes shared by the DTD, document, tree-cursor, entity and notation exports: the
+ * declared value (0: no such attribute) and the default (any other default word is the default
+ * value's text). */
+enum {
+  VM_ATTR_NAME_GROUP = 1,
+  VM_ATTR_CDATA = 2,
+  VM_ATTR_ENTITY = 3,
+  VM_ATTR_ENTITIES = 4,
+  VM_ATTR_ID = 5,
+  VM_ATTR_IDREF = 6,
+  VM_ATTR_IDREFS = 7,
+  VM_ATTR_NAME = 8,
+  VM_ATTR_NAMES = 9,
+  VM_ATTR_NMTOKEN = 10,
+  VM_ATTR_NMTOKENS = 11,
+  VM_ATTR_NOTATION = 12,
+  VM_ATTR_NUMBER = 13,
+  VM_ATTR_NUMBERS = 14,
+  VM_ATTR_NUTOKEN = 15,
+  VM_ATTR_NUTOKENS = 16
+};
+enum {
+  VM_DEFAULT_IMPLIED = 0,
+  VM_DEFAULT_REQUIRED = 1,
+  VM_DEFAULT_CONREF = 2,
+  VM_DEFAULT_CURRENT = 3
+};
+
+/* An enumeration procedure: called once per item with (item, user data); a non-zero answer ends
+ * the enumeration and becomes its result. */
+typedef VmWord (*VmEnumProc)(VmWord item, VmWord userData);
+
+/* A host read procedure for a virtual file: called as (data, address of a length preset to 0,
+ * address of a more-to-come flag preset to 1), it answers the address of its next block of bytes
+ * (which stays the host's), sets the length, and clears the flag with the last block. */
+typedef const char* (*VmReadProc)(VmWord data, int32_t* length, int32_t* more);
+
 /* An event procedure: (object, event, argument a, argument b, user data) -> answer; 0 lets the
  * engine do its default. */
 typedef VmWord (*VmEventProc)(VmWord object, VmWord event, VmWord a, VmWord b, VmWord userData);
@@ -135,9 +218,9 @@ typedef struct VmSdataFontRecord {
 typedef struct VmCursorRequest {
   VmWord x;
   VmWord y;
-  VmWord areaKind;
-  VmWord cursorType;
-  VmWord flag;
+  VmWord w;
+  VmWord hitKind;
+  VmWord h;
 } VmCursorRequest;
 
 /* Parse progress and messages: the record a load's progress procedure receives for every
@@ -175,6 +258,53 @@ typedef struct VmConditionCall {
   VmWord giveBack;                    /* set by the host; 0 preset */
 } VmConditionCall;
 
+/* VmEnumDtdElements, VmEnumDocElements: one element type, readable during the call only. The
+ * arrays hold count entries: attribute names, declared-value codes and defaults (a VM_DEFAULT_*
+ * code or the address of the default's text). */
+typedef struct VmElementTypeRecord {
+  VmWord name;          /* const char* */
+  VmWord attrNames;     /* const char* const* */
+  VmWord declaredValues;/* const VmWord* */
+  VmWord defaults;      /* const VmWord* */
+  VmWord count;
+} VmElementTypeRecord;
+
+/* A text range, as selection and range enumerations pass it. */
+typedef struct VmRangeRecord {
+  VmWord start;
+  VmWord length;
+} VmRangeRecord;
+
+/* VM_EV_TYPED_LINK: the link the element makes, readable during the call only. */
+typedef struct VmTypedLinkRecord {
+  VmWord attrName;  /* const char*: the attribute that holds the link */
+  VmWord linkForm;  /* const char*: the form of the link */
+  VmWord second;    /* const char*: the second text */
+} VmTypedLinkRecord;
+
+/* VM_EV_ELEMENT_TEXT and VM_EV_ENTITY_TEXT: the text the engine would show and the host's
+ * answer. The host may set giveBack to a text of its own; the engine returns it through
+ * VM_EV_TEXT_RETURNED when done with it. */
+typedef struct VmTextRequestRecord {
+  VmWord key;       /* const char*: the default text */
+  VmWord giveBack;  /* set by the host; 0 preset */
+} VmTextRequestRecord;
+
+/* VM_EV_SHOW_TARGET: the range to show. */
+typedef struct VmShowTargetRecord {
+  VmWord doc;       /* HDOC */
+  VmWord position;
+  VmWord length;
+} VmShowTargetRecord;
+
+/* VM_EV_SCROLL_BARS: one scroll bar of a view. */
+typedef struct VmScrollBarRecord {
+  VmWord bar;       /* 0 vertical, 1 horizontal */
+  VmWord position;
+  VmWord page;
+  VmWord maximum;   /* position, page and maximum all 0: hide the bar */
+} VmScrollBarRecord;
+
 #ifdef __cplusplus
 }
 
@@ -183,6 +313,24 @@ static_assert(offsetof(VmConditionCall, args) == 1 * sizeof(VmWord), "event reco
 static_assert(offsetof(VmConditionCall, element) == 65 * sizeof(VmWord), "event record layout");
 static_assert(offsetof(VmConditionCall, entity) == 66 * sizeof(VmWord), "event record layout");
 static_assert(offsetof(VmConditionCall, giveBack) == 67 * sizeof(VmWord), "event record layout");
+#endif
+
+#if defined(__cplusplus)
+static_assert(sizeof(VmElementTypeRecord) == 5 * sizeof(VmWord), "five words");
+static_assert(sizeof(VmRangeRecord) == 2 * sizeof(VmWord), "two words");
+static_assert(sizeof(VmTypedLinkRecord) == 3 * sizeof(VmWord), "three words");
+static_assert(sizeof(VmTextRequestRecord) == 2 * sizeof(VmWord), "two words");
+static_assert(sizeof(VmShowTargetRecord) == 3 * sizeof(VmWord), "three words");
+static_assert(sizeof(VmScrollBarRecord) == 4 * sizeof(VmWord), "four words");
+static_assert(sizeof(VmCursorRequest) == 5 * sizeof(VmWord), "five words");
+#else
+_Static_assert(sizeof(VmElementTypeRecord) == 5 * sizeof(VmWord), "five words");
+_Static_assert(sizeof(VmRangeRecord) == 2 * sizeof(VmWord), "two words");
+_Static_assert(sizeof(VmTypedLinkRecord) == 3 * sizeof(VmWord), "three words");
+_Static_assert(sizeof(VmTextRequestRecord) == 2 * sizeof(VmWord), "two words");
+_Static_assert(sizeof(VmShowTargetRecord) == 3 * sizeof(VmWord), "three words");
+_Static_assert(sizeof(VmScrollBarRecord) == 4 * sizeof(VmWord), "four words");
+_Static_assert(sizeof(VmCursorRequest) == 5 * sizeof(VmWord), "five words");
 #endif
 
 /* The exported functions, generated from the export list. */

@@ -88,9 +88,9 @@ VmWord HostEventDispatch(VmWord object, VmWord event, VmWord a, VmWord b) {
   return Events().Dispatch(object, event, a, b);
 }
 
-VmWord EngineSetCursor(VmWord window, VmWord x, VmWord y, VmWord areaKind, VmWord cursorType,
-                       VmWord flag, const sys::Cursor* cursor) {
-  VmCursorRequest request{x, y, areaKind, cursorType, flag};
+VmWord EngineSetCursor(VmWord window, VmWord x, VmWord y, VmWord w, VmWord hitKind,
+                       VmWord h, const sys::Cursor* cursor) {
+  VmCursorRequest request{x, y, w, hitKind, h};
   VmWord answer = RaiseHostEvent(window, VM_EV_SET_CURSOR, reinterpret_cast<VmWord>(&request), 0);
   if (answer != 0) return answer;
   return reinterpret_cast<VmWord>(wnd::SetCursor(cursor));

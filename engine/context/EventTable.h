@@ -53,10 +53,10 @@ void EventsDestroy();
 // or more removes the object's registrations and answers 0.
 VmWord HostEventDispatch(VmWord object, VmWord event, VmWord a, VmWord b);
 
-// Asks the host to set the cursor (VM_EV_SET_CURSOR with the address of {x, y, area kind, cursor
-// type, flag}). A non-zero answer is returned as it is; on 0 the engine sets the cursor itself and
-// answers the previous cursor.
-VmWord EngineSetCursor(VmWord window, VmWord x, VmWord y, VmWord areaKind, VmWord cursorType,
-                       VmWord flag, const sys::Cursor* cursor);
+// Asks the host to set the cursor (VM_EV_SET_CURSOR with the address of {x, y, w, hit kind, h}).
+// A non-zero answer is returned as it is; on 0 the engine sets the cursor itself and answers the
+// previous cursor.
+VmWord EngineSetCursor(VmWord window, VmWord x, VmWord y, VmWord w, VmWord hitKind, VmWord h,
+                       const sys::Cursor* cursor);
 
 }  // namespace vm

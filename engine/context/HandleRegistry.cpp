@@ -5,11 +5,16 @@
 #include "context/TagCursor.h"
 #include "core/CoreContext.h"
 #include "core/EngineMessages.h"
+#include "core/OutFile.h"
+#include "sgml/resources/ExtId.h"
+#include "sgml/model/DtdSnapshot.h"
+#include "sgml/model/Notation.h"
+#include "sgml/model/SgmlDoc.h"
 
 namespace vm {
 
-HandleEntry::HandleEntry(uint32_t number, HandleKind kind, void* object)
-    : number_(number), kind_(kind), object_(object) {
+HandleEntry::HandleEntry(uint32_t number, HandleKind kind, void* object, ReleaseHold release)
+    : number_(number), kind_(kind), object_(object), release_(release) {
   for (int i = 0; i < 4; ++i) key_[i] = static_cast<unsigned char>(number >> (8 * i));
 }
 
@@ -18,14 +23,62 @@ HandleEntry::HandleEntry(uint32_t number, HandleKind kind, std::unique_ptr<Handl
   owned_ = std::move(owned);
 }
 
-HandleEntry::~HandleEntry() = default;
+HandleEntry::~HandleEntry() {
+  if (release_) release_(object_);
+}
 
 HandleRegistry::HandleRegistry() : table_(kBuckets) {}
 
 HandleRegistry::~HandleRegistry() {
-  if (First() && ResourceLogHook()) ResourceLogHook()(*this);
+  if (First()) {
+    if (!logPath_.empty()) WriteResourceLog();
+    if (ResourceLogHook()) ResourceLogHook()(*this);
+  }
   byObject_.clear();
   table_.Clear();
+}
+
+ExtId* HandleRegistry::ExternalIdOf(const HandleEntry& entry) {
+  switch (entry.Kind()) {
+    case HandleKind::kDtd:
+      return static_cast<DtdSnapshot*>(entry.Object())->Id();
+    case HandleKind::kDoc:
+      return static_cast<SgmlDoc*>(entry.Object())->Entity();
+    case HandleKind::kEnt:
+      return static_cast<ExtEntHandle*>(entry.Object())->Entity();
+    default:
+      return nullptr;
+  }
+}
+
+const char* HandleRegistry::KindName(HandleKind kind) {
+  static const char* const kNames[] = {"HDTD", "HDOC",    "HSSH", "HNAV", "HWEB",   "HANCHOR",
+                                       "HTAG", "HENT",    "HNOT", "HTAGSET", "HSELSET"};
+  return kNames[static_cast<int>(kind)];
+}
+
+bool HandleRegistry::WriteResourceLog() {
+  // The name is taken over, never followed: a link planted there does not redirect the log.
+  OutFile log(logPath_.c_str(), true, OutFile::AtLink::kReplace);
+  log.PutStr("Unlocked Objects\n\n");
+  for (HandleEntry* entry = First(); entry; entry = Next()) {
+    log.PutStr(KindName(entry->Kind()));
+    ExtId* id = ExternalIdOf(*entry);
+    if (!id) {
+      log.PutStr("\n");
+      continue;
+    }
+    if (const char* publicId = id->GetPublicId()) {
+      log.PutStr("\n\tPUBLIC ");
+      log.PutStr(publicId);
+    }
+    if (std::optional<std::string> path = id->GetPath()) {
+      log.PutStr("\n\tSYSTEM ");
+      log.PutStr(path->c_str());
+    }
+    log.PutStr("\n\n");
+  }
+  return log.Close() == 1;
 }
 
 HandleRegistry::ResourceLog& HandleRegistry::ResourceLogHook() {
@@ -36,10 +89,72 @@ HandleRegistry::ResourceLog& HandleRegistry::ResourceLogHook() {
 uint32_t HandleRegistry::Register(void* object, HandleKind kind) {
   if (HandleEntry* existing = FindByObject(object)) {
     if (existing->Kind() != kind) ShowEngineMessage(kMsgInternalError, kIePlaceHandleKind);
+    if (existing->Locks() == HandleEntry::kMaxLocks) return 0;
     existing->AddLock();
     return existing->Number();
   }
   return Insert(new HandleEntry(nextNumber_, kind, object));
+}
+
+uint32_t HandleRegistry::RegisterHeld(void* object, HandleKind kind, void (*hold)(void*),
+                                      HandleEntry::ReleaseHold release) {
+  if (!object) return 0;
+  if (FindByObject(object)) return Register(object, kind);
+  hold(object);
+  return Insert(new HandleEntry(nextNumber_, kind, object, release));
+}
+
+uint32_t HandleRegistry::RegisterDoc(SgmlDoc* document) {
+  return RegisterHeld(
+      document, HandleKind::kDoc, [](void* object) { static_cast<SgmlDoc*>(object)->AddRef(); },
+      [](void* object) { static_cast<SgmlDoc*>(object)->Release(); });
+}
+
+uint32_t HandleRegistry::RegisterDtd(DtdSnapshot* snapshot) {
+  return RegisterHeld(
+      snapshot, HandleKind::kDtd,
+      [](void* object) { static_cast<DtdSnapshot*>(object)->AddRef(); },
+      [](void* object) { static_cast<DtdSnapshot*>(object)->Release(); });
+}
+
+uint32_t HandleRegistry::RegisterNotation(Notation* notation) {
+  return RegisterHeld(
+      notation, HandleKind::kNot, [](void* object) { static_cast<Notation*>(object)->AddRef(); },
+      [](void* object) { static_cast<Notation*>(object)->Release(); });
+}
+
+TagCursor* HandleRegistry::LookupTagHandle(uint32_t handle) const {
+  HandleEntry* entry = LookupKind(handle, HandleKind::kTag);
+  return entry ? static_cast<TagCursor*>(entry->Object()) : nullptr;
+}
+
+ExtEntHandle* HandleRegistry::LookupEntHandle(uint32_t handle) const {
+  HandleEntry* entry = LookupKind(handle, HandleKind::kEnt);
+  return entry ? static_cast<ExtEntHandle*>(entry->Object()) : nullptr;
+}
+
+void HandleRegistry::RemoveDocumentHandles(SgmlDoc* document) {
+  auto refersTo = [document](HandleEntry* entry) {
+    switch (entry->Kind()) {
+      case HandleKind::kDoc:
+        return entry->Object() == document;
+      case HandleKind::kTag:
+        return static_cast<TagCursor*>(entry->Object())->Document() == document;
+      default:
+        return false;
+    }
+  };
+  bool removed = true;
+  while (removed) {
+    removed = false;
+    for (HandleEntry* entry = First(); entry; entry = Next()) {
+      if (!refersTo(entry)) continue;
+      Remove(entry);
+      delete entry;
+      removed = true;
+      break;
+    }
+  }
 }
 
 uint32_t HandleRegistry::RegisterTag(SgmlDoc* document, ElemNode* element) {

@@ -32,6 +32,7 @@ HostContext::HostContext(sys::ModuleHandle instance, const char* title, HostEven
       procTexts_(kVirtualFileBuckets),
       hostEvent_(hostEvent) {
   navHistory_ = std::make_unique<HostNavHistory>(*this);
+  handles_->SetResourceLogPath(std::string(EngineHome()) + "vmres.log");
 }
 
 HostContext::~HostContext() {

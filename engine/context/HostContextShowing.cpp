@@ -121,11 +121,11 @@ uint32_t HostContext::RegisterOrigin(SgmlDoc* originDoc, ElemNode* originElem) {
 
 VmWord HostContext::LiveStyleSheet(VmWord word) {
   if (word <= 0 || static_cast<uintptr_t>(word) > std::numeric_limits<uint32_t>::max()) return 0;
-  return handles_->LookupKind(static_cast<uint32_t>(word), HandleKind::kSsh) ? word : 0;
+  return handles_->LookupKind(HandleFromWord(word), HandleKind::kSsh) ? word : 0;
 }
 
 void HostContext::ReleaseStyleSheetWord(VmWord word) {
-  if (LiveStyleSheet(word)) handles_->Unlock(static_cast<uint32_t>(word));
+  if (LiveStyleSheet(word)) handles_->Unlock(HandleFromWord(word));
 }
 
 DocView* HostContext::OpenFormatterView(VmWord object, SgmlDoc* originDoc, ElemNode* originElem,

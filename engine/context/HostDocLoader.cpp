@@ -33,7 +33,7 @@ CountedRef<SgmlDoc> HostDocLoader::Load(ExtId* entity) {
                        reinterpret_cast<VmWord>(entity->GetPublicId()));
   if (answer == -1) return nullptr;
   if (answer == 0) return DocLoader::Load(entity);
-  auto handle = static_cast<uint32_t>(answer);
+  uint32_t handle = HandleFromWord(answer);
   CountedRef<SgmlDoc> doc = CountedRef<SgmlDoc>::Share(host->Handles().LookupDocHandle(handle));
   if (!doc) return nullptr;
   doc->Unlink();

@@ -73,6 +73,8 @@ void MakeLibraryGlobals() {
   globals->screenDpiX = gdi::ScreenDpiX();
   globals->screenDpiY = gdi::ScreenDpiY();
   globals->platformId = kPlatformId;
+  globals->headerFace = VariantHeaderFace();
+  globals->headerSize = VariantHeaderSize();
   GlobalsSlot() = std::move(globals);
   DigitTableFill();
 }

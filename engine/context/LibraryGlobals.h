@@ -38,6 +38,11 @@ struct LibraryGlobals {
   unsigned wheelMessage = 0;
   std::array<std::unique_ptr<sys::Cursor>, kWheelCursorCount> wheelCursors;
   std::unique_ptr<sys::Bitmap> iconOrig;
+  // The font of printed page headers and footers: the face (at most kHeaderFaceLimit bytes) and
+  // the size in points x 100. Set from the variant at load; a stop leaves them alone.
+  static constexpr size_t kHeaderFaceLimit = 30;
+  std::string headerFace;
+  int32_t headerSize = 0;
 
   LibraryGlobals();
   ~LibraryGlobals();

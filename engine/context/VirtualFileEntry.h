@@ -32,11 +32,7 @@ class MemTextEntry : public VirtualFileEntry {
   const char* text_;
 };
 
-// A host read procedure: called as (data, address of a length preset to 0, address of a
-// more-to-come flag preset to 1), it answers the address of its next block of bytes (which stays
-// the host's), sets the length, and clears the flag with the last block. The data word is
-// pointer-sized.
-using VmReadProc = const char* (*)(VmWord data, int32_t* length, int32_t* more);
+// The host read procedure type, VmReadProc, is declared in the public header.
 
 class ProcTextEntry : public VirtualFileEntry {
  public:

@@ -52,9 +52,9 @@ std::string TempSuffix() {
 
 }  // namespace
 
-OutFile::OutFile(const char* path, bool textMode)
+OutFile::OutFile(const char* path, bool textMode, AtLink atLink)
     : textMode_(textMode ? 1 : 0), uncaughtAtOpen_(std::uncaught_exceptions()) {
-  if (OpenAtomic(path)) {
+  if (OpenAtomic(path, atLink)) {
     open_ = 1;
   } else {
     stream_ = std::make_unique<ByteStream>();
@@ -81,13 +81,20 @@ OutFile::~OutFile() {
   }
 }
 
-bool OutFile::OpenAtomic(const char* path) {
+bool OutFile::OpenAtomic(const char* path, AtLink atLink) {
   if (path == nullptr) return false;
   std::optional<std::string> mapped = sys::MapFilePath(path);
   if (!mapped || mapped->empty()) return false;
-  target_ = FollowLinks(std::move(*mapped));
   struct stat st;
-  bool exists = stat(target_.c_str(), &st) == 0;
+  bool exists;
+  if (atLink == AtLink::kReplace) {
+    // A link at the name counts as no file: the rename at Close puts the new file in its place.
+    target_ = std::move(*mapped);
+    exists = lstat(target_.c_str(), &st) == 0 && !S_ISLNK(st.st_mode);
+  } else {
+    target_ = FollowLinks(std::move(*mapped));
+    exists = stat(target_.c_str(), &st) == 0;
+  }
   if (exists) {
     // A folder cannot be replaced by a file, nor a device or FIFO by a copy; a read-only file
     // refuses writing, as it does on Windows.

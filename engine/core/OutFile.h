@@ -20,9 +20,14 @@ class OutFile {
  public:
   static constexpr int32_t kBufferSize = 8192;
 
+  // What a symbolic link at the file's name means: the file to replace (its target is
+  // rewritten, the link stays), or a name to take over (the new file replaces the link itself,
+  // the target stays as it was), for files written where others could plant links.
+  enum class AtLink { kFollow, kReplace };
+
   // `path` is an engine name, mapped as Windows names are. Text mode writes a carriage return
   // before every line feed that goes through PutChar.
-  OutFile(const char* path, bool textMode);
+  OutFile(const char* path, bool textMode, AtLink atLink = AtLink::kFollow);
   // Writes into `stream` as it is, with no temporary file; Close deletes the stream.
   OutFile(std::unique_ptr<ByteStream> stream, bool textMode);
   OutFile(const OutFile&) = delete;
@@ -64,7 +69,7 @@ class OutFile {
   int Close();
 
  private:
-  bool OpenAtomic(const char* path);
+  bool OpenAtomic(const char* path, AtLink atLink);
   // Creates the temporary file beside `target_`; -1 when it cannot be created.
   int CreateTempFile(bool targetExists);
   bool Commit();

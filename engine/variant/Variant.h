@@ -14,6 +14,9 @@ class RangeList;
 const char* VariantVersionText();
 // The face a font falls back to when the face asked for is neither installed nor mapped.
 const char* VariantFallbackFace();
+// The initial font of printed page headers and footers: face, and size in points x 100.
+const char* VariantHeaderFace();
+int VariantHeaderSize();
 // The code page of the text the library draws: 1252, or 932 (Shift-JIS) in the double-byte build.
 int VariantCodePage();
 

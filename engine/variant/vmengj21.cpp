@@ -13,6 +13,8 @@ int SearchWholeWords(char* pattern, PagedText& text, RangeList& hits, int32_t st
 const char* VariantVersionText() { return "@(#) Vellumat-J for Win32 2.10r04.17 Nov-22-1999"; }
 const char* VariantFallbackFace() { return "System"; }
 int VariantCodePage() { return 932; }
+const char* VariantHeaderFace() { return "System"; }
+int VariantHeaderSize() { return 1200; }
 
 // Until the double-byte search lands, the single-byte one serves.
 int VariantSearchText(char* pattern, PagedText& text, RangeList& hits, int32_t start, int32_t end,

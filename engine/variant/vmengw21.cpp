@@ -13,6 +13,8 @@ int SearchWholeWords(char* pattern, PagedText& text, RangeList& hits, int32_t st
 const char* VariantVersionText() { return "@(#) Vellumat for Win32 2.10r04.17 Nov-22-1999"; }
 const char* VariantFallbackFace() { return "Arial"; }
 int VariantCodePage() { return 1252; }
+const char* VariantHeaderFace() { return "Times New Roman"; }
+int VariantHeaderSize() { return 900; }
 
 int VariantSearchText(char* pattern, PagedText& text, RangeList& hits, int32_t start, int32_t end,
                       bool caseBlind) {

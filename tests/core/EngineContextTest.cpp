@@ -245,10 +245,11 @@ TEST(EngineStop, LockedObjectsWarning) {
     test::TestEngine engine;
     engine.Start();
     engine.Listen(VM_EV_LOCKED_OBJECTS, answer);
-    engine.Context()->Handles().Register(&object, HandleKind::kDoc);
+    engine.Context()->Handles().Register(&object, HandleKind::kAnchor);
     boxesWhenRegistryWent = -1;
     engine.Stop();
     ASSERT_EQ(engine.EventsOf(VM_EV_LOCKED_OBJECTS).size(), 1u);
+    EXPECT_TRUE(std::filesystem::exists(engine.Prog() + "vmres.log")) << "written either way";
     const auto& boxes = sys::HeadlessBoxes().Boxes();
     if (answer) {
       EXPECT_TRUE(boxes.empty());
@@ -269,6 +270,7 @@ TEST(EngineStop, LockedObjectsWarning) {
     boxesWhenRegistryWent = -1;
     engine.Stop();
     EXPECT_TRUE(engine.Events().empty()) << "no locked handle, no VM_EV_LOCKED_OBJECTS";
+    EXPECT_FALSE(std::filesystem::exists(engine.Prog() + "vmres.log"));
     EXPECT_TRUE(sys::HeadlessBoxes().Boxes().empty());
     EXPECT_EQ(boxesWhenRegistryWent, -1);
   }
@@ -341,7 +343,8 @@ TEST(HandleRegistry, TheLockCountHoldsAtMost65535) {
   HandleRegistry& handles = engine.Context()->Handles();
   int doc = 0;
   uint32_t handle = handles.Register(&doc, HandleKind::kDoc);
-  for (int i = 1; i < 65535 + 10; ++i) handles.Register(&doc, HandleKind::kDoc);
+  for (int i = 1; i < 65535; ++i) ASSERT_EQ(handles.Register(&doc, HandleKind::kDoc), handle);
+  EXPECT_EQ(handles.Register(&doc, HandleKind::kDoc), 0u) << "a full count takes no lock";
   EXPECT_EQ(handles.Lookup(handle)->Locks(), 65535) << "no wrap to 0";
   EXPECT_EQ(handles.Unlock(handle), 65534);
   for (int i = 65533; i >= 1; --i) ASSERT_EQ(handles.Unlock(handle), i);

@@ -153,8 +153,8 @@ TEST(HostCall, AClosingCallKeepsTheDamageWithoutUnwinding) {
 TEST(HostCall, NothingUnwindsWhileTheEngineStops) {
   test::TestEngine engine;
   engine.Start();
-  int object = 0;
-  engine.Context()->Handles().Register(&object, HandleKind::kDoc);
+  int object = 0;  // an entry that holds nothing of its object
+  engine.Context()->Handles().Register(&object, HandleKind::kAnchor);
   engine.Listen(VM_EV_LOCKED_OBJECTS, [](const test::RecordedEvent&) { return FatalExport(); });
   engine.Listen(VM_EV_MESSAGE, 1);
   VmStopEngine();

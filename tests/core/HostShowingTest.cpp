@@ -158,9 +158,8 @@ TEST_F(HostShowing, HostWindowAnswersMustBeLiveWindows) {
 
 TEST_F(HostShowing, Word5IsUnlockedOnlyWhenItIsALiveStyleSheet) {
   int sheet = 0;
-  int document = 0;
   uint32_t hssh = Handles().Register(&sheet, HandleKind::kSsh);
-  uint32_t hdoc = Handles().Register(&document, HandleKind::kDoc);
+  uint32_t hdoc = Handles().RegisterDoc(world_.NewDoc("W"));
   Snapshot before = Registry(Handles());
   struct Case {
     bool sheetWord;  // the host puts its own lock of the HSSH in word 5, else the HDOC number

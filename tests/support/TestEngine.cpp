@@ -102,7 +102,7 @@ VmWord TestEngine::Procedure(VmWord object, VmWord event, VmWord a, VmWord b, Vm
     record.texts = MessageTexts(static_cast<int>(a), record.words.data(), 3);
   } else if (event == VM_EV_SET_CURSOR && a) {
     const auto* request = reinterpret_cast<const VmCursorRequest*>(a);
-    record.words = {request->x, request->y, request->areaKind, request->cursorType, request->flag};
+    record.words = {request->x, request->y, request->w, request->hitKind, request->h};
   } else if ((event == VM_EV_SHOW_PLACE || event == VM_EV_SHOW_GRAPHIC) && b) {
     const auto* words = reinterpret_cast<const VmWord*>(b);
     record.words.assign(words, words + 7);

@@ -5,6 +5,7 @@
 #include "DtdCommand.h"
 #include "EsisCommand.h"
 #include "GdiDemoCommand.h"
+#include "HostCommand.h"
 #include "SearchCommand.h"
 #include "context/LibraryGlobals.h"
 #include "variant/Variant.h"
@@ -23,6 +24,8 @@ int Usage(FILE* out) {
       "               parse a document and print its tree, text and instructions\n"
       "  gdi-demo OUT.png\n"
       "               draw sample faces, shapes and raster operations into a 640 x 400 PNG\n"
+      "  host [--j] [--library PATH] [SCRIPT]\n"
+      "               bind an engine library through its exports and run a script of calls\n"
       "  parse [--catalog FILE]... [--sdata-dir DIR] FILE\n"
       "               parse a document into the full model and print one summary line\n"
       "  search [--catalog FILE]... [--sdata-dir DIR] [--flags N] [--scope ID] FILE QUERY\n"
@@ -54,6 +57,8 @@ int main(int argc, char** argv) {
     vm::LibraryFini();
     return status;
   }
+  // The host binds a library of its own; vmtool's own engine is never started for it.
+  if (std::strcmp(command, "host") == 0) return vmtool::RunHostCommand(argc - 2, argv + 2);
   if (std::strcmp(command, "gdi-demo") == 0) return vmtool::RunGdiDemoCommand(argc - 2, argv + 2);
   if (std::strcmp(command, "search") == 0) {
     vm::LibraryInit();

@@ -10,6 +10,7 @@
 #include "api/Vellumat.h"
 #include "support/EnvOverride.h"
 #include "support/ScratchDir.h"
+#include "sys/Library.h"
 
 namespace {
 
@@ -76,6 +77,27 @@ TEST(LibraryLoad, EachLibraryWorksThroughItsExports) {
     EXPECT_EQ(setOwner(0x99), 0) << "stopped";
     EXPECT_EQ(dlclose(library), 0);
   }
+}
+
+// Both engines in one process, loaded by name as a host loads them: each is its own library
+// and answers its own version text; the decorated names bind through the platform's lookup.
+TEST(LibraryLoad, BothEnginesLoadSideBySideByName) {
+  vm::sys::LibraryHandle single = vm::sys::LoadLibrary("VMENGW21");
+  vm::sys::LibraryHandle dual = vm::sys::LoadLibrary("VMENGJ21");
+  ASSERT_NE(single, nullptr);
+  ASSERT_NE(dual, nullptr);
+  EXPECT_NE(single, dual);
+  auto singleVersion =
+      reinterpret_cast<TextFn>(vm::sys::GetProcAddress(single, "_VmGetTextVersion@0"));
+  auto dualVersion = reinterpret_cast<TextFn>(vm::sys::GetProcAddress(dual, "_VmGetTextVersion@0"));
+  ASSERT_TRUE(singleVersion && dualVersion);
+  EXPECT_STREQ(singleVersion(), "@(#) Vellumat for Win32 2.10r04.17 Nov-22-1999");
+  EXPECT_STREQ(dualVersion(), "@(#) Vellumat-J for Win32 2.10r04.17 Nov-22-1999");
+  EXPECT_NE(vm::sys::GetProcAddress(single, "_P8f3a@4"), nullptr);
+  EXPECT_EQ(vm::sys::GetProcAddress(single, "_P8f3a@8"), nullptr);
+  EXPECT_EQ(vm::sys::LoadLibrary("NOSUCHENGINE"), nullptr);
+  EXPECT_TRUE(vm::sys::FreeLibrary(dual));
+  EXPECT_TRUE(vm::sys::FreeLibrary(single));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 # Checks that an engine library defines exactly the dynamic symbols of the export list.
-# Run as: cmake -DNM=<nm> -DLIBRARY=<lib.so> -DVERSION_SCRIPT=<vm_exports.map> -P CheckExports.cmake
+# Run as: cmake -DNM=<nm> -DLIBRARY=<lib.so> -DVERSION_SCRIPT=<vm_exports.map> -DCOUNT=<n>
+#   -P CheckExports.cmake
 file(STRINGS "${VERSION_SCRIPT}" script_lines REGEX "^    [A-Za-z_0-9]+;$")
 set(expected "")
 foreach(line IN LISTS script_lines)
@@ -27,4 +28,7 @@ if(NOT found STREQUAL expected)
   message(FATAL_ERROR "${LIBRARY} defines:\n  ${found}\nexpected exactly:\n  ${expected}")
 endif()
 list(LENGTH found count)
+if(DEFINED COUNT AND NOT count EQUAL COUNT)
+  message(FATAL_ERROR "${LIBRARY} defines ${count} exports, expected ${COUNT}")
+endif()
 message(STATUS "${LIBRARY}: exactly the ${count} listed exports")

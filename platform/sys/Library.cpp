@@ -1,0 +1,51 @@
+#include "sys/Library.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <system_error>
+
+namespace vm::sys {
+namespace {
+
+std::filesystem::path ProgramFolder() {
+  std::error_code error;
+  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::filesystem::path() : exe.parent_path();
+}
+
+std::filesystem::path LayerFolder() {
+  Dl_info info{};
+  if (!dladdr(reinterpret_cast<const void*>(&LoadLibrary), &info) || !info.dli_fname) return {};
+  std::error_code error;
+  std::filesystem::path file = std::filesystem::canonical(info.dli_fname, error);
+  return error ? std::filesystem::path() : file.parent_path();
+}
+
+LibraryHandle Open(const std::string& path) { return dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL); }
+
+}  // namespace
+
+LibraryHandle LoadLibrary(const std::string& name) {
+  if (name.empty()) return nullptr;
+  if (name.find('/') != std::string::npos) return Open(name);
+  std::string file = "lib" + name + ".so";
+  for (const std::filesystem::path& folder : {ProgramFolder(), LayerFolder()}) {
+    if (folder.empty()) continue;
+    std::filesystem::path candidate = folder / file;
+    if (access(candidate.c_str(), F_OK) == 0) return Open(candidate.string());
+  }
+  return nullptr;
+}
+
+void* GetProcAddress(LibraryHandle library, const std::string& name) {
+  if (!library) return nullptr;
+  std::string symbol = name;
+  if (std::string::size_type at = symbol.find('@'); at != std::string::npos) symbol[at] = '_';
+  return dlsym(library, symbol.c_str());
+}
+
+bool FreeLibrary(LibraryHandle library) { return library && dlclose(library) == 0; }
+
+}  // namespace vm::sys

@@ -1,0 +1,201 @@
+// The handle family through the exports: locks, kinds, identifiers, equality and the removal
+// of a document's handles.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "api/Vellumat.h"
+#include "context/HandleRegistry.h"
+#include "context/HostContext.h"
+#include "core/CountedRef.h"
+#include "sgml/model/ElemNode.h"
+#include "sgml/model/Notation.h"
+#include "sgml/model/SgmlDoc.h"
+#include "sgml/resources/ExtId.h"
+#include "support/FakeWorld.h"
+#include "support/TestEngine.h"
+
+namespace vm {
+namespace {
+
+class HandleExports : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(engine_.Start(), 0);
+    world_.Install(*engine_.Context());
+    doc_ = world_.NewDoc("D", "<D><E>one</E><F>two</F></D>");
+    other_ = world_.NewDoc("O", "<O>other</O>");
+  }
+  HandleRegistry& Handles() { return engine_.Context()->Handles(); }
+  // A notation with the identifiers given (null: none).
+  CountedRef<Notation> MakeNotation(const char* name, const char* publicId,
+                                    const char* systemId) {
+    auto notation = MakeCounted<Notation>(name);
+    if (publicId) notation->SetPublicId(publicId);
+    notation->SetSystemId(systemId);
+    return notation;
+  }
+
+  test::FakeWorld world_;
+  test::TestEngine engine_;
+  SgmlDoc* doc_ = nullptr;
+  SgmlDoc* other_ = nullptr;
+};
+
+TEST_F(HandleExports, RegisteringADocumentTwiceGivesOneHandleWithTwoLocks) {
+  const uint32_t uses = doc_->UseCount();
+  uint32_t hdoc = Handles().RegisterDoc(doc_);
+  EXPECT_EQ(hdoc, 2u) << "the first handle of an engine run is 2";
+  EXPECT_EQ(Handles().RegisterDoc(doc_), hdoc);
+  EXPECT_EQ(VmGetLockCount(hdoc), 2);
+  EXPECT_EQ(doc_->UseCount(), uses + 1) << "the entry holds one use";
+  EXPECT_EQ(VmGetHandleKind(hdoc), VM_KIND_HDOC);
+  EXPECT_EQ(VmUnlockHandle(hdoc), 1);
+  EXPECT_EQ(VmUnlockHandle(hdoc), 0);
+  EXPECT_EQ(VmUnlockHandle(hdoc), 0xFFFF);
+  EXPECT_EQ(VmGetHandleKind(hdoc), 0);
+  EXPECT_EQ(doc_->UseCount(), uses) << "the last unlock gives the use back";
+  EXPECT_EQ(VmUnlockHandle(0), 0xFFFF);
+}
+
+TEST_F(HandleExports, ACountAtTheLimitTakesNoMoreLocks) {
+  uint32_t hdoc = Handles().RegisterDoc(doc_);
+  for (int i = 1; i < 65535; ++i) ASSERT_EQ(VmLockHandle(hdoc), i + 1);
+  EXPECT_EQ(VmLockHandle(hdoc), 0) << "the lock was not taken";
+  EXPECT_EQ(VmGetLockCount(hdoc), 65535);
+  EXPECT_EQ(Handles().RegisterDoc(doc_), 0u) << "nor by a registration";
+  EXPECT_EQ(VmGetLockCount(hdoc), 65535);
+}
+
+TEST_F(HandleExports, AWordAbove32BitsIsNoHandle) {
+  uint32_t hdoc = Handles().RegisterDoc(doc_);
+  ASSERT_EQ(hdoc, 2u);
+  const VmWord aliases[] = {VmWord{0x100000002}, VmWord{-2}, VmWord{-0x7FFFFFFFFFFFFFFE}};
+  for (VmWord word : aliases) {
+    SCOPED_TRACE(word);
+    EXPECT_EQ(VmLockHandle(word), 0);
+    EXPECT_EQ(VmGetHandleKind(word), 0);
+    EXPECT_EQ(VmUnlockHandle(word), 0xFFFF);
+  }
+  EXPECT_EQ(VmGetLockCount(hdoc), 1) << "handle 2 is left alone";
+}
+
+TEST_F(HandleExports, ANotationReportsItsOwnIdentifiersButNoStorage) {
+  auto notation = MakeNotation("GIF", "-//API//NOTATION GIF//EN", "gif.exe");
+  uint32_t hnot = Handles().RegisterNotation(notation.Get());
+  EXPECT_EQ(VmGetHandleKind(hnot), VM_KIND_HNOT);
+  EXPECT_STREQ(VmGetPublicId(hnot), "-//API//NOTATION GIF//EN");
+  EXPECT_STREQ(VmGetSystemId(hnot), "gif.exe");
+  char buffer[64] = "untouched";
+  EXPECT_EQ(VmGetStorageName(hnot, buffer, sizeof buffer), nullptr);
+  EXPECT_STREQ(buffer, "untouched");
+  EXPECT_EQ(notation->UseCount(), 2u);
+  EXPECT_EQ(VmUnlockHandle(hnot), 0);
+  EXPECT_EQ(notation->UseCount(), 1u);
+}
+
+TEST_F(HandleExports, EqualityFollowsTheKindsRules) {
+  ElemNode* e = doc_->Root()->FirstChild();
+  ElemNode* f = e->NextSibling();
+  auto withPublic = MakeNotation("A", "-//API//NOTATION X//EN", nullptr);
+  auto samePublic = MakeNotation("B", "-//API//NOTATION X//EN", "other");
+  auto systemOnly = MakeNotation("C", nullptr, "Viewer.EXE");
+  auto systemCase = MakeNotation("D", nullptr, "viewer.exe");
+  auto nameOnly = MakeNotation("tiff", nullptr, nullptr);
+  auto nameCase = MakeNotation("TIFF", nullptr, nullptr);
+  auto publicOther = MakeNotation("E", "-//API//NOTATION Y//EN", nullptr);
+  auto plain = MakeNotation("F", nullptr, nullptr);
+
+  uint32_t hdoc = Handles().RegisterDoc(doc_);
+  struct {
+    const char* what;
+    VmWord first;
+    VmWord second;
+    VmWord answer;
+  } cases[] = {
+      {"the same HDOC twice", hdoc, hdoc, 1},
+      {"HDOC against HNOT", hdoc, Handles().RegisterNotation(withPublic.Get()), 0},
+      {"HNOTs with equal public identifiers", Handles().RegisterNotation(withPublic.Get()),
+       Handles().RegisterNotation(samePublic.Get()), 1},
+      {"HNOTs whose system identifiers differ in case",
+       Handles().RegisterNotation(systemOnly.Get()), Handles().RegisterNotation(systemCase.Get()),
+       1},
+      {"HNOTs with names differing in case", Handles().RegisterNotation(nameOnly.Get()),
+       Handles().RegisterNotation(nameCase.Get()), 1},
+      {"a public identifier against none", Handles().RegisterNotation(publicOther.Get()),
+       Handles().RegisterNotation(plain.Get()), 0},
+      {"two HTAGs on one element", Handles().RegisterTag(doc_, e), Handles().RegisterTag(doc_, e),
+       1},
+      {"HTAGs on different elements", Handles().RegisterTag(doc_, e),
+       Handles().RegisterTag(doc_, f), 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(VmHandlesEqual(c.first, c.second), c.answer);
+  }
+}
+
+TEST_F(HandleExports, RemovingADocumentsHandlesKeepsAnotherDocuments) {
+  uint32_t hdoc = Handles().RegisterDoc(doc_);
+  VmLockHandle(hdoc);
+  uint32_t tag = Handles().RegisterTag(doc_, doc_->Root());
+  VmLockHandle(tag);
+  uint32_t tag2 = Handles().RegisterTag(doc_, nullptr);
+  uint32_t otherDoc = Handles().RegisterDoc(other_);
+  uint32_t otherTag = Handles().RegisterTag(other_, nullptr);
+  Handles().RemoveDocumentHandles(doc_);
+  EXPECT_EQ(VmGetHandleKind(hdoc), 0);
+  EXPECT_EQ(VmGetHandleKind(tag), 0);
+  EXPECT_EQ(VmGetHandleKind(tag2), 0);
+  EXPECT_EQ(VmGetHandleKind(otherDoc), VM_KIND_HDOC);
+  EXPECT_EQ(VmGetHandleKind(otherTag), VM_KIND_HTAG);
+}
+
+std::string ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+// The log of handles left at the stop: its bytes, in walk order (the hash puts handle 3 in
+// bucket 5 before handle 2 in bucket 15), in text mode.
+TEST(ResourceLog, ListsTheHandlesLeftAtTheStop) {
+  test::TestEngine engine;
+  ASSERT_NE(engine.Start(), 0);
+  std::string file = engine.Scratch() / "book.sgm";
+  std::ofstream(file) << "<book></book>";
+  CountedRef<ExtId> id = ExtId::Make(nullptr, nullptr, nullptr, file.c_str(), nullptr);
+  ASSERT_TRUE(id->GetPath().has_value());
+  auto doc = MakeCounted<SgmlDoc>(id.Get());
+  auto notation = MakeCounted<Notation>("GIF");
+  notation->SetPublicId("-//API//NOTATION GIF//EN");
+  HandleRegistry& handles = engine.Context()->Handles();
+  ASSERT_EQ(handles.RegisterDoc(doc.Get()), 2u);
+  ASSERT_EQ(handles.RegisterNotation(notation.Get()), 3u);
+  engine.Stop();
+  EXPECT_EQ(ReadBytes(engine.Prog() + "vmres.log"),
+            "Unlocked Objects\r\n\r\nHNOT\r\nHDOC\r\n\tSYSTEM " + *id->GetPath() +
+                "\r\n\r\n");
+  EXPECT_EQ(doc->UseCount(), 1u) << "the entry gave its use back";
+}
+
+TEST(ResourceLog, ReplacesALinkPlantedAtItsName) {
+  test::TestEngine engine;
+  ASSERT_NE(engine.Start(), 0);
+  std::string target = engine.Scratch() / "precious.txt";
+  std::ofstream(target) << "keep me";
+  std::filesystem::create_symlink(target, engine.Prog() + "vmres.log");
+  int object = 0;
+  engine.Context()->Handles().Register(&object, HandleKind::kAnchor);
+  engine.Stop();
+  EXPECT_FALSE(std::filesystem::is_symlink(engine.Prog() + "vmres.log"));
+  EXPECT_EQ(ReadBytes(engine.Prog() + "vmres.log"), "Unlocked Objects\r\n\r\nHANCHOR\r\n");
+  EXPECT_EQ(ReadBytes(target), "keep me");
+}
+
+}  // namespace
+}  // namespace vm
