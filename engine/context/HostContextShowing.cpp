@@ -107,9 +107,11 @@ ElemNode* HostContext::FindShownAncestor(VmWord object, ElemNode* element) {
   DocView* view = ViewForShownAncestor(Views(), object, element);
   if (!view || !view->Display()) return nullptr;
   StyleSheet* sheet = view->StyleSheet();
+  // Conditions of qualified styles read the element's document.
+  SgmlDoc* document = view->Display()->Document();
   ElemNode* reached = element;
   for (ElemNode* each = element; each; each = each->Parent()) {
-    if (sheet && sheet->ShowsAsIcon(each)) return each;
+    if (sheet && sheet->GivesIcon(document, each)) return each;
     reached = each;
   }
   return reached;

@@ -18,6 +18,8 @@ Graphic* StyleHost::AcquireIconGraphic(ExtId*, ExtId*) { return nullptr; }
 
 void StyleHost::ReleaseGraphic(Graphic*) {}
 
+void StyleHost::AddGraphicUse(Graphic*) {}
+
 PlacedGraphic* StyleHost::RendererFor(DocView*, Graphic*, const Format*) { return nullptr; }
 
 // The current context is one object; the style code's view of it is a cross-cast, so there is

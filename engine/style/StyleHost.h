@@ -47,6 +47,8 @@ class StyleHost {
   virtual Graphic* AcquireIconGraphic(ExtId* entity, ExtId* mask);
   // Gives back one use of a graphic acquired above.
   virtual void ReleaseGraphic(Graphic* graphic);
+  // Takes one more use of a graphic, for an icon definition that comes to hold it.
+  virtual void AddGraphicUse(Graphic* graphic);
   // The view's renderer of the graphic for a format, or none when it cannot be placed.
   virtual PlacedGraphic* RendererFor(DocView* view, Graphic* graphic, const Format* format);
 };

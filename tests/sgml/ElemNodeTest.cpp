@@ -142,6 +142,34 @@ TEST_F(ElemNodeTest, GetAttrGivesTheSpecifiedValueThenTheDefault) {
   EXPECT_NE(plain->FindAttrDef("fmt"), nullptr);
 }
 
+// Conditions look attributes up by interned name: the definition's own case only.
+TEST_F(ElemNodeTest, GetAttrByAtomMatchesTheInternedNameOnly) {
+  Declare("FIG", "ALIGN", kReservedCdata, 0, "left");
+  ElemNode* root = Build("<D><FIG>x</FIG><FIG align=right n=1>y</FIG></D>");
+  ElemNode* plain = root->FirstChild();
+  ElemNode* given = plain->NextSibling();
+  struct Case {
+    ElemNode* element;
+    const char* name;
+    const char* value;
+  } cases[] = {
+      {plain, "ALIGN", "left"},  // the declared default
+      {given, "ALIGN", "right"},
+      {given, "N", "1"},         // an undeclared attribute's own definition
+      {given, "align", nullptr},
+      {plain, "N", nullptr},
+  };
+  for (const auto& c : cases) {
+    const char* value = c.element->GetAttrByAtom(Name(c.name).Get());
+    if (c.value) {
+      EXPECT_STREQ(value, c.value) << c.name;
+    } else {
+      EXPECT_EQ(value, nullptr) << c.name;
+    }
+  }
+  EXPECT_EQ(plain->GetAttrByAtom(nullptr), nullptr);
+}
+
 TEST_F(ElemNodeTest, CollectIdRefsTakesSpecifiedValuesThenUnspecifiedDefaults) {
   Declare("X", "REF", kReservedIdref, 0, nullptr);
   Declare("X", "REFS", kReservedIdrefs, kAttrDefList | kAttrDefIdref, nullptr);

@@ -52,7 +52,7 @@ class FakeDisplay final : public DisplayNode {
 // Shows every element of `icons` behind an icon.
 class FakeStyleSheet final : public StyleSheet {
  public:
-  bool ShowsAsIcon(ElemNode* element) override { return icons.count(element) != 0; }
+  bool GivesIcon(SgmlDoc*, ElemNode* element) override { return icons.count(element) != 0; }
   std::set<const ElemNode*> icons;
 };
 

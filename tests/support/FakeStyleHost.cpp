@@ -49,6 +49,11 @@ void FakeStyleHost::ReleaseGraphic(Graphic* graphic) {
   if (graphic) graphic->ReleaseUse();
 }
 
+void FakeStyleHost::AddGraphicUse(Graphic* graphic) {
+  ++addUseCalls;
+  if (auto* fake = dynamic_cast<FakeIconGraphic*>(graphic)) ++fake->uses;
+}
+
 PlacedGraphic* FakeStyleHost::RendererFor(DocView*, Graphic*, const Format*) {
   ++rendererCalls;
   return nullptr;
@@ -56,7 +61,7 @@ PlacedGraphic* FakeStyleHost::RendererFor(DocView*, Graphic*, const Format*) {
 
 int FakeStyleHost::TotalCalls() const {
   return static_cast<int>(functionCalls.size() + pageNumberCalls.size()) + displayKindCalls +
-         acquireCalls + releaseCalls + rendererCalls;
+         acquireCalls + releaseCalls + addUseCalls + rendererCalls;
 }
 
 }  // namespace vm::test

@@ -40,6 +40,7 @@ class FakeStyleHost final : public TestContext, public StyleHost {
   int RootDisplayKind(DisplayNode* display) override;
   Graphic* AcquireIconGraphic(ExtId* entity, ExtId* mask) override;
   void ReleaseGraphic(Graphic* graphic) override;
+  void AddGraphicUse(Graphic* graphic) override;
   PlacedGraphic* RendererFor(DocView* view, Graphic* graphic, const Format* format) override;
 
   // The total of calls to every member above.
@@ -63,6 +64,7 @@ class FakeStyleHost final : public TestContext, public StyleHost {
   std::set<const ExtId*> missing;
   int acquireCalls = 0;
   int releaseCalls = 0;
+  int addUseCalls = 0;
   int rendererCalls = 0;
 };
 
