@@ -20,6 +20,7 @@
 #include "sgml/parser/DocLoader.h"
 #include "sgml/parser/VmbSource.h"
 #include "sgml/parser/VmbWriter.h"
+#include "sgml/resources/ExtId.h"
 #include "sgml/ParseRecorder.h"
 #include "support/MemorySink.h"
 #include "support/TestEngine.h"
@@ -346,11 +347,17 @@ TEST_F(VmbTest, RandomByteChangesNeverCrash) {
   std::string bytes = Write(*doc);
   doc->Release();
   std::mt19937 random(29);
+  // The reader alone: the loader's part (names, the document list) is the same for every file.
+  CountedRef<ExtId> id = MakeCounted<ExtId>(nullptr, nullptr, "random", nullptr, nullptr, 0);
   for (int i = 0; i < 10000; ++i) {
     HostFile file{bytes};
     file.bytes[random() % bytes.size()] = static_cast<char>(random() & 0xFF);
-    CountedRef<SgmlDoc> loaded = Load(file);
-    if (loaded) {
+    CountedRef<SgmlDoc> loaded =
+        VmbReadDoc(std::make_unique<VmbCallbackSource>(file.Data(), &HostFile::Read), id.Get(), 0,
+                   nullptr)
+            .document;
+    // A changed position may stretch the text to 16 MB of zeros: saving those is slow, not new.
+    if (loaded && loaded->TextLength() < 65536) {
       test::MemorySink sink;
       VmbWriteDoc(*loaded, sink, nullptr);
     }
