@@ -18,6 +18,7 @@ int FuzzDtd(const uint8_t* data, size_t size);
 int FuzzDoc(const uint8_t* data, size_t size);
 int FuzzQuery(const uint8_t* data, size_t size);
 int FuzzRegex(const uint8_t* data, size_t size);
+int FuzzVmb(const uint8_t* data, size_t size);
 
 struct FuzzTarget {
   const char* name;
@@ -34,6 +35,7 @@ inline constexpr FuzzTarget kFuzzTargets[] = {
     {"doc", FuzzDoc},
     {"query", FuzzQuery},
     {"regex", FuzzRegex},
+    {"vmb", FuzzVmb},
 };
 
 // The target of that name, or none.

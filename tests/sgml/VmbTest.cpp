@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <random>
 #include <string>
 #include <utility>
@@ -22,6 +26,9 @@
 #include "sgml/parser/VmbWriter.h"
 #include "sgml/resources/ExtId.h"
 #include "sgml/ParseRecorder.h"
+#include "sgml/model/Entity.h"
+#include "sgml/resources/StyleSpec.h"
+#include "support/FileSizeLimit.h"
 #include "support/MemorySink.h"
 #include "support/TestEngine.h"
 
@@ -318,6 +325,101 @@ TEST_F(VmbTest, AnEntityProcedureMayReplaceTheIdentifiers) {
   }
   EXPECT_EQ(Context().Handles().Count(), 0);
   doc->Release();
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+TEST_F(VmbTest, PageBytesTheSourceCannotGiveReadAsZeros) {
+  SgmlDoc* full = Parse("<!DOCTYPE a [<!ELEMENT a - - (#PCDATA)>]><a>" + std::string(20000, 'A') +
+                        "</a>");
+  HostFile first{Write(*full)};
+  full->Release();
+  CountedRef<SgmlDoc> big = Load(first);
+  ASSERT_TRUE(big);
+  EXPECT_EQ(Text(*big), std::string(20000, 'A'));
+  HostFile second{SmallFile()};
+  CountedRef<SgmlDoc> small = Load(second);
+  ASSERT_TRUE(small);
+  const uint8_t* end;
+  const uint8_t* at = small->Text()->TextAt(0, &end);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(at), 2), "hi");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(at) + 2, 100), std::string(100, '\0'));
+}
+
+TEST_F(VmbTest, ALoadedDocumentKeepsReadingItsOwnFileAfterASaveOverIt) {
+  std::string path = engine_.Scratch().Path() + "/doc.vmb";
+  SgmlDoc* one = Parse("<!DOCTYPE a [<!ELEMENT a - - (#PCDATA)>]><a>first text</a>");
+  ASSERT_EQ(SaveCompiledDoc(*one, path.c_str()), 1);
+  one->Release();
+  CountedRef<SgmlDoc> loaded =
+      CountedRef<SgmlDoc>::Adopt(OpenCompiledDoc(Context(), path.c_str(), 0, nullptr, nullptr));
+  ASSERT_TRUE(loaded);
+  SgmlDoc* two = Parse("<!DOCTYPE a [<!ELEMENT a - - (#PCDATA)>]><a>other words</a>");
+  ASSERT_EQ(SaveCompiledDoc(*two, path.c_str()), 1);
+  two->Release();
+  Context().GetBlockCache().Flush();
+  EXPECT_EQ(Text(*loaded), "first text");
+}
+
+TEST_F(VmbTest, AFailedSaveKeepsTheOldFileAndLeavesNoTemporaryFile) {
+  SgmlDoc* doc = Parse("<!DOCTYPE a [<!ELEMENT a - - (#PCDATA)>]><a>" + std::string(20000, 'x') +
+                       "</a>");
+  std::string folder = engine_.Scratch().Path() + "/saves";
+  std::filesystem::create_directory(folder);
+  std::string path = folder + "/doc.vmb";
+  std::ofstream(path, std::ios::binary) << "old";
+  {
+    test::FileSizeLimit limit(1000);
+    EXPECT_EQ(SaveCompiledDoc(*doc, path.c_str()), 0);
+  }
+  EXPECT_EQ(SaveCompiledDoc(*doc, (folder + "/missing/doc.vmb").c_str()), 0);
+  EXPECT_EQ(ReadFile(path), "old");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder),
+                          std::filesystem::directory_iterator()),
+            1);
+  EXPECT_EQ(SaveCompiledDoc(*doc, path.c_str()), 1);
+  EXPECT_EQ(ReadFile(path), Write(*doc));
+  doc->Release();
+}
+
+TEST_F(VmbTest, WhatTheInstructionsSayComesBackAfterALoad) {
+  SgmlDoc* xml = Parse("<?xml version=\"1.0\"?><d>x</d>");
+  HostFile xmlFile{Write(*xml)};
+  xml->Release();
+  CountedRef<SgmlDoc> loadedXml = Load(xmlFile);
+  ASSERT_TRUE(loadedXml);
+  EXPECT_EQ(loadedXml->FoldNames(), 0);
+
+  SgmlDoc* webbed = Parse("<!DOCTYPE a [<!ELEMENT a - - ANY>]><a>x<?DOCWEB \"w.web\"></a>");
+  HostFile webFile{Write(*webbed)};
+  webbed->Release();
+  CountedRef<SgmlDoc> loadedWeb = Load(webFile);
+  ASSERT_TRUE(loadedWeb);
+  EXPECT_EQ(loadedWeb->FoldNames(), 1);
+  ASSERT_TRUE(loadedWeb->Webs().FirstResource());
+  EXPECT_STREQ(loadedWeb->Webs().FirstResource()->Entity()->GetSystemId(), "w.web");
+}
+
+TEST_F(VmbTest, LongTextsComeBackWhole) {
+  std::string value(4000, 'v');
+  std::string entityText(4095, 't');
+  std::string spec = "<?STYLESPEC \"S\" \"" + std::string(2039 - 16, 'f') + "\">";
+  SgmlDoc* doc = Parse(spec + "<!DOCTYPE a [<!ELEMENT a - - ANY><!ATTLIST a v CDATA #IMPLIED>"
+                       "<!ENTITY e \"" + entityText + "\">]><a v=\"" + value + "\">x</a>");
+  HostFile file{Write(*doc)};
+  doc->Release();
+  CountedRef<SgmlDoc> loaded = Load(file);
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(loaded->Root()->GetAttr("V"), value);
+  ASSERT_TRUE(loaded->FindEntityExact("e"));
+  EXPECT_EQ(loaded->FindEntityExact("e")->GetText(), entityText);
+  ASSERT_EQ(loaded->StyleSpecs().size(), 1u);
+  EXPECT_EQ(std::string(loaded->StyleSpecs()[0]->GetSystemId()), std::string(2039 - 16, 'f'));
 }
 
 TEST_F(VmbTest, ADocumentNestedDeeperThanAStackLoadsAndSaves) {
