@@ -20,6 +20,7 @@ int FuzzQuery(const uint8_t* data, size_t size);
 int FuzzRegex(const uint8_t* data, size_t size);
 int FuzzCondition(const uint8_t* data, size_t size);
 int FuzzGenText(const uint8_t* data, size_t size);
+int FuzzVmb(const uint8_t* data, size_t size);
 
 struct FuzzTarget {
   const char* name;
@@ -38,6 +39,7 @@ inline constexpr FuzzTarget kFuzzTargets[] = {
     {"regex", FuzzRegex},
     {"condition", FuzzCondition},
     {"gentext", FuzzGenText},
+    {"vmb", FuzzVmb},
 };
 
 // The target of that name, or none.

@@ -305,6 +305,17 @@ typedef struct VmScrollBarRecord {
   VmWord maximum;   /* position, page and maximum all 0: hide the bar */
 } VmScrollBarRecord;
 
+/* Compiled documents through the host. A read procedure places up to count bytes from the file
+   offset into the buffer and answers how many (0 to count); a last call with offset -1, no
+   buffer and count 0 says that no more reads will come. A write procedure gets the bytes in
+   order from offset 0; its answer is not used. An entity procedure may give an external entity
+   other identifiers to save (each buffer 256 bytes, text and NUL): non-zero to use them. */
+typedef int32_t (*VmCompiledReadProc)(VmWord hostData, int32_t offset, void* buffer, int32_t count);
+typedef void (*VmCompiledWriteProc)(VmWord hostData, int32_t offset, const void* buffer,
+                                    int32_t count);
+typedef int32_t (*VmCompiledEntityProc)(VmWord hent, const char* name, char* systemId,
+                                        char* publicId, VmWord hostData);
+
 #ifdef __cplusplus
 }
 

@@ -20,6 +20,8 @@
 #include "layout/DisplayRoot.h"
 #include "sgml/parser/DocLoader.h"
 #include "sgml/parser/SdataMap.h"
+#include "sgml/model/SgmlDoc.h"
+#include "sgml/parser/VmbSource.h"
 #include "sgml/resources/EntityServices.h"
 #include "sgml/resources/InStream.h"
 #include "sgml/resources/OutSink.h"
@@ -175,7 +177,12 @@ std::unique_ptr<OutSink> EngineContext::OpenOutput(ExtId* entity, const char* pa
 std::optional<std::string> EngineContext::ResolvePublicId(const char*) { return std::nullopt; }
 std::optional<std::string> EngineContext::ResolveEntityName(const char*) { return std::nullopt; }
 int EngineContext::RequestSdataFont(const char*, SdataFontRequest*) { return 0; }
-SgmlDoc* EngineContext::LoadCompiledDoc(VmbSource*, const char*, const char*) { return nullptr; }
+SgmlDoc* EngineContext::LoadCompiledDoc(VmbSource* source, const char* name,
+                                        const char* publicId, int64_t startOffset) {
+  std::unique_ptr<VmbSource> owned(source);
+  if (!docLoader_) CompleteSetup();
+  return docLoader_->LoadCompiled(std::move(owned), name, publicId, startOffset).Detach();
+}
 Dlg* EngineContext::NewInputDlg() { return nullptr; }
 Dlg* EngineContext::NewListDlg(ChoiceList*) { return nullptr; }
 Dlg* EngineContext::NewNoteDlg(WebAnchor*) { return nullptr; }

@@ -123,7 +123,10 @@ class EngineContext : public CoreContext,
   std::optional<std::string> ResolvePublicId(const char* publicId) override;
   virtual std::optional<std::string> ResolveEntityName(const char* name);
   int RequestSdataFont(const char* fontName, SdataFontRequest* request) override;
-  virtual SgmlDoc* LoadCompiledDoc(VmbSource* source, const char* name, const char* publicId);
+  // A compiled document with one use for the caller, or none; the source belongs to the call
+  // (deleted, or kept by the document's text store).
+  virtual SgmlDoc* LoadCompiledDoc(VmbSource* source, const char* name, const char* publicId,
+                                   int64_t startOffset);
   // The rest of what the SGML front end asks (SgmlHost): the pushed resolvers, the untitled
   // text, the SDATA map, the document loader, and the webs, graphics and displays a document's
   // arrival, merge or departure concerns.

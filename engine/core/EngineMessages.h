@@ -16,6 +16,7 @@ enum EngineMessage : int {
   kMsgCantOpenFile = 3,      // fatal
   kMsgCacheFilesLocked = 5,  // fatal
   kMsgBadBlock = 6,          // fatal
+  kMsgNotVmb = 24,           // a compiled document that does not read
   kMsgQualifierSyntax = 28,  // a style or navigator condition that does not parse
   kMsgCantLoadFont = 43,
   kMsgDocumentErrors = 46,

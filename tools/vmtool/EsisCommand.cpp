@@ -3,6 +3,7 @@
 #include "EsisCommand.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -19,9 +20,14 @@
 #include "sgml/model/ElemNode.h"
 #include "sgml/model/ElementType.h"
 #include "sgml/model/Entity.h"
+#include "sgml/model/ExternalEntity.h"
+#include "sgml/model/FontDesc.h"
+#include "sgml/model/Notation.h"
 #include "sgml/model/LinkRuleTable.h"
 #include "sgml/model/SgmlDoc.h"
 #include "sgml/model/TextMark.h"
+#include "context/CompiledDocs.h"
+#include "sgml/parser/DocLoader.h"
 #include "sgml/parser/HostSgmlParser.h"
 #include "sgml/resources/EntityRc.h"
 #include "sgml/resources/ExtId.h"
@@ -41,6 +47,7 @@ struct Options {
   bool marks = false;
   bool allAttrs = false;
   bool styles = false;
+  bool model = false;
 };
 
 // Standard output through one buffer: a dump of a large document is millions of short lines.
@@ -151,16 +158,27 @@ class Printer {
   }
 
  private:
+  static const char* NodeClass(const ElemNode& node) {
+    if (node.GetEntity()) return "entity";
+    if (node.IsHotspot()) return "hotspot";
+    if (node.GetIdValue()) return "id";
+    if (node.GetAttrs()) return "attrs";
+    return "plain";
+  }
+
   // The start line and attributes; false for a data entity's node, which is one line and has no
   // content to print.
   bool Start(const ElemNode* node) {
     const char* name = node->TypeNameText();
     if (name[0] == '#' && node->GetEntity()) {
-      out_ << '&' << node->GetEntity()->GetName() << '\n';
+      out_ << '&' << node->GetEntity()->GetName();
+      if (options_.model) out_ << ' ' << name << ' ' << uint32_t{node->Flags()};
+      out_ << '\n';
       return false;
     }
     out_ << '(' << name;
     if (options_.positions) out_ << ' ' << node->Start() << ' ' << node->End();
+    if (options_.model) out_ << ' ' << NodeClass(*node) << ' ' << uint32_t{node->Flags()};
     out_ << '\n';
     Attributes(node);
     return true;
@@ -243,8 +261,79 @@ void PrintStyles(SgmlDoc& doc, Writer& out) {
       }
     }
   }
+  for (const ArchformLink& link : doc.ArchformLinks()) {
+    lines.push_back("F" + link.form + " " + link.name + " " + text(link.attrValue.empty()
+                                                                       ? nullptr
+                                                                       : link.attrValue.c_str()) +
+                    " " + link.type + " " + text(link.value.empty() ? nullptr : link.value.c_str()));
+  }
   std::stable_sort(lines.begin(), lines.end());
   for (const std::string& line : lines) out.Escaped(line) << '\n';
+}
+
+std::string Or(const char* text) { return text ? text : "-"; }
+
+std::string ValuesText(const AttrValue* const* values) {
+  std::string text;
+  for (const AttrValue* const* v = values; v && *v; ++v)
+    text.append(" ").append((*v)->NameText()).append("=").append((*v)->ValueText());
+  return text;
+}
+
+// What a mark carries besides its range: the notation of kinds 3 and 4, the entity of kind 4,
+// the font of kind 5.
+std::string MarkData(const TextMark& mark) {
+  std::string text;
+  if (mark.Kind() == TextMark::kNotationRun || mark.Kind() == TextMark::kEntityRef) {
+    const auto& n = static_cast<const NotationMark&>(mark);
+    text.append(" ").append(n.GetNotation() ? n.GetNotation()->Name() : "-");
+    if (n.GetEntity()) text.append(" ").append(n.GetEntity()->GetName());
+  } else if (mark.Kind() == TextMark::kSdata) {
+    const FontDesc* f = static_cast<const SdataMarkRecord&>(mark).GetFormat();
+    if (!f) return " -";
+    text.append(" ").append(Or(f->FontFamily() ? f->FontFamily()->Text() : nullptr));
+    text.append(" ").append(Or(f->FontColor() ? f->FontColor()->Text() : nullptr));
+    text.append(" " + std::to_string(f->FontSlant()) + " " + std::to_string(f->FontWeight()) +
+                " " + std::to_string(f->FontSize()) + " " + std::to_string(f->FontScale()));
+  }
+  return text;
+}
+
+// What a compiled document must carry besides the tree and the text: the general entities
+// sorted by name, the hotspot records, the DOCWEB entries, the name-case rule and the DTD's
+// public identifier.
+void PrintModel(SgmlDoc& doc, Writer& out) {
+  std::vector<std::string> lines;
+  for (Entity* e = doc.FirstEntity(); e; e = doc.NextEntity()) {
+    std::string line = "E" + std::string(e->GetName()) + " " + std::to_string(e->GetType());
+    if (auto* x = dynamic_cast<ExternalEntity*>(e)) {
+      line += " external " + Or(x->GetPublicId()) + " " + Or(x->GetSystemId()) + " " +
+              Or(x->GetNotation() ? x->GetNotation()->Name() : nullptr) +
+              ValuesText(x->GetDataAttrs());
+    } else {
+      line += " internal " + Or(e->GetText());
+    }
+    lines.push_back(line);
+  }
+  std::sort(lines.begin(), lines.end());
+  for (const std::string& line : lines) out.Escaped(line) << '\n';
+  lines.clear();
+  for (GraphicHotspots* h = doc.Hotspots().First(); h; h = h->NextRecord()) {
+    std::string line = "H" + std::string(h->GetEntity()->GetName());
+    std::vector<std::string> ids;
+    for (HotspotElemNode* n = h->FirstElement(); n; n = GraphicHotspots::NextElement(n))
+      ids.push_back(Or(n->GetIdValue()));
+    std::sort(ids.begin(), ids.end());
+    for (const std::string& id : ids) line += " " + id;
+    lines.push_back(line);
+  }
+  for (EntityResource* web = doc.Webs().FirstResource(); web; web = web->NextResource())
+    lines.push_back("W" + Or(web->Entity() ? web->Entity()->GetSystemId() : nullptr));
+  std::sort(lines.begin(), lines.end());
+  for (const std::string& line : lines) out.Escaped(line) << '\n';
+  out << "C" << uint32_t{doc.FoldNames()} << '\n';
+  out << "D";
+  out.Escaped(Or(doc.DtdId() ? doc.DtdId()->GetPublicId() : nullptr)) << '\n';
 }
 
 void PrintDoc(SgmlDoc& doc, const Options& options) {
@@ -258,21 +347,24 @@ void PrintDoc(SgmlDoc& doc, const Options& options) {
     }
   }
   if (options.marks) {
-    for (TextMark* m = doc.Marks().First(); m; m = m->NextMark())
-      out << 'M' << static_cast<uint32_t>(m->Kind()) << ' ' << m->Position() << ' ' << m->End()
-          << '\n';
+    for (TextMark* m = doc.Marks().First(); m; m = m->NextMark()) {
+      out << 'M' << static_cast<uint32_t>(m->Kind()) << ' ' << m->Position() << ' ' << m->End();
+      if (options.model) out << MarkData(*m);
+      out << '\n';
+    }
   }
   if (doc.Title()) {
     out << 'T';
     out.Escaped(doc.Title()) << '\n';
   }
   if (options.styles) PrintStyles(doc, out);
+  if (options.model) PrintModel(doc, out);
 }
 
 int Usage(const char* command) {
   std::fprintf(stderr,
                "usage: vmtool %s [--catalog FILE]... [--entityrc FILE] [--sdata-dir DIR] "
-               "[--positions] [--marks] [--all-attrs] [--styles] FILE\n",
+               "[--positions] [--marks] [--all-attrs] [--styles] [--model] FILE\n",
                command);
   return 2;
 }
@@ -296,6 +388,8 @@ bool ReadOptions(int argc, char** argv, Options& options) {
       options.allAttrs = true;
     } else if (arg == "--styles") {
       options.styles = true;
+    } else if (arg == "--model") {
+      options.model = true;
     } else if (arg.size() > 1 && arg[0] == '-') {
       return false;
     } else if (!options.file) {
@@ -308,9 +402,41 @@ bool ReadOptions(int argc, char** argv, Options& options) {
 }
 
 // Parses the file; `use` sees the document when the parse made one. Answers the exit status.
+bool IsCompiledFile(const std::string& path) {
+  char head[sizeof vmb::kMagic] = {};
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return false;
+  size_t n = std::fread(head, 1, sizeof head, file);
+  std::fclose(file);
+  return n == sizeof head && std::memcmp(head, vmb::kMagic, sizeof head) == 0;
+}
+
+// Loads a compiled file through the context; a refusal's reason follows message 24.
 template <typename Use>
-int ParseFile(Options& options, Use use) {
+int LoadCompiledFile(ToolContext& context, const std::string& path, Use use) {
+  CountedRef<SgmlDoc> doc =
+      CountedRef<SgmlDoc>::Adopt(OpenCompiledDoc(context, path.c_str(), 0, nullptr, nullptr));
+  if (!doc) {
+    if (const auto& damage = context.GetDocLoader()->LastVmbDamage()) {
+      std::fprintf(stderr, "vmtool: %s: section %c, offset %lld: %s\n", path.c_str(),
+                   damage->section, static_cast<long long>(damage->offset), damage->what.c_str());
+    } else {
+      std::fprintf(stderr, "vmtool: %s: cannot open\n", path.c_str());
+    }
+    return 1;
+  }
+  use(*doc);
+  return 0;
+}
+
+template <typename Use>
+int ParseFile(ToolContext& context, Options& options, Use use) {
   std::string path = Absolute(options.file);
+  if (IsCompiledFile(path)) {
+    context.UseResolvers(options.resolver.catalogs.empty() ? nullptr : &options.resolver,
+                         options.entityRc.get());
+    return LoadCompiledFile(context, path, [&](SgmlDoc& doc) { use(doc, nullptr); });
+  }
   CountedRef<ExtId> id =
       MakeCounted<ExtId>(&options.resolver, nullptr, nullptr, path.c_str(), nullptr, 0);
   bool stopped;
@@ -319,7 +445,7 @@ int ParseFile(Options& options, Use use) {
                           nullptr);
     parser.ParseDoc(id.Get(), false);
     stopped = parser.StopFlag();
-    if (parser.Document()) use(*parser.Document(), parser);
+    if (parser.Document()) use(*parser.Document(), &parser);
   }
   return stopped ? 1 : 0;
 }
@@ -338,7 +464,7 @@ int RunEsisCommand(int argc, char** argv) {
   Options options;
   if (!ReadOptions(argc, argv, options)) return Usage("esis");
   context.UseSdataDir(options.sdataDir);
-  return ParseFile(options, [&](SgmlDoc& doc, SgmlParser&) { PrintDoc(doc, options); });
+  return ParseFile(context, options, [&](SgmlDoc& doc, SgmlParser*) { PrintDoc(doc, options); });
 }
 
 int RunParseCommand(int argc, char** argv) {
@@ -346,13 +472,39 @@ int RunParseCommand(int argc, char** argv) {
   Options options;
   if (!ReadOptions(argc, argv, options)) return Usage("parse");
   context.UseSdataDir(options.sdataDir);
-  return ParseFile(options, [&](SgmlDoc& doc, SgmlParser& parser) {
-    (void)parser;
+  return ParseFile(context, options, [&](SgmlDoc& doc, SgmlParser*) {
     std::error_code error;
     auto read = std::filesystem::file_size(options.file, error);
     std::printf("bytes %lld elements %d text %lld\n", static_cast<long long>(read),
                 CountElements(doc.Root()), static_cast<long long>(doc.TextLength()));
   });
+}
+
+int RunCompileCommand(int argc, char** argv) {
+  ToolContext context;
+  Options options;
+  if (argc < 2 || !ReadOptions(argc - 1, argv, options)) {
+    std::fprintf(stderr,
+                 "usage: vmtool compile [--catalog FILE]... [--entityrc FILE] [--sdata-dir DIR] "
+                 "DOC OUT.vmb\n");
+    return 2;
+  }
+  const char* out = argv[argc - 1];
+  context.UseSdataDir(options.sdataDir);
+  int saved = 0;
+  int status = ParseFile(context, options, [&](SgmlDoc& doc, SgmlParser* parser) {
+    if (parser && parser->StopFlag()) return;
+    saved = SaveCompiledDoc(doc, out);
+  });
+  if (status != 0) {
+    std::fprintf(stderr, "vmtool: %s: the parse stopped; nothing saved\n", options.file);
+    return 1;
+  }
+  if (!saved) {
+    std::fprintf(stderr, "vmtool: %s: cannot save\n", out);
+    return 1;
+  }
+  return 0;
 }
 
 }  // namespace vmtool

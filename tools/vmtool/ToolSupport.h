@@ -36,6 +36,13 @@ class ToolContext : public vm::EngineContext {
   ~ToolContext() override;
   // Reads the SDATA font map of the folder (none: the context's empty map).
   void UseSdataDir(const std::string& sdataDir);
+  // What GetCatalog and GetEntityRc answer (borrowed; none by default).
+  void UseResolvers(vm::EntityResolver* catalog, vm::EntityRc* entityRc) {
+    catalog_ = catalog;
+    entityRc_ = entityRc;
+  }
+  vm::EntityResolver* GetCatalog() override { return catalog_; }
+  vm::EntityRc* GetEntityRc() override { return entityRc_; }
   const char* GetTempHome() override { return tempHome_.c_str(); }
   int ShowMessage(int number, intptr_t, intptr_t, intptr_t, intptr_t) override;
 
@@ -55,6 +62,8 @@ class ToolContext : public vm::EngineContext {
  private:
   std::string tempHome_;
   vm::CoreContext* previous_;
+  vm::EntityResolver* catalog_ = nullptr;
+  vm::EntityRc* entityRc_ = nullptr;
 };
 
 }  // namespace vmtool

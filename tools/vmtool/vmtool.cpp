@@ -17,11 +17,14 @@ int Usage(FILE* out) {
       "usage: vmtool <command> [arguments]\n"
       "  --help       show this text\n"
       "  --version    show the engine's version text\n"
+      "  compile [--catalog FILE]... [--entityrc FILE] [--sdata-dir DIR] DOC OUT.vmb\n"
+      "               parse a document and save it in the compiled form\n"
       "  dtd [--catalog FILE]... [--entityrc FILE] [--public ID] [--prolog] [FILE]\n"
       "               parse a DTD (or a document's prolog) and print what it declares\n"
       "  esis [--catalog FILE]... [--entityrc FILE] [--sdata-dir DIR] [--positions] [--marks]\n"
-      "       [--all-attrs] FILE\n"
-      "               parse a document and print its tree, text and instructions\n"
+      "       [--all-attrs] [--styles] [--model] FILE\n"
+      "               parse a document (or load a compiled one) and print its tree, text and\n"
+      "               instructions\n"
       "  gdi-demo OUT.png\n"
       "               draw sample faces, shapes and raster operations into a 640 x 400 PNG\n"
       "  host [--j] [--library PATH] [SCRIPT]\n"
@@ -43,6 +46,12 @@ int main(int argc, char** argv) {
   if (std::strcmp(command, "--version") == 0) {
     std::printf("%s\n", vm::VariantVersionText());
     return 0;
+  }
+  if (std::strcmp(command, "compile") == 0) {
+    vm::LibraryInit();
+    int status = vmtool::RunCompileCommand(argc - 2, argv + 2);
+    vm::LibraryFini();
+    return status;
   }
   if (std::strcmp(command, "dtd") == 0) {
     vm::LibraryInit();

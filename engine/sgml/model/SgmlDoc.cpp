@@ -8,6 +8,7 @@
 
 #include "core/CharTable.h"
 #include "core/PagedText.h"
+#include "sgml/model/FontDesc.h"
 #include "sgml/model/ElemNode.h"
 #include "sgml/model/ElementType.h"
 #include "sgml/model/Entity.h"
@@ -90,6 +91,7 @@ SgmlDoc::~SgmlDoc() {
   hotspots_.DeleteAll();
   marks_.DeleteAll();
   typeUses_.DeleteAll();
+  lastTypeUse_ = nullptr;
   SetDtdId(nullptr);
   // The index's records live inside the nodes: let go of them before the nodes go.
   idIndex_.reset();
@@ -100,6 +102,7 @@ SgmlDoc::~SgmlDoc() {
   entities_.DisposeAll();
   webs_.Clear();
   notationUses_.clear();
+  sdataFormats_.clear();
 }
 
 Notation* SgmlDoc::FindNotationUse(const char* name) const {
@@ -149,7 +152,20 @@ void SgmlDoc::CreateIdIndex() {
 }
 
 void SgmlDoc::AddElemTypeUse(ElementType* type) {
-  typeUses_.Push(new (GetArena()) ElemTypeUse(CountedRef<ElementType>::Share(type)));
+  auto* use = new (GetArena()) ElemTypeUse(CountedRef<ElementType>::Share(type));
+  if (typeUses_.IsEmpty()) lastTypeUse_ = use;
+  typeUses_.Push(use);
+}
+
+void SgmlDoc::AppendElemTypeUse(ElementType* type) {
+  auto* use = new (GetArena()) ElemTypeUse(CountedRef<ElementType>::Share(type));
+  typeUses_.InsertAfter(lastTypeUse_, use);
+  lastTypeUse_ = use;
+}
+
+FontDesc* SgmlDoc::AddSdataFormat(std::unique_ptr<FontDesc> format) {
+  sdataFormats_.push_back(std::move(format));
+  return sdataFormats_.back().get();
 }
 
 char* SgmlDoc::FoldName(char* text) const {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/Arena.h"
 #include "core/ChainedWalk.h"
@@ -96,6 +97,16 @@ class DocWebList : public EntityResourceList {
   CountedRef<EntityResource> Create(ExtId* key) override { return MakeCounted<DocWebRef>(key); }
 };
 
+// A TAGLINK or ATTLINK rule under "#ARCHFORM", by the form it belongs to: kept with the document
+// and saved with it, consulted by nothing. The attribute value is empty for a TAGLINK.
+struct ArchformLink {
+  std::string form;
+  std::string name;
+  std::string attrValue;
+  std::string type;
+  std::string value;
+};
+
 // One parsed document: the object behind an HDOC. Lives in the document loader's list while it
 // exists (the list holds no use) and goes at its last release, which is its only deleter.
 class SgmlDoc : public EntityResource {
@@ -133,12 +144,16 @@ class SgmlDoc : public EntityResource {
   // through Text()->PutChar, then EndBuild.
   void BeginBuild();
   void EndBuild();
+  // A text store that was not written through PutChar (a compiled document's) gives its length.
+  void SetTextLength(int64_t length) { textLength_ = length; }
   // A previous store is released.
   void SetText(CountedRef<PagedText> text);
   void CreateIdIndex();
   void SetRoot(ElemNode* root) { root_ = root; }
   // A new use record of the type (in the arena) at the front of the list; takes a use of it.
   void AddElemTypeUse(ElementType* type);
+  // The same at the end of the list: a loaded document keeps the order it was saved in.
+  void AppendElemTypeUse(ElementType* type);
 
   // The title from an element path ("BOOK,TITLE": the first TITLE whose parent is a BOOK), cut
   // to kTitleLimit bytes; none when nothing matches.
@@ -196,7 +211,11 @@ class SgmlDoc : public EntityResource {
   LinkRuleTable& LinkRules() { return linkRules_; }
   LocationIndex& Locations() { return locations_; }
   GraphicHotspotList& Hotspots() { return hotspots_; }
-  FontDesc** SdataFormats() const { return sdataFormats_; }
+  // The fonts of a compiled document's SDATA marks, owned here; a parsed document's marks point
+  // into the SDATA map instead. Answers the font kept.
+  FontDesc* AddSdataFormat(std::unique_ptr<FontDesc> format);
+  size_t SdataFormatCount() const { return sdataFormats_.size(); }
+  std::vector<ArchformLink>& ArchformLinks() { return archformLinks_; }
   uint8_t FoldNames() const { return foldNames_; }
   void SetFoldNames(uint8_t fold) { foldNames_ = fold; }
 
@@ -222,11 +241,12 @@ class SgmlDoc : public EntityResource {
   LinkRuleTable linkRules_;
   StyleSpecList styleSpecs_;
   SList typeUses_;
+  ElemTypeUse* lastTypeUse_ = nullptr;
   GraphicHotspotList hotspots_;
   DocWebList webs_;
   std::map<std::string, CountedRef<Notation>, std::less<>> notationUses_;
-  // Compiled documents own these; a parsed document has none.
-  FontDesc** sdataFormats_ = nullptr;
+  std::vector<std::unique_ptr<FontDesc>> sdataFormats_;
+  std::vector<ArchformLink> archformLinks_;
   uint8_t foldNames_ = 1;
 
   friend class DocMerger;

@@ -94,7 +94,9 @@ void DocMerger::MapTypes() {
       // The target's use record holds the copy.
       CountedRef<ElementType> copy = ElementType::Copy(use->Type());
       mine = copy.Get();
-      target_.typeUses_.Push(new (target_.GetArena()) ElemTypeUse(std::move(copy)));
+      auto* use = new (target_.GetArena()) ElemTypeUse(std::move(copy));
+      if (target_.typeUses_.IsEmpty()) target_.lastTypeUse_ = use;
+      target_.typeUses_.Push(use);
     }
     use->Type()->SetUserSlot(mine);
   }

@@ -1,9 +1,13 @@
 // The document loader.
 #include "sgml/parser/DocLoader.h"
 
+#include <string>
+
 #include "sgml/model/SgmlDoc.h"
 #include "sgml/parser/SgmlParser.h"
+#include "sgml/parser/VmbSource.h"
 #include "sgml/resources/EntityRc.h"
+#include "sgml/resources/ExtId.h"
 #include "sgml/resources/SgmlHost.h"
 
 namespace vm {
@@ -43,6 +47,39 @@ CountedRef<SgmlDoc> DocLoader::Load(ExtId* entity) {
   if (doc) {
     if (SgmlHost* host = CurrentSgmlHost()) host->DocumentLoaded(doc.Get());
   }
+  return doc;
+}
+
+namespace {
+// Compiled documents loaded without a name take the next of these, counted from the library's
+// load: the same bytes loaded twice through a procedure are two documents.
+long vmbNameCounter = 0;
+}  // namespace
+
+CountedRef<SgmlDoc> DocLoader::LoadCompiled(std::unique_ptr<VmbSource> source, const char* name,
+                                            const char* publicId, int64_t startOffset) {
+  lastVmbDamage_.reset();
+  SgmlHost* host = CurrentSgmlHost();
+  EntityResolver* catalog = host ? host->GetCatalog() : resolver_.Get();
+  std::string virtualName;
+  if (!name) {
+    virtualName = "VM-BIN:\\BIN" + std::to_string(vmbNameCounter++) + ".VMB";
+    name = virtualName.c_str();
+  }
+  CountedRef<ExtId> id = MakeCounted<ExtId>(catalog, nullptr, nullptr, name, publicId, 0);
+  if (EntityResource* found = FindResource(*this, id.Get())) {
+    Prepend(found);
+    return CountedRef<SgmlDoc>::Share(static_cast<SgmlDoc*>(found));
+  }
+  VmbReadResult result = VmbReadDoc(std::move(source), id.Get(), startOffset, catalog);
+  lastVmbDamage_ = std::move(result.damage);
+  CountedRef<SgmlDoc> doc = std::move(result.document);
+  if (!doc) return doc;
+  if (host) host->DocumentLoaded(doc.Get());
+  Prepend(doc.Get());
+  EntityRc* entityRc = host ? host->GetEntityRc() : entityRc_.Get();
+  if (entityRc && doc->DtdId()) entityRc->GetStyleSpecs(*doc->DtdId(), doc->StyleSpecs(), true);
+  doc->OpenWebs();
   return doc;
 }
 

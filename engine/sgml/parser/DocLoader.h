@@ -3,16 +3,22 @@
 // through the loader's resolver and ENTITYRC.
 #pragma once
 
+#include <cstdint>
+#include <memory>
+#include <optional>
+
 #include "core/CountedRef.h"
 #include "core/OwnerList.h"
 #include "sgml/model/EntityResource.h"
 #include "sgml/resources/EntityRc.h"
+#include "sgml/parser/VmbReader.h"
 #include "sgml/resources/EntityResolver.h"
 
 namespace vm {
 
 class ExtId;
 class SgmlDoc;
+class VmbSource;
 
 // The list holds no use of its documents and never deletes them: a document leaves it when it
 // goes. The loader holds one use of its resolver and of its ENTITYRC.
@@ -27,6 +33,15 @@ class DocLoader : public BorrowingList {
   // Parses the document. Subclasses replace this.
   virtual CountedRef<SgmlDoc> Load(ExtId* entity);
 
+  // A compiled document from the source, under the name (a new "VM-BIN:\BIN<n>.VMB" when none)
+  // and public identifier: a loaded document of an equal identifier (the source is deleted at
+  // once), else the document read from the source, made known and put at the front. The source
+  // ends up deleted or owned by the document's text store. None when the source does not open
+  // or the file is refused (message 24; LastVmbDamage says why).
+  CountedRef<SgmlDoc> LoadCompiled(std::unique_ptr<VmbSource> source, const char* name,
+                                   const char* publicId, int64_t startOffset);
+  const std::optional<VmbDamage>& LastVmbDamage() const { return lastVmbDamage_; }
+
   // Takes a use of the new resolver and ENTITYRC (either may be none), then drops the uses of
   // the previous ones.
   void SetResolvers(EntityResolver* resolver, EntityRc* entityRc);
@@ -37,6 +52,7 @@ class DocLoader : public BorrowingList {
  private:
   CountedRef<EntityResolver> resolver_;
   CountedRef<EntityRc> entityRc_;
+  std::optional<VmbDamage> lastVmbDamage_;
 };
 
 }  // namespace vm

@@ -398,15 +398,6 @@ class SgmlParser {
     PiContext context;
     std::string text;
   };
-  // A TAGLINK or ATTLINK rule under "#ARCHFORM": kept by form, consulted by nothing.
-  struct ArchformLink {
-    std::string form;
-    bool tagLink;
-    std::string name;
-    std::string attrValue;
-    std::string type;
-    std::string value;
-  };
   static constexpr size_t kPiMax = 4096;
   static constexpr size_t kPiTooLong = 4090;
   void EnterXmlMode();
@@ -415,7 +406,6 @@ class SgmlParser {
   void ProcessLinkPi(bool tagLink, std::vector<std::string> tokens);
   void ProcessDocParam(const std::vector<std::string>& tokens);
   std::vector<PrologPi> prologPis_;
-  std::vector<ArchformLink> archformLinks_;
   bool seenMarkup_ = false;
   bool docTitleSeen_ = false;
 
@@ -455,5 +445,8 @@ const char* PiNextLiteral(const char* text, size_t& length);
 // The next token, looking from one byte after the position: a quoted literal (as above), a name
 // that may start with "#", or "*" after a separator; none for anything else.
 const char* PiNextToken(const char* position, size_t& length);
+// The tokens of an instruction after its keyword (literals without their quotes); the text at
+// `rest` is the keyword's last byte, as PiNextToken looks one byte further.
+std::vector<std::string> PiTokens(const char* rest);
 
 }  // namespace vm

@@ -57,6 +57,20 @@ const char* PiNextToken(const char* position, size_t& length) {
   return start;
 }
 
+std::vector<std::string> PiTokens(const char* rest) {
+  std::vector<std::string> tokens;
+  const char* p = rest;
+  size_t length = 0;
+  while (const char* token = PiNextToken(p, length)) {
+    tokens.emplace_back(token, length);
+    // PiNextToken starts one byte after the position it is given: give it the literal's closing
+    // quote, or the name's last byte, so that it sees the separator after the token ("* *").
+    bool literal = (token[-1] == '"' || token[-1] == '\'') && token[length] == token[-1];
+    p = literal ? token + length : token + length - 1;
+  }
+  return tokens;
+}
+
 void SgmlParser::EnterXmlMode() {
   xml_ = true;
   nameMap_ = SgmlTables::CaseNameMap();
@@ -133,20 +147,6 @@ bool PiKeyword(const std::string& text, const char* keyword) {
          IsSgmlSeparator(static_cast<unsigned char>(text[n]));
 }
 
-// The tokens of an instruction after its keyword (literals without their quotes).
-std::vector<std::string> PiTokens(const char* rest) {
-  std::vector<std::string> tokens;
-  const char* p = rest;
-  size_t length = 0;
-  while (const char* token = PiNextToken(p, length)) {
-    tokens.emplace_back(token, length);
-    // PiNextToken starts one byte after the position it is given: give it the literal's closing
-    // quote, or the name's last byte, so that it sees the separator after the token ("* *").
-    bool literal = (token[-1] == '"' || token[-1] == '\'') && token[length] == token[-1];
-    p = literal ? token + length : token + length - 1;
-  }
-  return tokens;
-}
 }  // namespace
 
 std::string SgmlParser::MapName(const std::string& name) const {
@@ -208,7 +208,7 @@ void SgmlParser::ProcessLinkPi(bool tagLink, std::vector<std::string> tokens) {
   std::string form;
   if (!tokens.empty() && strcasecmp(tokens[0].c_str(), "#ARCHFORM") == 0) {
     if (tokens.size() < 2) return;
-    form = tokens[1];
+    form = MapName(tokens[1]);
     tokens.erase(tokens.begin(), tokens.begin() + 2);
   }
   // TAGLINK element type [value]; ATTLINK attribute attribute-value type [value].
@@ -216,14 +216,17 @@ void SgmlParser::ProcessLinkPi(bool tagLink, std::vector<std::string> tokens) {
   if (tokens.size() < needed) return;
   const char* value = tokens.size() > needed ? tokens[needed].c_str() : nullptr;
   std::string name = MapName(tokens[0]);
+  // The attribute value is mapped like a name: the rules compare values case-blind, and a saved
+  // document writes it folded.
+  std::string attrValue = tagLink ? "" : MapName(tokens[1]);
   if (!form.empty()) {
-    archformLinks_.push_back({form, tagLink, name, tagLink ? "" : tokens[1],
-                              tokens[needed - 1], value ? value : ""});
+    doc_->ArchformLinks().push_back(
+        {form, name, attrValue, tokens[needed - 1], value ? value : ""});
     return;
   }
   if (tagLink) doc_->LinkRules().AddTagLink(name.c_str(), nullptr, tokens[1].c_str(), value);
   else
-    doc_->LinkRules().AddAttLink(name.c_str(), tokens[1].c_str(), nullptr, tokens[2].c_str(),
+    doc_->LinkRules().AddAttLink(name.c_str(), attrValue.c_str(), nullptr, tokens[2].c_str(),
                                  value);
 }
 

@@ -53,4 +53,14 @@ void StreamPutExtId(OutSink& sink, const char* systemId, const char* publicId) {
   }
 }
 
+void StreamPutU16(OutSink& sink, uint32_t value) {
+  sink.PutChar(static_cast<uint8_t>(value >> 8));
+  sink.PutChar(static_cast<uint8_t>(value));
+}
+
+void StreamPutU24(OutSink& sink, uint32_t value) {
+  sink.PutChar(static_cast<uint8_t>(value >> 16));
+  StreamPutU16(sink, value & 0xFFFF);
+}
+
 }  // namespace vm

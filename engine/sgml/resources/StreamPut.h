@@ -1,6 +1,8 @@
 // Writers that put texts, literals and external identifiers into an output sink.
 #pragma once
 
+#include <cstdint>
+
 namespace vm {
 
 class OutSink;
@@ -15,5 +17,8 @@ void StreamPutLiteral(OutSink& sink, const char* text);
 // PUBLIC and the public identifier as a literal, or SYSTEM without one; then, with a system
 // identifier, a blank and the system identifier as a literal.
 void StreamPutExtId(OutSink& sink, const char* systemId, const char* publicId);
+// Big-endian integers of 16 and 24 bits, as binary formats store them; higher bits are dropped.
+void StreamPutU16(OutSink& sink, uint32_t value);
+void StreamPutU24(OutSink& sink, uint32_t value);
 
 }  // namespace vm

@@ -1,0 +1,217 @@
+// vmb_bench: loading a compiled document against parsing its source, on one large document.
+//
+// The document is gen_large_sgml's (written as parse_bench writes it), compiled once, untimed,
+// beside it in the temporary folder. "Vmb.Parse" parses the source into the full model, walks the
+// tree once and releases it; "Vmb.Load" reads the compiled file into a complete document, walks
+// and releases it; "Vmb.LoadCopy" does the same and copies the whole text once (printed with no
+// goal). Times are this process's CPU time (getrusage). Then a child `vmtool parse DOC` and a child
+// `vmtool parse DOC.vmb` each run once and their peak resident memory comes from wait4. The
+// summary prints the time ratio with its goal (a load at least 10 times faster than a parse) and
+// the memory pair with its goal (the load's peak no higher), each met or not; the exit status is
+// 0 either way.
+//
+// usage: vmb_bench [FILE] [benchmark flags]
+#include <benchmark/benchmark.h>
+#include <sys/stat.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BenchContext.h"
+#include "ChildProcess.h"
+#include "context/CompiledDocs.h"
+#include "context/LibraryGlobals.h"
+#include "sgml/model/DocWalker.h"
+#include "sgml/model/ElemNode.h"
+#include "sgml/model/SgmlDoc.h"
+#include "sgml/parser/SgmlParser.h"
+#include "sgml/parser/VmbReader.h"
+#include "sgml/parser/VmbSource.h"
+#include "sgml/resources/EntityResolver.h"
+#include "sgml/resources/ExtId.h"
+
+namespace {
+
+using bench::BenchContext;
+using bench::ChildResult;
+using bench::SelfCpuSeconds;
+using bench::Spawn;
+
+constexpr double kSpeedGoal = 10.0;  // a load at least this many times faster than a parse
+
+std::string BinDir() {
+  char path[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+  std::string self(path, n > 0 ? static_cast<size_t>(n) : 0);
+  return self.substr(0, self.rfind('/'));
+}
+
+std::string Absolute(const std::string& path) {
+  char buffer[PATH_MAX];
+  return realpath(path.c_str(), buffer) ? std::string(buffer) : path;
+}
+
+long long FileSize(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 ? static_cast<long long>(info.st_size) : -1;
+}
+
+// The one walk over the loaded tree: counts elements and the bytes of text they cover.
+class CountingWalker : public vm::DocWalker {
+ public:
+  int StartElement(vm::ElemNode*) override {
+    ++elements;
+    return 0;
+  }
+  int CharacterData(vm::ElemNode*, int64_t from, int64_t to) override {
+    textBytes += to - from;
+    return 0;
+  }
+  long long elements = 0;
+  long long textBytes = 0;
+};
+
+double parseCpu = 0, loadCpu = 0;
+long long parses = 0, loads = 0;
+
+vm::CountedRef<vm::SgmlDoc> ParseDoc(const std::string& path, vm::EntityResolver& resolver) {
+  vm::CountedRef<vm::ExtId> id =
+      vm::MakeCounted<vm::ExtId>(&resolver, nullptr, nullptr, path.c_str(), nullptr, 0);
+  vm::SgmlParser parser(&resolver, nullptr, nullptr, nullptr);
+  parser.ParseDoc(id.Get(), false);
+  if (parser.StopFlag() || !parser.Document() || !parser.Document()->Root()) return {};
+  return vm::CountedRef<vm::SgmlDoc>::Share(parser.Document());
+}
+
+vm::CountedRef<vm::SgmlDoc> LoadDoc(const std::string& path) {
+  vm::CountedRef<vm::ExtId> id =
+      vm::MakeCounted<vm::ExtId>(nullptr, nullptr, nullptr, path.c_str(), nullptr, 0);
+  return vm::VmbReadDoc(std::make_unique<vm::VmbFileSource>(path), id.Get(), 0, nullptr).document;
+}
+
+long long Walk(vm::SgmlDoc& doc) {
+  CountingWalker walker;
+  walker.Run(doc.Root());
+  return walker.elements;
+}
+
+void ParseSource(benchmark::State& state, const std::string& path) {
+  BenchContext context;
+  vm::EntityResolver resolver;
+  for (auto _ : state) {
+    double cpu = SelfCpuSeconds();
+    {
+      vm::CountedRef<vm::SgmlDoc> doc = ParseDoc(path, resolver);
+      if (!doc) {
+        state.SkipWithError("the parse stopped");
+        return;
+      }
+      benchmark::DoNotOptimize(Walk(*doc));
+    }
+    cpu = SelfCpuSeconds() - cpu;
+    state.SetIterationTime(cpu);
+    parseCpu += cpu;
+    ++parses;
+  }
+}
+
+void LoadCompiled(benchmark::State& state, const std::string& path, bool copy) {
+  BenchContext context;
+  for (auto _ : state) {
+    double cpu = SelfCpuSeconds();
+    {
+      vm::CountedRef<vm::SgmlDoc> doc = LoadDoc(path);
+      if (!doc) {
+        state.SkipWithError("the compiled file did not load");
+        return;
+      }
+      benchmark::DoNotOptimize(Walk(*doc));
+      if (copy) {
+        std::string text(static_cast<size_t>(doc->TextLength()) * 2 + 2, '\0');
+        benchmark::DoNotOptimize(doc->CopyText(text.data(), 0, doc->TextLength()));
+      }
+    }
+    cpu = SelfCpuSeconds() - cpu;
+    state.SetIterationTime(cpu);
+    if (!copy) {
+      loadCpu += cpu;
+      ++loads;
+    }
+  }
+}
+
+bool Compile(const std::string& source, const std::string& compiled) {
+  BenchContext context;
+  vm::EntityResolver resolver;
+  vm::CountedRef<vm::SgmlDoc> doc = ParseDoc(source, resolver);
+  return doc && vm::SaveCompiledDoc(*doc, compiled.c_str()) == 1;
+}
+
+std::string EnsureDocument(int& argc, char** argv) {
+  if (argc > 1 && argv[1][0] != '-') {
+    std::string path = Absolute(argv[1]);
+    for (int i = 1; i + 1 < argc; ++i) argv[i] = argv[i + 1];
+    --argc;
+    return path;
+  }
+  const char* tmp = std::getenv("TMPDIR");
+  std::string path = std::string(tmp && *tmp ? tmp : "/tmp") + "/vm-parse-bench-large.sgm";
+  if (FileSize(path) <= 0) {
+    std::printf("writing %s with gen_large_sgml\n", path.c_str());
+    ChildResult gen = Spawn({BinDir() + "/gen_large_sgml", path});
+    if (!gen.ran || gen.status != 0) return {};
+  }
+  return path;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string path = EnsureDocument(argc, argv);
+  if (path.empty() || FileSize(path) <= 0) {
+    std::fprintf(stderr, "vmb_bench: no input document\n");
+    return 1;
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  vm::LibraryInit();
+  std::string compiled = path + ".vmb";
+  if (!Compile(path, compiled)) {
+    std::fprintf(stderr, "vmb_bench: cannot compile %s\n", path.c_str());
+    vm::LibraryFini();
+    return 1;
+  }
+  benchmark::RegisterBenchmark("Vmb.Parse", ParseSource, path)
+      ->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(3.0);
+  benchmark::RegisterBenchmark("Vmb.Load", LoadCompiled, compiled, false)
+      ->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(3.0);
+  benchmark::RegisterBenchmark("Vmb.LoadCopy", LoadCompiled, compiled, true)
+      ->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(3.0);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  vm::LibraryFini();
+  ChildResult parsed = Spawn({BinDir() + "/vmtool", "parse", path});
+  ChildResult loaded = Spawn({BinDir() + "/vmtool", "parse", compiled});
+  double parseMs = parses ? parseCpu / static_cast<double>(parses) * 1e3 : 0;
+  double loadMs = loads ? loadCpu / static_cast<double>(loads) * 1e3 : 0;
+  double ratio = loadMs > 0 ? parseMs / loadMs : 0;
+  std::printf("\ninput: %lld bytes, compiled %lld bytes\n", FileSize(path), FileSize(compiled));
+  std::printf("CPU per run: parse %.1f ms, load %.1f ms: the load is %.1fx faster (goal %.0fx: %s)\n",
+              parseMs, loadMs, ratio, kSpeedGoal, ratio >= kSpeedGoal ? "met" : "NOT met");
+  bool measured = parsed.ran && parsed.status == 0 && loaded.ran && loaded.status == 0;
+  if (measured) {
+    std::printf("peak resident memory: vmtool parse DOC %.1f MB, DOC.vmb %.1f MB (goal: no higher: "
+                "%s)\n",
+                parsed.maxRssKb / 1024.0, loaded.maxRssKb / 1024.0,
+                loaded.maxRssKb <= parsed.maxRssKb ? "met" : "NOT met");
+  } else {
+    std::printf("peak resident memory: a vmtool child failed (status %d, %d)\n", parsed.status,
+                loaded.status);
+  }
+  return 0;
+}

@@ -1,0 +1,522 @@
+// Reading a compiled document. Nothing in the file is trusted: every read is checked against
+// the end of the input, and every index, count, kind and range against what it refers to.
+#include "sgml/parser/VmbReader.h"
+
+#include <strings.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#include "core/Atom.h"
+#include "core/CoreContext.h"
+#include "core/EngineGlobals.h"
+#include "core/EngineMessages.h"
+#include "core/PagedText.h"
+#include "sgml/model/AttrDef.h"
+#include "sgml/model/AttrValue.h"
+#include "sgml/model/ElemNode.h"
+#include "sgml/model/ElementType.h"
+#include "sgml/model/Entity.h"
+#include "sgml/model/ExternalEntity.h"
+#include "sgml/model/FontDesc.h"
+#include "sgml/model/NameList.h"
+#include "sgml/model/Notation.h"
+#include "sgml/model/SgmlDoc.h"
+#include "sgml/model/SgmlTables.h"
+#include "sgml/model/TextMark.h"
+#include "sgml/parser/SgmlParser.h"
+#include "sgml/parser/VmbTextStore.h"
+#include "sgml/parser/VmbWriter.h"
+#include "sgml/resources/ExtId.h"
+#include "sgml/resources/StorageName.h"
+#include "sgml/resources/StyleSpec.h"
+
+namespace vm {
+namespace {
+
+// Thrown inside the reader only; VmbReadDoc turns it into the refusal.
+struct Refusal {
+  std::string what;
+};
+
+bool ValidDeclaredValue(uint32_t code) {
+  return code == kReservedToken || (code >= kReservedEntity && code <= kReservedNotation) ||
+         code == kReservedCdata;
+}
+bool ValidDefaultKind(uint32_t code) {
+  return code == 0 || (code >= kReservedFixed && code <= kReservedImplied);
+}
+bool ValidInternalType(uint32_t code) {
+  return code == 0 || code == kReservedCdata || code == kReservedSdata ||
+         (code >= kReservedPi && code <= kReservedMd);
+}
+bool ValidExternalType(uint32_t code) {
+  return code == 0 || code == kReservedSubdoc || code == kReservedCdata ||
+         code == kReservedSdata || code == kReservedNdata;
+}
+
+class Reader {
+ public:
+  Reader(InStream& in, SgmlDoc& doc, EntityResolver* catalog)
+      : in_(in), doc_(doc), catalog_(catalog) {
+    ExtId* id = doc.Entity();
+    baseDir_ = id && id->Storage() ? id->Storage()->Directory() : nullptr;
+  }
+
+  char Section() const { return section_; }
+
+  void Header() {
+    // Byte by byte: any file may come here, and its first bytes decide.
+    for (char expected : std::string_view(vmb::kMagic, sizeof vmb::kMagic))
+      if (U8() != static_cast<uint8_t>(expected)) throw Refusal{"not a VMB01 file"};
+    Text();  // the file name it was saved from: not used
+    std::string dtdPublicId = Text();
+    std::string title = Text();
+    if (!dtdPublicId.empty()) {
+      doc_.SetDtdId(MakeCounted<ExtId>(catalog_, nullptr, "VMB-DOC", nullptr,
+                                       dtdPublicId.c_str(), kExtDocType)
+                        .Get());
+    }
+    if (!title.empty()) doc_.SetTitle(title.c_str());
+  }
+
+  void Body() {
+    section_ = 'A', AttrDefs();
+    section_ = 'B', Notations();
+    section_ = 'C', ElementTypes();
+    section_ = 'D', Entities();
+    section_ = 'E', Tree();
+    section_ = 'F', Fonts();
+    section_ = 'G', Marks();
+    section_ = 'H', Pis();
+    section_ = 'I';
+  }
+
+  // The text store needs to know where section I starts before the marks' texts can be read.
+  void Instructions() {
+    // The "xml" rule looks at the first prolog instruction only.
+    if (TextMark* first = doc_.FirstPrologMark()) {
+      std::string text = MarkText(*first);
+      if (text.compare(0, 3, "xml") == 0 &&
+          (text.size() == 3 || IsSgmlSeparator(static_cast<unsigned char>(text[3]))))
+        doc_.SetFoldNames(0);
+    }
+    // DOCWEB counts wherever it stands, as in a parse; the prolog's come first.
+    std::vector<TextMark*> pis;
+    for (TextMark* m = doc_.Marks().First(); m; m = m->NextMark())
+      if (m->Kind() >= TextMark::kPrologPiBefore) pis.push_back(m);
+    for (TextMark* m = doc_.Marks().First(); m; m = m->NextMark())
+      if (m->Kind() == TextMark::kContentPi) pis.push_back(m);
+    for (TextMark* m : pis) {
+      if (m->End() - m->Position() >= vmb::kPiLimit) continue;
+      std::string text = MarkText(*m);
+      if (text.size() <= 6 || strncasecmp(text.c_str(), "DOCWEB", 6) != 0 ||
+          !IsSgmlSeparator(static_cast<unsigned char>(text[6])))
+        continue;
+      size_t length = 0;
+      if (const char* file = PiNextLiteral(text.c_str() + 6, length)) {
+        CountedRef<ExtId> id = MakeCounted<ExtId>(catalog_, baseDir_, nullptr,
+                                                  std::string(file, length).c_str(), nullptr, 0);
+        doc_.Webs().FindOrCreate(id.Get());
+      }
+    }
+  }
+
+  int64_t TextLength() const { return textLength_; }
+
+ private:
+  uint32_t U8() {
+    int c = in_.GetByte();
+    if (in_.AtEnd()) throw Refusal{"the file ends early"};
+    return static_cast<uint32_t>(c);
+  }
+  uint32_t U16() {
+    uint32_t high = U8();
+    return high << 8 | U8();
+  }
+  uint32_t U24() {
+    uint32_t high = U8();
+    return high << 16 | U16();
+  }
+  // To its terminating 0, however long: the writer writes any length.
+  std::string Text() {
+    std::string text;
+    for (;;) {
+      size_t count = 0;
+      const uint8_t* run = in_.BufferedRun(count);
+      const void* zero = count ? std::memchr(run, 0, count) : nullptr;
+      if (zero) {
+        size_t n = static_cast<size_t>(static_cast<const uint8_t*>(zero) - run);
+        text.append(reinterpret_cast<const char*>(run), n);
+        in_.Consume(n + 1);
+        return text;
+      }
+      text.append(reinterpret_cast<const char*>(run), count);
+      in_.Consume(count);
+      // The next byte refills the buffer; a 0 there ends the text.
+      uint32_t c = U8();
+      if (c == 0) return text;
+      text.push_back(static_cast<char>(c));
+    }
+  }
+  uint32_t Index(size_t count, const char* what) {
+    uint32_t index = U16();
+    if (index >= count) throw Refusal{std::string(what) + " index out of range"};
+    return index;
+  }
+  CountedRef<AttrDefList> DefList() {
+    uint32_t count = U16();
+    if (count > AttrDefSet::kMaxDefs) throw Refusal{"more than 100 attribute definitions"};
+    std::vector<AttrDef*> defs;
+    for (uint32_t i = 0; i < count; ++i)
+      defs.push_back(attrDefs_[Index(attrDefs_.size(), "attribute definition")].Get());
+    if (defs.empty()) return {};
+    return AttrDefList::Create(defs.data(), defs.size());
+  }
+
+  void AttrDefs() {
+    uint32_t count = U16();
+    for (uint32_t i = 0; i < count; ++i) {
+      std::string name = Text();
+      uint32_t flags = U8();
+      uint32_t declared = U8();
+      uint32_t defaultKind = U8();
+      if (!ValidDeclaredValue(declared)) throw Refusal{"unknown declared value"};
+      if (!ValidDefaultKind(defaultKind)) throw Refusal{"unknown default kind"};
+      std::unique_ptr<NameList> group;
+      if (declared == kReservedToken) {
+        group = std::make_unique<NameList>();
+        for (std::string token = Text(); !token.empty(); token = Text())
+          group->Append(new NameListItem(token));
+      }
+      CountedRef<Atom> defaultValue;
+      if (defaultKind == 0) defaultValue = Atom::Intern(EngineNameTable(), Text().c_str());
+      attrDefs_.push_back(MakeCounted<AttrDef>(Atom::Intern(EngineNameTable(), name.c_str()),
+                                               static_cast<int>(declared),
+                                               static_cast<int>(defaultKind),
+                                               static_cast<int>(flags), std::move(group),
+                                               std::move(defaultValue)));
+    }
+  }
+
+  void Notations() {
+    uint32_t count = U16();
+    for (uint32_t i = 0; i < count; ++i) {
+      CountedRef<Notation> notation = MakeCounted<Notation>(Text().c_str());
+      std::string publicId = Text();
+      std::string systemId = Text();
+      if (!publicId.empty()) notation->SetPublicId(publicId.c_str());
+      if (!systemId.empty()) notation->SetSystemId(systemId.c_str());
+      notation->Attrs().lists[0] = DefList();
+      notations_.push_back(std::move(notation));
+    }
+  }
+
+  void ElementTypes() {
+    uint32_t count = U16();
+    for (uint32_t i = 0; i < count; ++i) {
+      CountedRef<ElementType> type = MakeCounted<ElementType>(Text().c_str());
+      type->SetFlags(static_cast<int>(U8()));
+      type->Attrs().lists[0] = DefList();
+      types_.push_back(std::move(type));
+    }
+    typeListed_.assign(types_.size(), false);
+  }
+
+  // A value list as (definition, text) pairs.
+  std::vector<std::pair<AttrDef*, std::string>> Values() {
+    uint32_t count = U8();
+    std::vector<std::pair<AttrDef*, std::string>> values;
+    for (uint32_t i = 0; i < count; ++i) {
+      AttrDef* def = attrDefs_[Index(attrDefs_.size(), "attribute definition")].Get();
+      values.emplace_back(def, Text());
+    }
+    return values;
+  }
+
+  void Entities() {
+    for (std::string name = Text(); !name.empty(); name = Text()) {
+      uint32_t type = U8();
+      if (!(type & vmb::kExternalEntity)) {
+        if (!ValidInternalType(type)) throw Refusal{"unknown entity type"};
+        std::string text = Text();
+        // The stored text is already wrapped as its type says.
+        doc_.AddEntity(new InternalEntity(InternalEntity::kStored, name.c_str(),
+                                          static_cast<int>(type), text.c_str()));
+        continue;
+      }
+      type &= ~uint32_t{vmb::kExternalEntity};
+      if (!ValidExternalType(type)) throw Refusal{"unknown entity type"};
+      std::string publicId = Text();
+      std::string systemId = Text();
+      uint32_t notationIndex = U16();
+      Notation* notation = nullptr;
+      if (notationIndex != vmb::kNoIndex) {
+        if (notationIndex >= notations_.size()) throw Refusal{"notation index out of range"};
+        notation = notations_[notationIndex].Get();
+      }
+      std::vector<std::pair<AttrDef*, std::string>> values;
+      if (notation) values = Values();
+      auto* entity = new ExternalEntity(catalog_, baseDir_, name.c_str(),
+                                        systemId.empty() ? nullptr : systemId.c_str(),
+                                        publicId.empty() ? nullptr : publicId.c_str(),
+                                        kExtGeneralEntity);
+      entity->SetType(static_cast<int>(type));
+      entity->SetNotation(notation);
+      if (!values.empty()) {
+        AttrValueArray array = NewAttrValueArray(values.size());
+        for (size_t i = 0; i < values.size(); ++i)
+          array[i] = new AttrValue(values[i].first, std::string_view(values[i].second));
+        entity->SetDataAttrs(array);
+      }
+      doc_.AddEntity(entity);
+    }
+  }
+
+  ElemNode* MakeNode(ElementType* type, int64_t start, uint32_t flags) {
+    Arena& arena = doc_.GetArena();
+    if (flags == vmb::kRecordEntityRef) {
+      Entity* entity = doc_.FindEntityExact(Text().c_str());
+      if (entity && entity->GetExtId()) return new (arena) EntityRefNode(type, start, entity);
+      return new (arena) ElemNode(type, start);
+    }
+    std::vector<std::pair<AttrDef*, std::string>> values;
+    if (flags & vmb::kRecordAttrs) values = Values();
+    if (values.empty() && !(flags & vmb::kRecordHotspot)) return new (arena) ElemNode(type, start);
+    AttrValueArray array = NewAttrValueArray(arena, values.size());
+    const char* id = nullptr;
+    for (size_t i = 0; i < values.size(); ++i) {
+      array[i] = new (arena) ArenaAttrValue(values[i].first, std::string_view(values[i].second));
+      if (!id && values[i].first->DeclaredValue() == kReservedId) id = array[i]->ValueText();
+    }
+    IdElemNode* node;
+    if (flags & vmb::kRecordHotspot) {
+      node = new (arena) HotspotElemNode(type, start, array, id ? id : HotspotElemNode::kNoId);
+    } else if (id) {
+      node = new (arena) IdElemNode(type, start, array, id);
+    } else {
+      return new (arena) AttrElemNode(type, start, array);
+    }
+    // A repeated ID keeps the first element, as a parse does.
+    if (id) doc_.IdIndex()->Insert(&node->Key());
+    if (node->IsHotspot()) {
+      const char* graphic = SgmlFindAttrValue("GRAPHIC", array, nullptr);
+      Entity* entity = graphic ? doc_.FindEntityExact(graphic) : nullptr;
+      if (entity && entity->GetExtId())
+        doc_.Hotspots().AddHotspot(doc_, static_cast<HotspotElemNode*>(node), entity);
+    }
+    return node;
+  }
+
+  // Depth first with an explicit stack: a file may nest as deep as it likes.
+  void Tree() {
+    struct Open {
+      ElemNode* node;
+      ElemNode* lastChild;
+    };
+    std::vector<Open> open;
+    do {
+      uint32_t flags = U8();
+      if (flags == vmb::kChildListEnd) {
+        if (open.empty()) throw Refusal{"a child list end outside a list"};
+        open.pop_back();
+        continue;
+      }
+      if (flags > 7 && flags != vmb::kRecordEntityRef) throw Refusal{"bad tree record flags"};
+      uint32_t typeIndex = Index(types_.size(), "element type");
+      uint32_t start = U24();
+      uint32_t end = U24();
+      uint32_t nodeFlags = U8();
+      if (start > end) throw Refusal{"an element starts after its end"};
+      if (!open.empty() && (start < open.back().node->Start() || end > open.back().node->End()))
+        throw Refusal{"a child outside its parent's range"};
+      ElementType* type = types_[typeIndex].Get();
+      ElemNode* node = MakeNode(type, start, flags);
+      node->SetEnd(end);
+      node->SetFlags(static_cast<int>(nodeFlags));
+      if (!typeListed_[typeIndex]) {
+        typeListed_[typeIndex] = true;
+        doc_.AppendElemTypeUse(type);
+      }
+      if (open.empty()) {
+        doc_.SetRoot(node);
+      } else {
+        Open& parent = open.back();
+        if (parent.lastChild) parent.lastChild->InsertAfter(node);
+        else parent.node->AppendChild(node);
+        parent.lastChild = node;
+      }
+      if (flags & vmb::kRecordChildren && flags != vmb::kRecordEntityRef)
+        open.push_back({node, nullptr});
+      textLength_ = std::max<int64_t>(textLength_, end);
+    } while (!open.empty());
+  }
+
+  void Fonts() {
+    uint32_t count = U16();
+    for (uint32_t i = 0; i < count; ++i) {
+      auto font = std::make_unique<FontDesc>();
+      std::string family = Text();
+      std::string color = Text();
+      uint32_t style = U8();
+      if (!family.empty()) font->SetFontFamily(family.c_str());
+      if (!color.empty()) font->SetFontColor(color.c_str());
+      switch (style & 7) {
+        case vmb::kStyleRoman: font->SetFontSlant(FontDesc::kSlantRoman); break;
+        case vmb::kStyleItalic: font->SetFontSlant(FontDesc::kSlantItalic); break;
+        case vmb::kStyleEmphas: font->SetFontSlant(FontDesc::kSlantEmphas); break;
+        default: break;
+      }
+      switch (style & 0x18) {
+        case vmb::kStyleMedium: font->SetFontWeight(FontDesc::kWeightMedium); break;
+        case vmb::kStyleBold: font->SetFontWeight(FontDesc::kWeightBold); break;
+        default: break;
+      }
+      font->SetFontSize(static_cast<uint8_t>(U8()));
+      font->SetFontScale(static_cast<int16_t>(U16()));
+      fonts_.push_back(doc_.AddSdataFormat(std::move(font)));
+    }
+  }
+
+  uint32_t End(uint32_t position) {
+    uint32_t end = U24();
+    if (end < position) throw Refusal{"a mark ends before it starts"};
+    textLength_ = std::max<int64_t>(textLength_, end);
+    return end;
+  }
+
+  void Marks() {
+    uint32_t previous = 0;
+    for (uint32_t position = U24(); position != vmb::kMarksEnd; position = U24()) {
+      if (position < previous) throw Refusal{"mark positions go backwards"};
+      previous = position;
+      uint32_t kind = U8();
+      TextMark* mark = nullptr;
+      switch (kind) {
+        case TextMark::kLineEnd:
+        case TextMark::kTab: mark = new TextMark(static_cast<int>(kind), position); break;
+        case TextMark::kNotationRun: {
+          Notation* notation = notations_[Index(notations_.size(), "notation")].Get();
+          mark = new NotationRunMark(position, notation, End(position));
+          break;
+        }
+        case TextMark::kEntityRef: {
+          Entity* entity = doc_.FindEntityExact(Text().c_str());
+          if (entity && entity->GetNotation())
+            mark = new EntityRefMark(position, entity->GetNotation(), entity);
+          break;
+        }
+        case TextMark::kSdata: {
+          uint32_t end = End(position);
+          mark = new SdataMarkRecord(position, end, fonts_[Index(fonts_.size(), "font")]);
+          break;
+        }
+        case TextMark::kContentPi:
+        case TextMark::kPrologPiBefore:
+        case TextMark::kPrologPiInside:
+        case TextMark::kPrologPiAfter:
+          mark = new RangeMark(static_cast<int>(kind), position, End(position));
+          break;
+        default: throw Refusal{"unknown mark kind"};
+      }
+      if (!mark) continue;
+      textLength_ = std::max<int64_t>(textLength_, mark->End());
+      doc_.Marks().Append(mark);
+      if (kind >= TextMark::kPrologPiBefore && !doc_.FirstPrologMark())
+        doc_.SetFirstPrologMark(mark);
+    }
+  }
+
+  void Pis() {
+    for (uint32_t kind = U8(); kind != 0; kind = U8()) {
+      switch (kind) {
+        case vmb::kPiStyleSpec:
+        case vmb::kPiNavigator: {
+          std::string name = Text();
+          std::string file = Text();
+          doc_.StyleSpecs().push_back(StyleSpec::Make(
+              nullptr, baseDir_, name.c_str(), file.c_str(),
+              kind == vmb::kPiNavigator ? StyleSpec::kNavigator : StyleSpec::kStyleSheet));
+          break;
+        }
+        case vmb::kPiLink: {
+          std::string first = Text(), second = Text(), type = Text(), value = Text();
+          const char* valueOrNone = value.empty() ? nullptr : value.c_str();
+          if (second.empty())
+            doc_.LinkRules().AddTagLink(first.c_str(), nullptr, type.c_str(), valueOrNone);
+          else
+            doc_.LinkRules().AddAttLink(first.c_str(), second.c_str(), nullptr, type.c_str(),
+                                        valueOrNone);
+          break;
+        }
+        case vmb::kPiArchformLink: {
+          std::string form = Text(), first = Text(), second = Text(), type = Text(),
+                      value = Text();
+          doc_.ArchformLinks().push_back({form, first, second, type, value});
+          break;
+        }
+        default: throw Refusal{"unknown instruction record kind"};
+      }
+    }
+  }
+
+  std::string MarkText(const TextMark& mark) {
+    int32_t from = static_cast<int32_t>(mark.Position());
+    int32_t to = static_cast<int32_t>(mark.End());
+    std::unique_ptr<char[]> text = doc_.Text()->DupText(from, to, false);
+    return std::string(text.get(), static_cast<size_t>(to - from));
+  }
+
+  InStream& in_;
+  SgmlDoc& doc_;
+  EntityResolver* catalog_;
+  Atom* baseDir_ = nullptr;
+  char section_ = '-';
+  // The reader's own uses: what the document does not keep goes with them.
+  std::vector<CountedRef<AttrDef>> attrDefs_;
+  std::vector<CountedRef<Notation>> notations_;
+  std::vector<CountedRef<ElementType>> types_;
+  std::vector<bool> typeListed_;
+  std::vector<FontDesc*> fonts_;
+  int64_t textLength_ = 0;
+};
+
+}  // namespace
+
+VmbReadResult VmbReadDoc(std::unique_ptr<VmbSource> source, ExtId* entity, int64_t startOffset,
+                         EntityResolver* catalog) {
+  VmbReadResult result;
+  if (!source || !source->Open(startOffset) || !source->Input()) return result;
+  InStream& in = *source->Input();
+  VmbSource* sourceView = source.get();
+  auto store = MakeCounted<VmbTextStore>(std::move(source));
+  CountedRef<SgmlDoc> doc = MakeCounted<SgmlDoc>(entity);
+  doc->SetText(CountedRef<PagedText>::Share(store.Get()));
+  doc->CreateIdIndex();
+  doc->BeginBuild();
+  Reader reader(in, *doc, catalog);
+  try {
+    reader.Header();
+    reader.Body();
+  } catch (const Refusal& refusal) {
+    result.damage = VmbDamage{reader.Section(), in.Tell(), refusal.what};
+  }
+  if (result.damage) {
+    // The document goes before the message, so a host that looks finds nothing half made.
+    doc.Reset();
+    store.Reset();
+    ShowEngineMessage(kMsgNotVmb);
+    return result;
+  }
+  store->SetSectionOffset(in.Tell());
+  doc->EndBuild();
+  doc->SetTextLength(reader.TextLength());
+  sourceView->Close();
+  reader.Instructions();
+  result.document = std::move(doc);
+  return result;
+}
+
+}  // namespace vm

@@ -1,0 +1,78 @@
+// Compiled-document sources.
+#include "sgml/parser/VmbSource.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+
+#include "core/FileStream.h"
+
+namespace vm {
+
+VmbSource::~VmbSource() = default;
+
+bool VmbSource::Open(int64_t) { return false; }
+
+void VmbSource::Close() { input_.reset(); }
+
+int32_t VmbSource::ReadAt(int64_t, void*, int32_t) { return 0; }
+
+VmbSourceInStream::VmbSourceInStream(VmbSource& source) : InStream(nullptr), source_(source) {
+  SetBlock(buffer_, 0, kMoreBlocks);
+}
+
+void VmbSourceInStream::LoadAt(int64_t offset, size_t skip) {
+  int32_t count = source_.ReadAt(offset, buffer_, kBlockSize);
+  // A count the source cannot have meant ends the input here.
+  if (count < 0 || count > kBlockSize) count = 0;
+  next_ = offset + count;
+  SetBlockAt(buffer_, static_cast<size_t>(count), skip, offset,
+             count < kBlockSize ? kLastBlock : kMoreBlocks);
+}
+
+void VmbSourceInStream::Fill() {
+  int32_t count = source_.ReadAt(next_, buffer_, kBlockSize);
+  if (count < 0 || count > kBlockSize) count = 0;
+  next_ += count;
+  SetBlock(buffer_, static_cast<size_t>(count), count < kBlockSize ? kLastBlock : kMoreBlocks);
+}
+
+int VmbSourceInStream::Seek(int64_t position) {
+  if (position < 0 || position > INT32_MAX) return 0;
+  int64_t skip = position % kBlockSize;
+  LoadAt(position - skip, static_cast<size_t>(skip));
+  return 1;
+}
+
+VmbFileSource::VmbFileSource(std::string path) : path_(std::move(path)) {}
+
+VmbFileSource::~VmbFileSource() { input_.reset(); }
+
+bool VmbFileSource::Open(int64_t startOffset) {
+  input_.reset();
+  if (!file_) file_ = FileOpen(path_.c_str(), kFileRead);
+  if (!file_) return false;
+  input_ = std::make_unique<VmbSourceInStream>(*this);
+  if (!input_->Seek(startOffset)) {
+    input_.reset();
+    return false;
+  }
+  return true;
+}
+
+int32_t VmbFileSource::ReadAt(int64_t offset, void* buffer, int32_t count) {
+  if (!file_ || offset < 0 || count <= 0) return 0;
+  auto* out = static_cast<uint8_t*>(buffer);
+  int32_t done = 0;
+  while (done < count) {
+    ssize_t n = pread(file_->Descriptor(), out + done, static_cast<size_t>(count - done),
+                      static_cast<off_t>(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<int32_t>(n);
+  }
+  return done;
+}
+
+}  // namespace vm

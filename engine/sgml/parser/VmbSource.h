@@ -1,0 +1,69 @@
+// Where a compiled document's bytes come from: a file, or a host's read procedure (engine
+// context). A source serves the load as a stream and, once the document is made, its text pages.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "sgml/resources/InStream.h"
+
+namespace vm {
+
+class FileStream;
+
+class VmbSource {
+ public:
+  VmbSource() = default;
+  VmbSource(const VmbSource&) = delete;
+  VmbSource& operator=(const VmbSource&) = delete;
+  virtual ~VmbSource();
+
+  // True when Input() is ready at the start offset. The base has nothing to open.
+  virtual bool Open(int64_t startOffset);
+  // Ends the load's stream; pages still read through ReadAt.
+  virtual void Close();
+  // Bytes placed in the buffer from the file offset: 0 to count, less only at the end.
+  virtual int32_t ReadAt(int64_t offset, void* buffer, int32_t count);
+
+  InStream* Input() const { return input_.get(); }
+
+ protected:
+  std::unique_ptr<InStream> input_;
+};
+
+// A stream over a source's ReadAt, 8192 bytes a block; a block shorter than that is the last.
+// Positions are file offsets.
+class VmbSourceInStream : public InStream {
+ public:
+  static constexpr int32_t kBlockSize = 8192;
+
+  explicit VmbSourceInStream(VmbSource& source);
+  bool IsOpen() override { return true; }
+  void Fill() override;
+  int Seek(int64_t position) override;
+
+ private:
+  void LoadAt(int64_t offset, size_t skip);
+
+  VmbSource& source_;
+  int64_t next_ = 0;
+  uint8_t buffer_[kBlockSize];
+};
+
+// A file, opened once: the load and every later page read use that one descriptor, so the
+// document keeps reading its own file even when another is saved under the name.
+class VmbFileSource : public VmbSource {
+ public:
+  explicit VmbFileSource(std::string path);
+  ~VmbFileSource() override;
+
+  bool Open(int64_t startOffset) override;
+  int32_t ReadAt(int64_t offset, void* buffer, int32_t count) override;
+
+ private:
+  std::string path_;
+  std::unique_ptr<FileStream> file_;
+};
+
+}  // namespace vm

@@ -1,0 +1,41 @@
+// Reading a compiled document's text pages.
+#include "sgml/parser/VmbTextStore.h"
+
+#include <cstring>
+
+namespace vm {
+
+VmbTextStore::VmbTextStore(std::unique_ptr<VmbSource> source) : source_(std::move(source)) {}
+
+// The frames go back to the cache before the source does.
+VmbTextStore::~VmbTextStore() { cache_->ReleaseStore(this); }
+
+void VmbTextStore::SetSectionOffset(int64_t offset) {
+  skew_ = static_cast<int32_t>(offset % kPageSize);
+  base_ = offset - skew_;
+}
+
+void VmbTextStore::SeekPage(int32_t position) {
+  position_ = position;
+  if (page_->Holds(this, position)) cache_->Touch(page_);
+  else page_ = cache_->FetchPage(this, position);
+}
+
+void VmbTextStore::PageIn(CachePage* page, int32_t position) {
+  int64_t inSection = static_cast<int64_t>(position) + skew_;
+  int64_t fileOffset = inSection - inSection % kPageSize + base_;
+  page->position = static_cast<int32_t>(fileOffset - base_ - skew_);
+  page->length = kPageSize;
+  int32_t count = source_->ReadAt(fileOffset, page->data, kPageSize);
+  if (count < 0 || count > kPageSize) count = 0;
+  // The frame's old bytes are another store's: what the source did not give reads as zeros.
+  std::memset(page->data + count, 0, static_cast<size_t>(kPageSize - count));
+}
+
+const uint8_t* VmbTextStore::TextAt(int32_t position, const uint8_t** end) {
+  SeekPage(position);
+  *end = page_->data + page_->length;
+  return page_->data + (position - page_->position);
+}
+
+}  // namespace vm

@@ -1,0 +1,39 @@
+// The text store of a compiled document: pages of section I read from the source when needed.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "core/PagedText.h"
+#include "sgml/parser/VmbSource.h"
+
+namespace vm {
+
+// Every page is 4096 bytes at a 4096-byte boundary of the file, so its text position is negative
+// for the first page when section I does not start on a boundary. Nothing is ever written: the
+// write bracket takes no frame, and a page the cache takes away is simply read again.
+class VmbTextStore : public PagedText {
+ public:
+  // Owns the source from now on.
+  explicit VmbTextStore(std::unique_ptr<VmbSource> source);
+  ~VmbTextStore() override;
+
+  // The file offset of section I, where text position 0 lies.
+  void SetSectionOffset(int64_t offset);
+
+  void SeekPage(int32_t position) override;
+  void BeginWrite() override {}
+  void EndWrite() override {}
+  void PageOut(CachePage*) override {}
+  void PageIn(CachePage* page, int32_t position) override;
+  const uint8_t* TextAt(int32_t position, const uint8_t** end) override;
+
+  VmbSource& Source() const { return *source_; }
+
+ private:
+  std::unique_ptr<VmbSource> source_;
+  int64_t base_ = 0;
+  int32_t skew_ = 0;
+};
+
+}  // namespace vm

@@ -1,0 +1,470 @@
+// Compiled documents: the writer's bytes, the checked reader, sources, pages and host procedures.
+#include "sgml/parser/VmbReader.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "context/CompiledDocs.h"
+#include "context/HandleRegistry.h"
+#include "context/HostContext.h"
+#include "core/EngineMessages.h"
+#include "core/PagedText.h"
+#include "sgml/model/ElemNode.h"
+#include "sgml/model/SgmlDoc.h"
+#include "sgml/parser/DocLoader.h"
+#include "sgml/parser/VmbSource.h"
+#include "sgml/parser/VmbWriter.h"
+#include "sgml/resources/ExtId.h"
+#include "sgml/ParseRecorder.h"
+#include "sgml/model/Entity.h"
+#include "sgml/resources/StyleSpec.h"
+#include "support/FileSizeLimit.h"
+#include "support/MemorySink.h"
+#include "support/TestEngine.h"
+
+namespace vm {
+namespace {
+
+const std::string kSmallDoc = "<!DOCTYPE a [<!ELEMENT a - - (#PCDATA)>]><a>hi</a>";
+
+// The 44-byte file of kSmallDoc saved from "t.sgm".
+std::string SmallFile() {
+  static const unsigned char bytes[] = {
+      0x56, 0x4D, 0x42, 0x30, 0x31, 0x00, 0x74, 0x2E, 0x73, 0x67, 0x6D, 0x00, 0x00, 0x00,
+      0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x41, 0x00, 0x08, 0x00, 0x00, 0x00, 0x00, 0x00,
+      0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0x00,
+      0x68, 0x69};
+  return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
+}
+
+// A host file in memory behind a read procedure: every call is recorded.
+struct HostFile {
+  explicit HostFile(std::string data) : bytes(std::move(data)) {}
+  std::string bytes;
+  std::vector<std::pair<int32_t, int32_t>> reads;  // (offset, count)
+  int lastCalls = 0;
+  int32_t answerOverride = 0;  // non-zero: the answer of every read
+
+  static int32_t Read(VmWord data, int32_t offset, void* buffer, int32_t count) {
+    auto* self = reinterpret_cast<HostFile*>(data);
+    if (offset == -1) {
+      ++self->lastCalls;
+      return 0;
+    }
+    self->reads.emplace_back(offset, count);
+    if (self->answerOverride) return self->answerOverride;
+    if (offset < 0 || static_cast<size_t>(offset) >= self->bytes.size()) return 0;
+    int32_t n = std::min<int32_t>(count, static_cast<int32_t>(self->bytes.size()) - offset);
+    std::memcpy(buffer, self->bytes.data() + offset, static_cast<size_t>(n));
+    return n;
+  }
+  VmWord Data() { return reinterpret_cast<VmWord>(this); }
+};
+
+class VmbTest : public ::testing::Test {
+ protected:
+  void SetUp() override { engine_.Start(); }
+  void TearDown() override { engine_.Stop(); }
+
+  HostContext& Context() { return *engine_.Context(); }
+
+  // Parsed from memory; the caller releases it.
+  SgmlDoc* Parse(const std::string& text) {
+    test::ParseRecorder recorder;
+    auto parser = test::NewParser(recorder);
+    test::ParseDocText(*parser, text, false);
+    text_ = text;
+    SgmlDoc* doc = parser->Document();
+    doc->AddRef();
+    return doc;
+  }
+  std::string Write(SgmlDoc& doc, VmbWriteHook* hook = nullptr) {
+    test::MemorySink sink;
+    EXPECT_TRUE(VmbWriteDoc(doc, sink, hook));
+    return sink.Bytes();
+  }
+  CountedRef<SgmlDoc> Load(HostFile& file, int64_t start = 0) {
+    return CountedRef<SgmlDoc>::Adopt(
+        OpenCompiledDocProc(Context(), file.Data(), &HostFile::Read, start, nullptr, nullptr));
+  }
+  int MessageCount(int number) {
+    int n = 0;
+    for (const auto& m : engine_.Messages()) n += m.number == number;
+    return n;
+  }
+  std::string Text(SgmlDoc& doc) {
+    std::string text(static_cast<size_t>(doc.TextLength()) + 1, '\0');
+    doc.Text()->CopyText(text.data(), 0, static_cast<int32_t>(doc.TextLength()), false);
+    text.resize(static_cast<size_t>(doc.TextLength()));
+    return text;
+  }
+
+  test::TestEngine engine_;
+  std::string text_;
+};
+
+TEST_F(VmbTest, TheSmallDocumentWritesItsBytesAndSectionOffsets) {
+  SgmlDoc* doc = Parse(kSmallDoc);
+  VmbWriteHook hook;
+  std::string bytes = Write(*doc, &hook);
+  // Parsed from memory: no file name in the header, so everything is 5 bytes earlier.
+  std::string want = SmallFile();
+  want.erase(6, 5);
+  EXPECT_EQ(bytes, want);
+  const int32_t offsets[] = {14, 16, 18, 25, 26, 36, 38, 41, 42};
+  for (int i = 0; i < vmb::kSections; ++i) EXPECT_EQ(hook.offsets[i], offsets[i] - 5) << i;
+  doc->Release();
+}
+
+TEST_F(VmbTest, EngineInstructionsWriteTheirRecords) {
+  struct Case {
+    const char* text;
+    bool xml;
+    std::string record;  // empty: nothing written
+  };
+  using namespace std::string_literals;
+  const Case cases[] = {
+      {"STYLESPEC \"S\"", false, ""},
+      {"STYLESPEC \"S\" \"s.ssh\"", false, "\x01S\0s.ssh\0"s},
+      {"NAVIGATOR 'N' 'n.nav'", false, "\x02N\0n.nav\0"s},
+      {"TAGLINK gnlink \"GRAPHNAV\"", false, "\x03GNLINK\0\0GRAPHNAV\0\0"s},
+      {"TAGLINK gnlink \"GRAPHNAV\"", true, "\x03gnlink\0\0GRAPHNAV\0\0"s},
+      {"ATTLINK linktype xref \"TEI-P3\"", false, "\x03LINKTYPE\0XREF\0TEI-P3\0\0"s},
+      {"TAGLINK #ARCHFORM f a \"T\"", false, "\x04" "F\0A\0\0T\0\0"s},
+      {"TAGLINK #FOO a \"T\"", false, ""},
+      {"TAGLINK a", false, ""},
+      {"ATTLINK a b", false, ""},
+      {"DOCWEB \"w.web\"", false, ""},
+  };
+  SgmlDoc* doc = Parse(kSmallDoc);
+  for (const Case& c : cases) {
+    doc->SetFoldNames(c.xml ? 0 : 1);
+    test::MemorySink sink;
+    VmbWritePi(*doc, sink, c.text);
+    EXPECT_EQ(sink.Bytes(), c.record) << c.text;
+  }
+  doc->Release();
+}
+
+TEST_F(VmbTest, InstructionsOfThePrologComeFirstAndLongOnesAreLeftOut) {
+  std::string longSpec = "<?STYLESPEC \"L\" \"" + std::string(2040 - 16, 'x') + "\">";
+  SgmlDoc* doc = Parse("<?STYLESPEC \"P\" \"p.ssh\">" + longSpec + kSmallDoc.substr(0, 43) +
+                       "<?STYLESPEC \"C\" \"c.ssh\">hi</a>");
+  std::string bytes = Write(*doc);
+  doc->Release();
+  HostFile file{bytes};
+  CountedRef<SgmlDoc> loaded = Load(file);
+  ASSERT_TRUE(loaded);
+  std::vector<std::string> names;
+  for (const auto& spec : loaded->StyleSpecs()) names.push_back(spec->GetName());
+  EXPECT_EQ(names, (std::vector<std::string>{"P", "C"}));
+}
+
+TEST_F(VmbTest, EveryCutBeforeTheTextIsRefusedAndTheSourceGoes) {
+  for (size_t length = 0; length < 42; ++length) {
+    engine_.ClearRecords();
+    HostFile file{SmallFile().substr(0, length)};
+    EXPECT_FALSE(Load(file)) << length;
+    EXPECT_EQ(MessageCount(kMsgNotVmb), 1) << length;
+    EXPECT_EQ(file.lastCalls, 1) << length;
+  }
+  // Cut inside section I the file still loads; the missing text reads as zeros.
+  HostFile file{SmallFile().substr(0, 43)};
+  CountedRef<SgmlDoc> doc = Load(file);
+  ASSERT_TRUE(doc);
+  EXPECT_EQ(Text(*doc), std::string("h\0", 2));
+}
+
+TEST_F(VmbTest, DamagedFilesAreRefusedWithTheirReason) {
+  // Offsets into SmallFile: 18 C count, 22 C flags, 25 D end, 26 E flags, 27 E type, 29 start,
+  // 32 end, 38 G position, 41 H.
+  struct Damage {
+    const char* name;
+    std::vector<std::pair<size_t, unsigned char>> bytes;
+    char section;
+  };
+  const Damage damages[] = {
+      {"element type index out of range", {{28, 1}}, 'E'},
+      {"count larger than what follows", {{14, 0xFF}, {15, 0xFF}}, 'A'},
+      {"tree flags outside 0-7 and 8", {{26, 9}}, 'E'},
+      {"start after end", {{31, 3}}, 'E'},
+      {"unknown entity type", {{25, 'x'}, {26, 0}, {27, 1}}, 'D'},
+      {"mark kind outside 1-9", {{38, 0}, {39, 0}, {40, 0}, {41, 10}}, 'G'},
+      {"section H kind outside 1-4", {{41, 5}}, 'H'},
+      {"text with no terminating 0 before the end", {{41, 1}}, 'H'},
+      {"wrong magic", {{0, 'X'}}, '-'},
+  };
+  for (const Damage& d : damages) {
+    engine_.ClearRecords();
+    std::string bytes = SmallFile();
+    for (auto [at, value] : d.bytes) bytes[at] = static_cast<char>(value);
+    HostFile file{bytes};
+    EXPECT_FALSE(Load(file)) << d.name;
+    EXPECT_EQ(MessageCount(kMsgNotVmb), 1) << d.name;
+    const auto& damage = Context().GetDocLoader()->LastVmbDamage();
+    ASSERT_TRUE(damage) << d.name;
+    EXPECT_EQ(damage->section, d.section) << d.name << ": " << damage->what;
+  }
+}
+
+TEST_F(VmbTest, AStartOffsetMovesThePagesToTheFileBoundaries) {
+  HostFile file{std::string(4958, '\x55') + SmallFile()};
+  CountedRef<SgmlDoc> doc = Load(file, 4958);
+  ASSERT_TRUE(doc);
+  file.reads.clear();
+  EXPECT_EQ(Text(*doc), "hi");
+  ASSERT_EQ(file.reads.size(), 1u);
+  EXPECT_EQ(file.reads[0], std::make_pair(4096, 4096));
+  const uint8_t* end;
+  const uint8_t* at = doc->Text()->TextAt(0, &end);
+  EXPECT_EQ(end - at, 4096 - 904);
+}
+
+TEST_F(VmbTest, AReadAnswerOutsideWhatWasAskedEndsTheInput) {
+  for (int32_t answer : {-1, 8193}) {
+    engine_.ClearRecords();
+    HostFile file{SmallFile()};
+    file.answerOverride = answer;
+    EXPECT_FALSE(Load(file));
+    EXPECT_EQ(MessageCount(kMsgNotVmb), 1);
+    EXPECT_EQ(file.lastCalls, 1);
+  }
+}
+
+TEST_F(VmbTest, TheSameFileOpenedTwiceIsOneDocumentAndNamelessLoadsAreTwo) {
+  std::string path = engine_.Scratch().Path() + "/t.vmb";
+  std::ofstream(path, std::ios::binary) << SmallFile();
+  CountedRef<SgmlDoc> first =
+      CountedRef<SgmlDoc>::Adopt(OpenCompiledDoc(Context(), path.c_str(), 0, nullptr, nullptr));
+  CountedRef<SgmlDoc> second =
+      CountedRef<SgmlDoc>::Adopt(OpenCompiledDoc(Context(), path.c_str(), 0, nullptr, nullptr));
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first.Get(), second.Get());
+  HostFile file{SmallFile()};
+  CountedRef<SgmlDoc> a = Load(file);
+  CountedRef<SgmlDoc> b = Load(file);
+  ASSERT_TRUE(a && b);
+  EXPECT_NE(a.Get(), b.Get());
+  EXPECT_EQ(file.lastCalls, 0);
+}
+
+struct HostSink {
+  std::string bytes;
+  std::vector<std::pair<int32_t, int32_t>> calls;
+  static void Write(VmWord data, int32_t offset, const void* buffer, int32_t count) {
+    auto* self = reinterpret_cast<HostSink*>(data);
+    self->calls.emplace_back(offset, count);
+    self->bytes.append(static_cast<const char*>(buffer), static_cast<size_t>(count));
+  }
+};
+
+TEST_F(VmbTest, AWriteProcedureGetsFullBuffersThenTheRest) {
+  // 37 bytes before section I (no file name), then the text.
+  SgmlDoc* doc = Parse("<!DOCTYPE a [<!ELEMENT a - - (#PCDATA)>]><a>" + std::string(9963, 'x') +
+                       "</a>");
+  HostSink sink;
+  VmWord offsets[9] = {};
+  EXPECT_EQ(WriteCompiledDoc(*doc, reinterpret_cast<VmWord>(&sink), offsets, &HostSink::Write,
+                             nullptr, nullptr),
+            1);
+  EXPECT_EQ(sink.calls, (std::vector<std::pair<int32_t, int32_t>>{
+                            {0, 4096}, {4096, 4096}, {8192, 1808}}));
+  EXPECT_EQ(sink.bytes, Write(*doc));
+  EXPECT_EQ(offsets[0], 9);
+  EXPECT_EQ(offsets[8], 37);
+  doc->Release();
+}
+
+// The host data of both procedures.
+struct EntityHost : HostSink {
+  int mode = 0;
+};
+
+int32_t EntityAnswer(VmWord, const char* name, char* systemId, char* publicId, VmWord data) {
+  int mode = reinterpret_cast<EntityHost*>(data)->mode;
+  if (mode == 0) return 0;
+  if (mode == 1) {
+    systemId[0] = publicId[0] = 0;
+    return 1;
+  }
+  std::memset(systemId, 'S', 256);  // no NUL at all
+  std::strcpy(publicId, "P");
+  (void)name;
+  return 1;
+}
+
+TEST_F(VmbTest, AnEntityProcedureMayReplaceTheIdentifiers) {
+  SgmlDoc* doc = Parse("<!DOCTYPE a [<!ELEMENT a - - (#PCDATA)><!ENTITY e SYSTEM \"own.txt\">]>"
+                       "<a>hi</a>");
+  struct Case {
+    int mode;
+    std::string system;
+    std::string publicId;
+  };
+  const Case cases[] = {{0, "own.txt", ""}, {1, "", ""}, {2, std::string(255, 'S'), "P"}};
+  for (const Case& c : cases) {
+    EntityHost sink;
+    sink.mode = c.mode;
+    ASSERT_EQ(WriteCompiledDoc(*doc, reinterpret_cast<VmWord>(&sink), nullptr, &HostSink::Write,
+                               &EntityAnswer,
+                               &Context().Handles()),
+              1);
+    // Section D: the name, type 0x80, public identifier, system identifier.
+    std::string record = std::string("\0\x80", 2) + c.publicId + '\0' + c.system + '\0';
+    EXPECT_NE(sink.bytes.find(record), std::string::npos) << c.mode;
+  }
+  EXPECT_EQ(Context().Handles().Count(), 0);
+  doc->Release();
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+TEST_F(VmbTest, PageBytesTheSourceCannotGiveReadAsZeros) {
+  SgmlDoc* full = Parse("<!DOCTYPE a [<!ELEMENT a - - (#PCDATA)>]><a>" + std::string(20000, 'A') +
+                        "</a>");
+  HostFile first{Write(*full)};
+  full->Release();
+  CountedRef<SgmlDoc> big = Load(first);
+  ASSERT_TRUE(big);
+  EXPECT_EQ(Text(*big), std::string(20000, 'A'));
+  HostFile second{SmallFile()};
+  CountedRef<SgmlDoc> small = Load(second);
+  ASSERT_TRUE(small);
+  const uint8_t* end;
+  const uint8_t* at = small->Text()->TextAt(0, &end);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(at), 2), "hi");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(at) + 2, 100), std::string(100, '\0'));
+}
+
+TEST_F(VmbTest, ALoadedDocumentKeepsReadingItsOwnFileAfterASaveOverIt) {
+  std::string path = engine_.Scratch().Path() + "/doc.vmb";
+  SgmlDoc* one = Parse("<!DOCTYPE a [<!ELEMENT a - - (#PCDATA)>]><a>first text</a>");
+  ASSERT_EQ(SaveCompiledDoc(*one, path.c_str()), 1);
+  one->Release();
+  CountedRef<SgmlDoc> loaded =
+      CountedRef<SgmlDoc>::Adopt(OpenCompiledDoc(Context(), path.c_str(), 0, nullptr, nullptr));
+  ASSERT_TRUE(loaded);
+  SgmlDoc* two = Parse("<!DOCTYPE a [<!ELEMENT a - - (#PCDATA)>]><a>other words</a>");
+  ASSERT_EQ(SaveCompiledDoc(*two, path.c_str()), 1);
+  two->Release();
+  Context().GetBlockCache().Flush();
+  EXPECT_EQ(Text(*loaded), "first text");
+}
+
+TEST_F(VmbTest, AFailedSaveKeepsTheOldFileAndLeavesNoTemporaryFile) {
+  SgmlDoc* doc = Parse("<!DOCTYPE a [<!ELEMENT a - - (#PCDATA)>]><a>" + std::string(20000, 'x') +
+                       "</a>");
+  std::string folder = engine_.Scratch().Path() + "/saves";
+  std::filesystem::create_directory(folder);
+  std::string path = folder + "/doc.vmb";
+  std::ofstream(path, std::ios::binary) << "old";
+  {
+    test::FileSizeLimit limit(1000);
+    EXPECT_EQ(SaveCompiledDoc(*doc, path.c_str()), 0);
+  }
+  EXPECT_EQ(SaveCompiledDoc(*doc, (folder + "/missing/doc.vmb").c_str()), 0);
+  EXPECT_EQ(ReadFile(path), "old");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder),
+                          std::filesystem::directory_iterator()),
+            1);
+  EXPECT_EQ(SaveCompiledDoc(*doc, path.c_str()), 1);
+  EXPECT_EQ(ReadFile(path), Write(*doc));
+  doc->Release();
+}
+
+TEST_F(VmbTest, WhatTheInstructionsSayComesBackAfterALoad) {
+  SgmlDoc* xml = Parse("<?xml version=\"1.0\"?><d>x</d>");
+  HostFile xmlFile{Write(*xml)};
+  xml->Release();
+  CountedRef<SgmlDoc> loadedXml = Load(xmlFile);
+  ASSERT_TRUE(loadedXml);
+  EXPECT_EQ(loadedXml->FoldNames(), 0);
+
+  SgmlDoc* webbed = Parse("<!DOCTYPE a [<!ELEMENT a - - ANY>]><a>x<?DOCWEB \"w.web\"></a>");
+  HostFile webFile{Write(*webbed)};
+  webbed->Release();
+  CountedRef<SgmlDoc> loadedWeb = Load(webFile);
+  ASSERT_TRUE(loadedWeb);
+  EXPECT_EQ(loadedWeb->FoldNames(), 1);
+  ASSERT_TRUE(loadedWeb->Webs().FirstResource());
+  EXPECT_STREQ(loadedWeb->Webs().FirstResource()->Entity()->GetSystemId(), "w.web");
+}
+
+TEST_F(VmbTest, LongTextsComeBackWhole) {
+  std::string value(4000, 'v');
+  std::string entityText(4095, 't');
+  std::string spec = "<?STYLESPEC \"S\" \"" + std::string(2039 - 16, 'f') + "\">";
+  SgmlDoc* doc = Parse(spec + "<!DOCTYPE a [<!ELEMENT a - - ANY><!ATTLIST a v CDATA #IMPLIED>"
+                       "<!ENTITY e \"" + entityText + "\">]><a v=\"" + value + "\">x</a>");
+  HostFile file{Write(*doc)};
+  doc->Release();
+  CountedRef<SgmlDoc> loaded = Load(file);
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(loaded->Root()->GetAttr("V"), value);
+  ASSERT_TRUE(loaded->FindEntityExact("e"));
+  EXPECT_EQ(loaded->FindEntityExact("e")->GetText(), entityText);
+  ASSERT_EQ(loaded->StyleSpecs().size(), 1u);
+  EXPECT_EQ(std::string(loaded->StyleSpecs()[0]->GetSystemId()), std::string(2039 - 16, 'f'));
+}
+
+TEST_F(VmbTest, ADocumentNestedDeeperThanAStackLoadsAndSaves) {
+  constexpr int kDepth = 100000;
+  using namespace std::string_literals;
+  std::string bytes = "VMB01\0\0\0\0"s + "\0\0"s + "\0\0"s + "\0\x01" "A\0\x08\0\0"s + "\0"s;
+  for (int i = 0; i < kDepth; ++i) bytes += "\x04\0\0\0\0\0\0\0\0\0"s;
+  bytes.back() = 0;
+  bytes[bytes.size() - 10] = 0;  // the innermost has no children
+  bytes += std::string(kDepth - 1, '\x80');
+  bytes += "\0\0"s + "\xFF\xFF\xFF"s + "\0"s;
+  HostFile file{bytes};
+  CountedRef<SgmlDoc> doc = Load(file);
+  ASSERT_TRUE(doc);
+  test::MemorySink sink;
+  VmbWriteHook hook;
+  EXPECT_TRUE(VmbWriteDoc(*doc, sink, &hook));
+  EXPECT_EQ(hook.offsets[5] - hook.offsets[4], kDepth * 10 + kDepth - 1);
+}
+
+TEST_F(VmbTest, RandomByteChangesNeverCrash) {
+  SgmlDoc* doc = Parse(
+      "<?STYLESPEC \"S\" \"s.ssh\"><!DOCTYPE a [<!ELEMENT a - - ANY><!ELEMENT b - - ANY>"
+      "<!ATTLIST b id ID #IMPLIED k (x|y) x><!NOTATION n SYSTEM \"n\">"
+      "<!ENTITY g SYSTEM \"g.gif\" NDATA n><!ENTITY t \"text\">]>"
+      "<a><b id=i1 k=y>one&t;</b><?TAGLINK b \"T\"><b>two\ttab</b></a>");
+  std::string bytes = Write(*doc);
+  doc->Release();
+  std::mt19937 random(29);
+  // The reader alone: the loader's part (names, the document list) is the same for every file.
+  CountedRef<ExtId> id = MakeCounted<ExtId>(nullptr, nullptr, "random", nullptr, nullptr, 0);
+  for (int i = 0; i < 10000; ++i) {
+    HostFile file{bytes};
+    file.bytes[random() % bytes.size()] = static_cast<char>(random() & 0xFF);
+    CountedRef<SgmlDoc> loaded =
+        VmbReadDoc(std::make_unique<VmbCallbackSource>(file.Data(), &HostFile::Read), id.Get(), 0,
+                   nullptr)
+            .document;
+    // A changed position may stretch the text to 16 MB of zeros: saving those is slow, not new.
+    if (loaded && loaded->TextLength() < 65536) {
+      test::MemorySink sink;
+      VmbWriteDoc(*loaded, sink, nullptr);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vm
