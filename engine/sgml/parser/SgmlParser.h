@@ -321,7 +321,8 @@ class SgmlParser {
   };
   struct IdRefCheck {
     ElemNode* node;
-    CountedRef<Atom> value;
+    const char* value;  // the node's own value text
+    size_t length;
     bool list;
   };
   struct SpecValue {

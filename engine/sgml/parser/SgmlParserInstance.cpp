@@ -20,6 +20,7 @@
 #include "sgml/model/Dtd.h"
 #include "sgml/model/ElemNode.h"
 #include "sgml/model/ElementType.h"
+#include "sgml/model/IdTable.h"
 #include "sgml/model/Entity.h"
 #include "sgml/model/LinkRuleTable.h"
 #include "sgml/model/NameList.h"
@@ -218,12 +219,15 @@ void SgmlParser::ParseStartTag(ElementType* type) {
     return;
   }
   open_.back().tagFlags = tagFlags;
-  for (const SpecValue& v : values) {
+  for (size_t i = 0; i < values.size(); ++i) {
+    const SpecValue& v = values[i];
     int declared = v.def->DeclaredValue();
     if (declared == kReservedEntity || declared == kReservedEntities)
       CheckEntityAttrs(v.value.c_str());
     if ((v.def->Flags() & kAttrDefIdref) && !(v.def->Flags() & kAttrDefNotIdref)) {
-      idRefChecks_.push_back({node, Atom::Intern(EngineNameTable(), v.value.c_str()),
+      // The node's value, in the document's arena, lives until the check at the end.
+      const AttrValue* value = node->GetAttrs()[i];
+      idRefChecks_.push_back({node, value->ValueText(), value->ValueLength(),
                               (v.def->Flags() & kAttrDefList) != 0});
     }
   }
@@ -271,7 +275,7 @@ ElemNode* SgmlParser::MakeNode(ElementType* type, std::vector<SpecValue>& values
   const char* id = nullptr;
   for (size_t i = 0; i < values.size(); ++i) {
     // In the arena with the node: the node's destructor still runs each value's destructor.
-    array[i] = new (arena) ArenaAttrValue(values[i].def, std::string_view(values[i].value));
+    array[i] = ArenaAttrValue::Make(arena, values[i].def, values[i].value);
     if (values[i].def->Flags() & kAttrDefId) id = array[i]->ValueText();
   }
   IdElemNode* node;
@@ -566,16 +570,16 @@ void SgmlParser::CheckEntityAttrs(const char* value) {
 }
 
 void SgmlParser::CheckIdRefs() {
-  HashTable* index = doc_->IdIndex();
+  IdTable* index = doc_->IdIndex();
   for (IdRefCheck& check : idRefChecks_) {
-    std::string names = check.value->Text();
+    std::string_view names(check.value, check.length);
     size_t i = 0;
     while (i < names.size()) {
       while (i < names.size() && names[i] == ' ') ++i;
       size_t start = i;
       while (i < names.size() && (names[i] != ' ' || !check.list)) ++i;
       if (i == start) continue;
-      auto* key = static_cast<IdKey*>(index->Find(names.data() + start, i - start));
+      IdKey* key = index->Find(names.data() + start, i - start);
       ElemNode* referrer = check.node;
       if (key) {
         ElemNode* target = key->Node();
