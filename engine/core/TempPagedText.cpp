@@ -1,6 +1,8 @@
 // Writing, paging out and paging in the pages of a parsed document's text.
 #include "core/TempPagedText.h"
 
+#include <algorithm>
+
 #include "core/FileStream.h"
 #include "core/TempFileTable.h"
 
@@ -9,6 +11,7 @@ namespace vm {
 TempPagedText::~TempPagedText() { DeletePageFile(); }
 
 void TempPagedText::DeletePageFile() {
+  batchCount_ = 0;
   if (pageFileName_.empty()) return;
   cache_->CloseFile(pageFileName_);
   FileDelete(pageFileName_.c_str());
@@ -49,6 +52,8 @@ void TempPagedText::Overflow(uint8_t byte) {
 void TempPagedText::EndWrite() {
   page_->length = static_cast<int32_t>(write_ - pageStart_);
   page_->locked = 0;
+  // A written text's pages that went out are in the file: a full disk shows here, not later.
+  FlushBatch();
 }
 
 void TempPagedText::PageOut(CachePage* page) {
@@ -58,12 +63,35 @@ void TempPagedText::PageOut(CachePage* page) {
     pageFileName_ = MakeTempFileName(&pageFileId_);
     slotCount_ = 0;
   }
-  ByteStream* file = cache_->OpenFile(pageFileName_, true, &pageFileId_);
-  int32_t offset = static_cast<int32_t>(slotCount_ * kPageSize);
-  if (file->Seek(offset, 0) != offset || file->Write(page->data, kPageSize) != kPageSize)
-    BlockCacheFatal(3, pageFileName_.c_str());
-  // Mapped only once the bytes are in the file.
+  if (!batch_) batch_ = std::make_unique<uint8_t[]>(kBatchPages * kPageSize);
+  // The file is opened (made the first time) as a batch starts, so a file that cannot be made
+  // or was swapped behind the cache is fatal when the first page goes out, not pages later.
+  if (batchCount_ == 0) cache_->OpenFile(pageFileName_, true, &pageFileId_);
+  std::copy(page->data, page->data + kPageSize, batch_.get() + batchCount_ * kPageSize);
+  ++batchCount_;
   pageMap_.Set(pageNumber, slotCount_++);
+  if (batchCount_ == kBatchPages) FlushBatch();
+}
+
+void TempPagedText::FlushBatch() {
+  if (batchCount_ == 0) return;
+  ByteStream* file = cache_->OpenFile(pageFileName_, true, &pageFileId_);
+  int32_t offset = static_cast<int32_t>((slotCount_ - batchCount_) * kPageSize);
+  int32_t bytes = static_cast<int32_t>(batchCount_ * kPageSize);
+  int32_t written = file->Seek(offset, 0) == offset ? file->Write(batch_.get(), bytes) : 0;
+  if (written != bytes) {
+    // Only the pages that reached the file stay mapped: the others are not in it.
+    uint32_t kept = static_cast<uint32_t>(written < 0 ? 0 : written) / kPageSize;
+    UnmapSlots(slotCount_ - batchCount_ + kept);
+    BlockCacheFatal(3, pageFileName_.c_str());
+  }
+  batchCount_ = 0;
+}
+
+void TempPagedText::UnmapSlots(uint32_t firstSlot) {
+  pageMap_.UnmapFrom(firstSlot);
+  slotCount_ = firstSlot;
+  batchCount_ = 0;
 }
 
 void TempPagedText::PageIn(CachePage* page, int32_t position) {
@@ -74,6 +102,12 @@ void TempPagedText::PageIn(CachePage* page, int32_t position) {
   page->length = kPageSize;
   uint32_t slot = pageMap_.Find(pageNumber);
   if (slot == PageMap::kNone) BlockCacheFatal(6);
+  uint32_t firstWaiting = slotCount_ - batchCount_;
+  if (slot >= firstWaiting) {
+    const uint8_t* waiting = batch_.get() + (slot - firstWaiting) * kPageSize;
+    std::copy(waiting, waiting + kPageSize, page->data);
+    return;
+  }
   ByteStream* file = cache_->OpenFile(pageFileName_, true, &pageFileId_);
   int32_t offset = static_cast<int32_t>(slot * kPageSize);
   if (file->Seek(offset, 0) != offset || file->Read(page->data, kPageSize) != kPageSize)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,11 @@ class PageMap {
     slots_[page] = slot;
   }
   void Clear() { slots_.clear(); }
+  // Forgets every page whose slot is firstSlot or later.
+  void UnmapFrom(uint32_t firstSlot) {
+    for (uint32_t& slot : slots_)
+      if (slot != kNone && slot >= firstSlot) slot = kNone;
+  }
 
  private:
   std::vector<uint32_t> slots_;
@@ -28,6 +34,8 @@ class PageMap {
 
 // A store whose pages go to a page file the first time the cache takes them away, in the order
 // they go out; a page is written once, always as 4096 bytes, and read back as a whole page.
+// Pages going out wait in a batch and reach the file kBatchPages at a time (one write instead
+// of one a page); a page still in the batch is read back from it.
 class TempPagedText : public PagedText {
  public:
   using PagedText::PagedText;
@@ -45,14 +53,22 @@ class TempPagedText : public PagedText {
   // Empty until the first page goes out.
   const std::string& PageFileName() const { return pageFileName_; }
   uint32_t SlotCount() const { return slotCount_; }
+  // Writes the pages waiting in the batch.
+  void FlushBatch();
+
+  static constexpr uint32_t kBatchPages = 16;
 
  private:
   void DeletePageFile();
+  void UnmapSlots(uint32_t firstSlot);
 
   PageMap pageMap_;
   uint32_t slotCount_ = 0;
   std::string pageFileName_;
   FileIdentity pageFileId_;  // the file MakeTempFileName created under that name
+  // Pages slotted but not yet written: slots [slotCount_ - batchCount_, slotCount_).
+  std::unique_ptr<uint8_t[]> batch_;
+  uint32_t batchCount_ = 0;
 };
 
 }  // namespace vm

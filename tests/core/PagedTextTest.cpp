@@ -275,6 +275,20 @@ TEST_F(PagedTextTest, PageFilesLiveAsLongAsTheirStore) {
   EXPECT_TRUE(temp_.List().empty());
 }
 
+// Pages going out after the text is written reach the file a batch at a time; those still
+// waiting in the batch read back from it, byte for byte.
+TEST_F(PagedTextTest, PagesWaitingInTheBatchReadBack) {
+  TempPagedText store(cache_);
+  const std::string text = RandomText(20 * kPage + 100, 3);
+  Write(store, text);  // fits in the frames
+  ASSERT_TRUE(store.PageFileName().empty());
+  cache_.Flush();      // 21 pages out: one batch written, 5 pages waiting
+  ASSERT_EQ(store.SlotCount(), 21u);
+  EXPECT_EQ(test::ReadWholeFile(store.PageFileName()).size(), TempPagedText::kBatchPages * kPage);
+  EXPECT_TRUE(Read(store, 0, static_cast<int32_t>(text.size())) == text);
+  EXPECT_TRUE(context_.Messages().empty());
+}
+
 TEST_F(PagedTextTest, AtMostEightPageFilesStayOpen) {
   std::vector<std::string> texts;
   std::vector<std::unique_ptr<TempPagedText>> stores;

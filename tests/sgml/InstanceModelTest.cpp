@@ -2,11 +2,14 @@
 // table, hotspots, IDREF exclusions, link rules, and the DOCPARAM and DOCWEB instructions.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "ParseRecorder.h"
+#include "core/Atom.h"
+#include "sgml/model/AttrValue.h"
 #include "sgml/model/Dtd.h"
 #include "sgml/model/ElemNode.h"
 #include "sgml/model/Entity.h"
@@ -90,6 +93,49 @@ TEST(InstanceModel, FlagsNotationsAndHotspots) {
   // IDREF checks: H2 is referred to and resolved; NOWHERE is not, without a message.
   EXPECT_EQ(noId->Flags() & kNodeIdCheckFlags, kNodeIdRefResolved);
   EXPECT_EQ(withId->Flags() & kNodeIdCheckFlags, kNodeIdTarget | kNodeIdRefBroken);
+}
+
+// A value is kept as text in the document's arena; only a name from a group (a name-token group
+// or NOTATION) is interned, since lookups compare those by identity.
+TEST(InstanceModel, ValuesKeepTheirTextAndNamesFromAGroupAreInterned) {
+  test::TestContext context;
+  ParseRecorder recorder;
+  auto parser = test::NewParser(recorder);
+  test::ParseDocText(
+      *parser,
+      "<!DOCTYPE d [<!ELEMENT d - - ANY><!ELEMENT p - - (#PCDATA)><!NOTATION gif SYSTEM \"gif\">"
+      "<!ATTLIST p kind (a|b) #IMPLIED note CDATA #IMPLIED form NOTATION (gif) #IMPLIED "
+      "id ID #IMPLIED ref IDREFS #IMPLIED>]>"
+      "<d><p kind=a note=\"two  words\" form=gif id=p1 ref=\"p1 p2\">x</p><p a id=p2>y</p></d>",
+      false);
+  EXPECT_TRUE(recorder.Messages().empty());
+  ElemNode* first = parser->Document()->Root()->FirstChild();
+  ElemNode* second = first->NextSibling();
+  auto valueOf = [](ElemNode* node, const char* name) -> const AttrValue* {
+    for (AttrValue* const* v = node->GetAttrs(); *v; ++v)
+      if (std::strcmp((*v)->NameText(), name) == 0) return *v;
+    return nullptr;
+  };
+  struct Row {
+    const char* name;
+    const char* text;
+    bool interned;
+  };
+  const Row rows[] = {{"KIND", "A", true}, {"NOTE", "two  words", false}, {"FORM", "GIF", true},
+                      {"ID", "P1", false}, {"REF", "P1 P2", false}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const AttrValue* value = valueOf(first, row.name);
+    ASSERT_NE(value, nullptr);
+    EXPECT_STREQ(value->ValueText(), row.text);
+    EXPECT_EQ(value->ValueLength(), std::strlen(row.text));
+    EXPECT_EQ(value->Value() != nullptr, row.interned);
+  }
+  EXPECT_EQ(valueOf(second, "KIND")->Value(), valueOf(first, "KIND")->Value());
+  EXPECT_STREQ(first->GetNotationAttr()->Text(), "GIF");
+  EXPECT_EQ(parser->Document()->FindById("P2"), second);
+  EXPECT_EQ(second->Flags() & kNodeIdTarget, kNodeIdTarget);
+  EXPECT_EQ(first->Flags() & kNodeIdRefResolved, kNodeIdRefResolved);
 }
 
 TEST(InstanceModel, AValueEqualToItsDefaultActsAsLeftOut) {

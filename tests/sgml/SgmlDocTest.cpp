@@ -163,6 +163,33 @@ TEST_F(SgmlDocTest, ElementTypeUsesHoldTheirTypesUntilTheDocumentGoes) {
   EXPECT_EQ(p->UseCount(), 1u);
 }
 
+// IDs that differ only in the order of their digits (which a weighted byte sum gives the same
+// hash) are each found, and an absent one is told apart, in a few probes of the index.
+TEST_F(SgmlDocTest, ManySimilarIdsAreFoundInAFewProbesEach) {
+  AttrDef* def = dtd_->DefineAttr(Atom::Intern(EngineNameTable(), "ID"), kReservedId,
+                                  kReservedImplied, kAttrDefId, nullptr, nullptr);
+  CountedRef<Atom> sect = Atom::Intern(EngineNameTable(), "SECT");
+  AttrDefSet::MergeDeclared(ElementType::FindOrCreate(dtd_->ElemTypes(), sect.Get())->Attrs(),
+                            AttrDefList::Create(&def, 1).Get());
+  constexpr int kIds = 3000;
+  std::string description = "<D>";
+  for (int i = 0; i < kIds; ++i) description += "<SECT id=p" + std::to_string(1000 + i) + ">x</SECT>";
+  Build(description + "</D>");
+  IdTable* index = doc_->IdIndex();
+  ASSERT_EQ(index->RecordCount(), static_cast<size_t>(kIds));
+  const size_t before = index->Probes();
+  ElemNode* sect0 = doc_->Root()->FirstChild();
+  EXPECT_EQ(doc_->FindById("p1000"), sect0);
+  EXPECT_EQ(doc_->FindById("p1001"), sect0->NextSibling());
+  int found = 0;
+  for (int i = 0; i < kIds; ++i) found += doc_->FindById(("p" + std::to_string(1000 + i)).c_str()) != nullptr;
+  for (int i = 0; i < kIds; ++i) EXPECT_EQ(doc_->FindById(("q" + std::to_string(1000 + i)).c_str()), nullptr);
+  EXPECT_EQ(found, kIds);
+  // A table at most three quarters full probes about 2.5 slots for a key it holds and 8.5 for one
+  // it lacks; clustered hashes would cost hundreds.
+  EXPECT_LE(index->Probes() - before, 2u + 2 * 6 * kIds);
+}
+
 // A copy starts at its own range: copying every paragraph of a document looks at a number of marks
 // linear in its size (a walk from the first mark each time made it quadratic).
 TEST_F(SgmlDocTest, CopyingEveryRunLooksAtMarksLinearInTheDocument) {

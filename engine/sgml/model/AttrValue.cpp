@@ -1,28 +1,65 @@
 // Attribute values and their arrays.
 #include "sgml/model/AttrValue.h"
 
+#include <cstring>
 #include <new>
 
 #include "core/Arena.h"
 #include "core/Atom.h"
 #include "core/EngineGlobals.h"
 #include "sgml/model/AttrDef.h"
+#include "sgml/model/SgmlTables.h"
 
 namespace vm {
 
 AttrValue::AttrValue(AttrDef* def, Atom* value)
-    : def_(CountedRef<AttrDef>::Share(def)), value_(CountedRef<Atom>::Share(value)) {}
+    : def_(CountedRef<AttrDef>::Share(def)),
+      atom_(CountedRef<Atom>::Share(value).Detach()),
+      length_(static_cast<uint32_t>(value->Length())),
+      interned_(1) {}
 
 AttrValue::AttrValue(AttrDef* def, std::string_view value)
     : def_(CountedRef<AttrDef>::Share(def)),
-      value_(Atom::Intern(EngineNameTable(), value.data(), value.size())) {}
+      atom_(Atom::Intern(EngineNameTable(), value.data(), value.size()).Detach()),
+      length_(static_cast<uint32_t>(atom_->Length())),
+      interned_(1) {}
 
-AttrValue::~AttrValue() = default;
+AttrValue::AttrValue(AttrDef* def, const char* text, size_t length)
+    : def_(CountedRef<AttrDef>::Share(def)),
+      text_(text),
+      length_(static_cast<uint32_t>(length)),
+      interned_(0) {}
+
+AttrValue::~AttrValue() {
+  if (interned_) CountedRef<Atom>::Adopt(atom_);
+}
 
 const char* AttrValue::NameText() const { return def_->NameText(); }
-const char* AttrValue::ValueText() const { return value_->Text(); }
+const char* AttrValue::ValueText() const { return interned_ ? atom_->Text() : text_; }
 
 void* ArenaAttrValue::operator new(size_t size, Arena& arena) { return arena.Alloc(size); }
+
+namespace {
+
+bool ValueFromNameGroup(const AttrDef* def) {
+  return def->DeclaredValue() == 0 || def->DeclaredValue() == kReservedNotation;
+}
+
+}  // namespace
+
+ArenaAttrValue* ArenaAttrValue::Make(Arena& arena, AttrDef* def, std::string_view value) {
+  if (ValueFromNameGroup(def)) return new (arena) ArenaAttrValue(def, value);
+  void* memory = arena.Alloc(sizeof(ArenaAttrValue) + value.size() + 1);
+  char* text = static_cast<char*>(memory) + sizeof(ArenaAttrValue);
+  if (!value.empty()) std::memcpy(text, value.data(), value.size());
+  text[value.size()] = '\0';
+  return ::new (memory) ArenaAttrValue(def, text, value.size());
+}
+
+ArenaAttrValue* ArenaAttrValue::Copy(Arena& arena, const AttrValue& value) {
+  if (Atom* atom = value.Value()) return new (arena) ArenaAttrValue(value.Def(), atom);
+  return Make(arena, value.Def(), std::string_view(value.ValueText(), value.ValueLength()));
+}
 static_assert(alignof(ArenaAttrValue) <= Arena::kAlignment && alignof(AttrValue*) <= Arena::kAlignment);
 
 AttrValueArray NewAttrValueArray(size_t count) { return new AttrValue* [count + 1](); }

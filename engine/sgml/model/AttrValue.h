@@ -1,6 +1,9 @@
-// Attribute values: a definition and an interned value, in null-terminated arrays.
+// Attribute values: a definition and a value (interned, or kept in a document's arena), in
+// null-terminated arrays.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "core/CountedRef.h"
@@ -11,9 +14,9 @@ class Arena;
 class Atom;
 class AttrDef;
 
-// A specified value. Holds one use of its definition and of its value atom. No virtual
-// destructor: a large document holds hundreds of thousands of values, and each knows from its
-// array whether it lives in an arena or on the heap (see DeleteAttrValues).
+// A specified value. Holds one use of its definition and, when interned, of its value atom. No
+// virtual destructor: a large document holds hundreds of thousands of values, and each knows from
+// its array whether it lives in an arena or on the heap (see DeleteAttrValues).
 class AttrValue {
  public:
   AttrValue(AttrDef* def, Atom* value);
@@ -24,13 +27,25 @@ class AttrValue {
   ~AttrValue();
 
   AttrDef* Def() const { return def_.Get(); }
-  Atom* Value() const { return value_.Get(); }
+  // The value as an interned name; none for a value whose text lives in a document's arena
+  // (ArenaAttrValue::Make keeps only names from a group interned).
+  Atom* Value() const { return interned_ ? atom_ : nullptr; }
   const char* NameText() const;
   const char* ValueText() const;
+  size_t ValueLength() const { return length_; }
+
+ protected:
+  // A value over text that outlives it (a document's arena); no atom.
+  AttrValue(AttrDef* def, const char* text, size_t length);
 
  private:
   CountedRef<AttrDef> def_;
-  CountedRef<Atom> value_;
+  union {
+    Atom* atom_;        // interned_: holds one use
+    const char* text_;  // else: the arena's bytes, NUL-terminated
+  };
+  uint32_t length_ : 31;
+  uint32_t interned_ : 1;
 };
 
 // A value made in a document's arena (a node's values, the copies of a merge): only its
@@ -41,7 +56,20 @@ class ArenaAttrValue final : public AttrValue {
   static void* operator new(size_t size, Arena& arena);
   static void operator delete(void*) {}
   static void operator delete(void*, Arena&) {}
+
+  // A value whose text is copied into the arena right behind it, so no name table sees it;
+  // except a value of a name group (a name-token group or NOTATION), which is interned: its
+  // value is a name the document looks up by identity.
+  static ArenaAttrValue* Make(Arena& arena, AttrDef* def, std::string_view value);
+  // A copy of the value in another arena: an interned value shares its atom.
+  static ArenaAttrValue* Copy(Arena& arena, const AttrValue& value);
+
+ private:
+  ArenaAttrValue(AttrDef* def, const char* text, size_t length) : AttrValue(def, text, length) {}
 };
+
+// A value's text follows it in the arena (ArenaAttrValue::Make): 24 bytes and the text.
+static_assert(sizeof(void*) != 8 || sizeof(ArenaAttrValue) == 24, "a value is 24 bytes");
 
 // A null-terminated array of values.
 using AttrValueArray = AttrValue**;

@@ -69,12 +69,9 @@ Atom* ElemNode::GetNotationAttr() const {
 
 namespace {
 
-void AppendIdRefs(NameList& list, const AttrDef* def, const Atom* value) {
-  if (def->Flags() & kAttrDefList) {
-    SplitNameList(list, std::string_view(value->Text(), value->Length()));
-  } else {
-    list.Append(new NameListItem(const_cast<Atom*>(value)));
-  }
+void AppendIdRefs(NameList& list, const AttrDef* def, std::string_view value) {
+  if (def->Flags() & kAttrDefList) SplitNameList(list, value);
+  else list.Append(new NameListItem(value));
 }
 
 }  // namespace
@@ -86,7 +83,7 @@ void ElemNode::CollectIdRefs(NameList& list) const {
       const AttrDef* def = (*values)->Def();
       if (!AttrDef::IsIdRef(def)) continue;
       NameSetAdd(specified, def->NameText());
-      AppendIdRefs(list, def, (*values)->Value());
+      AppendIdRefs(list, def, std::string_view((*values)->ValueText(), (*values)->ValueLength()));
     }
   }
   const AttrDefSet& set = type_->Attrs();
@@ -95,7 +92,7 @@ void ElemNode::CollectIdRefs(NameList& list) const {
       const AttrDef* def = defs->At(i);
       if (!AttrDef::IsIdRef(def) || !def->DefaultValue()) continue;
       if (NameSetFind(specified, def->NameText())) continue;
-      AppendIdRefs(list, def, def->DefaultValue());
+      AppendIdRefs(list, def, std::string_view(def->DefaultValue()->Text(), def->DefaultValue()->Length()));
     }
   }
 }
@@ -147,7 +144,7 @@ AttrValueArray ElemNode::CloneValues(const AttrValue* const* values, Arena& aren
   size_t count = CountAttrValues(values);
   AttrValueArray copies = NewAttrValueArray(arena, count);
   for (size_t i = 0; i < count; ++i) {
-    copies[i] = new (arena) ArenaAttrValue(values[i]->Def(), values[i]->Value());
+    copies[i] = ArenaAttrValue::Copy(arena, *values[i]);
   }
   return copies;
 }
@@ -232,13 +229,13 @@ void IdElemNode::SetIdText(const char* idText) {
 void IdElemNode::CopyIdInto(IdElemNode* copy, SgmlDoc& target) const {
   static constexpr const char* kNoSourceId = "@ID";
   copy->SetIdText(kNoSourceId);
-  // A copied value shares its atom with its source, so its text is the very same bytes.
-  if (values_) {
-    for (AttrValue** v = values_; *v; ++v) {
-      if ((*v)->ValueText() == idText_) copy->SetIdText((*v)->ValueText());
+  // The ID text is one of the values' texts: the copy's is its copy of that value.
+  if (values_ && copy->values_) {
+    for (size_t i = 0; values_[i] && copy->values_[i]; ++i) {
+      if (values_[i]->ValueText() == idText_) copy->SetIdText(copy->values_[i]->ValueText());
     }
   }
-  if (HashTable* index = target.IdIndex()) index->Insert(&copy->Key());
+  if (IdTable* index = target.IdIndex()) index->Insert(&copy->Key());
 }
 
 ElemNode* IdElemNode::CloneNode(SgmlDoc& target, int64_t offset) const {

@@ -142,15 +142,18 @@ class EntityRefNode : public ElemNode {
 class IdElemNode;
 
 // The ID-index key of an IdElemNode, which is one of its bases: the ID text, which is the text
-// of the ID value's atom. As a base rather than a member it needs no pointer back to its node.
-class IdKey : public HashRecord {
+// of the ID value's atom. As a base rather than a member it needs no pointer back to its node;
+// the index keeps the key's hash itself, so the key is no hash record.
+class IdKey {
  public:
-  const char* KeyText() const override;
-  size_t KeyLength() const override;
+  const char* KeyText() const;
+  size_t KeyLength() const;
   IdElemNode* Node() const;
 
  protected:
   IdKey() = default;
+  IdKey(const IdKey&) = delete;
+  IdKey& operator=(const IdKey&) = delete;
 };
 
 // An element with an ID: an entry of its document's ID index.
@@ -175,6 +178,11 @@ class IdElemNode : public AttrElemNode, public IdKey {
   uint32_t idLength_ = 0;
   friend class IdKey;
 };
+
+// The ID key is no hash record (the index keeps the hash): an element with an ID is a plain node,
+// its values and the ID text with its length.
+static_assert(sizeof(void*) != 8 || sizeof(AttrElemNode) == 64, "a node with values is 64 bytes");
+static_assert(sizeof(void*) != 8 || sizeof(IdElemNode) == 80, "a node with an ID is 80 bytes");
 
 // An element of the HOTSPOT architectural form, linked into its graphic's hotspot record. One
 // without an ID has the ID text "%" and is not in the ID index.

@@ -148,7 +148,7 @@ void SgmlDoc::SetText(CountedRef<PagedText> text) { text_ = std::move(text); }
 void SgmlDoc::CreateIdIndex() {
   // The index grows: a large manual holds hundreds of thousands of IDs, and no file or host
   // sees the order of its records.
-  if (!idIndex_) idIndex_ = std::make_unique<HashTable>(kIdIndexBuckets, HashTable::kGrows);
+  if (!idIndex_) idIndex_ = std::make_unique<IdTable>();
 }
 
 void SgmlDoc::AddElemTypeUse(ElementType* type) {
@@ -176,7 +176,7 @@ char* SgmlDoc::FoldName(char* text) const {
 
 ElemNode* SgmlDoc::FindById(const char* text) const {
   if (!idIndex_) return nullptr;
-  auto* key = static_cast<IdKey*>(idIndex_->Find(text, std::strlen(text)));
+  IdKey* key = idIndex_->Find(text, std::strlen(text));
   return key ? key->Node() : nullptr;
 }
 

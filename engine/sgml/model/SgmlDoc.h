@@ -16,6 +16,7 @@
 #include "core/SList.h"
 #include "sgml/model/EntityResource.h"
 #include "sgml/model/EntityTable.h"
+#include "sgml/model/IdTable.h"
 #include "sgml/model/LinkRuleTable.h"
 #include "sgml/model/LocationIndex.h"
 #include "sgml/model/TextMark.h"
@@ -111,7 +112,6 @@ struct ArchformLink {
 // exists (the list holds no use) and goes at its last release, which is its only deleter.
 class SgmlDoc : public EntityResource {
  public:
-  static constexpr int kIdIndexBuckets = 32;  // to start with: the index grows
   static constexpr int kTitleLimit = 40;
 
   // No text store, no root, fold names 1. Takes a use of the identifier.
@@ -201,7 +201,7 @@ class SgmlDoc : public EntityResource {
   ElemNode* Root() const { return root_; }
   PagedText* Text() const { return text_.Get(); }
   int64_t TextLength() const { return textLength_; }
-  HashTable* IdIndex() const { return idIndex_.get(); }
+  IdTable* IdIndex() const { return idIndex_.get(); }
   const char* Title() const { return title_ ? title_->c_str() : nullptr; }
   TextMarkList& Marks() { return marks_; }
   const TextMarkList& Marks() const { return marks_; }
@@ -233,7 +233,7 @@ class SgmlDoc : public EntityResource {
   ElemNode* root_ = nullptr;
   CountedRef<PagedText> text_;
   int64_t textLength_ = 0;
-  std::unique_ptr<HashTable> idIndex_;
+  std::unique_ptr<IdTable> idIndex_;
   TextMark* firstPrologMark_ = nullptr;
   TextMarkList marks_;
   mutable uint64_t copyMarkVisits_ = 0;

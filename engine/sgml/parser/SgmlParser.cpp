@@ -13,6 +13,7 @@
 #include "sgml/model/ElementType.h"
 #include "sgml/model/SgmlDoc.h"
 #include "sgml/model/SgmlTables.h"
+#include "sgml/parser/DataRunStops.h"
 #include "sgml/resources/EntityRc.h"
 #include "sgml/resources/EntityResolver.h"
 #include "sgml/resources/ExtId.h"

@@ -24,6 +24,7 @@
 #include "sgml/model/AttrDefSet.h"
 #include "sgml/model/SgmlTables.h"
 #include "sgml/model/TextMark.h"
+#include "sgml/parser/ElemTypeIndex.h"
 #include "sgml/parser/SdataMap.h"
 #include "sgml/resources/InStream.h"
 #include "sgml/resources/MemInStream.h"
@@ -40,6 +41,7 @@ class EntityRc;
 class EntityResolver;
 class ExtId;
 class AttrDef;
+class DataRunStops;
 class InStream;
 class NameList;
 class Notation;
@@ -292,6 +294,7 @@ class SgmlParser {
   void ExpandCharReference(size_t limit);
   void PutLiteral(int c, size_t limit);
   bool ReadNameInto(std::string& out, const unsigned char* map, bool rawNames);
+  void TakeNameRestInBlock(std::string& out, const unsigned char* map);
   void ParseElementContent(std::vector<ElementType*>& types);
   void ParseModelGroup();
   void ParseModelGroupBody();
@@ -318,7 +321,8 @@ class SgmlParser {
   };
   struct IdRefCheck {
     ElemNode* node;
-    CountedRef<Atom> value;
+    const char* value;  // the node's own value text
+    size_t length;
     bool list;
   };
   struct SpecValue {
@@ -367,11 +371,17 @@ class SgmlParser {
   void ParseStartTag(ElementType* type);
   // The type of the undeclared name in name_, made in the DTD; borrowed like DefineNotation's.
   ElementType* UndeclaredType();
+  // The DTD's type of the name in name_ (through the parser's index), else the undeclared type.
+  ElementType* StartTagType();
   static bool NamedOnlyByAttlist(const ElementType& type);
   ElemNode* MakeNode(ElementType* type, std::vector<SpecValue>& values, int flags);
   void LinkNode(ElemNode* node);
   void StartDeclaredContent(ElementType* type, bool empty);
   bool ParseAttrSpec(AttrDefSet& defs, std::vector<SpecValue>& values, int& flags);
+  // The definitions of the set that an attribute specification must visit after its values
+  // (those with a link flag, a #CONREF or #REQUIRED default, or a given default), in visiting
+  // order; kept per set for the instance, so a tag whose type has none walks nothing.
+  const std::vector<AttrDef*>& DefaultsPlanOf(const AttrDefSet& defs);
   // Reads one "name=value" (or a token alone); notes its definition in `specified`, which
   // belongs to the tag: definitions are shared by every document on the DTD, so no mark of a tag
   // may live in them.
@@ -413,6 +423,14 @@ class SgmlParser {
   std::vector<IdRefCheck> idRefChecks_;
   ElementType* lastStarted_ = nullptr;
   class PagedText* text_ = nullptr;
+  std::unique_ptr<DataRunStops> dataRunStops_;  // made with the first instance
+  ElemTypeIndex typeIndex_;  // the start tags' lookups, emptied at each instance
+  struct DefaultsPlan {
+    bool made = false;
+    CountedRef<AttrDefList> lists[AttrDefSet::kLists];  // the lists it was made from
+    std::vector<AttrDef*> defs;
+  };
+  std::unordered_map<const AttrDefSet*, DefaultsPlan> defaultsPlans_;
   int64_t textPos_ = 0;
   bool building_ = false;
   bool pendingBlank_ = false;

@@ -16,6 +16,7 @@
 #include "sgml/model/SgmlDoc.h"
 #include "sgml/model/SgmlTables.h"
 #include "sgml/model/TextMark.h"
+#include "sgml/parser/DataRunStops.h"
 #include "sgml/parser/SdataMap.h"
 #include "sgml/resources/ExtId.h"
 #include "sgml/resources/SgmlHost.h"
@@ -110,16 +111,12 @@ void SgmlParser::ParseContent() {
 }
 
 void SgmlParser::ReadDataRun(bool net) {
-  // The conditions of ParseContent's plain byte, settled for the run: neither the section depth
-  // nor the null end tag changes inside one. The run is scanned in the input's block and copied
-  // to the text at once; the byte that ends it stays in the block (or is pushed back) for the
-  // content loop.
-  const unsigned char* special = SgmlTables::ContentSpecial();
-  const unsigned char* separators = SgmlTables::Separators();
-  bool inSection = msDepth_ != 0;
-  auto ends = [&](int c) {
-    return special[c] || separators[c] || (c == ']' && inSection) || (c == '/' && net);
-  };
+  // The conditions of ParseContent's plain byte, settled for the run as a mode: neither the
+  // section depth nor the null end tag changes inside one. The run is scanned in the input's
+  // block and copied to the text at once; the byte that ends it stays in the block (or is pushed
+  // back) for the content loop.
+  const DataRunStops& stops = *dataRunStops_;
+  int mode = DataRunStops::ModeOf(msDepth_ != 0, net);
   // Outside preserve mode, in an element with character data, one blank between two plain bytes
   // is written as it stands, as ContentBlank would write it: it need not end the run.
   bool blanksJoin = !preserve_ && CharData();
@@ -128,11 +125,7 @@ void SgmlParser::ReadDataRun(bool net) {
     InStream& stream = *inputs_.back().stream;
     size_t count;
     const uint8_t* run = stream.BufferedRun(count);
-    size_t n = 0;
-    for (; n < count; ++n) {  // hot
-      if (!ends(run[n])) continue;
-      if (!(blanksJoin && run[n] == ' ' && n > 0 && n + 1 < count && !ends(run[n + 1]))) break;
-    }
+    size_t n = stops.Scan(mode, run, count, blanksJoin);
     if (n > 0) {
       if (textCapped_ || textPos_ + static_cast<int64_t>(n) > TextMark::kMaxPosition) {
         // Near the text limit: byte by byte, so the limit stops the text at the right byte.
@@ -147,7 +140,7 @@ void SgmlParser::ReadDataRun(bool net) {
     if (n < count || stop_) return;
     // The block is used up: the next byte comes through ReadChar, which loads the next block.
     int c = ReadChar();
-    if (ends(c) || stop_) {
+    if (stops.Ends(mode, static_cast<uint8_t>(c)) || stop_) {
       PushBack(c);
       return;
     }

@@ -246,7 +246,29 @@ bool SgmlParser::ReadNameInto(std::string& out, const unsigned char* map, bool r
       return false;
     }
     out.push_back(static_cast<char>(mapped));
+    if (!rawNames) TakeNameRestInBlock(out, map);
   }
+}
+
+void SgmlParser::TakeNameRestInBlock(std::string& out, const unsigned char* map) {
+  // The name's bytes waiting in the input's block are mapped in place. A declaration special
+  // ("-" may open a comment) stops the run and goes through ReadDeclChar, as does the byte at
+  // the name limit, which reports it.
+  if (inputs_.empty() || !inputs_.back().pending.empty()) return;
+  InStream& stream = *inputs_.back().stream;
+  size_t count;
+  const uint8_t* run = stream.BufferedRun(count);
+  size_t room = kMaxName - out.size();
+  if (count > room) count = room;
+  const unsigned char* classes = SgmlTables::Classes();
+  size_t n = 0;
+  while (n < count && map[run[n]] && classes[run[n]] != kSgmlClassDeclSpecial) ++n;  // hot
+  if (n == 0) return;
+  size_t at = out.size();
+  out.resize(at + n);
+  for (size_t i = 0; i < n; ++i) out[at + i] = static_cast<char>(map[run[i]]);
+  stream.Consume(n);
+  last_ = run[n - 1];
 }
 
 bool SgmlParser::ReadName() { return ReadNameInto(name_, nameMap_, false); }

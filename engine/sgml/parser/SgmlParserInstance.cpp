@@ -20,6 +20,7 @@
 #include "sgml/model/Dtd.h"
 #include "sgml/model/ElemNode.h"
 #include "sgml/model/ElementType.h"
+#include "sgml/model/IdTable.h"
 #include "sgml/model/Entity.h"
 #include "sgml/model/LinkRuleTable.h"
 #include "sgml/model/NameList.h"
@@ -27,6 +28,7 @@
 #include "sgml/model/SgmlDoc.h"
 #include "sgml/model/SgmlTables.h"
 #include "sgml/model/TextMark.h"
+#include "sgml/parser/DataRunStops.h"
 #include "sgml/resources/ExtId.h"
 
 namespace vm {
@@ -57,6 +59,11 @@ bool GroupHolds(const NameList* group, const std::string& name) {
   return group->Contains(Atom::Intern(EngineNameTable(), name.data(), name.size()).Get());
 }
 
+bool HasGivenDefault(const AttrDef* def) {
+  return def->DefaultValue() &&
+         (def->DefaultKind() == 0 || def->DefaultKind() == kReservedFixed);
+}
+
 bool ValueFolded(int declared) {
   return declared != kReservedCdata && declared != kReservedEntity &&
          declared != kReservedEntities;
@@ -66,6 +73,10 @@ bool ValueFolded(int declared) {
 void SgmlParser::BeginInstance() {
   if (!doc_->Text()) doc_->SetText(MakeCounted<TempPagedText>());
   text_ = doc_->Text();
+  if (!dataRunStops_) dataRunStops_ = std::make_unique<DataRunStops>();
+  typeIndex_.Reset(dtd_.Get());
+  // Link flags of definitions are set for each instance (MarkDtd), and plans copy them.
+  defaultsPlans_.clear();
   doc_->CreateIdIndex();
   for (ElementType* t = dtd_->FirstElemType(); t; t = dtd_->NextElemType()) t->SetUsed(0);
   doc_->BeginBuild();
@@ -142,12 +153,26 @@ ElementType* SgmlParser::UndeclaredType() {
   return type;
 }
 
+ElementType* SgmlParser::StartTagType() {
+  if (typeIndex_.IndexedDtd() != dtd_.Get()) typeIndex_.Reset(dtd_.Get());
+  uint64_t hash = HashMixValue(name_.data(), name_.size());
+  ElementType* type = typeIndex_.Find(name_.data(), name_.size(), hash);
+  if (!type) {
+    type = dtd_->FindElemType(name_.c_str());
+    if (type) typeIndex_.Put(type, hash);
+  }
+  if (!type || NamedOnlyByAttlist(*type)) {
+    type = UndeclaredType();
+    typeIndex_.Put(type, hash);
+  }
+  return type;
+}
+
 void SgmlParser::ParseStartTag(ElementType* type) {
   FlushBlank();
   if (!type) {
     if (!ReadName()) return;
-    type = dtd_->FindElemType(name_.c_str());
-    if (!type || NamedOnlyByAttlist(*type)) type = UndeclaredType();
+    type = StartTagType();
   }
   declFlags_ = type->Flags() & kElemCharDataFlag;
   // The value list of the last tag is reused, so a tag costs no allocation for it. A nested use
@@ -194,12 +219,15 @@ void SgmlParser::ParseStartTag(ElementType* type) {
     return;
   }
   open_.back().tagFlags = tagFlags;
-  for (const SpecValue& v : values) {
+  for (size_t i = 0; i < values.size(); ++i) {
+    const SpecValue& v = values[i];
     int declared = v.def->DeclaredValue();
     if (declared == kReservedEntity || declared == kReservedEntities)
       CheckEntityAttrs(v.value.c_str());
     if ((v.def->Flags() & kAttrDefIdref) && !(v.def->Flags() & kAttrDefNotIdref)) {
-      idRefChecks_.push_back({node, Atom::Intern(EngineNameTable(), v.value.c_str()),
+      // The node's value, in the document's arena, lives until the check at the end.
+      const AttrValue* value = node->GetAttrs()[i];
+      idRefChecks_.push_back({node, value->ValueText(), value->ValueLength(),
                               (v.def->Flags() & kAttrDefList) != 0});
     }
   }
@@ -247,7 +275,7 @@ ElemNode* SgmlParser::MakeNode(ElementType* type, std::vector<SpecValue>& values
   const char* id = nullptr;
   for (size_t i = 0; i < values.size(); ++i) {
     // In the arena with the node: the node's destructor still runs each value's destructor.
-    array[i] = new (arena) ArenaAttrValue(values[i].def, std::string_view(values[i].value));
+    array[i] = ArenaAttrValue::Make(arena, values[i].def, values[i].value);
     if (values[i].def->Flags() & kAttrDefId) id = array[i]->ValueText();
   }
   IdElemNode* node;
@@ -283,6 +311,32 @@ void SgmlParser::LinkNode(ElemNode* node) {
   open_.push_back({node, nullptr, 0});
 }
 
+const std::vector<AttrDef*>& SgmlParser::DefaultsPlanOf(const AttrDefSet& defs) {
+  // A plan holds uses of the lists it was made from: a set whose lists changed (an undeclared
+  // attribute appends to list 2 by making a new list) gets a new plan, and no list it compares
+  // with can be freed and its address reused.
+  DefaultsPlan& plan = defaultsPlans_[&defs];
+  bool current = plan.made;
+  for (int list = 0; list < AttrDefSet::kLists && current; ++list)
+    current = plan.lists[list].Get() == defs.lists[list].Get();
+  if (current) return plan.defs;
+  plan.made = true;
+  plan.defs.clear();
+  for (int list = 0; list < AttrDefSet::kLists; ++list) {
+    plan.lists[list] = defs.lists[list];
+    const AttrDefList* defList = defs.lists[list].Get();
+    if (!defList) continue;
+    for (size_t i = defList->Count(); i-- > 0;) {
+      AttrDef* def = defList->At(i);
+      int kind = def->DefaultKind();
+      if ((def->Flags() & kAttrDefAttLink) || kind == kReservedConref ||
+          kind == kReservedRequired || HasGivenDefault(def))
+        plan.defs.push_back(def);
+    }
+  }
+  return plan.defs;
+}
+
 bool SgmlParser::ParseAttrSpec(AttrDefSet& defs, std::vector<SpecValue>& values, int& flags) {
   // The tag's own list, kept in the parser so its storage is reused from tag to tag; attribute
   // specifications never nest within one parser.
@@ -299,31 +353,26 @@ bool SgmlParser::ParseAttrSpec(AttrDefSet& defs, std::vector<SpecValue>& values,
     }
     if (failed) return false;
   }
-  // Every definition, each list from its last definition to its first.
-  for (int list = 0; list < AttrDefSet::kLists; ++list) {
-    const AttrDefList* defList = defs.lists[list].Get();
-    if (!defList) continue;
-    for (size_t i = defList->Count(); i-- > 0;) {
-      AttrDef* def = defList->At(i);
-      if (def->Flags() & kAttrDefAttLink) flags |= kSpecLink;
-      if (std::find(specified.begin(), specified.end(), def) != specified.end()) {
-        if (def->DefaultKind() == kReservedConref) flags |= kSpecConref;
-        continue;
-      }
-      if (def->DefaultKind() == kReservedRequired) {
-        Report(ParseMsg::kMissingRequiredAttr, def->NameText());
-        continue;
-      }
-      bool hasDefault = def->DefaultValue() && (def->DefaultKind() == 0 ||
-                                                def->DefaultKind() == kReservedFixed);
-      if (hasDefault && DefaultCopied(def->DeclaredValue())) {
-        std::string value = def->DefaultValue()->Text();
-        if (def->Flags() & kAttrDefList) NormalizeList(value);
-        NoteValue(def, value, flags);
-        values.push_back({def, std::move(value)});
-      } else if (hasDefault) {
-        NoteValue(def, def->DefaultValue()->Text(), flags);
-      }
+  // The definitions that can do anything here, in the order of a walk over every list from its
+  // last definition to its first.
+  for (AttrDef* def : DefaultsPlanOf(defs)) {
+    if (def->Flags() & kAttrDefAttLink) flags |= kSpecLink;
+    if (std::find(specified.begin(), specified.end(), def) != specified.end()) {
+      if (def->DefaultKind() == kReservedConref) flags |= kSpecConref;
+      continue;
+    }
+    if (def->DefaultKind() == kReservedRequired) {
+      Report(ParseMsg::kMissingRequiredAttr, def->NameText());
+      continue;
+    }
+    if (!HasGivenDefault(def)) continue;
+    if (DefaultCopied(def->DeclaredValue())) {
+      std::string value = def->DefaultValue()->Text();
+      if (def->Flags() & kAttrDefList) NormalizeList(value);
+      NoteValue(def, value, flags);
+      values.push_back({def, std::move(value)});
+    } else {
+      NoteValue(def, def->DefaultValue()->Text(), flags);
     }
   }
   if (values.size() > kMaxTagValues) {
@@ -521,16 +570,16 @@ void SgmlParser::CheckEntityAttrs(const char* value) {
 }
 
 void SgmlParser::CheckIdRefs() {
-  HashTable* index = doc_->IdIndex();
+  IdTable* index = doc_->IdIndex();
   for (IdRefCheck& check : idRefChecks_) {
-    std::string names = check.value->Text();
+    std::string_view names(check.value, check.length);
     size_t i = 0;
     while (i < names.size()) {
       while (i < names.size() && names[i] == ' ') ++i;
       size_t start = i;
       while (i < names.size() && (names[i] != ' ' || !check.list)) ++i;
       if (i == start) continue;
-      auto* key = static_cast<IdKey*>(index->Find(names.data() + start, i - start));
+      IdKey* key = index->Find(names.data() + start, i - start);
       ElemNode* referrer = check.node;
       if (key) {
         ElemNode* target = key->Node();
