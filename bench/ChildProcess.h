@@ -27,4 +27,11 @@ struct ChildResult {
 ChildResult Spawn(const std::vector<std::string>& args, const std::string& out = "/dev/null",
                   bool cLocale = false);
 
+// The folder of this program, where the sibling programs of the build are.
+std::string BinDir();
+// The absolute form of a path that exists; the path itself otherwise.
+std::string Absolute(const std::string& path);
+// The size of a file in bytes, -1 when it cannot be read.
+long long FileSize(const std::string& path);
+
 }  // namespace bench

@@ -9,17 +9,14 @@
 #include <fstream>
 #include <string>
 
+#include "ChildProcess.h"
+
 namespace {
+
+using bench::BinDir;
 
 const char* const kHtmlStrict =
     "/usr/share/xml/w3c-sgml-lib/schema/dtd/REC-html401-19991224/strict.dtd";
-
-std::string BinDir() {
-  char path[PATH_MAX];
-  ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-  std::string self(path, n > 0 ? static_cast<size_t>(n) : 0);
-  return self.substr(0, self.rfind('/'));
-}
 
 void Run(benchmark::State& state, const std::string& command) {
   if (access(kHtmlStrict, R_OK) != 0) {

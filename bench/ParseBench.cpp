@@ -35,30 +35,16 @@
 
 namespace {
 
+using bench::Absolute;
 using bench::BenchContext;
+using bench::BinDir;
 using bench::ChildResult;
+using bench::FileSize;
 using bench::SelfCpuSeconds;
 using bench::Spawn;
 
 constexpr double kThroughputGoal = 3.0;  // times onsgmls's rate
 constexpr double kMemoryGoal = 2.0;      // times the input size
-
-std::string BinDir() {
-  char path[PATH_MAX];
-  ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-  std::string self(path, n > 0 ? static_cast<size_t>(n) : 0);
-  return self.substr(0, self.rfind('/'));
-}
-
-std::string Absolute(const std::string& path) {
-  char buffer[PATH_MAX];
-  return realpath(path.c_str(), buffer) ? std::string(buffer) : path;
-}
-
-long long FileSize(const std::string& path) {
-  struct stat info;
-  return stat(path.c_str(), &info) == 0 ? static_cast<long long>(info.st_size) : -1;
-}
 
 double WallSeconds() {
   timespec now;

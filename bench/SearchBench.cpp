@@ -40,7 +40,9 @@
 namespace {
 
 using bench::BenchContext;
+using bench::BinDir;
 using bench::ChildResult;
+using bench::FileSize;
 using bench::SelfCpuSeconds;
 
 // The reference tools run in the C locale, so grep compares bytes as we do.
@@ -51,18 +53,6 @@ bench::ChildResult Spawn(const std::vector<std::string>& args,
 
 constexpr double kGoal = 0.5;  // our rate over grep's, for the rare word
 constexpr long long kFileBytes = 100'000'000;
-
-std::string BinDir() {
-  char path[PATH_MAX];
-  ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-  std::string self(path, n > 0 ? static_cast<size_t>(n) : 0);
-  return self.substr(0, self.rfind('/'));
-}
-
-long long FileSize(const std::string& path) {
-  struct stat info;
-  return stat(path.c_str(), &info) == 0 ? static_cast<long long>(info.st_size) : -1;
-}
 
 struct Setup {
   vm::SgmlDoc* doc = nullptr;

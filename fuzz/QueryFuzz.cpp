@@ -2,13 +2,11 @@
 // run over a small document parsed once from the text below.
 #include <string>
 
-#include "FuzzContext.h"
+#include "FuzzDocument.h"
 #include "FuzzTargets.h"
 #include "search/RangeList.h"
 #include "search/SearchDoc.h"
 #include "sgml/model/SgmlDoc.h"
-#include "sgml/parser/HostSgmlParser.h"
-#include "sgml/resources/ExtId.h"
 
 namespace vm::fuzz {
 namespace {
@@ -26,25 +24,8 @@ constexpr char kDocument[] =
     "<H1 CLASS=\"\">cat <B>s</B> concatenate</H1>"
     "<SEC><TITLE>a b</TITLE><P ROLE=x>a and b or c aaaa</P></SEC></BOOK>\n";
 
-int Accept(const VmParseRecord*, VmWord) { return 1; }
-
-// The document and the context whose block cache holds its text live for the process.
 SgmlDoc* Document() {
-  static SgmlDoc* doc = [] {
-    static auto* context = new FuzzContext(reinterpret_cast<const uint8_t*>(kDocument),
-                                           sizeof kDocument - 1);
-    (void)context;
-    ExtId* id = new ExtId(nullptr, nullptr, nullptr, "/fuzz/book.sgm", nullptr, 0);
-    SgmlDoc* parsed;
-    {
-      HostSgmlParser parser(Accept, 0, nullptr, nullptr, nullptr, nullptr);
-      parser.ParseDoc(id, false);
-      parsed = parser.Document();
-      if (parsed) parsed->AddRef();
-    }
-    id->Release();
-    return parsed;
-  }();
+  static SgmlDoc* doc = ParseFuzzDocument(kDocument, sizeof kDocument - 1, "/fuzz/book.sgm");
   return doc;
 }
 

@@ -1,10 +1,8 @@
 #include "StyleFuzzDoc.h"
 
-#include "FuzzContext.h"
+#include "FuzzDocument.h"
 #include "sgml/model/ElemNode.h"
 #include "sgml/model/SgmlDoc.h"
-#include "sgml/parser/HostSgmlParser.h"
-#include "sgml/resources/ExtId.h"
 
 namespace vm::fuzz {
 namespace {
@@ -24,8 +22,6 @@ constexpr char kDocument[] =
     "<BOOK><TITLE>T</TITLE><SEC ID=s1><TITLE>S</TITLE><P TYPE=warning ID=p1>a &fig; b</P>"
     "<NOTE>n</NOTE><P>c</P></SEC><SEC LANG=fr><TITLE>U</TITLE></SEC></BOOK>\n";
 
-int Accept(const VmParseRecord*, VmWord) { return 1; }
-
 ElemNode* FindRef(ElemNode* node) {
   for (; node; node = node->NextSibling()) {
     if (node->GetEntity()) return node;
@@ -36,23 +32,8 @@ ElemNode* FindRef(ElemNode* node) {
 
 }  // namespace
 
-// The document and the context whose block cache holds its text live for the process.
 SgmlDoc* StyleFuzzDoc() {
-  static SgmlDoc* doc = [] {
-    static auto* context = new FuzzContext(reinterpret_cast<const uint8_t*>(kDocument),
-                                           sizeof kDocument - 1);
-    (void)context;
-    ExtId* id = new ExtId(nullptr, nullptr, nullptr, "/fuzz/style.sgm", nullptr, 0);
-    SgmlDoc* parsed;
-    {
-      HostSgmlParser parser(Accept, 0, nullptr, nullptr, nullptr, nullptr);
-      parser.ParseDoc(id, false);
-      parsed = parser.Document();
-      if (parsed) parsed->AddRef();
-    }
-    id->Release();
-    return parsed;
-  }();
+  static SgmlDoc* doc = ParseFuzzDocument(kDocument, sizeof kDocument - 1, "/fuzz/style.sgm");
   return doc;
 }
 
