@@ -23,6 +23,7 @@
 
 #include "BenchContext.h"
 #include "ChildProcess.h"
+#include "LargeDocument.h"
 #include "context/LibraryGlobals.h"
 #include "core/BlockCache.h"
 #include "core/CoreContext.h"
@@ -35,10 +36,10 @@
 
 namespace {
 
-using bench::Absolute;
 using bench::BenchContext;
 using bench::BinDir;
 using bench::ChildResult;
+using bench::DocumentArgument;
 using bench::FileSize;
 using bench::SelfCpuSeconds;
 using bench::Spawn;
@@ -128,23 +129,6 @@ void ParseReference(benchmark::State& state, const std::string& path, long long 
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * size);
 }
 
-std::string EnsureDocument(int& argc, char** argv) {
-  if (argc > 1 && argv[1][0] != '-') {
-    std::string path = Absolute(argv[1]);
-    for (int i = 1; i + 1 < argc; ++i) argv[i] = argv[i + 1];
-    --argc;
-    return path;
-  }
-  const char* tmp = std::getenv("TMPDIR");
-  std::string path = std::string(tmp && *tmp ? tmp : "/tmp") + "/vm-parse-bench-large.sgm";
-  if (FileSize(path) <= 0) {
-    std::printf("writing %s with gen_large_sgml\n", path.c_str());
-    ChildResult gen = Spawn({BinDir() + "/gen_large_sgml", path});
-    if (!gen.ran || gen.status != 0) return {};
-  }
-  return path;
-}
-
 void PrintSummary(long long size, const ChildResult& memory) {
   const double mb = 1e6;
   std::printf("\ninput: %lld bytes (%.1f MB; MB = 10^6 bytes)\n", size, size / mb);
@@ -177,7 +161,7 @@ void PrintSummary(long long size, const ChildResult& memory) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string path = EnsureDocument(argc, argv);
+  std::string path = DocumentArgument(argc, argv);
   long long size = path.empty() ? -1 : FileSize(path);
   if (size <= 0) {
     std::fprintf(stderr, "parse_bench: no input document\n");

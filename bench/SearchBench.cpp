@@ -25,6 +25,7 @@
 
 #include "BenchContext.h"
 #include "ChildProcess.h"
+#include "LargeDocument.h"
 #include "context/LibraryGlobals.h"
 #include "core/BlockCache.h"
 #include "core/CoreContext.h"
@@ -42,6 +43,7 @@ namespace {
 using bench::BenchContext;
 using bench::BinDir;
 using bench::ChildResult;
+using bench::EnsureLargeDocument;
 using bench::FileSize;
 using bench::SelfCpuSeconds;
 
@@ -164,17 +166,6 @@ bool CheckCounts(const std::string& folder) {
   return same;
 }
 
-std::string EnsureDocument() {
-  const char* tmp = std::getenv("TMPDIR");
-  std::string path = std::string(tmp && *tmp ? tmp : "/tmp") + "/vm-parse-bench-large.sgm";
-  if (FileSize(path) <= 0) {
-    std::printf("writing %s with gen_large_sgml\n", path.c_str());
-    ChildResult gen = Spawn({BinDir() + "/gen_large_sgml", path});
-    if (!gen.ran || gen.status != 0) return {};
-  }
-  return path;
-}
-
 void PrintSummary() {
   const double mb = 1e6;
   const double bytes = static_cast<double>(setup.docBytes) * setup.copies;
@@ -203,7 +194,7 @@ void PrintSummary() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string path = argc > 1 && argv[1][0] != '-' ? argv[1] : EnsureDocument();
+  const std::string path = argc > 1 && argv[1][0] != '-' ? argv[1] : EnsureLargeDocument();
   if (argc > 1 && argv[1][0] != '-') {
     for (int i = 1; i + 1 < argc; ++i) argv[i] = argv[i + 1];
     --argc;

@@ -24,6 +24,7 @@
 
 #include "BenchContext.h"
 #include "ChildProcess.h"
+#include "LargeDocument.h"
 #include "context/CompiledDocs.h"
 #include "context/LibraryGlobals.h"
 #include "sgml/model/DocWalker.h"
@@ -37,10 +38,10 @@
 
 namespace {
 
-using bench::Absolute;
 using bench::BenchContext;
 using bench::BinDir;
 using bench::ChildResult;
+using bench::DocumentArgument;
 using bench::FileSize;
 using bench::SelfCpuSeconds;
 using bench::Spawn;
@@ -138,27 +139,10 @@ bool Compile(const std::string& source, const std::string& compiled) {
   return doc && vm::SaveCompiledDoc(*doc, compiled.c_str()) == 1;
 }
 
-std::string EnsureDocument(int& argc, char** argv) {
-  if (argc > 1 && argv[1][0] != '-') {
-    std::string path = Absolute(argv[1]);
-    for (int i = 1; i + 1 < argc; ++i) argv[i] = argv[i + 1];
-    --argc;
-    return path;
-  }
-  const char* tmp = std::getenv("TMPDIR");
-  std::string path = std::string(tmp && *tmp ? tmp : "/tmp") + "/vm-parse-bench-large.sgm";
-  if (FileSize(path) <= 0) {
-    std::printf("writing %s with gen_large_sgml\n", path.c_str());
-    ChildResult gen = Spawn({BinDir() + "/gen_large_sgml", path});
-    if (!gen.ran || gen.status != 0) return {};
-  }
-  return path;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string path = EnsureDocument(argc, argv);
+  std::string path = DocumentArgument(argc, argv);
   if (path.empty() || FileSize(path) <= 0) {
     std::fprintf(stderr, "vmb_bench: no input document\n");
     return 1;
