@@ -19,7 +19,10 @@
 #include "context/HostContext.h"
 #include "core/EngineMessages.h"
 #include "core/PagedText.h"
+#include "sgml/model/AttrValue.h"
 #include "sgml/model/ElemNode.h"
+#include "sgml/model/ElementType.h"
+#include "sgml/model/TextMark.h"
 #include "sgml/model/SgmlDoc.h"
 #include "sgml/parser/DocLoader.h"
 #include "sgml/parser/VmbSource.h"
@@ -192,6 +195,7 @@ TEST_F(VmbTest, DamagedFilesAreRefusedWithTheirReason) {
     const char* name;
     std::vector<std::pair<size_t, unsigned char>> bytes;
     char section;
+    const char* reason = "";  // a part of the kept reason
   };
   const Damage damages[] = {
       {"element type index out of range", {{28, 1}}, 'E'},
@@ -203,6 +207,9 @@ TEST_F(VmbTest, DamagedFilesAreRefusedWithTheirReason) {
       {"section H kind outside 1-4", {{41, 5}}, 'H'},
       {"text with no terminating 0 before the end", {{41, 1}}, 'H'},
       {"wrong magic", {{0, 'X'}}, '-'},
+      {"more than 100 definitions for a type", {{23, 0}, {24, 101}}, 'C', "more than 100"},
+      // The root claims children; what follows is read as records until one cannot be one.
+      {"child list without its 0x80", {{26, 4}}, 'E', "index out of range"},
   };
   for (const Damage& d : damages) {
     engine_.ClearRecords();
@@ -214,6 +221,7 @@ TEST_F(VmbTest, DamagedFilesAreRefusedWithTheirReason) {
     const auto& damage = Context().GetDocLoader()->LastVmbDamage();
     ASSERT_TRUE(damage) << d.name;
     EXPECT_EQ(damage->section, d.section) << d.name << ": " << damage->what;
+    EXPECT_NE(damage->what.find(d.reason), std::string::npos) << d.name << ": " << damage->what;
   }
 }
 
@@ -256,6 +264,11 @@ TEST_F(VmbTest, TheSameFileOpenedTwiceIsOneDocumentAndNamelessLoadsAreTwo) {
   ASSERT_TRUE(a && b);
   EXPECT_NE(a.Get(), b.Get());
   EXPECT_EQ(file.lastCalls, 0);
+  // Each document's source says its last word when the document goes.
+  a.Reset();
+  EXPECT_EQ(file.lastCalls, 1);
+  b.Reset();
+  EXPECT_EQ(file.lastCalls, 2);
 }
 
 struct HostSink {
@@ -378,6 +391,9 @@ TEST_F(VmbTest, AFailedSaveKeepsTheOldFileAndLeavesNoTemporaryFile) {
     EXPECT_EQ(SaveCompiledDoc(*doc, path.c_str()), 0);
   }
   EXPECT_EQ(SaveCompiledDoc(*doc, (folder + "/missing/doc.vmb").c_str()), 0);
+  ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+  EXPECT_EQ(SaveCompiledDoc(*doc, path.c_str()), 0);
+  ASSERT_EQ(chmod(path.c_str(), 0644), 0);
   EXPECT_EQ(ReadFile(path), "old");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder),
                           std::filesystem::directory_iterator()),
@@ -438,6 +454,68 @@ TEST_F(VmbTest, ADocumentNestedDeeperThanAStackLoadsAndSaves) {
   VmbWriteHook hook;
   EXPECT_TRUE(VmbWriteDoc(*doc, sink, &hook));
   EXPECT_EQ(hook.offsets[5] - hook.offsets[4], kDepth * 10 + kDepth - 1);
+}
+
+TEST_F(VmbTest, ADocumentTheFormatCannotHoldIsRefusedBeforeTheFirstByte) {
+  struct Case {
+    const char* name;
+    void (*grow)(SgmlDoc& doc);
+  };
+  const Case cases[] = {
+      {"65536 element types",
+       [](SgmlDoc& doc) {
+         for (int i = 0; i < 65535; ++i) {
+           std::string name = "T" + std::to_string(i);
+           doc.AppendElemTypeUse(MakeCounted<ElementType>(name.c_str()).Get());
+         }
+       }},
+      {"256 values on an element",
+       [](SgmlDoc& doc) {
+         ElemNode* root = doc.Root();
+         AttrDef* def = root->GetAttrs()[0]->Def();
+         AttrValueArray values = NewAttrValueArray(doc.GetArena(), 256);
+         for (int i = 0; i < 256; ++i) values[i] = ArenaAttrValue::Make(doc.GetArena(), def, "x");
+         ElemNode* child = new (doc.GetArena()) AttrElemNode(root->Type(), 0, values);
+         child->SetEnd(2);
+         root->AppendChild(child);
+       }},
+  };
+  std::string path = engine_.Scratch().Path() + "/doc.vmb";
+  for (const Case& c : cases) {
+    SgmlDoc* doc = Parse("<!DOCTYPE a [<!ELEMENT a - - ANY><!ATTLIST a v CDATA #IMPLIED>]>"
+                         "<a v=x>hi</a>");
+    c.grow(*doc);
+    std::ofstream(path, std::ios::binary) << "old";
+    test::MemorySink memory;
+    EXPECT_FALSE(VmbWriteDoc(*doc, memory, nullptr)) << c.name;
+    EXPECT_EQ(memory.Bytes(), "") << c.name;
+    EXPECT_EQ(SaveCompiledDoc(*doc, path.c_str()), 0) << c.name;
+    EXPECT_EQ(ReadFile(path), "old") << c.name;
+    HostSink sink;
+    EXPECT_EQ(WriteCompiledDoc(*doc, reinterpret_cast<VmWord>(&sink), nullptr, &HostSink::Write,
+                               nullptr, nullptr),
+              0)
+        << c.name;
+    EXPECT_TRUE(sink.calls.empty()) << c.name;
+    doc->Release();
+  }
+}
+
+TEST_F(VmbTest, AnEntityMarkWithoutItsDataEntityIsDropped) {
+  SgmlDoc* doc = Parse("<!DOCTYPE a [<!ELEMENT a - - (#PCDATA)><!ENTITY t \"x\">]><a>hi</a>");
+  VmbWriteHook hook;
+  std::string bytes = Write(*doc, &hook);
+  doc->Release();
+  using namespace std::string_literals;
+  // Kind 4 naming a missing entity, kind 4 naming an internal one (no notation), a line end.
+  bytes.insert(static_cast<size_t>(hook.offsets[6]),
+               "\0\0\0\x04missing\0"s + "\0\0\0\x04t\0"s + "\0\0\x01\x01"s);
+  HostFile file{bytes};
+  CountedRef<SgmlDoc> loaded = Load(file);
+  ASSERT_TRUE(loaded);
+  std::vector<int> kinds;
+  for (TextMark* m = loaded->Marks().First(); m; m = m->NextMark()) kinds.push_back(m->Kind());
+  EXPECT_EQ(kinds, std::vector<int>{TextMark::kLineEnd});
 }
 
 TEST_F(VmbTest, RandomByteChangesNeverCrash) {
