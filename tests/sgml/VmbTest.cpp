@@ -27,6 +27,7 @@
 #include "sgml/parser/DocLoader.h"
 #include "sgml/parser/VmbSource.h"
 #include "sgml/parser/VmbWriter.h"
+#include "sgml/resources/EntityRcList.h"
 #include "sgml/resources/ExtId.h"
 #include "sgml/ParseRecorder.h"
 #include "sgml/model/Entity.h"
@@ -516,6 +517,24 @@ TEST_F(VmbTest, AnEntityMarkWithoutItsDataEntityIsDropped) {
   std::vector<int> kinds;
   for (TextMark* m = loaded->Marks().First(); m; m = m->NextMark()) kinds.push_back(m->Kind());
   EXPECT_EQ(kinds, std::vector<int>{TextMark::kLineEnd});
+}
+
+TEST_F(VmbTest, TheFilesAssociationsComeBeforeThoseOfTheEntityRc) {
+  std::filesystem::create_directories(engine_.Prog() + "entityrc");
+  std::ofstream(engine_.Prog() + "entityrc/entityrc")
+      << "PUBLIC \"-//X//DTD A//EN\"\n\tSTYLESPEC \"R1\" \"r1.ssh\"\n"
+         "\tSTYLESPEC \"R2\" \"r2.ssh\"\n";
+  EntityRcs().ReloadAll();  // the engine's start found no file there
+  using namespace std::string_literals;
+  std::string bytes = SmallFile();
+  bytes.replace(41, 1, "\x01P\0p.ssh\0\x02N\0n.nav\0\0"s);  // section H
+  bytes.replace(12, 1, "-//X//DTD A//EN\0"s);              // the DTD's public identifier
+  HostFile file{bytes};
+  CountedRef<SgmlDoc> loaded = Load(file);
+  ASSERT_TRUE(loaded);
+  std::vector<std::string> names;
+  for (const auto& spec : loaded->StyleSpecs()) names.push_back(spec->GetName());
+  EXPECT_EQ(names, (std::vector<std::string>{"P", "N", "R1", "R2"}));
 }
 
 TEST_F(VmbTest, RandomByteChangesNeverCrash) {
