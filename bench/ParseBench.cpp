@@ -23,6 +23,7 @@
 
 #include "BenchContext.h"
 #include "ChildProcess.h"
+#include "CountingWalker.h"
 #include "LargeDocument.h"
 #include "context/LibraryGlobals.h"
 #include "core/BlockCache.h"
@@ -39,6 +40,7 @@ namespace {
 using bench::BenchContext;
 using bench::BinDir;
 using bench::ChildResult;
+using bench::CountingWalker;
 using bench::DocumentArgument;
 using bench::FileSize;
 using bench::SelfCpuSeconds;
@@ -63,21 +65,6 @@ struct SideTotals {
 };
 SideTotals oursTotals;
 SideTotals referenceTotals;
-
-// The one walk over the loaded tree: counts elements and the bytes of text they cover.
-class CountingWalker : public vm::DocWalker {
- public:
-  int StartElement(vm::ElemNode*) override {
-    ++elements;
-    return 0;
-  }
-  int CharacterData(vm::ElemNode*, int64_t from, int64_t to) override {
-    textBytes += to - from;
-    return 0;
-  }
-  long long elements = 0;
-  long long textBytes = 0;
-};
 
 void ParseOurs(benchmark::State& state, const std::string& path, long long size) {
   BenchContext context;

@@ -24,6 +24,7 @@
 
 #include "BenchContext.h"
 #include "ChildProcess.h"
+#include "CountingWalker.h"
 #include "LargeDocument.h"
 #include "context/CompiledDocs.h"
 #include "context/LibraryGlobals.h"
@@ -41,27 +42,13 @@ namespace {
 using bench::BenchContext;
 using bench::BinDir;
 using bench::ChildResult;
+using bench::CountingWalker;
 using bench::DocumentArgument;
 using bench::FileSize;
 using bench::SelfCpuSeconds;
 using bench::Spawn;
 
 constexpr double kSpeedGoal = 10.0;  // a load at least this many times faster than a parse
-
-// The one walk over the loaded tree: counts elements and the bytes of text they cover.
-class CountingWalker : public vm::DocWalker {
- public:
-  int StartElement(vm::ElemNode*) override {
-    ++elements;
-    return 0;
-  }
-  int CharacterData(vm::ElemNode*, int64_t from, int64_t to) override {
-    textBytes += to - from;
-    return 0;
-  }
-  long long elements = 0;
-  long long textBytes = 0;
-};
 
 double parseCpu = 0, loadCpu = 0;
 long long parses = 0, loads = 0;
