@@ -149,6 +149,7 @@ class EngineContext : public CoreContext,
   int RootDisplayKind(DisplayNode* display) override;
   Graphic* AcquireIconGraphic(ExtId* entity, ExtId* mask) override;
   void ReleaseGraphic(Graphic* graphic) override;
+  void AddGraphicUse(Graphic* graphic) override;
   PlacedGraphic* RendererFor(DocView* view, Graphic* graphic, const Format* format) override;
   // Notifications, and the owner of dialogs.
   virtual void OnMarksChanged() {}

@@ -78,6 +78,10 @@ void EngineContext::ReleaseGraphic(Graphic* graphic) {
   if (graphic) graphic->ReleaseUse();
 }
 
+void EngineContext::AddGraphicUse(Graphic* graphic) {
+  if (graphic) graphic->AddUse();
+}
+
 PlacedGraphic* EngineContext::RendererFor(DocView* view, Graphic* graphic, const Format* format) {
   return view && graphic ? view->RendererFor(graphic, format) : nullptr;
 }

@@ -19,6 +19,8 @@ class Graphic {
   // The natural size in pixels.
   virtual int32_t NaturalWidth() = 0;
   virtual int32_t NaturalHeight() = 0;
+  // One use more, for a holder that keeps the graphic beside the one that acquired it.
+  virtual void AddUse() = 0;
   // One use less; an orphaned graphic goes at its last use.
   virtual void ReleaseUse() = 0;
   // The placement of the graphic on the engine window's device, or none. The view that shows

@@ -107,6 +107,7 @@ class FakeGraphic final : public Graphic {
       : width(width), height(height), world_(world) {}
   int32_t NaturalWidth() override { return width; }
   int32_t NaturalHeight() override { return height; }
+  void AddUse() override { ++uses; }
   void ReleaseUse() override { --uses; }
   PlacedGraphic* PlaceOnDevice(HostWnd* window) override;
 

@@ -51,7 +51,7 @@ void FakeStyleHost::ReleaseGraphic(Graphic* graphic) {
 
 void FakeStyleHost::AddGraphicUse(Graphic* graphic) {
   ++addUseCalls;
-  if (auto* fake = dynamic_cast<FakeIconGraphic*>(graphic)) ++fake->uses;
+  if (graphic) graphic->AddUse();
 }
 
 PlacedGraphic* FakeStyleHost::RendererFor(DocView*, Graphic*, const Format*) {

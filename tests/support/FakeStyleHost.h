@@ -23,6 +23,7 @@ class FakeIconGraphic final : public Graphic {
   explicit FakeIconGraphic(std::string name) : name(std::move(name)) {}
   int32_t NaturalWidth() override { return 16; }
   int32_t NaturalHeight() override { return 16; }
+  void AddUse() override { ++uses; }
   void ReleaseUse() override { --uses; }
   PlacedGraphic* PlaceOnDevice(HostWnd*) override { return nullptr; }
 
