@@ -151,6 +151,10 @@ class EngineContext : public CoreContext,
   void ReleaseGraphic(Graphic* graphic) override;
   void AddGraphicUse(Graphic* graphic) override;
   PlacedGraphic* RendererFor(DocView* view, Graphic* graphic, const Format* format) override;
+  // Style-sheet and navigator documents come through the document loader; their character
+  // names from the active SDATA map.
+  CountedRef<SgmlDoc> LoadEntityDocument(ExtId* entity) override;
+  std::unique_ptr<StyleCharNames> CharNamesFor(ExtId* docType, SgmlDoc* document) override;
   // Notifications, and the owner of dialogs.
   virtual void OnMarksChanged() {}
   virtual void RefreshDlgsOfWeb(Web* web);

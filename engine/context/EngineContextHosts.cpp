@@ -7,6 +7,7 @@
 #include "layout/DisplayFactory.h"
 #include "sgml/model/SgmlDoc.h"
 #include "sgml/parser/DocLoader.h"
+#include "sgml/parser/SdataCharMap.h"
 #include "sgml/parser/SdataMap.h"
 #include "sgml/resources/ResolverChain.h"
 #include "view/DocView.h"
@@ -84,6 +85,22 @@ void EngineContext::AddGraphicUse(Graphic* graphic) {
 
 PlacedGraphic* EngineContext::RendererFor(DocView* view, Graphic* graphic, const Format* format) {
   return view && graphic ? view->RendererFor(graphic, format) : nullptr;
+}
+
+CountedRef<SgmlDoc> EngineContext::LoadEntityDocument(ExtId* entity) {
+  return entity ? LoadDocument(entity) : nullptr;
+}
+
+std::unique_ptr<StyleCharNames> EngineContext::CharNamesFor(ExtId* docType, SgmlDoc* document) {
+  NullSdataMap* map = ActiveSdataMap();
+  if (!map || !document) return nullptr;
+  CountedRef<SdataCharMap> chars = map->GetCharMap(docType, document->GeneralEntities());
+  if (!chars) return nullptr;
+  auto names = std::make_unique<StyleCharNames>();
+  for (int i = 0; i < SdataCharMap::kSlots; ++i)
+    (*names)[i] =
+        CountedRef<Atom>::Share(chars->NameFor(static_cast<uint8_t>(SdataCharMap::kFirstByte + i)));
+  return names;
 }
 
 }  // namespace vm

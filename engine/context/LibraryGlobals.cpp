@@ -15,7 +15,7 @@
 #include "sgml/model/SgmlTables.h"
 #include "sgml/resources/CatalogList.h"
 #include "sgml/resources/EntityRcList.h"
-#include "style/StyleKeywords.h"
+#include "style/StyleSheet.h"
 #include "style/StylePropTypes.h"
 #include "sys/MessageBox.h"
 #include "sys/Process.h"
@@ -139,7 +139,7 @@ void LibraryInit() {
   TempFilesSlot() = std::make_unique<TempFileTable>();
   StylePropTypesInit();
   EventsCreate();
-  StyleKeywordsInit();
+  StyleSheet::RegisterKeywords();
   MakeLibraryGlobals();
   Attach();
 }
@@ -147,7 +147,7 @@ void LibraryInit() {
 void LibraryFini() {
   if (!GlobalsSlot()) return;
   FreeLibraryGlobals();
-  StyleKeywordsFree();
+  StyleSheet::FreeKeywords();
   EventsDestroy();
   StylePropTypesFree();
   // Each entry deletes its temporary copy as it goes.

@@ -8,8 +8,7 @@
 
 namespace vm {
 
-// What makes the object of an entity. Until style sheets and navigators can be read, the caches
-// make plain resources; tests install their own.
+// What makes the object of an entity; tests install their own.
 using ResourceCreate = std::function<CountedRef<EntityResource>(ExtId*)>;
 
 class ResourceCache : public BoundedList {
@@ -21,7 +20,7 @@ class ResourceCache : public BoundedList {
 
   // The entry of an equal identifier, moved to the front; else a new one, put in after the
   // unused entries beyond the limit left from the back. None when nothing could be made. The
-  // cache holds the entry: the answer borrows it.
+  // cache holds the entry: the answer borrows it. Without a create, a plain resource.
   EntityResource* Load(ExtId* entity);
   void SetCreate(ResourceCreate create) { create_ = std::move(create); }
 
@@ -32,8 +31,25 @@ class ResourceCache : public BoundedList {
   ResourceCreate create_;
 };
 
-class StyleSheetCache : public ResourceCache {};
+class StyleSheet;
 
-class NavDefCache : public ResourceCache {};
+// Makes style sheets read through the document loader.
+class StyleSheetCache : public ResourceCache {
+ public:
+  StyleSheetCache();
+  // The sheet of the identifier, loaded when absent; with none, the default sheet (empty and
+  // without entity), kept like any other entry. None when the entry is no style sheet.
+  StyleSheet* Get(ExtId* entity);
+};
+
+class Navigator;
+
+// Makes navigators read through the document loader.
+class NavDefCache : public ResourceCache {
+ public:
+  NavDefCache();
+  // The navigator of the identifier, loaded when absent. None when the entry is no navigator.
+  Navigator* Get(ExtId* entity);
+};
 
 }  // namespace vm

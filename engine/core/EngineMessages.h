@@ -16,6 +16,8 @@ enum EngineMessage : int {
   kMsgCantOpenFile = 3,      // fatal
   kMsgCacheFilesLocked = 5,  // fatal
   kMsgBadBlock = 6,          // fatal
+  kMsgCantSaveStyleSheet = 17,
+  kMsgCantSaveNavigator = 18,
   kMsgNotVmb = 24,           // a compiled document that does not read
   kMsgQualifierSyntax = 28,  // a style or navigator condition that does not parse
   kMsgCantLoadFont = 43,

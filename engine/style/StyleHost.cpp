@@ -2,6 +2,7 @@
 #include "style/StyleHost.h"
 
 #include "core/CoreContext.h"
+#include "sgml/model/SgmlDoc.h"
 
 namespace vm {
 
@@ -21,6 +22,10 @@ void StyleHost::ReleaseGraphic(Graphic*) {}
 void StyleHost::AddGraphicUse(Graphic*) {}
 
 PlacedGraphic* StyleHost::RendererFor(DocView*, Graphic*, const Format*) { return nullptr; }
+
+CountedRef<SgmlDoc> StyleHost::LoadEntityDocument(ExtId*) { return nullptr; }
+
+std::unique_ptr<StyleCharNames> StyleHost::CharNamesFor(ExtId*, SgmlDoc*) { return nullptr; }
 
 // The current context is one object; the style code's view of it is a cross-cast, so there is
 // no second global to keep in step.

@@ -6,9 +6,14 @@
 // Displays, views, graphics and renderers belong to modules above style and stay opaque here.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+
+#include "core/Atom.h"
+#include "core/CountedRef.h"
 
 namespace vm {
 
@@ -22,6 +27,10 @@ class Format;
 class Graphic;
 class PlacedGraphic;
 class SgmlDoc;
+
+// The SDATA entity names of the bytes 0x80 to 0xFF (index byte - 0x80), none where a byte has
+// none.
+using StyleCharNames = std::array<CountedRef<Atom>, 128>;
 
 class StyleHost {
  public:
@@ -51,6 +60,13 @@ class StyleHost {
   virtual void AddGraphicUse(Graphic* graphic);
   // The view's renderer of the graphic for a format, or none when it cannot be placed.
   virtual PlacedGraphic* RendererFor(DocView* view, Graphic* graphic, const Format* format);
+
+  // The document of an entity through the context's loader, with one use for the caller; none
+  // when it cannot be loaded.
+  virtual CountedRef<SgmlDoc> LoadEntityDocument(ExtId* entity);
+  // The character names of a document type, from the document's SDATA entities and the
+  // context's SDATA map; none without a map.
+  virtual std::unique_ptr<StyleCharNames> CharNamesFor(ExtId* docType, SgmlDoc* document);
 };
 
 // The engine context in use, as the style code sees it; the base's answers when no engine

@@ -7,6 +7,7 @@
 #include "sgml/model/ElemNode.h"
 #include "sgml/model/Entity.h"
 #include "sgml/model/TextMark.h"
+#include "sgml/resources/ExtId.h"
 #include "style/StyleHost.h"
 
 namespace vm {

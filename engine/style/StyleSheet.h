@@ -12,6 +12,7 @@
 #include "core/SList.h"
 #include "sgml/model/EntityResource.h"
 #include "style/IconDef.h"
+#include "style/StyleHost.h"
 #include "style/StyleList.h"
 
 namespace vm {
@@ -20,8 +21,11 @@ class DisplayNode;
 class DocView;
 class ElemNode;
 class Entity;
+class GeneratedFormat;
 class Graphic;
+class OutSink;
 class PlacedGraphic;
+class QualifiedStyle;
 class SgmlDoc;
 class TextMark;
 
@@ -35,6 +39,42 @@ class StyleSheet : public EntityResource {
 
   // An empty sheet for the entity it stands for, or none.
   explicit StyleSheet(ExtId* entity = nullptr);
+  // The sheet of a parsed STYLESHEET document, for the document's entity.
+  explicit StyleSheet(SgmlDoc* document);
+  // The sheet of an entity, read through the context's document loader: the caches' create.
+  static CountedRef<StyleSheet> StyleSheetFromEntity(ExtId* entity);
+
+  // The keyword lookup, built and freed at library load and unload.
+  static void RegisterKeywords();
+  static void FreeKeywords();
+
+  // Empties the styles and icons, then reads the entity's document again (nothing without an
+  // entity or a document).
+  void Reload();
+  // Header attributes, the hardcopy label, the document-type identifier and character names,
+  // the body (ReadBody) and the icon definitions.
+  void ReadHeader(SgmlDoc* document);
+  // The styles and margins of a STYLESHEET element; nothing for another element.
+  void ReadBody(const ElemNode* element);
+  void ReadStyleProps(const ElemNode* element, Style* style);
+  void ReadQualProps(const ElemNode* element, QualifiedStyle* qualified);
+  void ReadPartProps(const ElemNode* element, GeneratedFormat* part);
+  // Style-level keywords (parts, page colour, numbering, tables, mathematics, A- and Z-), the
+  // rest through ApplyFormatProp. A missing value reads as the empty text.
+  void ApplyStyleProp(StyleFormat* format, uint8_t code, const char* value,
+                      const ElemNode* element);
+  void ApplyFormatProp(Format* format, uint8_t code, const char* value);
+
+  // Saves the sheet as a STYLESHEET document to the output, or, with none, to its own entity
+  // (atomically). 1 written; 0 with message 17 when there is no target, it is not open, or a
+  // write failed.
+  int Write(OutSink* output);
+
+  // The identifier of the document type the sheet was read with; none when unknown.
+  ExtId* DocumentId() const { return documentId_.Get(); }
+  void SetDocumentId(ExtId* id);
+  // The SDATA names of the high bytes for that document type; none without an SDATA map.
+  const StyleCharNames* CharNames() const { return charNames_.get(); }
 
   // The list of exactly that name, or none.
   StyleList* FindStyleList(std::string_view name) const;
@@ -110,7 +150,11 @@ class StyleSheet : public EntityResource {
     }
   }
 
+  void WriteBody(OutSink& out) const;
+
   OwningHashTable lists_{kListBuckets};
+  CountedRef<ExtId> documentId_;
+  std::unique_ptr<StyleCharNames> charNames_;
   uint32_t users_ = 0;
   SList icons_;
   std::optional<std::string> dtdName_;

@@ -4,9 +4,12 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 #include "context/EngineMessageTexts.h"
 #include "sgml/parser/ParseMessages.h"
+#include "sgml/parser/DocLoader.h"
 #include "sgml/parser/HostSgmlParser.h"
 #include "sgml/parser/SdataMap.h"
 
@@ -55,6 +58,30 @@ int Report(const VmParseRecord* record, VmWord) {
                                 reinterpret_cast<const char*>(record->text))
                    .c_str());
   return 1;
+}
+
+std::string ToolFolder() {
+  std::error_code error;
+  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) return "./";
+  std::string folder = self.parent_path().string();
+  return folder + "/";
+}
+
+void ToolContext::UseHomeResolvers(const std::vector<std::string>& catalogs,
+                                   const std::string& entityRc) {
+  std::string home = ToolFolder();
+  homeCatalogs_ = MakeCounted<CatalogSequence>();
+  for (const std::string& path : catalogs)
+    homeCatalogs_->catalogs.push_back(std::make_unique<Catalog>(Absolute(path.c_str()).c_str()));
+  std::string homeCatalog = home + "catalog/catalog";
+  if (std::filesystem::exists(homeCatalog))
+    homeCatalogs_->catalogs.push_back(std::make_unique<Catalog>(homeCatalog.c_str()));
+  std::string rcPath = entityRc.empty() ? home + "entityrc/entityrc" : Absolute(entityRc.c_str());
+  homeEntityRc_ = MakeCounted<EntityRc>(homeCatalogs_.Get(), rcPath.c_str());
+  homeEntityRc_->Load();
+  UseResolvers(homeCatalogs_.Get(), homeEntityRc_.Get());
+  if (DocLoader* loader = GetDocLoader()) loader->SetResolvers(homeCatalogs_.Get(), homeEntityRc_.Get());
 }
 
 ToolContext::ToolContext() : EngineContext("/"), previous_(CurrentContext()) {

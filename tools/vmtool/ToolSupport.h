@@ -9,6 +9,7 @@
 #include "api/Vellumat.h"
 #include "context/EngineContext.h"
 #include "sgml/resources/Catalog.h"
+#include "sgml/resources/EntityRc.h"
 #include "sgml/resources/EntityResolver.h"
 
 namespace vmtool {
@@ -24,6 +25,8 @@ class CatalogSequence : public vm::EntityResolver {
 };
 
 std::string Absolute(const char* path);
+// The folder of the running program, with a trailing slash.
+std::string ToolFolder();
 // Prints a parse message as "<W|E><number> <location>:<position> <text>"; progress goes.
 int Report(const VmParseRecord* record, VmWord);
 
@@ -41,6 +44,10 @@ class ToolContext : public vm::EngineContext {
     catalog_ = catalog;
     entityRc_ = entityRc;
   }
+  // What the engine home gives a real context: the catalogs named, then catalog/catalog in the
+  // tool's folder; the ENTITYRC named, else entityrc/entityrc there. The context keeps them,
+  // and its document loader and caches use them.
+  void UseHomeResolvers(const std::vector<std::string>& catalogs, const std::string& entityRc);
   vm::EntityResolver* GetCatalog() override { return catalog_; }
   vm::EntityRc* GetEntityRc() override { return entityRc_; }
   const char* GetTempHome() override { return tempHome_.c_str(); }
@@ -64,6 +71,8 @@ class ToolContext : public vm::EngineContext {
   vm::CoreContext* previous_;
   vm::EntityResolver* catalog_ = nullptr;
   vm::EntityRc* entityRc_ = nullptr;
+  vm::CountedRef<CatalogSequence> homeCatalogs_;
+  vm::CountedRef<vm::EntityRc> homeEntityRc_;
 };
 
 }  // namespace vmtool

@@ -7,6 +7,7 @@
 #include "GdiDemoCommand.h"
 #include "HostCommand.h"
 #include "SearchCommand.h"
+#include "SheetCommand.h"
 #include "context/LibraryGlobals.h"
 #include "variant/Variant.h"
 
@@ -32,7 +33,11 @@ int Usage(FILE* out) {
       "  parse [--catalog FILE]... [--sdata-dir DIR] FILE\n"
       "               parse a document into the full model and print one summary line\n"
       "  search [--catalog FILE]... [--sdata-dir DIR] [--flags N] [--scope ID] FILE QUERY\n"
-      "               run a query over a document and print its hits\n",
+      "               run a query over a document and print its hits\n"
+      "  stylesheet [--catalog FILE]... [--entityrc FILE] [--write OUT] FILE\n"
+      "               load a style sheet (or a document's) and print what it holds\n"
+      "  navigator [--catalog FILE]... [--entityrc FILE] [--write OUT] FILE\n"
+      "               load a navigator (or a document's) and print what it holds\n",
       out);
   return out == stdout ? 0 : 2;
 }
@@ -72,6 +77,18 @@ int main(int argc, char** argv) {
   if (std::strcmp(command, "search") == 0) {
     vm::LibraryInit();
     int status = vmtool::RunSearchCommand(argc - 2, argv + 2);
+    vm::LibraryFini();
+    return status;
+  }
+  if (std::strcmp(command, "stylesheet") == 0) {
+    vm::LibraryInit();
+    int status = vmtool::RunStyleSheetCommand(argc - 2, argv + 2);
+    vm::LibraryFini();
+    return status;
+  }
+  if (std::strcmp(command, "navigator") == 0) {
+    vm::LibraryInit();
+    int status = vmtool::RunNavigatorCommand(argc - 2, argv + 2);
     vm::LibraryFini();
     return status;
   }

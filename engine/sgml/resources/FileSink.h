@@ -22,9 +22,10 @@ class FileSink : public OutSink {
   void PutChar(uint8_t byte) override { file_->PutChar(byte); }
   int64_t Tell() override { return file_->Tell(); }
   bool IsOpen() override { return file_->IsOpen(); }
+  bool Failed() override { return file_->Failed(); }
 
   // The output file's close: 1 only when the file was created, fully written and put in place.
-  int Close() { return file_->Close(); }
+  int Close() override { return file_->Close(); }
   OutFile& File() { return *file_; }
 
  private:

@@ -15,4 +15,8 @@ int64_t OutSink::Tell() { return -1; }
 
 bool OutSink::IsOpen() { return false; }
 
+bool OutSink::Failed() { return false; }
+
+int OutSink::Close() { return IsOpen() ? 1 : 0; }
+
 }  // namespace vm

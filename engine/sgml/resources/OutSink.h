@@ -22,6 +22,11 @@ class OutSink {
   virtual int64_t Tell();
   // True when writing can succeed.
   virtual bool IsOpen();
+  // True once a write has failed; the base never fails.
+  virtual bool Failed();
+  // Ends the output: 1 when everything written is in place. The base answers whether it is
+  // open.
+  virtual int Close();
 
   ExtId* Entity() const { return entity_.Get(); }
 

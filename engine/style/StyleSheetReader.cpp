@@ -1,0 +1,424 @@
+// Reading a parsed STYLESHEET document into a style sheet.
+#include <cstring>
+#include <string>
+
+#include "core/StrRoutines.h"
+#include "sgml/model/ElemNode.h"
+#include "sgml/model/Entity.h"
+#include "sgml/model/SgmlDoc.h"
+#include "sgml/model/TextMark.h"
+#include "sgml/resources/ExtId.h"
+#include "style/FontShadow.h"
+#include "style/GeneratedFormat.h"
+#include "style/QualifiedStyle.h"
+#include "style/Style.h"
+#include "style/StyleKeywords.h"
+#include "style/StyleSheet.h"
+#include "style/StyleValues.h"
+
+namespace vm {
+
+namespace {
+
+// The 1-based place of the text among the names (case-blind), 0 for none of them.
+template <size_t N>
+uint8_t EnumCode(const char* text, const char* const (&names)[N]) {
+  for (size_t i = 0; i < N; ++i)
+    if (StrCmpI(text, names[i]) == 0) return static_cast<uint8_t>(i + 1);
+  return 0;
+}
+
+constexpr const char* kSlants[] = {"Roman", "Italic", "Emphas"};
+constexpr const char* kWeights[] = {"Medium", "Bold"};
+constexpr const char* kJustifies[] = {"Left", "Center", "Right"};
+constexpr const char* kVisibles[] = {"Hide", "Show", "Query"};
+constexpr const char* kAutoNumbers[] = {"Linear", "HZero", "HBlock", "HItem"};
+constexpr const char* kNumberTypes[] = {"ARABIC",   "ALPHA-UP", "ALPHA-LW", "ROMAN-UP",
+                                        "ROMAN-LW", "MISC1",    "MISC2",    "MISC3"};
+constexpr const char* kTables[] = {"TBL",    "TBL-NL", "TBL-CALS", "ROW",    "CELL",
+                                   "CELL-1", "CELL-2", "CELL-3",   "CELL-4", "CELL-5",
+                                   "CELL-6", "CELL-7", "SQ-TBLCELL"};
+constexpr const char* kMaths[] = {"Fraction", "Radical", "Radix", "Superior",
+                                  "Inferior", "Above",   "Below"};
+constexpr const char* kShowSuppress[] = {"Show", "Suppress"};
+constexpr const char* kLines[] = {"Over", "Through", "Below"};
+constexpr const char* kPrintTypes[] = {"LHEAD", "MHEAD", "RHEAD", "LFOOT",  "MFOOT",
+                                       "RFOOT", "HEAD",  "FOOT",  "HEAD-1", "FOOT-1"};
+
+bool InRange(int64_t n, int64_t low, int64_t high) { return n >= low && n <= high; }
+
+// Font offsets -7..8 are stored as (n + 7) & 15, so 8 wraps to nibble 15 as files expect.
+bool ReadOffset(const char* value, uint8_t& nibble) {
+  int64_t n = ReadDecimal(value);
+  if (!InRange(n, -7, 8)) return false;
+  nibble = static_cast<uint8_t>((n + 7) & 15);
+  return true;
+}
+
+// A- and Z- keywords act on a part: an unset value makes none, and a part that says nothing
+// afterwards goes again.
+template <typename Set>
+void EditPart(StyleFormat& format, bool before, bool unset, Set set) {
+  if (unset && !(before ? format.Before() : format.After())) return;
+  set(*(before ? format.EnsureBefore() : format.EnsureAfter()));
+  if (before) {
+    format.DropEmptyBefore();
+  } else {
+    format.DropEmptyAfter();
+  }
+}
+
+void ApplyPartKeyword(StyleFormat& format, uint8_t code, const char* value) {
+  bool before = code <= kKwARuler;
+  uint8_t base = before ? kKwAFontFamily : kKwZFontFamily;
+  switch (code - base) {
+    case 0:  // FONT-FAMILY
+      EditPart(format, before, false, [value](GeneratedFormat& p) { p.SetFontFamily(value); });
+      break;
+    case 1: {  // FONT-SIZE
+      int64_t n = ReadDecimal(value);
+      if (!InRange(n, 4, 255)) return;
+      EditPart(format, before, false,
+               [n](GeneratedFormat& p) { p.SetFontSize(static_cast<uint8_t>(n)); });
+      break;
+    }
+    case 2: {  // FONT-SLANT
+      uint8_t slant = EnumCode(value, kSlants);
+      EditPart(format, before, slant == 0, [slant](GeneratedFormat& p) { p.SetFontSlant(slant); });
+      break;
+    }
+    case 3: {  // FONT-WEIGHT
+      uint8_t weight = static_cast<uint8_t>(EnumCode(value, kWeights) << 2);
+      EditPart(format, before, weight == 0,
+               [weight](GeneratedFormat& p) { p.SetFontWeight(weight); });
+      break;
+    }
+    case 4:  // FONT-COLOR
+      EditPart(format, before, false, [value](GeneratedFormat& p) { p.SetFontColor(value); });
+      break;
+    case 5: {  // FONT-SCALE
+      int64_t n = ReadDecimal(value);
+      if (!InRange(n, INT16_MIN, INT16_MAX)) return;
+      EditPart(format, before, n == 0,
+               [n](GeneratedFormat& p) { p.SetFontScale(static_cast<int16_t>(n)); });
+      break;
+    }
+    case 6: {  // FONT-OFFS
+      uint8_t nibble;
+      if (!ReadOffset(value, nibble)) return;
+      EditPart(format, before, nibble == Format::kNoOffset,
+               [nibble](GeneratedFormat& p) { p.SetFontOffset(nibble); });
+      break;
+    }
+    case 7:  // ICON: parts show no icons
+      break;
+    case 8:  // TEXT
+      EditPart(format, before, !*value, [value](GeneratedFormat& p) { p.SetText(value); });
+      break;
+    case 9: {  // RULER
+      int64_t n = ReadDecimal(value);
+      if (!InRange(n, 0, 254)) return;
+      EditPart(format, before, false,
+               [n](GeneratedFormat& p) { p.SetRule(static_cast<uint8_t>(n + 1)); });
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+const char* ValueOf(const ElemNode* element) {
+  const char* value = element->GetAttr("V");
+  return value ? value : "";
+}
+
+}  // namespace
+
+StyleSheet::StyleSheet(SgmlDoc* document) : EntityResource(document ? document->Entity() : nullptr) {
+  if (document) ReadHeader(document);
+}
+
+CountedRef<StyleSheet> StyleSheet::StyleSheetFromEntity(ExtId* entity) {
+  CountedRef<StyleSheet> sheet = MakeCounted<StyleSheet>(entity);
+  sheet->Reload();
+  return sheet;
+}
+
+void StyleSheet::Reload() {
+  lists_.Clear();
+  icons_.DeleteAll();
+  if (!Entity()) return;
+  CountedRef<SgmlDoc> document = CurrentStyleHost().LoadEntityDocument(Entity());
+  if (document && document->Root()) ReadHeader(document.Get());
+}
+
+void StyleSheet::SetDocumentId(ExtId* id) { documentId_ = CountedRef<ExtId>::Share(id); }
+
+void StyleSheet::ReadHeader(SgmlDoc* document) {
+  dtdName_.reset();
+  name_.reset();
+  hardcopyLabel_.reset();
+  documentId_.Reset();
+  charNames_.reset();
+
+  if (const ElemNode* root = document->Root()) {
+    SetDtdName(root->GetAttr("DTD"));
+    SetName(root->GetAttr("NAME"));
+    const char* version = root->GetAttr("VERSION");
+    version_ = version && std::strcmp(version, "2.00") >= 0 ? 2 : 0;
+  }
+  if (vm::Entity* label = document->FindEntityExact("PrnBG"); label && label->GetText()) {
+    // A plain label is kept as written, so files that escaped a double quote as "&Q;" carry
+    // those three characters; a CDATA label is already decoded.
+    std::string text = label->GetText();
+    if (label->GetType() == 0) {
+      for (size_t at = text.find("&Q;"); at != std::string::npos; at = text.find("&Q;", at + 1))
+        text.replace(at, 3, "\"");
+    }
+    hardcopyLabel_ = std::move(text);
+  }
+  // The document-type identifier: a saved sheet names its DTD, never itself. One known only
+  // through a catalog's DOCTYPE entry has nothing to write and counts as none.
+  if (ExtId* dtd = document->DtdId()) {
+    if (dtd->GetPublicId() || dtd->GetSystemId()) SetDocumentId(dtd);
+    charNames_ = CurrentStyleHost().CharNamesFor(dtd, document);
+  }
+  if (const ElemNode* root = document->Root()) ReadBody(root);
+
+  for (vm::Entity* e = document->FirstEntity(); e; e = document->NextEntity()) {
+    ExtId* id = e->GetExtId();
+    if (!id || !e->GetNotation()) continue;
+    const char* kind = EntityDataAttr(e, "SSHTYPE");
+    if (!kind || StrCmpI(kind, "ICON") != 0) continue;
+    CountedRef<ExtId> mask;
+    if (const char* maskName = EntityDataAttr(e, "MASK")) {
+      vm::Entity* maskEntity = document->FindEntity(maskName);
+      if (maskEntity && maskEntity->GetExtId())
+        mask = CountedRef<ExtId>::Share(maskEntity->GetExtId());
+    }
+    AddIcon(std::make_unique<IconDef>(CountedRef<ExtId>::Share(id), std::move(mask)));
+  }
+}
+
+void StyleSheet::ReadBody(const ElemNode* element) {
+  if (std::strcmp(element->TypeNameText(), "STYLESHEET") != 0) return;
+  for (const ElemNode* child = element->FirstChild(); child; child = child->NextSibling()) {
+    const char* name = child->TypeNameText();
+    if (std::strcmp(name, "STYLE") == 0) {
+      const char* tag = child->GetAttr("TAG");
+      if (!tag) continue;
+      uint8_t occurrence = OccurCode(child->GetAttr("OCCUR"));
+      Style* style = FindStyleByTag(tag, occurrence);
+      if (!style) {
+        style = new Style(tag, occurrence);
+        style->SetBreakBefore(0);
+        style->SetBreakAfter(0);
+        style = AddStyle(style);
+      }
+      ReadStyleProps(child, style);
+    } else if (std::strcmp(name, "SHEET") == 0) {
+      for (const ElemNode* m = child->FirstChild(); m; m = m->NextSibling()) {
+        if (std::strcmp(m->TypeNameText(), "MARGINS") != 0) continue;
+        SetMargin(kTop, ReadMargin(m, "TOP"));
+        SetMargin(kLeft, ReadMargin(m, "LEFT"));
+        SetMargin(kRight, ReadMargin(m, "RIGHT"));
+        SetMargin(kBottom, ReadMargin(m, "BOTTOM"));
+      }
+    }
+  }
+}
+
+void StyleSheet::ReadStyleProps(const ElemNode* element, Style* style) {
+  for (const ElemNode* child = element->FirstChild(); child; child = child->NextSibling()) {
+    uint8_t code = FindStyleKeyword(child->TypeNameText());
+    if (code == 0) continue;
+    if (code == kKwAttrStyle) {
+      const char* attr = child->GetAttr("ATTR");
+      const char* val = child->GetAttr("VAL");
+      if (!attr || !val) continue;
+      std::string qualifier;
+      if (StrCmpI(val, "IMPLIED") == 0) {
+        qualifier = std::string("NOT [") + attr + "]";
+      } else if (StrCmpI(val, "NOT IMPLIED") == 0) {
+        qualifier = std::string("[") + attr + "]";
+      } else {
+        bool quote = std::strchr(val, '"') != nullptr;
+        bool apostrophe = std::strchr(val, '\'') != nullptr;
+        if (quote && apostrophe) continue;
+        char delimiter = quote ? '\'' : '"';
+        qualifier = std::string("[") + attr + "]=" + delimiter + val + delimiter;
+      }
+      if (QualifiedStyle* q = style->GetQualified(qualifier)) ReadQualProps(child, q);
+    } else if (code == kKwQualStyle) {
+      const char* qual = child->GetAttr("QUAL");
+      if (!qual) continue;
+      if (QualifiedStyle* q = style->GetQualified(qual)) ReadQualProps(child, q);
+    } else {
+      ApplyStyleProp(style, code, ValueOf(child), child);
+    }
+  }
+}
+
+void StyleSheet::ReadQualProps(const ElemNode* element, QualifiedStyle* qualified) {
+  for (const ElemNode* child = element->FirstChild(); child; child = child->NextSibling()) {
+    uint8_t code = FindStyleKeyword(child->TypeNameText());
+    if (code == 0 || code == kKwAttrStyle || code == kKwQualStyle) continue;
+    ApplyStyleProp(qualified, code, ValueOf(child), child);
+  }
+}
+
+void StyleSheet::ReadPartProps(const ElemNode* element, GeneratedFormat* part) {
+  for (const ElemNode* child = element->FirstChild(); child; child = child->NextSibling()) {
+    uint8_t code = FindStyleKeyword(child->TypeNameText());
+    if (code) ApplyFormatProp(part, code, ValueOf(child));
+  }
+}
+
+void StyleSheet::ApplyStyleProp(StyleFormat* format, uint8_t code, const char* value,
+                                const ElemNode* element) {
+  if (!value) value = "";
+  switch (code) {
+    case kKwBefore:
+    case kKwAfter: {
+      bool before = code == kKwBefore;
+      GeneratedFormat* part = before ? format->Before() : format->After();
+      if (!part) {
+        part = before ? format->EnsureBefore() : format->EnsureAfter();
+        part->SetBreakBefore(0);
+        part->SetBreakAfter(0);
+      }
+      if (element) ReadPartProps(element, part);
+      return;
+    }
+    case kKwPageColor:
+      format->SetPageColor(value);
+      return;
+    case kKwAutoNumb:
+      format->SetNumbering(static_cast<uint8_t>((format->Numbering() & 0xF0) |
+                                                EnumCode(value, kAutoNumbers)));
+      return;
+    case kKwAnumbType: {
+      uint8_t type = EnumCode(value, kNumberTypes);
+      type = type ? static_cast<uint8_t>(type - 1) : 0;
+      format->SetNumbering(static_cast<uint8_t>((type << 4) | format->AutoNumber()));
+      return;
+    }
+    case kKwTable:
+      format->SetTableKind(EnumCode(value, kTables));
+      return;
+    case kKwMath:
+      format->SetMathKind(EnumCode(value, kMaths));
+      return;
+    default:
+      break;
+  }
+  if (code >= kKwAFontFamily && code <= kKwZRuler) {
+    ApplyPartKeyword(*format, code, value);
+    return;
+  }
+  ApplyFormatProp(format, code, value);
+}
+
+void StyleSheet::ApplyFormatProp(Format* format, uint8_t code, const char* value) {
+  if (!value) value = "";
+  switch (code) {
+    case kKwFontFamily:
+      format->SetFontFamily(value);
+      break;
+    case kKwFontSize: {
+      int64_t n = ReadDecimal(value);
+      if (InRange(n, 4, 255)) format->SetFontSize(static_cast<uint8_t>(n));
+      break;
+    }
+    case kKwFontSlant:
+      format->SetFontSlant(EnumCode(value, kSlants));
+      break;
+    case kKwFontWeight:
+      format->SetFontWeight(static_cast<uint8_t>(EnumCode(value, kWeights) << 2));
+      break;
+    case kKwFontColor:
+      format->SetFontColor(value);
+      break;
+    case kKwShadowColor:
+      format->SetShadowColor(value);
+      break;
+    case kKwFontScale: {
+      int64_t n = ReadDecimal(value);
+      if (InRange(n, INT16_MIN, INT16_MAX)) format->SetFontScale(static_cast<int16_t>(n));
+      break;
+    }
+    case kKwFontShadow:
+      format->SetFontShadow(ParseFontShadow(value));
+      break;
+    case kKwFontOffs: {
+      uint8_t nibble;
+      if (ReadOffset(value, nibble)) format->SetFontOffset(nibble);
+      break;
+    }
+    case kKwJustify:
+      format->SetJustify(static_cast<uint8_t>(EnumCode(value, kJustifies) << 4));
+      break;
+    case kKwLeading: {
+      int64_t n = ReadDecimal(value);
+      if (InRange(n, 0, 255)) format->SetLeading(static_cast<uint8_t>(n));
+      break;
+    }
+    case kKwSpcAbove:
+    case kKwSpcBelow: {
+      int64_t n = ReadDecimal(value);
+      if (!InRange(n, INT16_MIN, INT16_MAX)) break;
+      if (code == kKwSpcAbove) {
+        format->SetSpaceAbove(static_cast<int16_t>(n));
+      } else {
+        format->SetSpaceBelow(static_cast<int16_t>(n));
+      }
+      break;
+    }
+    case kKwSpcLeft:
+      format->SetSpaceLeft(ReadSpacing(value));
+      break;
+    case kKwSpcIndent:
+      format->SetSpaceIndent(ReadSpacing(value));
+      break;
+    case kKwSpcRight:
+      format->SetSpaceRight(ReadSpacing(value));
+      break;
+    case kKwBreakBefore:
+      format->SetBreakBefore(Format::kBreakBefore);
+      break;
+    case kKwBreakAfter:
+      format->SetBreakAfter(Format::kBreakAfter);
+      break;
+    case kKwVisible:
+      format->SetVisible(static_cast<uint8_t>(EnumCode(value, kVisibles) << 6));
+      break;
+    case kKwIcon:
+      format->SetIcon(value);
+      break;
+    case kKwWidget:
+      format->SetWidget(value);
+      break;
+    case kKwLinkSrc:
+      format->SetLinkSource(EnumCode(value, kShowSuppress));
+      break;
+    case kKwLinkDst:
+      format->SetLinkTarget(static_cast<uint8_t>(EnumCode(value, kShowSuppress) << 2));
+      break;
+    case kKwLine:
+      format->SetLine(static_cast<uint8_t>(EnumCode(value, kLines) << 4));
+      break;
+    case kKwChangeBar:
+      format->SetChangeBar(Format::kChangeBar);
+      break;
+    case kKwPrnFf:
+      if (ReadDecimal(value) == 1) format->SetFormFeed(Format::kFormFeed);
+      break;
+    case kKwPrnType:
+      format->SetPrintType(EnumCode(value, kPrintTypes));
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace vm

@@ -1,0 +1,126 @@
+// Navigator entries: groups, titles, and finding an entry's title element.
+#include "style/TocBody.h"
+
+#include <cstring>
+
+#include "core/CharTable.h"
+#include "core/EngineGlobals.h"
+#include "sgml/model/ElemNode.h"
+#include "style/CondParse.h"
+
+namespace vm {
+
+namespace {
+
+std::string_view OrEmpty(const char* text) { return text ? std::string_view(text) : ""; }
+
+}  // namespace
+
+TocQualGroup::TocQualGroup(std::optional<std::string> qualifier)
+    : qualifier_(std::move(qualifier)) {
+  if (qualifier_) condition_ = CondParse(*qualifier_);
+}
+
+TocQualGroup::~TocQualGroup() = default;
+
+bool TocQualGroup::Accepts(SgmlDoc* document, ElemNode* element, DisplayNode* display) const {
+  return !condition_ || condition_->EvalElement(document, element, display);
+}
+
+TocTitle* TocQualGroup::FindTitle(std::string_view path) const {
+  for (TocTitle* t = FirstTitle(); t; t = t->Next())
+    if (OrEmpty(t->Path()) == path) return t;
+  return nullptr;
+}
+
+void TocQualGroup::AppendTitle(TocTitle* title) {
+  titles_.InsertAfter(lastTitle_, title);
+  lastTitle_ = title;
+}
+
+void TocQualGroup::DeleteTitle(TocTitle* title) {
+  if (title == lastTitle_) {
+    TocTitle* before = nullptr;
+    for (TocTitle* t = FirstTitle(); t != title; t = t->Next()) before = t;
+    lastTitle_ = before;
+  }
+  delete titles_.Remove(title);
+}
+
+TocBody::TocBody(std::string_view elementName)
+    : name_(Atom::Intern(EngineNameTable(), elementName.data(), elementName.size())) {}
+
+TocBody::~TocBody() = default;
+
+TocQualGroup* TocBody::FindGroup(std::string_view qualifier) const {
+  for (TocQualGroup* g = FirstQualGroup(); g; g = g->Next())
+    if (OrEmpty(g->Qualifier()) == qualifier) return g;
+  return nullptr;
+}
+
+int TocBody::AddEntry(const char* titlePath, const char* qualifier, uint8_t locate) {
+  std::optional<std::string> path;
+  if (titlePath) {
+    std::string_view trimmed(titlePath);
+    while (!trimmed.empty() && IsSeparatorChar(static_cast<unsigned char>(trimmed.front())))
+      trimmed.remove_prefix(1);
+    while (!trimmed.empty() && IsSeparatorChar(static_cast<unsigned char>(trimmed.back())))
+      trimmed.remove_suffix(1);
+    if (!trimmed.empty()) path = std::string(trimmed);
+  }
+  TocQualGroup* group = FindGroup(OrEmpty(qualifier));
+  if (!group) {
+    group = new TocQualGroup(qualifier ? std::optional<std::string>(qualifier) : std::nullopt);
+    groups_.InsertAfter(lastGroup_, group);
+    lastGroup_ = group;
+  }
+  if (TocTitle* title = group->FindTitle(path ? std::string_view(*path) : "")) {
+    title->SetLocate(locate);
+    return 0;
+  }
+  group->AppendTitle(new TocTitle(std::move(path), locate));
+  return 1;
+}
+
+void TocBody::DeleteTitle(TocQualGroup* group, TocTitle* title) {
+  group->DeleteTitle(title);
+  if (!group->IsEmpty()) return;
+  if (group == lastGroup_) {
+    TocQualGroup* before = nullptr;
+    for (TocQualGroup* g = FirstQualGroup(); g != group; g = g->Next()) before = g;
+    lastGroup_ = before;
+  }
+  delete groups_.Remove(group);
+}
+
+ElemNode* TocBody::FindTitle(SgmlDoc* document, ElemNode* element, uint32_t& flags,
+                              DisplayNode* display) const {
+  flags = 0;
+  for (TocQualGroup* g = FirstQualGroup(); g; g = g->Next()) {
+    if (!g->Accepts(document, element, display)) continue;
+    for (TocTitle* t = g->FirstTitle(); t; t = t->Next()) {
+      if (ElemNode* found = ResolveTitle(element, t->Path())) {
+        if (t->Locate()) flags |= 4;
+        return found;
+      }
+    }
+  }
+  return nullptr;
+}
+
+ElemNode* TocBody::ResolveTitle(ElemNode* element, const char* path) {
+  if (!path) return element;
+  std::string_view rest(path);
+  while (element) {
+    size_t comma = rest.find(',');
+    std::string_view component = rest.substr(0, comma);
+    ElemNode* child = element->FirstChild();
+    while (child && component != child->TypeNameText()) child = child->NextSibling();
+    if (!child || comma == std::string_view::npos) return child;
+    element = child;
+    rest.remove_prefix(comma + 1);
+  }
+  return nullptr;
+}
+
+}  // namespace vm

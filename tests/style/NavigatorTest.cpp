@@ -1,0 +1,208 @@
+// Navigator definitions: reading, entries, titles, editing and writing.
+#include "style/Navigator.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "SheetDocs.h"
+#include "StyleTestDoc.h"
+#include "core/CountedRef.h"
+#include "sgml/model/ElemNode.h"
+#include "sgml/resources/ExtId.h"
+#include "support/FileSizeLimit.h"
+#include "support/MemorySink.h"
+#include "support/ScratchDir.h"
+#include "support/TestContext.h"
+
+namespace vm {
+namespace {
+
+const std::string kHead =
+    "<!DOCTYPE TOC-DEF PUBLIC \"-//Merok Information AB//DTD Navigator v2.00//EN\"";
+
+CountedRef<Navigator> ReadNav(const std::string& text) {
+  test::ParsedSheetDoc parsed(text);
+  EXPECT_FALSE(parsed.HasError()) << text;
+  for (const std::string& m : parsed.Messages()) ADD_FAILURE() << m << "\n" << text;
+  return MakeCounted<Navigator>(parsed.Doc());
+}
+
+CountedRef<Navigator> ReadTocs(const std::string& tocs, const std::string& attrs = "") {
+  return ReadNav(kHead + ">\n<TOC-DEF" + attrs + ">\n" + tocs + "\n</TOC-DEF>\n");
+}
+
+std::string Written(Navigator& nav) {
+  test::MemorySink sink;
+  EXPECT_EQ(nav.Write(&sink), 1);
+  return sink.Bytes();
+}
+
+// The entries as "BODY qualifier|title:locate ..." in walk order.
+std::string Entries(const Navigator& nav) {
+  std::string shown;
+  for (TocBody* b = nav.FirstBody(); b; b = nav.NextBody(b)) {
+    for (TocQualGroup* g = b->FirstQualGroup(); g; g = g->Next()) {
+      for (TocTitle* t = g->FirstTitle(); t; t = t->Next()) {
+        if (!shown.empty()) shown += ' ';
+        shown += std::string(b->KeyText()) + " " + (g->Qualifier() ? g->Qualifier() : "-") +
+                 "|" + (t->Path() ? t->Path() : "-") + ":" + std::to_string(t->Locate());
+      }
+    }
+  }
+  return shown;
+}
+
+TEST(Navigator, ReadsHeaderAndEntries) {
+  test::TestContext context;
+  CountedRef<Navigator> nav = ReadNav(
+      kHead + " [\n<!ENTITY StyleSpec SYSTEM \"a.ssh\">\n]>\n"
+              "<TOC-DEF NAME=\"n\" DTD=\"d\" SCALE=80 MIN=\"-3\" MAX=99999>\n"
+              "<TOC BODY=\"SECTION\" TITLE=\"TITLE\">\n"
+              "<TOC BODY=\"SECTION\" TITLE=\" TITLE \" LOCATE=body>\n"
+              "<TOC TITLE=\"X\">\n<TOC BODY=\"NOTE\" QUAL=\"[T]\">\n</TOC-DEF>\n");
+  EXPECT_STREQ(nav->Name(), "n");
+  EXPECT_STREQ(nav->DtdName(), "d");
+  EXPECT_EQ(nav->Scale(), 80);
+  EXPECT_EQ(nav->Minimum(), -3);
+  EXPECT_EQ(nav->Maximum(), 0) << "beyond 16 bits counts as absent";
+  ASSERT_NE(nav->StyleSheetId(), nullptr);
+  EXPECT_STREQ(nav->StyleSheetId()->GetSystemId(), "a.ssh");
+  ASSERT_NE(nav->DocumentId(), nullptr);
+  EXPECT_STREQ(nav->DocumentId()->GetPublicId(), "-//MEROK INFORMATION AB//DTD NAVIGATOR V2.00//EN");
+  std::string entries = Entries(*nav);
+  EXPECT_NE(entries.find("SECTION -|TITLE:1"), std::string::npos) << entries;
+  EXPECT_NE(entries.find("NOTE [T]|-:0"), std::string::npos) << entries;
+  EXPECT_EQ(entries.find("SECTION -|TITLE:0"), std::string::npos) << "one entry, flag replaced";
+}
+
+TEST(Navigator, EditingEntries) {
+  test::TestContext context;
+  CountedRef<Navigator> nav = MakeCounted<Navigator>();
+  EXPECT_EQ(nav->AddEntry("SECTION", "TITLE", nullptr, 0), 1);
+  EXPECT_EQ(nav->AddEntry("SECTION", "TITLE", nullptr, 1), 0);
+  EXPECT_EQ(nav->AddEntry("SECTION", " T ", "[A]", 0), 1);
+  EXPECT_EQ(Entries(*nav), "SECTION -|TITLE:1 SECTION [A]|T:0");
+  EXPECT_EQ(nav->RemoveEntry("SECTION", " T ", "[A]"), 0) << "removal compares untrimmed";
+  EXPECT_EQ(nav->RemoveEntry("SECTION", "T", "[B]"), 0);
+  EXPECT_EQ(nav->RemoveEntry("SECTION", "T", "[A]"), 1);
+  EXPECT_EQ(nav->RemoveEntry("SECTION", "TITLE", nullptr), 1);
+  ASSERT_NE(nav->FindBody("SECTION"), nullptr) << "the body stays";
+  EXPECT_EQ(nav->FindBody("SECTION")->FirstQualGroup(), nullptr);
+  EXPECT_EQ(nav->AddEntry("SECTION", "TITLE", "[A]", 0), 1) << "groups after removal";
+}
+
+TEST(Navigator, FindsEntriesAndTitles) {
+  test::TestContext context;
+  test::StyleTestDoc doc;
+  ElemNode* root = doc.Build(
+      "<D><SEC><HEAD><X>x</X></HEAD><HEAD><TITLE>late</TITLE></HEAD></SEC>"
+      "<SEC><HEAD><TITLE>t</TITLE></HEAD></SEC><NOTE>n</NOTE></D>");
+  ASSERT_NE(root, nullptr);
+  CountedRef<Navigator> nav = MakeCounted<Navigator>();
+  nav->AddEntry("SEC", "HEAD,TITLE", nullptr, 1);
+  nav->AddEntry("NOTE", nullptr, nullptr, 0);
+  nav->AddEntry("sec", "HEAD", nullptr, 0);
+  uint32_t flags = 99;
+  TocBody* sec = nav->FindEntry(doc.At("0"));
+  ASSERT_NE(sec, nullptr);
+  EXPECT_EQ(sec->FindTitle(doc.Doc(), doc.At("0"), flags, nullptr), nullptr)
+      << "only the first HEAD is tried";
+  EXPECT_EQ(flags, 0u);
+  ElemNode* title = sec->FindTitle(doc.Doc(), doc.At("1"), flags, nullptr);
+  ASSERT_NE(title, nullptr);
+  EXPECT_STREQ(title->TypeNameText(), "TITLE");
+  EXPECT_EQ(flags, 4u);
+  TocBody* note = nav->FindEntry(doc.At("2"));
+  ASSERT_NE(note, nullptr);
+  EXPECT_EQ(note->FindTitle(doc.Doc(), doc.At("2"), flags, nullptr), doc.At("2"));
+  EXPECT_EQ(flags, 0u);
+  EXPECT_EQ(nav->FindEntry(root), nullptr);
+}
+
+TEST(Navigator, SecondGroupIsTriedWhenTheFirstFindsNoTitle) {
+  test::TestContext context;
+  test::StyleTestDoc doc;
+  doc.Build("<D><P TYPE=a><B>b</B></P></D>");
+  CountedRef<Navigator> nav = MakeCounted<Navigator>();
+  nav->AddEntry("P", "A", "[TYPE]='a'", 0);
+  nav->AddEntry("P", "B", "[TYPE]", 1);
+  uint32_t flags = 0;
+  ElemNode* title = nav->FindEntry(doc.At("0"))->FindTitle(doc.Doc(), doc.At("0"), flags, nullptr);
+  ASSERT_NE(title, nullptr);
+  EXPECT_STREQ(title->TypeNameText(), "B");
+  EXPECT_EQ(flags, 4u);
+}
+
+TEST(Navigator, QualifierThatDoesNotCompileAcceptsEverything) {
+  test::TestContext context;
+  test::StyleTestDoc doc;
+  doc.Build("<D><P>p</P></D>");
+  CountedRef<Navigator> nav = MakeCounted<Navigator>();
+  nav->AddEntry("P", nullptr, "[TYPE", 0);
+  EXPECT_EQ(context.MessageNumbers(), std::vector<int>{28});
+  TocQualGroup* group = nav->FindBody("P")->FirstQualGroup();
+  ASSERT_NE(group, nullptr);
+  EXPECT_EQ(group->Condition(), nullptr);
+  EXPECT_TRUE(group->Accepts(doc.Doc(), doc.At("0"), nullptr));
+}
+
+TEST(Navigator, WrittenForms) {
+  test::TestContext context;
+  CountedRef<Navigator> nav = ReadTocs("<TOC BODY=\"S\">", " NAME=\"n\" SCALE=0");
+  // Public identifiers are kept normalised.
+  EXPECT_EQ(Written(*nav),
+            "<!DOCTYPE TOC-DEF PUBLIC \"-//MEROK INFORMATION AB//DTD NAVIGATOR V2.00//EN\">\n\n"
+            "<TOC-DEF NAME=\"n\">\n<TOC BODY=\"S\">\n</TOC-DEF>\n");
+  CountedRef<Navigator> fresh = MakeCounted<Navigator>();
+  EXPECT_EQ(Written(*fresh), kHead + ">\n\n<TOC-DEF>\n</TOC-DEF>\n");
+}
+
+TEST(Navigator, EscapedValuesAndSharedBucketReadBackUnchanged) {
+  test::TestContext context;
+  CountedRef<Navigator> nav = MakeCounted<Navigator>();
+  nav->AddEntry("SECTION", "H&T", "[T]=\"a&b\"", 1);
+  nav->AddEntry("WARNING", "it's \"x\"", "[T]='a\tb'", 0);
+  ASSERT_EQ(nav->NextBody(nav->FirstBody()), nav->FirstBody()->NextInBucket())
+      << "SECTION and WARNING should share a bucket";
+  CountedRef<Navigator> back = ReadNav(Written(*nav));
+  EXPECT_EQ(Entries(*back), Entries(*nav));
+  std::string first = Written(*back);
+  EXPECT_EQ(Written(*ReadNav(first)), first);
+}
+
+TEST(Navigator, FailedSaves) {
+  test::TestContext context;
+  CountedRef<Navigator> none = MakeCounted<Navigator>();
+  EXPECT_EQ(none->Write(nullptr), 0);
+  EXPECT_TRUE(context.Messages().empty()) << "no target is no failure";
+  OutSink closed;
+  EXPECT_EQ(none->Write(&closed), 0);
+  EXPECT_EQ(context.MessageNumbers(), std::vector<int>{18});
+
+  test::ScratchDir dir;
+  const std::string old = "old\n";
+  dir.WriteFile("a.nav", old);
+  CountedRef<ExtId> id = ExtId::Make(nullptr, nullptr, nullptr, (dir / "a.nav").c_str(), nullptr);
+  CountedRef<Navigator> nav = MakeCounted<Navigator>(id.Get());
+  for (int i = 0; i < 40; ++i) nav->AddEntry(("E" + std::to_string(i)).c_str(), "TITLE", nullptr, 0);
+  {
+    test::FileSizeLimit limit(100);
+    EXPECT_EQ(nav->Write(nullptr), 0);
+  }
+  EXPECT_EQ(context.MessageNumbers(), (std::vector<int>{18, 18}));
+  EXPECT_EQ(test::ReadWholeFile(dir / "a.nav"), old);
+  EXPECT_EQ(dir.List(), std::vector<std::string>{"a.nav"});
+  EXPECT_EQ(nav->Write(nullptr), 1);
+  EXPECT_EQ(dir.List(), std::vector<std::string>{"a.nav"});
+
+  CountedRef<ExtId> missing =
+      ExtId::Make(nullptr, nullptr, nullptr, (dir / "no/such/folder/b.nav").c_str(), nullptr);
+  CountedRef<Navigator> lost = MakeCounted<Navigator>(missing.Get());
+  EXPECT_EQ(lost->Write(nullptr), 0);
+  EXPECT_EQ(context.MessageNumbers(), (std::vector<int>{18, 18, 18}));
+}
+
+}  // namespace
+}  // namespace vm

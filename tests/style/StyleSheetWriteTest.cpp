@@ -1,0 +1,229 @@
+// Writing style sheets: the text written, values that must survive a write and a read, and
+// saves that fail.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "SheetDocs.h"
+#include "core/CountedRef.h"
+#include "sgml/resources/ExtId.h"
+#include "sgml/resources/FileSink.h"
+#include "style/GeneratedFormat.h"
+#include "style/QualifiedStyle.h"
+#include "style/Style.h"
+#include "style/StyleSheet.h"
+#include "style/TextLine.h"
+#include "support/FileSizeLimit.h"
+#include "support/MemorySink.h"
+#include "support/ScratchDir.h"
+#include "support/TestContext.h"
+#include "support/TestEngine.h"
+
+namespace vm {
+namespace {
+
+const std::string kHead =
+    "<!DOCTYPE STYLESHEET PUBLIC \"-//Merok Information AB//DTD Stylesheet v2.00//EN\"";
+// Public identifiers are kept normalised, so a sheet read from a file writes this form.
+const std::string kReadHead =
+    "<!DOCTYPE STYLESHEET PUBLIC \"-//MEROK INFORMATION AB//DTD STYLESHEET V2.00//EN\"";
+
+std::string Written(StyleSheet& sheet) {
+  test::MemorySink sink;
+  EXPECT_EQ(sheet.Write(&sink), 1);
+  return sink.Bytes();
+}
+
+CountedRef<StyleSheet> Read(const std::string& text) {
+  test::ParsedSheetDoc parsed(text);
+  EXPECT_FALSE(parsed.HasError()) << text;
+  for (const std::string& m : parsed.Messages()) ADD_FAILURE() << m << "\n" << text;
+  return MakeCounted<StyleSheet>(parsed.Doc());
+}
+
+std::string Name(const Atom* atom) { return atom ? atom->Text() : "<none>"; }
+
+TEST(StyleSheetWrite, WrittenForms) {
+  test::TestContext context;
+  CountedRef<StyleSheet> sheet = MakeCounted<StyleSheet>();
+  sheet->SetMargin(StyleSheet::kTop, 7200);
+  sheet->SetMargin(StyleSheet::kLeft, 150);
+  sheet->SetMargin(StyleSheet::kRight, 105);
+  sheet->SetMargin(StyleSheet::kBottom, -2500);
+  Style* ab = sheet->AddStyle(new Style("A,B", kOccurFirst));
+  ab->SetBreakBefore(0);
+  ab->SetBreakAfter(0);
+  Style* c = sheet->AddStyle(new Style("C"));
+  c->SetBreakBefore(0);
+  c->SetBreakAfter(0);
+  c->SetNumbering(3 << 4);
+  std::string text = Written(*sheet);
+  const char* const expected[] = {
+      "<!DOCTYPE STYLESHEET PUBLIC \"-//Merok Information AB//DTD Stylesheet v2.00//EN\"[\n"
+      "<!ELEMENT sheet (margins?)>",
+      "\n\n<SHEET>\n<MARGINS\n  TOP=\"72\"\n  LEFT=\"1.50\"\n  RIGHT=\"1.05\"\n  BOTTOM=\"25%\">"
+      "\n</SHEET>",
+      "\n\n<STYLE TAG=\"A,B\" OCCUR=First>\n</STYLE>",
+      "\n\n<STYLE TAG=\"C\">\n<ANUMB-TYPE V=\"ROMAN-UP\">\n</STYLE>",
+      "\n\n</STYLESHEET>\n",
+  };
+  for (const char* piece : expected) EXPECT_NE(text.find(piece), std::string::npos) << piece;
+  EXPECT_EQ(text.find("AUTO-NUMB"), std::string::npos);
+
+  c->SetNumbering(1);
+  EXPECT_EQ(Written(*sheet).find("ANUMB-TYPE"), std::string::npos) << "ARABIC is not written";
+}
+
+TEST(StyleSheetWrite, InternalSubsetByVersionAndLabel) {
+  test::TestContext context;
+  std::string v2 = kHead + ">\n<STYLESHEET VERSION=\"2.00\"></STYLESHEET>\n";
+  CountedRef<StyleSheet> sheet = Read(v2);
+  std::string first = Written(*sheet);
+  EXPECT_EQ(first.rfind(kReadHead + ">\n\n<STYLESHEET>", 0), 0u) << first;
+  // VERSION is not written, so the next save carries the declarations.
+  std::string second = Written(*Read(first));
+  EXPECT_NE(second.find("[\n<!ELEMENT sheet (margins?)>"), std::string::npos);
+  EXPECT_EQ(Written(*Read(second)), second);
+
+  sheet->SetHardcopyLabel("Proof");
+  EXPECT_NE(Written(*sheet).find(
+                "[\n\n<!-- Background Label for Hardcopy -->\n<!ENTITY PrnBG \"Proof\">\n]>"),
+            std::string::npos);
+}
+
+TEST(StyleSheetWrite, LabelsReadBackUnchanged) {
+  test::TestContext context;
+  for (const char* label : {"Proof", "a&b", "it's", "say \"hi\"", "it's \"x\"", "50%off",
+                            "&#65;", "100%"}) {
+    CountedRef<StyleSheet> sheet = MakeCounted<StyleSheet>();
+    sheet->SetHardcopyLabel(label);
+    CountedRef<StyleSheet> back = Read(Written(*sheet));
+    EXPECT_STREQ(back->HardcopyLabel(), label);
+  }
+}
+
+// Values holding the characters that end a literal or start a reference.
+TEST(StyleSheetWrite, EscapedValuesReadBackUnchanged) {
+  test::TestContext context;
+  CountedRef<StyleSheet> sheet = MakeCounted<StyleSheet>();
+  sheet->SetName("a\"b&c");
+  sheet->SetDtdName("AT&T");
+  Style* p = sheet->AddStyle(new Style("P"));
+  p->SetFontFamily("x\"y");
+  p->SetBeforeText("R&D's AT&T");
+  p->GetQualified("\\env(X)='a\tb\"c&d'");
+  CountedRef<StyleSheet> back = Read(Written(*sheet));
+  EXPECT_STREQ(back->Name(), "a\"b&c");
+  EXPECT_STREQ(back->DtdName(), "AT&T");
+  Style* q = back->FindStyleByTag("P", 0);
+  ASSERT_NE(q, nullptr);
+  EXPECT_EQ(Name(q->FontFamily()), "x\"y");
+  ASSERT_NE(q->Before(), nullptr);
+  EXPECT_EQ(q->Before()->JoinText(), "R&D's AT&T");
+  ASSERT_NE(q->FirstQualified(), nullptr);
+  EXPECT_EQ(q->FirstQualified()->Qualifier(), "\\env(X)='a\tb\"c&d'");
+  std::string text = Written(*back);
+  EXPECT_EQ(Written(*Read(text)), text);
+}
+
+TEST(StyleSheetWrite, HighBytesWithoutCharacterNames) {
+  test::TestContext context;
+  CountedRef<StyleSheet> sheet = MakeCounted<StyleSheet>();
+  sheet->AddStyle(new Style("P"))->SetBeforeText("it's \xE9");
+  std::string text = Written(*sheet);
+  EXPECT_NE(text.find("<A-TEXT V='it&q;s &#233;'>"), std::string::npos) << text;
+  CountedRef<StyleSheet> read = Read(text);
+  Style* back = read->FindStyleByTag("P", 0);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->Before()->JoinText(), "it's \xE9");
+}
+
+TEST(StyleSheetWrite, HighBytesByTheirSdataNames) {
+  test::TestEngine engine;
+  std::filesystem::create_directories(engine.Scratch() / "sdata");
+  engine.Scratch().WriteFile("sdata/sdata.map", "SDATA \"[eacute]\" \"\xE9\"\n");
+  std::string folder = engine.Scratch() / "sdata";
+  test::StartArgs args;
+  args.sdataHome = folder.c_str();
+  ASSERT_NE(engine.Start(args), 0);
+  CountedRef<StyleSheet> sheet = Read(kHead + "><STYLESHEET><STYLE TAG=\"P\">"
+                                              "<A-TEXT V='\xE9'></STYLE></STYLESHEET>");
+  ASSERT_NE(sheet->CharNames(), nullptr);
+  std::string text = Written(*sheet);
+  EXPECT_NE(text.find("<A-TEXT V='&eacute;'>"), std::string::npos) << text;
+  CountedRef<StyleSheet> read = Read(text);
+  Style* back = read->FindStyleByTag("P", 0);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->Before()->JoinText(), "\xE9");
+}
+
+// SECTION and WARNING share a bucket: the order in the bucket must survive a read.
+TEST(StyleSheetWrite, SharedBucketKeepsItsOrder) {
+  test::TestContext context;
+  CountedRef<StyleSheet> sheet = MakeCounted<StyleSheet>();
+  sheet->AddStyle(new Style("SECTION"));
+  sheet->AddStyle(new Style("WARNING"));
+  ASSERT_EQ(sheet->NextStyleList(sheet->FirstStyleList()),
+            sheet->FirstStyleList()->NextInBucket())
+      << "the two lists should share a bucket";
+  std::string first = Written(*Read(Written(*sheet)));
+  EXPECT_EQ(Written(*Read(first)), first);
+}
+
+TEST(StyleSheetWrite, InlinePartWithTextStaysInline) {
+  test::TestContext context;
+  CountedRef<StyleSheet> sheet = MakeCounted<StyleSheet>();
+  Style* p = sheet->AddStyle(new Style("P"));
+  GeneratedFormat* part = p->EnsureAfter();
+  part->SetBreakBefore(0);
+  part->SetBreakAfter(0);
+  part->SetText("x");
+  part->SetRule(3);
+  CountedRef<StyleSheet> read = Read(Written(*sheet));
+  Style* back = read->FindStyleByTag("P", 0);
+  ASSERT_NE(back, nullptr);
+  ASSERT_NE(back->After(), nullptr);
+  EXPECT_FALSE(back->After()->BreakBefore());
+  EXPECT_FALSE(back->After()->BreakAfter());
+  EXPECT_EQ(back->After()->JoinText(), "x");
+  EXPECT_EQ(back->After()->Rule(), 3);
+}
+
+TEST(StyleSheetWrite, NoTargetReportsMessage17) {
+  test::TestContext context;
+  CountedRef<StyleSheet> sheet = MakeCounted<StyleSheet>();
+  EXPECT_EQ(sheet->Write(nullptr), 0);
+  OutSink closed;
+  EXPECT_EQ(sheet->Write(&closed), 0);
+  EXPECT_EQ(context.MessageNumbers(), (std::vector<int>{17, 17}));
+}
+
+TEST(StyleSheetWrite, SavesToItsOwnFileAtomically) {
+  test::TestContext context;
+  test::ScratchDir dir;
+  const std::string old = "old bytes\n";
+  dir.WriteFile("a.ssh", old);
+  ASSERT_EQ(chmod((dir / "a.ssh").c_str(), 0640), 0);
+  CountedRef<ExtId> id = ExtId::Make(nullptr, nullptr, nullptr, (dir / "a.ssh").c_str(), nullptr);
+  CountedRef<StyleSheet> sheet = MakeCounted<StyleSheet>(id.Get());
+  for (int i = 0; i < 50; ++i) sheet->AddStyle(new Style("E" + std::to_string(i)));
+  {
+    test::FileSizeLimit limit(200);
+    EXPECT_EQ(sheet->Write(nullptr), 0);
+  }
+  EXPECT_EQ(context.MessageNumbers(), std::vector<int>{17});
+  EXPECT_EQ(test::ReadWholeFile(dir / "a.ssh"), old);
+  EXPECT_EQ(dir.List(), std::vector<std::string>{"a.ssh"});
+
+  EXPECT_EQ(sheet->Write(nullptr), 1);
+  EXPECT_EQ(dir.List(), std::vector<std::string>{"a.ssh"});
+  EXPECT_EQ(test::FileMode(dir / "a.ssh") & 0777, 0640);
+  std::string saved = test::ReadWholeFile(dir / "a.ssh");
+  EXPECT_NE(saved.find("\r\n</STYLESHEET>\r\n"), std::string::npos) << "text mode";
+}
+
+}  // namespace
+}  // namespace vm
