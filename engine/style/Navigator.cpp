@@ -36,8 +36,8 @@ void Put(OutSink& out, std::string_view text) {
   for (char c : text) out.PutChar(static_cast<uint8_t>(c));
 }
 
-// StreamPutLiteral's choice of quotes, with an ampersand (and a tab, which a literal turns into
-// a blank) written as a reference so that the value reads back as it was.
+// StreamPutLiteral's choice of quotes, with an ampersand written as a reference: followed by a
+// name character it would start one.
 void PutLiteral(OutSink& out, std::string_view text) {
   bool quote = text.find('"') != std::string_view::npos;
   bool apostrophe = text.find('\'') != std::string_view::npos;
@@ -46,8 +46,6 @@ void PutLiteral(OutSink& out, std::string_view text) {
   for (char c : text) {
     if (c == '&') {
       Put(out, "&A;");
-    } else if (c == '\t') {
-      Put(out, "&T;");
     } else if (c == '"' && delimiter == '"') {
       Put(out, "&Q;");
     } else {
@@ -67,8 +65,6 @@ void PutValue(OutSink& out, std::string_view keyword, const char* text) {
       Put(out, "&Q;");
     } else if (*p == '&') {
       Put(out, "&A;");
-    } else if (*p == '\t') {
-      Put(out, "&T;");
     } else {
       out.PutChar(static_cast<uint8_t>(*p));
     }
