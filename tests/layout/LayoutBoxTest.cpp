@@ -288,6 +288,38 @@ TEST_F(LayoutBoxTest, ActivatingIconsAsksTheWebs) {
   EXPECT_EQ(world_->log, (std::vector<std::string>{"link-ends V D E 0", "tei-pointer V D E"}));
 }
 
+struct TrackPoint {
+  int x;
+  int y;
+  bool inside;
+};
+
+// The track rectangle holds a point as a screen rectangle does: left and top edges in, right and
+// bottom edges out. The whole-item rectangle comes from the item's own extent.
+TEST_F(LayoutBoxTest, TrackRectangleHoldsPointsLikeAScreenRectangle) {
+  RuleBox* rule = Make<RuleBox>(5, int16_t{2}, plain_.get());
+  rule->FitWidth(40);
+  NodeList items;
+  rule->EmitItems(items);
+  auto* item = static_cast<DisplayItem*>(items.First());
+  item->FitWidth(40);
+  MouseTrack track;
+  track.SetItemRect(*item);
+  EXPECT_EQ(std::vector<int>({track.left, track.top, track.right, track.bottom}), std::vector<int>({0, 0, 40, 2}));
+  const std::vector<TrackPoint> points = {
+      {0, 0, true}, {39, 1, true}, {40, 1, false}, {39, 2, false}, {-1, 0, false}, {0, -1, false},
+  };
+  for (const TrackPoint& point : points) {
+    SCOPED_TRACE(std::to_string(point.x) + "," + std::to_string(point.y));
+    track.curX = point.x;
+    track.curY = point.y;
+    track.prevX = point.x;
+    track.prevY = point.y;
+    EXPECT_EQ(track.IsCurInside(), point.inside);
+    EXPECT_EQ(track.IsPrevInside(), point.inside);
+  }
+}
+
 TEST_F(LayoutBoxTest, ClearingTheBoxListRunsEachDestructorOnce) {
   Format big;
   big.SetFontSize(14);
