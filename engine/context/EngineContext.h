@@ -134,6 +134,17 @@ class EngineContext : public CoreContext,
   const char* UntitledText() override;
   // The SETUP file's FONTMAP replacement (LayoutHost).
   const char* FindFontMap(const char* face) override;
+  // The rest of what layout asks (LayoutHost): colours from the colour table, the icon metrics,
+  // and the views' and webs' answers, handed on to the view or the webs' factory.
+  ColorEntry* ResolveColor(const char* name) override;
+  uint32_t ColorValue(const ColorEntry* entry) override;
+  int32_t BuiltinIconHeight(int icon) override;
+  int32_t BuiltinIconWidth(int icon) override;
+  int32_t BuiltinIconDescent(int icon) override;
+  void DrawViewBackground(void* view, int left, int top, int right, int bottom) override;
+  SgmlDoc* ViewDocument(void* view) override;
+  void ResolveLinkEnds(void* view, SgmlDoc* document, ElemNode* element, int flag) override;
+  void FollowTeiPointer(void* view, SgmlDoc* document, ElemNode* element) override;
   // Host events (ViewHost): the base has no host to tell.
   VmWord RaiseEvent(VmWord, VmWord, VmWord, VmWord) override { return 0; }
   NullSdataMap* ActiveSdataMap() override;

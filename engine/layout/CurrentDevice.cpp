@@ -1,5 +1,9 @@
-// The installed current device.
+// The installed current device: unless a test installs its own, the current output device.
 #include "layout/CurrentDevice.h"
+
+#include "layout/CurrentView.h"
+#include "layout/GdiFont.h"
+#include "layout/OutputDevice.h"
 
 namespace vm {
 
@@ -10,11 +14,24 @@ CurrentDevice*& Installed() {
   return device;
 }
 
+// Fonts measure in the DC of the current output device and become its current font there; with
+// no current device, or one without a DC, they measure on the screen.
+class OutputCurrentDevice final : public CurrentDevice {
+ public:
+  gdi::HDC Dc() override {
+    OutputDevice* device = CurrentOutputDevice();
+    return device ? device->Dc() : 0;
+  }
+  void SelectFont(GdiFont* font) override {
+    if (OutputDevice* device = CurrentOutputDevice()) device->SelectFont(font);
+  }
+};
+
 }  // namespace
 
 CurrentDevice& TheCurrentDevice() {
-  static CurrentDevice none;
-  return Installed() ? *Installed() : none;
+  static OutputCurrentDevice current;
+  return Installed() ? *Installed() : current;
 }
 
 void InstallCurrentDevice(CurrentDevice* device) { Installed() = device; }

@@ -1,5 +1,5 @@
 // The current output device as fonts see it: the DC it draws in, and making a font its current one.
-// The base answers no DC; the view layer installs the real one, tests a fake.
+// By default it is the current output device (CurrentView.h); tests may install a fake.
 #pragma once
 
 #include "gdi/Gdi.h"
@@ -21,9 +21,10 @@ class CurrentDevice {
   virtual void SelectFont(GdiFont* font) { (void)font; }
 };
 
-// The installed current device; a base that answers no DC when none is installed.
+// The installed current device; the current output device's when none is installed.
 CurrentDevice& TheCurrentDevice();
-// Installs a device (none: back to the base); the caller keeps it alive while installed.
+// Installs a device (none: back to the current output device); the caller keeps it alive while
+// installed.
 void InstallCurrentDevice(CurrentDevice* device);
 
 }  // namespace vm

@@ -24,6 +24,8 @@ std::string FontEntry::MakeKey(const char* face, uint16_t size, int italic, int 
 FontEntry::FontEntry(const char* face, uint16_t size, int italic, int bold)
     : key_(MakeKey(face, size, italic, bold)), size_(size) {}
 
+int FontEntry::StringWidth(const char* text) { return TextWidth(text, static_cast<int>(std::strlen(text))); }
+
 FontEntry* FontCache::Get(const char* face, uint16_t size, int italic, int bold) {
   std::string key = FontEntry::MakeKey(face, size, italic, bold);
   auto* entry = static_cast<FontEntry*>(table_.Find(key.data(), key.size()));

@@ -31,6 +31,12 @@ class FontEntry : public HashRecord {
   void AddUse() {
     if (uses_ < UINT32_MAX) ++uses_;
   }
+  // Gives a use back; the entry stays in its cache for the next format that asks.
+  void ReleaseUse() {
+    if (uses_ > 0) --uses_;
+  }
+  // The width of a NUL-terminated text.
+  int StringWidth(const char* text);
 
  protected:
   void SetMetrics(int ascent, int descent) {

@@ -1,8 +1,17 @@
 // What layout asks of the engine context above it. The engine context implements it; with no
 // context current (tools and tests that lay out alone) layout does without.
+//
+// Views are above layout, so a view is an opaque pointer here: the context hands each question
+// on to the view or web it concerns.
 #pragma once
 
+#include <cstdint>
+
 namespace vm {
+
+class ColorEntry;
+class ElemNode;
+class SgmlDoc;
 
 class LayoutHost {
  public:
@@ -13,6 +22,35 @@ class LayoutHost {
 
   // The SETUP file's FONTMAP replacement for a face, or none.
   virtual const char* FindFontMap(const char* face) { (void)face; return nullptr; }
+
+  // The context's colour entry of a name (made when missing), or none. Layout keeps entries as
+  // device colours and compares them by address; their bytes come from ColorValue, which reads
+  // them at each call, since a redefinition changes an entry in place.
+  virtual ColorEntry* ResolveColor(const char* name) { (void)name; return nullptr; }
+  // The entry's colour packed as the drawing layer's COLORREF (red in the low byte).
+  virtual uint32_t ColorValue(const ColorEntry* entry) { (void)entry; return 0; }
+
+  // Built-in icon n's height, width and the part of the height below the baseline, in screen
+  // pixels; 0 when the bitmaps are not loaded.
+  virtual int32_t BuiltinIconHeight(int icon) { (void)icon; return 0; }
+  virtual int32_t BuiltinIconWidth(int icon) { (void)icon; return 0; }
+  virtual int32_t BuiltinIconDescent(int icon) { (void)icon; return 0; }
+
+  // The view repaints its background over the rectangle (device units, right and bottom
+  // excluded).
+  virtual void DrawViewBackground(void* view, int left, int top, int right, int bottom) {
+    (void)view, (void)left, (void)top, (void)right, (void)bottom;
+  }
+  // The document the view shows, or none.
+  virtual SgmlDoc* ViewDocument(void* view) { (void)view; return nullptr; }
+  // The webs follow the element's link ends (with flag 0 the element alone supplies targets).
+  virtual void ResolveLinkEnds(void* view, SgmlDoc* document, ElemNode* element, int flag) {
+    (void)view, (void)document, (void)element, (void)flag;
+  }
+  // The webs evaluate the element's extended pointer and show its result.
+  virtual void FollowTeiPointer(void* view, SgmlDoc* document, ElemNode* element) {
+    (void)view, (void)document, (void)element;
+  }
 };
 
 // The engine context in use, as layout sees it; none when no engine context is current.

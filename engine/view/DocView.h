@@ -15,6 +15,7 @@ class DisplayNode;
 class Format;
 class Graphic;
 class PlacedGraphic;
+class SgmlDoc;
 class StyleSheet;
 
 // Option bits of a view opened on a host window (the host sets them in the show-place record).
@@ -52,6 +53,12 @@ class DocView {
     (void)format;
     return nullptr;
   }
+  // Paints the view's background in the rectangle (device units). The base paints nothing.
+  virtual void DrawBackground(int left, int top, int right, int bottom) {
+    (void)left, (void)top, (void)right, (void)bottom;
+  }
+  // The document of the view's display, or none. The base has none.
+  virtual SgmlDoc* Document() { return nullptr; }
 };
 
 }  // namespace vm

@@ -10,6 +10,7 @@
 namespace vm {
 
 class DocView;
+class ElemNode;
 class ExtId;
 class SgmlDoc;
 class Web;
@@ -30,6 +31,15 @@ class WebFactory {
   virtual Web* AddWebFromDocument(SgmlDoc* document, ExtId* entity) = 0;
   // Closes the web and takes it out of the open webs.
   virtual void DeleteWeb(Web* web) = 0;
+  // Follows the link ends of an element clicked in the view (flag 0: the element alone supplies
+  // the targets). The base follows nothing.
+  virtual void ResolveLinkEnds(DocView* view, SgmlDoc* document, ElemNode* element, int flag) {
+    (void)view, (void)document, (void)element, (void)flag;
+  }
+  // Evaluates the element's extended pointer and shows its result. The base shows nothing.
+  virtual void FollowTeiPointer(DocView* view, SgmlDoc* document, ElemNode* element) {
+    (void)view, (void)document, (void)element;
+  }
 };
 
 // The webs' factory for a new engine context. Until the webs exist it is a stand-in with no open

@@ -75,6 +75,9 @@ class FakeView final : public DocView {
   void SetDisplayAt(DisplayNode* shown, int32_t position, bool layout) override;
   // The graphic's placement on the engine window, as a view's device would make it.
   PlacedGraphic* RendererFor(Graphic* graphic, const Format* format) override;
+  void DrawBackground(int left, int top, int right, int bottom) override;
+  // The document of the view's display.
+  SgmlDoc* Document() override;
 
   std::string name;
   VmWord window;

@@ -42,6 +42,12 @@ void FakeView::SetDisplayAt(DisplayNode* shown, int32_t position, bool layout) {
   world_.Log("attach " + world_.NameOf(shown) + " " + Num(position) + " " + Num(layout));
 }
 
+void FakeView::DrawBackground(int left, int top, int right, int bottom) {
+  world_.Log("background " + name + " " + Num(left) + " " + Num(top) + " " + Num(right) + " " + Num(bottom));
+}
+
+SgmlDoc* FakeView::Document() { return display ? display->doc : nullptr; }
+
 PlacedGraphic* FakeView::RendererFor(Graphic* graphic, const Format*) {
   world_.Log("renderer " + name + " " + world_.NameOf(graphic));
   for (auto& fake : world_.graphics) {

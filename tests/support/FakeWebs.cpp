@@ -58,6 +58,15 @@ void FakeWebs::LocateAnchor(WebAnchor* anchor, DocView* view) {
   world_.Log("locate " + world_.NameOf(anchor) + " " + world_.NameOf(view));
 }
 
+void FakeWebs::ResolveLinkEnds(DocView* view, SgmlDoc* document, ElemNode* element, int flag) {
+  world_.Log("link-ends " + world_.NameOf(view) + " " + world_.NameOf(document) + " " + world_.NameOf(element) + " " +
+             Num(flag));
+}
+
+void FakeWebs::FollowTeiPointer(DocView* view, SgmlDoc* document, ElemNode* element) {
+  world_.Log("tei-pointer " + world_.NameOf(view) + " " + world_.NameOf(document) + " " + world_.NameOf(element));
+}
+
 void FakeWebs::AttachDocument(SgmlDoc* document) {
   world_.Log("attach " + world_.NameOf(document));
 }

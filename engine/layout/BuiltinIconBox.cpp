@@ -1,0 +1,102 @@
+// Built-in icon boxes.
+#include "layout/BuiltinIconBox.h"
+
+#include "layout/CurrentView.h"
+#include "layout/LayoutHost.h"
+#include "layout/MouseTrack.h"
+#include "layout/OutputDevice.h"
+#include "sgml/model/ElemNode.h"
+
+namespace vm {
+
+namespace {
+
+struct IconMetrics {
+  int height = 0;
+  int width = 0;
+  int descent = 0;
+};
+
+IconMetrics MetricsOf(int icon) {
+  IconMetrics metrics;
+  if (LayoutHost* host = CurrentLayoutHost()) {
+    metrics.height = host->BuiltinIconHeight(icon);
+    metrics.width = host->BuiltinIconWidth(icon);
+    metrics.descent = host->BuiltinIconDescent(icon);
+  }
+  return metrics;
+}
+
+// The metrics are screen pixels: a printer draws the icon scaled, so the box reserves as much.
+int ToDeviceX(int length) {
+  OutputDevice* device = CurrentOutputDevice();
+  return device ? device->ScreenToX(length) : length;
+}
+
+int ToDeviceY(int length) {
+  OutputDevice* device = CurrentOutputDevice();
+  return device ? device->ScreenToY(length) : length;
+}
+
+}  // namespace
+
+int BuiltinIconBox::Ascent() {
+  IconMetrics metrics = MetricsOf(icon_);
+  return ToDeviceY(metrics.height - metrics.descent);
+}
+
+int BuiltinIconBox::Descent() { return ToDeviceY(MetricsOf(icon_).descent); }
+
+int BuiltinIconBox::Width() { return ToDeviceX(MetricsOf(icon_).width); }
+
+void BuiltinIconBox::Paint(int x, int y) {
+  if (OutputDevice* device = CurrentOutputDevice()) device->DrawIcon(icon_, x, y - Ascent(), 1);
+}
+
+void BuiltinIconBox::DrawOverBackground(const MouseTrack& track, int masked) {
+  OutputDevice* device = CurrentOutputDevice();
+  if (!device) return;
+  TrackRect area = TrackArea(track);
+  if (LayoutHost* host = CurrentLayoutHost()) {
+    host->DrawViewBackground(CurrentView(), area.left, area.top, area.right, area.bottom);
+  }
+  device->DrawIcon(icon_, track.x, track.y - Ascent() + BaselineShift(), masked);
+}
+
+void BuiltinIconBox::RedrawDragFeedback(MouseTrack& track) {
+  if (track.IsCurInside()) DrawOverBackground(track, 0);
+}
+
+void BuiltinIconBox::HideDragFeedback(MouseTrack& track) { DrawOverBackground(track, 1); }
+
+IconBox::IconBox(ElemNode* element, CharFormat* format)
+    : BuiltinIconBox(static_cast<int32_t>(element->End()), kIconIdRef, format, element) {}
+
+int IconBox::MouseDown(int, int, MouseTrack& track) {
+  track.SetBoxRect(*this);
+  return 1;
+}
+
+void IconBox::Activate(void* view, MouseTrack&) {
+  LayoutHost* host = CurrentLayoutHost();
+  if (!host) return;
+  auto* element = static_cast<ElemNode*>(RefObject());
+  host->ResolveLinkEnds(view, host->ViewDocument(view), element, 0);
+}
+
+FlagIconBox::FlagIconBox(ElemNode* element, CharFormat* format)
+    : BuiltinIconBox(static_cast<int32_t>(element->Start()), kIconId, format, element) {}
+
+int FlagIconBox::MouseDown(int, int, MouseTrack& track) {
+  track.SetBoxRect(*this);
+  return 1;
+}
+
+void FlagIconBox::Activate(void* view, MouseTrack&) {
+  LayoutHost* host = CurrentLayoutHost();
+  if (!host) return;
+  auto* element = static_cast<ElemNode*>(RefObject());
+  host->FollowTeiPointer(view, host->ViewDocument(view), element);
+}
+
+}  // namespace vm

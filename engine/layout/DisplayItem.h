@@ -1,0 +1,97 @@
+// What a view places in a line: one item per word, tab or plain box. The base item answers every
+// query from the box that emitted it. Items are plain heap objects owned by the line (or work
+// list) they are in.
+#pragma once
+
+#include <cstdint>
+
+#include "core/NodeList.h"
+
+namespace vm {
+
+class ColorEntry;
+class ElemNode;
+class FontEntry;
+class LayoutBox;
+class PaintSpan;
+struct MouseTrack;
+
+class DisplayItem : public ListNode {
+ public:
+  explicit DisplayItem(LayoutBox* box) : box_(box) {}
+  // Stops being the item under the mouse.
+  ~DisplayItem() override;
+
+  virtual int32_t StartPos();
+  virtual int32_t Length();
+  virtual int32_t PositionAt(int x, int y) { (void)x, (void)y; return StartPos(); }
+  virtual void PointAt(int32_t position, int* x, int* y) {
+    (void)position;
+    *x = 0;
+    *y = 0;
+  }
+  virtual int IsBlockStart();
+  // A line may break after this item.
+  virtual int CanBreakAfter() { return 1; }
+  virtual void SetBreakAfter() {}
+  virtual int Ascent();
+  virtual int Descent();
+  virtual int SpaceBefore();
+  virtual int Width();
+  virtual FontEntry* Font();
+  virtual ColorEntry* Color();
+  virtual int LeftIndent();
+  virtual int FirstIndent();
+  virtual int RightIndent();
+  virtual int Justify();
+  virtual int LinkSourceHidden();
+  virtual int LinkTargetHidden();
+  virtual int LineKind();
+  virtual int ChangeBar();
+  virtual int Leading();
+  virtual int BaselineShift();
+  virtual int IsGenerated();
+  virtual void PaintSelection(PaintSpan* span);
+  virtual void Paint(int x, int y);
+  virtual int MinWidth() { return Width(); }
+  virtual void SetTabWidth(int width);
+  virtual void FitWidth(int width);
+  // Pagination's split: the item goes to the list whole.
+  virtual void SplitToWidth(int spaceLeft, int pageHeight, NodeList& items);
+  virtual int CursorShape();
+  virtual int CursorShapeAt(int x, int y);
+  // Slot 33, MatchesLocate, comes with the lines.
+  virtual int MouseDown(int x, int y, MouseTrack& track);
+  virtual void ShowDragFeedback(MouseTrack& track);
+  virtual void DragStarted(MouseTrack& track);
+  virtual int DragFeedbackValid(MouseTrack& track);
+  virtual void RedrawDragFeedback(MouseTrack& track);
+  virtual int DragEnded(MouseTrack& track);
+  virtual void HideDragFeedback(MouseTrack& track);
+  virtual void Activate(void* view, MouseTrack& track);
+  // The item under the point, and the point relative to it.
+  virtual DisplayItem* ItemAt(int x, int y, int* outX, int* outY) {
+    *outX = x;
+    *outY = y;
+    return this;
+  }
+  virtual DisplayItem* FindItemOfBox(LayoutBox* box, int* outX, int* outY);
+  virtual void* HotspotAt(int x, int y) { (void)x, (void)y; return nullptr; }
+  virtual void* Graphic();
+  virtual void* RefObject();
+  virtual int Notify(int x, int y, int lineAscent, int lineDescent, int kind, intptr_t argument);
+
+  int32_t EndPos() { return StartPos() + Length(); }
+  LayoutBox* Box() const { return box_; }
+  DisplayItem* Next() const { return static_cast<DisplayItem*>(ListNode::Next()); }
+  DisplayItem* Prev() const { return static_cast<DisplayItem*>(ListNode::Prev()); }
+
+ private:
+  LayoutBox* box_;  // not owned
+};
+
+// The item the mouse is over, or none; an item clears it when it dies.
+DisplayItem* ItemUnderMouse();
+void SetItemUnderMouse(DisplayItem* item);
+
+}  // namespace vm

@@ -1,0 +1,36 @@
+// The format cache.
+#include "layout/FormatCache.h"
+
+#include "layout/CharFormat.h"
+
+namespace vm {
+
+FormatCache::FormatCache() : buckets_(kBuckets, nullptr) {}
+
+FormatCache::~FormatCache() {
+  for (const auto& entry : made_) {
+    entry->format->Release();
+    if (entry->parent) entry->parent->Release();
+  }
+}
+
+uint32_t FormatCache::BucketOf(const Format* style, const CharFormat* parent) {
+  auto parentId = reinterpret_cast<uintptr_t>(parent);
+  auto styleId = reinterpret_cast<uintptr_t>(style);
+  return static_cast<uint32_t>((parentId % 13717 + styleId % 19937) % kBuckets);
+}
+
+CharFormat* FormatCache::Lookup(const Format* style, CharFormat* parent) {
+  uint32_t bucket = BucketOf(style, parent);
+  for (Entry* entry = buckets_[bucket]; entry; entry = entry->next) {
+    if (entry->style == style && entry->parent == parent) return entry->format->AddRef();
+  }
+  auto* format = new CharFormat(style, parent);
+  auto entry = std::make_unique<Entry>(Entry{style, parent ? parent->AddRef() : nullptr, format, buckets_[bucket]});
+  buckets_[bucket] = entry.get();
+  made_.push_back(std::move(entry));
+  if (format->FontColorName() || format->ShadowColorName()) ++colorCount_;
+  return format->AddRef();
+}
+
+}  // namespace vm

@@ -1,0 +1,176 @@
+// The output device base, the current view and device, the display item base, and unwinding
+// the engine-wide stacks.
+#include <gtest/gtest.h>
+
+#include <new>
+#include <string>
+#include <vector>
+
+#include "core/Arena.h"
+#include "gdi/Gdi.h"
+#include "layout/BlockBreakBox.h"
+#include "layout/CurrentDevice.h"
+#include "layout/DisplayItem.h"
+#include "layout/FontCache.h"
+#include "layout/GdiFont.h"
+#include "layout/GdiFontCache.h"
+#include "layout/StyleCaches.h"
+#include "layout/Zoom.h"
+#include "LayoutFixture.h"
+
+namespace vm {
+namespace {
+
+// A device with nothing but the base behaviour, writing down what it makes and applies.
+class BaseDevice : public OutputDevice {
+ public:
+  FontEntry* CreateFont(const char* face, uint16_t size, int italic, int bold) override {
+    calls.push_back(std::string("CreateFont ") + face + " " + std::to_string(size) + " " + std::to_string(italic) + " " +
+                    std::to_string(bold));
+    return ScreenFontCache()->Get(face, size, italic, bold);
+  }
+  ColorEntry* CreateColor(const char* name) override {
+    calls.push_back(std::string("CreateColor ") + name);
+    return OutputDevice::CreateColor(name);
+  }
+  void ApplyColor(ColorEntry*) override { calls.push_back("ApplyColor"); }
+  std::vector<std::string> calls;
+};
+
+// A device over a memory DC, as a screen device paints off-screen.
+class MemoryDevice : public BaseDevice {
+ public:
+  MemoryDevice() : dc_(gdi::CreateCompatibleDC(0)), bitmap_(gdi::CreateCompatibleBitmap(dc_, 50, 20)) {
+    old_ = gdi::SelectObject(dc_, bitmap_);
+  }
+  ~MemoryDevice() override {
+    gdi::SelectObject(dc_, old_);
+    gdi::DeleteObject(bitmap_);
+    gdi::DeleteDC(dc_);
+  }
+  gdi::HDC Dc() override { return dc_; }
+  void ApplyFont(FontEntry* font) override {
+    ++fontsApplied;
+    gdi::SelectObject(dc_, static_cast<GdiFont*>(font)->Font());
+  }
+  int fontsApplied = 0;
+
+ private:
+  gdi::HDC dc_;
+  gdi::HBITMAP bitmap_;
+  gdi::HGDIOBJ old_;
+};
+
+class OutputDeviceTest : public test::LayoutFixture {};
+
+TEST_F(OutputDeviceTest, NewBaseDeviceAndItsStandardColours) {
+  BaseDevice device;
+  EXPECT_EQ(std::vector<int>({device.Width(), device.Height(), device.DpiX(), device.DpiY()}),
+            std::vector<int>({250, 250, 72, 72}));
+  FontEntry* font = device.DefaultFont(0, 0);
+  ASSERT_NE(font, nullptr);
+  font->ReleaseUse();
+  EXPECT_EQ(device.calls, std::vector<std::string>{"CreateFont courier 1000 0 0"});
+  device.calls.clear();
+  const char* expected[] = {"#ffffff", "#c0c0c0", "#000000"};
+  for (int round = 0; round < 2; ++round) {
+    for (int index = 0; index < 3; ++index) {
+      EXPECT_EQ(RecordingDevice::DescribeColor(device.StdColor(index)), expected[index]);
+    }
+  }
+  EXPECT_EQ(device.calls, (std::vector<std::string>{"CreateColor white", "CreateColor lightgray", "CreateColor black"}));
+  device.calls.clear();
+  device.SelectColor(device.StdColor(2));
+  device.SelectColor(device.StdColor(2));
+  device.SelectColor(device.StdColor(0));
+  EXPECT_EQ(device.calls, (std::vector<std::string>{"ApplyColor", "ApplyColor"}));
+}
+
+TEST_F(OutputDeviceTest, NestedPushesRestoreEveryPair) {
+  BaseDevice devices[2];
+  int views[2];
+  void* outerView = CurrentView();
+  OutputDevice* outerDevice = CurrentOutputDevice();
+  for (int i = 0; i < 20; ++i) {
+    PushCurrentView(&views[i % 2], &devices[i % 2]);
+    EXPECT_EQ(CurrentView(), &views[i % 2]);
+    EXPECT_EQ(CurrentOutputDevice(), &devices[i % 2]);
+  }
+  EXPECT_EQ(devices[0].DrawDepth(), 10);
+  EXPECT_EQ(devices[1].DrawDepth(), 10);
+  for (int i = 19; i >= 0; --i) {
+    EXPECT_EQ(CurrentOutputDevice(), &devices[i % 2]);
+    PopCurrentView();
+  }
+  EXPECT_EQ(CurrentView(), outerView);
+  EXPECT_EQ(CurrentOutputDevice(), outerDevice);
+  EXPECT_EQ(devices[0].DrawDepth(), 0);
+  EXPECT_EQ(devices[1].DrawDepth(), 0);
+}
+
+TEST_F(OutputDeviceTest, FontsMeasureInTheCurrentDevicesDc) {
+  EXPECT_EQ(TheCurrentDevice().Dc(), 0);
+  test::HeldFormat format(new CharFormat(nullptr, nullptr));
+  FontEntry* font = format->Font();
+  int onScreen = font->StringWidth("one two");
+  {
+    MemoryDevice memory;
+    ScopedCurrentView pushed(nullptr, &memory);
+    EXPECT_EQ(TheCurrentDevice().Dc(), memory.Dc());
+    EXPECT_EQ(font->StringWidth("one two"), onScreen);
+    font->StringWidth("one");
+    EXPECT_EQ(memory.fontsApplied, 1);
+  }
+  current_.reset();
+  EXPECT_EQ(TheCurrentDevice().Dc(), 0);
+}
+
+TEST_F(OutputDeviceTest, ItemsForwardToTheirBoxes) {
+  Arena arena;
+  NodeList boxes;
+  test::HeldFormat format(new CharFormat(nullptr, nullptr));
+  auto* box = new (arena) BlockBreakBox(5, format.get(), 12);
+  boxes.Append(box);
+  auto* item = new DisplayItem(box);
+  EXPECT_EQ(std::vector<int>({item->StartPos(), item->EndPos(), item->IsBlockStart(), item->SpaceBefore(),
+                              item->CanBreakAfter()}),
+            std::vector<int>({5, 5, 1, 16, 1}));
+  SetItemUnderMouse(item);
+  delete item;
+  EXPECT_EQ(ItemUnderMouse(), nullptr);
+  auto* other = new DisplayItem(box);
+  auto* under = new DisplayItem(box);
+  SetItemUnderMouse(under);
+  delete other;
+  EXPECT_EQ(ItemUnderMouse(), under);
+  delete under;
+  EXPECT_EQ(ItemUnderMouse(), nullptr);
+  boxes.DeleteAll();
+}
+
+// A fatal error unwinds through every scope that pushed engine-wide state.
+TEST_F(OutputDeviceTest, UnwindingLeavesNoStackBehind) {
+  current_.reset();
+  BaseDevice device;
+  EXPECT_THROW(
+      {
+        ScopedZoom zoom(150);
+        ScopedStyleCaches caches;
+        ScopedCurrentView pushed(nullptr, &device);
+        ScopedZoom inner(200);
+        ScopedStyleCaches innerCaches;
+        ScopedCurrentView innerPushed(nullptr, &device);
+        throw std::bad_alloc();
+      },
+      std::bad_alloc);
+  EXPECT_EQ(CurrentZoom(), kZoomNormal);
+  EXPECT_EQ(ZoomDepth(), 0u);
+  EXPECT_EQ(SavedStyleCacheCount(), 0u);
+  EXPECT_EQ(CurrentFormatCache(), nullptr);
+  EXPECT_EQ(CurrentOutputDevice(), nullptr);
+  EXPECT_EQ(SavedViewCount(), 0u);
+  EXPECT_EQ(device.DrawDepth(), 0);
+}
+
+}  // namespace
+}  // namespace vm
