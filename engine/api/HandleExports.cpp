@@ -1,18 +1,11 @@
 // The handle family of exports: locks, kinds, identifiers and equality of handles.
-#include <cstring>
 #include <string>
 
 #include "VmExportBodies.h"
 #include "api/HostCopy.h"
-#include "context/ExtEntHandle.h"
 #include "context/HandleRegistry.h"
 #include "context/HostContext.h"
-#include "context/TagCursor.h"
-#include "core/StrRoutines.h"
-#include "sgml/model/DtdSnapshot.h"
-#include "sgml/model/ExternalEntity.h"
 #include "sgml/model/Notation.h"
-#include "sgml/model/SgmlDoc.h"
 #include "sgml/resources/ExtId.h"
 
 namespace vm {
@@ -26,29 +19,6 @@ HandleEntry* EntryOf(VmWord word) {
 }
 
 ExtId* ExternalIdOf(const HandleEntry& entry) { return HandleRegistry::ExternalIdOf(entry); }
-
-bool BothAnd(const char* a, const char* b) { return a && b; }
-
-// Notations are equal by public identifier (byte for byte), else by system identifier, else by
-// name (both without regard to case), whichever both have first.
-bool NotationsEqual(const Notation& a, const Notation& b) {
-  if (BothAnd(a.GetPublicId(), b.GetPublicId()))
-    return std::strcmp(a.GetPublicId(), b.GetPublicId()) == 0;
-  if (BothAnd(a.GetSystemId(), b.GetSystemId()))
-    return StrCmpI(a.GetSystemId(), b.GetSystemId()) == 0;
-  if (BothAnd(a.Name(), b.Name())) return StrCmpI(a.Name(), b.Name()) == 0;
-  return false;
-}
-
-// External data entities compare their identifiers and notations; entities without notations
-// compare their identifiers; one of each is never equal.
-bool EntitiesEqual(ExtId* a, ExtId* b) {
-  if (!a || !b) return false;
-  auto* externalA = dynamic_cast<ExternalEntity*>(a);
-  auto* externalB = dynamic_cast<ExternalEntity*>(b);
-  if (externalA && externalB) return ExternalEntity::SameAs(*externalA, *externalB);
-  return a->Equals(*b);
-}
 
 }  // namespace
 }  // namespace vm
@@ -77,23 +47,7 @@ VmWord VmGetHandleKind(VmHandle handle) {
 VmWord VmHandlesEqual(VmHandle first, VmHandle second) {
   HandleEntry* a = EntryOf(first);
   HandleEntry* b = EntryOf(second);
-  if (!a || !b || a->Kind() != b->Kind()) return 0;
-  if (a->Object() == b->Object()) return 1;
-  switch (a->Kind()) {
-    case HandleKind::kTag: {
-      auto* tagA = static_cast<TagCursor*>(a->Object());
-      auto* tagB = static_cast<TagCursor*>(b->Object());
-      return tagA->Document() == tagB->Document() && tagA->Element() == tagB->Element();
-    }
-    case HandleKind::kEnt:
-      return EntitiesEqual(static_cast<ExtEntHandle*>(a->Object())->Entity(),
-                           static_cast<ExtEntHandle*>(b->Object())->Entity());
-    case HandleKind::kNot:
-      return NotationsEqual(*static_cast<Notation*>(a->Object()),
-                            *static_cast<Notation*>(b->Object()));
-    default:
-      return 0;
-  }
+  return a && b && HandleRegistry::Equal(*a, *b);
 }
 
 const char* VmGetPublicId(VmHandle handle) {

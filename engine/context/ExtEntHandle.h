@@ -1,14 +1,16 @@
 // The object behind an HENT of an external entity; it holds one use of the entity.
 #pragma once
 
-#include "context/HandleRegistry.h"
-
 namespace vm {
 
-class ExtEntHandle : public HandleObject {
+class ExtId;
+
+class ExtEntHandle {
  public:
   explicit ExtEntHandle(ExtId* entity);
-  ~ExtEntHandle() override;
+  ExtEntHandle(const ExtEntHandle&) = delete;
+  ExtEntHandle& operator=(const ExtEntHandle&) = delete;
+  ~ExtEntHandle();
 
   ExtId* Entity() const { return entity_; }
 

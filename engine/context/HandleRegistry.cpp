@@ -7,24 +7,18 @@
 #include "core/EngineMessages.h"
 #include "core/OutFile.h"
 #include "sgml/resources/ExtId.h"
-#include "sgml/model/DtdSnapshot.h"
-#include "sgml/model/Notation.h"
-#include "sgml/model/SgmlDoc.h"
 
 namespace vm {
 
-HandleEntry::HandleEntry(uint32_t number, HandleKind kind, void* object, ReleaseHold release)
-    : number_(number), kind_(kind), object_(object), release_(release) {
+HandleEntry::HandleEntry(uint32_t number, HandleKind kind, void* object,
+                         const HandlePolicy& policy)
+    : number_(number), kind_(kind), object_(object), policy_(&policy) {
   for (int i = 0; i < 4; ++i) key_[i] = static_cast<unsigned char>(number >> (8 * i));
-}
-
-HandleEntry::HandleEntry(uint32_t number, HandleKind kind, std::unique_ptr<HandleObject> owned)
-    : HandleEntry(number, kind, owned.get()) {
-  owned_ = std::move(owned);
+  if (policy_->take) policy_->take(object_);
 }
 
 HandleEntry::~HandleEntry() {
-  if (release_) release_(object_);
+  if (policy_->letGo) policy_->letGo(object_);
 }
 
 HandleRegistry::HandleRegistry() : table_(kBuckets) {}
@@ -39,16 +33,15 @@ HandleRegistry::~HandleRegistry() {
 }
 
 ExtId* HandleRegistry::ExternalIdOf(const HandleEntry& entry) {
-  switch (entry.Kind()) {
-    case HandleKind::kDtd:
-      return static_cast<DtdSnapshot*>(entry.Object())->Id();
-    case HandleKind::kDoc:
-      return static_cast<SgmlDoc*>(entry.Object())->Entity();
-    case HandleKind::kEnt:
-      return static_cast<ExtEntHandle*>(entry.Object())->Entity();
-    default:
-      return nullptr;
-  }
+  auto externalId = entry.Policy().externalId;
+  return externalId ? externalId(entry.Object()) : nullptr;
+}
+
+bool HandleRegistry::Equal(const HandleEntry& a, const HandleEntry& b) {
+  if (a.Kind() != b.Kind()) return false;
+  if (a.Object() == b.Object()) return true;
+  auto equal = a.Policy().equal;
+  return equal && &a.Policy() == &b.Policy() && equal(a.Object(), b.Object());
 }
 
 const char* HandleRegistry::KindName(HandleKind kind) {
@@ -86,85 +79,74 @@ HandleRegistry::ResourceLog& HandleRegistry::ResourceLogHook() {
   return hook;
 }
 
-uint32_t HandleRegistry::Register(void* object, HandleKind kind) {
-  if (HandleEntry* existing = FindByObject(object)) {
-    if (existing->Kind() != kind) ShowEngineMessage(kMsgInternalError, kIePlaceHandleKind);
-    if (existing->Locks() == HandleEntry::kMaxLocks) return 0;
-    existing->AddLock();
-    return existing->Number();
-  }
-  return Insert(new HandleEntry(nextNumber_, kind, object));
-}
-
-uint32_t HandleRegistry::RegisterHeld(void* object, HandleKind kind, void (*hold)(void*),
-                                      HandleEntry::ReleaseHold release) {
+uint32_t HandleRegistry::Register(void* object, HandleKind kind, const HandlePolicy& policy) {
   if (!object) return 0;
-  if (FindByObject(object)) return Register(object, kind);
-  hold(object);
-  return Insert(new HandleEntry(nextNumber_, kind, object, release));
+  // An owned object is made for its handle, so it has none yet.
+  if (policy.hold != HandlePolicy::Hold::kOwned) {
+    if (HandleEntry* existing = FindByObject(object)) {
+      if (existing->Kind() != kind) ShowEngineMessage(kMsgInternalError, kIePlaceHandleKind);
+      if (existing->Locks() == HandleEntry::kMaxLocks) return 0;
+      existing->AddLock();
+      return existing->Number();
+    }
+  }
+  return Insert(new HandleEntry(nextNumber_, kind, object, policy));
 }
 
 uint32_t HandleRegistry::RegisterDoc(SgmlDoc* document) {
-  return RegisterHeld(
-      document, HandleKind::kDoc, [](void* object) { static_cast<SgmlDoc*>(object)->AddRef(); },
-      [](void* object) { static_cast<SgmlDoc*>(object)->Release(); });
+  return Register(document, HandleKind::kDoc, PolicyOf(HandleKind::kDoc));
 }
 
 uint32_t HandleRegistry::RegisterDtd(DtdSnapshot* snapshot) {
-  return RegisterHeld(
-      snapshot, HandleKind::kDtd,
-      [](void* object) { static_cast<DtdSnapshot*>(object)->AddRef(); },
-      [](void* object) { static_cast<DtdSnapshot*>(object)->Release(); });
+  return Register(snapshot, HandleKind::kDtd, PolicyOf(HandleKind::kDtd));
 }
 
 uint32_t HandleRegistry::RegisterNotation(Notation* notation) {
-  return RegisterHeld(
-      notation, HandleKind::kNot, [](void* object) { static_cast<Notation*>(object)->AddRef(); },
-      [](void* object) { static_cast<Notation*>(object)->Release(); });
+  return Register(notation, HandleKind::kNot, PolicyOf(HandleKind::kNot));
 }
 
-TagCursor* HandleRegistry::LookupTagHandle(uint32_t handle) const {
-  HandleEntry* entry = LookupKind(handle, HandleKind::kTag);
-  return entry ? static_cast<TagCursor*>(entry->Object()) : nullptr;
+uint32_t HandleRegistry::RegisterSsh(StyleSheet* sheet) {
+  return Register(sheet, HandleKind::kSsh, PolicyOf(HandleKind::kSsh));
 }
 
-ExtEntHandle* HandleRegistry::LookupEntHandle(uint32_t handle) const {
-  HandleEntry* entry = LookupKind(handle, HandleKind::kEnt);
-  return entry ? static_cast<ExtEntHandle*>(entry->Object()) : nullptr;
+uint32_t HandleRegistry::RegisterNav(Navigator* navigator) {
+  return Register(navigator, HandleKind::kNav, PolicyOf(HandleKind::kNav));
+}
+
+uint32_t HandleRegistry::RegisterWeb(Web* web) {
+  return Register(web, HandleKind::kWeb, PolicyOf(HandleKind::kWeb));
+}
+
+uint32_t HandleRegistry::RegisterAnchor(WebAnchor* anchor) {
+  return Register(anchor, HandleKind::kAnchor, PolicyOf(HandleKind::kAnchor));
+}
+
+uint32_t HandleRegistry::RegisterTag(SgmlDoc* document, ElemNode* element) {
+  return Register(new TagCursor(document, element), HandleKind::kTag,
+                  PolicyOf(HandleKind::kTag));
+}
+
+uint32_t HandleRegistry::RegisterEnt(ExtId* entity) {
+  return Register(new ExtEntHandle(entity), HandleKind::kEnt, PolicyOf(HandleKind::kEnt));
 }
 
 void HandleRegistry::RemoveDocumentHandles(SgmlDoc* document) {
-  auto refersTo = [document](HandleEntry* entry) {
-    switch (entry->Kind()) {
-      case HandleKind::kDoc:
-        return entry->Object() == document;
-      case HandleKind::kTag:
-        return static_cast<TagCursor*>(entry->Object())->Document() == document;
-      default:
-        return false;
-    }
+  auto refersTo = [document](const HandleEntry& entry) {
+    auto refers = entry.Policy().refersTo;
+    return refers && refers(entry.Object(), document);
   };
+  // Deleting an entry lets go of its object, which may end others' entries: start again.
   bool removed = true;
   while (removed) {
     removed = false;
     for (HandleEntry* entry = First(); entry; entry = Next()) {
-      if (!refersTo(entry)) continue;
+      if (!refersTo(*entry)) continue;
       Remove(entry);
       delete entry;
       removed = true;
       break;
     }
   }
-}
-
-uint32_t HandleRegistry::RegisterTag(SgmlDoc* document, ElemNode* element) {
-  return Insert(new HandleEntry(nextNumber_, HandleKind::kTag,
-                                std::make_unique<TagCursor>(document, element)));
-}
-
-uint32_t HandleRegistry::RegisterEnt(ExtId* entity) {
-  return Insert(
-      new HandleEntry(nextNumber_, HandleKind::kEnt, std::make_unique<ExtEntHandle>(entity)));
 }
 
 uint32_t HandleRegistry::Insert(HandleEntry* entry) {

@@ -7,11 +7,11 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <unordered_map>
 
 #include "api/Vellumat.h"
+#include "context/HandlePolicy.h"
 #include "core/HashTable.h"
 
 namespace vm {
@@ -19,36 +19,14 @@ namespace vm {
 class DtdSnapshot;
 class ElemNode;
 class ExtId;
+class ExtEntHandle;
+class Navigator;
 class Notation;
 class SgmlDoc;
+class StyleSheet;
 class TagCursor;
-class ExtEntHandle;
 class Web;
 class WebAnchor;
-
-enum class HandleKind : int {
-  kDtd = 0,
-  kDoc = 1,
-  kSsh = 2,
-  kNav = 3,
-  kWeb = 4,
-  kAnchor = 5,
-  kTag = 6,
-  kEnt = 7,
-  kNot = 8,
-  kTagSet = 9,
-  kSelSet = 10,
-};
-
-// An object that exists only to stand behind a handle (a tag cursor, an entity handle); the entry
-// owns it and deletes it when the entry goes.
-class HandleObject {
- public:
-  HandleObject() = default;
-  HandleObject(const HandleObject&) = delete;
-  HandleObject& operator=(const HandleObject&) = delete;
-  virtual ~HandleObject() = default;
-};
 
 // The handle number a host word names: 0 (none) for a word above 0xFFFFFFFF or below 0, so a
 // 64-bit word can never alias a 32-bit handle.
@@ -58,12 +36,9 @@ constexpr uint32_t HandleFromWord(VmWord word) {
 
 class HandleEntry : public HashRecord {
  public:
-  // How an entry lets go of the use it holds of its object, when it holds one.
-  using ReleaseHold = void (*)(void* object);
-
-  HandleEntry(uint32_t number, HandleKind kind, void* object, ReleaseHold release = nullptr);
-  // An entry that owns its object.
-  HandleEntry(uint32_t number, HandleKind kind, std::unique_ptr<HandleObject> owned);
+  // The entry takes its hold on the object through the policy when made and lets go when
+  // deleted.
+  HandleEntry(uint32_t number, HandleKind kind, void* object, const HandlePolicy& policy);
   ~HandleEntry() override;
 
   const char* KeyText() const override { return reinterpret_cast<const char*>(key_); }
@@ -72,6 +47,7 @@ class HandleEntry : public HashRecord {
   uint32_t Number() const { return number_; }
   HandleKind Kind() const { return kind_; }
   void* Object() const { return object_; }
+  const HandlePolicy& Policy() const { return *policy_; }
   uint16_t Locks() const { return locks_; }
   // The count holds at most kMaxLocks: further locks are not counted, and a wrap to 0 could
   // never end the entry (or end it under a lock).
@@ -88,8 +64,7 @@ class HandleEntry : public HashRecord {
   uint32_t number_;
   HandleKind kind_;
   void* object_;
-  std::unique_ptr<HandleObject> owned_;
-  ReleaseHold release_;
+  const HandlePolicy* policy_;
   uint16_t locks_ = 1;
 };
 
@@ -104,43 +79,55 @@ class HandleRegistry {
   // Writes the resource log when entries remain, then deletes them.
   ~HandleRegistry();
 
-  // The handle of the object: the existing one with one more lock, else a new one with one lock.
-  // An object registered under another kind is reported as internal error 16 and still gets its
-  // existing handle. 0 when the existing handle already holds kMaxLocks: the lock was not taken.
-  // The entry holds nothing of the object; the typed registrations below hold what their kind
-  // needs, so this one is for kinds that hold nothing and for tests.
-  uint32_t Register(void* object, HandleKind kind);
-  // Documents, DTD snapshots and notations: a new entry holds one use of its object, given back
-  // when the entry goes.
+  // Each registration answers the object's handle: the existing one with one more lock, else a
+  // new one with one lock, whose entry holds what its kind's policy says. 0 for no object, and
+  // when the existing handle already holds kMaxLocks (the lock was not taken). An object
+  // registered under another kind is reported as internal error 16 and still gets its existing
+  // handle.
+  //
+  // Documents, DTD snapshots and notations: one use of the object.
   uint32_t RegisterDoc(SgmlDoc* document);
   uint32_t RegisterDtd(DtdSnapshot* snapshot);
   uint32_t RegisterNotation(Notation* notation);
-  // A new HTAG for the element of the document (none: its root); the entry owns the TagCursor.
+  // Style sheets: one handle reference. Navigator definitions: nothing yet.
+  uint32_t RegisterSsh(StyleSheet* sheet);
+  uint32_t RegisterNav(Navigator* navigator);
+  // Webs and their anchors: nothing (closing a web must remove their entries).
+  uint32_t RegisterWeb(Web* web);
+  uint32_t RegisterAnchor(WebAnchor* anchor);
+  // A new HTAG for the element of the document (none: its root) on every call; the entry owns
+  // its TagCursor.
   uint32_t RegisterTag(SgmlDoc* document, ElemNode* element);
-  // A new HENT for the external entity; the entry owns the ExtEntHandle, which holds one use.
+  // A new HENT for the external entity on every call; the entry owns its ExtEntHandle, which
+  // holds one use.
   uint32_t RegisterEnt(ExtId* entity);
-  uint32_t RegisterWeb(Web* web) { return Register(web, HandleKind::kWeb); }
-  uint32_t RegisterAnchor(WebAnchor* anchor) { return Register(anchor, HandleKind::kAnchor); }
   // The entry of a live handle of that kind, or none.
   HandleEntry* LookupKind(uint32_t handle, HandleKind kind) const;
   HandleEntry* Lookup(uint32_t handle) const;
-  // The document of a live HDOC, or none.
+  // The object of a live handle of that kind, or none.
   SgmlDoc* LookupDocHandle(uint32_t handle) const {
-    HandleEntry* entry = LookupKind(handle, HandleKind::kDoc);
-    return entry ? static_cast<SgmlDoc*>(entry->Object()) : nullptr;
+    return LookupObject<SgmlDoc>(handle, HandleKind::kDoc);
   }
   DtdSnapshot* LookupDtdHandle(uint32_t handle) const {
-    HandleEntry* entry = LookupKind(handle, HandleKind::kDtd);
-    return entry ? static_cast<DtdSnapshot*>(entry->Object()) : nullptr;
+    return LookupObject<DtdSnapshot>(handle, HandleKind::kDtd);
   }
   Notation* LookupNotationHandle(uint32_t handle) const {
-    HandleEntry* entry = LookupKind(handle, HandleKind::kNot);
-    return entry ? static_cast<Notation*>(entry->Object()) : nullptr;
+    return LookupObject<Notation>(handle, HandleKind::kNot);
   }
-  TagCursor* LookupTagHandle(uint32_t handle) const;
-  ExtEntHandle* LookupEntHandle(uint32_t handle) const;
-  // Removes and deletes every entry that refers to the document, whatever its locks: its HDOC
-  // and the HTAGs on it. The scan starts again after each removal, as deleting an entry may
+  StyleSheet* LookupSshHandle(uint32_t handle) const {
+    return LookupObject<StyleSheet>(handle, HandleKind::kSsh);
+  }
+  Navigator* LookupNavHandle(uint32_t handle) const {
+    return LookupObject<Navigator>(handle, HandleKind::kNav);
+  }
+  TagCursor* LookupTagHandle(uint32_t handle) const {
+    return LookupObject<TagCursor>(handle, HandleKind::kTag);
+  }
+  ExtEntHandle* LookupEntHandle(uint32_t handle) const {
+    return LookupObject<ExtEntHandle>(handle, HandleKind::kEnt);
+  }
+  // Removes and deletes every entry that refers to the document (its kind's policy says which),
+  // whatever its locks. The scan starts again after each removal, as deleting an entry may
   // change the table.
   void RemoveDocumentHandles(SgmlDoc* document);
   // The entry of the object, or none; a lookup, not a walk.
@@ -157,9 +144,11 @@ class HandleRegistry {
   HandleEntry* Next();
   int Count() const;
 
-  // The external identifier of an entry's object, or none: a DTD snapshot's, a document's
-  // entity, an entity handle's entity. Notations have only their own identifiers, not one.
+  // The external identifier of an entry's object, or none (its kind's policy says which).
+  // Notations have only their own identifiers, not one.
   static ExtId* ExternalIdOf(const HandleEntry& entry);
+  // Both entries name the same thing: the same object, or equal objects by their kind.
+  static bool Equal(const HandleEntry& a, const HandleEntry& b);
   // The name of a kind as the resource log writes it ("HDOC").
   static const char* KindName(HandleKind kind);
 
@@ -175,10 +164,17 @@ class HandleRegistry {
   static ResourceLog& ResourceLogHook();
 
  private:
+  // Tests register objects under kinds whose family is not built, with policies of their own.
+  friend class HandleRegistryTestAccess;
+
+  // The one registration all the typed ones go through.
+  uint32_t Register(void* object, HandleKind kind, const HandlePolicy& policy);
   uint32_t Insert(HandleEntry* entry);
-  // A new entry holding one use through hold and release, or another lock on the existing one.
-  uint32_t RegisterHeld(void* object, HandleKind kind, void (*hold)(void*),
-                        HandleEntry::ReleaseHold release);
+  template <typename T>
+  T* LookupObject(uint32_t handle, HandleKind kind) const {
+    HandleEntry* entry = LookupKind(handle, kind);
+    return entry ? static_cast<T*>(entry->Object()) : nullptr;
+  }
 
   OwningHashTable table_;
   HashTable::Iterator walk_;

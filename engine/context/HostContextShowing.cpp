@@ -3,7 +3,6 @@
 #include "context/HostContext.h"
 
 #include <cstddef>
-#include <limits>
 
 #include "context/HandleRegistry.h"
 #include "graphics/Graphic.h"
@@ -122,8 +121,7 @@ uint32_t HostContext::RegisterOrigin(SgmlDoc* originDoc, ElemNode* originElem) {
 }
 
 VmWord HostContext::LiveStyleSheet(VmWord word) {
-  if (word <= 0 || static_cast<uintptr_t>(word) > std::numeric_limits<uint32_t>::max()) return 0;
-  return handles_->LookupKind(HandleFromWord(word), HandleKind::kSsh) ? word : 0;
+  return handles_->LookupSshHandle(HandleFromWord(word)) ? word : 0;
 }
 
 void HostContext::ReleaseStyleSheetWord(VmWord word) {

@@ -3,13 +3,16 @@
 // Stand-in: it names the element only; the web code's tag cursor will also walk the tree.
 #pragma once
 
-#include "context/HandleRegistry.h"
-
 namespace vm {
 
-class TagCursor : public HandleObject {
+class ElemNode;
+class SgmlDoc;
+
+class TagCursor {
  public:
   TagCursor(SgmlDoc* document, ElemNode* element) : document_(document), element_(element) {}
+  TagCursor(const TagCursor&) = delete;
+  TagCursor& operator=(const TagCursor&) = delete;
 
   SgmlDoc* Document() const { return document_; }
   ElemNode* Element() const { return element_; }

@@ -73,6 +73,12 @@ TEST_F(EngineFamily, CopiesAreBoundedByTheCallersSize) {
   }
 }
 
+TEST_F(EngineFamily, NoCatalogCopiesNothing) {
+  engine_.AnswerNoCatalog(true);
+  EXPECT_EQ(VmGetCatalogFile(buffer_, sizeof buffer_), nullptr);
+  EXPECT_TRUE(Untouched());
+}
+
 // The name is copied from the resolver in full, whatever its length.
 TEST(EngineFamilyCopies, ACatalogNameLongerThan256BytesIsCopiedWhole) {
   test::TestEngine engine;

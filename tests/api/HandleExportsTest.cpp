@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -11,11 +12,15 @@
 #include "context/HandleRegistry.h"
 #include "context/HostContext.h"
 #include "core/CountedRef.h"
+#include "sgml/model/Dtd.h"
+#include "sgml/model/DtdSnapshot.h"
 #include "sgml/model/ElemNode.h"
 #include "sgml/model/Notation.h"
 #include "sgml/model/SgmlDoc.h"
 #include "sgml/resources/ExtId.h"
+#include "style/StyleSheet.h"
 #include "support/FakeWorld.h"
+#include "support/HandleTestAccess.h"
 #include "support/TestEngine.h"
 
 namespace vm {
@@ -97,6 +102,44 @@ TEST_F(HandleExports, ANotationReportsItsOwnIdentifiersButNoStorage) {
   EXPECT_EQ(notation->UseCount(), 1u);
 }
 
+// An entry holds one use (or, for a style sheet, one handle reference) however many locks it
+// carries, gives it back at the last unlock, and reports the identifier its object came from.
+TEST_F(HandleExports, AnEntryHoldsItsObjectOnceWhateverItsLocks) {
+  auto dtd = MakeCounted<Dtd>();
+  auto source = MakeCounted<SgmlDoc>();
+  CountedRef<ExtId> dtdId = ExtId::Make(nullptr, nullptr, "hdtd", "hdtd.sgm", nullptr);
+  auto snapshot = MakeCounted<DtdSnapshot>(dtdId.Get(), *dtd, *source);
+  CountedRef<ExtId> sheetId = ExtId::Make(nullptr, nullptr, "ssh", "book.ssh", nullptr);
+  auto sheet = MakeCounted<StyleSheet>(sheetId.Get());
+  auto notation = MakeNotation("GIF", nullptr, "gif.exe");
+  struct {
+    const char* what;
+    std::function<uint32_t()> registerIt;
+    std::function<uint32_t()> held;
+    VmWord kind;
+    const char* systemId;
+  } cases[] = {
+      {"HDTD", [&] { return Handles().RegisterDtd(snapshot.Get()); },
+       [&] { return snapshot->UseCount(); }, VM_KIND_HDTD, "hdtd.sgm"},
+      {"HSSH", [&] { return Handles().RegisterSsh(sheet.Get()); },
+       [&] { return sheet->Users(); }, VM_KIND_HSSH, "book.ssh"},
+      {"HNOT", [&] { return Handles().RegisterNotation(notation.Get()); },
+       [&] { return notation->UseCount(); }, VM_KIND_HNOT, "gif.exe"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const uint32_t before = c.held();
+    uint32_t handle = c.registerIt();
+    EXPECT_EQ(c.registerIt(), handle);
+    EXPECT_EQ(VmLockHandle(handle), 3);
+    EXPECT_EQ(c.held(), before + 1);
+    EXPECT_EQ(VmGetHandleKind(handle), c.kind);
+    EXPECT_STREQ(VmGetSystemId(handle), c.systemId);
+    for (VmWord left : {2, 1, 0}) EXPECT_EQ(VmUnlockHandle(handle), left);
+    EXPECT_EQ(c.held(), before);
+  }
+}
+
 TEST_F(HandleExports, EqualityFollowsTheKindsRules) {
   ElemNode* e = doc_->Root()->FirstChild();
   ElemNode* f = e->NextSibling();
@@ -138,20 +181,29 @@ TEST_F(HandleExports, EqualityFollowsTheKindsRules) {
   }
 }
 
+// Every entry that stands on the document goes, locked or not; the sets use the test policy
+// until their family registers them.
 TEST_F(HandleExports, RemovingADocumentsHandlesKeepsAnotherDocuments) {
+  const uint32_t uses = doc_->UseCount();
   uint32_t hdoc = Handles().RegisterDoc(doc_);
   VmLockHandle(hdoc);
   uint32_t tag = Handles().RegisterTag(doc_, doc_->Root());
   VmLockHandle(tag);
   uint32_t tag2 = Handles().RegisterTag(doc_, nullptr);
+  uint32_t tagSet = HandleRegistryTestAccess::RegisterDocSet(Handles(), HandleKind::kTagSet, doc_);
+  VmLockHandle(tagSet);
+  uint32_t selSet = HandleRegistryTestAccess::RegisterDocSet(Handles(), HandleKind::kSelSet, doc_);
   uint32_t otherDoc = Handles().RegisterDoc(other_);
   uint32_t otherTag = Handles().RegisterTag(other_, nullptr);
+  uint32_t otherSet =
+      HandleRegistryTestAccess::RegisterDocSet(Handles(), HandleKind::kSelSet, other_);
   Handles().RemoveDocumentHandles(doc_);
-  EXPECT_EQ(VmGetHandleKind(hdoc), 0);
-  EXPECT_EQ(VmGetHandleKind(tag), 0);
-  EXPECT_EQ(VmGetHandleKind(tag2), 0);
+  for (uint32_t gone : {hdoc, tag, tag2, tagSet, selSet}) EXPECT_EQ(VmGetHandleKind(gone), 0);
+  EXPECT_EQ(doc_->UseCount(), uses) << "the HDOC gave its use back";
   EXPECT_EQ(VmGetHandleKind(otherDoc), VM_KIND_HDOC);
   EXPECT_EQ(VmGetHandleKind(otherTag), VM_KIND_HTAG);
+  EXPECT_EQ(VmGetHandleKind(otherSet), VM_KIND_HSELSET);
+  EXPECT_EQ(Handles().Count(), 3);
 }
 
 std::string ReadBytes(const std::string& path) {
@@ -190,7 +242,7 @@ TEST(ResourceLog, ReplacesALinkPlantedAtItsName) {
   std::ofstream(target) << "keep me";
   std::filesystem::create_symlink(target, engine.Prog() + "vmres.log");
   int object = 0;
-  engine.Context()->Handles().Register(&object, HandleKind::kAnchor);
+  HandleRegistryTestAccess::RegisterPlain(engine.Context()->Handles(), &object, HandleKind::kAnchor);
   engine.Stop();
   EXPECT_FALSE(std::filesystem::is_symlink(engine.Prog() + "vmres.log"));
   EXPECT_EQ(ReadBytes(engine.Prog() + "vmres.log"), "Unlocked Objects\r\n\r\nHANCHOR\r\n");

@@ -2,7 +2,9 @@
 # output and exit status.
 # Run as: cmake -DVMTOOL=<vmtool> -DWORK_DIR=<scratch> -DARGS=<arguments, |-separated>
 #   -DSTATUS=<expected exit status> (-DGOLDEN=<file> | -DEXPECT=<text of the whole output>)
-#   [-DFILES=<files copied into the home>] -P RunHost.cmake
+#   [-DFILES=<files copied into the home>] [-DCOMPILE=<document compiled into the work folder
+#   first>] [-DSAME_DUMP=<two files of the work folder, |-separated, whose vmtool esis dumps must
+#   agree afterwards>] -P RunHost.cmake
 cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE "${WORK_DIR}")
 file(MAKE_DIRECTORY "${WORK_DIR}/home/tmp" "${WORK_DIR}/tmpdir")
@@ -10,6 +12,15 @@ file(WRITE "${WORK_DIR}/win.ini" "[ZEAPP]\nMAINHOME=${WORK_DIR}/home\nTEMPHOME=$
 foreach(file IN LISTS FILES)
   file(COPY "${file}" DESTINATION "${WORK_DIR}/home")
 endforeach()
+if(DEFINED COMPILE)
+  get_filename_component(compiled "${COMPILE}" NAME_WE)
+  file(COPY "${COMPILE}" DESTINATION "${WORK_DIR}")
+  execute_process(COMMAND "${VMTOOL}" compile "${COMPILE}" "${WORK_DIR}/${compiled}.vmb"
+                  RESULT_VARIABLE status ERROR_VARIABLE errors)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "vmtool compile failed: ${errors}")
+  endif()
+endif()
 string(REPLACE "|" ";" ARGS "${ARGS}")
 set(ENV{VELLUMAT_WIN_INI} "${WORK_DIR}/win.ini")
 set(ENV{TMPDIR} "${WORK_DIR}/tmpdir")
@@ -27,4 +38,19 @@ endif()
 if(NOT output STREQUAL expected)
   file(WRITE "${WORK_DIR}/output" "${output}")
   message(FATAL_ERROR "output differs (${WORK_DIR}/output):\n${output}\nexpected:\n${expected}\n${errors}")
+endif()
+if(DEFINED SAME_DUMP)
+  string(REPLACE "|" ";" SAME_DUMP "${SAME_DUMP}")
+  set(index 0)
+  foreach(file IN LISTS SAME_DUMP)
+    execute_process(COMMAND "${VMTOOL}" esis --positions --marks --all-attrs --model "${file}"
+                    WORKING_DIRECTORY "${WORK_DIR}" OUTPUT_VARIABLE dump${index} ERROR_VARIABLE errors)
+    if(dump${index} STREQUAL "")
+      message(FATAL_ERROR "no dump of ${file}: ${errors}")
+    endif()
+    math(EXPR index "${index} + 1")
+  endforeach()
+  if(NOT dump0 STREQUAL dump1)
+    message(FATAL_ERROR "the dumps differ:\n${dump0}\n---\n${dump1}")
+  endif()
 endif()

@@ -22,6 +22,7 @@
 #include "sgml/resources/EntityRc.h"
 #include "sgml/resources/EntityRcList.h"
 #include "sgml/resources/SetupFile.h"
+#include "support/HandleTestAccess.h"
 #include "support/TestEngine.h"
 #include "sys/MessageBox.h"
 
@@ -245,7 +246,7 @@ TEST(EngineStop, LockedObjectsWarning) {
     test::TestEngine engine;
     engine.Start();
     engine.Listen(VM_EV_LOCKED_OBJECTS, answer);
-    engine.Context()->Handles().Register(&object, HandleKind::kAnchor);
+    HandleRegistryTestAccess::RegisterPlain(engine.Context()->Handles(), &object, HandleKind::kAnchor);
     boxesWhenRegistryWent = -1;
     engine.Stop();
     ASSERT_EQ(engine.EventsOf(VM_EV_LOCKED_OBJECTS).size(), 1u);
@@ -305,12 +306,12 @@ TEST(HandleRegistry, NumbersLocksAndKinds) {
   engine.Listen(VM_EV_MESSAGE, 1);
   HandleRegistry& handles = engine.Context()->Handles();
   int doc = 0, tag = 0;
-  EXPECT_EQ(handles.Register(&doc, HandleKind::kDoc), 2u) << "the first handle is 2";
-  EXPECT_EQ(handles.Register(&doc, HandleKind::kDoc), 2u);
+  EXPECT_EQ(HandleRegistryTestAccess::RegisterPlain(handles, &doc, HandleKind::kDoc), 2u) << "the first handle is 2";
+  EXPECT_EQ(HandleRegistryTestAccess::RegisterPlain(handles, &doc, HandleKind::kDoc), 2u);
   EXPECT_EQ(handles.Lookup(2)->Locks(), 2);
-  EXPECT_EQ(handles.Register(&tag, HandleKind::kTag), 3u);
+  EXPECT_EQ(HandleRegistryTestAccess::RegisterPlain(handles, &tag, HandleKind::kTag), 3u);
   EXPECT_TRUE(engine.Events().empty());
-  EXPECT_EQ(handles.Register(&doc, HandleKind::kSsh), 2u) << "another kind keeps its handle";
+  EXPECT_EQ(HandleRegistryTestAccess::RegisterPlain(handles, &doc, HandleKind::kSsh), 2u) << "another kind keeps its handle";
   ASSERT_EQ(engine.Events().size(), 1u);
   EXPECT_EQ(engine.Events()[0].a, 0);
   EXPECT_EQ(engine.Events()[0].words[0], 16);
@@ -326,7 +327,7 @@ TEST(HandleRegistry, NumbersLocksAndKinds) {
   EXPECT_EQ(handles.Unlock(2), 0);
   EXPECT_EQ(handles.Lookup(2), nullptr);
   EXPECT_EQ(handles.Unlock(2), 0xFFFF);
-  EXPECT_EQ(handles.Register(&doc, HandleKind::kDoc), 4u) << "numbers are never reused";
+  EXPECT_EQ(HandleRegistryTestAccess::RegisterPlain(handles, &doc, HandleKind::kDoc), 4u) << "numbers are never reused";
 
   HandleEntry* entry = handles.Lookup(3);
   handles.Remove(entry);
@@ -342,9 +343,9 @@ TEST(HandleRegistry, TheLockCountHoldsAtMost65535) {
   engine.Start();
   HandleRegistry& handles = engine.Context()->Handles();
   int doc = 0;
-  uint32_t handle = handles.Register(&doc, HandleKind::kDoc);
-  for (int i = 1; i < 65535; ++i) ASSERT_EQ(handles.Register(&doc, HandleKind::kDoc), handle);
-  EXPECT_EQ(handles.Register(&doc, HandleKind::kDoc), 0u) << "a full count takes no lock";
+  uint32_t handle = HandleRegistryTestAccess::RegisterPlain(handles, &doc, HandleKind::kDoc);
+  for (int i = 1; i < 65535; ++i) ASSERT_EQ(HandleRegistryTestAccess::RegisterPlain(handles, &doc, HandleKind::kDoc), handle);
+  EXPECT_EQ(HandleRegistryTestAccess::RegisterPlain(handles, &doc, HandleKind::kDoc), 0u) << "a full count takes no lock";
   EXPECT_EQ(handles.Lookup(handle)->Locks(), 65535) << "no wrap to 0";
   EXPECT_EQ(handles.Unlock(handle), 65534);
   for (int i = 65533; i >= 1; --i) ASSERT_EQ(handles.Unlock(handle), i);
@@ -360,9 +361,9 @@ TEST(HandleRegistry, FindByObjectFollowsEntriesThatGo) {
   engine.Start();
   HandleRegistry& handles = engine.Context()->Handles();
   int objects[3] = {};
-  uint32_t a = handles.Register(&objects[0], HandleKind::kDoc);
-  uint32_t b = handles.Register(&objects[1], HandleKind::kWeb);
-  uint32_t c = handles.Register(&objects[2], HandleKind::kAnchor);
+  uint32_t a = HandleRegistryTestAccess::RegisterPlain(handles, &objects[0], HandleKind::kDoc);
+  uint32_t b = HandleRegistryTestAccess::RegisterPlain(handles, &objects[1], HandleKind::kWeb);
+  uint32_t c = HandleRegistryTestAccess::RegisterPlain(handles, &objects[2], HandleKind::kAnchor);
   EXPECT_EQ(handles.FindByObject(&objects[1])->Number(), b);
   EXPECT_EQ(handles.Unlock(b), 0);
   EXPECT_EQ(handles.FindByObject(&objects[1]), nullptr);
@@ -372,7 +373,7 @@ TEST(HandleRegistry, FindByObjectFollowsEntriesThatGo) {
   delete entry;
   EXPECT_EQ(handles.FindByObject(&objects[2]), nullptr);
   EXPECT_EQ(handles.FindByObject(&objects[0])->Number(), a);
-  uint32_t again = handles.Register(&objects[2], HandleKind::kAnchor);
+  uint32_t again = HandleRegistryTestAccess::RegisterPlain(handles, &objects[2], HandleKind::kAnchor);
   EXPECT_NE(again, c);
   EXPECT_EQ(handles.FindByObject(&objects[2])->Number(), again);
   EXPECT_EQ(handles.Lookup(again)->Locks(), 1);

@@ -16,6 +16,7 @@
 #include "context/HostInStreams.h"
 #include "sgml/parser/HostSgmlParser.h"
 #include "sgml/resources/MemInStream.h"
+#include "support/HandleTestAccess.h"
 #include "support/TestEngine.h"
 
 namespace vm {
@@ -154,7 +155,7 @@ TEST(HostCall, NothingUnwindsWhileTheEngineStops) {
   test::TestEngine engine;
   engine.Start();
   int object = 0;  // an entry that holds nothing of its object
-  engine.Context()->Handles().Register(&object, HandleKind::kAnchor);
+  HandleRegistryTestAccess::RegisterPlain(engine.Context()->Handles(), &object, HandleKind::kAnchor);
   engine.Listen(VM_EV_LOCKED_OBJECTS, [](const test::RecordedEvent&) { return FatalExport(); });
   engine.Listen(VM_EV_MESSAGE, 1);
   VmStopEngine();

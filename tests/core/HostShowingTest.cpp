@@ -157,8 +157,7 @@ TEST_F(HostShowing, HostWindowAnswersMustBeLiveWindows) {
 }
 
 TEST_F(HostShowing, Word5IsUnlockedOnlyWhenItIsALiveStyleSheet) {
-  int sheet = 0;
-  uint32_t hssh = Handles().Register(&sheet, HandleKind::kSsh);
+  uint32_t hssh = Handles().RegisterSsh(&world_.styleSheet);
   uint32_t hdoc = Handles().RegisterDoc(world_.NewDoc("W"));
   Snapshot before = Registry(Handles());
   struct Case {
@@ -169,7 +168,7 @@ TEST_F(HostShowing, Word5IsUnlockedOnlyWhenItIsALiveStyleSheet) {
     world_.views.clear();
     world_.log.clear();
     engine_.Listen(VM_EV_SHOW_PLACE, [&](const RecordedEvent& event) {
-      RecordOf(event)[4] = c.sheetWord ? Handles().Register(&sheet, HandleKind::kSsh) : hdoc;
+      RecordOf(event)[4] = c.sheetWord ? Handles().RegisterSsh(&world_.styleSheet) : hdoc;
       return c.answer ? window_ : 0;
     });
     host_->OpenFormatterView(0, nullptr, nullptr, display_, 120, 0, 0);

@@ -134,7 +134,7 @@ TEST_F(ContextLoaderTest, HostDocLoaderTakesTheHostsDocument) {
   DocLoader other(nullptr, nullptr);
   CountedRef<ExtId> elsewhere = Id("elsewhere");
   SgmlDoc* given = other.FindOrLoad(elsewhere.Get()).Detach();
-  uint32_t handle = host->Handles().Register(given, HandleKind::kDoc);
+  uint32_t handle = host->Handles().RegisterDoc(given);
   std::string path;
   std::string publicId;
   engine_.Listen(VM_EV_LOAD_ENTITY_DOC, [&](const test::RecordedEvent& e) -> VmWord {

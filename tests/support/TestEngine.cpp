@@ -23,6 +23,10 @@ class TestEngine::RecordingContext : public HostContext {
     return HostContext::ShowMessage(number, arg1, arg2, arg3, arg4);
   }
 
+  EntityResolver* GetCatalog() override {
+    return owner_.noCatalog_ ? nullptr : HostContext::GetCatalog();
+  }
+
   std::optional<std::string> ResolvePublicId(const char* publicId) override {
     owner_.publicIdsAsked_.push_back(publicId);
     if (owner_.publicIdAnswer_) return owner_.publicIdAnswer_(publicId);

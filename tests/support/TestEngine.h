@@ -98,6 +98,10 @@ class TestEngine {
   void AnswerPublicIds(PublicIdAnswer answer) { publicIdAnswer_ = std::move(answer); }
   const std::vector<std::string>& PublicIdsAsked() const { return publicIdsAsked_; }
 
+  // The context answers that it has no catalog of its own. A started engine always has one (the
+  // settings name a default), so this is how the "none" branches of its callers are reached.
+  void AnswerNoCatalog(bool none) { noCatalog_ = none; }
+
  private:
   class RecordingContext;
   static VmWord Procedure(VmWord object, VmWord event, VmWord a, VmWord b, VmWord userData);
@@ -116,6 +120,7 @@ class TestEngine {
   std::vector<RecordedMessage> messages_;
   PublicIdAnswer publicIdAnswer_;
   std::vector<std::string> publicIdsAsked_;
+  bool noCatalog_ = false;
 };
 
 }  // namespace vm::test

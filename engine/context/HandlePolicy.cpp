@@ -1,0 +1,114 @@
+// What the entries of each handle kind hold, and how their objects compare.
+#include "context/HandlePolicy.h"
+
+#include <cstring>
+
+#include "context/ExtEntHandle.h"
+#include "context/TagCursor.h"
+#include "core/StrRoutines.h"
+#include "sgml/model/DtdSnapshot.h"
+#include "sgml/model/ExternalEntity.h"
+#include "sgml/model/Notation.h"
+#include "sgml/model/SgmlDoc.h"
+#include "style/StyleSheet.h"
+
+namespace vm {
+namespace {
+
+template <typename T>
+T* As(void* object) {
+  return static_cast<T*>(object);
+}
+template <typename T>
+const T* As(const void* object) {
+  return static_cast<const T*>(object);
+}
+
+template <typename T>
+void TakeUse(void* object) {
+  As<T>(object)->AddRef();
+}
+template <typename T>
+void GiveUseBack(void* object) {
+  As<T>(object)->Release();
+}
+template <typename T>
+void DeleteOwned(void* object) {
+  delete As<T>(object);
+}
+
+bool BothHave(const char* a, const char* b) { return a && b; }
+
+// By public identifier (byte for byte), else by system identifier, else by name (both without
+// regard to case), whichever both notations have first.
+bool NotationsEqual(const void* first, const void* second) {
+  const Notation& a = *As<Notation>(first);
+  const Notation& b = *As<Notation>(second);
+  if (BothHave(a.GetPublicId(), b.GetPublicId()))
+    return std::strcmp(a.GetPublicId(), b.GetPublicId()) == 0;
+  if (BothHave(a.GetSystemId(), b.GetSystemId()))
+    return StrCmpI(a.GetSystemId(), b.GetSystemId()) == 0;
+  if (BothHave(a.Name(), b.Name())) return StrCmpI(a.Name(), b.Name()) == 0;
+  return false;
+}
+
+// External data entities compare their identifiers and notations; entities without notations
+// compare their identifiers; one of each is never equal.
+bool EntitiesEqual(const void* first, const void* second) {
+  ExtId* a = As<ExtEntHandle>(first)->Entity();
+  ExtId* b = As<ExtEntHandle>(second)->Entity();
+  if (!a || !b) return false;
+  auto* externalA = dynamic_cast<ExternalEntity*>(a);
+  auto* externalB = dynamic_cast<ExternalEntity*>(b);
+  if (externalA && externalB) return ExternalEntity::SameAs(*externalA, *externalB);
+  return a->Equals(*b);
+}
+
+// Two cursors are the same place when they stand on the same element of the same document.
+bool CursorsEqual(const void* first, const void* second) {
+  const TagCursor& a = *As<TagCursor>(first);
+  const TagCursor& b = *As<TagCursor>(second);
+  return a.Document() == b.Document() && a.Element() == b.Element();
+}
+
+const HandlePolicy kPolicies[kHandleKindCount] = {
+    // HDTD
+    {HandlePolicy::Hold::kUse, TakeUse<DtdSnapshot>, GiveUseBack<DtdSnapshot>,
+     [](const void* object) { return As<DtdSnapshot>(object)->Id(); }, nullptr, nullptr},
+    // HDOC
+    {HandlePolicy::Hold::kUse, TakeUse<SgmlDoc>, GiveUseBack<SgmlDoc>,
+     [](const void* object) { return As<SgmlDoc>(object)->Entity(); },
+     [](const void* object, const SgmlDoc* document) { return object == document; }, nullptr},
+    // HSSH
+    {HandlePolicy::Hold::kHandleRef, [](void* object) { As<StyleSheet>(object)->AddHandleRef(); },
+     [](void* object) { As<StyleSheet>(object)->DropHandleRef(); },
+     [](const void* object) { return As<StyleSheet>(object)->Entity(); }, nullptr, nullptr},
+    // HNAV: holds nothing until navigator definitions exist.
+    {HandlePolicy::Hold::kNothing, nullptr, nullptr, nullptr, nullptr, nullptr},
+    // HWEB
+    {HandlePolicy::Hold::kNothing, nullptr, nullptr, nullptr, nullptr, nullptr},
+    // HANCHOR
+    {HandlePolicy::Hold::kNothing, nullptr, nullptr, nullptr, nullptr, nullptr},
+    // HTAG
+    {HandlePolicy::Hold::kOwned, nullptr, DeleteOwned<TagCursor>, nullptr,
+     [](const void* object, const SgmlDoc* document) {
+       return As<TagCursor>(object)->Document() == document;
+     },
+     CursorsEqual},
+    // HENT: the stand-in does not know the document it came from.
+    {HandlePolicy::Hold::kOwned, nullptr, DeleteOwned<ExtEntHandle>,
+     [](const void* object) { return As<ExtEntHandle>(object)->Entity(); }, nullptr,
+     EntitiesEqual},
+    // HNOT: its own identifiers only, which the identifier exports read from the notation.
+    {HandlePolicy::Hold::kUse, TakeUse<Notation>, GiveUseBack<Notation>, nullptr, nullptr,
+     NotationsEqual},
+    // HTAGSET, HSELSET
+    {HandlePolicy::Hold::kNothing, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {HandlePolicy::Hold::kNothing, nullptr, nullptr, nullptr, nullptr, nullptr},
+};
+
+}  // namespace
+
+const HandlePolicy& PolicyOf(HandleKind kind) { return kPolicies[static_cast<int>(kind)]; }
+
+}  // namespace vm
