@@ -91,7 +91,8 @@ int RoundTrip(const uint8_t* data, size_t size) {
   std::string third = ReadAndWrite<Object>(second.data(), second.size());
   if (third != second) {
     // The texts show where the saves differ.
-    std::fprintf(stderr, "FIRST\n%s\nSECOND\n%s\nTHIRD\n%s\n", first.c_str(), second.c_str(), third.c_str());
+    std::fprintf(stderr, "FIRST\n%s\nSECOND\n%s\nTHIRD\n%s\n", first.c_str(), second.c_str(),
+                 third.c_str());
     std::abort();
   }
   return 0;

@@ -34,7 +34,8 @@ class SheetCacheTest : public ::testing::Test {
                   "PUBLIC \"-//T//DTD A//EN\"\n\tSTYLESPEC \"Rc\" \"s.ssh\"\n"
                   "\tNAVIGATOR \"Contents\" \"n.nav\"\n");
     dir.WriteFile("own.sgm",
-                  "<?STYLESPEC \"Own\" \"s.ssh\"><!DOCTYPE a [<!ELEMENT a - - (#PCDATA)>]><a>x</a>");
+                  "<?STYLESPEC \"Own\" \"s.ssh\">"
+                  "<!DOCTYPE a [<!ELEMENT a - - (#PCDATA)>]><a>x</a>");
     dir.WriteFile("typed.sgm", "<!DOCTYPE a PUBLIC \"-//T//DTD A//EN\"><a>y</a>");
     catalog_ = dir / "catalog";
     entityRc_ = dir / "entityrc";
@@ -77,7 +78,8 @@ TEST_F(SheetCacheTest, AssociationsGiveLoadedSheets) {
   StyleSheet* fromEntityRc = cache->Get(typedSpec);
   EXPECT_EQ(fromEntityRc, fromInstruction) << "one file, one sheet";
 
-  Navigator* nav = engine_.Context()->GetNavDefCache()->Get(Association(*typed, StyleSpec::kNavigator));
+  Navigator* nav =
+      engine_.Context()->GetNavDefCache()->Get(Association(*typed, StyleSpec::kNavigator));
   ASSERT_NE(nav, nullptr);
   EXPECT_STREQ(nav->Name(), "N");
   EXPECT_NE(nav->FindBody("A"), nullptr);
