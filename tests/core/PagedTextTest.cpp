@@ -245,8 +245,11 @@ TEST_F(PagedTextTest, StoreWrittenAgainReadsItsNewText) {
   const std::string first = RandomText(60 * kPage, 12);
   const std::string second = RandomText(60 * kPage, 13);
   Write(store, first);
-  ASSERT_TRUE(Read(store, 0, 60 * kPage) == first);
+  // Pages 0 to 27 are in the file: the walk ends with slots 17 to 27 read ahead.
+  ASSERT_TRUE(Read(store, 0, 28 * kPage) == first.substr(0, 28 * kPage));
   Write(store, second);
+  // Start inside the old window.
+  EXPECT_TRUE(Read(store, 20 * kPage, 21 * kPage) == second.substr(20 * kPage, kPage));
   EXPECT_TRUE(Read(store, 0, 60 * kPage) == second);
   EXPECT_TRUE(context_.Messages().empty());
 }
