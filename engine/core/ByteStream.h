@@ -7,7 +7,7 @@ namespace vm {
 
 // An unbuffered byte stream with read, write, seek and tell. This base moves no bytes: writers
 // whose file cannot be created run on against it without testing at every step. Virtual
-// operations stay in this order (destructor, Read, Write, Seek, Tell).
+// operations stay in this order (destructor, Read, Write, Seek, Tell), ReadAt after them.
 class ByteStream {
  public:
   ByteStream() = default;
@@ -23,6 +23,9 @@ class ByteStream {
   virtual int32_t Seek(int32_t offset, int origin);
   // Seek(0, 1), for every stream.
   virtual int32_t Tell();
+  // Up to `count` bytes from `offset`, as Seek(offset, 0) then Read; a stream that can read at
+  // an offset in one call does so and leaves its position alone.
+  virtual int32_t ReadAt(int64_t offset, void* buffer, int32_t count);
 };
 
 }  // namespace vm

@@ -28,6 +28,19 @@ int32_t FileStream::Read(void* buffer, int32_t count) {
   return done;
 }
 
+int32_t FileStream::ReadAt(int64_t offset, void* buffer, int32_t count) {
+  if (!canRead_ || count <= 0 || offset < 0) return 0;
+  char* out = static_cast<char*>(buffer);
+  int32_t done = 0;
+  while (done < count) {
+    ssize_t n = pread(fd_, out + done, static_cast<size_t>(count - done), offset + done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<int32_t>(n);
+  }
+  return done;
+}
+
 int32_t FileStream::Write(const void* buffer, int32_t count) {
   if (!canWrite_ || count <= 0) return 0;
   const char* in = static_cast<const char*>(buffer);

@@ -41,6 +41,8 @@ class FileStream : public ByteStream {
   // Positions are signed 32-bit: a position that does not fit answers -1 and the stream stays
   // where it was. An origin other than 0, 1, 2 answers 0 and changes nothing.
   int32_t Seek(int32_t offset, int origin) override;
+  // One positioned read (looping like Read); the stream's position does not move.
+  int32_t ReadAt(int64_t offset, void* buffer, int32_t count) override;
 
   int Descriptor() const { return fd_; }
   // The identity of the open file; all 0 when it cannot be examined.

@@ -12,6 +12,7 @@ TempPagedText::~TempPagedText() { DeletePageFile(); }
 
 void TempPagedText::DeletePageFile() {
   batchCount_ = 0;
+  ahead_.Forget();
   if (pageFileName_.empty()) return;
   cache_->CloseFile(pageFileName_);
   FileDelete(pageFileName_.c_str());
@@ -92,6 +93,7 @@ void TempPagedText::UnmapSlots(uint32_t firstSlot) {
   pageMap_.UnmapFrom(firstSlot);
   slotCount_ = firstSlot;
   batchCount_ = 0;
+  ahead_.Forget();
 }
 
 void TempPagedText::PageIn(CachePage* page, int32_t position) {
@@ -108,13 +110,44 @@ void TempPagedText::PageIn(CachePage* page, int32_t position) {
     std::copy(waiting, waiting + kPageSize, page->data);
     return;
   }
+  ahead_.Note(slot);
+  if (const uint8_t* ahead = ahead_.Find(slot)) {
+    std::copy(ahead, ahead + kPageSize, page->data);
+    return;
+  }
   ByteStream* file = cache_->OpenFile(pageFileName_, true, &pageFileId_);
-  int32_t offset = static_cast<int32_t>(slot * kPageSize);
-  if (file->Seek(offset, 0) != offset || file->Read(page->data, kPageSize) != kPageSize)
+  if (file->ReadAt(int64_t{slot} * kPageSize, page->data, kPageSize) != kPageSize)
     BlockCacheFatal(6);
 }
 
+const uint8_t* TempPagedText::ReadAheadPage(int32_t position) {
+  if (position < 0) return nullptr;
+  uint32_t slot = pageMap_.Find(static_cast<uint32_t>(position / kPageSize));
+  // Only pages in the file: kNone and the pages still in the batch are past this bound.
+  uint32_t inFile = slotCount_ - batchCount_;
+  if (slot >= inFile) return nullptr;
+  const uint8_t* page = ahead_.Find(slot);
+  if (page == nullptr) {
+    if (!ahead_.Continues(slot)) return nullptr;
+    ByteStream* file = cache_->OpenFile(pageFileName_, true, &pageFileId_);
+    page = ahead_.Fill(slot, inFile, [file](int64_t offset, uint8_t* buffer, int32_t bytes) {
+      return file->ReadAt(offset, buffer, bytes);
+    });
+    if (page == nullptr) return nullptr;
+  }
+  ahead_.Note(slot);
+  return page;
+}
+
 const uint8_t* TempPagedText::TextAt(int32_t position, const uint8_t** end) {
+  if (!page_->Holds(this, position)) {
+    if (const uint8_t* page = ReadAheadPage(position)) {
+      position_ = position;
+      // A page in the file is always whole, also the text's last, as a page read in is.
+      *end = page + kPageSize;
+      return page + position % kPageSize;
+    }
+  }
   SeekPage(position);
   *end = page_->data + page_->length;
   return page_->data + (position - page_->position);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/FileStream.h"
+#include "core/PageReadAhead.h"
 #include "core/PagedText.h"
 
 namespace vm {
@@ -35,7 +36,9 @@ class PageMap {
 // A store whose pages go to a page file the first time the cache takes them away, in the order
 // they go out; a page is written once, always as 4096 bytes, and read back as a whole page.
 // Pages going out wait in a batch and reach the file kBatchPages at a time (one write instead
-// of one a page); a page still in the batch is read back from it.
+// of one a page); a page still in the batch is read back from it. Reading, TextAt hands out
+// pages of the file read ahead while the walk goes on in order (see PageReadAhead), without
+// taking a frame; everything else goes through the cache, one positioned read a page.
 class TempPagedText : public PagedText {
  public:
   using PagedText::PagedText;
@@ -61,6 +64,9 @@ class TempPagedText : public PagedText {
  private:
   void DeletePageFile();
   void UnmapSlots(uint32_t firstSlot);
+  // The page that holds `position` from the read-ahead window, read ahead when the walk goes on
+  // in order; null when the cache must answer.
+  const uint8_t* ReadAheadPage(int32_t position);
 
   PageMap pageMap_;
   uint32_t slotCount_ = 0;
@@ -69,6 +75,7 @@ class TempPagedText : public PagedText {
   // Pages slotted but not yet written: slots [slotCount_ - batchCount_, slotCount_).
   std::unique_ptr<uint8_t[]> batch_;
   uint32_t batchCount_ = 0;
+  PageReadAhead ahead_;  // indexed by slot
 };
 
 }  // namespace vm

@@ -87,6 +87,39 @@ TEST(FileStream, ReadsWritesAndSeeks) {
   EXPECT_EQ(stream->Tell(), 100000);
 }
 
+// A positioned read leaves the stream where it was.
+TEST(FileStream, ReadAtReadsFromItsOffsetAndKeepsThePosition) {
+  struct Case {
+    int64_t offset;
+    int32_t count;
+    std::string want;
+  };
+  const std::vector<Case> cases = {
+      {0, 4, "abcd"},
+      {4, 10, "ef"},                   // short at the end
+      {6, 1, ""},
+      {100, 1, ""},
+      {-1, 2, ""},
+      {int64_t{1} << 32, 1, ""},       // would wrap to offset 0 in 32 bits
+      {2, 0, ""},
+  };
+  test::ScratchDir dir;
+  dir.WriteFile("f", "abcdef");
+  std::unique_ptr<FileStream> stream = FileOpen((dir / "f").c_str(), 0x01);
+  ASSERT_TRUE(stream);
+  ASSERT_EQ(stream->Seek(3, 0), 3);
+  for (const Case& c : cases) {
+    std::string got(16, '\0');
+    int32_t n = stream->ReadAt(c.offset, got.data(), c.count);
+    ASSERT_GE(n, 0) << c.offset;
+    EXPECT_EQ(got.substr(0, static_cast<size_t>(n)), c.want) << c.offset;
+    EXPECT_EQ(stream->Tell(), 3) << c.offset;
+  }
+  std::unique_ptr<FileStream> writeOnly = FileOpen((dir / "f").c_str(), 0x02);
+  char byte = 0;
+  EXPECT_EQ(writeOnly->ReadAt(0, &byte, 1), 0);
+}
+
 TEST(FileStream, UnknownOriginAnswersZeroAndKeepsThePosition) {
   test::ScratchDir dir;
   dir.WriteFile("f", "abcdef");
@@ -104,6 +137,7 @@ TEST(ByteStream, NullStreamMovesNothing) {
   std::memset(guard, 0x5A, sizeof guard);
   EXPECT_EQ(null.Read(guard, 16), 0);
   EXPECT_EQ(null.Write(guard, 16), 0);
+  EXPECT_EQ(null.ReadAt(0, guard, 16), 0);
   for (char c : guard) EXPECT_EQ(c, 0x5A);
   EXPECT_EQ(null.Seek(0, 0), -1);
   EXPECT_EQ(null.Tell(), -1);

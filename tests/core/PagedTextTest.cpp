@@ -194,6 +194,66 @@ TEST_F(PagedTextTest, ShortPageReadIsFatalSixAndShowsNoStaleBytes) {
   }
 }
 
+// An in-order walk reads the page file a window at a time. Pages 0 to 27 of a 60-page text went
+// out in order while it was written; the file is then cut behind the cache's back. What came
+// whole is read exactly, and the first page the file no longer holds is fatal 6: never the
+// bytes a short window read left over.
+TEST_F(PagedTextTest, InOrderWalkReadsWholePagesAheadAndNothingPastAShortFile) {
+  struct Case {
+    int32_t cutTo;      // the page file's length in bytes, or -1 for uncut
+    int32_t pagesRead;  // pages the walk gets before its fatal error, or all 28
+  };
+  const std::vector<Case> cases = {
+      {-1, 28},
+      {10 * kPage, 10},             // the second window read comes back short
+      {10 * kPage + kPage / 2, 10}, // a page half there is not there
+      {kPage, 1},                   // the first window read gets nothing
+      {20 * kPage, 20},             // cut inside the second window
+  };
+  for (const Case& c : cases) {
+    test::TestContext context(temp_.Path());
+    BlockCache& cache = context.GetBlockCache();
+    DamageState damage;
+    TempPagedText store(cache);
+    const std::string text = RandomText(60 * kPage, 11);
+    Write(store, text);
+    ASSERT_EQ(store.SlotCount(), 28u);
+    if (c.cutTo >= 0) {
+      ASSERT_EQ(truncate(store.PageFileName().c_str(), c.cutTo), 0);
+    }
+    std::string got;
+    int answer = EntryGuard(damage, -1, [&] {
+      for (int32_t at = 0; at < 28 * kPage;) {
+        const uint8_t* end;
+        const uint8_t* run = store.TextAt(at, &end);
+        got.append(reinterpret_cast<const char*>(run), static_cast<size_t>(end - run));
+        at += static_cast<int32_t>(end - run);
+      }
+      return 1;
+    });
+    EXPECT_EQ(answer, c.pagesRead == 28 ? 1 : -1) << c.cutTo;
+    EXPECT_EQ(context.MessageNumbers(), c.pagesRead == 28 ? std::vector<int>{} : std::vector<int>{6})
+        << c.cutTo;
+    EXPECT_TRUE(got == text.substr(0, static_cast<size_t>(c.pagesRead) * kPage)) << c.cutTo;
+  }
+}
+
+// The window read ahead belongs to the text that was in the file: a store written again reads
+// its new text, not the old pages under the same slot numbers.
+TEST_F(PagedTextTest, StoreWrittenAgainReadsItsNewText) {
+  TempPagedText store(cache_);
+  const std::string first = RandomText(60 * kPage, 12);
+  const std::string second = RandomText(60 * kPage, 13);
+  Write(store, first);
+  // Pages 0 to 27 are in the file: the walk ends with slots 17 to 27 read ahead.
+  ASSERT_TRUE(Read(store, 0, 28 * kPage) == first.substr(0, 28 * kPage));
+  Write(store, second);
+  // Start inside the old window.
+  EXPECT_TRUE(Read(store, 20 * kPage, 21 * kPage) == second.substr(20 * kPage, kPage));
+  EXPECT_TRUE(Read(store, 0, 60 * kPage) == second);
+  EXPECT_TRUE(context_.Messages().empty());
+}
+
 // Counts the calls of Overflow.
 class CountingText : public TempPagedText {
  public:

@@ -31,7 +31,10 @@
 #include "sgml/resources/ExtId.h"
 #include "sgml/ParseRecorder.h"
 #include "sgml/model/Entity.h"
+#include "sgml/model/Notation.h"
+#include "sgml/model/SgmlTables.h"
 #include "sgml/resources/StyleSpec.h"
+#include "support/FakeWorld.h"
 #include "support/FileSizeLimit.h"
 #include "support/MemorySink.h"
 #include "support/TestEngine.h"
@@ -560,6 +563,211 @@ TEST_F(VmbTest, RandomByteChangesNeverCrash) {
       test::MemorySink sink;
       VmbWriteDoc(*loaded, sink, nullptr);
     }
+  }
+}
+
+// A value whose definition section A lacks (a hand-made inconsistency) is reported as internal
+// error 4 and left out: the file still reads, with the element's other value.
+TEST_F(VmbTest, AValueWithoutItsDefinitionIsReportedAndLeftOut) {
+  SgmlDoc* other = Parse("<!DOCTYPE b [<!ELEMENT b - - ANY><!ATTLIST b w CDATA #IMPLIED>]>"
+                         "<b w=y>x</b>");
+  SgmlDoc* doc = Parse("<!DOCTYPE a [<!ELEMENT a - - ANY><!ATTLIST a v CDATA #IMPLIED>]>"
+                       "<a v=x>hi</a>");
+  ElemNode* root = doc->Root();
+  AttrValueArray values = NewAttrValueArray(doc->GetArena(), 2);
+  values[0] = ArenaAttrValue::Make(doc->GetArena(), other->Root()->GetAttrs()[0]->Def(), "w1");
+  values[1] = ArenaAttrValue::Make(doc->GetArena(), root->GetAttrs()[0]->Def(), "v1");
+  ElemNode* child = new (doc->GetArena()) AttrElemNode(root->Type(), 0, values);
+  child->SetEnd(2);
+  root->AppendChild(child);
+  engine_.ClearRecords();
+  HostFile file{Write(*doc)};
+  doc->Release();
+  other->Release();
+  ASSERT_EQ(MessageCount(kMsgInternalError), 1);
+  for (const auto& m : engine_.Messages()) {
+    if (m.number == kMsgInternalError) {
+      EXPECT_EQ(m.args[0], kIePlaceVmbAttrValue);
+    }
+  }
+  CountedRef<SgmlDoc> loaded = Load(file);
+  ASSERT_TRUE(loaded);
+  ElemNode* loadedChild = loaded->Root()->FirstChild();
+  ASSERT_TRUE(loadedChild);
+  EXPECT_EQ(CountAttrValues(loadedChild->GetAttrs()), 1u);
+  EXPECT_STREQ(loadedChild->GetAttr("V"), "v1");
+  EXPECT_EQ(MessageCount(kMsgNotVmb), 0);
+}
+
+// A notation that only a kind-3 mark names brings its data-attribute definition along, so the
+// loaded document saves again without an internal error, to the same bytes.
+TEST_F(VmbTest, ANotationRunWhoseNotationHasADataAttributeSurvivesLoadSaveLoad) {
+  using namespace std::string_literals;
+  const std::string bytes =
+      "VMB01\0"s + "\0\0\0"s +
+      "\0\x01"s + "D\0\0"s + char(kReservedCdata) + char(kReservedImplied) +  // A
+      "\0\x01"s + "N\0\0n\0"s + "\0\x01\0\0"s +                          // B: N with D
+      "\0\x01"s + "A\0\x08\0\0"s +                                      // C
+      "\0"s +                                                             // D
+      "\0\0\0\0\0\0\0\0\x02\0"s +                                         // E
+      "\0\0"s +                                                           // F
+      "\0\0\0\x03\0\0\0\0\x02"s + "\xFF\xFF\xFF"s +                          // G
+      "\0"s + "hi"s;                                                     // H, I
+  HostFile file{bytes};
+  for (int round = 0; round < 2; ++round) {
+    engine_.ClearRecords();
+    CountedRef<SgmlDoc> loaded = Load(file);
+    ASSERT_TRUE(loaded) << round;
+    TextMark* mark = loaded->Marks().First();
+    ASSERT_TRUE(mark && mark->Kind() == TextMark::kNotationRun) << round;
+    EXPECT_EQ(mark->End(), 2u) << round;
+    Notation* notation = static_cast<NotationMark*>(mark)->GetNotation();
+    ASSERT_EQ(notation->Attrs().Count(), 1u) << round;
+    EXPECT_STREQ(notation->Attrs().GetAt(0)->NameText(), "D") << round;
+    file.bytes = Write(*loaded);
+    EXPECT_EQ(MessageCount(kMsgInternalError), 0) << round;
+    // The same sections; only the header's name differs (a nameless load gets one).
+    ASSERT_GT(file.bytes.size(), bytes.size() - 9) << round;
+    EXPECT_EQ(file.bytes.substr(file.bytes.size() - (bytes.size() - 9)), bytes.substr(9)) << round;
+  }
+}
+
+// Loading a compiled document makes it known as a parsed one is: the webs, then the graphics'
+// hotspots; then its DOCWEB is opened (the web's own document is made known the same way).
+TEST_F(VmbTest, ACompiledLoadIsAttachedToTheWebsAndTheGraphics) {
+  const std::string web = engine_.Scratch().Path() + "/w.web";
+  std::ofstream(web, std::ios::binary) << "<!DOCTYPE w [<!ELEMENT w - - ANY>]><w>x</w>";
+  test::FakeWorld world(*engine_.Context());
+  SgmlDoc* webbed = Parse("<!DOCTYPE a [<!ELEMENT a - - ANY>]><a>x<?DOCWEB \"" + web + "\"></a>");
+  HostFile file{Write(*webbed)};
+  webbed->Release();
+  world.log.clear();
+  CountedRef<SgmlDoc> loaded = Load(file);
+  ASSERT_TRUE(loaded);
+  // The web's document goes once the web is made from it.
+  EXPECT_EQ(world.LogText(), "attach ?; add-hotspots ?; attach ?; add-hotspots ?; web-from ?; "
+                             "docweb-count web-? 1; drop-document ?");
+  // The parse before opened a web too, closed with its document.
+  ASSERT_EQ(world.webs.size(), 2u);
+  EXPECT_FALSE(world.webs[0]->open);
+  EXPECT_TRUE(world.webs[1]->open);
+}
+
+// Forty documents share the block cache's 32 frames; each still reads its own text, read in
+// turns so that every page comes back through another document's.
+TEST_F(VmbTest, FortyCompiledDocumentsReadBackTheirWholeText) {
+  constexpr int kDocs = 40;
+  std::vector<std::string> texts;
+  std::vector<CountedRef<SgmlDoc>> docs;
+  for (int i = 0; i < kDocs; ++i) {
+    std::string text;
+    for (int j = 0; text.size() < 9000; ++j) text += "d" + std::to_string(i) + "w" + std::to_string(j) + " ";
+    SgmlDoc* doc = Parse("<!DOCTYPE a [<!ELEMENT a - - (#PCDATA)>]><a>" + text + "</a>");
+    text = Text(*doc);
+    ASSERT_GT(text.size(), 8000u);
+    std::string path = engine_.Scratch().Path() + "/d" + std::to_string(i) + ".vmb";
+    ASSERT_EQ(SaveCompiledDoc(*doc, path.c_str()), 1);
+    doc->Release();
+    docs.push_back(
+        CountedRef<SgmlDoc>::Adopt(OpenCompiledDoc(Context(), path.c_str(), 0, nullptr, nullptr)));
+    ASSERT_TRUE(docs.back()) << i;
+    texts.push_back(std::move(text));
+  }
+  for (int round = 0; round < 2; ++round) {
+    for (int i = 0; i < kDocs; ++i) EXPECT_TRUE(Text(*docs[i]) == texts[i]) << round << " " << i;
+  }
+}
+
+// Written before section I ran to the end of the store, a file ends its text at the root's end:
+// the prolog's instruction texts read as zeros, so neither the xml rule nor a DOCWEB holds.
+TEST_F(VmbTest, AFileWrittenTheOldWayLoadsWithoutItsPrologInstructions) {
+  struct Case {
+    const char* text;
+    bool (*holds)(SgmlDoc& doc);  // what the prolog instruction gives
+  };
+  const Case cases[] = {
+      {"<?xml version=\"1.0\"?><d>xy</d>", [](SgmlDoc& doc) { return doc.FoldNames() == 0; }},
+      {"<?DOCWEB \"w.web\"><!DOCTYPE a [<!ELEMENT a - - ANY>]><a>xy</a>",
+       [](SgmlDoc& doc) { return doc.Webs().FirstResource() != nullptr; }},
+  };
+  for (const Case& c : cases) {
+    SgmlDoc* doc = Parse(c.text);
+    VmbWriteHook hook;
+    std::string bytes = Write(*doc, &hook);
+    const size_t oldEnd = static_cast<size_t>(hook.offsets[8] + doc->Root()->End());
+    doc->Release();
+    ASSERT_GT(bytes.size(), oldEnd) << c.text;
+    HostFile whole{bytes};
+    CountedRef<SgmlDoc> loaded = Load(whole);
+    ASSERT_TRUE(loaded) << c.text;
+    EXPECT_TRUE(c.holds(*loaded)) << c.text;
+    HostFile old{bytes.substr(0, oldEnd)};
+    loaded = Load(old);
+    ASSERT_TRUE(loaded) << c.text;
+    EXPECT_FALSE(c.holds(*loaded)) << c.text;
+    const std::string text = Text(*loaded);
+    EXPECT_EQ(text.substr(0, 2), "xy") << c.text;
+    EXPECT_EQ(text.substr(2), std::string(text.size() - 2, '\0')) << c.text;
+  }
+}
+
+// Every prefix of the second golden and evenly spaced prefixes of two larger files: a cut before
+// section I is refused, a cut inside it loads with the missing text as zeros.
+TEST_F(VmbTest, PrefixesOfLargerFilesAreRefusedBeforeTheTextAndLoadInsideIt) {
+  std::string many = "<!DOCTYPE a [<!ELEMENT a - - ANY><!ELEMENT b - - ANY>"
+                     "<!ATTLIST b id ID #IMPLIED n CDATA #IMPLIED k (x|y) x>]><a>";
+  for (int i = 0; i < 300; ++i) {
+    std::string n = std::to_string(i);
+    many += "<b id=i" + n + " n=\"v" + n + "\"" + (i % 3 ? "" : " k=y") + ">text " + n + "</b>\n";
+  }
+  many += "</a>";
+  std::string rich =
+      "<?STYLESPEC \"S\" \"s.ssh\"><!DOCTYPE a [<!ELEMENT a - - ANY><!ELEMENT b - - ANY>"
+      "<!ATTLIST b id ID #IMPLIED k (x|y) x><!NOTATION n SYSTEM \"n\">"
+      "<!ENTITY g SYSTEM \"g.gif\" NDATA n><!ENTITY t \"text\">]>"
+      "<a><b id=i1 k=y>one&t;</b><?TAGLINK b \"T\"><b>two\ttab</b>&g;</a>";
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int64_t sectionI;
+    size_t step;
+  };
+  std::vector<Case> cases;
+  cases.push_back({"stylespec golden", ReadFile(VM_FIXTURES_DIR "/sgml/vmb/stylespec/t.vmb"), 0, 1});
+  for (const auto& [name, text] : {std::pair{"many elements", many}, std::pair{"rich", rich}}) {
+    SgmlDoc* doc = Parse(text);
+    VmbWriteHook hook;
+    std::string bytes = Write(*doc, &hook);
+    doc->Release();
+    cases.push_back({name, bytes, hook.offsets[8], 0});
+  }
+  cases[0].sectionI = static_cast<int64_t>(cases[0].bytes.size()) - 23;  // "hi" and the PI's 21
+  ASSERT_EQ(cases[0].bytes.size(), 81u);
+  cases[1].step = static_cast<size_t>(cases[1].sectionI) / 200 + 1;
+  cases[2].step = static_cast<size_t>(cases[2].sectionI) / 200 + 1;
+  for (const Case& c : cases) {
+    ASSERT_GT(c.sectionI, 0) << c.name;
+    int refused = 0;
+    for (size_t length = 0; length < static_cast<size_t>(c.sectionI); length += c.step) {
+      engine_.ClearRecords();
+      OwnerListItem* firstDoc = Context().GetDocLoader()->First();
+      const int handles = Context().Handles().Count();
+      HostFile file{c.bytes.substr(0, length)};
+      EXPECT_FALSE(Load(file)) << c.name << " " << length;
+      EXPECT_EQ(MessageCount(kMsgNotVmb), 1) << c.name << " " << length;
+      EXPECT_EQ(file.lastCalls, 1) << c.name << " " << length;
+      EXPECT_EQ(Context().GetDocLoader()->First(), firstDoc) << c.name << " " << length;
+      EXPECT_EQ(Context().Handles().Count(), handles) << c.name << " " << length;
+      ++refused;
+    }
+    EXPECT_GE(refused, c.step == 1 ? static_cast<int>(c.sectionI) : 150) << c.name;
+    const size_t cut = static_cast<size_t>(c.sectionI) + 1;  // one byte of text
+    HostFile file{c.bytes.substr(0, cut)};
+    CountedRef<SgmlDoc> loaded = Load(file);
+    ASSERT_TRUE(loaded) << c.name;
+    const std::string text = Text(*loaded);
+    EXPECT_EQ(text[0], c.bytes[cut - 1]) << c.name;
+    EXPECT_EQ(text.substr(1), std::string(text.size() - 1, '\0')) << c.name;
   }
 }
 

@@ -4,13 +4,13 @@
 #include <array>
 #include <cstdint>
 
+#include "core/Atom.h"
 #include "core/CountedRef.h"
 #include "core/OwnerList.h"
 #include "core/RefCounted.h"
 
 namespace vm {
 
-class Atom;
 class ExtId;
 
 // Made by the SDATA map and kept in its cache, which holds no use of its own: the last Release
