@@ -1,11 +1,11 @@
 // Arena blocks and global blocks.
 #include "core/Arena.h"
 
-#include <sys/mman.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <new>
+
+#include "core/HugeMapping.h"
 
 namespace vm {
 
@@ -44,29 +44,10 @@ Arena::Block* Arena::NewBlock(size_t capacity) {
   return block;
 }
 
-namespace {
-
-// kLargeBlockBytes of fresh memory aligned to that size (a huge page on x86-64, where the
-// kernel backs an aligned range asked for with MADV_HUGEPAGE by one page); none on failure.
-// Twice the size is mapped and the unaligned ends are given back.
-void* MapLargeBlock() {
-  constexpr size_t size = Arena::kLargeBlockBytes;
-  void* raw = mmap(nullptr, 2 * size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (raw == MAP_FAILED) return nullptr;
-  auto start = reinterpret_cast<uintptr_t>(raw);
-  uintptr_t aligned = (start + size - 1) & ~(size - 1);
-  if (aligned > start) munmap(raw, aligned - start);
-  uintptr_t end = start + 2 * size;
-  if (end > aligned + size) munmap(reinterpret_cast<void*>(aligned + size), end - (aligned + size));
-  // Advice only: without huge pages the block is ordinary memory.
-  madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE);
-  return reinterpret_cast<void*>(aligned);
-}
-
-}  // namespace
-
 Arena::Block* Arena::NewLargeBlock() {
-  void* memory = MapLargeBlock();
+  // Aligned to its size: a huge page on x86-64.
+  static_assert(kLargeBlockBytes == kHugeUnit);
+  void* memory = MapHuge(kLargeBlockBytes);
   if (!memory) return NewBlock(kBlockCapacity);
   Block* block = static_cast<Block*>(memory);
   block->previous = nullptr;
@@ -103,7 +84,7 @@ void Arena::FreeAll() {
   while (current_ != nullptr) {
     Block* previous = current_->previous;
     if (current_->mapped) {
-      munmap(current_, kLargeBlockBytes);
+      UnmapHuge(current_, kLargeBlockBytes);
     } else {
       ::operator delete(current_);
     }
