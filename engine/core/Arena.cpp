@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <mutex>
 #include <new>
 
 #include "core/HugeMapping.h"
@@ -44,10 +45,57 @@ Arena::Block* Arena::NewBlock(size_t capacity) {
   return block;
 }
 
+namespace {
+
+// Large blocks that freed arenas gave back, linked through their first word, for the next large
+// document: a fresh huge page costs a fault and the kernel's zeroing of 2 MB, an arena needs no
+// zeros, and a viewer closes and opens large documents all day. Plain globals, so an arena freed
+// during the program's exit still finds them; once the library unloads, blocks are unmapped.
+std::mutex keptMutex;
+void* keptBlocks = nullptr;
+int keptCount = 0;
+bool keptClosed = false;
+
+void* TakeKeptBlock() {
+  std::lock_guard<std::mutex> lock(keptMutex);
+  void* block = keptBlocks;
+  if (block) {
+    keptBlocks = *static_cast<void**>(block);
+    --keptCount;
+  }
+  return block;
+}
+
+bool KeepBlock(void* block) {
+  std::lock_guard<std::mutex> lock(keptMutex);
+  if (keptClosed || keptCount >= Arena::kKeptLargeBlocks) return false;
+  *static_cast<void**>(block) = keptBlocks;
+  keptBlocks = block;
+  ++keptCount;
+  return true;
+}
+
+// Gives the kept blocks back when the library unloads.
+struct KeptBlocksRelease {
+  ~KeptBlocksRelease() {
+    std::lock_guard<std::mutex> lock(keptMutex);
+    keptClosed = true;
+    while (keptBlocks) {
+      void* next = *static_cast<void**>(keptBlocks);
+      UnmapHuge(keptBlocks, Arena::kLargeBlockBytes);
+      keptBlocks = next;
+    }
+    keptCount = 0;
+  }
+} keptBlocksRelease;
+
+}  // namespace
+
 Arena::Block* Arena::NewLargeBlock() {
   // Aligned to its size: a huge page on x86-64.
   static_assert(kLargeBlockBytes == kHugeUnit);
-  void* memory = MapHuge(kLargeBlockBytes);
+  void* memory = TakeKeptBlock();
+  if (!memory) memory = MapHuge(kLargeBlockBytes);
   if (!memory) return NewBlock(kBlockCapacity);
   Block* block = static_cast<Block*>(memory);
   block->previous = nullptr;
@@ -84,7 +132,7 @@ void Arena::FreeAll() {
   while (current_ != nullptr) {
     Block* previous = current_->previous;
     if (current_->mapped) {
-      UnmapHuge(current_, kLargeBlockBytes);
+      if (!KeepBlock(current_)) UnmapHuge(current_, kLargeBlockBytes);
     } else {
       ::operator delete(current_);
     }
