@@ -156,6 +156,9 @@ int main(int argc, char** argv) {
   }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  // Before this process grows: a spawned child's peak counts the parent's memory at the spawn
+  // (the child shares it until exec), so measured after the parses it would show ours.
+  ChildResult memory = Spawn({BinDir() + "/vmtool", "parse", path});
   vm::LibraryInit();
   // Manual time is CPU time (see above); a few seconds of it per side.
   benchmark::RegisterBenchmark("Parse.Large/ours", ParseOurs, path, size)
@@ -165,7 +168,6 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   vm::LibraryFini();
-  ChildResult memory = Spawn({BinDir() + "/vmtool", "parse", path});
   PrintSummary(size, memory);
   return 0;
 }

@@ -1,11 +1,11 @@
 // vmb_bench: loading a compiled document against parsing its source, on one large document.
 //
-// The document is gen_large_sgml's (written as parse_bench writes it), compiled once, untimed,
-// beside it in the temporary folder. "Vmb.Parse" parses the source into the full model, walks the
+// The document is gen_large_sgml's (written as parse_bench writes it), compiled once, untimed, by
+// a child `vmtool compile`, beside it in the temporary folder. "Vmb.Parse" parses the source into the full model, walks the
 // tree once and releases it; "Vmb.Load" reads the compiled file into a complete document, walks
 // and releases it; "Vmb.LoadCopy" does the same and copies the whole text once (printed with no
-// goal). Times are this process's CPU time (getrusage). Then a child `vmtool parse DOC` and a child
-// `vmtool parse DOC.vmb` each run once and their peak resident memory comes from wait4. The
+// goal). Times are this process's CPU time (getrusage). Before them, a child `vmtool parse DOC` and
+// a child `vmtool parse DOC.vmb` each run once and their peak resident memory comes from wait4. The
 // summary prints the time ratio with its goal (a load at least 10 times faster than a parse) and
 // the memory pair with its goal (the load's peak no higher), each met or not; the exit status is
 // 0 either way.
@@ -26,7 +26,6 @@
 #include "ChildProcess.h"
 #include "CountingWalker.h"
 #include "LargeDocument.h"
-#include "context/CompiledDocs.h"
 #include "context/LibraryGlobals.h"
 #include "sgml/model/DocWalker.h"
 #include "sgml/model/ElemNode.h"
@@ -119,13 +118,6 @@ void LoadCompiled(benchmark::State& state, const std::string& path, bool copy) {
   }
 }
 
-bool Compile(const std::string& source, const std::string& compiled) {
-  BenchContext context;
-  vm::EntityResolver resolver;
-  vm::CountedRef<vm::SgmlDoc> doc = ParseDoc(source, resolver);
-  return doc && vm::SaveCompiledDoc(*doc, compiled.c_str()) == 1;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -136,13 +128,17 @@ int main(int argc, char** argv) {
   }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  vm::LibraryInit();
+  // The compile and both peaks come from children before this process grows: a spawned child's
+  // peak counts the parent's memory at the spawn (the child shares it until exec).
   std::string compiled = path + ".vmb";
-  if (!Compile(path, compiled)) {
+  ChildResult compiling = Spawn({BinDir() + "/vmtool", "compile", path, compiled});
+  if (!compiling.ran || compiling.status != 0) {
     std::fprintf(stderr, "vmb_bench: cannot compile %s\n", path.c_str());
-    vm::LibraryFini();
     return 1;
   }
+  ChildResult parsed = Spawn({BinDir() + "/vmtool", "parse", path});
+  ChildResult loaded = Spawn({BinDir() + "/vmtool", "parse", compiled});
+  vm::LibraryInit();
   benchmark::RegisterBenchmark("Vmb.Parse", ParseSource, path)
       ->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(3.0);
   benchmark::RegisterBenchmark("Vmb.Load", LoadCompiled, compiled, false)
@@ -152,8 +148,6 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   vm::LibraryFini();
-  ChildResult parsed = Spawn({BinDir() + "/vmtool", "parse", path});
-  ChildResult loaded = Spawn({BinDir() + "/vmtool", "parse", compiled});
   double parseMs = parses ? parseCpu / static_cast<double>(parses) * 1e3 : 0;
   double loadMs = loads ? loadCpu / static_cast<double>(loads) * 1e3 : 0;
   double ratio = loadMs > 0 ? parseMs / loadMs : 0;

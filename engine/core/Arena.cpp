@@ -1,11 +1,12 @@
 // Arena blocks and global blocks.
 #include "core/Arena.h"
 
-#include <sys/mman.h>
-
 #include <cstdint>
 #include <cstdlib>
+#include <mutex>
 #include <new>
+
+#include "core/HugeMapping.h"
 
 namespace vm {
 
@@ -46,27 +47,55 @@ Arena::Block* Arena::NewBlock(size_t capacity) {
 
 namespace {
 
-// kLargeBlockBytes of fresh memory aligned to that size (a huge page on x86-64, where the
-// kernel backs an aligned range asked for with MADV_HUGEPAGE by one page); none on failure.
-// Twice the size is mapped and the unaligned ends are given back.
-void* MapLargeBlock() {
-  constexpr size_t size = Arena::kLargeBlockBytes;
-  void* raw = mmap(nullptr, 2 * size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (raw == MAP_FAILED) return nullptr;
-  auto start = reinterpret_cast<uintptr_t>(raw);
-  uintptr_t aligned = (start + size - 1) & ~(size - 1);
-  if (aligned > start) munmap(raw, aligned - start);
-  uintptr_t end = start + 2 * size;
-  if (end > aligned + size) munmap(reinterpret_cast<void*>(aligned + size), end - (aligned + size));
-  // Advice only: without huge pages the block is ordinary memory.
-  madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE);
-  return reinterpret_cast<void*>(aligned);
+// Large blocks that freed arenas gave back, linked through their first word, for the next large
+// document: a fresh huge page costs a fault and the kernel's zeroing of 2 MB, an arena needs no
+// zeros, and a viewer closes and opens large documents all day. Plain globals, so an arena freed
+// during the program's exit still finds them; once the library unloads, blocks are unmapped.
+std::mutex keptMutex;
+void* keptBlocks = nullptr;
+int keptCount = 0;
+bool keptClosed = false;
+
+void* TakeKeptBlock() {
+  std::lock_guard<std::mutex> lock(keptMutex);
+  void* block = keptBlocks;
+  if (block) {
+    keptBlocks = *static_cast<void**>(block);
+    --keptCount;
+  }
+  return block;
 }
+
+bool KeepBlock(void* block) {
+  std::lock_guard<std::mutex> lock(keptMutex);
+  if (keptClosed || keptCount >= Arena::kKeptLargeBlocks) return false;
+  *static_cast<void**>(block) = keptBlocks;
+  keptBlocks = block;
+  ++keptCount;
+  return true;
+}
+
+// Gives the kept blocks back when the library unloads.
+struct KeptBlocksRelease {
+  ~KeptBlocksRelease() {
+    std::lock_guard<std::mutex> lock(keptMutex);
+    keptClosed = true;
+    while (keptBlocks) {
+      void* next = *static_cast<void**>(keptBlocks);
+      UnmapHuge(keptBlocks, Arena::kLargeBlockBytes);
+      keptBlocks = next;
+    }
+    keptCount = 0;
+  }
+} keptBlocksRelease;
 
 }  // namespace
 
 Arena::Block* Arena::NewLargeBlock() {
-  void* memory = MapLargeBlock();
+  // Aligned to its size: a huge page on x86-64.
+  static_assert(kLargeBlockBytes == kHugeUnit);
+  void* memory = TakeKeptBlock();
+  if (!memory) memory = MapHuge(kLargeBlockBytes);
   if (!memory) return NewBlock(kBlockCapacity);
   Block* block = static_cast<Block*>(memory);
   block->previous = nullptr;
@@ -103,7 +132,7 @@ void Arena::FreeAll() {
   while (current_ != nullptr) {
     Block* previous = current_->previous;
     if (current_->mapped) {
-      munmap(current_, kLargeBlockBytes);
+      if (!KeepBlock(current_)) UnmapHuge(current_, kLargeBlockBytes);
     } else {
       ::operator delete(current_);
     }

@@ -9,7 +9,10 @@ namespace vm {
 // current block opens a new one, and a request larger than a fresh block gets a block of its
 // own. An arena that passes kSmallBlocks blocks (a large document's) takes its further blocks
 // 2 MB at a time, aligned so that the kernel may back each with one huge page: a document of
-// tens of megabytes then costs a few dozen page faults instead of tens of thousands. Every address is aligned to kAlignment (8): enough for the pointers, 64-bit integers and
+// tens of megabytes then costs a few dozen page faults instead of tens of thousands. Freed large
+// blocks are kept for the next large arena, up to kKeptLargeBlocks of them in the process, so a
+// document opened after another reuses its memory instead of asking the kernel for fresh, zeroed
+// pages. Every address is aligned to kAlignment (8): enough for the pointers, 64-bit integers and
 // doubles of the objects the engine keeps in arenas, and a large document's million nodes do not
 // pay for the 16 bytes of std::max_align_t. A type that needs more must not come from an arena;
 // the classes with an arena operator new assert it. Nothing is freed before FreeAll.
@@ -19,6 +22,7 @@ class Arena {
   static constexpr size_t kAlignment = 8;
   static constexpr int kSmallBlocks = 32;
   static constexpr size_t kLargeBlockBytes = size_t{2} << 20;
+  static constexpr int kKeptLargeBlocks = 32;
 
   Arena();
   Arena(const Arena&) = delete;

@@ -85,6 +85,31 @@ TEST(Arena, PastItsSmallBlocksAnArenaFillsLargeOnesAndFreesThem) {
   EXPECT_TRUE(Aligned(arena.Alloc(5)));
 }
 
+// A document opened after another takes the large blocks the first gave back, and what it finds
+// there is its own to write over.
+TEST(Arena, AFreedArenasLargeBlocksServeTheNextLargeArena) {
+  auto fillPastSmallBlocks = [](Arena& arena) {
+    for (int i = 0; i < Arena::kSmallBlocks; ++i) arena.Alloc(32761);
+    std::vector<char*> pieces;
+    for (int i = 0; i < 3 * 63; ++i) pieces.push_back(static_cast<char*>(arena.Alloc(32761)));
+    return pieces;
+  };
+  std::vector<char*> first;
+  {
+    Arena arena;
+    first = fillPastSmallBlocks(arena);
+    for (char* piece : first) std::memset(piece, 0x5A, 32761);
+  }
+  Arena arena;
+  std::vector<char*> second = fillPastSmallBlocks(arena);
+  EXPECT_EQ(arena.BlockCount(), Arena::kSmallBlocks + 3);
+  // The same blocks in the same order: the arena gives its blocks back newest first, and the
+  // last given back is the first taken.
+  EXPECT_EQ(second, first);
+  for (char* piece : second) std::memset(piece, 0x3C, 32761);
+  EXPECT_EQ(second.back()[32760], 0x3C);
+}
+
 TEST(GlobalBlock, AllocatesAlignedWritableMemory) {
   void* block = GlobalBlockAlloc(1000);
   EXPECT_TRUE(MallocAligned(block));

@@ -1,15 +1,33 @@
 // The document's ID index.
 #include "sgml/model/IdTable.h"
 
+#include <new>
+
 #include "core/HashTable.h"
+#include "core/HugeMapping.h"
 #include "sgml/model/ElemNode.h"
 
 namespace vm {
 
+IdTable::~IdTable() { FreeSlots(slots_, slotCount_); }
+
+IdTable::Slot* IdTable::NewSlots(size_t count) {
+  if (count * sizeof(Slot) < kMappedBytes) return new Slot[count]();
+  // Fresh mappings read as zeros: a null key is a free slot.
+  void* memory = MapHuge(count * sizeof(Slot));
+  if (!memory) throw std::bad_alloc();
+  return static_cast<Slot*>(memory);
+}
+
+void IdTable::FreeSlots(Slot* slots, size_t count) {
+  if (count * sizeof(Slot) < kMappedBytes) delete[] slots;
+  else UnmapHuge(slots, count * sizeof(Slot));
+}
+
 bool IdTable::Insert(IdKey* key) {
-  if ((count_ + 1) * 4 > slots_.size() * 3) Grow();
+  if ((count_ + 1) * 4 > slotCount_ * 3) Grow();
   uint64_t hash = HashMixValue(key->KeyText(), key->KeyLength());
-  size_t mask = slots_.size() - 1;
+  size_t mask = slotCount_ - 1;
   for (size_t i = hash & mask;; i = (i + 1) & mask) {
     ++probes_;
     Slot& slot = slots_[i];
@@ -25,9 +43,9 @@ bool IdTable::Insert(IdKey* key) {
 }
 
 IdKey* IdTable::Find(const void* text, size_t length) const {
-  if (slots_.empty()) return nullptr;
+  if (slotCount_ == 0) return nullptr;
   uint64_t hash = HashMixValue(text, length);
-  size_t mask = slots_.size() - 1;
+  size_t mask = slotCount_ - 1;
   for (size_t i = hash & mask;; i = (i + 1) & mask) {
     ++probes_;
     const Slot& slot = slots_[i];
@@ -39,15 +57,19 @@ IdKey* IdTable::Find(const void* text, size_t length) const {
 }
 
 void IdTable::Grow() {
-  std::vector<Slot> old(slots_.empty() ? kFirstSlots : slots_.size() * 2, Slot{0, nullptr});
-  old.swap(slots_);
-  size_t mask = slots_.size() - 1;
-  for (const Slot& slot : old) {
+  size_t newCount = slotCount_ ? slotCount_ * 2 : kFirstSlots;
+  Slot* fresh = NewSlots(newCount);
+  size_t mask = newCount - 1;
+  for (size_t j = 0; j < slotCount_; ++j) {
+    const Slot& slot = slots_[j];
     if (!slot.key) continue;
     size_t i = slot.hash & mask;
-    while (slots_[i].key) i = (i + 1) & mask;
-    slots_[i] = slot;
+    while (fresh[i].key) i = (i + 1) & mask;
+    fresh[i] = slot;
   }
+  FreeSlots(slots_, slotCount_);
+  slots_ = fresh;
+  slotCount_ = newCount;
 }
 
 }  // namespace vm

@@ -1,11 +1,12 @@
 // A document's ID index: open addressing over {stored hash, key}. A probe compares the stored
 // hash before it touches a key (the keys are nodes spread over the arena), and growing rehashes
-// from the stored hashes. No file or host sees its order.
+// from the stored hashes. No file or host sees its order. A large slot array comes straight from
+// the kernel in huge pages: a document with a hundred thousand IDs would otherwise fault in its
+// table 4 KB at a time, on every growth.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 namespace vm {
 
@@ -14,6 +15,7 @@ class IdKey;
 class IdTable {
  public:
   IdTable() = default;
+  ~IdTable();
   IdTable(const IdTable&) = delete;
   IdTable& operator=(const IdTable&) = delete;
 
@@ -33,9 +35,15 @@ class IdTable {
   };
   // Slot counts are powers of two, at most three quarters full.
   static constexpr size_t kFirstSlots = 64;
+  // Arrays of at least this many bytes are mapped (half a huge page: less would waste most of it).
+  static constexpr size_t kMappedBytes = size_t{1} << 20;
   void Grow();
+  // Zeroed slots.
+  static Slot* NewSlots(size_t count);
+  static void FreeSlots(Slot* slots, size_t count);
 
-  std::vector<Slot> slots_;
+  Slot* slots_ = nullptr;
+  size_t slotCount_ = 0;
   size_t count_ = 0;
   mutable size_t probes_ = 0;
 };

@@ -140,27 +140,34 @@ class Reader {
     uint32_t high = U8();
     return high << 16 | U16();
   }
-  // To its terminating 0, however long: the writer writes any length.
-  std::string Text() {
-    std::string text;
+  // To its terminating 0, however long: the writer writes any length. The view is NUL-terminated
+  // and lasts until the next read: it points into the input block when the whole text is there.
+  std::string_view TextView() {
+    size_t count = 0;
+    const uint8_t* run = in_.BufferedRun(count);
+    if (const void* zero = count ? std::memchr(run, 0, count) : nullptr) {
+      size_t n = static_cast<size_t>(static_cast<const uint8_t*>(zero) - run);
+      in_.Consume(n + 1);
+      return {reinterpret_cast<const char*>(run), n};
+    }
+    scratch_.clear();
     for (;;) {
-      size_t count = 0;
-      const uint8_t* run = in_.BufferedRun(count);
-      const void* zero = count ? std::memchr(run, 0, count) : nullptr;
-      if (zero) {
-        size_t n = static_cast<size_t>(static_cast<const uint8_t*>(zero) - run);
-        text.append(reinterpret_cast<const char*>(run), n);
-        in_.Consume(n + 1);
-        return text;
-      }
-      text.append(reinterpret_cast<const char*>(run), count);
+      scratch_.append(reinterpret_cast<const char*>(run), count);
       in_.Consume(count);
       // The next byte refills the buffer; a 0 there ends the text.
       uint32_t c = U8();
-      if (c == 0) return text;
-      text.push_back(static_cast<char>(c));
+      if (c == 0) return scratch_;
+      scratch_.push_back(static_cast<char>(c));
+      run = in_.BufferedRun(count);
+      if (const void* zero = count ? std::memchr(run, 0, count) : nullptr) {
+        size_t n = static_cast<size_t>(static_cast<const uint8_t*>(zero) - run);
+        scratch_.append(reinterpret_cast<const char*>(run), n);
+        in_.Consume(n + 1);
+        return scratch_;
+      }
     }
   }
+  std::string Text() { return std::string(TextView()); }
   uint32_t Index(size_t count, const char* what) {
     uint32_t index = U16();
     if (index >= count) throw Refusal{std::string(what) + " index out of range"};
@@ -278,18 +285,24 @@ class Reader {
   ElemNode* MakeNode(ElementType* type, int64_t start, uint32_t flags) {
     Arena& arena = doc_.GetArena();
     if (flags == vmb::kRecordEntityRef) {
-      Entity* entity = doc_.FindEntityExact(Text().c_str());
+      Entity* entity = doc_.FindEntityExact(TextView().data());
       if (entity && entity->GetExtId()) return new (arena) EntityRefNode(type, start, entity);
       return new (arena) ElemNode(type, start);
     }
-    std::vector<std::pair<AttrDef*, std::string>> values;
-    if (flags & vmb::kRecordAttrs) values = Values();
-    if (values.empty() && !(flags & vmb::kRecordHotspot)) return new (arena) ElemNode(type, start);
-    AttrValueArray array = NewAttrValueArray(arena, values.size());
+    uint32_t count = flags & vmb::kRecordAttrs ? U8() : 0;
+    if (count == 0 && !(flags & vmb::kRecordHotspot)) return new (arena) ElemNode(type, start);
+    // Straight into the arena, texts copied once from the input block.
+    AttrValueArray array = NewAttrValueArray(arena, count);
     const char* id = nullptr;
-    for (size_t i = 0; i < values.size(); ++i) {
-      array[i] = new (arena) ArenaAttrValue(values[i].first, std::string_view(values[i].second));
-      if (!id && values[i].first->DeclaredValue() == kReservedId) id = array[i]->ValueText();
+    try {
+      for (uint32_t i = 0; i < count; ++i) {
+        AttrDef* def = attrDefs_[Index(attrDefs_.size(), "attribute definition")].Get();
+        array[i] = ArenaAttrValue::Make(arena, def, TextView());
+        if (!id && def->DeclaredValue() == kReservedId) id = array[i]->ValueText();
+      }
+    } catch (const Refusal&) {
+      DeleteAttrValues(array, true);
+      throw;
     }
     IdElemNode* node;
     if (flags & vmb::kRecordHotspot) {
@@ -403,7 +416,7 @@ class Reader {
           break;
         }
         case TextMark::kEntityRef: {
-          Entity* entity = doc_.FindEntityExact(Text().c_str());
+          Entity* entity = doc_.FindEntityExact(TextView().data());
           if (entity && entity->GetNotation())
             mark = new EntityRefMark(position, entity->GetNotation(), entity);
           break;
@@ -481,6 +494,7 @@ class Reader {
   std::vector<bool> typeListed_;
   std::vector<FontDesc*> fonts_;
   int64_t textLength_ = 0;
+  std::string scratch_;  // a text that crosses input blocks
 };
 
 }  // namespace

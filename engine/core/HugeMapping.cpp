@@ -1,0 +1,30 @@
+// Huge-page mappings.
+#include "core/HugeMapping.h"
+
+#include <sys/mman.h>
+
+#include <cstdint>
+
+namespace vm {
+
+// Twice the size is mapped and the unaligned ends are given back.
+void* MapHuge(size_t bytes) {
+  if (bytes == 0) return nullptr;
+  size_t size = HugeMappingSize(bytes);
+  void* raw = mmap(nullptr, size + kHugeUnit, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
+                   -1, 0);
+  if (raw == MAP_FAILED) return nullptr;
+  auto start = reinterpret_cast<uintptr_t>(raw);
+  uintptr_t aligned = (start + kHugeUnit - 1) & ~(kHugeUnit - 1);
+  if (aligned > start) munmap(raw, aligned - start);
+  uintptr_t end = start + size + kHugeUnit;
+  if (end > aligned + size) munmap(reinterpret_cast<void*>(aligned + size), end - (aligned + size));
+  madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE);
+  return reinterpret_cast<void*>(aligned);
+}
+
+void UnmapHuge(void* memory, size_t bytes) {
+  if (memory) munmap(memory, HugeMappingSize(bytes));
+}
+
+}  // namespace vm
