@@ -208,6 +208,17 @@ TEST(WindowModel, ScrollBarsChangeTheClientArea) {
   EXPECT_EQ(SetScrollPos(window, kSbHorz, 500, true), 0);
   EXPECT_EQ(SetScrollPos(window, kSbHorz, -3, true), 91);
   EXPECT_EQ(GetScrollPos(window, kSbHorz), 0);
+
+  // The widest range: its span and the clamps do not fit in an int. The page stays an int, so
+  // the largest one leaves the positions up to 1 reachable.
+  info.nMin = INT32_MIN;
+  info.nMax = INT32_MAX;
+  info.nPage = 0xFFFFFFFF;
+  info.nPos = INT32_MAX;
+  EXPECT_EQ(SetScrollInfo(window, kSbHorz, &info, true), 1);
+  info.fMask = kSifPage | kSifPos;
+  info.nPage = 100;
+  EXPECT_EQ(SetScrollInfo(window, kSbHorz, &info, true), INT32_MAX - 99);
   DestroyWindow(window);
   EXPECT_FALSE(GetScrollBarState(window, kSbVert));
 }

@@ -16,6 +16,7 @@
 #include "wnd/Paint.h"
 #include "wnd/ScrollBar.h"
 #include "wnd/Window.h"
+#include "wnd/WindowTimer.h"
 #include "wnd/gtk/GtkScreen.h"
 #include "wnd/gtk/GtkScreenTesting.h"
 
@@ -30,6 +31,7 @@ int paintedHeight = -1;
 int drawsAtPaint = 0;
 // Input messages the child received, as "name wordParam longParam".
 std::vector<std::string> inputLog;
+int timerTicks = 0;
 
 void Paint(WindowHandle window) {
   PAINTSTRUCT paint;
@@ -84,6 +86,7 @@ intptr_t ChildProc(WindowHandle window, unsigned message, uintptr_t wordParam, i
     case kWmLButtonUp: LogInput("LUP", wordParam, longParam); return 0;
     case kWmLButtonDblClk: LogInput("LDBL", wordParam, longParam); return 0;
     case kWmMouseWheel: LogInput("WHEEL", wordParam, longParam & 0); return 0;
+    case kWmTimer: ++timerTicks; return 0;
     default: break;
   }
   switch (message) {
@@ -268,6 +271,13 @@ int main(int argc, char** argv) {
   }
   std::printf("screen matches backing image\n");
   if (!CheckInput()) return 1;
+  // The platform timers follow real time once the screen drives their clock.
+  SetTimer(child, 7, 20);
+  if (!WaitFor([] { return timerTicks >= 2; }, 10)) {
+    std::printf("the window timer did not fire\n");
+    return 1;
+  }
+  std::printf("window timers run on the screen's clock\n");
   DestroyWindow(top);
   return 0;
 }
