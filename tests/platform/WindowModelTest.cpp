@@ -104,8 +104,65 @@ TEST(WindowModel, InvalidationsMergeIntoOnePaintAndAnUnvalidatedWindowIsPaintedA
   ShowWindow(painter, true);
   UpdateWindow(painter);
   EXPECT_EQ(Messages(painter, kWmPaint).size(), 2u);
+
+  // A shown child of a hidden window is not visible either.
+  WindowHandle child = MakeWindow(20, 20, testing::kPaintsProperly, painter);
+  ShowWindow(painter, false);
+  InvalidateRect(child, nullptr, false);
+  PumpMessages();
+  EXPECT_FALSE(IsWindowVisible(child));
+  EXPECT_EQ(Messages(child, kWmPaint).size(), 0u);
+  ShowWindow(painter, true);
+  PumpMessages();
+  EXPECT_EQ(Messages(child, kWmPaint).size(), 1u);
   DestroyWindow(painter);
   DestroyWindow(lazy);
+}
+
+struct PaintSeen {
+  bool erase;
+  gdi::RECT area;
+};
+
+std::vector<PaintSeen>& PaintsSeen() {
+  static std::vector<PaintSeen> seen;
+  return seen;
+}
+
+// Paints, and asks once for more while painting, as a view does when a bar appears mid-paint.
+intptr_t InvalidatingProc(WindowHandle window, unsigned message, uintptr_t wordParam, intptr_t longParam) {
+  if (message != kWmPaint) return DefWindowProc(window, message, wordParam, longParam);
+  PAINTSTRUCT paint;
+  BeginPaint(window, &paint);
+  PaintsSeen().push_back(PaintSeen{paint.fErase, paint.rcPaint});
+  if (PaintsSeen().size() == 1) {
+    gdi::RECT more{1, 2, 3, 4};
+    InvalidateRect(window, &more, false);
+  }
+  EndPaint(window, &paint);
+  return 0;
+}
+
+TEST(WindowModel, WhatIsInvalidatedWhilePaintingIsPaintedNext) {
+  WindowSpec spec;
+  spec.style = kWsVisible;
+  spec.rect = gdi::RECT{0, 0, 60, 40};
+  spec.proc = InvalidatingProc;
+  WindowHandle window = CreateWindow(spec);
+  PaintsSeen().clear();
+  PumpMessages();
+  PumpMessages();
+  PumpMessages();
+  ASSERT_EQ(PaintsSeen().size(), 2u);
+  // No class background: DefWindowProc leaves the erase to the painter.
+  EXPECT_TRUE(PaintsSeen()[0].erase);
+  EXPECT_EQ(PaintsSeen()[0].area.right, 60);
+  EXPECT_EQ(PaintsSeen()[0].area.bottom, 40);
+  EXPECT_FALSE(PaintsSeen()[1].erase);
+  EXPECT_EQ((std::vector<int>{PaintsSeen()[1].area.left, PaintsSeen()[1].area.top, PaintsSeen()[1].area.right,
+                              PaintsSeen()[1].area.bottom}),
+            (std::vector<int>{1, 2, 3, 4}));
+  DestroyWindow(window);
 }
 
 TEST(WindowModel, ResizeKeepsOldPixelsTopLeftAndWaitsForOutstandingDcs) {
