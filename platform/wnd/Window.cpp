@@ -46,10 +46,6 @@ void FitRectToClient(WindowRecord& record, int width, int height) {
   record.rect.bottom = record.rect.top + height + (record.bars[kSbHorz].shown ? bar : 0);
 }
 
-}  // namespace
-
-namespace {
-
 void ClientSizeOf(const WindowRecord& record, int* width, int* height) {
   int bar = BarWidth();
   *width = std::max(0, record.rect.right - record.rect.left - (record.bars[kSbVert].shown ? bar : 0));

@@ -168,6 +168,10 @@ void GtkWindowBackend::WindowDestroyed(WindowHandle window) {
   std::unique_ptr<Widgets> w = std::move(found->second);
   widgets_.erase(found);
   if (pointerWindow_ == window) pointerWindow_ = 0;
+  // A widget someone else still holds must not call back with the record gone.
+  for (GtkWidget* widget : {w->top, w->grid, w->area, w->bars[kSbHorz], w->bars[kSbVert]}) {
+    if (widget) g_signal_handlers_disconnect_by_data(widget, w.get());
+  }
   if (!w->dying) {
     w->dying = true;
     gtk_widget_destroy(w->top ? w->top : w->grid);
