@@ -152,6 +152,10 @@ bool GetBitmapPixels(HBITMAP bitmap, int* width, int* height, std::vector<uint32
 // Writes the bitmap as a PNG through a temporary name in the target folder; false leaves no file.
 bool WritePng(HBITMAP bitmap, const std::string& path);
 
+// Leaves Cairo's and fontconfig's caches alone when the layer unloads: a toolkit in the process
+// (Pango under GTK) still holds fontconfig objects then, and fontconfig asserts when freed under it.
+void KeepSharedCachesAtUnload();
+
 // A DC that logs every call as one line and, when target is not 0, passes each call on to it.
 HDC CreateRecordingDC(HDC target);
 std::string RecordingLog(HDC dc);

@@ -13,15 +13,19 @@ namespace vm::gdi {
 
 namespace {
 
+bool keepSharedCaches = false;
+
 __attribute__((destructor)) void UnloadLayer() {
   DropAllHandles();
   // Cairo's font caches hold the last uses of the FreeType faces; FreeType goes after them, and
   // fontconfig after anything that asked it.
-  cairo_debug_reset_static_data();
+  if (!keepSharedCaches) cairo_debug_reset_static_data();
   ReleaseFreeType();
-  FcFini();
+  if (!keepSharedCaches) FcFini();
 }
 
 }  // namespace
+
+void KeepSharedCachesAtUnload() { keepSharedCaches = true; }
 
 }  // namespace vm::gdi

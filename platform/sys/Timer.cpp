@@ -1,6 +1,7 @@
 // Manual-clock timer service.
 #include "sys/Timer.h"
 
+#include <algorithm>
 #include <map>
 #include <utility>
 
@@ -18,6 +19,8 @@ struct TimerService {
   uint64_t now = 0;
   TimerId nextId = 1;
   std::map<TimerId, TimerEntry> timers;
+  ClockDriver* driver = nullptr;
+  int advancing = 0;  // AdvanceClock tells the driver once, when it ends
 };
 
 TimerService& Service() {
@@ -38,6 +41,17 @@ TimerId NextDue(uint64_t limit) {
   return best;
 }
 
+void TellDriver() {
+  TimerService& service = Service();
+  if (!service.driver || service.advancing) return;
+  std::optional<uint64_t> next;
+  for (const auto& [id, entry] : service.timers) {
+    uint64_t in = entry.due > service.now ? entry.due - service.now : 0;
+    if (!next || in < *next) next = in;
+  }
+  service.driver->NextDueIn(next);
+}
+
 }  // namespace
 
 TimerId SetTimer(intptr_t, unsigned ms, TimerProc proc) {
@@ -46,14 +60,20 @@ TimerId SetTimer(intptr_t, unsigned ms, TimerProc proc) {
   unsigned period = ms == 0 ? 1 : ms;
   TimerId id = service.nextId++;
   service.timers.emplace(id, TimerEntry{period, service.now + period, std::move(proc)});
+  TellDriver();
   return id;
 }
 
-bool KillTimer(TimerId id) { return Service().timers.erase(id) != 0; }
+bool KillTimer(TimerId id) {
+  bool killed = Service().timers.erase(id) != 0;
+  if (killed) TellDriver();
+  return killed;
+}
 
 void AdvanceClock(uint64_t ms) {
   TimerService& service = Service();
   uint64_t target = service.now + ms;
+  ++service.advancing;
   while (TimerId id = NextDue(target)) {
     TimerEntry& entry = service.timers.at(id);
     service.now = entry.due;
@@ -62,11 +82,19 @@ void AdvanceClock(uint64_t ms) {
     TimerProc proc = entry.proc;
     proc(id);
   }
-  service.now = target;
+  service.now = std::max(service.now, target);
+  --service.advancing;
+  TellDriver();
 }
 
 uint64_t ClockNow() { return Service().now; }
 
 int TimerCount() { return static_cast<int>(Service().timers.size()); }
+
+ClockDriver* InstallClockDriver(ClockDriver* driver) {
+  ClockDriver* previous = std::exchange(Service().driver, driver);
+  TellDriver();
+  return previous;
+}
 
 }  // namespace vm::sys

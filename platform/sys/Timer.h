@@ -1,12 +1,14 @@
 // Timers without windows, run on a manual clock.
 //
-// The headless clock only moves when AdvanceClock is called; each due timer then fires on the
-// caller's thread, once per period that elapsed, in time order. A timer killed during a tick never
+// The clock only moves when AdvanceClock is called; each due timer then fires on the caller's
+// thread, once per period that elapsed, in time order. A screen installs a clock driver that calls
+// AdvanceClock as real time passes; without one the clock is manual. A timer killed during a tick never
 // fires again; a timer made during a tick first fires one full period after that tick's time.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace vm::sys {
 
@@ -24,5 +26,16 @@ void AdvanceClock(uint64_t ms);
 uint64_t ClockNow();
 // How many timers are running.
 int TimerCount();
+
+// Moves the clock by itself. The service tells it, after every change, how long until the next
+// timer falls due (none: no timer runs); it calls AdvanceClock when that time has passed.
+class ClockDriver {
+ public:
+  virtual ~ClockDriver() = default;
+  virtual void NextDueIn(std::optional<uint64_t> ms) = 0;
+};
+
+// Installs the driver (none: the manual clock) and answers the previous one; the caller owns it.
+ClockDriver* InstallClockDriver(ClockDriver* driver);
 
 }  // namespace vm::sys

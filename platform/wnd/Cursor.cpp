@@ -1,5 +1,7 @@
-// Headless cursor state.
+// The cursor state; a screen back end shows it.
 #include "wnd/Cursor.h"
+
+#include "wnd/WindowTable.h"
 
 namespace vm::wnd {
 
@@ -22,6 +24,7 @@ const sys::Cursor* SetCursor(const sys::Cursor* cursor) {
   const sys::Cursor* previous = state.current;
   state.current = cursor;
   ++state.setCount;
+  if (Backend* backend = CurrentBackend()) backend->CursorChanged(cursor);
   return previous;
 }
 

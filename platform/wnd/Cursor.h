@@ -1,6 +1,7 @@
 // The mouse cursor shown over the application's windows.
 //
-// Headless for now: the cursor is remembered, not drawn. Tests read it back and count the calls.
+// The cursor is remembered for tests, which read it back and count the calls; a screen back end
+// shows it over the window under the pointer or holding the capture.
 #pragma once
 
 #include "sys/Resource.h"

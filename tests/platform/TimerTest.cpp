@@ -1,7 +1,9 @@
 // Timers on the manual clock: periods, kills and new timers inside a tick.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "sys/Timer.h"
 
@@ -44,6 +46,23 @@ TEST(Timer, FiresOncePerPeriodAndHonoursKillsAndTimersMadeInATick) {
   AdvanceClock(500);
   EXPECT_EQ(log.text, "");
   EXPECT_EQ(TimerCount(), 0);
+}
+
+TEST(Timer, AnInstalledDriverHearsWhenTheNextTimerFallsDue) {
+  struct Driver : ClockDriver {
+    std::vector<std::optional<uint64_t>> heard;
+    void NextDueIn(std::optional<uint64_t> ms) override { heard.push_back(ms); }
+  } driver;
+  ASSERT_EQ(InstallClockDriver(&driver), nullptr);
+  TimerId slow = SetTimer(0, 50, [](TimerId) {});
+  TimerId fast = SetTimer(0, 30, [](TimerId) {});
+  AdvanceClock(40);  // fast fired at 30 and is due again at 60; slow at 50
+  KillTimer(slow);
+  KillTimer(fast);
+  EXPECT_FALSE(KillTimer(fast));
+  InstallClockDriver(nullptr);
+  using Due = std::optional<uint64_t>;
+  EXPECT_EQ(driver.heard, (std::vector<Due>{std::nullopt, 50, 30, 10, 20, std::nullopt}));
 }
 
 }  // namespace
