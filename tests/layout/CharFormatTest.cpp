@@ -267,6 +267,20 @@ TEST_F(CharFormatTest, NamesGainAUseAndGiveItBack) {
   EXPECT_EQ(arial->UseCount(), arialUses);
 }
 
+// A child makes its own device objects: a copied font pointer would be a use nobody took.
+TEST_F(CharFormatTest, ChildCopiesNoDeviceObjects) {
+  HeldFormat parent(new CharFormat(nullptr, nullptr));
+  FontEntry* font = parent->Font();
+  parent->Color();
+  const uint32_t uses = font->Uses();
+  HeldFormat child(new CharFormat(nullptr, parent.get()));
+  device_.ClearLogs();
+  EXPECT_EQ(child->Font(), font);
+  child->Color();
+  EXPECT_EQ(device_.StateLog(), (std::vector<std::string>{"CreateFont \"*\" 1000 0 0", "CreateColor black"}));
+  EXPECT_EQ(font->Uses(), uses + 1);
+}
+
 TEST_F(CharFormatTest, ZoomStaysWithinItsRangeAndUnwindsExactly) {
   for (int i = 1; i <= 9; ++i) {
     ZoomPush(200);
