@@ -21,6 +21,8 @@ int FuzzRegex(const uint8_t* data, size_t size);
 int FuzzCondition(const uint8_t* data, size_t size);
 int FuzzGenText(const uint8_t* data, size_t size);
 int FuzzVmb(const uint8_t* data, size_t size);
+int FuzzStyleSheet(const uint8_t* data, size_t size);
+int FuzzNavigator(const uint8_t* data, size_t size);
 
 struct FuzzTarget {
   const char* name;
@@ -40,6 +42,8 @@ inline constexpr FuzzTarget kFuzzTargets[] = {
     {"condition", FuzzCondition},
     {"gentext", FuzzGenText},
     {"vmb", FuzzVmb},
+    {"stylesheet", FuzzStyleSheet},
+    {"navigator", FuzzNavigator},
 };
 
 // The target of that name, or none.

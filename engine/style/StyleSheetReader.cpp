@@ -134,7 +134,8 @@ const char* ValueOf(const ElemNode* element) {
 
 }  // namespace
 
-StyleSheet::StyleSheet(SgmlDoc* document) : EntityResource(document ? document->Entity() : nullptr) {
+StyleSheet::StyleSheet(SgmlDoc* document)
+    : EntityResource(document ? document->Entity() : nullptr) {
   if (document) ReadHeader(document);
 }
 

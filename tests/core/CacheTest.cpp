@@ -124,7 +124,7 @@ TEST(ResourceCacheTest, ReusesEqualIdentifiersAndEvictsUnusedFromTheBack) {
   EXPECT_EQ(cache.FirstResource(), loaded[3]);
   EXPECT_EQ(made, 6);
   NavDefCache navigators;
-  EXPECT_NE(navigators.Load(ids[0].Get()), nullptr);  // a plain resource until navigators exist
+  EXPECT_NE(navigators.Load(ids[0].Get()), nullptr);  // an empty navigator: the file does not load
   engine.Stop();
 }
 

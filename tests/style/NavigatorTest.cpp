@@ -70,7 +70,8 @@ TEST(Navigator, ReadsHeaderAndEntries) {
   ASSERT_NE(nav->StyleSheetId(), nullptr);
   EXPECT_STREQ(nav->StyleSheetId()->GetSystemId(), "a.ssh");
   ASSERT_NE(nav->DocumentId(), nullptr);
-  EXPECT_STREQ(nav->DocumentId()->GetPublicId(), "-//MEROK INFORMATION AB//DTD NAVIGATOR V2.00//EN");
+  EXPECT_STREQ(nav->DocumentId()->GetPublicId(),
+               "-//MEROK INFORMATION AB//DTD NAVIGATOR V2.00//EN");
   std::string entries = Entries(*nav);
   EXPECT_NE(entries.find("SECTION -|TITLE:1"), std::string::npos) << entries;
   EXPECT_NE(entries.find("NOTE [T]|-:0"), std::string::npos) << entries;
@@ -186,7 +187,8 @@ TEST(Navigator, FailedSaves) {
   dir.WriteFile("a.nav", old);
   CountedRef<ExtId> id = ExtId::Make(nullptr, nullptr, nullptr, (dir / "a.nav").c_str(), nullptr);
   CountedRef<Navigator> nav = MakeCounted<Navigator>(id.Get());
-  for (int i = 0; i < 40; ++i) nav->AddEntry(("E" + std::to_string(i)).c_str(), "TITLE", nullptr, 0);
+  for (int i = 0; i < 40; ++i)
+    nav->AddEntry(("E" + std::to_string(i)).c_str(), "TITLE", nullptr, 0);
   {
     test::FileSizeLimit limit(100);
     EXPECT_EQ(nav->Write(nullptr), 0);

@@ -262,7 +262,8 @@ TEST(StyleSheetRead, OtherDocumentElementGivesHeaderButNoStyles) {
 TEST(StyleSheetRead, ReadingAgainWithoutSheetKeepsMargins) {
   test::TestContext context;
   CountedRef<StyleSheet> sheet =
-      ReadSheet(SheetText("<SHEET><MARGINS TOP=\"1\" LEFT=\"2\" RIGHT=\"3\" BOTTOM=\"4\"></SHEET>"));
+      ReadSheet(SheetText("<SHEET><MARGINS TOP=\"1\" LEFT=\"2\" RIGHT=\"3\" BOTTOM=\"4\">"
+                          "</SHEET>"));
   test::ParsedSheetDoc again(SheetText("<STYLE TAG=\"P\"></STYLE>"));
   sheet->ReadHeader(again.Doc());
   EXPECT_EQ(sheet->GetMargin(StyleSheet::kTop), 100);

@@ -60,6 +60,10 @@ TEST(StyleSheetWrite, WrittenForms) {
   c->SetBreakBefore(0);
   c->SetBreakAfter(0);
   c->SetNumbering(3 << 4);
+  Style* d = sheet->AddStyle(new Style("D"));
+  d->SetBreakBefore(0);
+  d->SetBreakAfter(0);
+  d->SetFontOffset(15);
   std::string text = Written(*sheet);
   const char* const expected[] = {
       "<!DOCTYPE STYLESHEET PUBLIC \"-//Merok Information AB//DTD Stylesheet v2.00//EN\"[\n"
@@ -68,6 +72,7 @@ TEST(StyleSheetWrite, WrittenForms) {
       "\n</SHEET>",
       "\n\n<STYLE TAG=\"A,B\" OCCUR=First>\n</STYLE>",
       "\n\n<STYLE TAG=\"C\">\n<ANUMB-TYPE V=\"ROMAN-UP\">\n</STYLE>",
+      "\n\n<STYLE TAG=\"D\">\n<FONT-OFFS V=\"8\">\n</STYLE>",
       "\n\n</STYLESHEET>\n",
   };
   for (const char* piece : expected) EXPECT_NE(text.find(piece), std::string::npos) << piece;

@@ -81,7 +81,8 @@ void ToolContext::UseHomeResolvers(const std::vector<std::string>& catalogs,
   homeEntityRc_ = MakeCounted<EntityRc>(homeCatalogs_.Get(), rcPath.c_str());
   homeEntityRc_->Load();
   UseResolvers(homeCatalogs_.Get(), homeEntityRc_.Get());
-  if (DocLoader* loader = GetDocLoader()) loader->SetResolvers(homeCatalogs_.Get(), homeEntityRc_.Get());
+  if (DocLoader* loader = GetDocLoader())
+    loader->SetResolvers(homeCatalogs_.Get(), homeEntityRc_.Get());
 }
 
 ToolContext::ToolContext() : EngineContext("/"), previous_(CurrentContext()) {
