@@ -120,6 +120,14 @@ const char* EngineContext::FindFontMap(const char* face) {
   return setupFile_ ? setupFile_->FindFontMap(face) : nullptr;
 }
 
+SetupEntry* EngineContext::FindSetupByPublicId(const char* publicId) {
+  return setupFile_ ? setupFile_->FindByPublicId(publicId) : nullptr;
+}
+
+SetupEntry* EngineContext::FindSetupByName(const char* name) {
+  return setupFile_ ? setupFile_->FindByName(name) : nullptr;
+}
+
 const char* EngineContext::GetItemText(int index, char*) {
   const char* text = InterfaceText(index);
   return text ? text : "";

@@ -134,6 +134,8 @@ class EngineContext : public CoreContext,
   const char* UntitledText() override;
   // The SETUP file's FONTMAP replacement (LayoutHost).
   const char* FindFontMap(const char* face) override;
+  SetupEntry* FindSetupByPublicId(const char* publicId) override;
+  SetupEntry* FindSetupByName(const char* name) override;
   // The rest of what layout asks (LayoutHost): colours from the colour table, the icon metrics,
   // and the views' and webs' answers, handed on to the view or the webs' factory.
   ColorEntry* ResolveColor(const char* name) override;

@@ -80,6 +80,12 @@ class HostContext : public EngineApp {
   std::optional<std::string> HostEvalFunction(const CondCall& call, SgmlDoc* document,
                                               ElemNode* element, Entity* entity) override;
   std::string FormatPageNumber(int32_t value, int kind) override;
+  // Texts of the "G" escape: VM_EV_ELEMENT_TEXT with the element as an HTAG, VM_EV_ENTITY_TEXT
+  // with the reference's entity as an HENT, each with a VmTextRequestRecord; the handle is
+  // unlocked after the event, the answer copied and given back when the host set giveBack.
+  std::optional<std::string> HostElementText(SgmlDoc* document, ElemNode* element,
+                                             const char* key) override;
+  std::optional<std::string> HostEntityText(TextMark* mark, const char* key) override;
   // VM_EV_BRING_TO_TOP.
   int BringToTop(VmWord window) override;
 

@@ -6,12 +6,16 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 namespace vm {
 
 class ColorEntry;
 class ElemNode;
+class SetupEntry;
 class SgmlDoc;
+class TextMark;
 
 class LayoutHost {
  public:
@@ -22,6 +26,22 @@ class LayoutHost {
 
   // The SETUP file's FONTMAP replacement for a face, or none.
   virtual const char* FindFontMap(const char* face) { (void)face; return nullptr; }
+
+  // The SETUP file's entry for a public identifier, or for a name; none when absent.
+  virtual SetupEntry* FindSetupByPublicId(const char* publicId) { (void)publicId; return nullptr; }
+  virtual SetupEntry* FindSetupByName(const char* name) { (void)name; return nullptr; }
+
+  // The host's text for the key of an element's generated text, or of an entity reference's
+  // (the mark's); none when the host gives none.
+  virtual std::optional<std::string> HostElementText(SgmlDoc* document, ElemNode* element,
+                                                     const char* key) {
+    (void)document, (void)element, (void)key;
+    return std::nullopt;
+  }
+  virtual std::optional<std::string> HostEntityText(TextMark* mark, const char* key) {
+    (void)mark, (void)key;
+    return std::nullopt;
+  }
 
   // The context's colour entry of a name (made when missing), or none. Layout keeps entries as
   // device colours and compares them by address; their bytes come from ColorValue, which reads

@@ -12,6 +12,12 @@
 #include "sgml/parser/DocLoader.h"
 #include "sgml/parser/HostSgmlParser.h"
 #include "sgml/parser/SdataMap.h"
+#include "context/StyleSheetCache.h"
+#include "sgml/model/ElemNode.h"
+#include "sgml/model/SgmlDoc.h"
+#include "sgml/resources/ExtId.h"
+#include "sgml/resources/SetupFile.h"
+#include "sgml/resources/StyleSpec.h"
 
 namespace vmtool {
 
@@ -101,6 +107,52 @@ void ToolContext::UseSdataDir(const std::string& sdataDir) {
 }
 
 ToolContext::~ToolContext() { SetCurrentContext(previous_); }
+
+void ToolContext::UseSetupFile(const std::string& path) {
+  setupFile_ = std::make_unique<SetupFile>(Absolute(path.c_str()).c_str());
+}
+
+std::optional<std::string> ToolContext::HostElementText(SgmlDoc*, ElemNode*, const char* key) {
+  auto found = hostTexts_.find(key ? key : "");
+  if (found == hostTexts_.end()) return std::nullopt;
+  return found->second;
+}
+
+std::optional<std::string> ToolContext::HostEntityText(TextMark*, const char* key) {
+  return HostElementText(nullptr, nullptr, key);
+}
+
+bool LoadDocumentWithSheet(ToolContext& context, const char* file, const char* sheetFile,
+                           DocumentWithSheet& loaded) {
+  std::string path = Absolute(file);
+  loaded.id = MakeCounted<ExtId>(context.GetCatalog(), nullptr, nullptr, path.c_str(), nullptr, 0);
+  DocLoader* loader = context.GetDocLoader();
+  loaded.document = loader ? loader->FindOrLoad(loaded.id.Get()) : nullptr;
+  if (!loaded.document || !loaded.document->Root()) {
+    std::fprintf(stderr, "vmtool: cannot load %s\n", file);
+    return false;
+  }
+  StyleSheetCache* cache = context.GetStyleSheetCache();
+  if (sheetFile) {
+    std::string sheetPath = Absolute(sheetFile);
+    CountedRef<ExtId> sheetId =
+        MakeCounted<ExtId>(context.GetCatalog(), nullptr, nullptr, sheetPath.c_str(), nullptr, 0);
+    loaded.sheet = cache ? cache->Get(sheetId.Get()) : nullptr;
+    if (!loaded.sheet) std::fprintf(stderr, "vmtool: cannot load style sheet %s\n", sheetFile);
+    return loaded.sheet != nullptr;
+  }
+  ExtId* association = nullptr;
+  for (const CountedRef<StyleSpec>& spec : loaded.document->StyleSpecs()) {
+    if (spec->Kind() == StyleSpec::kStyleSheet) {
+      association = spec.Get();
+      break;
+    }
+  }
+  if (!association) std::fprintf(stderr, "vmtool: %s names no style sheet; using none\n", file);
+  loaded.sheet = cache ? cache->Get(association) : nullptr;
+  if (!loaded.sheet) std::fprintf(stderr, "vmtool: cannot load the style sheet of %s\n", file);
+  return loaded.sheet != nullptr;
+}
 
 int ToolContext::ShowMessage(int number, intptr_t arg1, intptr_t arg2, intptr_t arg3,
                              intptr_t arg4) {

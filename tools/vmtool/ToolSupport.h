@@ -2,7 +2,9 @@
 // of parse messages on standard error, and an engine context for commands that build documents.
 #pragma once
 
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,10 @@
 #include "sgml/resources/Catalog.h"
 #include "sgml/resources/EntityRc.h"
 #include "sgml/resources/EntityResolver.h"
+
+namespace vm {
+class StyleSheet;
+}  // namespace vm
 
 namespace vmtool {
 
@@ -48,6 +54,14 @@ class ToolContext : public vm::EngineContext {
   // tool's folder; the ENTITYRC named, else entityrc/entityrc there. The context keeps them,
   // and its document loader and caches use them.
   void UseHomeResolvers(const std::vector<std::string>& catalogs, const std::string& entityRc);
+  // Reads a SETUP file into the context's tables in place of the empty one.
+  void UseSetupFile(const std::string& path);
+  // The host's answer to the "G" escape of generated text for a key; an unknown key gets none.
+  void AddHostText(const std::string& key, const std::string& text) { hostTexts_[key] = text; }
+  std::optional<std::string> HostElementText(vm::SgmlDoc*, vm::ElemNode*,
+                                             const char* key) override;
+  std::optional<std::string> HostEntityText(vm::TextMark*, const char* key) override;
+
   vm::EntityResolver* GetCatalog() override { return catalog_; }
   vm::EntityRc* GetEntityRc() override { return entityRc_; }
   const char* GetTempHome() override { return tempHome_.c_str(); }
@@ -73,6 +87,21 @@ class ToolContext : public vm::EngineContext {
   vm::EntityRc* entityRc_ = nullptr;
   vm::CountedRef<CatalogSequence> homeCatalogs_;
   vm::CountedRef<vm::EntityRc> homeEntityRc_;
+  std::map<std::string, std::string> hostTexts_;
 };
+
+// A document with the style sheet it is shown with.
+struct DocumentWithSheet {
+  vm::CountedRef<vm::ExtId> id;
+  vm::CountedRef<vm::SgmlDoc> document;
+  vm::StyleSheet* sheet = nullptr;
+};
+
+// Loads the file through the context's document loader, and the style sheet through the
+// context's cache: the named sheet file when given, else the document's first style-sheet
+// association, else the cache's empty default sheet (said on standard error). Answers false,
+// with the reason on standard error, when the document or the named sheet cannot be had.
+bool LoadDocumentWithSheet(ToolContext& context, const char* file, const char* sheetFile,
+                           DocumentWithSheet& loaded);
 
 }  // namespace vmtool

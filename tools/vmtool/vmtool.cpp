@@ -8,6 +8,7 @@
 #include "HostCommand.h"
 #include "SearchCommand.h"
 #include "SheetCommand.h"
+#include "TextCommand.h"
 #include "context/LibraryGlobals.h"
 #include "variant/Variant.h"
 
@@ -35,6 +36,8 @@ int Usage(FILE* out) {
       "  search [--catalog FILE]... [--sdata-dir DIR] [--flags N] [--scope ID] FILE QUERY\n"
       "               run a query over a document and print its hits\n"
       "  stylesheet [--catalog FILE]... [--entityrc FILE] [--write OUT] FILE\n"
+      "  text [--catalog FILE]... [--entityrc FILE] [--setup FILE] [--stylesheet FILE]\n"
+      "       [--element ID] [--host-text KEY=TEXT]... DOC [OUT]\n"
       "               load a style sheet (or a document's) and print what it holds\n"
       "  navigator [--catalog FILE]... [--entityrc FILE] [--write OUT] FILE\n"
       "               load a navigator (or a document's) and print what it holds\n",
@@ -83,6 +86,12 @@ int main(int argc, char** argv) {
   if (std::strcmp(command, "stylesheet") == 0) {
     vm::LibraryInit();
     int status = vmtool::RunStyleSheetCommand(argc - 2, argv + 2);
+    vm::LibraryFini();
+    return status;
+  }
+  if (std::strcmp(command, "text") == 0) {
+    vm::LibraryInit();
+    int status = vmtool::RunTextCommand(argc - 2, argv + 2);
     vm::LibraryFini();
     return status;
   }

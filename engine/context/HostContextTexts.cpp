@@ -1,0 +1,52 @@
+// What layout asks the host: the texts of the "G" escape of generated text.
+#include "context/HandleRegistry.h"
+#include "context/HostContext.h"
+#include "sgml/model/Entity.h"
+#include "sgml/model/TextMark.h"
+
+namespace vm {
+
+namespace {
+
+// The host's answer copied; handed back when the host lent it.
+std::optional<std::string> TakeAnswer(HostContext& context, VmWord answer,
+                                      const VmTextRequestRecord& record) {
+  if (!answer) return std::nullopt;
+  std::string copy = reinterpret_cast<const char*>(answer);
+  if (record.giveBack) context.RaiseEvent(0, VM_EV_TEXT_RETURNED, answer, 0);
+  return copy;
+}
+
+}  // namespace
+
+std::optional<std::string> HostContext::HostElementText(SgmlDoc* document, ElemNode* element,
+                                                        const char* key) {
+  if (!element) return std::nullopt;
+  VmTextRequestRecord record{reinterpret_cast<VmWord>(key), 0};
+  VmWord answer = 0;
+  {
+    // The handle lives only for the event: the host must not keep it.
+    ScopedHandle tag(*handles_, handles_->RegisterTag(document, element));
+    answer = RaiseEvent(0, VM_EV_ELEMENT_TEXT, static_cast<VmWord>(tag.Handle()),
+                        reinterpret_cast<VmWord>(&record));
+  }
+  return TakeAnswer(*this, answer, record);
+}
+
+std::optional<std::string> HostContext::HostEntityText(TextMark* mark, const char* key) {
+  Entity* entity = mark && mark->Kind() == TextMark::kEntityRef
+                       ? static_cast<EntityRefMark*>(mark)->GetEntity()
+                       : nullptr;
+  ExtId* entityId = entity ? entity->GetExtId() : nullptr;
+  if (!entityId) return std::nullopt;
+  VmTextRequestRecord record{reinterpret_cast<VmWord>(key), 0};
+  VmWord answer = 0;
+  {
+    ScopedHandle ent(*handles_, handles_->RegisterEnt(entityId));
+    answer = RaiseEvent(0, VM_EV_ENTITY_TEXT, static_cast<VmWord>(ent.Handle()),
+                        reinterpret_cast<VmWord>(&record));
+  }
+  return TakeAnswer(*this, answer, record);
+}
+
+}  // namespace vm

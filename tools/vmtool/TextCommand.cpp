@@ -1,0 +1,145 @@
+// vmtool text [--catalog FILE]... [--entityrc FILE] [--setup FILE] [--stylesheet FILE]
+//             [--element ID] [--host-text KEY=TEXT]... DOC [OUT]
+#include "TextCommand.h"
+
+#include <unistd.h>
+
+#include <cctype>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "ToolSupport.h"
+#include "core/TempFileTable.h"
+#include "layout/TextExporter.h"
+#include "sgml/model/SgmlDoc.h"
+
+namespace vmtool {
+
+using namespace vm;
+
+namespace {
+
+struct TextOptions {
+  std::vector<std::string> catalogs;
+  std::string entityRc;
+  const char* setup = nullptr;
+  const char* sheet = nullptr;
+  const char* element = nullptr;
+  std::vector<std::pair<std::string, std::string>> hostTexts;
+  const char* document = nullptr;
+  const char* out = nullptr;
+};
+
+bool ReadTextOptions(int argc, char** argv, TextOptions& options) {
+  for (int i = 0; i < argc; ++i) {
+    const char* arg = argv[i];
+    bool hasValue = i + 1 < argc;
+    if (std::strcmp(arg, "--catalog") == 0 && hasValue) {
+      options.catalogs.push_back(argv[++i]);
+    } else if (std::strcmp(arg, "--entityrc") == 0 && hasValue) {
+      options.entityRc = argv[++i];
+    } else if (std::strcmp(arg, "--setup") == 0 && hasValue) {
+      options.setup = argv[++i];
+    } else if (std::strcmp(arg, "--stylesheet") == 0 && hasValue) {
+      options.sheet = argv[++i];
+    } else if (std::strcmp(arg, "--element") == 0 && hasValue) {
+      options.element = argv[++i];
+    } else if (std::strcmp(arg, "--host-text") == 0 && hasValue) {
+      std::string pair = argv[++i];
+      size_t equals = pair.find('=');
+      if (equals == std::string::npos || equals == 0) return false;
+      options.hostTexts.emplace_back(pair.substr(0, equals), pair.substr(equals + 1));
+    } else if (arg[0] == '-' && arg[1] == '-') {
+      return false;
+    } else if (!options.document) {
+      options.document = arg;
+    } else if (!options.out) {
+      options.out = arg;
+    } else {
+      return false;
+    }
+  }
+  return options.document != nullptr;
+}
+
+// The temporary file that stands for standard output, removed on every way out.
+class StdoutFile {
+ public:
+  StdoutFile() : name_(MakeTempFileName()) {}
+  ~StdoutFile() {
+    if (!name_.empty()) unlink(name_.c_str());
+  }
+  StdoutFile(const StdoutFile&) = delete;
+  StdoutFile& operator=(const StdoutFile&) = delete;
+  const std::string& Name() const { return name_; }
+  bool CopyToStdout() const {
+    FILE* file = std::fopen(name_.c_str(), "rb");
+    if (!file) return false;
+    char buffer[8192];
+    size_t count;
+    bool ok = true;
+    while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+      ok = ok && std::fwrite(buffer, 1, count, stdout) == count;
+    std::fclose(file);
+    return std::fflush(stdout) == 0 && ok;
+  }
+
+ private:
+  std::string name_;
+};
+
+}  // namespace
+
+int RunTextCommand(int argc, char** argv) {
+  TextOptions options;
+  if (!ReadTextOptions(argc, argv, options)) {
+    std::fputs(
+        "usage: vmtool text [--catalog FILE]... [--entityrc FILE] [--setup FILE]\n"
+        "                   [--stylesheet FILE] [--element ID] [--host-text KEY=TEXT]... DOC "
+        "[OUT]\n",
+        stderr);
+    return 2;
+  }
+  // A file-size limit must show as a failed write, not end the process.
+  std::signal(SIGXFSZ, SIG_IGN);
+  ToolContext context;
+  context.UseHomeResolvers(options.catalogs, options.entityRc);
+  if (options.setup) context.UseSetupFile(options.setup);
+  for (const auto& [key, text] : options.hostTexts) context.AddHostText(key, text);
+  DocumentWithSheet loaded;
+  if (!LoadDocumentWithSheet(context, options.document, options.sheet, loaded)) return 3;
+  ElemNode* element = nullptr;
+  if (options.element) {
+    element = loaded.document->FindById(options.element);
+    if (!element) {
+      // ID values are names: the parser folds them to upper case under the usual naming rules.
+      std::string folded = options.element;
+      for (char& c : folded) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      element = loaded.document->FindById(folded.c_str());
+    }
+    if (!element) {
+      std::fprintf(stderr, "vmtool: no element with ID %s\n", options.element);
+      return 3;
+    }
+  }
+  if (options.out) {
+    std::string path = Absolute(options.out);
+    if (ExportPlainText(*loaded.document, element, *loaded.sheet, path.c_str()) != 1) {
+      std::fprintf(stderr, "vmtool: cannot create or write %s\n", options.out);
+      return 1;
+    }
+    return 0;
+  }
+  StdoutFile temp;
+  if (ExportPlainText(*loaded.document, element, *loaded.sheet, temp.Name().c_str()) != 1 ||
+      !temp.CopyToStdout()) {
+    std::fputs("vmtool: cannot create or write standard output\n", stderr);
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace vmtool
