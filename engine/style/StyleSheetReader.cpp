@@ -14,11 +14,14 @@
 #include "style/Style.h"
 #include "style/StyleKeywords.h"
 #include "style/StyleSheet.h"
+#include "style/StyleValueNames.h"
 #include "style/StyleValues.h"
 
 namespace vm {
 
 namespace {
+
+using namespace style_value_names;
 
 // The 1-based place of the text among the names (case-blind), 0 for none of them.
 template <size_t N>
@@ -28,22 +31,6 @@ uint8_t EnumCode(const char* text, const char* const (&names)[N]) {
   return 0;
 }
 
-constexpr const char* kSlants[] = {"Roman", "Italic", "Emphas"};
-constexpr const char* kWeights[] = {"Medium", "Bold"};
-constexpr const char* kJustifies[] = {"Left", "Center", "Right"};
-constexpr const char* kVisibles[] = {"Hide", "Show", "Query"};
-constexpr const char* kAutoNumbers[] = {"Linear", "HZero", "HBlock", "HItem"};
-constexpr const char* kNumberTypes[] = {"ARABIC",   "ALPHA-UP", "ALPHA-LW", "ROMAN-UP",
-                                        "ROMAN-LW", "MISC1",    "MISC2",    "MISC3"};
-constexpr const char* kTables[] = {"TBL",    "TBL-NL", "TBL-CALS", "ROW",    "CELL",
-                                   "CELL-1", "CELL-2", "CELL-3",   "CELL-4", "CELL-5",
-                                   "CELL-6", "CELL-7", "SQ-TBLCELL"};
-constexpr const char* kMaths[] = {"Fraction", "Radical", "Radix", "Superior",
-                                  "Inferior", "Above",   "Below"};
-constexpr const char* kShowSuppress[] = {"Show", "Suppress"};
-constexpr const char* kLines[] = {"Over", "Through", "Below"};
-constexpr const char* kPrintTypes[] = {"LHEAD", "MHEAD", "RHEAD", "LFOOT",  "MFOOT",
-                                       "RFOOT", "HEAD",  "FOOT",  "HEAD-1", "FOOT-1"};
 
 bool InRange(int64_t n, int64_t low, int64_t high) { return n >= low && n <= high; }
 

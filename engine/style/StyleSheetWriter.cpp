@@ -18,11 +18,14 @@
 #include "style/Style.h"
 #include "style/StyleSheet.h"
 #include "style/StyleTag.h"
+#include "style/StyleValueNames.h"
 #include "style/TextLine.h"
 
 namespace vm {
 
 namespace {
+
+using namespace style_value_names;
 
 constexpr std::string_view kSheetPublicId = "-//Merok Information AB//DTD Stylesheet v2.00//EN";
 
@@ -37,22 +40,6 @@ static_assert(kVersion0Declarations.size() == 305);
 
 constexpr const char* kOccurNames[] = {"First",     "Middle",     "Last",
                                        "Non-First", "Non-Middle", "Non-Last"};
-constexpr const char* kSlants[] = {"Roman", "Italic", "Emphas"};
-constexpr const char* kWeights[] = {"Medium", "Bold"};
-constexpr const char* kJustifies[] = {"Left", "Center", "Right"};
-constexpr const char* kVisibles[] = {"Hide", "Show", "Query"};
-constexpr const char* kAutoNumbers[] = {"Linear", "HZero", "HBlock", "HItem"};
-constexpr const char* kNumberTypes[] = {"ARABIC",   "ALPHA-UP", "ALPHA-LW", "ROMAN-UP",
-                                        "ROMAN-LW", "MISC1",    "MISC2",    "MISC3"};
-constexpr const char* kTables[] = {"TBL",    "TBL-NL", "TBL-CALS", "ROW",    "CELL",
-                                   "CELL-1", "CELL-2", "CELL-3",   "CELL-4", "CELL-5",
-                                   "CELL-6", "CELL-7", "SQ-TBLCELL"};
-constexpr const char* kMaths[] = {"Fraction", "Radical", "Radix", "Superior",
-                                  "Inferior", "Above",   "Below"};
-constexpr const char* kShowSuppress[] = {"Show", "Suppress"};
-constexpr const char* kLines[] = {"Over", "Through", "Below"};
-constexpr const char* kPrintTypes[] = {"LHEAD", "MHEAD", "RHEAD", "LFOOT",  "MFOOT",
-                                       "RFOOT", "HEAD",  "FOOT",  "HEAD-1", "FOOT-1"};
 
 // The name of a 1-based code; none for 0 or a code beyond the list.
 template <size_t N>
