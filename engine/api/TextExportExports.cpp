@@ -3,7 +3,7 @@
 #include "VmExportBodies.h"
 #include "context/HandleRegistry.h"
 #include "context/HostContext.h"
-#include "context/TagCursor.h"
+#include "web/TagCursor.h"
 #include "core/CountedRef.h"
 #include "layout/TextExporter.h"
 #include "sgml/model/SgmlDoc.h"
@@ -42,7 +42,7 @@ VmWord VmExportText(VmHDoc doc, VmHTag tag, VmHSsh ssh, const char* fileName) {
   ElemNode* element = nullptr;
   if (TagCursor* cursor = handles.LookupTagHandle(HandleFromWord(tag))) {
     document = cursor->Document();
-    element = cursor->Element();
+    element = cursor->Current();
   } else {
     document = handles.LookupDocHandle(HandleFromWord(doc));
   }

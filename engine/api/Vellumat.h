@@ -269,6 +269,14 @@ typedef struct VmElementTypeRecord {
   VmWord count;
 } VmElementTypeRecord;
 
+/* VmEnumNavEntries: one title entry of a navigator, readable during the call only. */
+typedef struct VmNavEntryRecord {
+  VmWord body;      /* const char*: the BODY element name */
+  VmWord qual;      /* const char*, or 0 for none */
+  VmWord titlePath; /* const char*, or 0 for none */
+  VmWord locate;    /* 0 or 1 */
+} VmNavEntryRecord;
+
 /* A text range, as selection and range enumerations pass it. */
 typedef struct VmRangeRecord {
   VmWord start;
@@ -328,6 +336,7 @@ static_assert(offsetof(VmConditionCall, giveBack) == 67 * sizeof(VmWord), "event
 
 #if defined(__cplusplus)
 static_assert(sizeof(VmElementTypeRecord) == 5 * sizeof(VmWord), "five words");
+static_assert(sizeof(VmNavEntryRecord) == 4 * sizeof(VmWord), "four words");
 static_assert(sizeof(VmRangeRecord) == 2 * sizeof(VmWord), "two words");
 static_assert(sizeof(VmTypedLinkRecord) == 3 * sizeof(VmWord), "three words");
 static_assert(sizeof(VmTextRequestRecord) == 2 * sizeof(VmWord), "two words");

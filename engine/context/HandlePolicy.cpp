@@ -4,12 +4,13 @@
 #include <cstring>
 
 #include "context/ExtEntHandle.h"
-#include "context/TagCursor.h"
+#include "web/TagCursor.h"
 #include "core/StrRoutines.h"
 #include "sgml/model/DtdSnapshot.h"
 #include "sgml/model/ExternalEntity.h"
 #include "sgml/model/Notation.h"
 #include "sgml/model/SgmlDoc.h"
+#include "style/Navigator.h"
 #include "style/StyleSheet.h"
 
 namespace vm {
@@ -64,11 +65,10 @@ bool EntitiesEqual(const void* first, const void* second) {
   return a->Equals(*b);
 }
 
-// Two cursors are the same place when they stand on the same element of the same document.
+// Two cursors are the same place when document, parent, previous, next and current agree: two
+// gaps of one parent differ by their neighbours.
 bool CursorsEqual(const void* first, const void* second) {
-  const TagCursor& a = *As<TagCursor>(first);
-  const TagCursor& b = *As<TagCursor>(second);
-  return a.Document() == b.Document() && a.Element() == b.Element();
+  return As<TagCursor>(first)->SamePlace(*As<TagCursor>(second));
 }
 
 const HandlePolicy kPolicies[kHandleKindCount] = {
@@ -83,8 +83,10 @@ const HandlePolicy kPolicies[kHandleKindCount] = {
     {HandlePolicy::Hold::kHandleRef, [](void* object) { As<StyleSheet>(object)->AddHandleRef(); },
      [](void* object) { As<StyleSheet>(object)->DropHandleRef(); },
      [](const void* object) { return As<StyleSheet>(object)->Entity(); }, nullptr, nullptr},
-    // HNAV: holds nothing until navigator definitions exist.
-    {HandlePolicy::Hold::kNothing, nullptr, nullptr, nullptr, nullptr, nullptr},
+    // HNAV: one handle reference, which keeps the navigator in its cache.
+    {HandlePolicy::Hold::kHandleRef, [](void* object) { As<Navigator>(object)->AddHandleRef(); },
+     [](void* object) { As<Navigator>(object)->DropHandleRef(); },
+     [](const void* object) { return As<Navigator>(object)->Entity(); }, nullptr, nullptr},
     // HWEB
     {HandlePolicy::Hold::kNothing, nullptr, nullptr, nullptr, nullptr, nullptr},
     // HANCHOR

@@ -2,7 +2,7 @@
 #include "context/HandleRegistry.h"
 
 #include "context/ExtEntHandle.h"
-#include "context/TagCursor.h"
+#include "web/TagCursor.h"
 #include "core/CoreContext.h"
 #include "core/EngineMessages.h"
 #include "core/OutFile.h"
@@ -122,8 +122,14 @@ uint32_t HandleRegistry::RegisterAnchor(WebAnchor* anchor) {
 }
 
 uint32_t HandleRegistry::RegisterTag(SgmlDoc* document, ElemNode* element) {
+  if (!document) return 0;
   return Register(new TagCursor(document, element), HandleKind::kTag,
                   PolicyOf(HandleKind::kTag));
+}
+
+uint32_t HandleRegistry::RegisterTag(const TreeCursor& cursor) {
+  if (!cursor.Document()) return 0;
+  return Register(new TagCursor(cursor), HandleKind::kTag, PolicyOf(HandleKind::kTag));
 }
 
 uint32_t HandleRegistry::RegisterEnt(ExtId* entity) {

@@ -25,6 +25,7 @@ class Notation;
 class SgmlDoc;
 class StyleSheet;
 class TagCursor;
+class TreeCursor;
 class Web;
 class WebAnchor;
 
@@ -89,15 +90,17 @@ class HandleRegistry {
   uint32_t RegisterDoc(SgmlDoc* document);
   uint32_t RegisterDtd(DtdSnapshot* snapshot);
   uint32_t RegisterNotation(Notation* notation);
-  // Style sheets: one handle reference. Navigator definitions: nothing yet.
+  // Style sheets and navigator definitions: one handle reference.
   uint32_t RegisterSsh(StyleSheet* sheet);
   uint32_t RegisterNav(Navigator* navigator);
   // Webs and their anchors: nothing (closing a web must remove their entries).
   uint32_t RegisterWeb(Web* web);
   uint32_t RegisterAnchor(WebAnchor* anchor);
   // A new HTAG for the element of the document (none: its root) on every call; the entry owns
-  // its TagCursor.
+  // its TagCursor, which holds one use of the document. 0 for no document.
   uint32_t RegisterTag(SgmlDoc* document, ElemNode* element);
+  // A new HTAG on a copy of the cursor's place.
+  uint32_t RegisterTag(const TreeCursor& cursor);
   // A new HENT for the external entity on every call; the entry owns its ExtEntHandle, which
   // holds one use.
   uint32_t RegisterEnt(ExtId* entity);

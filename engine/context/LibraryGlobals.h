@@ -43,6 +43,9 @@ struct LibraryGlobals {
   static constexpr size_t kHeaderFaceLimit = 30;
   std::string headerFace;
   int32_t headerSize = 0;
+  // The number of the next virtual file name a load makes up ("VM-TEXT:\DOC<n>.RAM"): one
+  // count for every family, so generated names never repeat within a library run.
+  int32_t virtualNameCounter = 0;
 
   LibraryGlobals();
   ~LibraryGlobals();

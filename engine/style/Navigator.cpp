@@ -97,10 +97,15 @@ CountedRef<Navigator> Navigator::NavigatorFromEntity(ExtId* entity) {
   return navigator;
 }
 
-void Navigator::Reload() {
-  if (!Entity()) return;
-  CountedRef<SgmlDoc> document = CurrentStyleHost().LoadEntityDocument(Entity());
-  if (document) Read(document.Get());
+bool Navigator::Reload() {
+  CountedRef<SgmlDoc> document =
+      Entity() ? CurrentStyleHost().LoadEntityDocument(Entity()) : nullptr;
+  if (!document) {
+    bodies_.Clear();
+    return false;
+  }
+  Read(document.Get());
+  return true;
 }
 
 void Navigator::Read(SgmlDoc* document) {

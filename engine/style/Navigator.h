@@ -29,8 +29,9 @@ class Navigator : public EntityResource {
   // The navigator of an entity, read through the context's document loader: the cache's create.
   static CountedRef<Navigator> NavigatorFromEntity(ExtId* entity);
 
-  // Reads the entity's document again; empty without an entity or a document.
-  void Reload();
+  // Reads the entity's document again; empty without an entity or a document. True when the
+  // document was read.
+  bool Reload();
   // Replaces the content by the document's; a document whose element is not TOC-DEF leaves it
   // empty.
   void Read(SgmlDoc* document);
@@ -72,6 +73,11 @@ class Navigator : public EntityResource {
   int16_t Scale() const { return scale_; }
   int16_t Minimum() const { return minimum_; }
   int16_t Maximum() const { return maximum_; }
+  void SetScale(int16_t scale, int16_t minimum, int16_t maximum) {
+    scale_ = scale;
+    minimum_ = minimum;
+    maximum_ = maximum;
+  }
 
  protected:
   ~Navigator() override;

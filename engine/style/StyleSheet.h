@@ -49,8 +49,8 @@ class StyleSheet : public EntityResource {
   static void FreeKeywords();
 
   // Empties the styles and icons, then reads the entity's document again (nothing without an
-  // entity or a document).
-  void Reload();
+  // entity or a document). True when the document was read.
+  bool Reload();
   // Header attributes, the hardcopy label, the document-type identifier and character names,
   // the body (ReadBody) and the icon definitions.
   void ReadHeader(SgmlDoc* document);

@@ -132,12 +132,14 @@ CountedRef<StyleSheet> StyleSheet::StyleSheetFromEntity(ExtId* entity) {
   return sheet;
 }
 
-void StyleSheet::Reload() {
+bool StyleSheet::Reload() {
   lists_.Clear();
   icons_.DeleteAll();
-  if (!Entity()) return;
+  if (!Entity()) return false;
   CountedRef<SgmlDoc> document = CurrentStyleHost().LoadEntityDocument(Entity());
-  if (document && document->Root()) ReadHeader(document.Get());
+  if (!document || !document->Root()) return false;
+  ReadHeader(document.Get());
+  return true;
 }
 
 void StyleSheet::SetDocumentId(ExtId* id) { documentId_ = CountedRef<ExtId>::Share(id); }

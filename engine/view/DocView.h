@@ -14,6 +14,7 @@ namespace vm {
 class DisplayNode;
 class Format;
 class Graphic;
+class Navigator;
 class PlacedGraphic;
 class SgmlDoc;
 class StyleSheet;
@@ -59,6 +60,8 @@ class DocView {
   }
   // The document of the view's display, or none. The base has none.
   virtual SgmlDoc* Document() { return nullptr; }
+  // The navigator the view shows its document with, or none. The base has none.
+  virtual vm::Navigator* Navigator() { return nullptr; }
 };
 
 }  // namespace vm

@@ -39,6 +39,8 @@ class ViewFactory {
   // The document view or tree view attached to a host window, or none.
   virtual DocView* FindDocView(VmWord window) = 0;
   virtual TreeView* FindTreeView(VmWord window) = 0;
+  // Tree views, in the context's list order. The base knows none.
+  virtual std::vector<TreeView*> TreeViews() { return {}; }
   // A new document view on a host window that reports to the host, or none.
   virtual DocView* NewHostDocView(VmWord window, VmWord options) = 0;
   // A document view in a host window as the open-view export makes it, or none. Style sheet and

@@ -9,7 +9,7 @@
 #include "context/ExtEntHandle.h"
 #include "context/HandleRegistry.h"
 #include "context/HostContext.h"
-#include "context/TagCursor.h"
+#include "web/TagCursor.h"
 #include "sgml/model/SgmlDoc.h"
 #include "sgml/resources/ExtId.h"
 #include "support/FakeWorld.h"
@@ -346,7 +346,7 @@ TEST_F(HostDialogs, RegistryKindsAndOwnedHandleObjects) {
   EXPECT_EQ(Handles().Lookup(anchor)->Kind(), HandleKind::kAnchor);
   auto* cursor = static_cast<TagCursor*>(Handles().LookupKind(tag, HandleKind::kTag)->Object());
   EXPECT_EQ(cursor->Document(), doc_);
-  EXPECT_EQ(cursor->Element(), nullptr);
+  EXPECT_EQ(cursor->Current(), doc_->Root());  // none stands for the root
   HandleEntry* entEntry = Handles().LookupKind(ent, HandleKind::kEnt);
   auto* entHandle = static_cast<ExtEntHandle*>(entEntry->Object());
   EXPECT_EQ(entHandle->Entity(), entity);

@@ -11,7 +11,7 @@
 
 #include "context/HandleRegistry.h"
 #include "context/HostContext.h"
-#include "context/TagCursor.h"
+#include "web/TagCursor.h"
 #include "graphics/GraphicRegion.h"
 #include "sgml/model/ElemNode.h"
 #include "sgml/model/SgmlDoc.h"
@@ -62,7 +62,7 @@ class HostShowing : public ::testing::Test {
   ElemNode* TagElement(VmWord handle) {
     HandleEntry* entry = Handles().LookupKind(static_cast<uint32_t>(handle), HandleKind::kTag);
     if (!entry) return nullptr;
-    return static_cast<TagCursor*>(entry->Object())->Element();
+    return static_cast<TagCursor*>(entry->Object())->Current();
   }
 
   test::FakeWorld world_;  // outlives the engine, which stops in its own destructor

@@ -10,7 +10,7 @@
 #include "context/ExtEntHandle.h"
 #include "context/HandleRegistry.h"
 #include "context/HostContext.h"
-#include "context/TagCursor.h"
+#include "web/TagCursor.h"
 #include "sgml/model/ElemNode.h"
 #include "sgml/model/ExternalEntity.h"
 #include "sgml/model/SgmlDoc.h"
@@ -55,7 +55,7 @@ class StyleHostContext : public ::testing::Test {
       HandleRegistry& handles = host_->Handles();
       if (HandleEntry* tag = handles.LookupKind(static_cast<uint32_t>(record->element),
                                                 HandleKind::kTag)) {
-        seen.element = static_cast<TagCursor*>(tag->Object())->Element();
+        seen.element = static_cast<TagCursor*>(tag->Object())->Current();
       }
       if (HandleEntry* ent = handles.LookupKind(static_cast<uint32_t>(record->entity),
                                                 HandleKind::kEnt)) {

@@ -97,9 +97,13 @@ class FakeTreeView final : public TreeView {
  public:
   FakeTreeView(VmWord window, VmWord partner) : window(window), partner(partner) {}
   VmWord PartnerWindow() override { return partner; }
+  SgmlDoc* Document() override { return doc; }
+  // Leaving the window: the tree is no longer found there.
+  void DetachFromWindow() override { window = 0; }
 
   VmWord window;
   VmWord partner;
+  SgmlDoc* doc = nullptr;
 };
 
 class FakePlacement final : public PlacedGraphic {};

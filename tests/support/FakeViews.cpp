@@ -102,6 +102,12 @@ TreeView* FakeViews::FindTreeView(VmWord window) {
   return nullptr;
 }
 
+std::vector<TreeView*> FakeViews::TreeViews() {
+  std::vector<TreeView*> all;
+  for (auto& tree : world_.treeViews) all.push_back(tree.get());
+  return all;
+}
+
 DocView* FakeViews::NewHostDocView(VmWord window, VmWord options) {
   world_.Log("host-view " + Num(options));
   FakeView* view = world_.NewView("H", nullptr, window);

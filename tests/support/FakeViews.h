@@ -19,6 +19,7 @@ class FakeViews final : public ViewFactory {
   DocView* FindDocViewOfDisplay(DisplayNode* display, int32_t position) override;
   DocView* FindDocView(VmWord window) override;
   TreeView* FindTreeView(VmWord window) override;
+  std::vector<TreeView*> TreeViews() override;
   DocView* NewHostDocView(VmWord window, VmWord options) override;
   DocView* OpenDocViewInWindow(VmWord window, SgmlDoc* document, VmWord styleSheet,
                                VmWord navigator, VmWord partner, ElemNode* element,
