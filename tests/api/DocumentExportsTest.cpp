@@ -239,6 +239,10 @@ TEST_F(DocumentExports, ADtdAndADocumentsPrologGiveTheSameTypes) {
   EXPECT_EQ(names, (std::vector<std::string>{"CHAPTER", "MANUAL", "PARA", "PRE", "SECTION",
                                              "STEP", "TITLE"}));
   EXPECT_EQ(fromProlog.names, fromDtd.names);
+  for (VmWord prologFlag : {0, 1}) {
+    EXPECT_EQ(VmLoadDtd((Home() + "missing.dtd").c_str(), nullptr, prologFlag, nullptr, 0), 0);
+  }
+  EXPECT_EQ(VmLoadDoc((Home() + "missing.sgm").c_str(), nullptr, 0, nullptr, 0), 0);
 
   // A fragment parsed against the snapshot knows MANUAL's declared attribute; against a value
   // that is no live HDTD it is a plain parse.
