@@ -13,6 +13,7 @@
 #include "support/FixedFontGuard.h"
 #include "sys/Resource.h"
 #include "sys/Timer.h"
+#include "view/PaletteList.h"
 #include "wnd/Cursor.h"
 #include "wnd/Paint.h"
 #include "wnd/ScrollBar.h"
@@ -377,6 +378,29 @@ TEST_F(ViewWndPaint, DestroyingTheDeviceDeletesItsRenderers) {
   EXPECT_EQ(deleted, 2);
   delete kept;
   EXPECT_EQ(TakeLog(), "OnDeviceGone; deleted");
+}
+
+TEST_F(ViewWndPaint, APaletteRepaintNeedsAPaletteAndNoOpenLevel) {
+  MakeView(40, 30, 0x2A);
+  record_->RepaintWithPalette(true);
+  Send(kWmPaletteChanged, 0);
+  EXPECT_EQ(TakeLog(), "");
+  LogPalette palette;
+  palette.entries = {{0, 0, 128, 0}};
+  SetDefaultPalette(&palette);
+  record_->RepaintWithPalette(true);
+  EXPECT_EQ(TakeLog(), "OnPaint 40 30");
+  // The window that realised the palette has painted already.
+  Send(kWmPaletteChanged, static_cast<uintptr_t>(window_));
+  EXPECT_EQ(TakeLog(), "");
+  Send(kWmPaletteChanged, 0);
+  EXPECT_EQ(TakeLog(), "OnPaint 40 30");
+  record_->BeginDraw();
+  record_->RepaintWithPalette(true);
+  Send(kWmPaint);
+  record_->EndDraw();
+  EXPECT_EQ(TakeLog(), "");
+  SetDefaultPalette(nullptr);
 }
 
 TEST_F(ViewWndPaint, BringingToFrontAsksTheHost) {
