@@ -66,7 +66,13 @@ class EngineApp : public EngineContext {
   // Fills every setting still empty from WIN.INI or its default.
   virtual void Initialize();
   // Raises the window, then its parent as long as the window just raised is a child window.
-  virtual int BringToTop(VmWord window);
+  int BringToTop(VmWord window) override;
+  // The icons and cursors as the views ask for them (ViewHost), and the cursor request of event
+  // 43.
+  const sys::Bitmap* BuiltinBitmap(int icon) override;
+  const sys::Cursor* NamedCursor(int slot) override;
+  void SetViewCursor(VmWord window, int x, int y, int width, int hitKind, int height,
+                     const sys::Cursor* cursor) override;
   // The window hook: 1 when the engine handled the message (result set), 0 when the window's
   // own handling should go on.
   virtual int HandleWindowMessage(VmWord window, unsigned message, VmWord wordParam,
@@ -82,6 +88,7 @@ class EngineApp : public EngineContext {
   // How many of the bitmaps came from the host module.
   int HostBitmapCount() const;
   WindowMap& Windows() { return windowMap_; }
+  WindowMap* WindowRegistry() override { return &windowMap_; }
   DialogMap& Dialogs() { return dialogMap_; }
 
  protected:

@@ -3,6 +3,7 @@
 // showing places in the engine's own views.
 #include "context/EngineApp.h"
 
+#include "context/EventTable.h"
 #include "core/EngineMessages.h"
 #include "graphics/GraphicFactory.h"
 #include "graphics/GraphicRegion.h"
@@ -104,6 +105,19 @@ int EngineApp::HandleWindowMessage(VmWord window, unsigned message, VmWord wordP
   HostWnd* engineWindow = windowMap_.Find(window);
   if (!engineWindow) return 0;
   return views.HandleMessage(engineWindow, message, wordParam, longParam, result) == 0 ? 1 : 0;
+}
+
+const sys::Bitmap* EngineApp::BuiltinBitmap(int icon) {
+  return icon >= 0 && icon < kBuiltinBitmapCount ? bitmaps_[icon] : nullptr;
+}
+
+const sys::Cursor* EngineApp::NamedCursor(int slot) {
+  return slot >= 0 && slot < kContextCursorCount ? cursors_[slot].get() : nullptr;
+}
+
+void EngineApp::SetViewCursor(VmWord window, int x, int y, int width, int hitKind, int height,
+                              const sys::Cursor* cursor) {
+  EngineSetCursor(window, x, y, width, hitKind, height, cursor);
 }
 
 int EngineApp::BringToTop(VmWord window) {

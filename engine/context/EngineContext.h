@@ -149,6 +149,18 @@ class EngineContext : public CoreContext,
   void FollowTeiPointer(void* view, SgmlDoc* document, ElemNode* element) override;
   // Host events (ViewHost): the base has no host to tell.
   VmWord RaiseEvent(VmWord, VmWord, VmWord, VmWord) override { return 0; }
+  // The rest of what the views ask (ViewHost): the view list, the kept documents, the history,
+  // and the engine-wide settings and pictures of windows.
+  ViewList* DocViewList() override { return views_.get(); }
+  std::unique_ptr<NodeList> NewMarkList() override;
+  bool DocCacheInUse() override;
+  void RememberDocument(SgmlDoc* document) override;
+  void ForgetDocument(SgmlDoc* document) override;
+  void RecordPlace(SgmlDoc* document, int32_t position) override;
+  const sys::Cursor* WheelCursor(int cell) override;
+  const sys::Bitmap* OriginMark() override;
+  bool PaintsOffscreen() override;
+  int WheelLines() override;
   NullSdataMap* ActiveSdataMap() override;
   CountedRef<SgmlDoc> LoadDocument(ExtId* entity) override;
   void DocumentLoaded(SgmlDoc* document) override;

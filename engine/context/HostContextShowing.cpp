@@ -292,6 +292,7 @@ void HostContext::ShowGraphicInHostWindow(VmWord window, Graphic* graphic, ExtId
                                           const GraphicRegion* region,
                                           const VmShowGraphicRecord& record) {
   HostWnd* engineWindow = windowMap_.FindOrCreate(window, kGraphicWindowFlags, 0);
+  if (!engineWindow) return;
   PlacedGraphic* placement = graphic->PlaceOnDevice(engineWindow);
   if (!placement) return;
   HostWnd* overview = nullptr;

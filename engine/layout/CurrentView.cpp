@@ -12,6 +12,8 @@ namespace {
 struct ViewPair {
   void* view = nullptr;
   OutputDevice* device = nullptr;
+  uint8_t options = 0;
+  ViewRelease release = nullptr;
 };
 
 struct CurrentPairs {
@@ -27,16 +29,17 @@ CurrentPairs& Pairs() {
 
 }  // namespace
 
-void PushCurrentView(void* view, OutputDevice* device) {
+void PushCurrentView(void* view, OutputDevice* device, uint8_t options, ViewRelease release) {
   CurrentPairs& pairs = Pairs();
   pairs.saved.push_back(pairs.current);
-  pairs.current = {view, device};
+  pairs.current = {view, device, options, release};
   try {
     if (device) device->BeginDraw();
   } catch (...) {
     // A push that throws is no push: its scope will not pop it.
     pairs.current = pairs.saved.back();
     pairs.saved.pop_back();
+    if (release) release(view);
     throw;
   }
 }
@@ -44,15 +47,28 @@ void PushCurrentView(void* view, OutputDevice* device) {
 void PopCurrentView() {
   CurrentPairs& pairs = Pairs();
   if (pairs.saved.empty()) return;
-  OutputDevice* leaving = pairs.current.device;
+  ViewPair leaving = pairs.current;
   pairs.current = pairs.saved.back();
   pairs.saved.pop_back();
-  if (leaving) leaving->EndDraw();
+  // The use goes back even when closing the level throws: the level is gone either way.
+  struct GiveBack {
+    const ViewPair& pair;
+    ~GiveBack() {
+      if (pair.release) pair.release(pair.view);
+    }
+  } giveBack{leaving};
+  if (leaving.device) leaving.device->EndDraw();
 }
 
 void* CurrentView() { return Pairs().current.view; }
 
 OutputDevice* CurrentOutputDevice() { return Pairs().current.device; }
+
+uint8_t CurrentViewOptions() { return Pairs().current.options; }
+
+void SetCurrentViewOptions(uint8_t options) {
+  if (!Pairs().saved.empty()) Pairs().current.options = options;
+}
 
 size_t SavedViewCount() { return Pairs().saved.size(); }
 

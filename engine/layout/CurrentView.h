@@ -5,19 +5,31 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 namespace vm {
 
 class OutputDevice;
 
+// Gives back the use of a view that a level held.
+using ViewRelease = void (*)(void* view);
+
+// Option bits of a level.
+inline constexpr uint8_t kViewShowsNavigatorHits = 0x02;
+
 // Saves the current pair, makes (view or none, device) current and opens a drawing level on the
-// device.
-void PushCurrentView(void* view, OutputDevice* device);
-// Restores the previous pair and closes the level on the device that was current. Nothing when
-// no pair is saved.
+// device. A level may hold a use of its view, given back through `release` when it is popped, so a
+// view let go meanwhile lives to the end of the level.
+void PushCurrentView(void* view, OutputDevice* device, uint8_t options = 0,
+                     ViewRelease release = nullptr);
+// Restores the previous pair, closes the level on the device that was current, then gives back
+// the level's use of its view. Nothing when no pair is saved.
 void PopCurrentView();
 void* CurrentView();
 OutputDevice* CurrentOutputDevice();
+// The current level's options (kViewShowsNavigatorHits); 0 outside every level.
+uint8_t CurrentViewOptions();
+void SetCurrentViewOptions(uint8_t options);
 size_t SavedViewCount();
 
 // A push that pops on every way out of its scope, so an unwinding fatal error leaves no pair

@@ -1,6 +1,8 @@
 // The output device's base behaviour.
 #include "layout/OutputDevice.h"
 
+#include <utility>
+
 #include "layout/CharFormat.h"
 #include "layout/LayoutHost.h"
 
@@ -12,6 +14,8 @@ constexpr const char* kStdColorNames[3] = {"white", "lightgray", "black"};
 
 }  // namespace
 
+OutputDevice::~OutputDevice() = default;
+
 void OutputDevice::BeginPaint() {
   font_ = nullptr;
   color_ = nullptr;
@@ -22,8 +26,37 @@ void OutputDevice::BeginPaint() {
 }
 
 void OutputDevice::EndPaint() {
+  if (pendingWidth_ == width_ && pendingHeight_ == height_) return;
   width_ = pendingWidth_;
   height_ = pendingHeight_;
+  if (client_) client_->OnSize();
+}
+
+void OutputDevice::Destroy() {
+  if (DeviceClient* client = std::exchange(client_, nullptr)) client->OnDeviceGone();
+  delete this;
+}
+
+void OutputDevice::DetachClient() {
+  DeviceClient* client = std::exchange(client_, nullptr);
+  if (!client) return;
+  client->OnDeviceGone();
+  HideVScroll();
+  HideHScroll();
+  Invalidate();
+}
+
+void OutputDevice::AttachRenderer(DeviceRenderer* renderer) {
+  renderers_.Append(renderer);
+  AddPaletteUser(renderer);
+  if (client_) client_->OnRendererAttached(renderer);
+}
+
+void OutputDevice::DetachRenderer(DeviceRenderer* renderer) {
+  if (renderer->Owner() != &renderers_) return;
+  renderer->Unlink();
+  RemovePaletteUser(renderer);
+  if (client_) client_->OnRendererDetached(renderer);
 }
 
 ColorEntry* OutputDevice::CreateColor(const char* name) {

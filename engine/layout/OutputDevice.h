@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "core/OwnerList.h"
 #include "gdi/Gdi.h"
 
 namespace vm {
@@ -15,6 +16,45 @@ namespace vm {
 class CharFormat;
 class ColorEntry;
 class FontEntry;
+class OutputDevice;
+
+// A graphic placed on a device: it draws itself there and may give a bitmap of itself. The
+// device owns the renderers on its list; deleting one takes it off the list.
+class DeviceRenderer : public OwnerListItem {
+ public:
+  virtual void Draw(OutputDevice& device, int x, int y, int flag) { (void)device, (void)x, (void)y, (void)flag; }
+  virtual void Call(OutputDevice& device, int a, int b) { (void)device, (void)a, (void)b; }
+  virtual void DrawPart(OutputDevice& device, int x, int y, int width, int height) {
+    (void)device, (void)x, (void)y, (void)width, (void)height;
+  }
+  // A bitmap of the renderer for the DC, with its size; 0 when it has none. Each one given is
+  // handed back through ReleaseBitmap.
+  virtual gdi::HBITMAP AcquireBitmap(gdi::HDC dc, int* width, int* height) {
+    (void)dc, (void)width, (void)height;
+    return 0;
+  }
+  virtual void ReleaseBitmap(gdi::HBITMAP bitmap) { (void)bitmap; }
+  // Stops outlining a highlighted hotspot.
+  virtual void StopHotspotAnimation() {}
+};
+
+// The view attached to a device, as the device addresses it; views live above layout.
+class DeviceClient {
+ public:
+  DeviceClient() = default;
+  DeviceClient(const DeviceClient&) = delete;
+  DeviceClient& operator=(const DeviceClient&) = delete;
+  virtual ~DeviceClient() = default;
+
+  virtual void OnSize() {}
+  virtual void OnPaint() {}
+  virtual void OnRendererAttached(DeviceRenderer* renderer) { (void)renderer; }
+  virtual void OnRendererDetached(DeviceRenderer* renderer) { (void)renderer; }
+  // The device goes away; the client may delete itself.
+  virtual void OnDeviceGone() = 0;
+  // 1 document, 2 graphic, 3 tree, 4 overview.
+  virtual int Kind() { return 0; }
+};
 
 class OutputDevice {
  public:
@@ -24,7 +64,8 @@ class OutputDevice {
   OutputDevice() = default;
   OutputDevice(const OutputDevice&) = delete;
   OutputDevice& operator=(const OutputDevice&) = delete;
-  virtual ~OutputDevice() = default;
+  // Deletes the renderers still placed on the device.
+  virtual ~OutputDevice();
 
   // Device operations; the base does nothing unless said.
   virtual void ApplyFont(FontEntry* font) { (void)font; }
@@ -33,6 +74,11 @@ class OutputDevice {
   // shadow, and takes over an extent that changed meanwhile at the end.
   virtual void BeginPaint();
   virtual void EndPaint();
+  // The renderer's palette joins or leaves the device's.
+  virtual void AddPaletteUser(DeviceRenderer* renderer) { (void)renderer; }
+  virtual void RemovePaletteUser(DeviceRenderer* renderer) { (void)renderer; }
+  // Tells the client the device is gone, then deletes the device.
+  virtual void Destroy();
   // A font of the face ("*": the device's default face), size in hundredths of a point, with
   // one use for the caller.
   virtual FontEntry* CreateFont(const char* face, uint16_t size, int italic, int bold) = 0;
@@ -68,6 +114,13 @@ class OutputDevice {
   // Built-in icon 0..12 with its top-left corner at (x, y): through its mask, or without it (the
   // pressed look).
   virtual void DrawIcon(int icon, int x, int y, int masked) { (void)icon, (void)x, (void)y, (void)masked; }
+  // Covers the extent with copies of the renderer's bitmap.
+  virtual void TileImage(DeviceRenderer* renderer) { (void)renderer; }
+  virtual void DrawRenderer(DeviceRenderer* renderer, int x, int y, int flag) { renderer->Draw(*this, x, y, flag); }
+  virtual void RendererCall(DeviceRenderer* renderer, int a, int b) { renderer->Call(*this, a, b); }
+  virtual void DrawRendererPart(DeviceRenderer* renderer, int x, int y, int width, int height) {
+    renderer->DrawPart(*this, x, y, width, height);
+  }
   virtual void SetHitCursor(int x, int y, int width, int hitKind, int height) {
     (void)x, (void)y, (void)width, (void)hitKind, (void)height;
   }
@@ -99,8 +152,18 @@ class OutputDevice {
   int ScreenToX(int length) const;
   int ScreenToY(int length) const;
 
-  void* View() const { return view_; }
-  void SetView(void* view) { view_ = view; }
+  // The attached view, or none. The view links itself in and out.
+  DeviceClient* Client() const { return client_; }
+  void SetClient(DeviceClient* client) { client_ = client; }
+  // The attached view's kind; 0 without one.
+  int ClientKind() { return client_ ? client_->Kind() : 0; }
+  // The view hears OnDeviceGone and is let go; both bars are hidden and the device invalidated.
+  void DetachClient();
+  // The device takes the renderer (placing it last) and tells its palette and view.
+  void AttachRenderer(DeviceRenderer* renderer);
+  // The device gives the renderer back to the caller.
+  void DetachRenderer(DeviceRenderer* renderer);
+  DeviceRenderer* FirstRenderer() const { return static_cast<DeviceRenderer*>(renderers_.First()); }
   FontEntry* CurrentFont() const { return font_; }
   ColorEntry* CurrentColor() const { return color_; }
   ColorEntry* CurrentShadowColor() const { return shadowColor_; }
@@ -122,8 +185,13 @@ class OutputDevice {
     dpiY_ = static_cast<int16_t>(dpiY);
   }
 
+ protected:
+  // Painting outside BeginDraw opens its level by hand.
+  void AdjustDrawDepth(int by) { drawDepth_ += by; }
+
  private:
-  void* view_ = nullptr;  // the attached view, opaque to layout
+  DeviceClient* client_ = nullptr;
+  OwningList renderers_;
   FontEntry* font_ = nullptr;
   ColorEntry* color_ = nullptr;
   ColorEntry* shadowColor_ = nullptr;

@@ -1,13 +1,21 @@
 // The document view: a display shown in a window, scrolled to a position, with a selection.
 //
-// Declared with what the engine context asks of a view (showing places, history steps, dialogs
-// on a view's behalf); the view code completes the class. Views belong to the views' lists, which
-// they enter and leave themselves; the context only borrows them.
+// The engine context reaches it through the virtual members below (showing places, history
+// steps, dialogs on a view's behalf). A view is counted: it lives while its use count is above 0,
+// and the current-view stack holds a use for each level, so a view let go during a callback
+// lives to the end of the level. Views belong to the views' list, which they enter and leave
+// themselves; the context only borrows them.
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "api/Vellumat.h"
+#include "core/NodeList.h"
+#include "core/OwnerList.h"
+#include "layout/Palette.h"
+#include "view/View.h"
 
 namespace vm {
 
@@ -23,30 +31,92 @@ class StyleSheet;
 inline constexpr VmWord kHostViewLayout = 0x4000;    // lay out when the display is attached
 inline constexpr VmWord kHostViewNoSelect = 0x1000;  // a jump does not select its range
 
-class DocView {
+class DocView : public View, public OwnerListItem {
  public:
-  virtual ~DocView() = default;
+  // Flag word bits.
+  static constexpr uint16_t kHBarShown = 0x0001;
+  static constexpr uint16_t kVBarShown = 0x0002;
+  static constexpr uint16_t kRecordsHistory = 0x0004;
+  static constexpr uint16_t kSelectable = 0x0008;
+  static constexpr uint16_t kClickClearsRegion = 0x0010;
+  static constexpr uint16_t kShowsHitBar = 0x0020;
+  static constexpr uint16_t kShowsOutlines = 0x0040;
+  static constexpr uint16_t kRelayoutOnChange = 0x0080;
+  static constexpr uint16_t kShowsPartnerSelection = 0x0100;
+  static constexpr uint16_t kPartnerShown = 0x0200;
+  // The bits the view keeps itself; callers never set them.
+  static constexpr uint16_t kViewKeptBits = kHBarShown | kVBarShown | kPartnerShown;
 
+  // A view on the device showing the display (its use passes to the view), at the front of the
+  // view list.
+  DocView(OutputDevice* device, DisplayNode* display, uint16_t flags);
+  ~DocView() override;
+
+  void AddRef() { ++useCount_; }
+  // Gives a use back; the last one deletes the view.
+  void Release();
+  int32_t UseCount() const { return useCount_; }
+
+  // 0 nothing to do, 1 repainted, 2 laid out again.
+  int SetFlags(uint16_t flags);
+  uint16_t Flags() const { return flags_; }
+  // A colour name, or "\pattern(" with an icon name; none clears the background.
+  void SetBackground(const char* text);
+  ColorEntry* BackgroundColor() const { return bgColor_; }
+  DeviceRenderer* BackgroundPattern() const { return bgPattern_; }
+  // Lays out again from the top position and repaints, when the device has an area.
+  virtual void Relayout();
+  int32_t TopPos() const { return topPos_; }
+  // The selection, search hits and marks of the view: text ranges in order, as the search
+  // code's range lists hold them.
+  NodeList& Marks() { return *marks_; }
+
+  void OnDeviceGone() override;
+  int Kind() override { return static_cast<int>(ViewKind::kDocument); }
+  virtual void OnDisplayChanged() {}
+  virtual void OnSelectionChanged() {}
+  virtual void OnContentFits(int width, int height) { (void)width, (void)height; }
+  // Shows the partner view's selection as marks; the host-connected views do it.
+  virtual void ApplyPartnerSelection() {}
+  // The colours of the display, in its palette's order.
+  virtual std::vector<PaletteRgb> DisplayColors() { return {}; }
+  // The renderer of the style sheet's icon of that name for this view, or none.
+  virtual DeviceRenderer* PatternRenderer(const char* iconName) { (void)iconName; return nullptr; }
+
+ protected:
+  // A view outside the view list and without a device (test stand-ins).
+  DocView();
+  // Sets or clears bits the view keeps itself (kViewKeptBits): its bars shown, the partner's
+  // selection shown.
+  void SetViewBits(uint16_t bits, bool on) {
+    bits &= kViewKeptBits;
+    flags_ = static_cast<uint16_t>(on ? flags_ | bits : flags_ & ~bits);
+  }
+
+ public:
   // The window handle of the view's device; 0 when it has none.
-  virtual VmWord Window() = 0;
+  virtual VmWord Window();
   // The display shown, or none.
-  virtual DisplayNode* Display() = 0;
+  virtual DisplayNode* Display() { return display_; }
   // Whether the view may be reused as the target of a jump.
-  virtual bool AcceptsJumps() = 0;
+  virtual bool AcceptsJumps() { return true; }
   // The text position at the start of the top laid-out block; 0 when there is none.
-  virtual int32_t FirstVisiblePos() = 0;
-  virtual bool IsPosVisible(int32_t position) = 0;
+  virtual int32_t FirstVisiblePos() { return topPos_; }
+  virtual bool IsPosVisible(int32_t position) { (void)position; return false; }
   // Makes the position visible; a view that records its places records the one it leaves.
-  virtual void GotoPos(int32_t position) = 0;
+  virtual void GotoPos(int32_t position);
   // Replaces the selection by [from, to) and repaints.
-  virtual void SelectRange(int32_t from, int32_t to) = 0;
-  virtual void BringToFront() = 0;
+  virtual void SelectRange(int32_t from, int32_t to) { (void)from, (void)to; }
+  // Asks the device to bring its window to the front.
+  virtual void BringToFront();
   // The style sheet of the view's display, or none.
-  virtual vm::StyleSheet* StyleSheet() = 0;
+  virtual vm::StyleSheet* StyleSheet() { return nullptr; }
   // The options a view on a host window was opened with (kHostView...); 0 for the engine's own.
-  virtual VmWord HostOptions() = 0;
+  virtual VmWord HostOptions() { return 0; }
   // Attaches the display at the position; with layout set it lays out and repaints.
-  virtual void SetDisplayAt(DisplayNode* display, int32_t position, bool layout) = 0;
+  virtual void SetDisplayAt(DisplayNode* display, int32_t position, bool layout) {
+    (void)display, (void)position, (void)layout;
+  }
   // The renderer of a graphic on the view's device for an item of that format, or none when it
   // cannot be placed. The base places nothing.
   virtual PlacedGraphic* RendererFor(Graphic* graphic, const Format* format) {
@@ -54,14 +124,41 @@ class DocView {
     (void)format;
     return nullptr;
   }
-  // Paints the view's background in the rectangle (device units). The base paints nothing.
-  virtual void DrawBackground(int left, int top, int right, int bottom) {
-    (void)left, (void)top, (void)right, (void)bottom;
-  }
+  // Paints the view's background in the rectangle (device units, right and bottom excluded):
+  // its colour, else the device's paper colour.
+  virtual void DrawBackground(int left, int top, int right, int bottom);
   // The document of the view's display, or none. The base has none.
   virtual SgmlDoc* Document() { return nullptr; }
   // The navigator the view shows its document with, or none. The base has none.
   virtual vm::Navigator* Navigator() { return nullptr; }
+
+ private:
+  // Background objects are let go of.
+  void ClearBackground();
+
+  int32_t useCount_ = 1;
+  std::unique_ptr<NodeList> marks_;
+  DisplayNode* display_ = nullptr;
+  uint16_t flags_ = 0;
+  int32_t topPos_ = 0;
+  ColorEntry* bgColor_ = nullptr;
+  DeviceRenderer* bgPattern_ = nullptr;  // owned by the device's renderer list
 };
+
+// Makes the view and its device current with an options byte (kViewShowsNavigatorHits), holding
+// a use of the view until the level is popped (PopCurrentView).
+void PushCurrentView(DocView* view, uint8_t options = 0);
+
+// A push of the view that pops on every way out of its scope.
+class ScopedDocView {
+ public:
+  explicit ScopedDocView(DocView* view, uint8_t options = 0);
+  ~ScopedDocView();
+  ScopedDocView(const ScopedDocView&) = delete;
+  ScopedDocView& operator=(const ScopedDocView&) = delete;
+};
+
+// A x b / the screen's horizontal resolution, b taken as 16 bits: pictures sized for the screen.
+int ScaleByScreenDpi(int a, int b);
 
 }  // namespace vm

@@ -1,19 +1,42 @@
-// The views' factory while the views are not built.
+// The views' factory: the engine windows are built; the views it opens and the dialogs are not
+// yet, and asking for one of those fails an assertion in debug builds.
 #include "view/ViewFactory.h"
 
 #include <cassert>
 
 #include "view/ChoiceList.h"
+#include "view/DocView.h"
+#include "view/HostWnd.h"
+#include "view/ViewHost.h"
+#include "view/ViewList.h"
+#include "view/WindowMap.h"
 
 namespace vm {
 
 namespace {
 
-class NoViews final : public ViewFactory {
+class ScreenViews final : public ViewFactory {
  public:
-  std::vector<DocView*> DocViews() override { return {}; }
-  DocView* FindDocViewOfDisplay(DisplayNode*, int32_t) override { return nullptr; }
-  DocView* FindDocView(VmWord) override { return nullptr; }
+  std::vector<DocView*> DocViews() override {
+    std::vector<DocView*> views;
+    ViewHost* host = CurrentViewHost();
+    if (ViewList* list = host ? host->DocViewList() : nullptr)
+      for (OwnerListItem* item = list->First(); item; item = item->Next())
+        views.push_back(static_cast<DocView*>(item));
+    return views;
+  }
+  DocView* FindDocViewOfDisplay(DisplayNode* display, int32_t position) override {
+    for (DocView* view : DocViews())
+      if (view->Display() == display && (position == -1 || view->IsPosVisible(position))) return view;
+    return nullptr;
+  }
+  DocView* FindDocView(VmWord window) override {
+    ViewHost* host = CurrentViewHost();
+    WindowMap* windows = host ? host->WindowRegistry() : nullptr;
+    View* view = windows ? FindViewOfKind(*windows, window, static_cast<int>(ViewKind::kDocument)) : nullptr;
+    return static_cast<DocView*>(view);
+  }
+  // No tree views are built yet.
   TreeView* FindTreeView(VmWord) override { return nullptr; }
   DocView* NewHostDocView(VmWord, VmWord) override { return Missing<DocView>(); }
   DocView* OpenDocViewInWindow(VmWord, SgmlDoc*, VmWord, VmWord, VmWord, ElemNode*, int32_t,
@@ -30,8 +53,13 @@ class NoViews final : public ViewFactory {
   unsigned MapGraphicViewFlags(VmWord hostFlags) override {
     return static_cast<unsigned>(hostFlags);
   }
-  int HandleMessage(HostWnd*, unsigned, VmWord, VmWord, VmWord*) override { return 1; }
-  void RepaintWithPalette(HostWnd*, int) override {}
+  int HandleMessage(HostWnd* window, unsigned message, VmWord wordParam, VmWord longParam,
+                    VmWord* result) override {
+    return window->HandleMessage(message, static_cast<uintptr_t>(wordParam), longParam, result);
+  }
+  void RepaintWithPalette(HostWnd* window, int flag) override {
+    window->RepaintWithPalette(flag != 0);
+  }
   int ShowNoteDlgForAnchor(VmWord, WebAnchor*, int) override { return MissingDialog(); }
   int ShowLinkDlgForAnchor(VmWord, WebAnchor*) override { return MissingDialog(); }
   int RunListDlg(VmWord, std::unique_ptr<ChoiceList>) override { return MissingDialog(); }
@@ -52,6 +80,6 @@ class NoViews final : public ViewFactory {
 
 }  // namespace
 
-std::unique_ptr<ViewFactory> NewViewFactory() { return std::make_unique<NoViews>(); }
+std::unique_ptr<ViewFactory> NewViewFactory() { return std::make_unique<ScreenViews>(); }
 
 }  // namespace vm

@@ -77,9 +77,10 @@ class ViewFactory {
   virtual void RefreshDlgsOfWeb(Web* web) = 0;
 };
 
-// The views' factory for a new engine context. Until the views exist it is a stand-in: no view
-// or dialog is there, and asking it to open one fails an assertion in debug builds (in release
-// builds nothing is shown), so an engine that would silently show nothing is loud in tests.
+// The views' factory for a new engine context: engine windows handle their messages and repaint;
+// the views it would open and the dialogs are not built yet, and asking it to open one fails an
+// assertion in debug builds (in release builds nothing is shown), so an engine that would
+// silently show nothing is loud in tests.
 std::unique_ptr<ViewFactory> NewViewFactory();
 
 }  // namespace vm

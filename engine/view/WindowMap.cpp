@@ -1,26 +1,58 @@
 // Window and dialog maps.
 #include "view/WindowMap.h"
 
-#include "view/ViewHost.h"
+#include "view/View.h"
+#include "wnd/Window.h"
 
 namespace vm {
 
-HostWnd::~HostWnd() {
-  if (ViewHost* host = CurrentViewHost()) host->RaiseEvent(Window(), VM_EV_WINDOW_DESTROYED, 0, 0);
+WindowMap::~WindowMap() {
+  while (auto* record = static_cast<HostWnd*>(table_.FirstRecord())) {
+    table_.RemoveRecord(record);
+    record->SetMap(nullptr);
+    delete record;
+  }
 }
 
 HostWnd* WindowMap::Find(VmWord window) const {
   return static_cast<HostWnd*>(table_.Find(&window, sizeof(window)));
 }
 
-HostWnd* WindowMap::FindOrCreate(VmWord window, unsigned flags, int paletteFlag) {
-  if (HostWnd* found = Find(window)) return found;
-  auto* record = new HostWnd(window, flags, paletteFlag);
-  table_.Insert(record);
+HostWnd* WindowMap::First() const { return static_cast<HostWnd*>(table_.FirstRecord()); }
+
+HostWnd* WindowMap::FindOrCreate(VmWord window, unsigned flags, int addDefaultPalette) {
+  HostWnd* record = Find(window);
+  if (!record) {
+    if (!wnd::IsWindow(window)) return nullptr;
+    record = new HostWnd(window);
+    if (addDefaultPalette) record->Palettes().AddDefault();
+    Add(record);
+  }
+  record->DetachClient();
+  record->SetFlags(static_cast<uint8_t>(flags));
+  record->SetScrollState(0);
   return record;
 }
 
-int WindowMap::Count() { return static_cast<int>(table_.RecordCount()); }
+bool WindowMap::Add(HostWnd* record) {
+  if (Find(record->WindowWord())) return false;
+  table_.Insert(record);
+  record->SetMap(this);
+  return true;
+}
+
+void WindowMap::Remove(ViewWnd* record) {
+  if (record->Map() != this) return;
+  table_.RemoveRecord(record);
+  record->SetMap(nullptr);
+}
+
+void WindowMap::DestroyAll() {
+  while (HostWnd* record = First()) {
+    Remove(record);  // a Destroy that kept the record would loop for ever
+    record->Destroy();
+  }
+}
 
 DlgWnd* DialogMap::Find(VmWord window) const {
   return static_cast<DlgWnd*>(table_.Find(&window, sizeof(window)));
@@ -31,6 +63,12 @@ DlgWnd* DialogMap::FindOrCreate(VmWord window) {
   auto* record = new DlgWnd(window);
   table_.Insert(record);
   return record;
+}
+
+View* FindViewOfKind(const WindowMap& map, VmWord window, int kind) {
+  HostWnd* record = window ? map.Find(window) : nullptr;
+  if (!record || record->ClientKind() != kind) return nullptr;
+  return static_cast<View*>(record->Client());
 }
 
 }  // namespace vm

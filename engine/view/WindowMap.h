@@ -1,14 +1,13 @@
 // The engine's records of host windows (WindowMap of HostWnd) and of its dialog windows
-// (DialogMap of DlgWnd), each a 32-bucket table keyed by the whole window handle.
-//
-// Stand-in records: a HostWnd holds only its handle and flags, and raises VM_EV_WINDOW_DESTROYED
-// for its window when destroyed, so the host's registrations for the window go with it.
+// (DialogMap of DlgWnd), each a 32-bucket table keyed by the whole window handle: handles are
+// pointer-sized, and a shorter key would let two windows meet.
 #pragma once
 
 #include <cstddef>
 
 #include "api/Vellumat.h"
 #include "core/HashTable.h"
+#include "view/HostWnd.h"
 
 namespace vm {
 
@@ -24,19 +23,6 @@ class WindowRecord : public HashRecord {
   VmWord window_;
 };
 
-class HostWnd : public WindowRecord {
- public:
-  HostWnd(VmWord window, unsigned flags, int paletteFlag)
-      : WindowRecord(window), flags_(flags), paletteFlag_(paletteFlag) {}
-  ~HostWnd() override;
-  unsigned Flags() const { return flags_; }
-  int PaletteFlag() const { return paletteFlag_; }
-
- private:
-  unsigned flags_;
-  int paletteFlag_;
-};
-
 class DlgWnd : public WindowRecord {
  public:
   using WindowRecord::WindowRecord;
@@ -45,16 +31,28 @@ class DlgWnd : public WindowRecord {
 class WindowMap {
  public:
   WindowMap() : table_(kBuckets) {}
+  // Deletes the records still there, without telling their views (DestroyAll tells them).
+  ~WindowMap();
+  WindowMap(const WindowMap&) = delete;
+  WindowMap& operator=(const WindowMap&) = delete;
+
   HostWnd* Find(VmWord window) const;
-  // The record of the window, made and added when missing.
-  HostWnd* FindOrCreate(VmWord window, unsigned flags, int paletteFlag);
-  // Destroys every record.
-  void DestroyAll() { table_.Clear(); }
-  int Count();
+  // Any record, none when the map is empty.
+  HostWnd* First() const;
+  // The window's record, made and added when missing. Found or new, its view is detached and
+  // its flag byte and scroll state set anew. None for a handle that is no live window: a host
+  // hands the engine windows from outside, and a dead handle must not get a record.
+  HostWnd* FindOrCreate(VmWord window, unsigned flags, int addDefaultPalette);
+  // Adds the record unless one of its window is there already; false then.
+  bool Add(HostWnd* record);
+  void Remove(ViewWnd* record);
+  // Destroys every record (each tells its view first).
+  void DestroyAll();
+  int Count() const { return static_cast<int>(table_.RecordCount()); }
 
  private:
   static constexpr int kBuckets = 32;
-  OwningHashTable table_;
+  HashTable table_;
 };
 
 class DialogMap {
@@ -68,5 +66,10 @@ class DialogMap {
   static constexpr int kBuckets = 32;
   OwningHashTable table_;
 };
+
+// The view attached to the window's record when it is of the kind, else none (also for no
+// record).
+class View;
+View* FindViewOfKind(const WindowMap& map, VmWord window, int kind);
 
 }  // namespace vm

@@ -206,6 +206,15 @@ bool GetBitmapPixels(HBITMAP handle, int* width, int* height, std::vector<uint32
   return true;
 }
 
+HBITMAP CreateBitmapFromPixels(int width, int height, const std::vector<uint32_t>& pixels) {
+  if (width <= 0 || height <= 0 || pixels.size() != static_cast<size_t>(width) * height) return 0;
+  HBITMAP handle = CreateCompatibleBitmap(0, width, height);
+  GdiObject* bitmap = FindObject(handle);
+  if (!bitmap) return 0;
+  for (size_t i = 0; i < pixels.size(); ++i) bitmap->surface.pixels[i] = pixels[i] & 0x00FFFFFF;
+  return handle;
+}
+
 std::string RecordingLog(HDC handle) {
   DeviceContext* dc = FindDc(handle);
   return dc ? dc->log : std::string();

@@ -149,6 +149,9 @@ std::vector<int> GlyphPositions(HDC dc, int x, const char* bytes, int count);
 
 // Bitmaps: the pixels as 0x00RRGGBB words, row by row.
 bool GetBitmapPixels(HBITMAP bitmap, int* width, int* height, std::vector<uint32_t>* pixels);
+// A new bitmap holding the pixels (the high byte of each word is dropped); 0 when the count does
+// not match the size.
+HBITMAP CreateBitmapFromPixels(int width, int height, const std::vector<uint32_t>& pixels);
 // Writes the bitmap as a PNG through a temporary name in the target folder; false leaves no file.
 bool WritePng(HBITMAP bitmap, const std::string& path);
 

@@ -16,6 +16,7 @@
 #include "support/FakeWorld.h"
 #include "support/TestEngine.h"
 #include "view/WindowMap.h"
+#include "wnd/Window.h"
 
 namespace vm {
 namespace {
@@ -140,12 +141,13 @@ TEST_F(EngineFamily, DefiningAColourUsesTheLowByteOfEachPart) {
 }
 
 TEST_F(EngineFamily, RealizingAPaletteNeedsAnAttachedWindow) {
-  constexpr VmWord kWindow = 0x4242;
+  const VmWord kWindow = wnd::CreateWindow(0, 0);
   EXPECT_EQ(VmRealizePalette(kWindow, 0), -1);
   EXPECT_EQ(world_.LogText(), "");
   host_->Windows().FindOrCreate(kWindow, 0, 0);
   EXPECT_EQ(VmRealizePalette(kWindow, 1), 0);
   EXPECT_EQ(world_.LogText(), "repaint " + std::to_string(kWindow));
+  wnd::DestroyWindow(kWindow);
 }
 
 TEST_F(EngineFamily, APushedCatalogResolvesUntilItIsPopped) {

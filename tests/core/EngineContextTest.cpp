@@ -25,6 +25,7 @@
 #include "support/HandleTestAccess.h"
 #include "support/TestEngine.h"
 #include "sys/MessageBox.h"
+#include "wnd/Window.h"
 
 namespace vm {
 namespace {
@@ -293,11 +294,13 @@ TEST(EngineStop, ClearsTheContextAndTheRegistrations) {
 TEST(EngineStop, DestroyedWindowsTakeTheirRegistrationsAlong) {
   test::TestEngine engine;
   engine.Start();
-  engine.Listen(VM_EV_VIEW_CHANGED, 1, 0x4242);
-  engine.Context()->Windows().FindOrCreate(0x4242, 0, 0);
-  EXPECT_EQ(HostEventDispatch(0x4242, VM_EV_VIEW_CHANGED, 0, 0), 1);
+  const VmWord window = wnd::CreateWindow(0, 0);
+  engine.Listen(VM_EV_VIEW_CHANGED, 1, window);
+  engine.Context()->Windows().FindOrCreate(window, 0, 0);
+  EXPECT_EQ(HostEventDispatch(window, VM_EV_VIEW_CHANGED, 0, 0), 1);
   engine.Context()->Windows().DestroyAll();
-  EXPECT_EQ(HostEventDispatch(0x4242, VM_EV_VIEW_CHANGED, 0, 0), 0);
+  EXPECT_EQ(HostEventDispatch(window, VM_EV_VIEW_CHANGED, 0, 0), 0);
+  wnd::DestroyWindow(window);
 }
 
 TEST(HandleRegistry, NumbersLocksAndKinds) {

@@ -14,6 +14,7 @@
 #include "view/ViewFactory.h"
 #include "view/WindowMap.h"
 #include "web/WebFactory.h"
+#include "wnd/Window.h"
 
 namespace vm {
 namespace {
@@ -22,7 +23,7 @@ TEST(StandInFactories, AskingForANewObjectFailsInADebugBuild) {
   test::TestEngine engine;
   engine.Start();
   HostContext& host = *engine.Context();
-  HostWnd* window = host.Windows().FindOrCreate(4242, 0, 0);
+  HostWnd* window = host.Windows().FindOrCreate(wnd::CreateWindow(0, 0), 0, 0);
   struct Case {
     const char* what;
     std::function<bool()> ask;  // whether something came back

@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """Draws the engine's built-in icon and cursor art as PNG files in engine/res/.
 
-Run by hand when the art changes; the build only embeds the PNG files. Icons are 2 x 2 cells:
-the upper row is the AND mask (white keeps the screen, black clears it), the lower row the
-image ORed in (black adds nothing); the left column is the normal look, the right one the
-pressed look. Cursors are RGBA pictures with a transparent background; their hotspots are
+Run by hand when the art changes; the build only embeds the PNG files. Icons are 2 x 2 cells,
+laid out as a host's own icon bitmaps are, for the views' two raster steps (the lower cell ORed
+in, then the upper cell ANDed): the upper row is the image, its colours on white; the lower row
+is white where the image is opaque and black elsewhere. The left column is the normal look, the
+right one the pressed look. Cursors are RGBA pictures with a transparent background; their hotspots are
 listed in engine/res/resources.txt.
 """
 import math
@@ -150,7 +151,7 @@ ICONS = {
 
 
 def icon_pixels(shape_for, cell):
-    """The 2 x 2 cell layout: AND masks above, images below; normal left, pressed right."""
+    """The 2 x 2 cell layout: images above, white opaque parts below; normal left, pressed right."""
     looks = [shape_for(lambda col: col), shape_for(pressed)]
     size = 2 * cell
     rows = []
@@ -160,9 +161,9 @@ def icon_pixels(shape_for, cell):
             look = looks[x // cell]
             colour = look(x % cell, y % cell, cell)
             if y < cell:
-                row.append((0, 0, 0, 255) if colour is not None else (255, 255, 255, 255))
+                row.append(colour + (255,) if colour is not None else (255, 255, 255, 255))
             else:
-                row.append(colour + (255,) if colour is not None else (0, 0, 0, 255))
+                row.append((255, 255, 255, 255) if colour is not None else (0, 0, 0, 255))
         rows.append(row)
     return size, rows
 

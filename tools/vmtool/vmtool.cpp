@@ -5,6 +5,7 @@
 #include "DtdCommand.h"
 #include "EsisCommand.h"
 #include "GdiDemoCommand.h"
+#include "WndDemoCommand.h"
 #include "HostCommand.h"
 #include "SearchCommand.h"
 #include "SheetCommand.h"
@@ -29,6 +30,8 @@ int Usage(FILE* out) {
       "               instructions\n"
       "  gdi-demo OUT.png\n"
       "               draw sample faces, shapes and raster operations into a 640 x 400 PNG\n"
+      "  wnd-demo [--gtk] [--stay] [--shot FILE] [--image FILE]\n"
+      "               show a view window of the engine (headless unless --gtk)\n"
       "  host [--j] [--library PATH] [SCRIPT]\n"
       "               bind an engine library through its exports and run a script of calls\n"
       "  parse [--catalog FILE]... [--sdata-dir DIR] FILE\n"
@@ -77,6 +80,8 @@ int main(int argc, char** argv) {
   // The host binds a library of its own; vmtool's own engine is never started for it.
   if (std::strcmp(command, "host") == 0) return vmtool::RunHostCommand(argc - 2, argv + 2);
   if (std::strcmp(command, "gdi-demo") == 0) return vmtool::RunGdiDemoCommand(argc - 2, argv + 2);
+  // Starts the library itself, after a screen has set the resolution.
+  if (std::strcmp(command, "wnd-demo") == 0) return vmtool::RunWndDemoCommand(argc - 2, argv + 2);
   if (std::strcmp(command, "search") == 0) {
     vm::LibraryInit();
     int status = vmtool::RunSearchCommand(argc - 2, argv + 2);

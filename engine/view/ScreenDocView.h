@@ -1,0 +1,34 @@
+// The document view of a window: a DocView on the window's record (flags 0x2A, the default
+// palette source) that keeps its own thumb in step, tiles a background pattern from the window
+// origin and gives its window the display's palette.
+#pragma once
+
+#include <memory>
+
+#include "view/DocView.h"
+#include "view/PaletteList.h"
+#include "wnd/Window.h"
+
+namespace vm {
+
+class ScreenDocView : public DocView {
+ public:
+  // The window's record flags for a document view.
+  static constexpr unsigned kWindowFlags = 0x2A;
+
+  // Without a display; the low byte of `flags` is the view's flag word. A window that is no live
+  // window leaves the view without a device.
+  ScreenDocView(wnd::WindowHandle window, VmWord flags);
+  ~ScreenDocView() override;
+
+  void OnScroll(bool horizontal, int code, int thumb) override;
+  void OnDisplayChanged() override;
+  void DrawBackground(int left, int top, int right, int bottom) override;
+
+  const LogPalette* OwnPalette() const { return palette_.get(); }
+
+ private:
+  std::unique_ptr<LogPalette> palette_;
+};
+
+}  // namespace vm

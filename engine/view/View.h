@@ -1,0 +1,55 @@
+// What an output device shows: the operations a device and its window hand to the view attached
+// to it. Document, graphic, tree and overview views derive from it.
+//
+// A view and its device link both ways while both live: the constructor attaches the view (the
+// caller has detached any other first) and the destructor lets go of the device.
+#pragma once
+
+#include "layout/OutputDevice.h"
+
+namespace vm {
+
+// The kinds of View::Kind.
+enum class ViewKind : int { kNone = 0, kDocument = 1, kGraphic = 2, kTree = 3, kOverview = 4 };
+
+// Codes of View::OnScroll.
+inline constexpr int kScrollPageBack = 0;
+inline constexpr int kScrollLineBack = 1;
+inline constexpr int kScrollLineOn = 2;
+inline constexpr int kScrollPageOn = 3;
+inline constexpr int kScrollThumb = 4;  // the thumb at 0..8192 (vertical) or the bar's scale
+
+class View : public DeviceClient {
+ public:
+  explicit View(OutputDevice* device);
+  ~View() override;
+
+  void OnSize() override {}
+  void OnPaint() override {}
+  virtual void OnMouseMove(int x, int y) { (void)x, (void)y; }
+  virtual void OnLButtonDown(int x, int y, int shift) { (void)x, (void)y, (void)shift; }
+  virtual void OnLButtonUp(int x, int y) { (void)x, (void)y; }
+  virtual void OnLButtonDblClk(int x, int y) { (void)x, (void)y; }
+  // Non-zero when handled; the host shows its own menu otherwise.
+  virtual int OnRButtonDown(int x, int y) { (void)x, (void)y; return 0; }
+  virtual int OnRButtonUp(int x, int y) { (void)x, (void)y; return 0; }
+  virtual void OnKey(unsigned virtualKey) { (void)virtualKey; }
+  virtual void OnScroll(bool horizontal, int code, int thumb) { (void)horizontal, (void)code, (void)thumb; }
+  virtual void OnTick() {}
+  virtual void OnWheel(int lines, int ctrl, int x, int y) { (void)lines, (void)ctrl, (void)x, (void)y; }
+  virtual void OnAutoScroll(int dx, int dy) { (void)dx, (void)dy; }
+  // The base deletes the view.
+  void OnDeviceGone() override;
+  int Kind() override { return static_cast<int>(ViewKind::kNone); }
+
+  OutputDevice* Device() const { return device_; }
+
+ protected:
+  // The device link is dropped once the device is gone.
+  void ForgetDevice() { device_ = nullptr; }
+
+ private:
+  OutputDevice* device_;
+};
+
+}  // namespace vm

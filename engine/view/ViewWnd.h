@@ -1,0 +1,151 @@
+// The output device of a window: draws on the window's DCs, paints its view on WM_PAINT
+// (off-screen first where allowed), and turns the window's messages, scroll bars, wheel and
+// middle-button autoscroll into view operations.
+//
+// A ViewWnd without a window (the printer device's base) skips every window call. Each ViewWnd
+// is keyed by its whole window handle in the engine's WindowMap.
+#pragma once
+
+#include <cstdint>
+
+#include "core/HashTable.h"
+#include "layout/OutputDevice.h"
+#include "view/PaletteList.h"
+#include "wnd/Window.h"
+
+namespace vm::sys {
+class Bitmap;
+}  // namespace vm::sys
+
+namespace vm {
+
+class View;
+class WindowMap;
+
+class ViewWnd : public OutputDevice, public HashRecord {
+ public:
+  // Window flag bits.
+  static constexpr uint8_t kLeftButtonDown = 0x01;
+  static constexpr uint8_t kAutoScrollAllowed = 0x02;
+  static constexpr uint8_t kTickRunning = 0x04;
+  static constexpr uint8_t kOffscreenAllowed = 0x08;
+  static constexpr uint8_t kFillBeforePaint = 0x10;
+  static constexpr uint8_t kOldStyleVBar = 0x20;
+  // Scroll state bits.
+  static constexpr uint8_t kVHidePending = 0x01;
+  static constexpr uint8_t kHHidePending = 0x02;
+  static constexpr uint8_t kVSetPending = 0x04;
+  static constexpr uint8_t kHSetPending = 0x08;
+  static constexpr uint8_t kInScrollMessage = 0x10;
+  // Window timers: the view's tick and the autoscroll step.
+  static constexpr uintptr_t kTickTimer = 31795;
+  static constexpr uintptr_t kAutoScrollTimer = 31796;
+  static constexpr unsigned kTimerPeriodMs = 100;
+  // The vertical bar's own scale.
+  static constexpr int kVScrollScale = 8192;
+
+  // Takes the extent from the window's client area (0 x 0 without a window).
+  explicit ViewWnd(wnd::WindowHandle window);
+  ~ViewWnd() override;
+
+  const char* KeyText() const override { return reinterpret_cast<const char*>(&window_); }
+  size_t KeyLength() const override { return sizeof(window_); }
+  wnd::WindowHandle Window() const { return window_; }
+
+  // Device operations on the window.
+  void ApplyFont(FontEntry* font) override;
+  void ApplyColor(ColorEntry* color) override;
+  void BeginPaint() override;
+  void EndPaint() override;
+  void AddPaletteUser(DeviceRenderer* renderer) override;
+  void RemovePaletteUser(DeviceRenderer* renderer) override;
+  void Destroy() override;
+  FontEntry* CreateFont(const char* face, uint16_t size, int italic, int bold) override;
+  FontEntry* DefaultFont(int italic, int bold) override;
+  void Show(int flag) override;
+  void Invalidate() override;
+  void BringToFront() override;
+  void SetTickTimer(int on) override;
+  void ShowVScroll() override;
+  void SetVScroll(int position, int page, int maximum) override;
+  void HideVScroll() override;
+  void ShowHScroll() override;
+  void SetHScroll(int position, int page, int maximum) override;
+  void HideHScroll() override;
+  void DrawLine(int x1, int y1, int x2, int y2) override;
+  void DrawRect(int left, int top, int right, int bottom) override;
+  void InvertRect(int left, int top, int right, int bottom) override;
+  void DrawNotRect(int left, int top, int right, int bottom) override;
+  void DrawFocusRect(int x1, int y1, int x2, int y2) override;
+  void FillRect(int left, int top, int right, int bottom, ColorEntry* color) override;
+  void EraseRect(int left, int top, int right, int bottom) override;
+  void DrawText(int x, int baseline, const char* text, int length) override;
+  void DrawIcon(int icon, int x, int y, int firstColumn) override;
+  void TileImage(DeviceRenderer* renderer) override;
+  void SetHitCursor(int x, int y, int width, int hitKind, int height) override;
+  gdi::HDC Dc() override { return hdc_; }
+
+  // WM_PAINT: the view paints the whole extent; nothing while a drawing level is open.
+  void Paint();
+  // Paints again with the palette realised (as a background palette when asked), outside
+  // WM_PAINT; nothing inside a drawing level, with an empty extent or without a palette.
+  void RepaintWithPalette(bool background);
+  // A window message: 0 when handled (result set), 1 when the window's default handling is due.
+  int HandleMessage(unsigned message, uintptr_t wordParam, intptr_t longParam, intptr_t* result);
+  // Bar changes asked for while a scroll message was handled, applied at its end.
+  void ApplyPendingScroll();
+  // Wheel delta (120 a notch) at a screen point.
+  void HandleWheel(int delta, int ctrl, int x, int y);
+  void StartAutoScroll(int x, int y);
+  void AutoScrollCursor(int x, int y);
+  void AutoScrollStep();
+  void StopAutoScroll();
+  bool AutoScrolling() const { return autoOriginX_ != kNoAutoScroll; }
+
+  uint8_t Flags() const { return flags_; }
+  void SetFlags(uint8_t flags) { flags_ = flags; }
+  uint8_t ScrollState() const { return state_; }
+  void SetScrollState(uint8_t state) { state_ = state; }
+  PaletteList& Palettes() { return palettes_; }
+  int WheelRest() const { return wheelRest_; }
+
+  // The map the device sits in, set by the map.
+  WindowMap* Map() const { return map_; }
+  void SetMap(WindowMap* map) { map_ = map; }
+
+ protected:
+  View* AttachedView() const;
+  // The window's own bars, without the host's routing.
+  void OwnShowVScroll();
+  void OwnSetVScroll(int position, int page, int maximum);
+  void OwnHideVScroll();
+  void OwnShowHScroll();
+  void OwnSetHScroll(int position, int page, int maximum);
+  void OwnHideHScroll();
+
+ private:
+  static constexpr int16_t kNoAutoScroll = -100;
+
+  void DrawAutoScrollMark(gdi::HDC dc);
+  // The two raster steps of an icon cell from a picture of two columns and two rows.
+  void DrawCell(gdi::HDC dc, const sys::Bitmap* bitmap, int cellWidth, int cellHeight, int x, int y,
+                bool firstColumn);
+  void SetTextColorOf(ColorEntry* color);
+  int HandleScrollMessage(bool horizontal, uintptr_t wordParam, intptr_t* result);
+
+  wnd::WindowHandle window_;
+  WindowMap* map_ = nullptr;
+  PaletteList palettes_;
+  gdi::HDC hdc_ = 0;
+  gdi::HPEN pen_ = 0;
+  uint8_t flags_ = 0;
+  uint8_t state_ = 0;
+  int vPos_ = 0, vPage_ = 0, vMax_ = 0;
+  int hPos_ = 0, hPage_ = 0, hMax_ = 0;
+  // 32 bits, so deltas from a fast wheel add without wrapping; it stays below one notch.
+  int32_t wheelRest_ = 0;
+  int16_t autoCurrentX_ = 0, autoCurrentY_ = 0;
+  int16_t autoOriginX_ = kNoAutoScroll, autoOriginY_ = kNoAutoScroll;
+};
+
+}  // namespace vm

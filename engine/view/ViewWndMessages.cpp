@@ -1,0 +1,333 @@
+// The window device's messages: the table that hands them to the view, the scroll bars with
+// their deferred changes, the wheel and middle-button autoscroll.
+#include "view/ViewWnd.h"
+
+#include <cstdlib>
+
+#include "view/View.h"
+#include "view/ViewHost.h"
+#include "wnd/Capture.h"
+#include "wnd/Cursor.h"
+#include "wnd/Messages.h"
+#include "wnd/Paint.h"
+#include "wnd/ScrollBar.h"
+#include "wnd/WindowTimer.h"
+
+namespace vm {
+
+namespace {
+
+constexpr int kWheelNotch = 120;
+// Pointer movement from the autoscroll origin that does not scroll, each way.
+constexpr int kAutoScrollDeadZone = 8;
+// The wheel cursor in the middle of the 3 x 3 grid.
+constexpr int kWheelCursorCentre = 4;
+
+int DeadZoneColumn(int d) {
+  if (d < -kAutoScrollDeadZone) return 0;
+  return d > kAutoScrollDeadZone ? 2 : 1;
+}
+
+int BeyondDeadZone(int d) {
+  if (d < -kAutoScrollDeadZone) return d + kAutoScrollDeadZone;
+  return d > kAutoScrollDeadZone ? d - kAutoScrollDeadZone : 0;
+}
+
+void SetWheelCursor(int cell) {
+  ViewHost* host = CurrentViewHost();
+  if (const sys::Cursor* cursor = host ? host->WheelCursor(cell) : nullptr) wnd::SetCursor(cursor);
+}
+
+}  // namespace
+
+int ViewWnd::HandleMessage(unsigned message, uintptr_t wordParam, intptr_t longParam,
+                           intptr_t* result) {
+  intptr_t ignored = 0;
+  if (!result) result = &ignored;
+  *result = 0;
+  View* view = AttachedView();
+  if (!view) {
+    if (message != wnd::kWmSize) return 1;
+    SetExtent(static_cast<int>(longParam & 0xFFFF), static_cast<int>((longParam >> 16) & 0xFFFF));
+    return 0;
+  }
+  const int x = wnd::PointParamX(longParam);
+  const int y = wnd::PointParamY(longParam);
+  switch (message) {
+    case wnd::kWmDestroy:
+      Destroy();  // deletes this device
+      return 0;
+    case wnd::kWmSize:
+      SetExtent(static_cast<int>(longParam & 0xFFFF), static_cast<int>((longParam >> 16) & 0xFFFF));
+      // Inside a drawing level the new extent waits, and the view hears of it when the level ends.
+      if (DrawDepth() == 0) view->OnSize();
+      return 0;
+    case wnd::kWmPaint:
+      Paint();
+      return 0;
+    case wnd::kWmEraseBkgnd:
+      *result = 1;  // painting covers the whole extent
+      return 0;
+    case wnd::kWmKeyDown:
+      view->OnKey(static_cast<unsigned>(wordParam));
+      return 0;
+    case wnd::kWmTimer:
+      if (wordParam == kTickTimer) {
+        view->OnTick();
+        return 0;
+      }
+      if (wordParam == kAutoScrollTimer) {
+        AutoScrollStep();
+        return 0;
+      }
+      return 1;
+    case wnd::kWmHScroll:
+    case wnd::kWmVScroll:
+      return HandleScrollMessage(message == wnd::kWmHScroll, wordParam, result);
+    case wnd::kWmMouseMove:
+      if ((flags_ & kAutoScrollAllowed) && AutoScrolling())
+        AutoScrollCursor(x, y);
+      else
+        view->OnMouseMove(x, y);
+      return 0;
+    case wnd::kWmLButtonDown:
+      flags_ |= kLeftButtonDown;
+      wnd::SetCapture(window_);
+      view->OnLButtonDown(x, y, static_cast<int>(wordParam & wnd::kMkShift));
+      return 0;
+    case wnd::kWmLButtonUp:
+      flags_ &= ~kLeftButtonDown;
+      SetTickTimer(0);
+      wnd::ReleaseCapture();
+      view->OnLButtonUp(x, y);
+      return 0;
+    case wnd::kWmLButtonDblClk:
+      view->OnLButtonDblClk(x, y);
+      return 0;
+    case wnd::kWmRButtonDown:
+      wnd::SetCapture(window_);
+      return view->OnRButtonDown(x, y) == 0 ? 1 : 0;
+    case wnd::kWmRButtonUp:
+      wnd::ReleaseCapture();
+      return view->OnRButtonUp(x, y) == 0 ? 1 : 0;
+    case wnd::kWmMButtonDown:
+      if (flags_ & kAutoScrollAllowed) StartAutoScroll(x, y);
+      return 0;
+    case wnd::kWmMButtonUp:
+      if (flags_ & kAutoScrollAllowed) StopAutoScroll();
+      return 0;
+    case wnd::kWmMouseWheel:
+      HandleWheel(static_cast<int16_t>(wnd::HighWord(wordParam)),
+                  static_cast<int>(wordParam & wnd::kMkControl), x, y);
+      return 0;
+    case wnd::kWmWheelRoll:
+      HandleWheel(static_cast<int>(static_cast<intptr_t>(wordParam)), 0, x, y);
+      return 0;
+    default:
+      return 1;
+  }
+}
+
+int ViewWnd::HandleScrollMessage(bool horizontal, uintptr_t wordParam, intptr_t* result) {
+  // A scroll message sent while the view handles one is dropped, not nested.
+  if (state_ & kInScrollMessage) return static_cast<int>(*result);
+  state_ |= kInScrollMessage;
+  View* view = AttachedView();
+  switch (wnd::LowWord(wordParam)) {
+    case wnd::kSbLineUp:
+      view->OnScroll(horizontal, kScrollLineBack, 0);
+      break;
+    case wnd::kSbLineDown:
+      view->OnScroll(horizontal, kScrollLineOn, 0);
+      break;
+    case wnd::kSbPageUp:
+      view->OnScroll(horizontal, kScrollPageBack, 0);
+      break;
+    case wnd::kSbPageDown:
+      view->OnScroll(horizontal, kScrollPageOn, 0);
+      break;
+    case wnd::kSbThumbPosition:
+      view->OnScroll(horizontal, kScrollThumb, static_cast<int>(wnd::HighWord(wordParam)));
+      break;
+    case wnd::kSbEndScroll:
+      state_ &= ~kInScrollMessage;
+      ApplyPendingScroll();
+      break;
+    default:  // the thumb's track, top, bottom and unknown codes are the host's
+      *result = 1;
+      break;
+  }
+  state_ &= ~kInScrollMessage;
+  return static_cast<int>(*result);
+}
+
+void ViewWnd::ShowVScroll() { OwnShowVScroll(); }
+void ViewWnd::SetVScroll(int position, int page, int maximum) { OwnSetVScroll(position, page, maximum); }
+void ViewWnd::HideVScroll() { OwnHideVScroll(); }
+void ViewWnd::ShowHScroll() { OwnShowHScroll(); }
+void ViewWnd::SetHScroll(int position, int page, int maximum) { OwnSetHScroll(position, page, maximum); }
+void ViewWnd::HideHScroll() { OwnHideHScroll(); }
+
+void ViewWnd::OwnShowVScroll() {
+  state_ &= ~kVHidePending;
+  if (!(state_ & kInScrollMessage)) {
+    if (window_) wnd::SetScrollRange(window_, wnd::kSbVert, 0, 16, true);
+    return;
+  }
+  // Showing a bar sends WM_SIZE at once, which the view must not hear inside its OnScroll.
+  state_ |= kVSetPending;
+  vPos_ = 0;
+  vPage_ = 0;
+  vMax_ = 16;
+}
+
+void ViewWnd::OwnHideVScroll() {
+  state_ &= ~kVSetPending;
+  if (!(state_ & kInScrollMessage)) {
+    if (window_) wnd::SetScrollRange(window_, wnd::kSbVert, 0, 0, true);
+    return;
+  }
+  state_ |= kVHidePending;
+  vPos_ = 0;
+}
+
+void ViewWnd::OwnSetVScroll(int position, int page, int maximum) {
+  if (maximum != 0) {
+    // 64 bits: the view counts characters, and 32 would wrap past 262,143 of them.
+    position = static_cast<int>(static_cast<int64_t>(position) * kVScrollScale / maximum);
+    page = static_cast<int>(static_cast<int64_t>(page) * kVScrollScale / maximum);
+    maximum = kVScrollScale;
+  }
+  vPos_ = position;
+  vPage_ = page;
+  vMax_ = maximum;
+  if ((state_ & kVSetPending) || !window_) return;
+  if (flags_ & kOldStyleVBar) {
+    wnd::SetScrollRange(window_, wnd::kSbVert, 0, maximum, false);
+    wnd::SetScrollPos(window_, wnd::kSbVert, position, true);
+    return;
+  }
+  wnd::SCROLLINFO info;
+  info.fMask = wnd::kSifAll | wnd::kSifDisableNoScroll;
+  info.nMin = 0;
+  info.nMax = maximum;
+  info.nPage = static_cast<unsigned>(page);
+  info.nPos = position;
+  wnd::SetScrollInfo(window_, wnd::kSbVert, &info, true);
+}
+
+void ViewWnd::OwnShowHScroll() {
+  state_ &= ~kHHidePending;
+  if (!(state_ & kInScrollMessage)) {
+    if (window_) wnd::SetScrollRange(window_, wnd::kSbHorz, 0, 16, true);
+    return;
+  }
+  state_ |= kHSetPending;
+  hPos_ = 0;
+  hPage_ = 0;
+  hMax_ = 16;
+}
+
+void ViewWnd::OwnHideHScroll() {
+  state_ &= ~kHSetPending;
+  if (!(state_ & kInScrollMessage)) {
+    if (window_) wnd::SetScrollRange(window_, wnd::kSbHorz, 0, 0, true);
+    return;
+  }
+  state_ |= kHHidePending;
+  hPos_ = 0;
+}
+
+void ViewWnd::OwnSetHScroll(int position, int page, int maximum) {
+  hPos_ = position;
+  hPage_ = page;
+  hMax_ = maximum;
+  if ((state_ & kHSetPending) || !window_) return;
+  if (page != 0) {
+    wnd::SCROLLINFO info;
+    info.fMask = wnd::kSifAll | wnd::kSifDisableNoScroll;
+    info.nMin = 0;
+    info.nMax = maximum;
+    info.nPage = static_cast<unsigned>(page);
+    info.nPos = position;
+    wnd::SetScrollInfo(window_, wnd::kSbHorz, &info, true);
+    return;
+  }
+  wnd::SetScrollRange(window_, wnd::kSbHorz, 0, maximum, false);
+  wnd::SetScrollPos(window_, wnd::kSbHorz, position, true);
+}
+
+void ViewWnd::ApplyPendingScroll() {
+  if (state_ & kVHidePending) {
+    state_ &= ~kVHidePending;
+    OwnHideVScroll();
+  } else if (state_ & kVSetPending) {
+    state_ &= ~kVSetPending;
+    OwnSetVScroll(vPos_, vPage_, vMax_);
+  }
+  if (state_ & kHHidePending) {
+    state_ &= ~kHHidePending;
+    OwnHideHScroll();
+  } else if (state_ & kHSetPending) {
+    state_ &= ~kHSetPending;
+    if (window_) wnd::SetScrollRange(window_, wnd::kSbHorz, 0, 16, true);
+    OwnSetHScroll(hPos_, hPage_, hMax_);
+  }
+}
+
+void ViewWnd::HandleWheel(int delta, int ctrl, int x, int y) {
+  wheelRest_ += delta;
+  int notches = std::abs(wheelRest_) / kWheelNotch;
+  bool back = wheelRest_ < 0;
+  wheelRest_ = std::abs(wheelRest_) % kWheelNotch;
+  if (back) wheelRest_ = -wheelRest_;
+  ViewHost* host = CurrentViewHost();
+  int lines = notches * (host ? host->WheelLines() : 3);
+  View* view = AttachedView();
+  if (lines == 0 || !view) return;
+  gdi::POINT point{x, y};
+  if (window_) wnd::ScreenToClient(window_, &point);
+  view->OnWheel(back ? -lines : lines, ctrl, point.x, point.y);
+}
+
+void ViewWnd::StartAutoScroll(int x, int y) {
+  if (!window_) return;
+  wnd::SetCapture(window_);
+  autoOriginX_ = autoCurrentX_ = static_cast<int16_t>(x);
+  autoOriginY_ = autoCurrentY_ = static_cast<int16_t>(y);
+  if (gdi::HDC dc = wnd::GetDC(window_)) {
+    DrawAutoScrollMark(dc);
+    wnd::ReleaseDC(window_, dc);
+  }
+  SetWheelCursor(kWheelCursorCentre);
+  wnd::SetTimer(window_, kAutoScrollTimer, kTimerPeriodMs);
+}
+
+void ViewWnd::AutoScrollCursor(int x, int y) {
+  int column = DeadZoneColumn(x - autoOriginX_);
+  int row = DeadZoneColumn(y - autoOriginY_);
+  SetWheelCursor(row * 3 + column);
+  autoCurrentX_ = static_cast<int16_t>(x);
+  autoCurrentY_ = static_cast<int16_t>(y);
+}
+
+void ViewWnd::AutoScrollStep() {
+  if (!AutoScrolling()) {
+    if (window_) wnd::KillTimer(window_, kAutoScrollTimer);
+    return;
+  }
+  int dx = BeyondDeadZone(autoCurrentX_ - autoOriginX_);
+  int dy = BeyondDeadZone(autoCurrentY_ - autoOriginY_);
+  View* view = AttachedView();
+  if ((dx != 0 || dy != 0) && view) view->OnAutoScroll(dx, dy);
+}
+
+void ViewWnd::StopAutoScroll() {
+  wnd::ReleaseCapture();
+  autoOriginX_ = kNoAutoScroll;
+  autoOriginY_ = kNoAutoScroll;
+  if (window_) wnd::KillTimer(window_, kAutoScrollTimer);
+  Invalidate();
+}
+
+}  // namespace vm

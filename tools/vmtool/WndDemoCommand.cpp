@@ -1,0 +1,296 @@
+// vmtool wnd-demo: a view window of the engine, headless or on the GTK screen.
+#include "WndDemoCommand.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "api/Vellumat.h"
+#include "context/EngineApp.h"
+#include "context/LibraryGlobals.h"
+#include "gdi/Gdi.h"
+#include "layout/FontCache.h"
+#include "view/HostWnd.h"
+#include "view/View.h"
+#include "view/WindowMap.h"
+#include "wnd/Messages.h"
+#include "wnd/Paint.h"
+#include "wnd/ScrollBar.h"
+#include "wnd/Window.h"
+#include "wnd/gtk/GtkScreen.h"
+
+namespace vmtool {
+
+namespace {
+
+using namespace vm;
+
+constexpr const char* kFrameColor = "#0000a0";
+constexpr int kLineHeight = 18;
+// The document the view pretends to show, in lines, and how many fit a page.
+constexpr int kDocumentLines = 100;
+constexpr int kPageLines = 10;
+
+wnd::WindowHandle child = 0;
+bool onScreen = false;
+
+// Paints a little of everything a device does; with --stay its text follows the bar, the wheel
+// and autoscroll.
+class DemoView : public View {
+ public:
+  explicit DemoView(HostWnd* window) : View(window), window_(window) {}
+
+  void OnSize() override {
+    std::printf("OnSize %d %d\n", window_->Width(), window_->Height());
+    lastSize_ = {window_->Width(), window_->Height()};
+  }
+  void OnPaint() override;
+  void OnScroll(bool horizontal, int code, int thumb) override {
+    if (horizontal) return;
+    switch (code) {
+      case kScrollLineBack: ScrollTo(top_ - 1); break;
+      case kScrollLineOn: ScrollTo(top_ + 1); break;
+      case kScrollPageBack: ScrollTo(top_ - kPageLines); break;
+      case kScrollPageOn: ScrollTo(top_ + kPageLines); break;
+      case kScrollThumb: ScrollTo(thumb * kDocumentLines / ViewWnd::kVScrollScale); break;
+      default: break;
+    }
+  }
+  void OnWheel(int lines, int, int, int) override { ScrollTo(top_ - lines); }
+  void OnAutoScroll(int, int dy) override { ScrollTo(top_ + dy / 4 + (dy > 0 ? 1 : -1)); }
+
+  gdi::SIZE lastPaint_{-1, -1};
+  gdi::SIZE lastSize_{-1, -1};
+  // The screen's draw count when the last paint ended: a higher one means it reached the screen.
+  int drawsAtPaint_ = 0;
+
+ private:
+  void ScrollTo(int top) {
+    top_ = std::max(0, std::min(top, kDocumentLines - kPageLines));
+    window_->SetVScroll(top_, kPageLines, kDocumentLines);
+    window_->Invalidate();
+  }
+
+  HostWnd* window_;
+  int top_ = 0;
+};
+
+void DemoView::OnPaint() {
+  const int width = window_->Width();
+  const int height = window_->Height();
+  window_->FillRect(0, 0, width, height, window_->PaperColor());
+  FontEntry* font = window_->DefaultFont(0, 0);
+  window_->SelectFont(font);
+  window_->SelectColor(window_->TextColor());
+  const int y0 = 24 - top_ * kLineHeight;
+  std::string title = "Vellumat view window " + std::to_string(width) + " x " + std::to_string(height);
+  window_->DrawText(16, y0, title.c_str(), static_cast<int>(title.size()));
+  window_->SetShadow(0xFF, window_->CreateColor("gray"));
+  const char* shadowed = "A line with a shadow";
+  window_->DrawText(16, y0 + kLineHeight, shadowed, static_cast<int>(std::strlen(shadowed)));
+  window_->SetShadow(0, nullptr);
+  for (int i = 0; i < kBuiltinBitmapCount; ++i) {
+    window_->DrawIcon(i, 16 + i * 20, y0 + 2 * kLineHeight, 1);
+    window_->DrawIcon(i, 16 + i * 20, y0 + 2 * kLineHeight + 20, 0);
+  }
+  for (int line = 5; line < kDocumentLines; ++line) {
+    std::string text = "Line " + std::to_string(line + 1) + " of the demo text";
+    window_->DrawText(16, y0 + line * kLineHeight, text.c_str(), static_cast<int>(text.size()));
+  }
+  window_->DrawFocusRect(12, y0 + 2 * kLineHeight - 4, 16 + kBuiltinBitmapCount * 20, y0 + 2 * kLineHeight + 40);
+  window_->InvertRect(12, y0 + 3 * kLineHeight + 30, width - 12, y0 + 3 * kLineHeight + 38);
+  window_->DrawChangeBar(y0 - 14, y0 + 2 * kLineHeight);
+  // Last, so the frame stays on the edges whatever the text scrolls under it.
+  window_->SelectColor(window_->CreateColor(kFrameColor));
+  window_->DrawRect(0, 0, width - 1, height - 1);
+  if (font) font->ReleaseUse();
+  std::printf("OnPaint %d %d\n", width, height);
+  lastPaint_ = {width, height};
+  drawsAtPaint_ = onScreen ? wnd::gtk::DrawCount(child) : 0;
+}
+
+// Offers each message to the engine's window hook, else to the default procedure, as the
+// viewer's panes will.
+intptr_t ChildProc(wnd::WindowHandle window, unsigned message, uintptr_t wordParam, intptr_t longParam) {
+  VmWord result = 0;
+  if (HookWindowMessage(window, message, static_cast<VmWord>(wordParam), longParam, &result)) return result;
+  return wnd::DefWindowProc(window, message, wordParam, longParam);
+}
+
+intptr_t TopProc(wnd::WindowHandle window, unsigned message, uintptr_t wordParam, intptr_t longParam) {
+  if (message == wnd::kWmSize && child) {
+    wnd::MoveWindow(child, 0, 0, static_cast<int>(longParam & 0xFFFF), static_cast<int>((longParam >> 16) & 0xFFFF),
+                    true);
+    return 0;
+  }
+  if (message == wnd::kWmDestroy && onScreen) wnd::gtk::PostQuitMessage(0);
+  return wnd::DefWindowProc(window, message, wordParam, longParam);
+}
+
+bool WaitFor(const std::function<bool()>& done, int seconds) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (onScreen)
+      wnd::gtk::PumpPending();
+    else
+      wnd::PumpMessages();
+    if (done()) return true;
+    usleep(5000);
+  }
+  return false;
+}
+
+struct Options {
+  bool gtk = false;
+  bool stay = false;
+  std::string shot;
+  std::string image;
+};
+
+bool ParseOptions(int argc, char** argv, Options* options) {
+  for (int i = 0; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg == "--gtk") {
+      options->gtk = true;
+    } else if (arg == "--stay") {
+      options->stay = true;
+    } else if ((arg == "--shot" || arg == "--image") && i + 1 < argc) {
+      (arg == "--shot" ? options->shot : options->image) = argv[++i];
+    } else {
+      std::fprintf(stderr, "vmtool wnd-demo: unknown argument '%s'\n", arg.c_str());
+      return false;
+    }
+  }
+  if (!options->gtk && (options->stay || !options->shot.empty())) {
+    std::fprintf(stderr, "vmtool wnd-demo: --stay and --shot need --gtk\n");
+    return false;
+  }
+  return true;
+}
+
+// The view window's rectangle on the screen against its backing image, pixel for pixel.
+bool ScreenMatchesImage() {
+  int screenWidth = 0, screenHeight = 0, imageWidth = 0, imageHeight = 0;
+  std::vector<uint32_t> screen, backing;
+  if (!wnd::gtk::ReadScreenPixels(child, &screenWidth, &screenHeight, &screen) ||
+      !gdi::GetBitmapPixels(wnd::WindowImage(child), &imageWidth, &imageHeight, &backing)) {
+    std::printf("cannot read the view window\n");
+    return false;
+  }
+  if (screenWidth != imageWidth || screenHeight != imageHeight) {
+    std::printf("screen shows %d x %d, backing image %d x %d\n", screenWidth, screenHeight, imageWidth, imageHeight);
+    return false;
+  }
+  for (size_t i = 0; i < screen.size(); ++i) {
+    if (screen[i] != backing[i]) {
+      std::printf("pixel (%zu, %zu): screen %06x, backing image %06x\n", i % imageWidth, i / imageWidth, screen[i],
+                  backing[i]);
+      return false;
+    }
+  }
+  std::printf("screen matches backing image\n");
+  return true;
+}
+
+int RunDemo(const Options& options) {
+  wnd::WindowSpec topSpec;
+  topSpec.style = wnd::kWsVisible;
+  topSpec.rect = gdi::RECT{0, 0, 480, 300};
+  topSpec.title = "Vellumat window test";
+  topSpec.proc = TopProc;
+  wnd::WindowHandle top = wnd::CreateWindow(topSpec);
+  wnd::WindowSpec childSpec;
+  childSpec.parent = top;
+  childSpec.style = wnd::kWsChild | wnd::kWsVisible;
+  childSpec.rect = gdi::RECT{0, 0, 480, 300};
+  childSpec.proc = ChildProc;
+  child = wnd::CreateWindow(childSpec);
+  auto* app = dynamic_cast<EngineApp*>(CurrentContext());
+  HostWnd* record = app ? app->Windows().FindOrCreate(child, 0x2A, 1) : nullptr;
+  if (!record) {
+    std::fprintf(stderr, "vmtool wnd-demo: the engine took no record of the window\n");
+    return 1;
+  }
+  record->ApplyScrollStyle(0);
+  auto* view = new DemoView(record);  // the window's record owns it from here
+  record->SetVScroll(50, 10, 100);
+
+  // Settled: the last paint had the client area's size and, on a screen, was copied there since.
+  auto settled = [&] {
+    gdi::RECT client;
+    wnd::GetClientRect(child, &client);
+    bool painted = !wnd::GetUpdateRect(child, nullptr) && view->lastPaint_.cx == client.right &&
+                   view->lastPaint_.cy == client.bottom;
+    return painted && (!onScreen || wnd::gtk::DrawCount(child) > view->drawsAtPaint_);
+  };
+  if (!WaitFor(settled, 10)) {
+    std::fprintf(stderr, "vmtool wnd-demo: the view window was not drawn\n");
+    return 1;
+  }
+  wnd::MoveWindow(top, 0, 0, 640, 400, true);
+  wnd::InvalidateRect(child, nullptr, true);
+  wnd::UpdateWindow(child);
+  if (!WaitFor(settled, 10)) {
+    std::fprintf(stderr, "vmtool wnd-demo: the view window was not drawn\n");
+    return 1;
+  }
+  gdi::RECT client;
+  wnd::GetClientRect(child, &client);
+  if (view->lastSize_.cx != client.right || view->lastSize_.cy != client.bottom) {
+    std::printf("the view last heard of %d x %d, the window is %d x %d\n", static_cast<int>(view->lastSize_.cx),
+                static_cast<int>(view->lastSize_.cy), client.right, client.bottom);
+    return 1;
+  }
+  if (options.stay) wnd::gtk::RunMessageLoop();
+  if (!wnd::IsWindow(child)) return 0;
+  if (!options.image.empty() && !wnd::SaveWindowPng(child, options.image)) {
+    std::fprintf(stderr, "vmtool wnd-demo: cannot write %s\n", options.image.c_str());
+    return 1;
+  }
+  if (onScreen) {
+    if (!options.shot.empty()) {
+      if (!wnd::gtk::CaptureWindowPng(top, options.shot)) {
+        std::fprintf(stderr, "vmtool wnd-demo: cannot write %s\n", options.shot.c_str());
+        return 1;
+      }
+      std::printf("screenshot %s\n", options.shot.c_str());
+    }
+    if (!ScreenMatchesImage()) return 1;
+  }
+  wnd::DestroyWindow(top);
+  return 0;
+}
+
+}  // namespace
+
+int RunWndDemoCommand(int argc, char** argv) {
+  Options options;
+  if (!ParseOptions(argc, argv, &options)) return 2;
+  if (options.gtk) {
+    if (!wnd::gtk::Init(&argc, &argv)) {
+      std::fprintf(stderr, "vmtool wnd-demo: no display\n");
+      return 1;
+    }
+    onScreen = true;
+  }
+  // The engine starts in-process as a host starts it, after the screen has set the resolution.
+  LibraryInit();
+  int status = 1;
+  if (VmStartEngine(static_cast<VmWord>(Library().instance), "Vellumat window test", nullptr, nullptr, nullptr,
+                    nullptr, nullptr) == 0) {
+    std::fprintf(stderr, "vmtool wnd-demo: the engine did not start\n");
+  } else {
+    status = RunDemo(options);
+    VmStopEngine();
+  }
+  LibraryFini();
+  return status;
+}
+
+}  // namespace vmtool
