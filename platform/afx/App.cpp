@@ -120,8 +120,9 @@ void App::AddToRecentFileList(const std::string& path) {
   if (recent_) recent_->Add(path);
 }
 
-std::vector<std::string> App::RecentFiles() const {
-  return recent_ ? recent_->Paths() : std::vector<std::string>{};
+const std::vector<std::string>& App::RecentFiles() const {
+  static const std::vector<std::string> none;
+  return recent_ ? recent_->Paths() : none;
 }
 
 void App::AddDocTemplate(std::unique_ptr<SingleDocTemplate> docTemplate) {

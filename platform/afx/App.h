@@ -79,7 +79,7 @@ class App : public CmdTarget {
   // Reads the recent-file list (of that many entries) from the profile.
   void LoadStdProfileSettings(std::size_t maxRecentFiles);
   void AddToRecentFileList(const std::string& path);
-  std::vector<std::string> RecentFiles() const;
+  const std::vector<std::string>& RecentFiles() const;
   RecentFileList* RecentList() { return recent_.get(); }
 
   // Documents.

@@ -35,6 +35,9 @@ bool SingleDocTemplate::NewDocument() {
   }
   if (!document_->OnNewDocument()) return false;
   for (View* view : document_->Views()) view->OnInitialUpdate();
+  // Commands need a view to start their route at: the first pane until the program picks one.
+  if (!frame_->GetActiveView() && !document_->Views().empty())
+    frame_->SetActiveView(document_->Views().front());
   frame_->OnIdle();
   return true;
 }

@@ -1,0 +1,69 @@
+#include "TrevikApp.h"
+
+#include "EngineBinding.h"
+#include "EngineViews.h"
+#include "MainFrame.h"
+#include "TrevikIds.h"
+#include "afx/DocTemplate.h"
+#include "resources/TrevikResources.h"
+#include "sys/MessageBox.h"
+#include "sys/Module.h"
+
+namespace trevik {
+
+CTrevikApp::CTrevikApp(TrevikOptions options) : options_(std::move(options)) {
+  SetBackEnd(options_.backEnd);
+  SetResources(TrevikResources());
+  SetProfileName("TREVIK_INI", "trevik.ini");
+  OnCommand(vm::afx::kIdAppAbout, [this](unsigned) { OnAppAbout(); });
+}
+
+CTrevikApp::~CTrevikApp() {
+  if (InstanceHandle()) vm::sys::ModuleDestroy(InstanceHandle());
+}
+
+bool CTrevikApp::InitInstance() {
+  // The program's module descriptor: the instance handle the engine reads host resources from.
+  vm::sys::ModuleResources moduleResources;
+  moduleResources.strings = Resources().strings;
+  SetInstanceHandle(vm::sys::ModuleCreate(vm::sys::ModulePathOfAddress(reinterpret_cast<const void*>(&RunTrevik)),
+                                          std::move(moduleResources)));
+  EngineBindingOptions binding;
+  binding.moduleName = options_.engineModule;
+  SetEngineBindingOptions(binding);
+
+  // An optional resource module gives its resources first; a missing one is not reported.
+  resourceLibrary_ = vm::sys::LoadLibrary(options_.resourceModule);
+  SetResourceModule(resourceLibrary_);
+  LoadStdProfileSettings(8);
+  AddDocTemplate(std::make_unique<vm::afx::SingleDocTemplate>(
+      kIdrMainFrame, [] { return std::make_unique<CTrevikDoc>(); },
+      [] { return std::make_unique<CMainFrame>(); },
+      [] { return std::make_unique<CTrevikView>(); }));
+  return ProcessShellCommand(options_.arguments);
+}
+
+int CTrevikApp::ExitInstance() {
+  if (resourceLibrary_) {
+    SetResourceModule(nullptr);
+    vm::sys::FreeLibrary(resourceLibrary_);
+    resourceLibrary_ = nullptr;
+  }
+  return App::ExitInstance();
+}
+
+void CTrevikApp::OnAppAbout() {
+  MessageBox("Trevik, the Ombra document viewer\nVersion 1.0",
+             vm::sys::kMbOk | vm::sys::kMbIconInformation);
+}
+
+int RunTrevik(const TrevikOptions& options) {
+  CTrevikApp app(options);
+  if (!app.InitInstance()) {
+    app.ExitInstance();
+    return 1;
+  }
+  return app.Run();
+}
+
+}  // namespace trevik
