@@ -88,12 +88,11 @@ std::string Edited(const std::string& old, const std::string& section, const std
   }
   std::string entry = std::string(wantedKey) + "=" + ValueText(value);
   if (sectionSeen) {
-    // insertAt is the end of a line's text: the new line goes after that line's break.
-    if (insertAt < old.size()) {
-      size_t afterBreak = old.find('\n', insertAt) + 1;
-      return old.substr(0, afterBreak) + entry + lineEnd + old.substr(afterBreak);
-    }
-    return old + lineEnd + entry + lineEnd;
+    // insertAt is the end of a line's text: the new line goes after that line's break, or after
+    // a last line that has none.
+    size_t lineBreak = old.find('\n', insertAt);
+    if (lineBreak == std::string::npos) return old + lineEnd + entry + lineEnd;
+    return old.substr(0, lineBreak + 1) + entry + lineEnd + old.substr(lineBreak + 1);
   }
   std::string result = old;
   if (!result.empty() && result.back() != '\n') result += lineEnd;
