@@ -5,6 +5,9 @@
 #include "MainFrame.h"
 #include "TrevikIds.h"
 #include "afx/DocTemplate.h"
+#include "afx/StepScript.h"
+
+#include <cstdio>
 #include "resources/TrevikResources.h"
 #include "sys/MessageBox.h"
 #include "sys/Module.h"
@@ -59,6 +62,15 @@ void CTrevikApp::OnAppAbout() {
 
 int RunTrevik(const TrevikOptions& options) {
   CTrevikApp app(options);
+  if (!options.script.empty()) {
+    std::string error;
+    std::unique_ptr<vm::afx::StepScript> script = vm::afx::StepScript::Load(options.script, &error);
+    if (!script) {
+      std::fprintf(stderr, "%s\n", error.c_str());
+      return 1;
+    }
+    app.SetStepScript(std::move(script));
+  }
   if (!app.InitInstance()) {
     app.ExitInstance();
     return 1;

@@ -13,6 +13,7 @@ struct TrevikOptions {
   std::string engineModule = "VMENGW21";
   std::string resourceModule = "OmbraRES";
   std::vector<std::string> arguments;  // the command line after the program's name
+  std::string script;                  // a step script to run (tests), none when empty
 };
 
 class CTrevikApp : public vm::afx::App {

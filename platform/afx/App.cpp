@@ -6,6 +6,9 @@
 #include "afx/DocTemplate.h"
 #include "afx/FrameWnd.h"
 #include "afx/HeadlessBackEnd.h"
+#include "afx/StepScript.h"
+
+#include <cstdio>
 #include "sys/MessageBox.h"
 #include "sys/Profile.h"
 #include "wnd/Messages.h"
@@ -33,6 +36,7 @@ App::App() {
 
 App::~App() {
   template_.reset();
+  script_.reset();
   if (gCurrent == this) gCurrent = nullptr;
 }
 
@@ -56,12 +60,22 @@ int App::Run() {
     template_->DestroyDocument();
   }
   int exitCode = ExitInstance();
+  if (script_) {
+    std::vector<std::string> failures = script_->Failures();
+    for (const std::string& failure : failures) std::fprintf(stderr, "script: %s\n", failure.c_str());
+    if (!failures.empty()) return 1;
+  }
   return code != 0 ? code : exitCode;
 }
 
 void App::OnIdle() {
   if (FrameWnd* frame = MainFrame(); frame && frame->Window()) frame->OnIdle();
+  if (script_ && !ended_) script_->RunStep(*this);
 }
+
+void App::SetStepScript(std::unique_ptr<StepScript> script) { script_ = std::move(script); }
+
+bool App::ScriptPending() const { return script_ && !script_->Done() && !ended_; }
 
 std::optional<std::string> App::LoadString(unsigned id) const {
   if (resourceModule_) {

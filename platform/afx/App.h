@@ -19,6 +19,7 @@ namespace vm::afx {
 class BackEnd;
 class FrameWnd;
 class SingleDocTemplate;
+class StepScript;
 
 // String and command ids every application shares.
 inline constexpr unsigned kAppTitleString = 57344;
@@ -97,6 +98,10 @@ class App : public CmdTarget {
   // The frame's windows are gone: the loop ends.
   void EndRun();
 
+  // A step script run one step per idle pass; its failures fail the run (exit code 1).
+  void SetStepScript(std::unique_ptr<StepScript> script);
+  bool ScriptPending() const;
+
   void BeginWaitCursor();
   void EndWaitCursor();
   int WaitCursorCount() const { return waitCount_; }
@@ -111,6 +116,7 @@ class App : public CmdTarget {
   std::string profileFile_ = "app.ini";
   std::unique_ptr<RecentFileList> recent_;
   std::unique_ptr<SingleDocTemplate> template_;
+  std::unique_ptr<StepScript> script_;
   int waitCount_ = 0;
   bool ended_ = false;
 };

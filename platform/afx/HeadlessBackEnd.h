@@ -4,7 +4,6 @@
 // messages and runs idle until quit or nothing is left to do.
 #pragma once
 
-#include <deque>
 #include <optional>
 #include <string>
 
@@ -28,9 +27,9 @@ class HeadlessBackEnd : public BackEnd {
   void SetWaitCursor(bool on) override { waitCursor_ = on; }
   int RunLoop(App& app) override;
   void Quit() override { quit_ = true; }
+  // The frame window's backing image.
+  bool SaveScreenshot(FrameWnd& frame, const std::string& path) override;
 
-  // The next file dialog's answer: a path, or none for Cancel.
-  void QueueFileAnswer(std::optional<std::string> answer) { fileAnswers_.push_back(answer); }
   int UnexpectedDialogs() const { return unexpectedDialogs_; }
   bool WaitCursor() const { return waitCursor_; }
   bool QuitRequested() const { return quit_; }
@@ -38,7 +37,6 @@ class HeadlessBackEnd : public BackEnd {
  private:
   int clientWidth_;
   int clientHeight_;
-  std::deque<std::optional<std::string>> fileAnswers_;
   int unexpectedDialogs_ = 0;
   bool waitCursor_ = false;
   bool quit_ = false;
