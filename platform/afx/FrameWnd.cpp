@@ -49,6 +49,7 @@ bool FrameWnd::LoadFrame(unsigned resourceId, Document* document) {
   if (auto table = resources.accelerators.find(resourceId); table != resources.accelerators.end())
     accelerators_ = table->second;
   wnd::WindowSpec spec;
+  spec.style = wnd::kWsVisible;
   spec.proc = &FrameWnd::Dispatch;
   spec.userData = reinterpret_cast<intptr_t>(this);
   spec.title = app->Title();

@@ -1,5 +1,6 @@
 #include "afx/StepScript.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -17,6 +18,25 @@ namespace {
 const std::set<std::string> kVerbs = {"wait-ready", "idle", "command", "answer", "answer-file",
                                       "expect-caption", "expect-status", "expect-menu",
                                       "screenshot", "close"};
+
+// "${NAME}" becomes the environment variable's value (empty when unset).
+std::string Expand(const std::string& text) {
+  std::string result;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t open = text.find("${", at);
+    size_t close = open == std::string::npos ? open : text.find('}', open + 2);
+    if (close == std::string::npos) {
+      result += text.substr(at);
+      break;
+    }
+    result += text.substr(at, open - at);
+    const char* value = std::getenv(text.substr(open + 2, close - open - 2).c_str());
+    result += value ? value : "";
+    at = close + 1;
+  }
+  return result;
+}
 
 unsigned Number(const std::string& text) {
   try {
@@ -39,6 +59,7 @@ std::unique_ptr<StepScript> StepScript::Load(const std::string& path, std::strin
   for (std::string line; std::getline(in, line);) {
     ++number;
     if (!line.empty() && line.back() == '\r') line.pop_back();
+    line = Expand(line);
     size_t start = line.find_first_not_of(" \t");
     if (start == std::string::npos || line[start] == '#') continue;
     Step step{number, "", {}, ""};

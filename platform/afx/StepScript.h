@@ -10,7 +10,7 @@
 //   expect-menu <id> enabled|disabled [checked]
 //   screenshot <path>           what the screen shows of the frame, as PNG (folders made)
 //   close                       WM_CLOSE to the frame, as the window's close button sends it
-// Message boxes with no scripted answer and failed expectations are recorded as failures.
+// "${NAME}" in a step is the environment variable's value. Message boxes with no scripted answer and failed expectations are recorded as failures.
 #pragma once
 
 #include <memory>
