@@ -8,6 +8,7 @@
 #include "afx/StepScript.h"
 
 #include <cstdio>
+#include "resources/TrevikArt.h"
 #include "resources/TrevikResources.h"
 #include "sys/MessageBox.h"
 #include "sys/Module.h"
@@ -22,6 +23,10 @@ CTrevikApp::CTrevikApp(TrevikOptions options) : options_(std::move(options)) {
 }
 
 CTrevikApp::~CTrevikApp() {
+  // The frame (and with it the engine, which reads from the instance handle) goes first.
+  AddDocTemplate(nullptr);
+  SetResourceModule(nullptr);
+  if (resourceLibrary_) vm::sys::FreeLibrary(resourceLibrary_);
   if (InstanceHandle()) vm::sys::ModuleDestroy(InstanceHandle());
 }
 
@@ -29,6 +34,8 @@ bool CTrevikApp::InitInstance() {
   // The program's module descriptor: the instance handle the engine reads host resources from.
   vm::sys::ModuleResources moduleResources;
   moduleResources.strings = Resources().strings;
+  for (const EmbeddedResource& picture : EmbeddedResources())
+    moduleResources.bitmaps.push_back({picture.name, picture.png, picture.size, 0, 0});
   SetInstanceHandle(vm::sys::ModuleCreate(vm::sys::ModulePathOfAddress(reinterpret_cast<const void*>(&RunTrevik)),
                                           std::move(moduleResources)));
   EngineBindingOptions binding;

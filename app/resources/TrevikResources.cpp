@@ -183,6 +183,7 @@ vm::afx::ResourceTable TrevikResources() {
   table.accelerators[kIdrMainFrame] = MainAccelerators();
   table.toolbars[kIdrTopToolBar] = TopToolBar();
   table.toolbars[kIdrMainFrame] = BottomToolBar();
+  table.icons[kIdrMainFrame] = "trevik_icon";
   return table;
 }
 

@@ -231,6 +231,13 @@ void FrameWnd::OnIdle() {
   if (App* app = App::Current(); app && window_) app->Back().FrameChanged(*this);
 }
 
+std::string FrameWnd::IconName() const {
+  App* app = App::Current();
+  if (!app) return "";
+  auto icon = app->Resources().icons.find(resourceId_);
+  return icon == app->Resources().icons.end() ? "" : icon->second;
+}
+
 void FrameWnd::ShowPrompt(unsigned command) {
   if (!statusBar_) return;
   statusBar_->SetPaneText(0, Field(StringOf(command), 0));

@@ -84,6 +84,8 @@ class FrameWnd : public CmdTarget {
   // The update pass run when idle: buttons, status panes and the caption.
   void OnIdle();
   std::string Caption() const { return caption_; }
+  // The picture resource of the frame's icon, empty for none.
+  std::string IconName() const;
 
   // Fly-by help: the command's prompt in the message pane while its button or entry is under the
   // pointer, the idle prompt afterwards; and the button's tip.

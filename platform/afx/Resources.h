@@ -49,6 +49,7 @@ struct ResourceTable {
   std::map<unsigned, Menu> menus;
   std::map<unsigned, std::vector<Accelerator>> accelerators;
   std::map<unsigned, ToolBarResource> toolbars;
+  std::map<unsigned, std::string> icons;  // a frame's icon: the name of a picture resource
 };
 
 }  // namespace vm::afx

@@ -7,6 +7,8 @@
 #include "afx/App.h"
 #include "afx/FrameWnd.h"
 #include "sys/MessageBox.h"
+#include "sys/Module.h"
+#include "sys/Resource.h"
 #include "wnd/Input.h"
 #include "wnd/gtk/GtkScreen.h"
 
@@ -45,6 +47,29 @@ std::string Mnemonic(const std::string& text) {
     }
   }
   return Utf8(result);
+}
+
+// A picture of the program's resources as a pixbuf; null when there is none of that name.
+GdkPixbuf* ResourcePixbuf(const std::string& name) {
+  App* app = App::Current();
+  if (!app || name.empty()) return nullptr;
+  std::unique_ptr<sys::Bitmap> bitmap = sys::ModuleLoadBitmap(app->InstanceHandle(), name);
+  if (!bitmap || bitmap->Width() <= 0 || bitmap->Height() <= 0) return nullptr;
+  GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, bitmap->Width(), bitmap->Height());
+  if (!pixbuf) return nullptr;
+  guchar* pixels = gdk_pixbuf_get_pixels(pixbuf);
+  int stride = gdk_pixbuf_get_rowstride(pixbuf);
+  for (int y = 0; y < bitmap->Height(); ++y) {
+    for (int x = 0; x < bitmap->Width(); ++x) {
+      uint32_t argb = bitmap->Pixel(x, y);
+      guchar* p = pixels + static_cast<size_t>(y) * stride + static_cast<size_t>(x) * 4;
+      p[0] = (argb >> 16) & 0xFF;
+      p[1] = (argb >> 8) & 0xFF;
+      p[2] = argb & 0xFF;
+      p[3] = (argb >> 24) & 0xFF;
+    }
+  }
+  return pixbuf;
 }
 
 class GtkMessageBoxes : public sys::MessageBoxBackEnd {
@@ -273,7 +298,15 @@ bool GtkBackEnd::CreateFrameWindow(FrameWnd& frame) {
   std::vector<GtkWidget*> bottomBars;
   for (const auto& model : frame.ToolBars()) {
     GtkWidget* toolbar = gtk_toolbar_new();
-    gtk_toolbar_set_style(GTK_TOOLBAR(toolbar), GTK_TOOLBAR_TEXT);
+    // Pictures when every button has one; the button texts otherwise.
+    bool pictures = true;
+    for (const ToolBar::Button& button : model->Buttons())
+      if (button.command) {
+        GdkPixbuf* picture = ResourcePixbuf(button.image);
+        pictures = pictures && picture;
+        if (picture) g_object_unref(picture);
+      }
+    gtk_toolbar_set_style(GTK_TOOLBAR(toolbar), pictures ? GTK_TOOLBAR_ICONS : GTK_TOOLBAR_TEXT);
     Widgets::Bar bar;
     bar.model = model.get();
     size_t barIndex = w->bars.size();
@@ -283,7 +316,12 @@ bool GtkBackEnd::CreateFrameWindow(FrameWnd& frame) {
       if (button.command == 0) {
         item = gtk_separator_tool_item_new();
       } else {
-        item = gtk_tool_button_new(nullptr, Utf8(button.text).c_str());
+        GtkWidget* image = nullptr;
+        if (GdkPixbuf* picture = pictures ? ResourcePixbuf(button.image) : nullptr) {
+          image = gtk_image_new_from_pixbuf(picture);
+          g_object_unref(picture);
+        }
+        item = gtk_tool_button_new(image, Utf8(button.text).c_str());
         gtk_widget_set_size_request(GTK_WIDGET(item), model->ButtonWidth(), model->ButtonHeight());
         gtk_widget_set_tooltip_text(GTK_WIDGET(item), Utf8(frame.ToolTip(button.command)).c_str());
         gButtonData.push_back(std::make_unique<ButtonData>(ButtonData{w, barIndex, position}));
@@ -334,6 +372,10 @@ bool GtkBackEnd::CreateFrameWindow(FrameWnd& frame) {
   gtk_box_pack_start(GTK_BOX(column), status, FALSE, FALSE, 0);
 
   gtk_container_add(GTK_CONTAINER(top), column);
+  if (GdkPixbuf* icon = ResourcePixbuf(frame.IconName())) {
+    gtk_window_set_icon(GTK_WINDOW(top), icon);
+    g_object_unref(icon);
+  }
   g_signal_connect(top, "key-press-event", G_CALLBACK(OnKeyPress), w);
   gtk_widget_show_all(column);
   // A size of its own before maximising: without a window manager (Xvfb) maximising does nothing.
