@@ -26,11 +26,7 @@ case "${1:-}" in
   run)
     ./setup.sh
     configure_and_build build/release -DCMAKE_BUILD_TYPE=Release -DVM_TESTS=OFF
-    if [[ -x build/release/bin/Trevik ]]; then
-      exec build/release/bin/Trevik "${@:2}"
-    fi
-    echo "The viewer Trevik is not built yet. Engine libraries built:"
-    ls -1 build/release/bin/libVMENG*.so
+    exec build/release/bin/Trevik "${@:2}"
     ;;
   *)
     echo "usage: $0 test|run" >&2

@@ -1,6 +1,14 @@
 # Turns the PNG files listed in a manifest into a C++ source of byte arrays and a resource table.
 # Run as: cmake -DMANIFEST=<resources.txt> -DOUTPUT=<file.cpp> -P EmbedResources.cmake
 # Each manifest row is "kind name hotX hotY"; the picture is <name>.png beside the manifest.
+# -DHEADER=<include> and -DNAMESPACE=<name> place the table elsewhere than the engine's (the header
+# declares EmbeddedResource and EmbeddedResources() in that namespace).
+if(NOT DEFINED HEADER)
+  set(HEADER "context/EmbeddedResources.h")
+endif()
+if(NOT DEFINED NAMESPACE)
+  set(NAMESPACE "vm")
+endif()
 
 get_filename_component(res_dir "${MANIFEST}" DIRECTORY)
 file(STRINGS "${MANIFEST}" rows)
@@ -41,9 +49,9 @@ foreach(row IN LISTS rows)
 endforeach()
 
 set(content "// Generated from ${MANIFEST} by EmbedResources.cmake; do not edit.
-#include \"context/EmbeddedResources.h\"
+#include \"${HEADER}\"
 
-namespace vm {
+namespace ${NAMESPACE} {
 
 namespace {
 
@@ -55,7 +63,7 @@ ${table}};
 
 std::span<const EmbeddedResource> EmbeddedResources() { return kTable; }
 
-}  // namespace vm
+}  // namespace ${NAMESPACE}
 ")
 
 # Rewrite only on change, so an unchanged manifest does not rebuild the engine.

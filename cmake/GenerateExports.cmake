@@ -34,9 +34,18 @@ function(vm_generate_exports def out_dir)
   set(seen_names "")
   set(seen_numbers "")
   set(row_count 0)
+  set(cmptl "")
   foreach(row IN LISTS rows)
     string(STRIP "${row}" row)
     if(row STREQUAL "" OR row MATCHES "^#")
+      continue()
+    endif()
+    # The host's own copy of the compatibility text: a line of its own kind, not a row.
+    if(row MATCHES "^cmptl[ \t]*=")
+      if(NOT row MATCHES "^cmptl[ \t]*=[ \t]*([0-9]+)$" OR NOT cmptl STREQUAL "")
+        message(FATAL_ERROR "${def}: a bad or repeated compatibility line '${row}'")
+      endif()
+      set(cmptl "${CMAKE_MATCH_1}")
       continue()
     endif()
     math(EXPR row_count "${row_count} + 1")
@@ -198,6 +207,9 @@ decltype(${name}) ${exported};
   if(NOT row_count EQUAL VM_EXPORT_ROW_COUNT)
     message(FATAL_ERROR "${def}: ${row_count} rows; the list holds exactly ${VM_EXPORT_ROW_COUNT}")
   endif()
+  if(cmptl STREQUAL "")
+    message(FATAL_ERROR "${def}: the compatibility line 'cmptl = <text>' is missing")
+  endif()
 
   file(MAKE_DIRECTORY "${out_dir}")
   vm_write_if_changed("${out_dir}/VellumatExports.h"
@@ -251,6 +263,10 @@ typedef struct VmExportRow {
 
 static const VmExportRow kVmExportTable[] = {
 ${table}};
+
+/* The host's own copy of the compatibility text, which closes the table: a host checks it
+ * against VM_CMPTL_NO of Vellumat.h before it loads an engine. */
+static const char kVmExportTableCmptlNo[] = \"${cmptl}\";
 
 #endif /* VELLUMAT_EXPORT_TABLE_H */
 ")
@@ -309,5 +325,82 @@ ${functions}};
 ${symbols}  local:
     *;
 };
+")
+endfunction()
+
+# vm_generate_engine_double(<def file> <output file> [SKIP <name>...])
+# A stand-in engine for a host's tests: every row of the list becomes a C definition under its
+# exported name that answers the row's failure value without reading an argument; the rows named
+# in SKIP are left for the double's own source. The last numbered row is compiled only without
+# ENGINE_DOUBLE_WITHOUT_LAST_ENTRY, for the variant that lacks it.
+function(vm_generate_engine_double def out_file)
+  cmake_parse_arguments(ARG "" "" "SKIP" ${ARGN})
+  file(STRINGS "${def}" rows)
+  set(definitions "")
+  set(last "")
+  foreach(row IN LISTS rows)
+    string(STRIP "${row}" row)
+    if(row STREQUAL "" OR row MATCHES "^#" OR row MATCHES "^cmptl[ \t]*=")
+      continue()
+    endif()
+    string(REPLACE "|" ";" fields "${row}")
+    set(values "")
+    foreach(field IN LISTS fields)
+      string(STRIP "${field}" field)
+      list(APPEND values "${field}")
+    endforeach()
+    list(GET values 0 name)
+    list(GET values 1 number)
+    list(GET values 2 bytes)
+    list(GET values 3 result)
+    list(GET values 4 params)
+    list(GET values 5 failure)
+    if(number STREQUAL "-")
+      set(exported "_${name}_${bytes}")
+    else()
+      set(exported "_P${number}_${bytes}")
+    endif()
+    if(name IN_LIST ARG_SKIP)
+      continue()
+    endif()
+    set(unnamed "")
+    if(NOT params STREQUAL "void")
+      string(REPLACE "," ";" param_list "${params}")
+      foreach(param IN LISTS param_list)
+        string(STRIP "${param}" param)
+        string(REGEX REPLACE "[A-Za-z_][A-Za-z0-9_]*$" "" type "${param}")
+        string(STRIP "${type}" type)
+        list(APPEND unnamed "${type}")
+      endforeach()
+    endif()
+    list(JOIN unnamed ", " unnamed)
+    if(unnamed STREQUAL "")
+      set(unnamed "void")
+    endif()
+    if(result STREQUAL "void")
+      set(body "")
+    else()
+      set(body " return ${failure}; ")
+    endif()
+    set(definition "extern \"C\" ${result} ${exported}(${unnamed}) {${body}}\n")
+    if(NOT number STREQUAL "-")
+      if(NOT last STREQUAL "")
+        string(APPEND definitions "${last}")
+      endif()
+      set(last "${definition}")
+    else()
+      string(APPEND definitions "${definition}")
+    endif()
+  endforeach()
+  get_filename_component(folder "${out_file}" DIRECTORY)
+  file(MAKE_DIRECTORY "${folder}")
+  vm_write_if_changed("${out_file}"
+"// Generated from vm_exports.def by GenerateExports.cmake; do not edit.
+// Every export the engine double does not write by hand, answering its failure value.
+#include \"api/Vellumat.h\"
+
+${definitions}
+#ifndef ENGINE_DOUBLE_WITHOUT_LAST_ENTRY
+${last}#endif
 ")
 endfunction()

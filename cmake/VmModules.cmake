@@ -91,13 +91,20 @@ function(vm_platform_layer name)
   endif()
 endfunction()
 
-# vm_test_area(<label> SOURCES ... [LIBRARIES ...])
+# vm_test_area(<label> [NO_ENGINE] SOURCES ... [LIBRARIES ...])
 # One test executable per area (vm_<label>_tests), registered test by test and labelled.
+# NO_ENGINE links only the engine-free helpers and GoogleTest's own main (no library start-up),
+# so a direct call into the engine fails to link.
 function(vm_test_area label)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES" ${ARGN})
+  cmake_parse_arguments(ARG "NO_ENGINE" "" "SOURCES;LIBRARIES" ${ARGN})
   set(target vm_${label}_tests)
   add_executable(${target} ${ARG_SOURCES})
-  target_link_libraries(${target} PRIVATE vm_test_support ${ARG_LIBRARIES} GTest::gtest GTest::gmock)
+  if(ARG_NO_ENGINE)
+    set(support vm_test_base GTest::gtest_main)
+  else()
+    set(support vm_test_support)
+  endif()
+  target_link_libraries(${target} PRIVATE ${support} ${ARG_LIBRARIES} GTest::gtest GTest::gmock)
   target_compile_definitions(${target} PRIVATE
     VM_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
     VM_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures")

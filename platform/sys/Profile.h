@@ -9,6 +9,10 @@
 
 namespace vm::sys {
 
+// Where a profile lives: $<variable>, else $XDG_CONFIG_HOME/vellumat/<fileName>, else
+// $HOME/.config/vellumat/<fileName>. Empty variables count as unset.
+std::string ProfilePathFor(const char* variable, const std::string& fileName);
+
 // Where WIN.INI lives: $VELLUMAT_WIN_INI, else $XDG_CONFIG_HOME/vellumat/win.ini, else
 // $HOME/.config/vellumat/win.ini. Empty variables count as unset.
 std::string WinIniPath();
@@ -19,6 +23,16 @@ std::string WinIniPath();
 // first of duplicate keys wins; "key=" answers "" rather than the fallback.
 std::string ReadProfileString(const std::string& file, const std::string& section,
                               const std::string& key, const std::string& fallback);
+
+// Sets key in section of the file to value, keeping every other byte: the key the reader would
+// answer is changed in place (its name as written, its line end kept); a missing key is added
+// after the last key of the first matching section, a missing section at the end. The folder and
+// the file are made when missing. The file is replaced atomically (a temporary file in the same
+// folder, flushed to disk, then renamed; the old permission bits kept). Names holding a line
+// break, a key holding "=" or starting with ";" or "[", a section holding "]", and an empty key
+// are refused. False on any failure, with the old file left as it was.
+bool WriteProfileString(const std::string& file, const std::string& section,
+                        const std::string& key, const std::string& value);
 
 // ReadProfileString on WinIniPath().
 std::string GetProfileString(const std::string& section, const std::string& key,

@@ -18,6 +18,7 @@ inline constexpr unsigned kWmEraseBkgnd = 0x0014;  // word parameter: the DC to 
 // Input.
 inline constexpr unsigned kWmKeyDown = 0x0100;  // word parameter: the virtual key; long parameter: 1
 inline constexpr unsigned kWmKeyUp = 0x0101;
+inline constexpr unsigned kWmCommand = 0x0111;  // word parameter: the command id in the low word
 inline constexpr unsigned kWmTimer = 0x0113;    // word parameter: the timer's id
 inline constexpr unsigned kWmHScroll = 0x0114;  // word parameter: code | position << 16
 inline constexpr unsigned kWmVScroll = 0x0115;

@@ -53,3 +53,9 @@ check_refusal(leading_zero "bad export number '08aa14'"
   "VmGetApiLevel | 8aa14 |=>VmGetApiLevel | 08aa14 |")
 check_refusal(upper_case "bad export number '8AA14'"
   "VmGetApiLevel | 8aa14 |=>VmGetApiLevel | 8AA14 |")
+check_refusal(missing_cmptl "the compatibility line 'cmptl = <text>' is missing"
+  "\ncmptl=>\n#")
+check_refusal(bad_cmptl "a bad or repeated compatibility line 'cmptl = 98o701'"
+  "980701=>98o701")
+check_refusal(repeated_cmptl "a bad or repeated compatibility line 'cmptl = 980702'"
+  "980701=>980701\ncmptl = 980702")

@@ -166,6 +166,11 @@ void* WindowWidget(WindowHandle window) {
   return screen.backend ? screen.backend->Widget(window) : nullptr;
 }
 
+bool LetScreenSizeWindow(WindowHandle topLevel) {
+  Screen& screen = TheScreen();
+  return screen.backend && screen.backend->LetScreenSize(topLevel);
+}
+
 int DrawCount(WindowHandle window) {
   Screen& screen = TheScreen();
   return screen.backend ? screen.backend->DrawCount(window) : 0;

@@ -31,6 +31,10 @@ bool ReadScreenPixels(WindowHandle window, int* width, int* height, std::vector<
 // The GtkWidget holding a child window's area and bars (a GtkWindow's content for a top-level
 // window), for a framework that puts it into a pane; null for no window.
 void* WindowWidget(WindowHandle window);
+// For a framework that puts menus and bars around a top-level window's area: from now on the
+// screen sizes the GtkWindow, and the model's rectangle no longer resizes it. False for no
+// top-level window.
+bool LetScreenSizeWindow(WindowHandle topLevel);
 // How many times the window's client area was drawn on the screen.
 int DrawCount(WindowHandle window);
 

@@ -31,6 +31,7 @@ struct GtkWindowBackend::Widgets {
   int allocatedHeight = 0;
   gdi::RECT placed{-1, -1, -1, -1};
   int draws = 0;
+  bool screenSized = false;  // the GtkWindow holds more than the area: the screen sizes it
 };
 
 namespace {
@@ -72,6 +73,13 @@ GtkWindowBackend::~GtkWindowBackend() {
 GtkWindowBackend::Widgets* GtkWindowBackend::Find(WindowHandle window) const {
   auto found = widgets_.find(window);
   return found == widgets_.end() ? nullptr : found->second.get();
+}
+
+bool GtkWindowBackend::LetScreenSize(WindowHandle window) {
+  Widgets* w = Find(window);
+  if (!w || !w->top) return false;
+  w->screenSized = true;
+  return true;
 }
 
 GtkWidget* GtkWindowBackend::TopWidget(WindowHandle window) const {
@@ -199,7 +207,8 @@ void GtkWindowBackend::WindowMoved(WindowHandle window) {
     int shownWidth = 0;
     int shownHeight = 0;
     gtk_window_get_size(GTK_WINDOW(w->top), &shownWidth, &shownHeight);
-    if ((width != shownWidth || height != shownHeight) && width > 0 && height > 0) {
+    if (!w->screenSized && (width != shownWidth || height != shownHeight) && width > 0 &&
+        height > 0) {
       gtk_window_resize(GTK_WINDOW(w->top), width, height);
     }
     if (w->placed.left != -1 && (rect.left != w->placed.left || rect.top != w->placed.top)) {

@@ -25,6 +25,8 @@ class GtkWindowBackend : public Backend {
   void CursorChanged(const sys::Cursor* cursor) override;
   int ScrollBarWidth() const override { return barWidth_; }
 
+  // The top-level window's GtkWindow holds more widgets than its area; its size is the screen's.
+  bool LetScreenSize(WindowHandle window);
   GtkWidget* TopWidget(WindowHandle window) const;
   GtkWidget* DrawingArea(WindowHandle window) const;
   GtkWidget* Widget(WindowHandle window) const;

@@ -1,0 +1,21 @@
+#include "EngineViews.h"
+
+#include "EngineStubs.h"
+#include "wnd/Messages.h"
+
+namespace trevik {
+
+intptr_t EngineView::WindowProc(unsigned message, uintptr_t wordParam, intptr_t longParam) {
+  VmWord result = 0;
+  if (CallVmHookWindowMessage(Window(), message, static_cast<VmWord>(wordParam), longParam,
+                              &result))
+    return result;
+  return View::WindowProc(message, wordParam, longParam);
+}
+
+intptr_t CTrevikView::WindowProc(unsigned message, uintptr_t wordParam, intptr_t longParam) {
+  if (message == vm::wnd::kWmLButtonDblClk) return View::WindowProc(message, wordParam, longParam);
+  return EngineView::WindowProc(message, wordParam, longParam);
+}
+
+}  // namespace trevik

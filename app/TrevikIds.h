@@ -1,0 +1,60 @@
+// The viewer's resource and command ids.
+#pragma once
+
+namespace trevik {
+
+inline constexpr unsigned kIdrMainFrame = 128;  // menu, accelerators, bottom toolbar, template
+inline constexpr unsigned kIdrTopToolBar = 165;
+inline constexpr unsigned kIdStatusBar = 59393;
+inline constexpr unsigned kIdQuitQuestion = 32846;
+
+// Status bar indicators.
+inline constexpr unsigned kIndicatorLocationLabel = 59145;
+inline constexpr unsigned kIndicatorModel = 59147;
+inline constexpr unsigned kIndicatorYear = 59148;
+inline constexpr unsigned kIndicatorLocation = 59144;
+inline constexpr unsigned kIndicatorDate = 59143;
+inline constexpr unsigned kIndicatorTime = 59146;
+
+// Commands.
+inline constexpr unsigned kIdPrintDocument = 57607;
+inline constexpr unsigned kIdPrintView = 32775;
+inline constexpr unsigned kIdPrintGraphic = 32774;
+inline constexpr unsigned kIdPrintSetup = 32791;
+inline constexpr unsigned kIdPrinterSetup = 57606;
+inline constexpr unsigned kIdCopy = 57634;
+inline constexpr unsigned kIdLocalSearch = 32784;
+inline constexpr unsigned kIdGlobalSearch = 32785;
+inline constexpr unsigned kIdSroSearch = 32786;
+inline constexpr unsigned kIdTorqueSearch = 32790;
+inline constexpr unsigned kIdGoBack = 32787;
+inline constexpr unsigned kIdGoForward = 32788;
+inline constexpr unsigned kIdTop = 32796;
+inline constexpr unsigned kIdBottom = 32794;
+inline constexpr unsigned kIdLineUp = 32797;
+inline constexpr unsigned kIdLineDown = 32798;
+inline constexpr unsigned kIdPageUp = 32799;
+inline constexpr unsigned kIdPageDown = 32800;
+inline constexpr unsigned kIdZoom25 = 32776;
+inline constexpr unsigned kIdZoom50 = 32777;
+inline constexpr unsigned kIdZoom100 = 32778;
+inline constexpr unsigned kIdZoom200 = 32779;
+inline constexpr unsigned kIdZoom400 = 32780;
+inline constexpr unsigned kIdTextSmaller = 32781;
+inline constexpr unsigned kIdTextLarger = 32782;
+inline constexpr unsigned kIdNormalSize = 32783;
+inline constexpr unsigned kIdFullScreen = 32819;
+inline constexpr unsigned kIdTextNavigator = 32793;
+inline constexpr unsigned kIdGraphicalNavigator = 32865;
+inline constexpr unsigned kIdHelpContents = 32792;
+inline constexpr unsigned kIdLinkLanguage = 32832;
+inline constexpr unsigned kIdWhatsNew = 32867;
+inline constexpr unsigned kIdServiceManuals = 32795;
+inline constexpr unsigned kIdElectricalGuides = 32836;
+inline constexpr unsigned kIdDtcSummaries = 32803;
+inline constexpr unsigned kIdMaintenanceSheets = 32870;
+inline constexpr unsigned kIdBatteryCare = 32871;
+inline constexpr unsigned kIdPdiManual = 32873;
+inline constexpr unsigned kIdStorageManual = 32874;
+
+}  // namespace trevik

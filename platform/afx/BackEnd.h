@@ -1,0 +1,59 @@
+// What the framework asks of a screen: the frame window with its menu bar, toolbars, status bar
+// and client area; pane placement; show, maximise and caption; the file dialog; the wait cursor;
+// the message loop with its idle pass, and quitting it. Message boxes go through platform/sys.
+#pragma once
+
+#include <deque>
+#include <optional>
+#include <string>
+
+namespace vm::afx {
+
+class App;
+class FrameWnd;
+
+class BackEnd {
+ public:
+  virtual ~BackEnd() = default;
+
+  // The client area a new frame gets before the screen sizes it.
+  virtual int ClientWidth() const = 0;
+  virtual int ClientHeight() const = 0;
+  // Builds the frame's widgets from its model; false fails the frame's creation.
+  virtual bool CreateFrameWindow(FrameWnd& frame) = 0;
+  // The model changed: menu states, buttons, status texts, caption, maximised state.
+  virtual void FrameChanged(FrameWnd& frame) = 0;
+  // The splitter placed the panes' windows again.
+  virtual void PanesPlaced(FrameWnd& frame) = 0;
+  // The frame's windows are about to go.
+  virtual void FrameDestroyed(FrameWnd& frame) = 0;
+
+  // The path chosen in a file-open dialog, or none when cancelled. A scripted answer, when one is
+  // queued, comes first.
+  virtual std::optional<std::string> AskOpenFile(const std::string& title) = 0;
+  void QueueFileAnswer(std::optional<std::string> answer) { fileAnswers_.push_back(answer); }
+
+  // The frame is on the screen and nothing is pending (a script's wait-ready).
+  virtual bool FrameReady(FrameWnd&) { return true; }
+  // What the screen shows of the frame, as PNG.
+  virtual bool SaveScreenshot(FrameWnd& frame, const std::string& path) = 0;
+  virtual void SetWaitCursor(bool on) = 0;
+
+  // Runs until Quit, giving the application its idle passes; answers the exit code.
+  virtual int RunLoop(App& app) = 0;
+  virtual void Quit() = 0;
+
+ protected:
+  // The next scripted file answer: none when nothing is queued.
+  std::optional<std::optional<std::string>> TakeFileAnswer() {
+    if (fileAnswers_.empty()) return std::nullopt;
+    std::optional<std::string> answer = fileAnswers_.front();
+    fileAnswers_.pop_front();
+    return answer;
+  }
+
+ private:
+  std::deque<std::optional<std::string>> fileAnswers_;
+};
+
+}  // namespace vm::afx

@@ -1,0 +1,54 @@
+// A step script drives a running application from a file, against either back end, for tests
+// and smoke runs. One step a line ("#" starts a comment):
+//   wait-ready                  until the back end says the frame is shown and idle
+//   idle                        one idle pass
+//   command <id>                routes the command as a menu entry would
+//   answer yes|no|ok|cancel     the answer of the next message box
+//   answer-file <path>|cancel   the answer of the next file dialog
+//   expect-caption <text>       the frame's caption
+//   expect-status <pane> <text> a status pane's text
+//   expect-menu <id> enabled|disabled [checked]
+//   screenshot <path>           what the screen shows of the frame, as PNG (folders made)
+//   close                       WM_CLOSE to the frame, as the window's close button sends it
+// "${NAME}" in a step is the environment variable's value. Message boxes with no scripted answer and failed expectations are recorded as failures.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "afx/ScriptedMessageBoxes.h"
+
+namespace vm::afx {
+
+class App;
+
+class StepScript {
+ public:
+  // Reads the script; an unknown step is an error naming its line.
+  static std::unique_ptr<StepScript> Load(const std::string& path, std::string* error);
+
+  bool Done() const { return next_ >= steps_.size(); }
+  // Runs the next step when it can; false when the step waits (or none is left).
+  bool RunStep(App& app);
+  // Failed expectations, unexpected boxes and steps never reached.
+  std::vector<std::string> Failures() const;
+  const ScriptedMessageBoxes& Boxes() const { return boxes_; }
+
+ private:
+  struct Step {
+    int line;
+    std::string verb;
+    std::vector<std::string> words;
+    std::string rest;  // everything after the verb
+  };
+  StepScript() = default;
+  void Fail(const Step& step, const std::string& what);
+
+  std::vector<Step> steps_;
+  size_t next_ = 0;
+  ScriptedMessageBoxes boxes_;
+  std::vector<std::string> failures_;
+};
+
+}  // namespace vm::afx

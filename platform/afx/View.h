@@ -1,0 +1,41 @@
+// A view: one child window of the frame (the handle a renderer draws into) with an overridable
+// window procedure, a command table, and the document it shows.
+#pragma once
+
+#include <cstdint>
+
+#include "afx/CmdTarget.h"
+#include "wnd/Window.h"
+
+namespace vm::afx {
+
+class Document;
+
+class View : public CmdTarget {
+ public:
+  ~View() override;
+
+  // Makes the child window under parent; false when it cannot be made.
+  bool Create(wnd::WindowHandle parent, unsigned paneId);
+  wnd::WindowHandle Window() const { return window_; }
+  unsigned PaneId() const { return paneId_; }
+  Document* GetDocument() const { return document_; }
+
+  // After the document was set up, once per view.
+  virtual void OnInitialUpdate() {}
+
+ protected:
+  // Every message to the view's window; the default is DefWindowProc.
+  virtual intptr_t WindowProc(unsigned message, uintptr_t wordParam, intptr_t longParam);
+
+ private:
+  friend class Document;
+  static intptr_t Dispatch(wnd::WindowHandle window, unsigned message, uintptr_t wordParam,
+                           intptr_t longParam);
+
+  Document* document_ = nullptr;
+  wnd::WindowHandle window_ = 0;
+  unsigned paneId_ = 0;
+};
+
+}  // namespace vm::afx
