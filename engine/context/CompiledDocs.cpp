@@ -62,6 +62,19 @@ void CallbackSink::PutChar(uint8_t byte) {
   buffer_[fill_++] = byte;
 }
 
+void CallbackSink::Write(const void* data, size_t size) {
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  while (size > 0) {
+    // A full buffer goes only when more follows, so the blocks match PutChar's.
+    if (fill_ == kBufferSize) Pass();
+    size_t n = std::min(size, static_cast<size_t>(kBufferSize - fill_));
+    std::memcpy(buffer_ + fill_, bytes, n);
+    fill_ += static_cast<int32_t>(n);
+    bytes += n;
+    size -= n;
+  }
+}
+
 VmbCallbackSource::VmbCallbackSource(VmWord hostData, VmCompiledReadProc proc)
     : hostData_(hostData), proc_(proc) {}
 

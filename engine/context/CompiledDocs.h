@@ -26,6 +26,7 @@ class CallbackSink : public OutSink {
   ~CallbackSink() override;
 
   void PutChar(uint8_t byte) override;
+  void Write(const void* data, size_t size) override;
   int64_t Tell() override { return passed_ + fill_; }
   bool IsOpen() override { return true; }
 

@@ -95,7 +95,7 @@ Arena::Block* Arena::NewLargeBlock() {
   // Aligned to its size: a huge page on x86-64.
   static_assert(kLargeBlockBytes == kHugeUnit);
   void* memory = TakeKeptBlock();
-  if (!memory) memory = MapHuge(kLargeBlockBytes);
+  if (!memory) memory = MapHuge(kLargeBlockBytes, largeBlocks_++ >= kSmallPagedLargeBlocks);
   if (!memory) return NewBlock(kBlockCapacity);
   Block* block = static_cast<Block*>(memory);
   block->previous = nullptr;
@@ -140,6 +140,7 @@ void Arena::FreeAll() {
   }
   offset_ = 0;
   blockCount_ = 0;
+  largeBlocks_ = 0;
 }
 
 void* GlobalBlockAlloc(size_t size) {

@@ -23,6 +23,10 @@ class Arena {
   static constexpr int kSmallBlocks = 32;
   static constexpr size_t kLargeBlockBytes = size_t{2} << 20;
   static constexpr int kKeptLargeBlocks = 32;
+  // The first large blocks are left in small pages: a document of a few megabytes would keep most
+  // of its last huge page resident unused, while a large one gains from huge pages what its
+  // first blocks lose.
+  static constexpr int kSmallPagedLargeBlocks = 4;
 
   Arena();
   Arena(const Arena&) = delete;
@@ -46,6 +50,7 @@ class Arena {
   Block* current_ = nullptr;
   size_t offset_ = 0;
   int blockCount_ = 0;
+  int largeBlocks_ = 0;  // mapped by this arena
 };
 
 // Memory blocks for device-independent bitmaps, aligned as malloc aligns. Allocation failure

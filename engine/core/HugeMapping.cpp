@@ -8,7 +8,7 @@
 namespace vm {
 
 // Twice the size is mapped and the unaligned ends are given back.
-void* MapHuge(size_t bytes) {
+void* MapHuge(size_t bytes, bool hugePages) {
   if (bytes == 0) return nullptr;
   size_t size = HugeMappingSize(bytes);
   void* raw = mmap(nullptr, size + kHugeUnit, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
@@ -19,7 +19,7 @@ void* MapHuge(size_t bytes) {
   if (aligned > start) munmap(raw, aligned - start);
   uintptr_t end = start + size + kHugeUnit;
   if (end > aligned + size) munmap(reinterpret_cast<void*>(aligned + size), end - (aligned + size));
-  madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE);
+  if (hugePages) madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE);
   return reinterpret_cast<void*>(aligned);
 }
 

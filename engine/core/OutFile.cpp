@@ -7,6 +7,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -139,9 +140,31 @@ void OutFile::Flush() {
   fill_ = 0;
 }
 
+void OutFile::Write(const void* data, size_t size) {
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  const uint8_t* end = bytes + size;
+  while (bytes < end) {
+    // Text mode puts a carriage return before each line feed: copy up to the next one.
+    const uint8_t* stop = end;
+    if (textMode_) {
+      const void* lineFeed = std::memchr(bytes, '\n', static_cast<size_t>(end - bytes));
+      if (lineFeed) stop = static_cast<const uint8_t*>(lineFeed);
+    }
+    while (bytes < stop) {
+      if (fill_ == kBufferSize) Flush();
+      size_t n = std::min(static_cast<size_t>(stop - bytes),
+                          static_cast<size_t>(kBufferSize - fill_));
+      std::memcpy(buffer_ + fill_, bytes, n);
+      fill_ += static_cast<int32_t>(n);
+      bytes += n;
+    }
+    if (stop < end) PutChar(*bytes++);
+  }
+}
+
 void OutFile::PutStr(const char* text) {
   if (text == nullptr) return;
-  for (const char* p = text; *p; ++p) PutChar(static_cast<uint8_t>(*p));
+  Write(text, std::strlen(text));
 }
 
 void OutFile::PutStrZ(const char* text) {

@@ -3,6 +3,7 @@
 
 #include <sys/types.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -50,6 +51,8 @@ class OutFile {
     buffer_[fill_++] = byte;
   }
   void Flush();
+  // The bytes as PutChar would write them one by one, copied a buffer at a time.
+  void Write(const void* data, size_t size);
   // The text's bytes through PutChar, without the terminator.
   void PutStr(const char* text);
   // The text's bytes (none: no bytes), then a NUL byte.

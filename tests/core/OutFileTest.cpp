@@ -10,6 +10,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "support/FileSizeLimit.h"
@@ -113,6 +114,42 @@ std::string Pattern(size_t size) {
   std::string data(size, '\0');
   for (size_t i = 0; i < size; ++i) data[i] = static_cast<char>('A' + i % 23);
   return data;
+}
+
+// Write must put what PutChar byte by byte puts, in the same blocks, from any fill and in text
+// mode across a line feed that lands on a buffer edge.
+TEST(OutFile, WriteEqualsPuttingEachByte) {
+  struct Case {
+    size_t before;  // bytes put one by one first
+    size_t size;
+    bool textMode;
+  };
+  const std::vector<Case> cases = {
+      {0, 0, false},    {0, 1, false},     {0, 8192, false},  {0, 8193, false},
+      {8191, 2, false}, {100, 30000, false}, {0, 30000, true}, {8191, 40, true},
+      {8180, 40, true},
+  };
+  for (const Case& c : cases) {
+    std::string data = Pattern(c.size);
+    // Line feeds all through, one where the first buffer ends when nothing else is added.
+    for (size_t i = 0; i < data.size(); i += 13) data[i] = '\n';
+    if (c.size > 8192 - c.before - 1 && 8192 > c.before + 1) data[8192 - c.before - 1] = '\n';
+    auto put = [&](bool bulk) {
+      std::string content;
+      std::vector<int32_t> writes;
+      OutFile out(std::make_unique<RecordingStream>(&content, &writes), c.textMode);
+      for (size_t i = 0; i < c.before; ++i) out.PutChar('x');
+      if (bulk) {
+        out.Write(data.data(), data.size());
+      } else {
+        for (char ch : data) out.PutChar(static_cast<uint8_t>(ch));
+      }
+      int32_t tell = out.Tell();
+      EXPECT_EQ(out.Close(), 1);
+      return std::make_tuple(content, writes, tell);
+    };
+    EXPECT_EQ(put(true), put(false)) << c.before << " " << c.size << " " << c.textMode;
+  }
 }
 
 TEST(OutFile, SeekOverwritesInPlace) {

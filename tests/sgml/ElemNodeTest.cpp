@@ -307,7 +307,7 @@ TEST_F(CloneTest, IdCopiesFallBackToAtIdAndStayOutOfATakenIndex) {
   ElemNode* root = Build("<D><S id=a1>ab</S></D>");
   // A node whose ID text belongs to none of its values.
   ElementType* s = dtd_->FindElemType("S");
-  auto* odd = new (doc_->GetArena()) IdElemNode(s, 2, nullptr, "literal");
+  auto* odd = IdElemNode::Make(doc_->GetArena(), s, 2, nullptr, "literal");
   odd->SetEnd(2);
   root->FirstChild()->InsertAfter(odd);
   MapTypesToThemselves();

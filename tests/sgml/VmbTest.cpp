@@ -479,7 +479,7 @@ TEST_F(VmbTest, ADocumentTheFormatCannotHoldIsRefusedBeforeTheFirstByte) {
          AttrDef* def = root->GetAttrs()[0]->Def();
          AttrValueArray values = NewAttrValueArray(doc.GetArena(), 256);
          for (int i = 0; i < 256; ++i) values[i] = ArenaAttrValue::Make(doc.GetArena(), def, "x");
-         ElemNode* child = new (doc.GetArena()) AttrElemNode(root->Type(), 0, values);
+         ElemNode* child = AttrElemNode::Make(doc.GetArena(), root->Type(), 0, values);
          child->SetEnd(2);
          root->AppendChild(child);
        }},
@@ -577,7 +577,7 @@ TEST_F(VmbTest, AValueWithoutItsDefinitionIsReportedAndLeftOut) {
   AttrValueArray values = NewAttrValueArray(doc->GetArena(), 2);
   values[0] = ArenaAttrValue::Make(doc->GetArena(), other->Root()->GetAttrs()[0]->Def(), "w1");
   values[1] = ArenaAttrValue::Make(doc->GetArena(), root->GetAttrs()[0]->Def(), "v1");
-  ElemNode* child = new (doc->GetArena()) AttrElemNode(root->Type(), 0, values);
+  ElemNode* child = AttrElemNode::Make(doc->GetArena(), root->Type(), 0, values);
   child->SetEnd(2);
   root->AppendChild(child);
   engine_.ClearRecords();

@@ -152,17 +152,17 @@ class Builder {
       if (attrs[i].name == "HYTIME" && attrs[i].value == "HOTSPOT") hotspot = true;
     }
     if (hotspot) {
-      auto* node = new (arena) HotspotElemNode(type, position_, values,
-                                               id ? id : HotspotElemNode::kNoId);
+      auto* node = HotspotElemNode::Make(arena, type, position_, values,
+                                         id ? id : HotspotElemNode::kNoId);
       if (id) doc_.IdIndex()->Insert(&node->Key());
       return node;
     }
     if (id) {
-      auto* node = new (arena) IdElemNode(type, position_, values, id);
+      auto* node = IdElemNode::Make(arena, type, position_, values, id);
       doc_.IdIndex()->Insert(&node->Key());
       return node;
     }
-    return new (arena) AttrElemNode(type, position_, values);
+    return AttrElemNode::Make(arena, type, position_, values);
   }
 
   // Links the node as the last child of the innermost open element (or as the root) and opens

@@ -12,30 +12,34 @@
 
 namespace vm {
 
+static_assert(alignof(Atom) > 1, "bit 0 of an atom's address is free");
+
 AttrValue::AttrValue(AttrDef* def, Atom* value)
     : def_(CountedRef<AttrDef>::Share(def)),
-      atom_(CountedRef<Atom>::Share(value).Detach()),
-      length_(static_cast<uint32_t>(value->Length())),
-      interned_(1) {}
+      word_(reinterpret_cast<uintptr_t>(CountedRef<Atom>::Share(value).Detach())) {}
 
 AttrValue::AttrValue(AttrDef* def, std::string_view value)
     : def_(CountedRef<AttrDef>::Share(def)),
-      atom_(Atom::Intern(EngineNameTable(), value.data(), value.size()).Detach()),
-      length_(static_cast<uint32_t>(atom_->Length())),
-      interned_(1) {}
+      word_(reinterpret_cast<uintptr_t>(
+          Atom::Intern(EngineNameTable(), value.data(), value.size()).Detach())) {}
 
-AttrValue::AttrValue(AttrDef* def, const char* text, size_t length)
-    : def_(CountedRef<AttrDef>::Share(def)),
-      text_(text),
-      length_(static_cast<uint32_t>(length)),
-      interned_(0) {}
+AttrValue::AttrValue(AttrDef* def, size_t length)
+    : def_(CountedRef<AttrDef>::Share(def)), word_((uintptr_t{length} << 1) | kTextBehind) {}
 
 AttrValue::~AttrValue() {
-  if (interned_) CountedRef<Atom>::Adopt(atom_);
+  if (Interned()) CountedRef<Atom>::Adopt(reinterpret_cast<Atom*>(word_));
 }
 
 const char* AttrValue::NameText() const { return def_->NameText(); }
-const char* AttrValue::ValueText() const { return interned_ ? atom_->Text() : text_; }
+
+const char* AttrValue::ValueText() const {
+  if (Interned()) return reinterpret_cast<const Atom*>(word_)->Text();
+  return reinterpret_cast<const char*>(this + 1);
+}
+
+size_t AttrValue::ValueLength() const {
+  return Interned() ? reinterpret_cast<const Atom*>(word_)->Length() : word_ >> 1;
+}
 
 void* ArenaAttrValue::operator new(size_t size, Arena& arena) { return arena.Alloc(size); }
 
@@ -53,7 +57,7 @@ ArenaAttrValue* ArenaAttrValue::Make(Arena& arena, AttrDef* def, std::string_vie
   char* text = static_cast<char*>(memory) + sizeof(ArenaAttrValue);
   if (!value.empty()) std::memcpy(text, value.data(), value.size());
   text[value.size()] = '\0';
-  return ::new (memory) ArenaAttrValue(def, text, value.size());
+  return ::new (memory) ArenaAttrValue(def, value.size());
 }
 
 ArenaAttrValue* ArenaAttrValue::Copy(Arena& arena, const AttrValue& value) {

@@ -29,23 +29,27 @@ class AttrValue {
   AttrDef* Def() const { return def_.Get(); }
   // The value as an interned name; none for a value whose text lives in a document's arena
   // (ArenaAttrValue::Make keeps only names from a group interned).
-  Atom* Value() const { return interned_ ? atom_ : nullptr; }
+  Atom* Value() const { return Interned() ? reinterpret_cast<Atom*>(word_) : nullptr; }
   const char* NameText() const;
   const char* ValueText() const;
-  size_t ValueLength() const { return length_; }
+  size_t ValueLength() const;
 
  protected:
-  // A value over text that outlives it (a document's arena); no atom.
-  AttrValue(AttrDef* def, const char* text, size_t length);
+  // A value whose NUL-terminated text of `length` bytes follows it in memory (a document's
+  // arena); no atom.
+  AttrValue(AttrDef* def, size_t length);
 
  private:
+  bool Interned() const { return (word_ & kTextBehind) == 0; }
+
+  // An atom is aligned, so bit 0 tells an atom from a length.
+  static constexpr uintptr_t kTextBehind = 1;
+
   CountedRef<AttrDef> def_;
-  union {
-    Atom* atom_;        // interned_: holds one use
-    const char* text_;  // else: the arena's bytes, NUL-terminated
-  };
-  uint32_t length_ : 31;
-  uint32_t interned_ : 1;
+  // An interned value's atom, holding one use; else the length of the text behind the value,
+  // shifted left once, with kTextBehind set. No pointer to that text: a large document holds
+  // hundreds of thousands of values, and 8 bytes each add up.
+  uintptr_t word_;
 };
 
 // A value made in a document's arena (a node's values, the copies of a merge): only its
@@ -65,11 +69,12 @@ class ArenaAttrValue final : public AttrValue {
   static ArenaAttrValue* Copy(Arena& arena, const AttrValue& value);
 
  private:
-  ArenaAttrValue(AttrDef* def, const char* text, size_t length) : AttrValue(def, text, length) {}
+  ArenaAttrValue(AttrDef* def, size_t length) : AttrValue(def, length) {}
 };
 
-// A value's text follows it in the arena (ArenaAttrValue::Make): 24 bytes and the text.
-static_assert(sizeof(void*) != 8 || sizeof(ArenaAttrValue) == 24, "a value is 24 bytes");
+// A value's text follows it in the arena (ArenaAttrValue::Make): 16 bytes and the text.
+static_assert(sizeof(void*) != 8 || sizeof(ArenaAttrValue) == 16, "a value is 16 bytes");
+static_assert(sizeof(ArenaAttrValue) == sizeof(AttrValue), "the text follows either at once");
 
 // A null-terminated array of values.
 using AttrValueArray = AttrValue**;

@@ -1,6 +1,7 @@
 // Element nodes: attributes, ancestor matching, ID references and copies into other documents.
 #include "sgml/model/ElemNode.h"
 
+#include <cstddef>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -139,14 +140,15 @@ ElemNode* ElemNode::CloneNode(SgmlDoc& target, int64_t offset) const {
   return copy;
 }
 
-AttrValueArray ElemNode::CloneValues(const AttrValue* const* values, Arena& arena) {
-  if (!values) return nullptr;
-  size_t count = CountAttrValues(values);
-  AttrValueArray copies = NewAttrValueArray(arena, count);
-  for (size_t i = 0; i < count; ++i) {
-    copies[i] = ArenaAttrValue::Copy(arena, *values[i]);
+bool ElemNode::CloneValues(const AttrValue* const* values, Arena& arena,
+                           std::vector<AttrValue*>& copies) {
+  copies.clear();
+  if (!values) return false;
+  for (const AttrValue* const* v = values; *v; ++v) {
+    copies.push_back(ArenaAttrValue::Copy(arena, **v));
   }
-  return copies;
+  copies.push_back(nullptr);
+  return true;
 }
 
 ElemNode* ElemNode::CloneInto(SgmlDoc& target, int64_t offset) const {
@@ -182,15 +184,44 @@ void ElemNode::CloneChildren(const ElemNode* source, ElemNode* copy, SgmlDoc& ta
   }
 }
 
-AttrElemNode::AttrElemNode(ElementType* type, int64_t start, AttrValueArray values)
-    : ElemNode(type, start), values_(values) {}
+void* AttrElemNode::Allocate(Arena& arena, size_t size, AttrValue* const* values) {
+  size_t slots = values ? CountAttrValues(values) + 1 : 0;
+  return arena.Alloc(size + slots * sizeof(AttrValue*));
+}
 
-AttrElemNode::~AttrElemNode() { DeleteAttrValues(values_, true); }
+AttrElemNode::AttrElemNode(ElementType* type, int64_t start, AttrValue* const* values,
+                           size_t nodeSize)
+    : ElemNode(type, start) {
+  if (!values) return;
+  static_assert(Arena::kAlignment == sizeof(AttrValue*));
+  // The slots' place must fit its 8 bits; nodes are a few words.
+  static_assert(sizeof(HotspotElemNode) / Arena::kAlignment < 256);
+  SetSlotsAt(static_cast<uint32_t>(nodeSize / Arena::kAlignment));
+  AttrValue** slots = Slots();
+  size_t i = 0;
+  for (; values[i]; ++i) slots[i] = values[i];
+  slots[i] = nullptr;
+}
+
+AttrElemNode* AttrElemNode::Make(Arena& arena, ElementType* type, int64_t start,
+                                 AttrValue* const* values) {
+  void* memory = Allocate(arena, sizeof(AttrElemNode), values);
+  return ::new (memory) AttrElemNode(type, start, values, sizeof(AttrElemNode));
+}
+
+AttrValue** AttrElemNode::Slots() const {
+  if (SlotsAt() == 0) return nullptr;
+  auto* at = reinterpret_cast<std::byte*>(const_cast<AttrElemNode*>(this));
+  return reinterpret_cast<AttrValue**>(at + SlotsAt() * Arena::kAlignment);
+}
+
+AttrElemNode::~AttrElemNode() { DeleteAttrValues(Slots(), true); }
 
 ElemNode* AttrElemNode::CloneNode(SgmlDoc& target, int64_t offset) const {
   Arena& arena = target.GetArena();
-  auto* copy = new (arena) AttrElemNode(MappedType(this), Start() + offset,
-                                        CloneValues(values_, arena));
+  std::vector<AttrValue*> values;
+  bool any = CloneValues(Slots(), arena, values);
+  auto* copy = Make(arena, MappedType(this), Start() + offset, any ? values.data() : nullptr);
   CopyRangeInto(copy, offset);
   return copy;
 }
@@ -214,10 +245,16 @@ IdElemNode* IdKey::Node() const { return static_cast<IdElemNode*>(const_cast<IdK
 const char* IdKey::KeyText() const { return Node()->idText_; }
 size_t IdKey::KeyLength() const { return Node()->idLength_; }
 
-IdElemNode::IdElemNode(ElementType* type, int64_t start, AttrValueArray values,
-                       const char* idText)
-    : AttrElemNode(type, start, values) {
+IdElemNode::IdElemNode(ElementType* type, int64_t start, AttrValue* const* values,
+                       const char* idText, size_t nodeSize)
+    : AttrElemNode(type, start, values, nodeSize) {
   SetIdText(idText);
+}
+
+IdElemNode* IdElemNode::Make(Arena& arena, ElementType* type, int64_t start,
+                             AttrValue* const* values, const char* idText) {
+  void* memory = Allocate(arena, sizeof(IdElemNode), values);
+  return ::new (memory) IdElemNode(type, start, values, idText, sizeof(IdElemNode));
 }
 
 // The length as lookups measure their key: up to the first NUL.
@@ -230,9 +267,11 @@ void IdElemNode::CopyIdInto(IdElemNode* copy, SgmlDoc& target) const {
   static constexpr const char* kNoSourceId = "@ID";
   copy->SetIdText(kNoSourceId);
   // The ID text is one of the values' texts: the copy's is its copy of that value.
-  if (values_ && copy->values_) {
-    for (size_t i = 0; values_[i] && copy->values_[i]; ++i) {
-      if (values_[i]->ValueText() == idText_) copy->SetIdText(copy->values_[i]->ValueText());
+  AttrValue** values = Slots();
+  AttrValue** copies = copy->Slots();
+  if (values && copies) {
+    for (size_t i = 0; values[i] && copies[i]; ++i) {
+      if (values[i]->ValueText() == idText_) copy->SetIdText(copies[i]->ValueText());
     }
   }
   if (IdTable* index = target.IdIndex()) index->Insert(&copy->Key());
@@ -240,21 +279,29 @@ void IdElemNode::CopyIdInto(IdElemNode* copy, SgmlDoc& target) const {
 
 ElemNode* IdElemNode::CloneNode(SgmlDoc& target, int64_t offset) const {
   Arena& arena = target.GetArena();
-  auto* copy = new (arena) IdElemNode(MappedType(this), Start() + offset,
-                                      CloneValues(values_, arena), "");
+  std::vector<AttrValue*> values;
+  bool any = CloneValues(Slots(), arena, values);
+  auto* copy = Make(arena, MappedType(this), Start() + offset, any ? values.data() : nullptr, "");
   CopyRangeInto(copy, offset);
   CopyIdInto(copy, target);
   return copy;
 }
 
-HotspotElemNode::HotspotElemNode(ElementType* type, int64_t start, AttrValueArray values,
+HotspotElemNode::HotspotElemNode(ElementType* type, int64_t start, AttrValue* const* values,
                                  const char* idText)
-    : IdElemNode(type, start, values, idText), link_(this) {}
+    : IdElemNode(type, start, values, idText, sizeof(HotspotElemNode)), link_(this) {}
+
+HotspotElemNode* HotspotElemNode::Make(Arena& arena, ElementType* type, int64_t start,
+                                       AttrValue* const* values, const char* idText) {
+  void* memory = Allocate(arena, sizeof(HotspotElemNode), values);
+  return ::new (memory) HotspotElemNode(type, start, values, idText);
+}
 
 ElemNode* HotspotElemNode::CloneNode(SgmlDoc& target, int64_t offset) const {
   Arena& arena = target.GetArena();
-  auto* copy = new (arena) HotspotElemNode(MappedType(this), Start() + offset,
-                                           CloneValues(values_, arena), "");
+  std::vector<AttrValue*> values;
+  bool any = CloneValues(Slots(), arena, values);
+  auto* copy = Make(arena, MappedType(this), Start() + offset, any ? values.data() : nullptr, "");
   CopyRangeInto(copy, offset);
   CopyIdInto(copy, target);
   target.AddCopiedHotspot(copy);

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "core/CountedRef.h"
 #include "core/HashTable.h"
@@ -96,32 +97,48 @@ class ElemNode : public TreeNode {
  protected:
   // The node's own fields copied into a fresh node of the target.
   void CopyRangeInto(ElemNode* copy, int64_t offset) const;
-  // Copies of the values in the target's arena; none for none.
-  static AttrValueArray CloneValues(const AttrValue* const* values, Arena& arena);
+  // Copies of the values in the target's arena, none-terminated in `copies`; false for none.
+  static bool CloneValues(const AttrValue* const* values, Arena& arena,
+                          std::vector<AttrValue*>& copies);
+
+  // Where a node with values keeps their slots: this many 8-byte words from its start, 0 for no
+  // slots.
+  uint32_t SlotsAt() const { return static_cast<uint32_t>(slotsAt_); }
+  void SetSlotsAt(uint32_t words) { slotsAt_ = words; }
 
  private:
   CountedRef<ElementType> type_;
   // Positions never pass the mark limit (24 bits, checked on every store), so both share one
-  // word with the flags: a plain node is 56 bytes, and a large document holds half a million.
+  // word with the flags and the slots' place: a plain node is 56 bytes, and a large document
+  // holds half a million.
   uint64_t start_ : 24;
   uint64_t end_ : 24;
   uint64_t flags_ : 8 = kNodeNoContent;
+  uint64_t slotsAt_ : 8 = 0;
 };
 static_assert(TextMark::kMaxPosition < (int64_t{1} << 24), "node positions are 24 bits");
 static_assert(sizeof(void*) != 8 || sizeof(ElemNode) == 56, "a plain node is 56 bytes");
 
-// An element with specified attribute values. The array lives in the document arena; the node
-// owns the values.
+// An element with specified attribute values. The node owns the values, arena values of its
+// document; their none-terminated slots follow the node in the arena, so it keeps no pointer to
+// them.
 class AttrElemNode : public ElemNode {
  public:
-  AttrElemNode(ElementType* type, int64_t start, AttrValueArray values);
+  // A node over copies of the none-terminated `values` pointers; none gives no slots (GetAttrs
+  // answers none).
+  static AttrElemNode* Make(Arena& arena, ElementType* type, int64_t start,
+                            AttrValue* const* values);
   ~AttrElemNode() override;
 
-  AttrValue* const* GetAttrs() const override { return values_; }
+  AttrValue* const* GetAttrs() const override { return Slots(); }
   ElemNode* CloneNode(SgmlDoc& target, int64_t offset) const override;
 
  protected:
-  AttrValueArray values_;
+  // Memory for a node of `size` bytes and the slots of `values` behind it.
+  static void* Allocate(Arena& arena, size_t size, AttrValue* const* values);
+  // `nodeSize` is the size of the class being made: its slots start there.
+  AttrElemNode(ElementType* type, int64_t start, AttrValue* const* values, size_t nodeSize);
+  AttrValue** Slots() const;
 };
 
 // A data-entity reference in content: its type is the notation's "#" type, it covers the one
@@ -160,13 +177,16 @@ class IdKey {
 class IdElemNode : public AttrElemNode, public IdKey {
  public:
   // The ID text is not copied: it belongs to one of the values (or is a constant).
-  IdElemNode(ElementType* type, int64_t start, AttrValueArray values, const char* idText);
+  static IdElemNode* Make(Arena& arena, ElementType* type, int64_t start,
+                          AttrValue* const* values, const char* idText);
 
   const char* GetIdValue() const override { return idText_; }
   ElemNode* CloneNode(SgmlDoc& target, int64_t offset) const override;
   IdKey& Key() { return *this; }
 
  protected:
+  IdElemNode(ElementType* type, int64_t start, AttrValue* const* values, const char* idText,
+             size_t nodeSize);
   // Sets the copy's ID text from the copied values and enters it in the target's index.
   void CopyIdInto(IdElemNode* copy, SgmlDoc& target) const;
 
@@ -179,10 +199,10 @@ class IdElemNode : public AttrElemNode, public IdKey {
   friend class IdKey;
 };
 
-// The ID key is no hash record (the index keeps the hash): an element with an ID is a plain node,
-// its values and the ID text with its length.
-static_assert(sizeof(void*) != 8 || sizeof(AttrElemNode) == 64, "a node with values is 64 bytes");
-static_assert(sizeof(void*) != 8 || sizeof(IdElemNode) == 80, "a node with an ID is 80 bytes");
+// The ID key is no hash record (the index keeps the hash): an element with an ID is a plain node
+// and the ID text with its length, then the value slots.
+static_assert(sizeof(void*) != 8 || sizeof(AttrElemNode) == 56, "a node with values is 56 bytes");
+static_assert(sizeof(void*) != 8 || sizeof(IdElemNode) == 72, "a node with an ID is 72 bytes");
 
 // An element of the HOTSPOT architectural form, linked into its graphic's hotspot record. One
 // without an ID has the ID text "%" and is not in the ID index.
@@ -190,7 +210,8 @@ class HotspotElemNode : public IdElemNode {
  public:
   static constexpr const char* kNoId = "%";
 
-  HotspotElemNode(ElementType* type, int64_t start, AttrValueArray values, const char* idText);
+  static HotspotElemNode* Make(Arena& arena, ElementType* type, int64_t start,
+                               AttrValue* const* values, const char* idText);
 
   bool IsHotspot() const override { return true; }
   ElemNode* CloneNode(SgmlDoc& target, int64_t offset) const override;
@@ -208,6 +229,8 @@ class HotspotElemNode : public IdElemNode {
   Link& ListLink() { return link_; }
 
  private:
+  HotspotElemNode(ElementType* type, int64_t start, AttrValue* const* values, const char* idText);
+
   Link link_;
 };
 

@@ -41,6 +41,7 @@ class EntityRc;
 class EntityResolver;
 class ExtId;
 class AttrDef;
+class AttrValue;
 class DataRunStops;
 class InStream;
 class NameList;
@@ -452,6 +453,7 @@ class SgmlParser {
   // text, and reusing the streams saves an allocation per opening.
   std::vector<std::unique_ptr<MemInStream>> spareStreams_;
   std::vector<SpecValue> spareTagValues_;  // ParseStartTag's value list, kept for the next tag
+  std::vector<AttrValue*> madeValues_;     // MakeNode's values until their node takes them
   std::vector<Nidref> nidrefs_;
   // The SDATA map's answers in this parse, by SDATA text: the replacement or none.
   std::unordered_map<std::string, std::optional<std::string>> sdataCache_;

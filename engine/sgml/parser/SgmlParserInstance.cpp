@@ -271,26 +271,29 @@ ElemNode* SgmlParser::MakeNode(ElementType* type, std::vector<SpecValue>& values
   Arena& arena = doc_->GetArena();
   int64_t start = textPos_;
   if (values.empty()) return new (arena) ElemNode(type, start);
-  AttrValueArray array = NewAttrValueArray(arena, values.size());
+  std::vector<AttrValue*>& array = madeValues_;
+  array.clear();
   const char* id = nullptr;
   for (size_t i = 0; i < values.size(); ++i) {
     // In the arena with the node: the node's destructor still runs each value's destructor.
-    array[i] = ArenaAttrValue::Make(arena, values[i].def, values[i].value);
+    array.push_back(ArenaAttrValue::Make(arena, values[i].def, values[i].value));
     if (values[i].def->Flags() & kAttrDefId) id = array[i]->ValueText();
   }
+  array.push_back(nullptr);
   IdElemNode* node;
   // The HOTSPOT form makes a hotspot only with something to point at: an IDREF or a link rule.
   // With an ID alone the element is an ordinary one that carries an ID.
   if ((flags & kSpecHotspot) && (flags & (kSpecIdref | kSpecLink))) {
-    node = new (arena) HotspotElemNode(type, start, array, id ? id : HotspotElemNode::kNoId);
+    node = HotspotElemNode::Make(arena, type, start, array.data(),
+                                 id ? id : HotspotElemNode::kNoId);
   } else if (id) {
-    node = new (arena) IdElemNode(type, start, array, id);
+    node = IdElemNode::Make(arena, type, start, array.data(), id);
   } else {
-    return new (arena) AttrElemNode(type, start, array);
+    return AttrElemNode::Make(arena, type, start, array.data());
   }
   if (id && !doc_->IdIndex()->Insert(&node->Key())) Report(ParseMsg::kDuplicateId, id);
   if (node->IsHotspot()) {
-    const char* graphic = SgmlFindAttrValue("GRAPHIC", array, nullptr);
+    const char* graphic = SgmlFindAttrValue("GRAPHIC", node->GetAttrs(), nullptr);
     Entity* entity = graphic ? doc_->FindEntity(graphic) : nullptr;
     if (entity && entity->GetExtId())
       doc_->Hotspots().AddHotspot(*doc_, static_cast<HotspotElemNode*>(node), entity);

@@ -292,30 +292,34 @@ class Reader {
     uint32_t count = flags & vmb::kRecordAttrs ? U8() : 0;
     if (count == 0 && !(flags & vmb::kRecordHotspot)) return new (arena) ElemNode(type, start);
     // Straight into the arena, texts copied once from the input block.
-    AttrValueArray array = NewAttrValueArray(arena, count);
+    std::vector<AttrValue*>& array = madeValues_;
+    array.clear();
     const char* id = nullptr;
     try {
       for (uint32_t i = 0; i < count; ++i) {
         AttrDef* def = attrDefs_[Index(attrDefs_.size(), "attribute definition")].Get();
-        array[i] = ArenaAttrValue::Make(arena, def, TextView());
+        array.push_back(ArenaAttrValue::Make(arena, def, TextView()));
         if (!id && def->DeclaredValue() == kReservedId) id = array[i]->ValueText();
       }
     } catch (const Refusal&) {
-      DeleteAttrValues(array, true);
+      array.push_back(nullptr);
+      DeleteAttrValues(array.data(), true);
       throw;
     }
+    array.push_back(nullptr);
     IdElemNode* node;
     if (flags & vmb::kRecordHotspot) {
-      node = new (arena) HotspotElemNode(type, start, array, id ? id : HotspotElemNode::kNoId);
+      node = HotspotElemNode::Make(arena, type, start, array.data(),
+                                   id ? id : HotspotElemNode::kNoId);
     } else if (id) {
-      node = new (arena) IdElemNode(type, start, array, id);
+      node = IdElemNode::Make(arena, type, start, array.data(), id);
     } else {
-      return new (arena) AttrElemNode(type, start, array);
+      return AttrElemNode::Make(arena, type, start, array.data());
     }
     // A repeated ID keeps the first element, as a parse does.
     if (id) doc_.IdIndex()->Insert(&node->Key());
     if (node->IsHotspot()) {
-      const char* graphic = SgmlFindAttrValue("GRAPHIC", array, nullptr);
+      const char* graphic = SgmlFindAttrValue("GRAPHIC", node->GetAttrs(), nullptr);
       Entity* entity = graphic ? doc_.FindEntityExact(graphic) : nullptr;
       if (entity && entity->GetExtId())
         doc_.Hotspots().AddHotspot(doc_, static_cast<HotspotElemNode*>(node), entity);
@@ -489,6 +493,7 @@ class Reader {
   char section_ = '-';
   // The reader's own uses: what the document does not keep goes with them.
   std::vector<CountedRef<AttrDef>> attrDefs_;
+  std::vector<AttrValue*> madeValues_;  // a node's values until the node takes them
   std::vector<CountedRef<Notation>> notations_;
   std::vector<CountedRef<ElementType>> types_;
   std::vector<bool> typeListed_;

@@ -374,7 +374,7 @@ class Writer {
       const uint8_t* run = text->TextAt(static_cast<int32_t>(at), &end);
       int64_t n = std::min<int64_t>(end - run, length - at);
       if (n <= 0) break;
-      for (int64_t i = 0; i < n; ++i) sink_.PutChar(run[i]);
+      sink_.Write(run, static_cast<size_t>(n));
       at += n;
     }
   }

@@ -20,6 +20,7 @@ class FileSink : public OutSink {
   ~FileSink() override;
 
   void PutChar(uint8_t byte) override { file_->PutChar(byte); }
+  void Write(const void* data, size_t size) override { file_->Write(data, size); }
   int64_t Tell() override { return file_->Tell(); }
   bool IsOpen() override { return file_->IsOpen(); }
   bool Failed() override { return file_->Failed(); }

@@ -1,6 +1,7 @@
 // The abstract byte sink of every engine writer.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "core/CountedRef.h"
@@ -18,6 +19,9 @@ class OutSink {
   virtual ~OutSink();
 
   virtual void PutChar(uint8_t byte);
+  // The bytes in order, as that many PutChar calls would put them; sinks with a buffer copy them
+  // in blocks, so a writer never needs to put a long text byte by byte.
+  virtual void Write(const void* data, size_t size);
   // Bytes written so far; the base answers -1.
   virtual int64_t Tell();
   // True when writing can succeed.

@@ -9,7 +9,7 @@ namespace vm {
 
 void StreamPutStr(OutSink& sink, const char* text) {
   if (!text) return;
-  for (const char* p = text; *p; ++p) sink.PutChar(static_cast<uint8_t>(*p));
+  sink.Write(text, std::strlen(text));
 }
 
 void StreamPutStrZ(OutSink& sink, const char* text) {
