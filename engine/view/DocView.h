@@ -132,6 +132,12 @@ class DocView : public View, public OwnerListItem {
   // The navigator the view shows its document with, or none. The base has none.
   virtual vm::Navigator* Navigator() { return nullptr; }
 
+  // What a display asks of the views showing it before and after it is formatted again: let go
+  // of the lines and items, then take the display again (laying out and repainting). The base
+  // does nothing.
+  virtual void ReleaseDisplay() {}
+  virtual void RebindDisplay() {}
+
  private:
   // Background objects are let go of.
   void ClearBackground();
