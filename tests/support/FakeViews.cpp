@@ -48,6 +48,18 @@ void FakeView::DrawBackground(int left, int top, int right, int bottom) {
 
 SgmlDoc* FakeView::Document() { return display ? display->doc : nullptr; }
 
+void FakeView::RepaintRange(int32_t from, int32_t to) {
+  world_.Log("repaint " + name + " " + Num(from) + " " + Num(to));
+}
+
+PlacedGraphic* FakeView::RendererForKey(Graphic* graphic, const void*) { return RendererFor(graphic, nullptr); }
+
+bool FakeView::ParkEmbedded(PlacedGraphic* renderer, const void*) {
+  auto* placement = static_cast<FakePlacement*>(renderer);
+  world_.Log("park " + name + " " + world_.NameOf(placement->graphic));
+  return keepsParked;
+}
+
 PlacedGraphic* FakeView::RendererFor(Graphic* graphic, const Format*) {
   world_.Log("renderer " + name + " " + world_.NameOf(graphic));
   for (auto& fake : world_.graphics) {
