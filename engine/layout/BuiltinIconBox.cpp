@@ -29,7 +29,6 @@ IconMetrics MetricsOf(int icon) {
   return metrics;
 }
 
-// The metrics are screen pixels: a printer draws the icon scaled, so the box reserves as much.
 int ToDeviceX(int length) {
   OutputDevice* device = CurrentOutputDevice();
   return device ? device->ScreenToX(length) : length;
@@ -42,14 +41,20 @@ int ToDeviceY(int length) {
 
 }  // namespace
 
-int BuiltinIconBox::Ascent() {
-  IconMetrics metrics = MetricsOf(icon_);
+int BuiltinIconAscentOnDevice(int icon) {
+  IconMetrics metrics = MetricsOf(icon);
   return ToDeviceY(metrics.height - metrics.descent);
 }
 
-int BuiltinIconBox::Descent() { return ToDeviceY(MetricsOf(icon_).descent); }
+int BuiltinIconDescentOnDevice(int icon) { return ToDeviceY(MetricsOf(icon).descent); }
 
-int BuiltinIconBox::Width() { return ToDeviceX(MetricsOf(icon_).width); }
+int BuiltinIconWidthOnDevice(int icon) { return ToDeviceX(MetricsOf(icon).width); }
+
+int BuiltinIconBox::Ascent() { return BuiltinIconAscentOnDevice(icon_); }
+
+int BuiltinIconBox::Descent() { return BuiltinIconDescentOnDevice(icon_); }
+
+int BuiltinIconBox::Width() { return BuiltinIconWidthOnDevice(icon_); }
 
 void BuiltinIconBox::Paint(int x, int y) {
   if (OutputDevice* device = CurrentOutputDevice()) device->DrawIcon(icon_, x, y - Ascent(), 1);

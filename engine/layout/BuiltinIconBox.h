@@ -24,6 +24,12 @@ enum BuiltinIcon : int {
   kIconDefault = 12,
 };
 
+// A built-in icon's extent on the current output device: the icon metrics are screen pixels, so
+// a printer draws the icon scaled and a box reserves as much. 0 when the bitmaps are not loaded.
+int BuiltinIconAscentOnDevice(int icon);
+int BuiltinIconDescentOnDevice(int icon);
+int BuiltinIconWidthOnDevice(int icon);
+
 class BuiltinIconBox : public LayoutBox {
  public:
   BuiltinIconBox(int32_t position, int icon, CharFormat* format, void* data)

@@ -10,7 +10,9 @@
 
 namespace vm {
 
+class CharFormat;
 class ElemNode;
+class LayoutBox;
 class SgmlDoc;
 
 enum class DisplayKind : int {
@@ -32,6 +34,14 @@ class DisplayNode {
   virtual ElemNode* Element() = 0;
   // The deepest node whose element holds [start, end), or none.
   virtual DisplayNode* FindCovering(int32_t start, int32_t end) = 0;
+  // The first box of the node's list, or none; the rest follow by LayoutBox::Next.
+  virtual LayoutBox* FirstBox() { return nullptr; }
+  // A node of its own for an element shown behind an icon, made under this one during a pass;
+  // none where the display tree makes no sub-displays.
+  virtual DisplayNode* NewSubDisplay(ElemNode* element, CharFormat* format) {
+    (void)element, (void)format;
+    return nullptr;
+  }
 };
 
 }  // namespace vm

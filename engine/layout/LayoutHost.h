@@ -46,6 +46,17 @@ class LayoutHost {
     return std::nullopt;
   }
 
+  // The same texts as the view answers them, for generated text laid out or copied in a view;
+  // a view that asks nothing of its own answers as the host does.
+  virtual std::optional<std::string> ViewElementText(void* view, ElemNode* element,
+                                                     const char* key) {
+    return HostElementText(ViewDocument(view), element, key);
+  }
+  virtual std::optional<std::string> ViewEntityText(void* view, TextMark* mark, const char* key) {
+    (void)view;
+    return HostEntityText(mark, key);
+  }
+
   // The context's colour entry of a name (made when missing), or none. Layout keeps entries as
   // device colours and compares them by address; their bytes come from ColorValue, which reads
   // them at each call, since a redefinition changes an entry in place.

@@ -6,7 +6,10 @@
 
 namespace vm {
 
+class Arena;
+class CharFormat;
 class ElemNode;
+class LayoutBox;
 class PagedText;
 class RangeList;
 
@@ -27,5 +30,10 @@ int VariantSearchText(char* pattern, PagedText& text, RangeList& hits, int32_t s
 int VariantSearchWholeWords(char* pattern, PagedText& text, RangeList& hits, int32_t start,
                             int32_t end, bool caseBlind, bool wordStart, bool wordEnd,
                             const ElemNode* scope);
+
+// The layout box of a run of document text [start, end) in the format (link: inside a link
+// source), from the arena.
+LayoutBox* VariantMakeTextRun(Arena& arena, int32_t start, int32_t end, CharFormat* format,
+                              bool link);
 
 }  // namespace vm

@@ -9,6 +9,9 @@ int SearchText(char* pattern, PagedText& text, RangeList& hits, int32_t start, i
                bool caseBlind);
 int SearchWholeWords(char* pattern, PagedText& text, RangeList& hits, int32_t start, int32_t end,
                      bool caseBlind, bool wordStart, bool wordEnd, const ElemNode* scope);
+// The layout module's single-byte text box, named for the same reason.
+LayoutBox* MakeSingleByteTextRun(Arena& arena, int32_t start, int32_t end, CharFormat* format,
+                                 bool link);
 
 const char* VariantVersionText() { return "@(#) Vellumat for Win32 2.10r04.17 Nov-22-1999"; }
 const char* VariantFallbackFace() { return "Arial"; }
@@ -25,6 +28,12 @@ int VariantSearchWholeWords(char* pattern, PagedText& text, RangeList& hits, int
                             int32_t end, bool caseBlind, bool wordStart, bool wordEnd,
                             const ElemNode* scope) {
   return SearchWholeWords(pattern, text, hits, start, end, caseBlind, wordStart, wordEnd, scope);
+}
+
+// Runs of Windows-1252 text.
+LayoutBox* VariantMakeTextRun(Arena& arena, int32_t start, int32_t end, CharFormat* format,
+                              bool link) {
+  return MakeSingleByteTextRun(arena, start, end, format, link);
 }
 
 }  // namespace vm

@@ -1,0 +1,39 @@
+// A reference to an external data entity in the text: shown later as a launch icon, the
+// entity's picture or a placeholder. One character of text; no copied text.
+#pragma once
+
+#include "layout/LayoutBox.h"
+
+namespace vm {
+
+class Entity;
+class Graphic;
+class TextMark;
+
+class EntityRefBox : public LayoutBox {
+ public:
+  // Takes its own use of the icon graphic (none: no icon).
+  EntityRefBox(ElemNode* holder, TextMark* mark, CharFormat* format, vm::Graphic* icon, bool link);
+  ~EntityRefBox() override;
+
+  int32_t TextLength() override { return 1; }
+  // This box when it shows the element's entity as a picture (no icon, no SETUP entry).
+  LayoutBox* OwnerOf(ElemNode* element) override;
+  // The same test for an entity.
+  bool ShowsEntity(Entity* entity);
+
+  ElemNode* Holder() const { return holder_; }
+  TextMark* Mark() const { return mark_; }
+  vm::Graphic* Icon() const { return icon_; }
+  bool IsLink() const { return link_ != 0; }
+  // The reference's entity, or none.
+  Entity* GetEntity() const;
+
+ private:
+  ElemNode* holder_;
+  TextMark* mark_;
+  vm::Graphic* icon_;
+  uint8_t link_;
+};
+
+}  // namespace vm

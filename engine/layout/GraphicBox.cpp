@@ -1,0 +1,55 @@
+// Icon boxes over sub-displays.
+#include "layout/GraphicBox.h"
+
+#include "layout/BuiltinIconBox.h"
+#include "layout/DisplayNode.h"
+#include "layout/MouseTrack.h"
+#include "sgml/model/ElemNode.h"
+#include "style/StyleHost.h"
+
+namespace vm {
+
+GraphicBox::GraphicBox(ElemNode* element, CharFormat* format, DisplayNode* parent,
+                       Atom* iconName, vm::Graphic* graphic)
+    : LayoutBox(static_cast<int32_t>(element->Start()), format),
+      element_(element),
+      end_(static_cast<int32_t>(element->End())),
+      subDisplay_(parent ? parent->NewSubDisplay(element, format) : nullptr),
+      iconName_(CountedRef<Atom>::Share(iconName)),
+      graphic_(graphic) {
+  if (graphic_) CurrentStyleHost().AddGraphicUse(graphic_);
+}
+
+GraphicBox::~GraphicBox() {
+  if (graphic_) CurrentStyleHost().ReleaseGraphic(graphic_);
+}
+
+int GraphicBox::Ascent() { return BuiltinIconAscentOnDevice(kIconDefault); }
+
+int GraphicBox::Descent() { return BuiltinIconDescentOnDevice(kIconDefault); }
+
+int GraphicBox::Width() { return BuiltinIconWidthOnDevice(kIconDefault); }
+
+int32_t GraphicBox::TextLengthIn(int32_t from, int32_t to) {
+  int32_t length = 0;
+  if (!subDisplay_) return 0;
+  for (LayoutBox* box = subDisplay_->FirstBox(); box; box = box->Next()) {
+    length += box->TextLengthIn(from, to);
+  }
+  return length;
+}
+
+void GraphicBox::CopyText(int32_t from, int32_t to, char* out) {
+  if (!subDisplay_) return;
+  for (LayoutBox* box = subDisplay_->FirstBox(); box; box = box->Next()) {
+    box->CopyText(from, to, out);
+    out += box->TextLengthIn(from, to);
+  }
+}
+
+int GraphicBox::MouseDown(int, int, MouseTrack& track) {
+  track.SetBoxRect(*this);
+  return 1;
+}
+
+}  // namespace vm
