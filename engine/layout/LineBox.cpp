@@ -68,7 +68,7 @@ void LineBox::AddItem(DisplayItem* item) {
   Grow(item);
 }
 
-int LineBox::AlignedX(int x, int available) {
+int LineBox::PlacedX(int x, int available) {
   switch (Alignment()) {
     case 16:
       return x + (available - width_) / 2;
@@ -88,7 +88,7 @@ void LineBox::Paint(int x, int y, int available) {
   if (!device) return;
   int baseline = y + ascent_;
   DragState& drag = TheDragState();
-  int left = AlignedX(x, available);
+  int left = PlacedX(x, available);
   int maxAscent = 0;
   int maxDescent = 0;
   int changeBar = 0;
@@ -120,7 +120,7 @@ void LineBox::Paint(int x, int y, int available) {
 }
 
 RangeItem* LineBox::PaintRanges(int x, int y, int available, RangeItem* range) {
-  int left = AlignedX(x, available);
+  int left = PlacedX(x, available);
   DisplayItem* first = FirstItem();
   int spaceBefore = first ? first->SpaceBefore() : 0;
   PaintSpan span;
@@ -143,7 +143,7 @@ RangeItem* LineBox::PaintRanges(int x, int y, int available, RangeItem* range) {
 }
 
 int LineBox::FindObject(LocateRequest& request, int x, int y, int available) {
-  int left = AlignedX(x, available);
+  int left = PlacedX(x, available);
   for (DisplayItem* item = FirstItem(); item; item = item->Next()) {
     if (int answer = item->MatchesLocate(request, left, y + ascent_ + item->BaselineShift())) return answer;
     left += item->Width();
@@ -155,7 +155,7 @@ DisplayItem* LineBox::ItemAtX(int x, int y, int available, int* px, int* py, boo
   DisplayItem* item = FirstItem();
   if (!item) return nullptr;
   // x is relative to the area's left edge; the walk starts where the alignment puts the line.
-  int left = AlignedX(0, available);
+  int left = PlacedX(0, available);
   while (item->Next() && left + item->Width() < x) {
     left += item->Width();
     item = item->Next();
@@ -167,7 +167,7 @@ DisplayItem* LineBox::ItemAtX(int x, int y, int available, int* px, int* py, boo
 }
 
 void LineBox::PlaceItems(int x, int y, int available, int a, intptr_t b) {
-  int left = AlignedX(x, available);
+  int left = PlacedX(x, available);
   DisplayItem* first = FirstItem();
   int textAscent = ascent_ - (first ? first->SpaceBefore() : 0);
   for (DisplayItem* item = first; item; item = item->Next()) {

@@ -57,10 +57,8 @@ class LineBox : public ListNode {
   LineBox* Prev() const { return static_cast<LineBox*>(ListNode::Prev()); }
   // Moves the items to the end of `items`, leaving the line empty (a re-break).
   void TakeItems(NodeList& items) { items.AppendAll(items_); }
-
- protected:
-  // Where the line starts for an area of `available` from x.
-  int AlignedX(int x, int available);
+  // Where the line starts in an area of `available` from x.
+  int PlacedX(int x, int available);
 
  private:
   void Grow(DisplayItem* item);
