@@ -9,11 +9,11 @@ set(VM_ENGINE_LAYERS
   sgml/model
   sgml/parser
   style
+  search
   layout
   view
   graphics
   web
-  search
   context
   api)
 

@@ -157,6 +157,19 @@ class EngineContext : public CoreContext,
   void ReleaseViewDisplay(void* view) override;
   void RebindViewDisplay(void* view) override;
   void RemoveView(void* view) override;
+  void RepaintRange(void* view, int32_t from, int32_t to) override;
+  PlacedGraphic* RendererFor(void* view, Graphic* graphic, const void* key) override;
+  void ParkEmbedded(void* view, PlacedGraphic* renderer, const void* key) override;
+  int32_t AnchorLinkCount(WebAnchor* anchor) override;
+  bool AnchorIsBookmark(WebAnchor* anchor) override;
+  int32_t AnchorNoteLength(WebAnchor* anchor) override;
+  Graphic* AnchorWebIcon(WebAnchor* anchor, int icon) override;
+  void FollowAnchor(WebAnchor* anchor, void* view) override;
+  int32_t RendererHeight(PlacedGraphic* renderer) override;
+  int32_t RendererDescent(PlacedGraphic* renderer) override;
+  int32_t RendererWidth(PlacedGraphic* renderer) override;
+  void DrawRenderer(PlacedGraphic* renderer, int x, int y, bool highlighted) override;
+  void ReleaseRenderer(PlacedGraphic* renderer) override;
   // Host events (ViewHost): the base has no host to tell.
   VmWord RaiseEvent(VmWord, VmWord, VmWord, VmWord) override { return 0; }
   // The rest of what the views ask (ViewHost): the view list, the kept documents, the history,

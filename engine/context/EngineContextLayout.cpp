@@ -4,8 +4,11 @@
 #include "context/EngineContext.h"
 #include "gdi/Gdi.h"
 #include "graphics/NotationTable.h"
+#include "graphics/PlacedGraphic.h"
 #include "view/DocView.h"
 #include "view/ViewFactory.h"
+#include "web/Web.h"
+#include "web/WebAnchor.h"
 #include "web/WebFactory.h"
 
 namespace vm {
@@ -79,6 +82,44 @@ void EngineContext::RebindViewDisplay(void* view) {
 
 void EngineContext::RemoveView(void* view) {
   if (view) Views().RemoveDocView(static_cast<DocView*>(view));
+}
+
+void EngineContext::RepaintRange(void* view, int32_t from, int32_t to) {
+  if (view) static_cast<DocView*>(view)->RepaintRange(from, to);
+}
+
+PlacedGraphic* EngineContext::RendererFor(void* view, Graphic* graphic, const void* key) {
+  return view && graphic ? static_cast<DocView*>(view)->RendererForKey(graphic, key) : nullptr;
+}
+
+void EngineContext::ParkEmbedded(void* view, PlacedGraphic* renderer, const void* key) {
+  if (!renderer) return;
+  if (!view || !static_cast<DocView*>(view)->ParkEmbedded(renderer, key)) renderer->Release();
+}
+
+int32_t EngineContext::AnchorLinkCount(WebAnchor* anchor) { return anchor ? anchor->LinkCount() : 0; }
+bool EngineContext::AnchorIsBookmark(WebAnchor* anchor) { return anchor && anchor->IsBookmark(); }
+int32_t EngineContext::AnchorNoteLength(WebAnchor* anchor) { return anchor ? anchor->NoteLength() : 0; }
+
+Graphic* EngineContext::AnchorWebIcon(WebAnchor* anchor, int icon) {
+  Web* web = anchor ? anchor->Web() : nullptr;
+  return web ? web->IconGraphic(icon) : nullptr;
+}
+
+void EngineContext::FollowAnchor(WebAnchor* anchor, void* view) {
+  if (anchor) anchor->Follow(static_cast<DocView*>(view));
+}
+
+int32_t EngineContext::RendererHeight(PlacedGraphic* renderer) { return renderer ? renderer->Height() : 0; }
+int32_t EngineContext::RendererDescent(PlacedGraphic* renderer) { return renderer ? renderer->Descent() : 0; }
+int32_t EngineContext::RendererWidth(PlacedGraphic* renderer) { return renderer ? renderer->Width() : 0; }
+
+void EngineContext::DrawRenderer(PlacedGraphic* renderer, int x, int y, bool highlighted) {
+  if (renderer) renderer->Draw(x, y, highlighted);
+}
+
+void EngineContext::ReleaseRenderer(PlacedGraphic* renderer) {
+  if (renderer) renderer->Release();
 }
 
 }  // namespace vm

@@ -2,11 +2,22 @@
 // a graphic to the view that shows them; the graphics code completes the class.
 #pragma once
 
+#include <cstdint>
+
 namespace vm {
 
 class PlacedGraphic {
  public:
   virtual ~PlacedGraphic() = default;
+
+  // Extent on its device: height, the part below the baseline, width. The base has none.
+  virtual int32_t Height() { return 0; }
+  virtual int32_t Descent() { return 0; }
+  virtual int32_t Width() { return 0; }
+  // Draws with the top left at (x, y) on the current device, pressed when highlighted.
+  virtual void Draw(int x, int y, bool highlighted) { (void)x, (void)y, (void)highlighted; }
+  // Given up by its last user. The base owner keeps it.
+  virtual void Release() {}
 };
 
 }  // namespace vm

@@ -5,6 +5,8 @@
 #include "layout/LayoutHost.h"
 #include "layout/MouseTrack.h"
 #include "layout/OutputDevice.h"
+#include "layout/PaintSpan.h"
+#include "search/RangeItem.h"
 #include "sgml/model/ElemNode.h"
 
 namespace vm {
@@ -56,6 +58,17 @@ int BuiltinIconBox::Width() { return BuiltinIconWidthOnDevice(icon_); }
 
 void BuiltinIconBox::Paint(int x, int y) {
   if (OutputDevice* device = CurrentOutputDevice()) device->DrawIcon(icon_, x, y - Ascent(), 1);
+}
+
+void BuiltinIconBox::PaintSelection(PaintSpan* span) {
+  int32_t length = TextLength();
+  if (length == 0 || !span || !span->range) return;
+  OutputDevice* device = CurrentOutputDevice();
+  if (!device) return;
+  int32_t start = Position();
+  if (span->range->Start() < start + length && span->range->End() > start) {
+    device->InvertRect(span->left, span->top, span->left + Width(), span->top + span->height);
+  }
 }
 
 void BuiltinIconBox::DrawOverBackground(const MouseTrack& track, int masked) {

@@ -40,8 +40,9 @@ class BuiltinIconBox : public LayoutBox {
   int Width() override;
   void* RefObject() override { return data_; }
   void Paint(int x, int y) override;
-  // Selection painting comes with the line painter's record; a box of no text draws nothing.
-  void PaintSelection(PaintSpan*) override {}
+  // Inverts the icon's column of the line when the current range overlaps the box's text; a box
+  // of no text inverts nothing.
+  void PaintSelection(PaintSpan* span) override;
   void ShowDragFeedback(MouseTrack& track) override { RedrawDragFeedback(track); }
   void RedrawDragFeedback(MouseTrack& track) override;
   void HideDragFeedback(MouseTrack& track) override;

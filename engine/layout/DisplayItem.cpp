@@ -2,6 +2,7 @@
 #include "layout/DisplayItem.h"
 
 #include "layout/LayoutBox.h"
+#include "layout/LocateRequest.h"
 
 namespace vm {
 
@@ -50,6 +51,33 @@ void DisplayItem::SplitToWidth(int spaceLeft, int pageHeight, NodeList& items) {
 
 int DisplayItem::CursorShape() { return box_->CursorShape(); }
 int DisplayItem::CursorShapeAt(int x, int y) { return box_->CursorShapeAt(x, y); }
+int DisplayItem::MatchesLocate(LocateRequest& request, int x, int y) {
+  bool matches = false;
+  switch (request.kind) {
+    case LocateRequest::kAny:
+      matches = true;
+      break;
+    case LocateRequest::kTextInRange:
+      matches = Length() > 0 && StartPos() >= request.from && EndPos() <= request.to;
+      break;
+    case LocateRequest::kOwnedElement:
+      matches = request.element && box_->OwnerOf(request.element) != nullptr;
+      break;
+    default:
+      break;
+  }
+  if (!matches || !request.callback) return 0;
+  LocateHit hit;
+  hit.cursorShape = CursorShape();
+  hit.start = StartPos();
+  hit.length = Length();
+  hit.x = x;
+  hit.top = y - Ascent();
+  hit.width = Width();
+  hit.height = Ascent() + Descent();
+  return request.callback(hit);
+}
+
 int DisplayItem::MouseDown(int x, int y, MouseTrack& track) { return box_->MouseDown(x, y, track); }
 void DisplayItem::ShowDragFeedback(MouseTrack& track) { box_->ShowDragFeedback(track); }
 void DisplayItem::DragStarted(MouseTrack& track) { box_->DragStarted(track); }

@@ -14,6 +14,7 @@ class ElemNode;
 class FontEntry;
 class LayoutBox;
 class PaintSpan;
+struct LocateRequest;
 struct MouseTrack;
 
 class DisplayItem : public ListNode {
@@ -60,7 +61,9 @@ class DisplayItem : public ListNode {
   virtual void SplitToWidth(int spaceLeft, int pageHeight, NodeList& items);
   virtual int CursorShape();
   virtual int CursorShapeAt(int x, int y);
-  // Slot 33, MatchesLocate, comes with the lines.
+  // When the item matches the request, the request's callback hears where it stands (x and the
+  // baseline y given) and its answer is the result; else 0.
+  virtual int MatchesLocate(LocateRequest& request, int x, int y);
   virtual int MouseDown(int x, int y, MouseTrack& track);
   virtual void ShowDragFeedback(MouseTrack& track);
   virtual void DragStarted(MouseTrack& track);

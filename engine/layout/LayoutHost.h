@@ -18,9 +18,12 @@ class DisplayRoot;
 class ElemNode;
 class FormatKey;
 class Notation;
+class Graphic;
+class PlacedGraphic;
 class SetupEntry;
 class SgmlDoc;
 class TextMark;
+class WebAnchor;
 
 class LayoutHost {
  public:
@@ -115,6 +118,38 @@ class LayoutHost {
   virtual void RebindViewDisplay(void* view) { (void)view; }
   // Takes the view out of the view list: its display is going.
   virtual void RemoveView(void* view) { (void)view; }
+  // The view repaints the text range [from, to) (marked ranges invert).
+  virtual void RepaintRange(void* view, int32_t from, int32_t to) { (void)view, (void)from, (void)to; }
+  // The view's renderer of the graphic for items of the key (a parked one when there is), or none.
+  virtual PlacedGraphic* RendererFor(void* view, Graphic* graphic, const void* key) {
+    (void)view, (void)graphic, (void)key;
+    return nullptr;
+  }
+  // The view takes back a renderer an item no longer needs, for a re-layout to reuse.
+  virtual void ParkEmbedded(void* view, PlacedGraphic* renderer, const void* key) {
+    (void)view, (void)renderer, (void)key;
+  }
+
+  // A web anchor's links, whether it is a bookmark, and the length of its note (0: none).
+  virtual int32_t AnchorLinkCount(WebAnchor* anchor) { (void)anchor; return 0; }
+  virtual bool AnchorIsBookmark(WebAnchor* anchor) { (void)anchor; return false; }
+  virtual int32_t AnchorNoteLength(WebAnchor* anchor) { (void)anchor; return 0; }
+  // The icon graphic the anchor's web shows for notes, bookmarks or links; none when it has none.
+  enum WebIcon : int { kNoteIcon = 0, kBookmarkIcon = 1, kLinkIcon = 2 };
+  virtual Graphic* AnchorWebIcon(WebAnchor* anchor, int icon) { (void)anchor, (void)icon; return nullptr; }
+  // Follows the anchor: its note, its one link, or a choice of its links.
+  virtual void FollowAnchor(WebAnchor* anchor, void* view) { (void)anchor, (void)view; }
+
+  // A placed graphic's height, the part of it below the baseline, and its width (device units).
+  virtual int32_t RendererHeight(PlacedGraphic* renderer) { (void)renderer; return 0; }
+  virtual int32_t RendererDescent(PlacedGraphic* renderer) { (void)renderer; return 0; }
+  virtual int32_t RendererWidth(PlacedGraphic* renderer) { (void)renderer; return 0; }
+  // Draws it with its top left at (x, y) on the current device, pressed when highlighted.
+  virtual void DrawRenderer(PlacedGraphic* renderer, int x, int y, bool highlighted) {
+    (void)renderer, (void)x, (void)y, (void)highlighted;
+  }
+  // Frees a renderer that no view takes back.
+  virtual void ReleaseRenderer(PlacedGraphic* renderer) { (void)renderer; }
 };
 
 // The engine context in use, as layout sees it; none when no engine context is current.

@@ -1,4 +1,5 @@
-// A tab: as wide as the line that places it makes it, a tab character in copied text.
+// A tab: a tab character in copied text. Each layout places a TabItem of its own, which the
+// line makes as wide as the next tab stop needs; the box's own width is left unused.
 #pragma once
 
 #include "layout/LayoutBox.h"
@@ -16,6 +17,7 @@ class TabBox : public LayoutBox {
   int32_t TextLengthIn(int32_t, int32_t) override { return 1; }
   void CopyText(int32_t, int32_t, char* out) override { out[0] = '\t'; }
   void SetTabWidth(int width) override { tabWidth_ = static_cast<int16_t>(width); }
+  void EmitItems(NodeList& items) override;
 
  private:
   int16_t tabWidth_ = kUnsetWidth;

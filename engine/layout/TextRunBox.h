@@ -17,6 +17,9 @@ class TextRunBox : public LayoutBox {
         endWord_(static_cast<uint32_t>(end) | (link ? kLinkBit : 0)) {}
 
   int32_t TextLength() override { return End() - Position(); }
+  // One WordItem per word and one AnchorMarkItem per anchor of the document's location index
+  // that starts inside the run, meeting the anchors from the index's current entry on.
+  void EmitItems(NodeList& items) override;
   int Ascent() override;
   int Descent() override;
   // The overlap of [from, to) with the run.

@@ -138,6 +138,21 @@ class DocView : public View, public OwnerListItem {
   virtual void ReleaseDisplay() {}
   virtual void RebindDisplay() {}
 
+  // Repaints the text range [from, to). The base paints nothing.
+  virtual void RepaintRange(int32_t from, int32_t to) { (void)from, (void)to; }
+  // The renderer of a graphic for items of the key (any object that tells such items apart):
+  // a parked one of the same graphic and key, else a new one, or none. The base places nothing.
+  virtual PlacedGraphic* RendererForKey(Graphic* graphic, const void* key) {
+    (void)graphic, (void)key;
+    return nullptr;
+  }
+  // Keeps a renderer an item gave back, for a re-layout to reuse: false when the view does not
+  // keep it (the base), and the caller releases it.
+  virtual bool ParkEmbedded(PlacedGraphic* renderer, const void* key) {
+    (void)renderer, (void)key;
+    return false;
+  }
+
  private:
   // Background objects are let go of.
   void ClearBackground();

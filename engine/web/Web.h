@@ -10,6 +10,7 @@
 namespace vm {
 
 class ExtId;
+class Graphic;
 class OutSink;
 class SgmlDoc;
 class WebAnchor;
@@ -36,6 +37,11 @@ class Web {
   // Writes the web to the stream, or to its own storage when none is given; true when written.
   virtual bool Save(OutSink* stream) = 0;
   virtual void EndEdit() = 0;
+
+  // The icon graphics the web shows beside anchors with notes, bookmarks and links; none when
+  // it has none.
+  enum Icon : int { kNoteIcon = 0, kBookmarkIcon = 1, kLinkIcon = 2 };
+  virtual Graphic* IconGraphic(int icon) { (void)icon; return nullptr; }
 };
 
 }  // namespace vm

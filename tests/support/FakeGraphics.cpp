@@ -17,6 +17,13 @@ PlacedGraphic* FakeGraphic::PlaceOnDevice(HostWnd* window) {
   return world_.canPlace ? &placement : nullptr;
 }
 
+void FakePlacement::Draw(int x, int y, bool highlighted) {
+  world->Log("draw " + world->NameOf(graphic) + " " + std::to_string(x) + " " + std::to_string(y) + " " +
+             std::to_string(highlighted));
+}
+
+void FakePlacement::Release() { world->Log("release " + world->NameOf(graphic)); }
+
 FakeGraphics::~FakeGraphics() { world_.FactoryGone(); }
 
 Graphic* FakeGraphics::AcquireInDoc(SgmlDoc*, ExtId* entity, bool) {

@@ -82,6 +82,11 @@ class FakeView final : public DocView {
   void Relayout() override;
   void ReleaseDisplay() override;
   void RebindDisplay() override;
+  void RepaintRange(int32_t from, int32_t to) override;
+  // As RendererFor.
+  PlacedGraphic* RendererForKey(Graphic* graphic, const void* key) override;
+  // Logs the renderer's graphic; keeps it when keepsParked is set.
+  bool ParkEmbedded(PlacedGraphic* renderer, const void* key) override;
 
   std::string name;
   VmWord window;
@@ -96,6 +101,7 @@ class FakeView final : public DocView {
   VmWord hostOptions = 0;
   // Going to a position records the place left in the context's history, as views do.
   bool recordsPlaces = false;
+  bool keepsParked = true;
 
  private:
   FakeWorld& world_;
@@ -114,12 +120,30 @@ class FakeTreeView final : public TreeView {
   SgmlDoc* doc = nullptr;
 };
 
-class FakePlacement final : public PlacedGraphic {};
+// A graphic's placement with settable measures; drawing and releasing are logged with the
+// graphic's name.
+class FakePlacement final : public PlacedGraphic {
+ public:
+  int32_t Height() override { return height; }
+  int32_t Descent() override { return descent; }
+  int32_t Width() override { return width; }
+  void Draw(int x, int y, bool highlighted) override;
+  void Release() override;
+
+  FakeWorld* world = nullptr;
+  const void* graphic = nullptr;
+  int32_t height = 0;
+  int32_t descent = 0;
+  int32_t width = 0;
+};
 
 class FakeGraphic final : public Graphic {
  public:
   FakeGraphic(FakeWorld& world, int32_t width, int32_t height)
-      : width(width), height(height), world_(world) {}
+      : width(width), height(height), world_(world) {
+    placement.world = &world;
+    placement.graphic = this;
+  }
   int32_t NaturalWidth() override { return width; }
   int32_t NaturalHeight() override { return height; }
   void AddUse() override { ++uses; }
@@ -176,8 +200,12 @@ class FakeWeb final : public Web {
   bool IsModified() override { return modified; }
   bool Save(OutSink* stream) override;
   void EndEdit() override;
+  Graphic* IconGraphic(int icon) override { return icon >= 0 && icon < 3 ? icons[icon] : nullptr; }
 
   std::string name;
+  // Note, bookmark and link icons.
+  Graphic* icons[3] = {nullptr, nullptr, nullptr};
+  FakeWorld& world() { return world_; }
   // The identifier it was loaded from; among the open webs while open.
   CountedRef<ExtId> id;
   bool open = false;
@@ -193,10 +221,17 @@ class FakeAnchor final : public WebAnchor {
  public:
   FakeAnchor(std::string name, FakeWeb* web) : name(std::move(name)), web(web) {}
   vm::Web* Web() override { return web; }
+  int32_t LinkCount() override { return linkCount; }
+  bool IsBookmark() override { return bookmark; }
+  int32_t NoteLength() override { return noteLength; }
+  void Follow(DocView* view) override;
 
   std::string name;
   FakeWeb* web;
   std::vector<FakeAnchor*> linkEnds;
+  int32_t linkCount = 0;
+  bool bookmark = false;
+  int32_t noteLength = 0;
 };
 
 class FakeDialog final : public Dlg {

@@ -54,6 +54,18 @@ void FakeView::Relayout() { world_.Log("relayout " + name); }
 void FakeView::ReleaseDisplay() { world_.Log("release " + name); }
 void FakeView::RebindDisplay() { world_.Log("rebind " + name); }
 
+void FakeView::RepaintRange(int32_t from, int32_t to) {
+  world_.Log("repaint " + name + " " + Num(from) + " " + Num(to));
+}
+
+PlacedGraphic* FakeView::RendererForKey(Graphic* graphic, const void*) { return RendererFor(graphic, nullptr); }
+
+bool FakeView::ParkEmbedded(PlacedGraphic* renderer, const void*) {
+  auto* placement = static_cast<FakePlacement*>(renderer);
+  world_.Log("park " + name + " " + world_.NameOf(placement->graphic));
+  return keepsParked;
+}
+
 PlacedGraphic* FakeView::RendererFor(Graphic* graphic, const Format*) {
   world_.Log("renderer " + name + " " + world_.NameOf(graphic));
   for (auto& fake : world_.graphics) {

@@ -52,6 +52,8 @@ void FakeWeb::EndEdit() {
   editing = false;
 }
 
+void FakeAnchor::Follow(DocView* view) { web->world().Log("follow " + name + " " + web->world().NameOf(view)); }
+
 FakeWebs::~FakeWebs() { world_.FactoryGone(); }
 
 void FakeWebs::LocateAnchor(WebAnchor* anchor, DocView* view) {

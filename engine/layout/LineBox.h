@@ -1,0 +1,83 @@
+// One laid-out line of display items: it owns them, keeps its ascent, descent and width as items
+// join, places tabs on stops of 25 points, and paints, hit-tests, highlights and notifies its
+// items with the line's alignment. Lines sit in a view's or a composite item's line list.
+#pragma once
+
+#include <cstdint>
+
+#include "core/NodeList.h"
+#include "layout/DisplayItem.h"
+
+namespace vm {
+
+class RangeItem;
+struct LocateRequest;
+
+class LineBox : public ListNode {
+ public:
+  // The first item's measures (with its baseline shift, as AddItem takes them); an item wider
+  // than `available` is fitted once and measured again. The line owns the item from now on.
+  LineBox(DisplayItem* item, int available);
+  ~LineBox() override = default;
+
+  virtual int LeftIndent();
+  virtual int RightIndent();
+  // 16 centred, 32 right, anything else left.
+  virtual int Alignment();
+  // Tells every item where it stands: Notify (its x, its baseline plus shift, the line's text
+  // ascent, the line's descent, a, b).
+  virtual void PlaceItems(int x, int y, int available, int a, intptr_t b);
+
+  // Appends the item, gives it the width to the next tab stop, and grows the line.
+  void AddItem(DisplayItem* item);
+  // Paints the items at the line whose top is y, then decorations and the change bar.
+  void Paint(int x, int y, int available);
+  // Each item overlapping the ranges from `range` on paints its selection; answers the first
+  // range not finished with, none when the ranges ran out.
+  RangeItem* PaintRanges(int x, int y, int available, RangeItem* range);
+  // The first non-zero answer of the items' MatchesLocate.
+  int FindObject(LocateRequest& request, int x, int y, int available);
+  // The item under x (the last one beyond the line's end), x from the area's left edge and y
+  // from the line's top, with the point relative to the item's top left; with descend the
+  // innermost item there. None for a line without items.
+  DisplayItem* ItemAtX(int x, int y, int available, int* px, int* py, bool descend);
+
+  int32_t StartPos() const;
+  int32_t EndPos() const;
+  int Ascent() const { return ascent_; }
+  int Descent() const { return descent_; }
+  int Width() const { return width_; }
+  int Height() const { return ascent_ + descent_; }
+  bool IsBlockStart() const;
+  void AddToAscent(int amount) { ascent_ += amount; }
+  void AddToDescent(int amount) { descent_ += amount; }
+  DisplayItem* FirstItem() const { return static_cast<DisplayItem*>(items_.First()); }
+  DisplayItem* LastItem() const { return static_cast<DisplayItem*>(items_.Last()); }
+  LineBox* Next() const { return static_cast<LineBox*>(ListNode::Next()); }
+  LineBox* Prev() const { return static_cast<LineBox*>(ListNode::Prev()); }
+  // Moves the items to the end of `items`, leaving the line empty (a re-break).
+  void TakeItems(NodeList& items) { items.AppendAll(items_); }
+  // Where the line starts in an area of `available` from x.
+  int PlacedX(int x, int available);
+
+ private:
+  void Grow(DisplayItem* item);
+
+  NodeList items_;
+  int32_t ascent_ = 0;
+  int32_t descent_ = 0;
+  int32_t width_ = 0;
+};
+
+// A line aligned by its owner (0 left, 16 centre, 32 right) rather than by its first item.
+class AlignedLineBox : public LineBox {
+ public:
+  AlignedLineBox(DisplayItem* item, int available, int alignment)
+      : LineBox(item, available), alignment_(static_cast<uint8_t>(alignment)) {}
+  int Alignment() override { return alignment_; }
+
+ private:
+  uint8_t alignment_;
+};
+
+}  // namespace vm

@@ -1,0 +1,17 @@
+// How deep print pagination is laying out pages: while it is not 0, text runs make no anchor
+// marks and leave the anchor cursor alone.
+#pragma once
+
+namespace vm {
+
+int PrintLayoutDepth();
+
+class ScopedPrintLayout {
+ public:
+  ScopedPrintLayout();
+  ~ScopedPrintLayout();
+  ScopedPrintLayout(const ScopedPrintLayout&) = delete;
+  ScopedPrintLayout& operator=(const ScopedPrintLayout&) = delete;
+};
+
+}  // namespace vm

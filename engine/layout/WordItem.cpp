@@ -1,0 +1,134 @@
+// Words of text runs.
+#include "layout/WordItem.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "core/PagedText.h"
+#include "layout/CurrentView.h"
+#include "layout/FontCache.h"
+#include "layout/LayoutDocument.h"
+#include "layout/LayoutHost.h"
+#include "layout/MouseTrack.h"
+#include "layout/OutputDevice.h"
+#include "layout/PaintSpan.h"
+#include "layout/TextRunBox.h"
+#include "search/RangeItem.h"
+#include "sgml/model/ElemNode.h"
+#include "sgml/model/SgmlDoc.h"
+
+namespace vm {
+
+WordItem::WordItem(TextRunBox* box, int32_t start, int length, int32_t width, bool breakAfter)
+    : DisplayItem(box),
+      start_(start),
+      length_(static_cast<uint8_t>(length)),
+      breakAfter_(breakAfter ? 1 : 0),
+      width_(width) {}
+
+TextRunBox* WordItem::Run() const { return static_cast<TextRunBox*>(Box()); }
+
+int WordItem::ReadText(int32_t from, int32_t to, char* out) const {
+  SgmlDoc* document = CurrentLayoutDocument();
+  PagedText* text = document ? document->Text() : nullptr;
+  int count = static_cast<int>(to - from);
+  if (count <= 0) return 0;
+  if (text) {
+    text->CopyText(out, from, to, true);
+  } else {
+    std::fill(out, out + count, ' ');
+  }
+  return count;
+}
+
+int WordItem::MeasureText(const char* text, int length) {
+  FontEntry* font = Font();
+  return font && length > 0 ? font->TextWidth(text, length) : 0;
+}
+
+int WordItem::PositionAt(int x, int) {
+  char text[kMaxLength + 1];
+  int count = ReadText(start_, start_ + length_, text);
+  int read = 0;
+  int prefixWidth = 0;
+  while (x >= prefixWidth && read < count) {
+    ++read;
+    prefixWidth = MeasureText(text, read);
+  }
+  if (x < prefixWidth && read > 0) return start_ + read - 1;
+  return start_ + read;
+}
+
+void WordItem::Paint(int x, int y) {
+  OutputDevice* device = CurrentOutputDevice();
+  if (!device) return;
+  device->SelectFont(Font());
+  device->SelectColor(Color());
+  if (Run()->IsLink() && !LinkSourceHidden()) {
+    int underline = y + Descent() / 2;
+    device->DrawLine(x, underline, x + width_, underline);
+  }
+  char text[kMaxLength + 1];
+  int count = ReadText(start_, start_ + length_, text);
+  device->DrawText(x, y, text, count);
+}
+
+void WordItem::PaintSelection(PaintSpan* span) {
+  OutputDevice* device = CurrentOutputDevice();
+  if (!device || !span) return;
+  const int32_t end = start_ + length_;
+  RangeItem* range = span->range;
+  int32_t selectFrom = range ? range->Start() : INT32_MAX;
+  while (range && end > selectFrom) {
+    char text[2 * kMaxLength + 2];
+    int held = 0;
+    int leftOffset = 0;
+    int32_t from = start_;
+    if (start_ < selectFrom) {
+      held = ReadText(start_, selectFrom, text);
+      leftOffset = MeasureText(text, held);
+      from = selectFrom;
+    }
+    int32_t to = end;
+    if (range->End() < end) {
+      to = range->End();
+      range = range->NextItem();
+      selectFrom = range ? range->Start() : INT32_MAX;
+    } else {
+      selectFrom = INT32_MAX;
+    }
+    held += ReadText(from, to, text + held);
+    int rightOffset = MeasureText(text, held);
+    device->InvertRect(span->left + leftOffset, span->top, span->left + rightOffset, span->top + span->height);
+  }
+  span->range = range;
+}
+
+int WordItem::MouseDown(int, int, MouseTrack& track) {
+  if (!Run()->IsLink()) return 0;
+  track.SetItemRect(*this);
+  return 1;
+}
+
+void WordItem::RedrawDragFeedback(MouseTrack& track) {
+  if (!track.IsCurInside()) return;
+  LayoutHost* host = CurrentLayoutHost();
+  SgmlDoc* document = CurrentLayoutDocument();
+  if (!host || !document) return;
+  ElemNode* element = document->ElemAt(start_);
+  while (element && !(element->Flags() & (kNodeIdRefResolved | kNodeLink))) element = element->Parent();
+  if (!element) return;
+  host->RepaintRange(CurrentView(), static_cast<int32_t>(element->Start()), static_cast<int32_t>(element->End()));
+}
+
+void WordItem::Activate(void* view, MouseTrack&) {
+  LayoutHost* host = CurrentLayoutHost();
+  if (!host) return;
+  SgmlDoc* document = host->ViewDocument(view);
+  if (!document) document = CurrentLayoutDocument();
+  if (!document) return;
+  TextRunBox* run = Run();
+  host->ResolveLinkEnds(view, document, document->ElemSpanning(run->Position(), run->End()), 1);
+}
+
+}  // namespace vm

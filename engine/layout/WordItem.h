@@ -1,0 +1,48 @@
+// A word of a text run: positions only. Its characters stay in the document's text store and are
+// read (through the display map) whenever the word is painted, highlighted or hit-tested; its
+// width, trailing blanks included, is measured once when it is made.
+#pragma once
+
+#include <cstdint>
+
+#include "layout/DisplayItem.h"
+
+namespace vm {
+
+class TextRunBox;
+
+class WordItem : public DisplayItem {
+ public:
+  static constexpr int kMaxLength = 140;
+
+  WordItem(TextRunBox* box, int32_t start, int length, int32_t width, bool breakAfter);
+
+  int32_t StartPos() override { return start_; }
+  int32_t Length() override { return length_; }
+  // The position under x (y is not used).
+  int PositionAt(int x, int y) override;
+  int CanBreakAfter() override { return breakAfter_; }
+  void SetBreakAfter() override { breakAfter_ = 1; }
+  int Width() override { return width_; }
+  void PaintSelection(PaintSpan* span) override;
+  void Paint(int x, int y) override;
+  int MouseDown(int x, int y, MouseTrack& track) override;
+  void ShowDragFeedback(MouseTrack& track) override { RedrawDragFeedback(track); }
+  void RedrawDragFeedback(MouseTrack& track) override;
+  void HideDragFeedback(MouseTrack& track) override { RedrawDragFeedback(track); }
+  void Activate(void* view, MouseTrack& track) override;
+
+ private:
+  TextRunBox* Run() const;
+  // Copies [from, to) of the word's text through the display map; answers the count.
+  int ReadText(int32_t from, int32_t to, char* out) const;
+  int MeasureText(const char* text, int length);
+
+  int32_t start_;
+  uint8_t length_;
+  uint8_t breakAfter_;
+  // 32 bits: a long word in a large font passes 32767 units.
+  int32_t width_;
+};
+
+}  // namespace vm

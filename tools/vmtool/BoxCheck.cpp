@@ -1,0 +1,125 @@
+// The coverage check of vmtool boxes --check.
+#include "BoxCheck.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "layout/DisplayNode.h"
+#include "layout/GraphicBox.h"
+#include "layout/LayoutBox.h"
+#include "layout/TextRunBox.h"
+#include "sgml/model/ElemNode.h"
+#include "sgml/model/SgmlDoc.h"
+#include "sgml/model/TextMark.h"
+
+namespace vmtool {
+
+using namespace vm;
+
+namespace {
+
+constexpr uint8_t kNoContent = 0x08;
+
+class Coverage {
+ public:
+  Coverage(int64_t start, int64_t end)
+      : start_(start), counts_(static_cast<size_t>(end > start ? end - start : 0), 0) {}
+
+  void Add(int64_t from, int64_t to) {
+    for (int64_t p = std::max(from, start_); p < to && p - start_ < Size(); ++p) ++counts_[p - start_];
+  }
+  // Positions inside elements without content may be covered any number of times.
+  void Excuse(int64_t from, int64_t to) {
+    for (int64_t p = std::max(from, start_); p < to && p - start_ < Size(); ++p)
+      counts_[p - start_] = 1;
+  }
+  int64_t Size() const { return static_cast<int64_t>(counts_.size()); }
+  int Count(int64_t position) const { return counts_[position - start_]; }
+  int64_t Start() const { return start_; }
+
+ private:
+  int64_t start_;
+  std::vector<int> counts_;
+};
+
+// Walks the runs in box order, sub-displays where their boxes stand; the first run that goes
+// back ends the walk.
+class RunWalk {
+ public:
+  explicit RunWalk(Coverage& coverage) : coverage_(coverage) {}
+
+  std::optional<std::string> Walk(LayoutBox* first) {
+    for (LayoutBox* box = first; box; box = box->Next()) {
+      if (auto* run = dynamic_cast<TextRunBox*>(box)) {
+        ++runs_;
+        if (run->Position() < lastEnd_ || run->End() < run->Position()) {
+          return "run " + std::to_string(runs_) + " [" + std::to_string(run->Position()) + "," +
+                 std::to_string(run->End()) + ") starts before the previous run's end " +
+                 std::to_string(lastEnd_);
+        }
+        lastEnd_ = run->End();
+        coverage_.Add(run->Position(), run->End());
+      }
+      if (auto* graphic = dynamic_cast<GraphicBox*>(box)) {
+        if (DisplayNode* node = graphic->SubDisplay()) {
+          if (std::optional<std::string> fault = Walk(node->FirstBox())) return fault;
+        }
+      }
+    }
+    return std::nullopt;
+  }
+
+ private:
+  Coverage& coverage_;
+  int runs_ = 0;
+  int32_t lastEnd_ = 0;
+};
+
+void ExcuseEmptyElements(Coverage& coverage, ElemNode* element) {
+  // Iterative: documents may nest deeper than the stack likes.
+  std::vector<ElemNode*> pending{element};
+  while (!pending.empty()) {
+    ElemNode* node = pending.back();
+    pending.pop_back();
+    if (node->Flags() & kNoContent) {
+      coverage.Excuse(node->Start(), node->End());
+      continue;
+    }
+    for (ElemNode* child = node->FirstChild(); child; child = child->NextSibling())
+      pending.push_back(child);
+  }
+}
+
+}  // namespace
+
+std::optional<std::string> CheckBoxCoverage(const SgmlDoc& document, ElemNode* element,
+                                            LayoutBox* first) {
+  Coverage coverage(element->Start(), element->End());
+  if (std::optional<std::string> fault = RunWalk(coverage).Walk(first)) return fault;
+  for (TextMark* mark = document.Marks().First(); mark; mark = mark->NextMark()) {
+    switch (mark->Kind()) {
+      case TextMark::kLineEnd:
+      case TextMark::kTab:
+        coverage.Add(mark->Position(), mark->Position() + 1);
+        break;
+      case TextMark::kNotationRun:
+      case TextMark::kEntityRef:
+      case TextMark::kContentPi:
+        coverage.Add(mark->Position(), mark->End());
+        break;
+      default:
+        break;
+    }
+  }
+  ExcuseEmptyElements(coverage, element);
+  for (int64_t p = coverage.Start(); p < coverage.Start() + coverage.Size(); ++p) {
+    if (coverage.Count(p) != 1) {
+      return "position " + std::to_string(p) + " covered " + std::to_string(coverage.Count(p)) +
+             " times";
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace vmtool

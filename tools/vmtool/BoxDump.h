@@ -1,0 +1,50 @@
+// The text form of a formatted display: one line per object, formats numbered by first use, so
+// that a reviewer can check the formatter's result against its rules by hand. README.md beside
+// the boxes fixtures describes every field.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+namespace vm {
+class CharFormat;
+class ColorEntry;
+class DisplayNode;
+class ElemNode;
+class LayoutBox;
+struct Palette;
+}  // namespace vm
+
+namespace vmtool {
+
+class BoxDump {
+ public:
+  // Texts of boxes are their copies of [0, documentEnd).
+  explicit BoxDump(int32_t documentEnd) : documentEnd_(documentEnd) {}
+
+  // display KIND element NAME [start,end) options N page-color C palette COUNT c1 c2 ...
+  void Display(int kind, vm::ElemNode* element, int options, vm::ColorEntry* pageColor,
+               const vm::Palette* palette);
+  // The boxes from first on, each sub-display's node and boxes after the box that made it.
+  void Boxes(vm::LayoutBox* first, int depth = 0);
+
+  const std::string& Text() const { return out_; }
+
+ private:
+  void Format(vm::CharFormat* format, int depth);
+  void Box(vm::LayoutBox* box, int depth);
+  void Node(vm::DisplayNode* node, int depth);
+  void Line(int depth, const std::string& text);
+
+  int32_t documentEnd_;
+  std::string out_;
+  std::map<vm::CharFormat*, int> formatNumbers_;
+};
+
+// The class of a box as the dump names it ("TextRunBox").
+std::string BoxClassName(vm::LayoutBox* box);
+// The box's copy of [from, to), exactly as long as its TextLengthIn.
+std::string CopiedText(vm::LayoutBox* box, int32_t from, int32_t to);
+
+}  // namespace vmtool
