@@ -90,6 +90,10 @@ class ToolContext : public vm::EngineContext {
   std::map<std::string, std::string> hostTexts_;
 };
 
+// The element with that ID value; the value is tried again upper-cased, as the parser folds ID
+// values under the usual naming rules. None when neither is found.
+vm::ElemNode* FindElementById(vm::SgmlDoc& document, const char* id);
+
 // A document with the style sheet it is shown with.
 struct DocumentWithSheet {
   vm::CountedRef<vm::ExtId> id;

@@ -36,9 +36,10 @@ int Usage(FILE* out) {
       "  search [--catalog FILE]... [--sdata-dir DIR] [--flags N] [--scope ID] FILE QUERY\n"
       "               run a query over a document and print its hits\n"
       "  stylesheet [--catalog FILE]... [--entityrc FILE] [--write OUT] FILE\n"
+      "               load a style sheet (or a document's) and print what it holds\n"
       "  text [--catalog FILE]... [--entityrc FILE] [--setup FILE] [--stylesheet FILE]\n"
       "       [--element ID] [--host-text KEY=TEXT]... DOC [OUT]\n"
-      "               load a style sheet (or a document's) and print what it holds\n"
+      "               write a document as plain text under its style sheet\n"
       "  navigator [--catalog FILE]... [--entityrc FILE] [--write OUT] FILE\n"
       "               load a navigator (or a document's) and print what it holds\n",
       out);
