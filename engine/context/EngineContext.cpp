@@ -51,21 +51,24 @@ uint8_t RunStamp() {
 EngineContext* CurrentEngineContext() { return dynamic_cast<EngineContext*>(CurrentContext()); }
 
 EngineContext::EngineContext(const std::string& home)
-    : blockCache_(std::make_unique<BlockCache>()),
+    : displayRoot_(std::make_unique<DisplayRoot>()),
+      blockCache_(std::make_unique<BlockCache>()),
       noteDlgs_(std::make_unique<OwningList>()),
       linkDlgs_(std::make_unique<OwningList>()),
       runByte_(RunStamp()),
       viewFactory_(NewViewFactory()),
-      displayFactory_(NewDisplayFactory()),
+      displayFactory_(NewDisplayFactory(*displayRoot_)),
       graphicFactory_(NewGraphicFactory()),
       webFactory_(NewWebFactory()) {
   home_ = Atom::Intern(EngineNameTable(), home.c_str());
   views_ = std::make_unique<ViewList>();
   graphicViews_ = std::make_unique<GraphicViewList>();
-  displayRoot_ = std::make_unique<DisplayRoot>();
 }
 
 EngineContext::~EngineContext() {
+  // Displays still held at a stop go first: they give back uses of documents and style sheets
+  // whose caches go next.
+  while (TreeNode* display = displayRoot_->FirstChild()) delete display;
   resolverChain_.Reset();
   navHistory_.reset();
   docCache_.reset();

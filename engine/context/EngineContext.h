@@ -147,6 +147,16 @@ class EngineContext : public CoreContext,
   SgmlDoc* ViewDocument(void* view) override;
   void ResolveLinkEnds(void* view, SgmlDoc* document, ElemNode* element, int flag) override;
   void FollowTeiPointer(void* view, SgmlDoc* document, ElemNode* element) override;
+  // The display tree's questions (LayoutHost): the display root, widget format keys from the
+  // notation table, and the document views, handed on to the views' factory and the views.
+  DisplayRoot* GetDisplayRoot() override { return displayRoot_.get(); }
+  const FormatKey* InternFormat(const char* name) override;
+  std::vector<void*> DocViews() override;
+  DisplayNode* ViewDisplay(void* view) override;
+  void RelayoutView(void* view) override;
+  void ReleaseViewDisplay(void* view) override;
+  void RebindViewDisplay(void* view) override;
+  void RemoveView(void* view) override;
   // Host events (ViewHost): the base has no host to tell.
   VmWord RaiseEvent(VmWord, VmWord, VmWord, VmWord) override { return 0; }
   NullSdataMap* ActiveSdataMap() override;

@@ -68,7 +68,10 @@ void EngineContext::CloseDocWeb(ExtId* entity) {
 }
 
 int EngineContext::RootDisplayKind(DisplayNode* display) {
-  return display ? static_cast<int>(display->Kind()) : 0;
+  if (!display) return 0;
+  // A sub-display's own kind is 1; the root display says what is being made.
+  DisplayNode* root = display->RootDisplay();
+  return static_cast<int>((root ? root : display)->Kind());
 }
 
 Graphic* EngineContext::AcquireIconGraphic(ExtId* entity, ExtId* mask) {

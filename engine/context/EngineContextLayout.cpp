@@ -3,7 +3,9 @@
 #include "context/ColorTable.h"
 #include "context/EngineContext.h"
 #include "gdi/Gdi.h"
+#include "graphics/NotationTable.h"
 #include "view/DocView.h"
+#include "view/ViewFactory.h"
 #include "web/WebFactory.h"
 
 namespace vm {
@@ -45,6 +47,38 @@ void EngineContext::ResolveLinkEnds(void* view, SgmlDoc* document, ElemNode* ele
 
 void EngineContext::FollowTeiPointer(void* view, SgmlDoc* document, ElemNode* element) {
   Webs().FollowTeiPointer(static_cast<DocView*>(view), document, element);
+}
+
+const FormatKey* EngineContext::InternFormat(const char* name) {
+  if (!name) return nullptr;
+  if (!notationTable_) notationTable_ = std::make_unique<NotationTable>();
+  return notationTable_->InternFormat(name);
+}
+
+std::vector<void*> EngineContext::DocViews() {
+  std::vector<void*> views;
+  for (DocView* view : Views().DocViews()) views.push_back(view);
+  return views;
+}
+
+DisplayNode* EngineContext::ViewDisplay(void* view) {
+  return view ? static_cast<DocView*>(view)->Display() : nullptr;
+}
+
+void EngineContext::RelayoutView(void* view) {
+  if (view) static_cast<DocView*>(view)->Relayout();
+}
+
+void EngineContext::ReleaseViewDisplay(void* view) {
+  if (view) static_cast<DocView*>(view)->ReleaseDisplay();
+}
+
+void EngineContext::RebindViewDisplay(void* view) {
+  if (view) static_cast<DocView*>(view)->RebindDisplay();
+}
+
+void EngineContext::RemoveView(void* view) {
+  if (view) Views().RemoveDocView(static_cast<DocView*>(view));
 }
 
 }  // namespace vm

@@ -86,6 +86,9 @@ class HostContext : public EngineApp {
   std::optional<std::string> HostElementText(SgmlDoc* document, ElemNode* element,
                                              const char* key) override;
   std::optional<std::string> HostEntityText(TextMark* mark, const char* key) override;
+  // Event 30 with the current view's window (0 without one) and an HTAG held only for the
+  // event; the host's answer.
+  int QueryElementStyle(SgmlDoc* document, ElemNode* element) override;
   // VM_EV_BRING_TO_TOP.
   int BringToTop(VmWord window) override;
 

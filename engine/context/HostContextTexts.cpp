@@ -1,6 +1,9 @@
-// What layout asks the host: the texts of the "G" escape of generated text.
+// What layout asks the host: the texts of the "G" escape of generated text, and the visibility
+// of elements whose style asks.
 #include "context/HandleRegistry.h"
 #include "context/HostContext.h"
+#include "layout/CurrentView.h"
+#include "view/DocView.h"
 #include "sgml/model/Entity.h"
 #include "sgml/model/TextMark.h"
 
@@ -47,6 +50,15 @@ std::optional<std::string> HostContext::HostEntityText(TextMark* mark, const cha
                         reinterpret_cast<VmWord>(&record));
   }
   return TakeAnswer(*this, answer, record);
+}
+
+int HostContext::QueryElementStyle(SgmlDoc* document, ElemNode* element) {
+  if (!element) return 0;
+  auto* view = static_cast<DocView*>(CurrentView());
+  VmWord window = view ? view->Window() : 0;
+  ScopedHandle tag(*handles_, handles_->RegisterTag(document, element));
+  return static_cast<int>(
+      RaiseEvent(window, VM_EV_ELEMENT_VISIBILITY, static_cast<VmWord>(tag.Handle()), 0));
 }
 
 }  // namespace vm

@@ -18,6 +18,7 @@ enum EngineMessage : int {
   kMsgBadBlock = 6,          // fatal
   kMsgCantSaveStyleSheet = 17,
   kMsgCantSaveNavigator = 18,
+  kMsgUnclosedPage = 19,     // a display deleted while a view still shows it
   kMsgNotVmb = 24,           // a compiled document that does not read
   kMsgQualifierSyntax = 28,  // a style or navigator condition that does not parse
   kMsgCantLoadFont = 43,

@@ -1,19 +1,38 @@
-// The display tree's factory while the display tree is not built.
+// The display tree's factory over the engine's display root.
 #include "layout/DisplayFactory.h"
+
+#include "layout/DisplayNode.h"
+#include "layout/DisplayRoot.h"
 
 namespace vm {
 
 namespace {
 
-class NoDisplays final : public DisplayFactory {
+class RootDisplays final : public DisplayFactory {
  public:
-  std::vector<DisplayNode*> Displays() override { return {}; }
-  DisplayNode* FindNodeForDocRange(SgmlDoc*, int32_t, int32_t) override { return nullptr; }
-  void ReformatDocumentUsers(SgmlDoc*) override {}
+  explicit RootDisplays(DisplayRoot& root) : root_(root) {}
+
+  std::vector<DisplayNode*> Displays() override {
+    std::vector<DisplayNode*> all;
+    for (DisplayNode* display = root_.FirstDisplay(); display;
+         display = display->NextSiblingNode())
+      all.push_back(display);
+    return all;
+  }
+  DisplayNode* FindNodeForDocRange(SgmlDoc* document, int32_t position,
+                                   int32_t length) override {
+    return root_.FindNodeForDocRange(document, position, length);
+  }
+  void ReformatDocumentUsers(SgmlDoc* document) override { root_.ReformatDocumentUsers(document); }
+
+ private:
+  DisplayRoot& root_;
 };
 
 }  // namespace
 
-std::unique_ptr<DisplayFactory> NewDisplayFactory() { return std::make_unique<NoDisplays>(); }
+std::unique_ptr<DisplayFactory> NewDisplayFactory(DisplayRoot& root) {
+  return std::make_unique<RootDisplays>(root);
+}
 
 }  // namespace vm

@@ -12,6 +12,7 @@
 namespace vm {
 
 class DisplayNode;
+class DisplayRoot;
 class SgmlDoc;
 
 class DisplayFactory {
@@ -28,8 +29,7 @@ class DisplayFactory {
   virtual void ReformatDocumentUsers(SgmlDoc* document) = 0;
 };
 
-// The display tree's factory for a new engine context. Until the display tree exists it is a
-// stand-in that holds no display: it finds nothing and has nothing to reformat.
-std::unique_ptr<DisplayFactory> NewDisplayFactory();
+// The display tree's factory for a new engine context, over the context's display root.
+std::unique_ptr<DisplayFactory> NewDisplayFactory(DisplayRoot& root);
 
 }  // namespace vm

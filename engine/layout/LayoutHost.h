@@ -8,11 +8,16 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vm {
 
 class ColorEntry;
+class DisplayNode;
+class DisplayRoot;
 class ElemNode;
+class FormatKey;
+class Notation;
 class SetupEntry;
 class SgmlDoc;
 class TextMark;
@@ -82,6 +87,34 @@ class LayoutHost {
   virtual void FollowTeiPointer(void* view, SgmlDoc* document, ElemNode* element) {
     (void)view, (void)document, (void)element;
   }
+
+  // The root of the live displays; none without a context.
+  virtual DisplayRoot* GetDisplayRoot() { return nullptr; }
+  // The host's visibility for an element whose style asks it: 0 shows it, 1 hides it, 2 hides it
+  // and skips its content. The base shows it.
+  virtual int QueryElementStyle(SgmlDoc* document, ElemNode* element) {
+    (void)document, (void)element;
+    return 0;
+  }
+  // The context's format key for a widget name (one per name, made on first use), or none.
+  virtual const FormatKey* InternFormat(const char* name) { (void)name; return nullptr; }
+  // The graphic format under which a notation's data shows inline, or none.
+  virtual const FormatKey* FindInlineFormat(SgmlDoc* document, Notation* notation) {
+    (void)document, (void)notation;
+    return nullptr;
+  }
+
+  // The document views, in the view list's order, and what displays ask of them.
+  virtual std::vector<void*> DocViews() { return {}; }
+  virtual DisplayNode* ViewDisplay(void* view) { (void)view; return nullptr; }
+  // The view lays out and repaints again.
+  virtual void RelayoutView(void* view) { (void)view; }
+  // The view lets go of its lines and items before its display is formatted again, and takes
+  // the display again afterwards (laying out and repainting).
+  virtual void ReleaseViewDisplay(void* view) { (void)view; }
+  virtual void RebindViewDisplay(void* view) { (void)view; }
+  // Takes the view out of the view list: its display is going.
+  virtual void RemoveView(void* view) { (void)view; }
 };
 
 // The engine context in use, as layout sees it; none when no engine context is current.

@@ -42,6 +42,8 @@ class NumberingState {
   bool Visible() const { return visibility_.back() != 0; }
 
   int Level() const { return level_; }
+  // The level at which the innermost numbering group starts.
+  int GroupLevel() const { return groups_.back(); }
   uint16_t CounterAt(int level) const {
     return level >= 0 && static_cast<size_t>(level) < counters_.size() ? counters_[level] : 0;
   }

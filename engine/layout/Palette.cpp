@@ -4,6 +4,7 @@
 #include "core/Atom.h"
 #include "gdi/Gdi.h"
 #include "layout/CharFormat.h"
+#include "layout/DisplayNode.h"
 #include "layout/FormatCache.h"
 #include "layout/LayoutHost.h"
 
@@ -47,13 +48,22 @@ std::unique_ptr<Palette> PaletteSet::MakePalette() const {
 }
 
 std::unique_ptr<Palette> BuildPalette(const FormatCache& formats, DisplayNode* display) {
-  (void)display;
   PaletteSet set;
   if (formats.ColorCount() != 0) {
     formats.ForEachFormat([&set](const CharFormat& format) {
       if (Atom* name = format.FontColorName()) set.AddColor(name->Text());
       if (Atom* name = format.ShadowColorName()) set.AddColor(name->Text());
     });
+  }
+  // The page colours of the display and its sub-displays, walked without recursion.
+  for (DisplayNode* node = display; node;) {
+    if (Atom* color = node->PageColor()) set.AddColor(color->Text());
+    if (DisplayNode* child = node->FirstChildNode()) {
+      node = child;
+      continue;
+    }
+    while (node && node != display && !node->NextSiblingNode()) node = node->ParentNode();
+    node = node && node != display ? node->NextSiblingNode() : nullptr;
   }
   return set.MakePalette();
 }

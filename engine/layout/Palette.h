@@ -46,8 +46,8 @@ class PaletteSet {
   OwningHashTable table_;
 };
 
-// The font and shadow colours of the cached formats, taken in the order the formats were made.
-// The display's page colours come with the display tree; with no display only the formats count.
+// The font and shadow colours of the cached formats, taken in the order the formats were made,
+// then the page colours of the display's nodes; with no display only the formats count.
 std::unique_ptr<Palette> BuildPalette(const FormatCache& formats, DisplayNode* display);
 
 }  // namespace vm

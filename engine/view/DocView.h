@@ -59,6 +59,12 @@ class DocView {
   }
   // The document of the view's display, or none. The base has none.
   virtual SgmlDoc* Document() { return nullptr; }
+  // What a display asks of the views showing it: lay out and repaint again; let go of the lines
+  // and items before the display is formatted again; take the display again afterwards (laying
+  // out and repainting). The base does nothing.
+  virtual void Relayout() {}
+  virtual void ReleaseDisplay() {}
+  virtual void RebindDisplay() {}
 };
 
 }  // namespace vm

@@ -61,7 +61,7 @@ class FakeView final : public DocView {
   FakeView(FakeWorld& world, std::string name, FakeDisplay* display, VmWord window)
       : name(std::move(name)), window(window), display(display), world_(world) {}
   VmWord Window() override { return window; }
-  DisplayNode* Display() override { return display; }
+  DisplayNode* Display() override { return shown ? shown : display; }
   bool AcceptsJumps() override { return acceptsJumps; }
   int32_t FirstVisiblePos() override { return firstVisible; }
   bool IsPosVisible(int32_t position) override {
@@ -78,10 +78,18 @@ class FakeView final : public DocView {
   void DrawBackground(int left, int top, int right, int bottom) override;
   // The document of the view's display.
   SgmlDoc* Document() override;
+  // What displays ask of the views showing them, logged.
+  void Relayout() override;
+  void ReleaseDisplay() override;
+  void RebindDisplay() override;
 
   std::string name;
   VmWord window;
   FakeDisplay* display;
+  // A real display the view shows instead of a fake one.
+  DisplayNode* shown = nullptr;
+  // In the engine's view list.
+  bool listed = true;
   bool acceptsJumps = true;
   int32_t firstVisible = 0;
   int32_t visibleLength = 100;

@@ -46,7 +46,13 @@ void FakeView::DrawBackground(int left, int top, int right, int bottom) {
   world_.Log("background " + name + " " + Num(left) + " " + Num(top) + " " + Num(right) + " " + Num(bottom));
 }
 
-SgmlDoc* FakeView::Document() { return display ? display->doc : nullptr; }
+SgmlDoc* FakeView::Document() {
+  return display ? display->doc : shown ? shown->Document() : nullptr;
+}
+
+void FakeView::Relayout() { world_.Log("relayout " + name); }
+void FakeView::ReleaseDisplay() { world_.Log("release " + name); }
+void FakeView::RebindDisplay() { world_.Log("rebind " + name); }
 
 PlacedGraphic* FakeView::RendererFor(Graphic* graphic, const Format*) {
   world_.Log("renderer " + name + " " + world_.NameOf(graphic));
@@ -77,13 +83,22 @@ FakeViews::~FakeViews() { world_.FactoryGone(); }
 
 std::vector<DocView*> FakeViews::DocViews() {
   std::vector<DocView*> all;
-  for (auto& view : world_.views) all.push_back(view.get());
+  for (auto& view : world_.views)
+    if (view->listed) all.push_back(view.get());
   return all;
+}
+
+void FakeViews::RemoveDocView(DocView* view) {
+  for (auto& fake : world_.views) {
+    if (fake.get() != view) continue;
+    world_.Log("remove-view " + fake->name);
+    fake->listed = false;
+  }
 }
 
 DocView* FakeViews::FindDocViewOfDisplay(DisplayNode* display, int32_t position) {
   for (auto& view : world_.views) {
-    if (view->display && view->display == display &&
+    if (view->listed && view->Display() && view->Display() == display &&
         (position == -1 || view->IsPosVisible(position)))
       return view.get();
   }

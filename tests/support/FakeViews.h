@@ -17,6 +17,7 @@ class FakeViews final : public ViewFactory {
   ~FakeViews() override;
   std::vector<DocView*> DocViews() override;
   DocView* FindDocViewOfDisplay(DisplayNode* display, int32_t position) override;
+  void RemoveDocView(DocView* view) override;
   DocView* FindDocView(VmWord window) override;
   TreeView* FindTreeView(VmWord window) override;
   DocView* NewHostDocView(VmWord window, VmWord options) override;

@@ -40,7 +40,7 @@ FakeWorld::~FakeWorld() {
   if (EngineContext* context = std::exchange(context_, nullptr)) {
     // Each call hands back a fake, which goes here.
     context->SetViewFactory(std::move(ownViews_));
-    context->SetDisplayFactory(std::move(ownDisplays_));
+    if (ownDisplays_) context->SetDisplayFactory(std::move(ownDisplays_));
     context->SetGraphicFactory(std::move(ownGraphics_));
     context->SetWebFactory(std::move(ownWebs_));
   }
@@ -55,6 +55,12 @@ void FakeWorld::Install(EngineContext& context) {
   ownGraphics_ = context.SetGraphicFactory(std::move(graphics_));
   ownWebs_ = context.SetWebFactory(std::move(webs_));
   context_ = &context;
+}
+
+void FakeWorld::UseRealDisplays() {
+  if (!context_ || !ownDisplays_) return;
+  std::unique_ptr<DisplayFactory> fake = context_->SetDisplayFactory(std::move(ownDisplays_));
+  displays_.reset(static_cast<FakeDisplays*>(fake.release()));
 }
 
 ExtId* FakeWorld::NewId(const std::string& name) {

@@ -48,6 +48,9 @@ class FakeWorld {
 
   // Puts the fake factories in place of the context's until the world goes or the context does.
   void Install(EngineContext& context);
+  // Puts the context's own display tree back while the other fakes stay, so that fake views
+  // can show real displays.
+  void UseRealDisplays();
   // A fake factory is going (its context deleted it, or the world put the context's own back).
   void FactoryGone() { context_ = nullptr; }
 

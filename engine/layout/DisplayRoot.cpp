@@ -1,0 +1,100 @@
+// Finding and reformatting the live displays.
+#include "layout/DisplayRoot.h"
+
+#include <vector>
+
+#include "layout/DisplayNode.h"
+#include "layout/LayoutHost.h"
+
+namespace vm {
+
+namespace {
+
+// The displays taken, each with a use held while host code may run: a view or handler called
+// from a reformat may give back the last use of any of them.
+class HeldDisplays {
+ public:
+  void Hold(DisplayNode* display) { displays_.push_back(display->AddRef()); }
+  ~HeldDisplays() {
+    for (DisplayNode* display : displays_) display->Release();
+  }
+  const std::vector<DisplayNode*>& All() const { return displays_; }
+
+ private:
+  std::vector<DisplayNode*> displays_;
+};
+
+// The views showing one of the displays (or a node of one), in the view list's order.
+std::vector<void*> ViewsOf(LayoutHost& host, const std::vector<DisplayNode*>& displays) {
+  std::vector<void*> views;
+  for (void* view : host.DocViews()) {
+    DisplayNode* shown = host.ViewDisplay(view);
+    for (DisplayNode* display : displays) {
+      if (IsNodeWithin(shown, display)) {
+        views.push_back(view);
+        break;
+      }
+    }
+  }
+  return views;
+}
+
+}  // namespace
+
+DisplayNode* DisplayRoot::FirstDisplay() const { return static_cast<DisplayNode*>(FirstChild()); }
+
+DisplayNode* DisplayRoot::FindNodeForDocRange(SgmlDoc* document, int32_t position,
+                                              int32_t length) const {
+  for (DisplayNode* display = FirstDisplay(); display; display = display->NextSiblingNode()) {
+    if (display->Document() == document)
+      return display->FindCovering(position, position + length);
+  }
+  return nullptr;
+}
+
+void DisplayRoot::RelayoutDocViews(SgmlDoc* document) {
+  HeldDisplays held;
+  for (DisplayNode* display = FirstDisplay(); display; display = display->NextSiblingNode())
+    if (!document || display->Document() == document) held.Hold(display);
+  for (DisplayNode* display : held.All()) display->RelayoutViews();
+}
+
+void DisplayRoot::ReformatDisplay(DisplayNode* display) {
+  if (!display) return;
+  HeldDisplays held;
+  held.Hold(display);
+  LayoutHost* host = CurrentLayoutHost();
+  std::vector<void*> views = host ? ViewsOf(*host, held.All()) : std::vector<void*>{};
+  for (void* view : views) host->ReleaseViewDisplay(view);
+  display->Reformat();
+  for (void* view : views) host->RebindViewDisplay(view);
+}
+
+void DisplayRoot::ReformatStyleSheetUsers(StyleSheet* sheet) {
+  ReformatUsers([sheet](DisplayNode& display) { return !sheet || display.StyleSheet() == sheet; });
+}
+
+void DisplayRoot::ReformatNavigatorUsers(void* navigator) {
+  ReformatUsers(
+      [navigator](DisplayNode& display) { return !navigator || display.Navigator() == navigator; });
+}
+
+void DisplayRoot::ReformatDocumentUsers(SgmlDoc* document) {
+  ReformatUsers(
+      [document](DisplayNode& display) { return !document || display.Document() == document; });
+}
+
+void DisplayRoot::ReformatUsers(const std::function<bool(DisplayNode&)>& uses) {
+  HeldDisplays held;
+  for (DisplayNode* display = FirstDisplay(); display; display = display->NextSiblingNode())
+    if (display->Kind() != DisplayKind::kPrintJob && uses(*display)) held.Hold(display);
+  if (held.All().empty()) return;
+  LayoutHost* host = CurrentLayoutHost();
+  std::vector<void*> views = host ? ViewsOf(*host, held.All()) : std::vector<void*>{};
+  for (void* view : views) host->ReleaseViewDisplay(view);
+  for (DisplayNode* display : held.All()) display->Clear(1);
+  for (DisplayNode* display : held.All()) display->Reformat();
+  for (void* view : views) host->RebindViewDisplay(view);
+}
+
+}  // namespace vm
