@@ -132,8 +132,9 @@ int FormatAndPrint(ToolContext& context, const BoxesOptions& options) {
   std::string out;
   std::optional<std::string> fault;
   {
-    CountedRef<DocDisplay> display =
-        DocDisplay::Make(&document, loaded.sheet, options.options, element);
+    // The display holds its own uses of the document and the sheet; this one is the tool's.
+    auto* display = new DocDisplay(&document, loaded.sheet, static_cast<uint32_t>(options.options),
+                                   element);
     display->Reformat();
     if (options.check) {
       fault = CheckBoxCoverage(document, element, display->FirstBox());
@@ -142,11 +143,11 @@ int FormatAndPrint(ToolContext& context, const BoxesOptions& options) {
     } else {
       BoxDump dump(documentEnd);
       dump.Display(static_cast<int>(display->Kind()), element, options.options,
-                   display->PageColor(), display->GetPalette());
+                   display->PageColor(), display->Palette());
       dump.Boxes(display->FirstBox());
       out = dump.Text();
     }
-    display->Delete();
+    display->Release();
   }
   if (options.check && !fault && CharFormat::LiveCount() != formats) {
     fault = "deleting the display left " + std::to_string(CharFormat::LiveCount() - formats) +

@@ -123,6 +123,11 @@ std::optional<std::string> ToolContext::HostEntityText(TextMark*, const char* ke
   return HostElementText(nullptr, nullptr, key);
 }
 
+int ToolContext::QueryElementStyle(SgmlDoc*, ElemNode* element) {
+  auto found = element ? queryAnswers_.find(element->TypeNameText()) : queryAnswers_.end();
+  return found == queryAnswers_.end() ? 0 : found->second;
+}
+
 ElemNode* FindElementById(SgmlDoc& document, const char* id) {
   if (ElemNode* element = document.FindById(id)) return element;
   std::string folded = id;

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "BoxesCommand.h"
 #include "DtdCommand.h"
 #include "EsisCommand.h"
 #include "GdiDemoCommand.h"
@@ -19,6 +20,10 @@ int Usage(FILE* out) {
       "usage: vmtool <command> [arguments]\n"
       "  --help       show this text\n"
       "  --version    show the engine's version text\n"
+      "  boxes [--catalog FILE]... [--entityrc FILE] [--setup FILE] [--element ID] [--options N]\n"
+      "        [--dpi N] [--query NAME=ANSWER]... [--host-text KEY=TEXT]... [--text | --check]\n"
+      "        DOC STYLESHEET\n"
+      "               format a document with a style sheet and print its box tree\n"
       "  compile [--catalog FILE]... [--entityrc FILE] [--sdata-dir DIR] DOC OUT.vmb\n"
       "               parse a document and save it in the compiled form\n"
       "  dtd [--catalog FILE]... [--entityrc FILE] [--public ID] [--prolog] [FILE]\n"
@@ -56,6 +61,8 @@ int main(int argc, char** argv) {
     std::printf("%s\n", vm::VariantVersionText());
     return 0;
   }
+  // Chooses its fonts and resolution before it starts the library.
+  if (std::strcmp(command, "boxes") == 0) return vmtool::RunBoxesCommand(argc - 2, argv + 2);
   if (std::strcmp(command, "compile") == 0) {
     vm::LibraryInit();
     int status = vmtool::RunCompileCommand(argc - 2, argv + 2);
