@@ -108,11 +108,10 @@ void FormatOurs(benchmark::State& state, vm::SgmlDoc* document, vm::StyleSheet* 
     double cpu = SelfCpuSeconds();
     long long boxes = 0;
     {
-      vm::CountedRef<vm::DocDisplay> display =
-          vm::DocDisplay::Make(document, sheet, 0, document->Root());
+      auto* display = new vm::DocDisplay(document, sheet, 0, document->Root());
       display->Reformat();
       for (vm::LayoutBox* box = display->FirstBox(); box; box = box->Next()) ++boxes;
-      display->Delete();
+      display->Release();
     }
     cpu = SelfCpuSeconds() - cpu;
     state.SetIterationTime(cpu);

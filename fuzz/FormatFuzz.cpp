@@ -45,11 +45,10 @@ int FuzzFormat(const uint8_t* data, size_t size) {
     RecordingDevice device(96, 96);
     ScopedCurrentView current(nullptr, &device);
     ScopedLayoutDocument copying(document.Get());
-    CountedRef<DocDisplay> display =
-        DocDisplay::Make(document.Get(), &sheet, kFormatFuzzOptions, document->Root());
+    auto* display = new DocDisplay(document.Get(), &sheet, kFormatFuzzOptions, document->Root());
     display->Reformat();
     if (RunsForward(display->FirstBox(), 0) < 0) std::abort();
-    display->Delete();
+    display->Release();
   }
   if (CharFormat::LiveCount() != formats) std::abort();
   return 0;

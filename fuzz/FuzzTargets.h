@@ -23,6 +23,7 @@ int FuzzGenText(const uint8_t* data, size_t size);
 int FuzzVmb(const uint8_t* data, size_t size);
 int FuzzStyleSheet(const uint8_t* data, size_t size);
 int FuzzNavigator(const uint8_t* data, size_t size);
+int FuzzFormat(const uint8_t* data, size_t size);
 
 struct FuzzTarget {
   const char* name;
@@ -44,6 +45,7 @@ inline constexpr FuzzTarget kFuzzTargets[] = {
     {"vmb", FuzzVmb},
     {"stylesheet", FuzzStyleSheet},
     {"navigator", FuzzNavigator},
+    {"format", FuzzFormat},
 };
 
 // The target of that name, or none.
