@@ -24,6 +24,7 @@ int FuzzVmb(const uint8_t* data, size_t size);
 int FuzzStyleSheet(const uint8_t* data, size_t size);
 int FuzzNavigator(const uint8_t* data, size_t size);
 int FuzzProfile(const uint8_t* data, size_t size);
+int FuzzFormat(const uint8_t* data, size_t size);
 
 struct FuzzTarget {
   const char* name;
@@ -46,6 +47,7 @@ inline constexpr FuzzTarget kFuzzTargets[] = {
     {"stylesheet", FuzzStyleSheet},
     {"navigator", FuzzNavigator},
     {"profile", FuzzProfile},
+    {"format", FuzzFormat},
 };
 
 // The target of that name, or none.

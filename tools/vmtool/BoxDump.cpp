@@ -17,6 +17,7 @@
 #include "layout/GenTextBox.h"
 #include "layout/GraphicBox.h"
 #include "layout/LayoutBox.h"
+#include "layout/LayoutHost.h"
 #include "layout/NumberBox.h"
 #include "layout/Palette.h"
 #include "layout/RecordingDevice.h"
@@ -51,6 +52,13 @@ std::string Rgb(const PaletteRgb& rgb) {
   char text[8];
   std::snprintf(text, sizeof text, "#%02x%02x%02x", rgb.red, rgb.green, rgb.blue);
   return text;
+}
+
+// A colour name as the context resolves it.
+std::string ColorOf(Atom* name) {
+  LayoutHost* host = CurrentLayoutHost();
+  if (!name || !host) return "none";
+  return RecordingDevice::DescribeColor(host->ResolveColor(name->Text()));
 }
 
 std::string ElementText(ElemNode* element) {
@@ -108,11 +116,11 @@ void BoxDump::Line(int depth, const std::string& text) {
   out_ += '\n';
 }
 
-void BoxDump::Display(int kind, ElemNode* element, int options, ColorEntry* pageColor,
+void BoxDump::Display(int kind, ElemNode* element, int options, Atom* pageColor,
                       const Palette* palette) {
   std::string line = "display " + std::to_string(kind) + " element " + ElementText(element) +
                      " options " + std::to_string(options) + " page-color " +
-                     RecordingDevice::DescribeColor(pageColor) + " palette " +
+                     ColorOf(pageColor) + " palette " +
                      std::to_string(palette ? palette->Count() : 0);
   if (palette) {
     for (const PaletteRgb& rgb : palette->colors) line += " " + Rgb(rgb);
@@ -166,7 +174,8 @@ void BoxDump::Box(LayoutBox* box, int depth) {
 }
 
 void BoxDump::Node(DisplayNode* node, int depth) {
-  Line(depth, "node element " + ElementText(node->Element()));
+  Line(depth, "node element " + ElementText(node->Element()) + " page-color " +
+                  ColorOf(node->PageColor()));
   Boxes(node->FirstBox(), depth + 1);
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 namespace vm {
+class Atom;
 class CharFormat;
 class ColorEntry;
 class DisplayNode;
@@ -24,7 +25,7 @@ class BoxDump {
   explicit BoxDump(int32_t documentEnd) : documentEnd_(documentEnd) {}
 
   // display KIND element NAME [start,end) options N page-color C palette COUNT c1 c2 ...
-  void Display(int kind, vm::ElemNode* element, int options, vm::ColorEntry* pageColor,
+  void Display(int kind, vm::ElemNode* element, int options, vm::Atom* pageColor,
                const vm::Palette* palette);
   // The boxes from first on, each sub-display's node and boxes after the box that made it.
   void Boxes(vm::LayoutBox* first, int depth = 0);

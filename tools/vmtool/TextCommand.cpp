@@ -4,7 +4,6 @@
 
 #include <unistd.h>
 
-#include <cctype>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -113,13 +112,7 @@ int RunTextCommand(int argc, char** argv) {
   if (!LoadDocumentWithSheet(context, options.document, options.sheet, loaded)) return 3;
   ElemNode* element = nullptr;
   if (options.element) {
-    element = loaded.document->FindById(options.element);
-    if (!element) {
-      // ID values are names: the parser folds them to upper case under the usual naming rules.
-      std::string folded = options.element;
-      for (char& c : folded) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-      element = loaded.document->FindById(folded.c_str());
-    }
+    element = FindElementById(*loaded.document, options.element);
     if (!element) {
       std::fprintf(stderr, "vmtool: no element with ID %s\n", options.element);
       return 3;

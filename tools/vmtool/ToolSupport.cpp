@@ -2,6 +2,7 @@
 #include "ToolSupport.h"
 
 #include <climits>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -120,6 +121,18 @@ std::optional<std::string> ToolContext::HostElementText(SgmlDoc*, ElemNode*, con
 
 std::optional<std::string> ToolContext::HostEntityText(TextMark*, const char* key) {
   return HostElementText(nullptr, nullptr, key);
+}
+
+int ToolContext::QueryElementStyle(SgmlDoc*, ElemNode* element) {
+  auto found = element ? queryAnswers_.find(element->TypeNameText()) : queryAnswers_.end();
+  return found == queryAnswers_.end() ? 0 : found->second;
+}
+
+ElemNode* FindElementById(SgmlDoc& document, const char* id) {
+  if (ElemNode* element = document.FindById(id)) return element;
+  std::string folded = id;
+  for (char& c : folded) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return document.FindById(folded.c_str());
 }
 
 bool LoadDocumentWithSheet(ToolContext& context, const char* file, const char* sheetFile,

@@ -61,6 +61,9 @@ class ToolContext : public vm::EngineContext {
   std::optional<std::string> HostElementText(vm::SgmlDoc*, vm::ElemNode*,
                                              const char* key) override;
   std::optional<std::string> HostEntityText(vm::TextMark*, const char* key) override;
+  // The answer to event 30 for elements of a type: 0 show, 1 hide, 2 skip; others 0.
+  void AddQueryAnswer(const std::string& type, int answer) { queryAnswers_[type] = answer; }
+  int QueryElementStyle(vm::SgmlDoc* document, vm::ElemNode* element) override;
 
   vm::EntityResolver* GetCatalog() override { return catalog_; }
   vm::EntityRc* GetEntityRc() override { return entityRc_; }
@@ -88,7 +91,12 @@ class ToolContext : public vm::EngineContext {
   vm::CountedRef<CatalogSequence> homeCatalogs_;
   vm::CountedRef<vm::EntityRc> homeEntityRc_;
   std::map<std::string, std::string> hostTexts_;
+  std::map<std::string, int> queryAnswers_;
 };
+
+// The element with that ID value; the value is tried again upper-cased, as the parser folds ID
+// values under the usual naming rules. None when neither is found.
+vm::ElemNode* FindElementById(vm::SgmlDoc& document, const char* id);
 
 // A document with the style sheet it is shown with.
 struct DocumentWithSheet {

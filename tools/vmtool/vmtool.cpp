@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "BoxesCommand.h"
 #include "DtdCommand.h"
 #include "EsisCommand.h"
 #include "GdiDemoCommand.h"
@@ -20,6 +21,10 @@ int Usage(FILE* out) {
       "usage: vmtool <command> [arguments]\n"
       "  --help       show this text\n"
       "  --version    show the engine's version text\n"
+      "  boxes [--catalog FILE]... [--entityrc FILE] [--setup FILE] [--element ID] [--options N]\n"
+      "        [--dpi N] [--query NAME=ANSWER]... [--host-text KEY=TEXT]... [--text | --check]\n"
+      "        DOC STYLESHEET\n"
+      "               format a document with a style sheet and print its box tree\n"
       "  compile [--catalog FILE]... [--entityrc FILE] [--sdata-dir DIR] DOC OUT.vmb\n"
       "               parse a document and save it in the compiled form\n"
       "  dtd [--catalog FILE]... [--entityrc FILE] [--public ID] [--prolog] [FILE]\n"
@@ -39,9 +44,10 @@ int Usage(FILE* out) {
       "  search [--catalog FILE]... [--sdata-dir DIR] [--flags N] [--scope ID] FILE QUERY\n"
       "               run a query over a document and print its hits\n"
       "  stylesheet [--catalog FILE]... [--entityrc FILE] [--write OUT] FILE\n"
+      "               load a style sheet (or a document's) and print what it holds\n"
       "  text [--catalog FILE]... [--entityrc FILE] [--setup FILE] [--stylesheet FILE]\n"
       "       [--element ID] [--host-text KEY=TEXT]... DOC [OUT]\n"
-      "               load a style sheet (or a document's) and print what it holds\n"
+      "               write a document as plain text under its style sheet\n"
       "  navigator [--catalog FILE]... [--entityrc FILE] [--write OUT] FILE\n"
       "               load a navigator (or a document's) and print what it holds\n",
       out);
@@ -58,6 +64,8 @@ int main(int argc, char** argv) {
     std::printf("%s\n", vm::VariantVersionText());
     return 0;
   }
+  // Chooses its fonts and resolution before it starts the library.
+  if (std::strcmp(command, "boxes") == 0) return vmtool::RunBoxesCommand(argc - 2, argv + 2);
   if (std::strcmp(command, "compile") == 0) {
     vm::LibraryInit();
     int status = vmtool::RunCompileCommand(argc - 2, argv + 2);

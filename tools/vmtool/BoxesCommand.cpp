@@ -1,0 +1,196 @@
+// vmtool boxes [--catalog FILE]... [--entityrc FILE] [--setup FILE] [--element ID] [--options N]
+//              [--dpi N] [--query NAME=ANSWER]... [--host-text KEY=TEXT]... [--text | --check]
+//              DOC STYLESHEET
+#include "BoxesCommand.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "BoxCheck.h"
+#include "BoxDump.h"
+#include "ToolSupport.h"
+#include "context/LibraryGlobals.h"
+#include "gdi/Fonts.h"
+#include "gdi/Gdi.h"
+#include "layout/CharFormat.h"
+#include "layout/CurrentView.h"
+#include "layout/DocDisplay.h"
+#include "layout/LayoutBox.h"
+#include "layout/LayoutDocument.h"
+#include "layout/RecordingDevice.h"
+#include "sgml/model/ElemNode.h"
+#include "sgml/model/SgmlDoc.h"
+
+namespace vmtool {
+
+using namespace vm;
+
+namespace {
+
+struct BoxesOptions {
+  std::vector<std::string> catalogs;
+  std::string entityRc;
+  const char* setup = nullptr;
+  const char* element = nullptr;
+  int options = 0;
+  int dpi = 96;
+  std::vector<std::pair<std::string, int>> queries;
+  std::vector<std::pair<std::string, std::string>> hostTexts;
+  bool text = false;
+  bool check = false;
+  const char* document = nullptr;
+  const char* sheet = nullptr;
+};
+
+bool ReadNumber(const char* text, int low, int high, int& value) {
+  char* end = nullptr;
+  long number = std::strtol(text, &end, 10);
+  if (!*text || *end || number < low || number > high) return false;
+  value = static_cast<int>(number);
+  return true;
+}
+
+// NAME=VALUE with a non-empty name.
+std::optional<std::pair<std::string, std::string>> ReadPair(const char* text) {
+  std::string pair = text;
+  size_t equals = pair.find('=');
+  if (equals == std::string::npos || equals == 0) return std::nullopt;
+  return std::make_pair(pair.substr(0, equals), pair.substr(equals + 1));
+}
+
+bool ReadBoxesOptions(int argc, char** argv, BoxesOptions& options) {
+  for (int i = 0; i < argc; ++i) {
+    const char* arg = argv[i];
+    bool hasValue = i + 1 < argc;
+    if (std::strcmp(arg, "--catalog") == 0 && hasValue) {
+      options.catalogs.push_back(argv[++i]);
+    } else if (std::strcmp(arg, "--entityrc") == 0 && hasValue) {
+      options.entityRc = argv[++i];
+    } else if (std::strcmp(arg, "--setup") == 0 && hasValue) {
+      options.setup = argv[++i];
+    } else if (std::strcmp(arg, "--element") == 0 && hasValue) {
+      options.element = argv[++i];
+    } else if (std::strcmp(arg, "--options") == 0 && hasValue) {
+      if (!ReadNumber(argv[++i], 0, 0xFFFF, options.options)) return false;
+    } else if (std::strcmp(arg, "--dpi") == 0 && hasValue) {
+      if (!ReadNumber(argv[++i], 1, 4800, options.dpi)) return false;
+    } else if (std::strcmp(arg, "--query") == 0 && hasValue) {
+      auto pair = ReadPair(argv[++i]);
+      int answer = 0;
+      if (!pair || !ReadNumber(pair->second.c_str(), 0, 2, answer)) return false;
+      options.queries.emplace_back(pair->first, answer);
+    } else if (std::strcmp(arg, "--host-text") == 0 && hasValue) {
+      auto pair = ReadPair(argv[++i]);
+      if (!pair) return false;
+      options.hostTexts.push_back(*pair);
+    } else if (std::strcmp(arg, "--text") == 0) {
+      options.text = true;
+    } else if (std::strcmp(arg, "--check") == 0) {
+      options.check = true;
+    } else if (arg[0] == '-' && arg[1] == '-') {
+      return false;
+    } else if (!options.document) {
+      options.document = arg;
+    } else if (!options.sheet) {
+      options.sheet = arg;
+    } else {
+      return false;
+    }
+  }
+  return options.sheet != nullptr && !(options.text && options.check);
+}
+
+// Every box's copy of the whole document, in box order: an icon's box copies its sub-display.
+std::string CopiedDisplay(LayoutBox* first, int32_t documentEnd) {
+  std::string text;
+  for (LayoutBox* box = first; box; box = box->Next()) text += CopiedText(box, 0, documentEnd);
+  return text;
+}
+
+int FormatAndPrint(ToolContext& context, const BoxesOptions& options) {
+  DocumentWithSheet loaded;
+  if (!LoadDocumentWithSheet(context, options.document, options.sheet, loaded)) return 3;
+  SgmlDoc& document = *loaded.document;
+  ElemNode* element = document.Root();
+  if (options.element) {
+    element = FindElementById(document, options.element);
+    if (!element) {
+      std::fprintf(stderr, "vmtool: no element with ID %s\n", options.element);
+      return 3;
+    }
+  }
+  int64_t formats = CharFormat::LiveCount();
+  RecordingDevice device(options.dpi, options.dpi);
+  ScopedCurrentView current(nullptr, &device);
+  ScopedLayoutDocument copying(&document);
+  int32_t documentEnd = static_cast<int32_t>(document.Root()->End());
+  std::string out;
+  std::optional<std::string> fault;
+  {
+    // The display holds its own uses of the document and the sheet; this one is the tool's.
+    auto* display = new DocDisplay(&document, loaded.sheet, static_cast<uint32_t>(options.options),
+                                   element);
+    display->Reformat();
+    if (options.check) {
+      fault = CheckBoxCoverage(document, element, display->FirstBox());
+    } else if (options.text) {
+      out = CopiedDisplay(display->FirstBox(), documentEnd);
+    } else {
+      BoxDump dump(documentEnd);
+      dump.Display(static_cast<int>(display->Kind()), element, options.options,
+                   display->PageColor(), display->Palette());
+      dump.Boxes(display->FirstBox());
+      out = dump.Text();
+    }
+    display->Release();
+  }
+  if (options.check && !fault && CharFormat::LiveCount() != formats) {
+    fault = "deleting the display left " + std::to_string(CharFormat::LiveCount() - formats) +
+            " character formats alive";
+  }
+  if (fault) {
+    std::printf("%s\n", fault->c_str());
+    return 1;
+  }
+  if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0) {
+    std::fputs("vmtool: cannot write standard output\n", stderr);
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int RunBoxesCommand(int argc, char** argv) {
+  BoxesOptions options;
+  if (!ReadBoxesOptions(argc, argv, options)) {
+    std::fputs(
+        "usage: vmtool boxes [--catalog FILE]... [--entityrc FILE] [--setup FILE] [--element ID]\n"
+        "                    [--options N] [--dpi N] [--query NAME=ANSWER]...\n"
+        "                    [--host-text KEY=TEXT]... [--text | --check] DOC STYLESHEET\n",
+        stderr);
+    return 2;
+  }
+  // Before start-up builds the family list from the fonts it finds.
+  gdi::UseFixedMetricFonts(true);
+  gdi::SetScreenResolution(options.dpi, options.dpi);
+  LibraryInit();
+  int status;
+  {
+    ToolContext context;
+    context.UseHomeResolvers(options.catalogs, options.entityRc);
+    if (options.setup) context.UseSetupFile(options.setup);
+    for (const auto& [key, text] : options.hostTexts) context.AddHostText(key, text);
+    for (const auto& [name, answer] : options.queries) context.AddQueryAnswer(name, answer);
+    status = FormatAndPrint(context, options);
+  }
+  LibraryFini();
+  return status;
+}
+
+}  // namespace vmtool
