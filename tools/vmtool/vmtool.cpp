@@ -10,6 +10,7 @@
 #include "HostCommand.h"
 #include "SearchCommand.h"
 #include "SheetCommand.h"
+#include "LayoutCommand.h"
 #include "TextCommand.h"
 #include "context/LibraryGlobals.h"
 #include "variant/Variant.h"
@@ -48,6 +49,9 @@ int Usage(FILE* out) {
       "  text [--catalog FILE]... [--entityrc FILE] [--setup FILE] [--stylesheet FILE]\n"
       "       [--element ID] [--host-text KEY=TEXT]... DOC [OUT]\n"
       "               write a document as plain text under its style sheet\n"
+      "  layout [--catalog FILE]... [--entityrc FILE] [--width W] [--dpi D] [--real-fonts]\n"
+      "         [--anchor POS,LEN,KIND]... [--paint] DOC SSH\n"
+      "               format a document and print the lines a view of width W lays out\n"
       "  navigator [--catalog FILE]... [--entityrc FILE] [--write OUT] FILE\n"
       "               load a navigator (or a document's) and print what it holds\n",
       out);
@@ -102,6 +106,7 @@ int main(int argc, char** argv) {
     vm::LibraryFini();
     return status;
   }
+  if (std::strcmp(command, "layout") == 0) return vmtool::RunLayoutCommand(argc - 2, argv + 2);
   if (std::strcmp(command, "text") == 0) {
     vm::LibraryInit();
     int status = vmtool::RunTextCommand(argc - 2, argv + 2);

@@ -1,0 +1,255 @@
+// vmtool layout [--catalog FILE]... [--entityrc FILE] [--width W] [--dpi D] [--real-fonts]
+//               [--anchor POS,LEN,KIND]... [--paint] DOC SSH
+//
+// Formats the document with the style sheet, lays the display out block by block for a window
+// of width W on a recording device, and prints the lines with their items (the syntax is in
+// tests/fixtures/layout/lines/README.md).
+#include "LayoutCommand.h"
+
+#include <cxxabi.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "ToolSupport.h"
+#include "context/LibraryGlobals.h"
+#include "gdi/Fonts.h"
+#include "gdi/Gdi.h"
+#include "layout/CurrentView.h"
+#include "layout/DisplayItem.h"
+#include "layout/DocDisplay.h"
+#include "layout/LayoutDocument.h"
+#include "layout/LineBox.h"
+#include "layout/LineBreaker.h"
+#include "layout/RecordingDevice.h"
+#include "layout/TabItem.h"
+#include "layout/WordItem.h"
+#include "sgml/model/LocationIndex.h"
+#include "sgml/model/SgmlDoc.h"
+#include "sys/Resource.h"
+#include "web/WebAnchor.h"
+
+namespace vmtool {
+
+using namespace vm;
+
+namespace {
+
+// The tool's own anchors: a note, a bookmark or one link; their web shows no icons.
+class ToolAnchor : public WebAnchor {
+ public:
+  enum Kind { kNote, kLink, kBookmark };
+  explicit ToolAnchor(Kind kind) : kind_(kind) {}
+  vm::Web* Web() override { return nullptr; }
+  int32_t LinkCount() override { return kind_ == kLink ? 1 : 0; }
+  bool IsBookmark() override { return kind_ == kBookmark; }
+  int32_t NoteLength() override { return kind_ == kNote ? 1 : 0; }
+
+ private:
+  Kind kind_;
+};
+
+// A tool context whose built-in icons measure as the library's bitmaps, as an application's
+// do, so anchor marks without a renderer take their real extent.
+class LayoutContext : public ToolContext {
+ public:
+  LayoutContext() {
+    for (int i = 0; i < kBuiltinBitmapCount; ++i) {
+      const sys::Bitmap* bitmap = Library().bitmaps[i].get();
+      iconHalfHeight_[i] = bitmap ? bitmap->Height() / 2 : 0;
+      iconHalfWidth_[i] = bitmap ? bitmap->Width() / 2 : 0;
+      iconDescent_[i] = iconHalfHeight_[i] / 8;
+    }
+  }
+};
+
+struct AnchorOption {
+  int32_t start;
+  int32_t length;
+  ToolAnchor::Kind kind;
+};
+
+struct LayoutOptions {
+  std::vector<std::string> catalogs;
+  std::string entityRc;
+  int width = 600;
+  int dpi = 96;
+  bool realFonts = false;
+  bool paint = false;
+  std::vector<AnchorOption> anchors;
+  const char* document = nullptr;
+  const char* sheet = nullptr;
+};
+
+bool ReadNumber(const char* text, int low, int high, int& out) {
+  char* end = nullptr;
+  long value = std::strtol(text, &end, 10);
+  if (end == text || *end != '\0' || value < low || value > high) return false;
+  out = static_cast<int>(value);
+  return true;
+}
+
+bool ReadAnchor(const std::string& text, AnchorOption& out) {
+  size_t first = text.find(',');
+  size_t second = first == std::string::npos ? first : text.find(',', first + 1);
+  if (second == std::string::npos) return false;
+  int start = 0;
+  int length = 0;
+  if (!ReadNumber(text.substr(0, first).c_str(), 0, 0xFFFFFF, start) ||
+      !ReadNumber(text.substr(first + 1, second - first - 1).c_str(), 0, 0xFFFFFF, length)) {
+    return false;
+  }
+  std::string kind = text.substr(second + 1);
+  if (kind == "note") {
+    out.kind = ToolAnchor::kNote;
+  } else if (kind == "link") {
+    out.kind = ToolAnchor::kLink;
+  } else if (kind == "bookmark") {
+    out.kind = ToolAnchor::kBookmark;
+  } else {
+    return false;
+  }
+  out.start = start;
+  out.length = length;
+  return true;
+}
+
+bool ReadLayoutOptions(int argc, char** argv, LayoutOptions& options) {
+  for (int i = 0; i < argc; ++i) {
+    const char* arg = argv[i];
+    bool hasValue = i + 1 < argc;
+    if (std::strcmp(arg, "--catalog") == 0 && hasValue) {
+      options.catalogs.push_back(argv[++i]);
+    } else if (std::strcmp(arg, "--entityrc") == 0 && hasValue) {
+      options.entityRc = argv[++i];
+    } else if (std::strcmp(arg, "--width") == 0 && hasValue) {
+      if (!ReadNumber(argv[++i], 1, 32767, options.width)) return false;
+    } else if (std::strcmp(arg, "--dpi") == 0 && hasValue) {
+      if (!ReadNumber(argv[++i], 1, 9600, options.dpi)) return false;
+    } else if (std::strcmp(arg, "--real-fonts") == 0) {
+      options.realFonts = true;
+    } else if (std::strcmp(arg, "--paint") == 0) {
+      options.paint = true;
+    } else if (std::strcmp(arg, "--anchor") == 0 && hasValue) {
+      AnchorOption anchor{};
+      if (!ReadAnchor(argv[++i], anchor)) return false;
+      options.anchors.push_back(anchor);
+    } else if (arg[0] == '-' && arg[1] == '-') {
+      return false;
+    } else if (!options.document) {
+      options.document = arg;
+    } else if (!options.sheet) {
+      options.sheet = arg;
+    } else {
+      return false;
+    }
+  }
+  return options.document && options.sheet;
+}
+
+std::string ClassName(DisplayItem& item) {
+  const char* mangled = typeid(item).name();
+  int status = 0;
+  char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+  std::string name = status == 0 && demangled ? demangled : mangled;
+  std::free(demangled);
+  if (name.rfind("vm::", 0) == 0) name.erase(0, 4);
+  return name;
+}
+
+void PrintItem(DisplayItem& item, int x) {
+  std::printf("  %s %d %d x %d width %d ascent %d descent %d shift %d break %d gen %d", ClassName(item).c_str(),
+              item.StartPos(), item.Length(), x, item.Width(), item.Ascent(), item.Descent(), item.BaselineShift(),
+              item.CanBreakAfter(), item.IsGenerated());
+  if (dynamic_cast<WordItem*>(&item)) {
+    std::string text(static_cast<size_t>(item.Length()), ' ');
+    CopyLayoutText(item.StartPos(), item.EndPos(), text.data());
+    std::printf(" %s", RecordingDevice::QuoteText(text.data(), static_cast<int>(text.size())).c_str());
+  } else if (dynamic_cast<TabItem*>(&item)) {
+    std::printf(" %s", RecordingDevice::QuoteText("\t", 1).c_str());
+  }
+  std::printf("\n");
+}
+
+int LayOut(const DocumentWithSheet& loaded, const LayoutOptions& options) {
+  SgmlDoc* document = loaded.document.Get();
+  std::vector<std::unique_ptr<ToolAnchor>> anchors;
+  for (const AnchorOption& option : options.anchors) {
+    anchors.push_back(std::make_unique<ToolAnchor>(option.kind));
+    document->Locations().Insert(anchors.back().get(), option.start, option.length);
+  }
+  auto* display = new DocDisplay(document, loaded.sheet, 0);
+  RecordingDevice device(options.dpi, options.dpi, options.width, 32767);
+  std::printf("layout width %d dpi %d fonts %s\n", options.width, options.dpi, options.realFonts ? "real" : "fixed");
+  {
+    ScopedCurrentView current(nullptr, &device);
+    ScopedLayoutDocument text(document);
+    display->Reformat();
+    NodeList lines;
+    int index = 0;
+    int top = 0;
+    for (LayoutBox* block = display->FirstBox(); block;) {
+      LineBox* first = nullptr;
+      LayoutBox* next = BuildBlockLines(block, options.width, document, lines);
+      for (auto* node = lines.First(); node; node = node->Next()) {
+        auto* line = static_cast<LineBox*>(node);
+        if (!first) first = line;
+        int left = line->LeftIndent();
+        int available = options.width - left - line->RightIndent();
+        int x = line->PlacedX(left, available);
+        std::printf("line %d top %d ascent %d descent %d width %d indents %d %d align %d x %d pos %d-%d%s\n", index,
+                    top, line->Ascent(), line->Descent(), line->Width(), left, line->RightIndent(),
+                    line->Alignment(), x, line->StartPos(), line->EndPos(), line == first ? " block" : "");
+        for (DisplayItem* item = line->FirstItem(); item; item = item->Next()) {
+          PrintItem(*item, x);
+          x += item->Width();
+        }
+        if (options.paint) {
+          device.ClearLogs();
+          line->Paint(left, top, available);
+          for (const std::string& call : device.Log()) std::printf("  | %s\n", call.c_str());
+        }
+        top += line->Height();
+        ++index;
+      }
+      lines.DeleteAll();
+      block = next;
+    }
+  }
+  display->Release();
+  for (auto& anchor : anchors) document->Locations().Remove(anchor.get());
+  return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int RunLayoutCommand(int argc, char** argv) {
+  LayoutOptions options;
+  if (!ReadLayoutOptions(argc, argv, options)) {
+    std::fputs(
+        "usage: vmtool layout [--catalog FILE]... [--entityrc FILE] [--width W] [--dpi D]\n"
+        "                     [--real-fonts] [--anchor POS,LEN,KIND]... [--paint] DOC SSH\n",
+        stderr);
+    return 2;
+  }
+  // Before start-up builds the family list from the fonts it finds.
+  gdi::UseFixedMetricFonts(!options.realFonts);
+  gdi::SetScreenResolution(options.dpi, options.dpi);
+  LibraryInit();
+  int result = 0;
+  {
+    LayoutContext context;
+    context.UseHomeResolvers(options.catalogs, options.entityRc);
+    DocumentWithSheet loaded;
+    result = LoadDocumentWithSheet(context, options.document, options.sheet, loaded) ? LayOut(loaded, options) : 3;
+  }
+  LibraryFini();
+  return result;
+}
+
+}  // namespace vmtool
