@@ -4,6 +4,7 @@
 #include "sgml/model/SgmlDoc.h"
 #include "sgml/parser/HostSgmlParser.h"
 #include "sgml/resources/ExtId.h"
+#include "style/SpacingValue.h"
 #include "style/Format.h"
 #include "style/Style.h"
 #include "style/StyleSheet.h"
@@ -21,6 +22,31 @@ Style* Block(StyleSheet& sheet, const char* tag, int16_t above, int16_t below) {
   style->SetSpaceAbove(above);
   style->SetSpaceBelow(below);
   return style;
+}
+
+// What lines measure and paint: indents, alignment, leading, space above, baseline offsets,
+// decorations and change bars.
+void AddLineStyles(StyleSheet& sheet) {
+  Style* indented = Block(sheet, "IND", 4, 0);
+  indented->SetSpaceLeft(SpcValueMake(kSpcAbsolute, 10));
+  indented->SetSpaceRight(SpcValueMake(kSpcAbsolute, 5));
+  indented->SetSpaceIndent(SpcValueMake(kSpcAbsolute, 8));
+  indented->SetLeading(2);
+  Style* centred = Block(sheet, "C", 0, 0);
+  centred->SetJustify(Format::kJustifyCenter);
+  centred->SetSpaceLeft(SpcValueMake(kSpcAbsolute, 30));
+  Style* right = Block(sheet, "R", 0, 0);
+  right->SetJustify(Format::kJustifyRight);
+  right->SetLine(0x10);
+  // Offsets are stored as the offset + 7.
+  Style* raised = sheet.AddStyle(new Style("SUP"));
+  raised->SetFontOffset(3 + 7);
+  raised->SetChangeBar(Format::kChangeBar);
+  raised->SetLine(0x30);
+  Style* lowered = sheet.AddStyle(new Style("SUB"));
+  lowered->SetFontOffset(-2 + 7);
+  lowered->SetLine(0x20);
+  lowered->SetFontSize(20);
 }
 
 StyleSheet* MakeSheet() {
@@ -43,6 +69,7 @@ StyleSheet* MakeSheet() {
   Style* logo = sheet->AddStyle(new Style("#logo"));
   logo->SetBeforeText("[");
   logo->SetAfterText("]");
+  AddLineStyles(*sheet);
   return sheet;
 }
 

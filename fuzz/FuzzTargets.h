@@ -25,6 +25,7 @@ int FuzzStyleSheet(const uint8_t* data, size_t size);
 int FuzzNavigator(const uint8_t* data, size_t size);
 int FuzzProfile(const uint8_t* data, size_t size);
 int FuzzFormat(const uint8_t* data, size_t size);
+int FuzzLayout(const uint8_t* data, size_t size);
 
 struct FuzzTarget {
   const char* name;
@@ -48,6 +49,7 @@ inline constexpr FuzzTarget kFuzzTargets[] = {
     {"navigator", FuzzNavigator},
     {"profile", FuzzProfile},
     {"format", FuzzFormat},
+    {"layout", FuzzLayout},
 };
 
 // The target of that name, or none.
