@@ -249,5 +249,20 @@ TEST_F(DocViewDisplayTest, AViewHoldsTheRootWhileTheDisplayIsMadeAgain) {
   EXPECT_EQ(TakeLog(), "changed; changed; display gone");
 }
 
+// A display deleted while shown (a document unloaded under its views) must not be released by
+// the view later, when its device goes.
+TEST_F(DocViewDisplayTest, AViewForgetsADisplayDeletedUnderIt) {
+  auto* display = new TestDisplay(a_, log_);
+  DisplayView* view = NewView(display);
+  view->AddRef();
+  delete display;
+  EXPECT_EQ(view->Display(), nullptr);
+  EXPECT_EQ(view->RootElement(), nullptr);
+  EXPECT_NE(host_->DocViewList()->First(), view);
+  DestroyWindow(window_);
+  EXPECT_EQ(view->Device(), nullptr);
+  view->Release();
+}
+
 }  // namespace
 }  // namespace vm::test
