@@ -4,8 +4,12 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 
+#include "core/Atom.h"
+#include "sgml/model/ElemNode.h"
 #include "layout/CurrentView.h"
+#include "layout/DisplayNode.h"
 #include "layout/LayoutHost.h"
 #include "view/ViewHost.h"
 #include "view/ViewList.h"
@@ -44,8 +48,14 @@ DocView::DocView() : View(nullptr), marks_(NewMarks()) {}
 
 DocView::DocView(OutputDevice* device, DisplayNode* display, uint16_t flags)
     : View(device), marks_(NewMarks()), display_(display), flags_(flags & ~kViewKeptBits) {
-  if (ViewHost* host = CurrentViewHost())
-    if (ViewList* views = host->DocViewList()) views->Prepend(this);
+  if (display_) {
+    rootElement_ = display_->Element();
+    ApplyDisplayBackground();
+  }
+  ViewHost* host = CurrentViewHost();
+  if (!host) return;
+  if (ViewList* views = host->DocViewList()) views->Prepend(this);
+  if (SgmlDoc* document = Document()) host->ForgetDocument(document);
 }
 
 DocView::~DocView() { delete bgPattern_; }
@@ -122,6 +132,7 @@ void DocView::Relayout() {
 }
 
 void DocView::OnDeviceGone() {
+  SetDisplay(nullptr, 0, true);
   Unlink();
   ForgetDevice();
   bgPattern_ = nullptr;  // went with the device's renderers
@@ -132,6 +143,128 @@ void DocView::DrawBackground(int left, int top, int right, int bottom) {
   OutputDevice* device = Device();
   if (!device) return;
   device->FillRect(left, top, right, bottom, bgColor_ ? bgColor_ : device->PaperColor());
+}
+
+SgmlDoc* DocView::Document() {
+  DisplayNode* display = Display();
+  return display ? display->Document() : nullptr;
+}
+
+vm::StyleSheet* DocView::StyleSheet() {
+  DisplayNode* display = Display();
+  return display ? display->StyleSheet() : nullptr;
+}
+
+DisplayNode* DocView::RootDisplay() {
+  DisplayNode* display = Display();
+  return display ? display->RootDisplay() : nullptr;
+}
+
+std::vector<PaletteRgb> DocView::DisplayColors() {
+  DisplayNode* display = Display();
+  vm::Palette* palette = display ? display->Palette() : nullptr;
+  return palette ? palette->colors : std::vector<PaletteRgb>{};
+}
+
+void DocView::ApplyDisplayBackground() {
+  Atom* color = display_ ? display_->PageColor() : nullptr;
+  SetBackground(color ? color->Text() : nullptr);
+}
+
+bool DocView::OtherViewShowsRoot(SgmlDoc* document) {
+  ViewHost* host = CurrentViewHost();
+  ViewList* list = host ? host->DocViewList() : nullptr;
+  if (!list || !document) return false;
+  for (OwnerListItem* item = list->First(); item; item = item->Next()) {
+    auto* view = static_cast<DocView*>(item);
+    if (view == this || view->Document() != document) continue;
+    DisplayNode* display = view->Display();
+    ElemNode* root = display ? display->Element() : nullptr;
+    if (root && !root->Parent()) return true;
+  }
+  return false;
+}
+
+void DocView::SetDisplay(DisplayNode* display, int32_t topPos, bool relayout) {
+  ViewHost* host = CurrentViewHost();
+  SgmlDoc* oldDocument = display_ ? display_->Document() : nullptr;
+  SgmlDoc* newDocument = display ? display->Document() : nullptr;
+  const bool hadMarks = !marks_->IsEmpty();
+  Unlink();
+  {
+    ScopedDocView current(this);
+    marks_->DeleteAll();
+    if (OutputDevice* device = Device())
+      for (DeviceRenderer* renderer = device->FirstRenderer(); renderer;
+           renderer = static_cast<DeviceRenderer*>(renderer->Next()))
+        renderer->StopHotspotAnimation();
+    if (display_) {
+      if ((flags_ & kRecordsHistory) && host) host->RecordPlace(oldDocument, topPos_);
+      if ((!display || newDocument != oldDocument) && host && host->DocCacheInUse() &&
+          !OtherViewShowsRoot(oldDocument))
+        host->RememberDocument(oldDocument);
+      std::exchange(display_, nullptr)->Release();
+    }
+    yOffset_ = xMin_ = xMax_ = xOffset_ = 0;
+    topPos_ = topPos;
+    currentElement_ = nullptr;
+    display_ = display;
+    if (display_) {
+      rootElement_ = display_->Element();
+      ApplyDisplayBackground();
+      if (flags_ & kShowsPartnerSelection) ApplyPartnerSelection();
+      if (relayout) Relayout();
+    } else if (OutputDevice* device = Device()) {
+      rootElement_ = nullptr;
+      SetBackground(nullptr);
+      if (flags_ & kHBarShown) {
+        SetViewBits(kHBarShown, false);
+        device->HideHScroll();
+      }
+      if (flags_ & kVBarShown) {
+        SetViewBits(kVBarShown, false);
+        device->HideVScroll();
+      }
+      device->Invalidate();
+    }
+    if (host)
+      if (ViewList* list = host->DocViewList()) list->Prepend(this);
+    if (host && newDocument && newDocument != oldDocument) host->ForgetDocument(newDocument);
+    if (hadMarks) OnSelectionChanged();
+  }
+  OnDisplayChanged();
+}
+
+void DocView::ReleaseDisplay() {
+  if (!display_) return;
+  DisplayNode* root = display_->RootDisplay();
+  if (root) root->AddRef();
+  {
+    ScopedDocView current(this);
+    yOffset_ = xMin_ = xMax_ = xOffset_ = 0;
+  }
+  std::exchange(display_, root)->Release();
+}
+
+void DocView::RebindDisplay() {
+  if (display_) {
+    DisplayNode* node = rootElement_ ? display_->FindNodeOfElement(rootElement_) : nullptr;
+    if (node) node->AddRef();
+    std::exchange(display_, node)->Release();
+  }
+  currentElement_ = nullptr;
+  if (display_) {
+    rootElement_ = display_->Element();
+    ApplyDisplayBackground();
+    Relayout();
+  }
+  OnDisplayChanged();
+}
+
+void DocView::DropDeletedDisplay() {
+  display_ = nullptr;
+  rootElement_ = currentElement_ = nullptr;
+  Unlink();
 }
 
 void PushCurrentView(DocView* view, uint8_t options) {

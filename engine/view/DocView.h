@@ -20,6 +20,7 @@
 namespace vm {
 
 class DisplayNode;
+class ElemNode;
 class Format;
 class Graphic;
 class Navigator;
@@ -48,7 +49,8 @@ class DocView : public View, public OwnerListItem {
   static constexpr uint16_t kViewKeptBits = kHBarShown | kVBarShown | kPartnerShown;
 
   // A view on the device showing the display (its use passes to the view), at the front of the
-  // view list.
+  // view list; the display's page background becomes the view's, and its document leaves the
+  // kept-documents cache.
   DocView(OutputDevice* device, DisplayNode* display, uint16_t flags);
   ~DocView() override;
 
@@ -79,7 +81,7 @@ class DocView : public View, public OwnerListItem {
   // Shows the partner view's selection as marks; the host-connected views do it.
   virtual void ApplyPartnerSelection() {}
   // The colours of the display, in its palette's order.
-  virtual std::vector<PaletteRgb> DisplayColors() { return {}; }
+  virtual std::vector<PaletteRgb> DisplayColors();
   // The renderer of the style sheet's icon of that name for this view, or none.
   virtual DeviceRenderer* PatternRenderer(const char* iconName) { (void)iconName; return nullptr; }
 
@@ -110,13 +112,24 @@ class DocView : public View, public OwnerListItem {
   // Asks the device to bring its window to the front.
   virtual void BringToFront();
   // The style sheet of the view's display, or none.
-  virtual vm::StyleSheet* StyleSheet() { return nullptr; }
+  virtual vm::StyleSheet* StyleSheet();
   // The options a view on a host window was opened with (kHostView...); 0 for the engine's own.
   virtual VmWord HostOptions() { return 0; }
   // Attaches the display at the position; with layout set it lays out and repaints.
   virtual void SetDisplayAt(DisplayNode* display, int32_t position, bool layout) {
-    (void)display, (void)position, (void)layout;
+    SetDisplay(display, position, layout);
   }
+  // Shows the display (its use passes to the view; none: shows nothing) from the position. The
+  // place left goes to the history when the view records it; a document no other view shows from
+  // its root goes to the kept-documents cache, and the new one comes out of it.
+  void SetDisplay(DisplayNode* display, int32_t topPos, bool relayout);
+  // The display's root display, or none.
+  DisplayNode* RootDisplay();
+  // The element the display was made from, kept to find the same place in a display made again.
+  ElemNode* RootElement() const { return rootElement_; }
+  // The element last made current in the view by activating its item, or none.
+  ElemNode* CurrentElement() const { return currentElement_; }
+  void SetCurrentElement(ElemNode* element) { currentElement_ = element; }
   // The renderer of a graphic on the view's device for an item of that format, or none when it
   // cannot be placed. The base places nothing.
   virtual PlacedGraphic* RendererFor(Graphic* graphic, const Format* format) {
@@ -127,16 +140,19 @@ class DocView : public View, public OwnerListItem {
   // Paints the view's background in the rectangle (device units, right and bottom excluded):
   // its colour, else the device's paper colour.
   virtual void DrawBackground(int left, int top, int right, int bottom);
-  // The document of the view's display, or none. The base has none.
-  virtual SgmlDoc* Document() { return nullptr; }
+  // The document of the view's display, or none.
+  virtual SgmlDoc* Document();
   // The navigator the view shows its document with, or none. The base has none.
   virtual vm::Navigator* Navigator() { return nullptr; }
 
-  // What a display asks of the views showing it before and after it is formatted again: let go
-  // of the lines and items, then take the display again (laying out and repainting). The base
-  // does nothing.
-  virtual void ReleaseDisplay() {}
-  virtual void RebindDisplay() {}
+  // What a display asks of the views showing it before and after it is formatted again: hold the
+  // root display while the nodes are made again, then take the new node of the root element
+  // (laying out and repainting).
+  virtual void ReleaseDisplay();
+  virtual void RebindDisplay();
+  // The display was deleted under the view: it is forgotten without a release, and the view
+  // leaves the list.
+  void DropDeletedDisplay();
 
   // Repaints the text range [from, to). The base paints nothing.
   virtual void RepaintRange(int32_t from, int32_t to) { (void)from, (void)to; }
@@ -153,13 +169,27 @@ class DocView : public View, public OwnerListItem {
     return false;
   }
 
+ protected:
+  // The layout's offsets: the top line against the window top (0 or below), the lines' extent
+  // and the horizontal scroll.
+  int32_t yOffset_ = 0;
+  int32_t xMin_ = 0;
+  int32_t xMax_ = 0;
+  int32_t xOffset_ = 0;
+
  private:
   // Background objects are let go of.
   void ClearBackground();
+  // The page background of the display shown, or none.
+  void ApplyDisplayBackground();
+  // Whether another listed view shows the document from its root element.
+  bool OtherViewShowsRoot(SgmlDoc* document);
 
   int32_t useCount_ = 1;
   std::unique_ptr<NodeList> marks_;
   DisplayNode* display_ = nullptr;
+  ElemNode* rootElement_ = nullptr;
+  ElemNode* currentElement_ = nullptr;
   uint16_t flags_ = 0;
   int32_t topPos_ = 0;
   ColorEntry* bgColor_ = nullptr;
