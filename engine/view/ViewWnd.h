@@ -11,6 +11,7 @@
 #include "core/HashTable.h"
 #include "layout/OutputDevice.h"
 #include "view/PaletteList.h"
+#include "wnd/Messages.h"
 #include "wnd/Window.h"
 
 namespace vm::sys {
@@ -133,6 +134,18 @@ class ViewWnd : public OutputDevice, public HashRecord {
   void SetTextColorOf(ColorEntry* color);
   int HandleScrollMessage(bool horizontal, uintptr_t wordParam, intptr_t* result);
 
+  // One bar's last values and the pending bits that defer its changes to the end of a scroll
+  // message (showing or hiding a bar sends WM_SIZE at once, which the view must not hear inside
+  // its OnScroll).
+  struct BarState {
+    int bar;
+    uint8_t hidePending;
+    uint8_t setPending;
+    int pos = 0, page = 0, max = 0;
+  };
+  void ShowBar(BarState& bar);
+  void HideBar(BarState& bar);
+
   wnd::WindowHandle window_;
   WindowMap* map_ = nullptr;
   PaletteList palettes_;
@@ -140,8 +153,8 @@ class ViewWnd : public OutputDevice, public HashRecord {
   gdi::HPEN pen_ = 0;
   uint8_t flags_ = 0;
   uint8_t state_ = 0;
-  int vPos_ = 0, vPage_ = 0, vMax_ = 0;
-  int hPos_ = 0, hPage_ = 0, hMax_ = 0;
+  BarState vBar_{wnd::kSbVert, kVHidePending, kVSetPending};
+  BarState hBar_{wnd::kSbHorz, kHHidePending, kHSetPending};
   // 32 bits, so deltas from a fast wheel add without wrapping; it stays below one notch.
   int32_t wheelRest_ = 0;
   int16_t autoCurrentX_ = 0, autoCurrentY_ = 0;

@@ -168,27 +168,31 @@ void ViewWnd::ShowHScroll() { OwnShowHScroll(); }
 void ViewWnd::SetHScroll(int position, int page, int maximum) { OwnSetHScroll(position, page, maximum); }
 void ViewWnd::HideHScroll() { OwnHideHScroll(); }
 
-void ViewWnd::OwnShowVScroll() {
-  state_ &= ~kVHidePending;
+void ViewWnd::OwnShowVScroll() { ShowBar(vBar_); }
+void ViewWnd::OwnHideVScroll() { HideBar(vBar_); }
+void ViewWnd::OwnShowHScroll() { ShowBar(hBar_); }
+void ViewWnd::OwnHideHScroll() { HideBar(hBar_); }
+
+void ViewWnd::ShowBar(BarState& bar) {
+  state_ &= ~bar.hidePending;
   if (!(state_ & kInScrollMessage)) {
-    if (window_) wnd::SetScrollRange(window_, wnd::kSbVert, 0, 16, true);
+    if (window_) wnd::SetScrollRange(window_, bar.bar, 0, 16, true);
     return;
   }
-  // Showing a bar sends WM_SIZE at once, which the view must not hear inside its OnScroll.
-  state_ |= kVSetPending;
-  vPos_ = 0;
-  vPage_ = 0;
-  vMax_ = 16;
+  state_ |= bar.setPending;
+  bar.pos = 0;
+  bar.page = 0;
+  bar.max = 16;
 }
 
-void ViewWnd::OwnHideVScroll() {
-  state_ &= ~kVSetPending;
+void ViewWnd::HideBar(BarState& bar) {
+  state_ &= ~bar.setPending;
   if (!(state_ & kInScrollMessage)) {
-    if (window_) wnd::SetScrollRange(window_, wnd::kSbVert, 0, 0, true);
+    if (window_) wnd::SetScrollRange(window_, bar.bar, 0, 0, true);
     return;
   }
-  state_ |= kVHidePending;
-  vPos_ = 0;
+  state_ |= bar.hidePending;
+  bar.pos = 0;
 }
 
 void ViewWnd::OwnSetVScroll(int position, int page, int maximum) {
@@ -198,9 +202,9 @@ void ViewWnd::OwnSetVScroll(int position, int page, int maximum) {
     page = static_cast<int>(static_cast<int64_t>(page) * kVScrollScale / maximum);
     maximum = kVScrollScale;
   }
-  vPos_ = position;
-  vPage_ = page;
-  vMax_ = maximum;
+  vBar_.pos = position;
+  vBar_.page = page;
+  vBar_.max = maximum;
   if ((state_ & kVSetPending) || !window_) return;
   if (flags_ & kOldStyleVBar) {
     wnd::SetScrollRange(window_, wnd::kSbVert, 0, maximum, false);
@@ -216,32 +220,10 @@ void ViewWnd::OwnSetVScroll(int position, int page, int maximum) {
   wnd::SetScrollInfo(window_, wnd::kSbVert, &info, true);
 }
 
-void ViewWnd::OwnShowHScroll() {
-  state_ &= ~kHHidePending;
-  if (!(state_ & kInScrollMessage)) {
-    if (window_) wnd::SetScrollRange(window_, wnd::kSbHorz, 0, 16, true);
-    return;
-  }
-  state_ |= kHSetPending;
-  hPos_ = 0;
-  hPage_ = 0;
-  hMax_ = 16;
-}
-
-void ViewWnd::OwnHideHScroll() {
-  state_ &= ~kHSetPending;
-  if (!(state_ & kInScrollMessage)) {
-    if (window_) wnd::SetScrollRange(window_, wnd::kSbHorz, 0, 0, true);
-    return;
-  }
-  state_ |= kHHidePending;
-  hPos_ = 0;
-}
-
 void ViewWnd::OwnSetHScroll(int position, int page, int maximum) {
-  hPos_ = position;
-  hPage_ = page;
-  hMax_ = maximum;
+  hBar_.pos = position;
+  hBar_.page = page;
+  hBar_.max = maximum;
   if ((state_ & kHSetPending) || !window_) return;
   if (page != 0) {
     wnd::SCROLLINFO info;
@@ -263,7 +245,7 @@ void ViewWnd::ApplyPendingScroll() {
     OwnHideVScroll();
   } else if (state_ & kVSetPending) {
     state_ &= ~kVSetPending;
-    OwnSetVScroll(vPos_, vPage_, vMax_);
+    OwnSetVScroll(vBar_.pos, vBar_.page, vBar_.max);
   }
   if (state_ & kHHidePending) {
     state_ &= ~kHHidePending;
@@ -271,7 +253,7 @@ void ViewWnd::ApplyPendingScroll() {
   } else if (state_ & kHSetPending) {
     state_ &= ~kHSetPending;
     if (window_) wnd::SetScrollRange(window_, wnd::kSbHorz, 0, 16, true);
-    OwnSetHScroll(hPos_, hPage_, hMax_);
+    OwnSetHScroll(hBar_.pos, hBar_.page, hBar_.max);
   }
 }
 
