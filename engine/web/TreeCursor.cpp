@@ -145,6 +145,23 @@ void TreeCursor::SetGap(ElemNode* parent, ElemNode* previous, ElemNode* next) {
   next_ = next;
 }
 
+void TreeCursor::SetFirstInside(ElemNode* node) {
+  ElemNode* first = node->FirstChild();
+  if (HasLeadingGap(node)) {
+    SetGap(node, nullptr, first);
+  } else {
+    SetNode(first);
+  }
+}
+
+void TreeCursor::SetAfter(ElemNode* parent, ElemNode* node, ElemNode* after) {
+  if (TextBetween(node, after)) {
+    SetGap(parent, node, after);
+  } else {
+    SetNode(after);
+  }
+}
+
 bool TreeCursor::SamePlace(const TreeCursor& other) const {
   return document_.Get() == other.document_.Get() && parent_ == other.parent_ &&
          previous_ == other.previous_ && next_ == other.next_ && current_ == other.current_;
@@ -158,12 +175,7 @@ bool TreeCursor::MoveUp() {
 
 bool TreeCursor::MoveDown() {
   if (!current_ || !current_->FirstChild()) return false;
-  ElemNode* first = current_->FirstChild();
-  if (HasLeadingGap(current_)) {
-    SetGap(current_, nullptr, first);
-  } else {
-    SetNode(first);
-  }
+  SetFirstInside(current_);
   return true;
 }
 
@@ -193,11 +205,7 @@ bool TreeCursor::MoveNext() {
     return true;
   }
   if (ElemNode* after = current_->NextSibling()) {
-    if (TextBetween(current_, after)) {
-      SetGap(parent_, current_, after);
-    } else {
-      SetNode(after);
-    }
+    SetAfter(parent_, current_, after);
     return true;
   }
   if (!parent_ || current_->End() >= parent_->End()) return false;
@@ -210,13 +218,7 @@ void TreeCursor::MoveToRoot() {
 }
 
 void TreeCursor::MoveFirstSibling() {
-  if (!parent_) return;
-  ElemNode* first = parent_->FirstChild();
-  if (HasLeadingGap(parent_)) {
-    SetGap(parent_, nullptr, first);
-  } else {
-    SetNode(first);
-  }
+  if (parent_) SetFirstInside(parent_);
 }
 
 void TreeCursor::MoveLastSibling() {
@@ -250,20 +252,12 @@ void TreeCursor::MoveLastDescendant() {
 
 bool TreeCursor::MoveNextInDocument() {
   if (current_) {
-    if (ElemNode* first = current_->FirstChild()) {
-      if (HasLeadingGap(current_)) {
-        SetGap(current_, nullptr, first);
-      } else {
-        SetNode(first);
-      }
+    if (current_->FirstChild()) {
+      SetFirstInside(current_);
       return true;
     }
     if (ElemNode* after = current_->NextSibling()) {
-      if (TextBetween(current_, after)) {
-        SetGap(parent_, current_, after);
-      } else {
-        SetNode(after);
-      }
+      SetAfter(parent_, current_, after);
       return true;
     }
     if (parent_ && current_->End() < parent_->End()) {
@@ -278,11 +272,7 @@ bool TreeCursor::MoveNextInDocument() {
   for (ElemNode* q = parent_; q && q->Parent(); q = q->Parent()) {
     ElemNode* up = q->Parent();
     if (ElemNode* r = q->NextSibling()) {
-      if (TextBetween(q, r)) {
-        SetGap(up, q, r);
-      } else {
-        SetNode(r);
-      }
+      SetAfter(up, q, r);
       return true;
     }
     if (q->End() < up->End()) {

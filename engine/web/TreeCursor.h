@@ -76,6 +76,10 @@ class TreeCursor {
 
  private:
   void SetGap(ElemNode* parent, ElemNode* previous, ElemNode* next);
+  // On the node's first child, or on the text before it.
+  void SetFirstInside(ElemNode* node);
+  // On the sibling after the node, or on the text between them.
+  void SetAfter(ElemNode* parent, ElemNode* node, ElemNode* after);
   // The last place inside a node with children: its trailing gap when text follows the last
   // child, else the last place inside that child when it has children, else the last child.
   void SetLastInside(ElemNode* node);
