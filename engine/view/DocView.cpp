@@ -8,6 +8,7 @@
 
 #include "core/Atom.h"
 #include "sgml/model/ElemNode.h"
+#include "search/RangeList.h"
 #include "layout/CurrentView.h"
 #include "layout/DisplayNode.h"
 #include "layout/LayoutHost.h"
@@ -39,7 +40,7 @@ namespace {
 
 std::unique_ptr<NodeList> NewMarks() {
   ViewHost* host = CurrentViewHost();
-  return host ? host->NewMarkList() : std::make_unique<NodeList>();
+  return host ? host->NewMarkList() : std::make_unique<RangeList>();
 }
 
 }  // namespace
