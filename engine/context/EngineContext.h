@@ -187,7 +187,7 @@ class EngineContext : public CoreContext,
   // A view's renderers as graphic placements (ViewHost), each call passed on to the placement.
   bool RendererHasDisplayRect(DeviceRenderer* renderer) override;
   void ClearRendererDisplayRect(DeviceRenderer* renderer) override;
-  void HideRenderer(DeviceRenderer* renderer) override;
+  void HideDeviceRenderer(DeviceRenderer* renderer) override;
   void DrawRendererAtPlace(DeviceRenderer* renderer) override;
   void FlashRendererHotspot(DeviceRenderer* renderer, Hotspot* hotspot) override;
   ExtId* RendererEntity(DeviceRenderer* renderer) override;

@@ -141,7 +141,7 @@ void EngineContext::ClearRendererDisplayRect(DeviceRenderer* renderer) {
   if (PlacedGraphic* placement = PlacementOf(renderer)) placement->ClearDisplayRect();
 }
 
-void EngineContext::HideRenderer(DeviceRenderer* renderer) {
+void EngineContext::HideDeviceRenderer(DeviceRenderer* renderer) {
   if (PlacedGraphic* placement = PlacementOf(renderer)) placement->Hide();
 }
 

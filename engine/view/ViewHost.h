@@ -78,7 +78,7 @@ class ViewHost {
   // graphic's placement has no display rectangle, no entity and ignores the rest.
   virtual bool RendererHasDisplayRect(DeviceRenderer* renderer) { (void)renderer; return false; }
   virtual void ClearRendererDisplayRect(DeviceRenderer* renderer) { (void)renderer; }
-  virtual void HideRenderer(DeviceRenderer* renderer) { (void)renderer; }
+  virtual void HideDeviceRenderer(DeviceRenderer* renderer) { (void)renderer; }
   virtual void DrawRendererAtPlace(DeviceRenderer* renderer) { (void)renderer; }
   // Animates the hotspot's outline on the renderer; the hotspot stays the view's.
   virtual void FlashRendererHotspot(DeviceRenderer* renderer, Hotspot* hotspot) {
