@@ -192,6 +192,9 @@ class EngineContext : public CoreContext,
   void FlashRendererHotspot(DeviceRenderer* renderer, Hotspot* hotspot) override;
   ExtId* RendererEntity(DeviceRenderer* renderer) override;
   void DeleteHotspot(Hotspot* hotspot) override;
+  PlacedGraphic* PlaceGraphic(Graphic* graphic, HostWnd* window) override;
+  Graphic* RendererGraphic(PlacedGraphic* renderer) override;
+  void HideRenderer(PlacedGraphic* renderer) override;
   NullSdataMap* ActiveSdataMap() override;
   CountedRef<SgmlDoc> LoadDocument(ExtId* entity) override;
   void DocumentLoaded(SgmlDoc* document) override;

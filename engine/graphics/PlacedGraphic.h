@@ -8,6 +8,7 @@ namespace vm {
 
 class ExtId;
 class Hotspot;
+class Graphic;
 
 class PlacedGraphic {
  public:
@@ -35,6 +36,8 @@ class PlacedGraphic {
   virtual void SetFlashHotspot(Hotspot* hotspot) { (void)hotspot; }
   // The external entity the graphic was read from, or none.
   virtual ExtId* Entity() { return nullptr; }
+  // The graphic placed; none for the base.
+  virtual vm::Graphic* Source() { return nullptr; }
 };
 
 }  // namespace vm

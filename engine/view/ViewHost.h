@@ -23,6 +23,9 @@ namespace vm {
 class DeviceRenderer;
 class ExtId;
 class Hotspot;
+class Graphic;
+class HostWnd;
+class PlacedGraphic;
 class SgmlDoc;
 class ViewList;
 class WindowMap;
@@ -87,6 +90,14 @@ class ViewHost {
   virtual ExtId* RendererEntity(DeviceRenderer* renderer) { (void)renderer; return nullptr; }
   // A highlighted region the view no longer shows.
   virtual void DeleteHotspot(Hotspot* hotspot) { (void)hotspot; }
+  // Renderers of graphics on a view's window (graphics sit above views): a new one placed on the
+  // window, or none; the graphic a renderer shows; hiding one the view keeps for later.
+  virtual PlacedGraphic* PlaceGraphic(Graphic* graphic, HostWnd* window) {
+    (void)graphic, (void)window;
+    return nullptr;
+  }
+  virtual Graphic* RendererGraphic(PlacedGraphic* renderer) { (void)renderer; return nullptr; }
+  virtual void HideRenderer(PlacedGraphic* renderer) { (void)renderer; }
 };
 
 // Slots of ViewHost::NamedCursor.
