@@ -11,6 +11,7 @@
 #include "DocViewTestSupport.h"
 #include "graphics/Hotspot.h"
 #include "layout/CurrentView.h"
+#include "layout/DocDisplay.h"
 #include "layout/DragState.h"
 #include "layout/LocateRequest.h"
 #include "layout/OutputDevice.h"
@@ -508,6 +509,46 @@ TEST_F(DocViewPaintTest, OffScreenAndDirectPaintingLeaveTheSameImage) {
       EXPECT_EQ(Pixels(window_), first);
   }
   Library().offscreen = 1;
+}
+
+// A display of a loaded document, as the showing code finds it, whose boxes the test sets.
+class CellDocDisplay : public DocDisplay {
+ public:
+  explicit CellDocDisplay(SgmlDoc* document) : DocDisplay(document, nullptr, 0, nullptr) {
+    for (int32_t at = 0; at < 200; at += 10) Append(new (arena_) InvertingBox(at, LineOf(10, 100, true, 10)));
+  }
+  ~CellDocDisplay() override { DestroyBoxes(); }
+
+ private:
+  Arena arena_;
+};
+
+TEST_F(DocViewPaintTest, ShowingARangeSelectsItAndMovesOnlyToAPlaceNotShown) {
+  struct Row {
+    int32_t position;
+    int32_t top;
+  } rows[] = {{30, 0}, {150, 150}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.position);
+    VmWord handle = VmLoadDocText(("<NOTE><P>" + std::string(200, 'x') + "</P></NOTE>").c_str(), nullptr,
+                                  nullptr, 0, nullptr, 0);
+    SgmlDoc* document = host_->Handles().LookupDocHandle(HandleFromWord(handle));
+    ASSERT_NE(document, nullptr);
+    if (view_) view_->Release();
+    window_ = MakeWindow(300, 100);
+    device_ = new RecordingWnd(window_, log_);
+    host_->Windows().Add(device_);
+    view_ = new PaintingView(device_, nullptr, 0, log_);
+    view_->SetDisplay(new CellDocDisplay(document), 0, true);
+    log_.clear();
+    EXPECT_EQ(host_->EngineApp::ShowRange(nullptr, nullptr, document, row.position, 5, 0), view_);
+    EXPECT_EQ(view_->TopPos(), row.top);
+    RangeItem* mark = static_cast<RangeList&>(view_->Marks()).FirstItem();
+    ASSERT_NE(mark, nullptr);
+    EXPECT_EQ(mark->Start(), row.position);
+    EXPECT_EQ(mark->End(), row.position + 5);
+    EXPECT_EQ(mark->NextItem(), nullptr);
+  }
 }
 
 }  // namespace
