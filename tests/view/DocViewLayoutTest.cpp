@@ -3,21 +3,94 @@
 // the horizontal extent, and what fits.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "DocViewTestSupport.h"
+#include "api/Vellumat.h"
+#include "context/HandleRegistry.h"
+#include "context/HostContext.h"
+#include "context/NavHistory.h"
+#include "sgml/model/SgmlDoc.h"
+#include "graphics/Graphic.h"
+#include "graphics/PlacedGraphic.h"
 #include "layout/CurrentView.h"
 #include "layout/DisplayItem.h"
+#include "layout/LayoutHost.h"
 #include "layout/LineBreaker.h"
+#include "view/ScreenDocView.h"
 #include "wnd/Messages.h"
 
 namespace vm::test {
 namespace {
 
 using namespace wnd;
+
+// A graphic whose placements write down what is done to them.
+class LoggedGraphic : public Graphic {
+ public:
+  explicit LoggedGraphic(std::vector<std::string>& log) : log_(log) {}
+  int32_t NaturalWidth() override { return 10; }
+  int32_t NaturalHeight() override { return 10; }
+  void AddUse() override {}
+  void ReleaseUse() override {}
+  PlacedGraphic* PlaceOnDevice(HostWnd*) override;
+
+ private:
+  std::vector<std::string>& log_;
+};
+
+class LoggedPlacement : public PlacedGraphic {
+ public:
+  LoggedPlacement(Graphic* source, std::vector<std::string>& log) : source_(source), log_(log) {}
+  Graphic* Source() override { return source_; }
+  void Hide() override { log_.push_back("hide"); }
+  void Release() override {
+    log_.push_back("release");
+    delete this;
+  }
+
+ private:
+  Graphic* source_;
+  std::vector<std::string>& log_;
+};
+
+PlacedGraphic* LoggedGraphic::PlaceOnDevice(HostWnd*) {
+  log_.push_back("place");
+  return new LoggedPlacement(this, log_);
+}
+
+// An item holding a renderer of its box's graphic, as an inline picture does: asked of the view
+// when the item is made, given back to it when the item goes.
+class GraphicItem : public TestItem {
+ public:
+  GraphicItem(TestBox* box, vm::Graphic* graphic) : TestItem(box) {
+    if (void* view = CurrentView()) renderer_ = CurrentLayoutHost()->RendererFor(view, graphic, box);
+  }
+  ~GraphicItem() override {
+    if (!renderer_) return;
+    if (void* view = CurrentView())
+      CurrentLayoutHost()->ParkEmbedded(view, renderer_, Box());
+    else
+      CurrentLayoutHost()->ReleaseRenderer(renderer_);
+  }
+
+ private:
+  PlacedGraphic* renderer_ = nullptr;
+};
+
+class GraphicBox : public TestBox {
+ public:
+  GraphicBox(int32_t position, const TestMeasures& measures, vm::Graphic* graphic)
+      : TestBox(position, measures), graphic_(graphic) {}
+  void EmitItems(NodeList& items) override { items.Append(new GraphicItem(this, graphic_)); }
+
+ private:
+  vm::Graphic* graphic_;
+};
 
 class DocViewLayoutTest : public DocViewFixture {
  protected:
@@ -256,6 +329,51 @@ TEST_F(DocViewLayoutTest, AResizeKeepsTheTopLinesBottom) {
   EXPECT_EQ(Where(), "0/-50");
   EXPECT_EQ(view_->Parked(), nullptr);
   EXPECT_EQ(view_->CheckLayout(), "");
+}
+
+TEST_F(DocViewLayoutTest, AResizeHandsTheOldRenderersToTheNewItems) {
+  LoggedGraphic graphic(log_);
+  Paragraph(3, 10);
+  for (int i = 0; i < 2; ++i)
+    display_.Place(new (display_.Memory()) GraphicBox(display_.End(), LineOf(10, 20, false, 1), &graphic));
+  window_ = MakeWindow(300, 100);
+  device_ = new RecordingWnd(window_, log_);
+  host_->Windows().Add(device_);
+  auto* view = new ScreenDocView(window_, 0);
+  view->SetDisplay(&display_, 0, true);
+  auto logged = [this](const char* what) { return std::count(log_.begin(), log_.end(), what); };
+  ASSERT_EQ(logged("place"), 2);
+  Resize(150, 80);
+  EXPECT_EQ(logged("place"), 2) << "no graphic was placed again";
+  EXPECT_GE(logged("hide"), 2) << "each waited hidden (the bars may resize the window again)";
+  EXPECT_EQ(logged("release"), 0);
+  EXPECT_EQ(view->Parked(), nullptr);
+  view->SetDisplay(nullptr, 0, true);
+  EXPECT_EQ(logged("release"), 2) << "lines going without a resize let their renderers go";
+  view->Release();
+}
+
+TEST_F(DocViewLayoutTest, AJumpRecordsThePlaceLeftWhenTheViewKeepsAHistory) {
+  VmWord handle = VmLoadDocText("<NOTE><P>a</P></NOTE>", nullptr, nullptr, 0, nullptr, 0);
+  display_.document = host_->Handles().LookupDocHandle(HandleFromWord(handle));
+  ASSERT_NE(display_.document, nullptr);
+  Paragraph(40, 10);
+  NavHistory* history = host_->GetNavHistory();
+  for (uint16_t flags : {uint16_t{0}, DocView::kRecordsHistory}) {
+    Show(300, 100, flags);
+    view_->GotoPos(150);
+    const int32_t before = history->Count();
+    view_->GotoPos(300);
+    if (!flags) {
+      EXPECT_EQ(history->Count(), before);
+    } else {
+      ASSERT_EQ(history->Count(), before + 1);
+      EXPECT_EQ(history->Newest()->Id(), display_.document->Entity());
+      EXPECT_EQ(history->Newest()->Position(), 150);
+    }
+    view_->Release();
+    view_ = nullptr;
+  }
 }
 
 }  // namespace

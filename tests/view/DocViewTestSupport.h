@@ -66,6 +66,12 @@ class BoxDisplay : public DisplayNode {
     return box;
   }
   int32_t End() const { return next_; }
+  // A box made in Memory() at End().
+  void Place(TestBox* box) {
+    next_ = box->Position() + box->m.length;
+    Append(box);
+  }
+  Arena& Memory() { return arena_; }
   // No boxes, the next at position 0 (no view may show the display meanwhile).
   void Clear() {
     DestroyBoxes();
