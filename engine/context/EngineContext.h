@@ -184,6 +184,9 @@ class EngineContext : public CoreContext,
   const sys::Bitmap* OriginMark() override;
   bool PaintsOffscreen() override;
   int WheelLines() override;
+  PlacedGraphic* PlaceGraphic(Graphic* graphic, HostWnd* window) override;
+  Graphic* RendererGraphic(PlacedGraphic* renderer) override;
+  void HideRenderer(PlacedGraphic* renderer) override;
   NullSdataMap* ActiveSdataMap() override;
   CountedRef<SgmlDoc> LoadDocument(ExtId* entity) override;
   void DocumentLoaded(SgmlDoc* document) override;

@@ -4,6 +4,8 @@
 
 #include "context/DocCache.h"
 #include "context/NavHistory.h"
+#include "graphics/Graphic.h"
+#include "graphics/PlacedGraphic.h"
 #include "search/RangeList.h"
 #include "sgml/model/SgmlDoc.h"
 
@@ -42,5 +44,17 @@ const sys::Bitmap* EngineContext::OriginMark() { return Library().iconOrig.get()
 bool EngineContext::PaintsOffscreen() { return Library().offscreen != 0; }
 
 int EngineContext::WheelLines() { return Library().wheelScrollLines; }
+
+PlacedGraphic* EngineContext::PlaceGraphic(Graphic* graphic, HostWnd* window) {
+  return graphic && window ? graphic->PlaceOnDevice(window) : nullptr;
+}
+
+Graphic* EngineContext::RendererGraphic(PlacedGraphic* renderer) {
+  return renderer ? renderer->Source() : nullptr;
+}
+
+void EngineContext::HideRenderer(PlacedGraphic* renderer) {
+  if (renderer) renderer->Hide();
+}
 
 }  // namespace vm

@@ -6,6 +6,8 @@
 
 namespace vm {
 
+class Graphic;
+
 class PlacedGraphic {
  public:
   virtual ~PlacedGraphic() = default;
@@ -18,6 +20,10 @@ class PlacedGraphic {
   virtual void Draw(int x, int y, bool highlighted) { (void)x, (void)y, (void)highlighted; }
   // Given up by its last user. The base owner keeps it.
   virtual void Release() {}
+  // The graphic placed; none for the base.
+  virtual vm::Graphic* Source() { return nullptr; }
+  // Stops showing until drawn again (a view keeps it aside).
+  virtual void Hide() {}
 };
 
 }  // namespace vm

@@ -58,7 +58,20 @@ DocView::DocView(OutputDevice* device, DisplayNode* display, uint16_t flags)
   if (SgmlDoc* document = Document()) host->ForgetDocument(document);
 }
 
-DocView::~DocView() { delete bgPattern_; }
+DocView::~DocView() {
+  // The items give their renderers back to the view current while they go; this one is no
+  // longer counted, so it is made current without a use.
+  if (!lines_.IsEmpty()) {
+    ScopedCurrentView current(this, Device());
+    topLine_ = nullptr;
+    lines_.DeleteAll();
+  }
+  delete bgPattern_;
+}
+
+void DocView::InvalidateWindow() {
+  if (OutputDevice* device = Device()) device->Invalidate();
+}
 
 void DocView::Release() {
   if (--useCount_ <= 0) delete this;
@@ -67,12 +80,6 @@ void DocView::Release() {
 VmWord DocView::Window() {
   auto* window = dynamic_cast<ViewWnd*>(Device());
   return window ? static_cast<VmWord>(window->Window()) : 0;
-}
-
-void DocView::GotoPos(int32_t position) {
-  ViewHost* host = CurrentViewHost();
-  if ((flags_ & kRecordsHistory) && host) host->RecordPlace(Document(), topPos_);
-  topPos_ = position;
 }
 
 void DocView::BringToFront() {
@@ -128,6 +135,7 @@ void DocView::Relayout() {
   OutputDevice* device = Device();
   if (!device || device->Width() <= 0 || device->Height() <= 0) return;
   ScopedDocView current(this);
+  LayoutFrom(topPos_, true);
   device->Invalidate();
 }
 
@@ -193,6 +201,7 @@ void DocView::SetDisplay(DisplayNode* display, int32_t topPos, bool relayout) {
   Unlink();
   {
     ScopedDocView current(this);
+    DeleteLines();
     marks_->DeleteAll();
     if (OutputDevice* device = Device())
       for (DeviceRenderer* renderer = device->FirstRenderer(); renderer;
@@ -241,6 +250,7 @@ void DocView::ReleaseDisplay() {
   if (root) root->AddRef();
   {
     ScopedDocView current(this);
+    DeleteLines();
     yOffset_ = xMin_ = xMax_ = xOffset_ = 0;
   }
   std::exchange(display_, root)->Release();
@@ -262,6 +272,11 @@ void DocView::RebindDisplay() {
 }
 
 void DocView::DropDeletedDisplay() {
+  if (!lines_.IsEmpty()) {
+    // The boxes the items refer to still stand while the display reports its views.
+    ScopedDocView current(this);
+    DeleteLines();
+  }
   display_ = nullptr;
   rootElement_ = currentElement_ = nullptr;
   Unlink();

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "api/Vellumat.h"
@@ -23,6 +24,8 @@ class DisplayNode;
 class ElemNode;
 class Format;
 class Graphic;
+class LayoutBox;
+class LineBox;
 class Navigator;
 class PlacedGraphic;
 class SgmlDoc;
@@ -31,6 +34,16 @@ class StyleSheet;
 // Option bits of a view opened on a host window (the host sets them in the show-place record).
 inline constexpr VmWord kHostViewLayout = 0x4000;    // lay out when the display is attached
 inline constexpr VmWord kHostViewNoSelect = 0x1000;  // a jump does not select its range
+
+// A renderer an old line gave back while a resize lays the view out again, kept with the graphic
+// and key it was made for until a new item asks for the same pair.
+struct ParkedRenderer : ListNode {
+  ParkedRenderer(PlacedGraphic* renderer, Graphic* graphic, const void* key)
+      : renderer(renderer), graphic(graphic), key(key) {}
+  PlacedGraphic* renderer;
+  Graphic* graphic;
+  const void* key;
+};
 
 class DocView : public View, public OwnerListItem {
  public:
@@ -102,10 +115,12 @@ class DocView : public View, public OwnerListItem {
   virtual DisplayNode* Display() { return display_; }
   // Whether the view may be reused as the target of a jump.
   virtual bool AcceptsJumps() { return true; }
-  // The text position at the start of the top laid-out block; 0 when there is none.
-  virtual int32_t FirstVisiblePos() { return topPos_; }
-  virtual bool IsPosVisible(int32_t position) { (void)position; return false; }
-  // Makes the position visible; a view that records its places records the one it leaves.
+  // The start of the top line; 0 when there is none.
+  virtual int32_t FirstVisiblePos();
+  // The innermost item at the position lies wholly inside the window.
+  virtual bool IsPosVisible(int32_t position);
+  // Puts the position at the window top, reusing the laid-out lines when it lies among them; a
+  // view that records its places records the one it leaves.
   virtual void GotoPos(int32_t position);
   // Replaces the selection by [from, to) and repaints.
   virtual void SelectRange(int32_t from, int32_t to) { (void)from, (void)to; }
@@ -157,17 +172,77 @@ class DocView : public View, public OwnerListItem {
   // Repaints the text range [from, to). The base paints nothing.
   virtual void RepaintRange(int32_t from, int32_t to) { (void)from, (void)to; }
   // The renderer of a graphic for items of the key (any object that tells such items apart):
-  // a parked one of the same graphic and key, else a new one, or none. The base places nothing.
-  virtual PlacedGraphic* RendererForKey(Graphic* graphic, const void* key) {
-    (void)graphic, (void)key;
-    return nullptr;
-  }
-  // Keeps a renderer an item gave back, for a re-layout to reuse: false when the view does not
-  // keep it (the base), and the caller releases it.
-  virtual bool ParkEmbedded(PlacedGraphic* renderer, const void* key) {
-    (void)renderer, (void)key;
-    return false;
-  }
+  // a parked one of the same graphic and key, else none (a screen view places a new one).
+  virtual PlacedGraphic* RendererForKey(Graphic* graphic, const void* key);
+  // Keeps a renderer an item gave back, hidden, while a resize lays out; false otherwise, and
+  // the caller releases it.
+  virtual bool ParkEmbedded(PlacedGraphic* renderer, const void* key);
+
+  // Lazy layout. The view lays out only the whole blocks that touch the window: `Lines` begins
+  // with a line that starts a block and ends before the next one, `TopLine` is one of them, the
+  // top position is its start and the vertical offset is 0 or below.
+  static constexpr int kFillUp = 0;
+  static constexpr int kFillDown = 1;
+  // Drops the lines and lays out the block holding the position, filling the window down from
+  // the line there; exact puts the position itself at the window top. Answers the height laid
+  // out below the top.
+  int LayoutFrom(int32_t position, bool exact);
+  // Fills the window from the top line down (kFillDown) or up (kFillUp, turning down at the
+  // display's start), then trims the lines to whole blocks. Answers the height of the lines from
+  // the top line to the last one the window needs.
+  int Layout(int direction);
+  // Breaks the block that starts with the box into lines, at the end of the lines or in front.
+  void BuildLines(LayoutBox* box, bool append);
+  // The lines' horizontal extent, the clamped horizontal scroll, and both bars.
+  void UpdateExtents();
+
+  // Scroll steps, each repainting the window. The vertical ones need a top line.
+  void LineUp();
+  void LineDown();
+  void PageUp();
+  void PageDown();
+  void LineLeft();
+  void LineRight();
+  void PageLeft();
+  void PageRight();
+  // Sets the horizontal scroll, clamped to the lines' extent.
+  void SetScrollX(int x, bool repaint);
+
+  // Keeps the bottom of the top line where it was and lays out again for the new size, handing
+  // the renderers the old lines give back to the new items of the same graphic and key.
+  void OnSize() override;
+  // Tells every visible line where it stands (PlaceItems), with a and b for its items.
+  virtual void PlaceLines(int a, intptr_t b);
+
+  // The end of the last line whose bottom is inside the window, at least the top line's end.
+  int32_t LastVisiblePos();
+  // The end of the last laid-out line; 0 without lines.
+  int32_t LastLinePos();
+  // The line crossing the window's bottom edge, else the last laid-out line; none without lines.
+  LineBox* LastVisibleLine();
+  // The widest left indent + right indent + width of the lines from the top line on.
+  int ContentWidth();
+  // Lays out from the position; 1 with the laid-out height and ContentWidth when the lines end
+  // before filling `*height` (or without a display, both 0), 0 when they fill it.
+  int MeasureFrom(int32_t position, int* width, int* height);
+
+  // What breaks the layout's invariants, empty when they hold.
+  std::string CheckLayout();
+
+  NodeList& Lines() { return lines_; }
+  LineBox* TopLine() const { return topLine_; }
+  int32_t YOffset() const { return yOffset_; }
+  int32_t XOffset() const { return xOffset_; }
+  int32_t XMin() const { return xMin_; }
+  int32_t XMax() const { return xMax_; }
+  // The renderers kept for reuse while a resize lays out; none otherwise.
+  NodeList* Parked() const { return parked_.get(); }
+
+  // Scrolling from keys, bars, the wheel and autoscroll; nothing without a display.
+  void OnKey(unsigned virtualKey) override;
+  void OnScroll(bool horizontal, int code, int thumb) override;
+  void OnWheel(int lines, int ctrl, int x, int y) override;
+  void OnAutoScroll(int dx, int dy) override;
 
  protected:
   // The layout's offsets: the top line against the window top (0 or below), the lines' extent
@@ -176,6 +251,10 @@ class DocView : public View, public OwnerListItem {
   int32_t xMin_ = 0;
   int32_t xMax_ = 0;
   int32_t xOffset_ = 0;
+  // The laid-out lines near the window, whole blocks, and the first visible one.
+  NodeList lines_;
+  LineBox* topLine_ = nullptr;
+  std::unique_ptr<NodeList> parked_;
 
  private:
   // Background objects are let go of.
@@ -184,6 +263,38 @@ class DocView : public View, public OwnerListItem {
   void ApplyDisplayBackground();
   // Whether another listed view shows the document from its root element.
   bool OtherViewShowsRoot(SgmlDoc* document);
+
+  int WindowWidth() const;
+  int WindowHeight() const;
+  LayoutBox* FirstLayoutBox();
+  // The line begins a block (the display's first line always does).
+  static bool StartsBlock(LineBox* line);
+  // No line and no document text before the line.
+  static bool IsDisplayFirstLine(LineBox* line);
+  // The space before that a position's line skips at the window top.
+  static int SpaceAboveText(LineBox* line);
+  // Line deletion runs with the view current: items give their renderers back to it.
+  void DeleteLines();
+  void DeleteLinesBefore(LineBox* keep);
+  void DeleteLinesFrom(LineBox* cut);
+  // One block's lines at the end or in front; answers the next block's first box.
+  LayoutBox* BuildBlock(LayoutBox* box, bool append);
+  // Blocks from the box on (or before it) until one gives lines; false when none does.
+  bool AppendBlocksFrom(LayoutBox* box);
+  bool PrependBlockBefore(LayoutBox* box);
+  // No text outside the laid-out lines.
+  bool WholeDisplayLaidOut();
+  // A top line left wholly above the window gives way to the first line reaching into it.
+  bool BringTopIntoWindow();
+  // The line after (or before) the top, building its block when needed; none at the display's
+  // end (or start).
+  LineBox* LineAfter(LineBox* line);
+  LineBox* LineBefore(LineBox* line);
+  // Passes over lines of height 0 at the top.
+  void SkipEmptyTopLines();
+  // The display root's text range.
+  void RootRange(int32_t* start, int32_t* end);
+  void InvalidateWindow();
 
   int32_t useCount_ = 1;
   std::unique_ptr<NodeList> marks_;

@@ -65,6 +65,13 @@ void ScreenDocView::OnDisplayChanged() {
   device->Palettes().Add(this, palette_.get());
 }
 
+PlacedGraphic* ScreenDocView::RendererForKey(Graphic* graphic, const void* key) {
+  if (PlacedGraphic* parked = DocView::RendererForKey(graphic, key)) return parked;
+  ViewHost* host = CurrentViewHost();
+  auto* window = dynamic_cast<HostWnd*>(Device());
+  return host && graphic && window ? host->PlaceGraphic(graphic, window) : nullptr;
+}
+
 void ScreenDocView::DrawBackground(int left, int top, int right, int bottom) {
   DeviceRenderer* pattern = BackgroundPattern();
   OutputDevice* device = Device();

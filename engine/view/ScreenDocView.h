@@ -24,6 +24,8 @@ class ScreenDocView : public DocView {
   void OnScroll(bool horizontal, int code, int thumb) override;
   void OnDisplayChanged() override;
   void DrawBackground(int left, int top, int right, int bottom) override;
+  // A parked renderer, else the graphic placed anew on the view's window.
+  PlacedGraphic* RendererForKey(Graphic* graphic, const void* key) override;
 
   const LogPalette* OwnPalette() const { return palette_.get(); }
 

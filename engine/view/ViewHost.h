@@ -19,6 +19,9 @@ class Cursor;
 
 namespace vm {
 
+class Graphic;
+class HostWnd;
+class PlacedGraphic;
 class SgmlDoc;
 class ViewList;
 class WindowMap;
@@ -69,6 +72,15 @@ class ViewHost {
   virtual bool PaintsOffscreen() { return true; }
   // Lines scrolled per wheel notch.
   virtual int WheelLines() { return 3; }
+
+  // Renderers of graphics on a view's window (graphics sit above views): a new one placed on the
+  // window, or none; the graphic a renderer shows; hiding one the view keeps for later.
+  virtual PlacedGraphic* PlaceGraphic(Graphic* graphic, HostWnd* window) {
+    (void)graphic, (void)window;
+    return nullptr;
+  }
+  virtual Graphic* RendererGraphic(PlacedGraphic* renderer) { (void)renderer; return nullptr; }
+  virtual void HideRenderer(PlacedGraphic* renderer) { (void)renderer; }
 };
 
 // Slots of ViewHost::NamedCursor.
