@@ -3,7 +3,9 @@
 // has a range over the whole text painted on it. Words must cover each run in order, hold 1 to
 // 140 characters, and forbid a break after them exactly when they end their run on a non-blank.
 // Then a screen view shows the display on a headless window sized by the input's last bytes and
-// takes twenty scroll steps, jumps and resizes chosen by the bytes before them, and paints.
+// takes twenty scroll steps, jumps and resizes chosen by the bytes before them, its layout checked
+// after each, and paints.
+#include <algorithm>
 #include <cstdlib>
 
 #include "FormatFuzzInput.h"
@@ -128,6 +130,12 @@ class TailBytes {
   size_t read_ = 0;
 };
 
+void CheckView(DocView& view) {
+  if (!view.CheckLayout().empty()) std::abort();
+  if (view.XOffset() < view.XMin() || view.XOffset() > std::max(view.XMin(), view.XMax() - view.Device()->Width()))
+    std::abort();
+}
+
 void ViewPass(DisplayNode* display, const uint8_t* data, size_t size) {
   if (size == 0) return;
   TailBytes bytes(data, size);
@@ -140,23 +148,27 @@ void ViewPass(DisplayNode* display, const uint8_t* data, size_t size) {
   auto* view = new ScreenDocView(window, ScreenDocView::kWindowFlags);
   display->AddRef();  // the view takes this use
   view->SetDisplay(display, 0, true);
+  CheckView(*view);
   for (int step = 0; step < kViewSteps; ++step) {
     uint8_t choice = bytes.Next();
-    uint8_t value = bytes.Next();
-    switch (choice % 4) {
-      case 0:
-      case 1:
-        // The page and line steps of both axes, and the thumb.
-        view->OnScroll(choice & 4, value % 5, value * 32);
-        break;
-      case 2:
-        view->GotoPos(end > 0 ? static_cast<int32_t>(value * static_cast<int64_t>(end) / 256) : 0);
+    switch (choice % 10) {
+      case 0: view->LineUp(); break;
+      case 1: view->LineDown(); break;
+      case 2: view->PageUp(); break;
+      case 3: view->PageDown(); break;
+      case 4: view->LineLeft(); break;
+      case 5: view->LineRight(); break;
+      case 6: view->PageLeft(); break;
+      case 7: view->PageRight(); break;
+      case 8:
+        view->GotoPos(end > 0 ? static_cast<int32_t>(bytes.Next() * static_cast<int64_t>(end) / 256) : 0);
         break;
       default:
-        wnd::MoveWindow(window, 0, 0, SizeFrom(value), SizeFrom(choice / 4), true);
+        wnd::MoveWindow(window, 0, 0, SizeFrom(bytes.Next()), SizeFrom(choice / 10), true);
         wnd::PumpMessages();
         break;
     }
+    CheckView(*view);
   }
   wnd::InvalidateRect(window, nullptr, true);
   wnd::UpdateWindow(window);
