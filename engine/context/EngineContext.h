@@ -184,6 +184,14 @@ class EngineContext : public CoreContext,
   const sys::Bitmap* OriginMark() override;
   bool PaintsOffscreen() override;
   int WheelLines() override;
+  // A view's renderers as graphic placements (ViewHost), each call passed on to the placement.
+  bool RendererHasDisplayRect(DeviceRenderer* renderer) override;
+  void ClearRendererDisplayRect(DeviceRenderer* renderer) override;
+  void HideDeviceRenderer(DeviceRenderer* renderer) override;
+  void DrawRendererAtPlace(DeviceRenderer* renderer) override;
+  void FlashRendererHotspot(DeviceRenderer* renderer, Hotspot* hotspot) override;
+  ExtId* RendererEntity(DeviceRenderer* renderer) override;
+  void DeleteHotspot(Hotspot* hotspot) override;
   PlacedGraphic* PlaceGraphic(Graphic* graphic, HostWnd* window) override;
   Graphic* RendererGraphic(PlacedGraphic* renderer) override;
   void HideRenderer(PlacedGraphic* renderer) override;

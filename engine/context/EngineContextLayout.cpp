@@ -3,6 +3,8 @@
 #include "context/ColorTable.h"
 #include "context/EngineContext.h"
 #include "gdi/Gdi.h"
+#include "graphics/Hotspot.h"
+#include "layout/OutputDevice.h"
 #include "graphics/NotationTable.h"
 #include "graphics/PlacedGraphic.h"
 #include "view/DocView.h"
@@ -12,6 +14,14 @@
 #include "web/WebFactory.h"
 
 namespace vm {
+
+namespace {
+
+// A graphic's placement is also the renderer on its device's list; other renderers (background
+// patterns, icons) are no placement.
+PlacedGraphic* PlacementOf(DeviceRenderer* renderer) { return dynamic_cast<PlacedGraphic*>(renderer); }
+
+}  // namespace
 
 ColorEntry* EngineContext::ResolveColor(const char* name) {
   ColorTable* table = GetColorTable();
@@ -121,5 +131,33 @@ void EngineContext::DrawRenderer(PlacedGraphic* renderer, int x, int y, bool hig
 void EngineContext::ReleaseRenderer(PlacedGraphic* renderer) {
   if (renderer) renderer->Release();
 }
+
+bool EngineContext::RendererHasDisplayRect(DeviceRenderer* renderer) {
+  PlacedGraphic* placement = PlacementOf(renderer);
+  return placement && placement->HasDisplayRect();
+}
+
+void EngineContext::ClearRendererDisplayRect(DeviceRenderer* renderer) {
+  if (PlacedGraphic* placement = PlacementOf(renderer)) placement->ClearDisplayRect();
+}
+
+void EngineContext::HideDeviceRenderer(DeviceRenderer* renderer) {
+  if (PlacedGraphic* placement = PlacementOf(renderer)) placement->Hide();
+}
+
+void EngineContext::DrawRendererAtPlace(DeviceRenderer* renderer) {
+  if (PlacedGraphic* placement = PlacementOf(renderer)) placement->DrawAtPlace();
+}
+
+void EngineContext::FlashRendererHotspot(DeviceRenderer* renderer, Hotspot* hotspot) {
+  if (PlacedGraphic* placement = PlacementOf(renderer)) placement->SetFlashHotspot(hotspot);
+}
+
+ExtId* EngineContext::RendererEntity(DeviceRenderer* renderer) {
+  PlacedGraphic* placement = PlacementOf(renderer);
+  return placement ? placement->Entity() : nullptr;
+}
+
+void EngineContext::DeleteHotspot(Hotspot* hotspot) { delete hotspot; }
 
 }  // namespace vm

@@ -6,6 +6,8 @@
 
 namespace vm {
 
+class ExtId;
+class Hotspot;
 class Graphic;
 
 class PlacedGraphic {
@@ -20,10 +22,22 @@ class PlacedGraphic {
   virtual void Draw(int x, int y, bool highlighted) { (void)x, (void)y, (void)highlighted; }
   // Given up by its last user. The base owner keeps it.
   virtual void Release() {}
+
+  // The display rectangle is where the last normal draw put the graphic on its device; a view
+  // clears it before painting, so that afterwards it tells the placements painted this time.
+  virtual bool HasDisplayRect() { return false; }
+  virtual void ClearDisplayRect() {}
+  // Draws again at the recorded place (the window-level part of a placement, such as an
+  // embedded player, follows the line that drew it).
+  virtual void DrawAtPlace() {}
+  // Takes the placement off its device's window until it is drawn again.
+  virtual void Hide() {}
+  // Animates the hotspot's outline; none stops it. The hotspot stays its owner's.
+  virtual void SetFlashHotspot(Hotspot* hotspot) { (void)hotspot; }
+  // The external entity the graphic was read from, or none.
+  virtual ExtId* Entity() { return nullptr; }
   // The graphic placed; none for the base.
   virtual vm::Graphic* Source() { return nullptr; }
-  // Stops showing until drawn again (a view keeps it aside).
-  virtual void Hide() {}
 };
 
 }  // namespace vm

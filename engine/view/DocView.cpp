@@ -8,6 +8,7 @@
 
 #include "core/Atom.h"
 #include "sgml/model/ElemNode.h"
+#include "search/RangeList.h"
 #include "layout/CurrentView.h"
 #include "layout/DisplayNode.h"
 #include "layout/LayoutHost.h"
@@ -39,7 +40,7 @@ namespace {
 
 std::unique_ptr<NodeList> NewMarks() {
   ViewHost* host = CurrentViewHost();
-  return host ? host->NewMarkList() : std::make_unique<NodeList>();
+  return host ? host->NewMarkList() : std::make_unique<RangeList>();
 }
 
 }  // namespace
@@ -59,6 +60,7 @@ DocView::DocView(OutputDevice* device, DisplayNode* display, uint16_t flags)
 }
 
 DocView::~DocView() {
+  ClearHilite();
   // The items give their renderers back to the view current while they go; this one is no
   // longer counted, so it is made current without a use.
   if (!lines_.IsEmpty()) {
@@ -203,6 +205,7 @@ void DocView::SetDisplay(DisplayNode* display, int32_t topPos, bool relayout) {
     ScopedDocView current(this);
     DeleteLines();
     marks_->DeleteAll();
+    ClearHilite();
     if (OutputDevice* device = Device())
       for (DeviceRenderer* renderer = device->FirstRenderer(); renderer;
            renderer = static_cast<DeviceRenderer*>(renderer->Next()))

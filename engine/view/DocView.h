@@ -20,8 +20,13 @@
 
 namespace vm {
 
+class DisplayItem;
 class DisplayNode;
 class ElemNode;
+class ExtId;
+class Hotspot;
+class RangeList;
+struct LocateRequest;
 class Format;
 class Graphic;
 class LayoutBox;
@@ -123,7 +128,7 @@ class DocView : public View, public OwnerListItem {
   // view that records its places records the one it leaves.
   virtual void GotoPos(int32_t position);
   // Replaces the selection by [from, to) and repaints.
-  virtual void SelectRange(int32_t from, int32_t to) { (void)from, (void)to; }
+  virtual void SelectRange(int32_t from, int32_t to);
   // Asks the device to bring its window to the front.
   virtual void BringToFront();
   // The style sheet of the view's display, or none.
@@ -169,8 +174,46 @@ class DocView : public View, public OwnerListItem {
   // leaves the list.
   void DropDeletedDisplay();
 
-  // Repaints the text range [from, to). The base paints nothing.
-  virtual void RepaintRange(int32_t from, int32_t to) { (void)from, (void)to; }
+  // ---- Painting, marks, hit tests and search hits (DocViewPaint, DocViewHits,
+  // DocViewSelection).
+  // The background, the lines, the marks and the bars; the graphics placed on the device are
+  // drawn where the lines put them this time and hidden otherwise.
+  void OnPaint() override;
+  // The visible lines, the marks, the drag range, then both bars.
+  virtual void PaintLines();
+  // Inverts the marks over the visible lines, as their union (overlapping marks would cancel),
+  // and draws the hit-mark bar when it is shown.
+  void PaintMarks();
+  // The item under a window point and the point relative to it (the innermost item with
+  // descend); none when no visible line holds y.
+  DisplayItem* ItemAtPoint(int x, int y, int* px, int* py, bool descend);
+  // Above the window the top line's far left, below the window or the last line the bottom
+  // line's far right.
+  DisplayItem* ItemAtPointClamped(int x, int y, int* px, int* py, bool descend);
+  // The first non-zero answer of the visible items to the request; 0 when none.
+  int FindObject(LocateRequest& request);
+  // Marks the hits of the query in the display's element and answers their number; unless flags
+  // has kFindNoMove the view moves to a hit it does not show.
+  static constexpr int kFindNoMove = 0x10;
+  int FindText(const char* text, int flags);
+  // Go to a mark: 1 when the view went, 0 when there was none to go to.
+  int FirstHit();
+  int PrevHit();
+  int NextHit();
+  int LastHit();
+  void ClearSelection();
+  // Highlights a region of the entity's graphic (the view takes the region and a use of the
+  // entity) on every placement of that entity on the device.
+  void HiliteRegion(ExtId* entity, Hotspot* region);
+  void ClearHilite();
+  ExtId* HiliteEntity() const { return hiliteEntity_; }
+  Hotspot* HilitedRegion() const { return hiliteRegion_; }
+  void OnRendererAttached(DeviceRenderer* renderer) override;
+  // ---- end of painting, marks, hit tests and search hits.
+
+  // Inverts the text range [from, to) over the visible lines: painting a range twice leaves the
+  // text as it was.
+  virtual void RepaintRange(int32_t from, int32_t to);
   // The renderer of a graphic for items of the key (any object that tells such items apart):
   // a parked one of the same graphic and key, else none (a screen view places a new one).
   virtual PlacedGraphic* RendererForKey(Graphic* graphic, const void* key);
@@ -305,6 +348,14 @@ class DocView : public View, public OwnerListItem {
   int32_t topPos_ = 0;
   ColorEntry* bgColor_ = nullptr;
   DeviceRenderer* bgPattern_ = nullptr;  // owned by the device's renderer list
+
+  // Painting and selection helpers (DocViewPaint, DocViewSelection).
+  RangeList& MarkList();
+  bool SelectionRepaintsWindow();
+  void PaintDragRange();
+  void SetVerticalBar(OutputDevice& device);
+  ExtId* hiliteEntity_ = nullptr;  // one use held
+  Hotspot* hiliteRegion_ = nullptr;  // owned
 };
 
 // Makes the view and its device current with an options byte (kViewShowsNavigatorHits), holding

@@ -11,6 +11,7 @@
 
 #include "api/Vellumat.h"
 #include "core/NodeList.h"
+#include "search/RangeList.h"
 
 namespace vm::sys {
 class Bitmap;
@@ -19,6 +20,9 @@ class Cursor;
 
 namespace vm {
 
+class DeviceRenderer;
+class ExtId;
+class Hotspot;
 class Graphic;
 class HostWnd;
 class PlacedGraphic;
@@ -43,7 +47,7 @@ class ViewHost {
   // The engine's list of document views, newest first; none without one.
   virtual ViewList* DocViewList() { return nullptr; }
   // An empty list for a view's marks, of the kind the search code fills.
-  virtual std::unique_ptr<NodeList> NewMarkList() { return std::make_unique<NodeList>(); }
+  virtual std::unique_ptr<NodeList> NewMarkList() { return std::make_unique<RangeList>(); }
   // The kept-documents cache: whether it is in use, keeping a document a view let go of, and
   // taking a document out again when a view shows it.
   virtual bool DocCacheInUse() { return false; }
@@ -73,6 +77,19 @@ class ViewHost {
   // Lines scrolled per wheel notch.
   virtual int WheelLines() { return 3; }
 
+  // The graphics placed on a view's device, which sit above the views. A renderer that is no
+  // graphic's placement has no display rectangle, no entity and ignores the rest.
+  virtual bool RendererHasDisplayRect(DeviceRenderer* renderer) { (void)renderer; return false; }
+  virtual void ClearRendererDisplayRect(DeviceRenderer* renderer) { (void)renderer; }
+  virtual void HideDeviceRenderer(DeviceRenderer* renderer) { (void)renderer; }
+  virtual void DrawRendererAtPlace(DeviceRenderer* renderer) { (void)renderer; }
+  // Animates the hotspot's outline on the renderer; the hotspot stays the view's.
+  virtual void FlashRendererHotspot(DeviceRenderer* renderer, Hotspot* hotspot) {
+    (void)renderer, (void)hotspot;
+  }
+  virtual ExtId* RendererEntity(DeviceRenderer* renderer) { (void)renderer; return nullptr; }
+  // A highlighted region the view no longer shows.
+  virtual void DeleteHotspot(Hotspot* hotspot) { (void)hotspot; }
   // Renderers of graphics on a view's window (graphics sit above views): a new one placed on the
   // window, or none; the graphic a renderer shows; hiding one the view keeps for later.
   virtual PlacedGraphic* PlaceGraphic(Graphic* graphic, HostWnd* window) {

@@ -24,6 +24,25 @@ void FakePlacement::Draw(int x, int y, bool highlighted) {
 
 void FakePlacement::Release() { world->Log("release " + world->NameOf(graphic)); }
 
+void FakeRenderer::Draw(int x, int y, bool) {
+  hasRect = true;
+  world_.Log("draw " + name + " " + std::to_string(x) + " " + std::to_string(y));
+}
+
+void FakeRenderer::DrawAtPlace() { world_.Log("draw-at " + name); }
+
+void FakeRenderer::Hide() { world_.Log("hide " + name); }
+
+void FakeRenderer::SetFlashHotspot(Hotspot* hotspot) {
+  flashing = hotspot;
+  world_.Log(std::string(hotspot ? "flash " : "unflash ") + name);
+}
+
+void FakeRenderer::StopHotspotAnimation() {
+  flashing = nullptr;
+  world_.Log("stop " + name);
+}
+
 FakeGraphics::~FakeGraphics() { world_.FactoryGone(); }
 
 Graphic* FakeGraphics::AcquireInDoc(SgmlDoc*, ExtId* entity, bool) {

@@ -13,6 +13,7 @@
 #include "graphics/Graphic.h"
 #include "graphics/PlacedGraphic.h"
 #include "layout/DisplayNode.h"
+#include "layout/OutputDevice.h"
 #include "sgml/resources/ExtId.h"
 #include "style/StyleSheet.h"
 #include "view/Dlg.h"
@@ -154,6 +155,31 @@ class FakeGraphic final : public Graphic {
   int32_t height;
   int uses = 0;
   FakePlacement placement;
+
+ private:
+  FakeWorld& world_;
+};
+
+// A graphic's placement as its device lists it (the device owns it once attached). A draw by a
+// line records the display rectangle, as a real placement does.
+class FakeRenderer final : public DeviceRenderer, public PlacedGraphic {
+ public:
+  FakeRenderer(FakeWorld& world, std::string name, ExtId* entity)
+      : name(std::move(name)), entity(entity), world_(world) {}
+  using DeviceRenderer::Draw;
+  void Draw(int x, int y, bool highlighted) override;
+  bool HasDisplayRect() override { return hasRect; }
+  void ClearDisplayRect() override { hasRect = false; }
+  void DrawAtPlace() override;
+  void Hide() override;
+  void SetFlashHotspot(Hotspot* hotspot) override;
+  void StopHotspotAnimation() override;
+  ExtId* Entity() override { return entity; }
+
+  std::string name;
+  ExtId* entity;
+  bool hasRect = false;
+  Hotspot* flashing = nullptr;
 
  private:
   FakeWorld& world_;

@@ -1,0 +1,172 @@
+// The document view's painting: background, lines, marks, the drag range, the hit-mark bar and
+// the scroll bars.
+#include "view/DocView.h"
+
+#include <algorithm>
+
+#include "layout/DisplayItem.h"
+#include "layout/DisplayNode.h"
+#include "layout/DragState.h"
+#include "layout/LayoutBox.h"
+#include "layout/LineBox.h"
+#include "layout/OutputDevice.h"
+#include "search/RangeList.h"
+#include "view/HitMarkBar.h"
+#include "view/MarkUnion.h"
+#include "view/ViewHost.h"
+#include "view/VisibleLine.h"
+
+namespace vm {
+
+namespace {
+
+// The text positions the display's boxes span, first box start to last box end.
+struct TextSpanOfBoxes {
+  int32_t start = 0;
+  int32_t end = 0;
+};
+
+TextSpanOfBoxes BoxSpan(DisplayNode* display) {
+  LayoutBox* box = display ? display->FirstBox() : nullptr;
+  if (!box) return {};
+  TextSpanOfBoxes span{box->Position(), 0};
+  while (box->Next()) box = box->Next();
+  span.end = box->Position() + box->TextLength();
+  return span;
+}
+
+}  // namespace
+
+RangeList& DocView::MarkList() { return static_cast<RangeList&>(*marks_); }
+
+void DocView::OnPaint() {
+  OutputDevice* device = Device();
+  if (!device) return;
+  ViewHost* host = CurrentViewHost();
+  if (!Display()) {
+    for (DeviceRenderer* renderer = device->FirstRenderer(); renderer && host;
+         renderer = static_cast<DeviceRenderer*>(renderer->Next()))
+      if (host->RendererHasDisplayRect(renderer)) host->HideDeviceRenderer(renderer);
+    device->EraseRect(0, 0, device->Width(), device->Height());
+    return;
+  }
+  // Only the placements the lines draw now get a rectangle back.
+  for (DeviceRenderer* renderer = device->FirstRenderer(); renderer && host;
+       renderer = static_cast<DeviceRenderer*>(renderer->Next()))
+    if (host->RendererHasDisplayRect(renderer)) host->ClearRendererDisplayRect(renderer);
+  {
+    ScopedDocView current(this);
+    if (bgColor_)
+      device->FillRect(0, 0, device->Width(), device->Height(), bgColor_);
+    else if (bgPattern_)
+      device->TileImage(bgPattern_);
+    else
+      device->EraseRect(0, 0, device->Width(), device->Height());
+    PaintLines();
+  }
+  for (DeviceRenderer* renderer = device->FirstRenderer(); renderer && host;
+       renderer = static_cast<DeviceRenderer*>(renderer->Next())) {
+    if (host->RendererHasDisplayRect(renderer))
+      host->DrawRendererAtPlace(renderer);
+    else
+      host->HideDeviceRenderer(renderer);
+  }
+}
+
+void DocView::PaintLines() {
+  OutputDevice* device = Device();
+  if (!topLine_ || !device) return;
+  ScopedDocView current(this);
+  for (VisibleLine v(topLine_, yOffset_, xOffset_, device->Width(), device->Height()); v.line;
+       v.Advance())
+    v.line->Paint(v.Left(), v.top, v.Available());
+  PaintMarks();
+  PaintDragRange();
+  if (flags_ & kVBarShown) SetVerticalBar(*device);
+  if (flags_ & kHBarShown) device->SetHScroll(xOffset_ - xMin_, device->Width(), xMax_ - xMin_);
+}
+
+void DocView::PaintMarks() {
+  OutputDevice* device = Device();
+  if (!topLine_ || !device) return;
+  ScopedDocView current(this);
+  RangeList merged;
+  AppendRangeUnion(MarkList(), merged);
+  RangeItem* range = RangeListFindBefore(merged, topLine_->StartPos());
+  for (VisibleLine v(topLine_, yOffset_, xOffset_, device->Width(), device->Height());
+       v.line && range; v.Advance()) {
+    const int32_t lineStart = v.line->StartPos();
+    while (range && range->End() <= lineStart) range = range->NextItem();
+    if (range && range->Start() <= v.line->EndPos())
+      range = v.line->PaintRanges(v.Left(), v.top, v.Available(), range);
+  }
+  RangeList& marks = MarkList();
+  if ((flags_ & kShowsHitBar) && marks.FirstItem() && marks.FirstItem()->NextItem()) {
+    int32_t start = 0;
+    int32_t end = 0;
+    RootRange(&start, &end);
+    PaintHitMarkBar(*device, marks, start, end, FirstVisiblePos(), LastVisiblePos());
+  }
+}
+
+void DocView::RepaintRange(int32_t from, int32_t to) {
+  OutputDevice* device = Device();
+  if (!topLine_ || !device) return;
+  ScopedDocView current(this);
+  RangeList temporary;
+  RangeListAdd(temporary, from, to);
+  RangeItem* range = temporary.FirstItem();
+  for (VisibleLine v(topLine_, yOffset_, xOffset_, device->Width(), device->Height());
+       v.line && range; v.Advance()) {
+    if (v.line->StartPos() > to) break;
+    if (v.line->EndPos() <= from) continue;
+    range = v.line->PaintRanges(v.Left(), v.top, v.Available(), range);
+  }
+}
+
+void DocView::PaintDragRange() {
+  DragState& drag = TheDragState();
+  if (drag.view != this || drag.stage == DragState::kNone) return;
+  if (drag.hasTrack) {
+    if (!drag.redraw) return;
+    drag.redraw = false;
+    if (DisplayItem* item = DragState::Item()) item->RedrawDragFeedback(drag.track);
+    return;
+  }
+  if (!(flags_ & kSelectable) || drag.anchor == -1) return;
+  if (drag.anchor != drag.current)
+    RepaintRange(std::min(drag.anchor, drag.current), std::max(drag.anchor, drag.current));
+  drag.painted = drag.current;
+}
+
+void DocView::SetVerticalBar(OutputDevice& device) {
+  const TextSpanOfBoxes text = BoxSpan(Display());
+  const int32_t total = text.end - text.start;
+  const int32_t visible = LastVisiblePos() - FirstVisiblePos();
+  if (total > visible) {
+    int32_t position = topLine_->StartPos() - text.start;
+    if (yOffset_ < 0)
+      for (DisplayItem* item = topLine_->FirstItem(); item; item = item->Next()) {
+        const int height = item->Ascent() + item->Descent();
+        if (height < -yOffset_) continue;
+        // Floating point: length × offset may pass 32 bits in a tall line.
+        position = static_cast<int32_t>(item->StartPos() -
+                                        static_cast<double>(item->Length()) * yOffset_ / height -
+                                        text.start);
+        break;
+      }
+    device.SetVScroll(position, visible, total);
+    return;
+  }
+  int32_t above = 0;
+  int32_t sum = 0;
+  bool beforeTop = true;
+  for (auto* line = static_cast<LineBox*>(lines_.First()); line; line = line->Next()) {
+    if (line == topLine_) beforeTop = false;
+    if (beforeTop) above += line->Height();
+    sum += line->Height();
+  }
+  device.SetVScroll(above - yOffset_, device.Height(), sum);
+}
+
+}  // namespace vm

@@ -1,0 +1,89 @@
+// The document view's selection and highlighted graphic region. Marks are shown by inverting,
+// so a change of the marks is painted as a toggle of the old and new ones, unless the hit-mark
+// bar or a highlighted region needs the whole window painted again.
+#include "view/DocView.h"
+
+#include <utility>
+
+#include "layout/OutputDevice.h"
+#include "search/RangeList.h"
+#include "sgml/resources/ExtId.h"
+#include "view/ViewHost.h"
+
+namespace vm {
+
+namespace {
+
+bool SameEntity(ExtId* a, ExtId* b) { return a && b && (a == b || a->Equals(*b)); }
+
+}  // namespace
+
+bool DocView::SelectionRepaintsWindow() {
+  RangeItem* first = MarkList().FirstItem();
+  return hiliteRegion_ || ((flags_ & kShowsHitBar) && first && first->NextItem());
+}
+
+void DocView::SelectRange(int32_t from, int32_t to) {
+  RangeList& marks = MarkList();
+  if (SelectionRepaintsWindow()) {
+    ClearHilite();
+    marks.DeleteAll();
+    RangeListAdd(marks, from, to);
+    InvalidateWindow();
+  } else {
+    ScopedDocView current(this);
+    PaintMarks();
+    marks.DeleteAll();
+    RangeListAdd(marks, from, to);
+    PaintMarks();
+  }
+  OnSelectionChanged();
+}
+
+void DocView::ClearSelection() {
+  RangeList& marks = MarkList();
+  if (SelectionRepaintsWindow()) {
+    ClearHilite();
+    marks.DeleteAll();
+    InvalidateWindow();
+  } else {
+    PaintMarks();
+    marks.DeleteAll();
+  }
+  OnSelectionChanged();
+}
+
+void DocView::HiliteRegion(ExtId* entity, Hotspot* region) {
+  MarkList().DeleteAll();
+  ClearHilite();
+  if (entity) entity->AddRef();
+  hiliteEntity_ = entity;
+  hiliteRegion_ = region;
+  ViewHost* host = CurrentViewHost();
+  OutputDevice* device = Device();
+  if (host && device && region)
+    for (DeviceRenderer* renderer = device->FirstRenderer(); renderer;
+         renderer = static_cast<DeviceRenderer*>(renderer->Next()))
+      if (SameEntity(host->RendererEntity(renderer), entity))
+        host->FlashRendererHotspot(renderer, region);
+  OnSelectionChanged();
+}
+
+void DocView::ClearHilite() {
+  if (ExtId* entity = std::exchange(hiliteEntity_, nullptr)) entity->Release();
+  Hotspot* region = std::exchange(hiliteRegion_, nullptr);
+  if (!region) return;
+  if (OutputDevice* device = Device())
+    for (DeviceRenderer* renderer = device->FirstRenderer(); renderer;
+         renderer = static_cast<DeviceRenderer*>(renderer->Next()))
+      renderer->StopHotspotAnimation();
+  if (ViewHost* host = CurrentViewHost()) host->DeleteHotspot(region);
+}
+
+void DocView::OnRendererAttached(DeviceRenderer* renderer) {
+  ViewHost* host = CurrentViewHost();
+  if (host && hiliteRegion_ && SameEntity(host->RendererEntity(renderer), hiliteEntity_))
+    host->FlashRendererHotspot(renderer, hiliteRegion_);
+}
+
+}  // namespace vm
