@@ -2,6 +2,10 @@
 // block is laid out at widths 1, 40 and 600 on a recording device, and every line is painted and
 // has a range over the whole text painted on it. Words must cover each run in order, hold 1 to
 // 140 characters, and forbid a break after them exactly when they end their run on a non-blank.
+// Then a screen view shows the display on a headless window sized by the input's last bytes and
+// takes twenty scroll steps, jumps and resizes chosen by the bytes before them, its layout checked
+// after each, and paints.
+#include <algorithm>
 #include <cstdlib>
 
 #include "FormatFuzzInput.h"
@@ -19,6 +23,12 @@
 #include "search/RangeList.h"
 #include "sgml/model/ElemNode.h"
 #include "sgml/model/SgmlDoc.h"
+#include "view/ScreenDocView.h"
+#include "view/ViewHost.h"
+#include "view/WindowMap.h"
+#include "wnd/Messages.h"
+#include "wnd/Paint.h"
+#include "wnd/Window.h"
 
 namespace vm::fuzz {
 namespace {
@@ -82,12 +92,95 @@ void LayOutAt(DocDisplay& display, SgmlDoc& document, int width, RangeList& whol
   words.Finish();
 }
 
+// The fuzz context with the window records a screen view binds to.
+class ViewFuzzContext : public FuzzContext {
+ public:
+  using FuzzContext::FuzzContext;
+  ~ViewFuzzContext() override { windows_.DestroyAll(); }
+  WindowMap* WindowRegistry() override { return &windows_; }
+  // The replay runs without the library's start-up, whose globals hold the setting.
+  bool PaintsOffscreen() override { return true; }
+
+ private:
+  WindowMap windows_;
+};
+
+intptr_t ViewProc(wnd::WindowHandle window, unsigned message, uintptr_t wordParam, intptr_t longParam) {
+  if (HostWnd* record = CurrentViewHost()->WindowRegistry()->Find(window)) {
+    intptr_t result = 0;
+    if (record->HandleMessage(message, wordParam, longParam, &result) == 0) return result;
+  }
+  return wnd::DefWindowProc(window, message, wordParam, longParam);
+}
+
+// 20 to 650 pixels in steps of 10.
+int SizeFrom(uint8_t byte) { return 20 + (byte % 64) * 10; }
+
+constexpr int kViewSteps = 20;
+
+// The input's last bytes, read backwards and round again when the input is short.
+class TailBytes {
+ public:
+  TailBytes(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+  uint8_t Next() { return data_[size_ - 1 - (read_++ % size_)]; }
+
+ private:
+  const uint8_t* data_;
+  size_t size_;
+  size_t read_ = 0;
+};
+
+void CheckView(DocView& view) {
+  if (!view.CheckLayout().empty()) std::abort();
+  if (view.XOffset() < view.XMin() || view.XOffset() > std::max(view.XMin(), view.XMax() - view.Device()->Width()))
+    std::abort();
+}
+
+void ViewPass(DisplayNode* display, const uint8_t* data, size_t size) {
+  if (size == 0) return;
+  TailBytes bytes(data, size);
+  const int32_t end = static_cast<int32_t>(display->Document()->Root()->End());
+  wnd::WindowSpec spec;
+  spec.style = wnd::kWsVisible;
+  spec.rect = gdi::RECT{0, 0, SizeFrom(bytes.Next()), SizeFrom(bytes.Next())};
+  spec.proc = ViewProc;
+  wnd::WindowHandle window = wnd::CreateWindow(spec);
+  auto* view = new ScreenDocView(window, ScreenDocView::kWindowFlags);
+  display->AddRef();  // the view takes this use
+  view->SetDisplay(display, 0, true);
+  CheckView(*view);
+  for (int step = 0; step < kViewSteps; ++step) {
+    uint8_t choice = bytes.Next();
+    switch (choice % 10) {
+      case 0: view->LineUp(); break;
+      case 1: view->LineDown(); break;
+      case 2: view->PageUp(); break;
+      case 3: view->PageDown(); break;
+      case 4: view->LineLeft(); break;
+      case 5: view->LineRight(); break;
+      case 6: view->PageLeft(); break;
+      case 7: view->PageRight(); break;
+      case 8:
+        view->GotoPos(end > 0 ? static_cast<int32_t>(bytes.Next() * static_cast<int64_t>(end) / 256) : 0);
+        break;
+      default:
+        wnd::MoveWindow(window, 0, 0, SizeFrom(bytes.Next()), SizeFrom(choice / 10), true);
+        wnd::PumpMessages();
+        break;
+    }
+    CheckView(*view);
+  }
+  wnd::InvalidateRect(window, nullptr, true);
+  wnd::UpdateWindow(window);
+  wnd::DestroyWindow(window);
+}
+
 }  // namespace
 
 int FuzzLayout(const uint8_t* data, size_t size) {
   FuzzInitOnce();
   StyleSheet& sheet = FormatFuzzSheet();
-  FuzzContext context(data, size);
+  ViewFuzzContext context(data, size);
   CountedRef<SgmlDoc> document = ParseFormatInput();
   if (!document || !document->Text()) return 0;
   RangeList whole;
@@ -102,6 +195,7 @@ int FuzzLayout(const uint8_t* data, size_t size) {
     formatted = true;
     LayOutAt(*display, *document, width, whole);
   }
+  ViewPass(display, data, size);
   display->Release();
   return 0;
 }

@@ -135,7 +135,7 @@ ElemNode* FindElementById(SgmlDoc& document, const char* id) {
   return document.FindById(folded.c_str());
 }
 
-bool LoadDocumentWithSheet(ToolContext& context, const char* file, const char* sheetFile,
+bool LoadDocumentWithSheet(EngineContext& context, const char* file, const char* sheetFile,
                            DocumentWithSheet& loaded) {
   std::string path = Absolute(file);
   loaded.id = MakeCounted<ExtId>(context.GetCatalog(), nullptr, nullptr, path.c_str(), nullptr, 0);

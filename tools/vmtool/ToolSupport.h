@@ -109,7 +109,7 @@ struct DocumentWithSheet {
 // context's cache: the named sheet file when given, else the document's first style-sheet
 // association, else the cache's empty default sheet (said on standard error). Answers false,
 // with the reason on standard error, when the document or the named sheet cannot be had.
-bool LoadDocumentWithSheet(ToolContext& context, const char* file, const char* sheetFile,
+bool LoadDocumentWithSheet(vm::EngineContext& context, const char* file, const char* sheetFile,
                            DocumentWithSheet& loaded);
 
 }  // namespace vmtool

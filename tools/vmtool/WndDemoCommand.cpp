@@ -1,4 +1,5 @@
-// vmtool wnd-demo: a view window of the engine, headless or on the GTK screen.
+// vmtool wnd-demo: a view window of the engine, headless or on the GTK screen, showing the demo
+// view or a document view.
 #include "WndDemoCommand.h"
 
 #include <unistd.h>
@@ -11,14 +12,19 @@
 #include <string>
 #include <vector>
 
+#include "ToolEngine.h"
 #include "api/Vellumat.h"
 #include "context/EngineApp.h"
 #include "context/LibraryGlobals.h"
 #include "gdi/Gdi.h"
 #include "layout/FontCache.h"
 #include "view/HostWnd.h"
+#include "layout/DisplayNode.h"
+#include "sgml/model/SgmlDoc.h"
+#include "view/ScreenDocView.h"
 #include "view/View.h"
 #include "view/WindowMap.h"
+#include "wnd/Input.h"
 #include "wnd/Messages.h"
 #include "wnd/Paint.h"
 #include "wnd/ScrollBar.h"
@@ -40,16 +46,33 @@ constexpr int kPageLines = 10;
 wnd::WindowHandle child = 0;
 bool onScreen = false;
 
+constexpr unsigned kPageDownKeysym = 0xFF56;
+
+// What the command waits on: the size and paint the view last heard, and the screen's draw count
+// when the last paint ended (a higher one means it reached the screen).
+struct PaintWatch {
+  gdi::SIZE lastPaint{-1, -1};
+  gdi::SIZE lastSize{-1, -1};
+  int drawsAtPaint = 0;
+
+  void Sized(int width, int height) {
+    std::printf("OnSize %d %d\n", width, height);
+    lastSize = {width, height};
+  }
+  void Painted(int width, int height) {
+    std::printf("OnPaint %d %d\n", width, height);
+    lastPaint = {width, height};
+    drawsAtPaint = onScreen ? wnd::gtk::DrawCount(child) : 0;
+  }
+};
+
 // Paints a little of everything a device does; with --stay its text follows the bar, the wheel
 // and autoscroll.
 class DemoView : public View {
  public:
-  explicit DemoView(HostWnd* window) : View(window), window_(window) {}
+  DemoView(HostWnd* window, PaintWatch& watch) : View(window), window_(window), watch_(watch) {}
 
-  void OnSize() override {
-    std::printf("OnSize %d %d\n", window_->Width(), window_->Height());
-    lastSize_ = {window_->Width(), window_->Height()};
-  }
+  void OnSize() override { watch_.Sized(window_->Width(), window_->Height()); }
   void OnPaint() override;
   void OnScroll(bool horizontal, int code, int thumb) override {
     if (horizontal) return;
@@ -65,11 +88,6 @@ class DemoView : public View {
   void OnWheel(int lines, int, int, int) override { ScrollTo(top_ - lines); }
   void OnAutoScroll(int, int dy) override { ScrollTo(top_ + dy / 4 + (dy > 0 ? 1 : -1)); }
 
-  gdi::SIZE lastPaint_{-1, -1};
-  gdi::SIZE lastSize_{-1, -1};
-  // The screen's draw count when the last paint ended: a higher one means it reached the screen.
-  int drawsAtPaint_ = 0;
-
  private:
   void ScrollTo(int top) {
     top_ = std::max(0, std::min(top, kDocumentLines - kPageLines));
@@ -78,7 +96,27 @@ class DemoView : public View {
   }
 
   HostWnd* window_;
+  PaintWatch& watch_;
   int top_ = 0;
+};
+
+// The engine's document view, telling the watch what it heard.
+class DocumentDemoView : public ScreenDocView {
+ public:
+  DocumentDemoView(wnd::WindowHandle window, PaintWatch& watch)
+      : ScreenDocView(window, ScreenDocView::kWindowFlags), watch_(watch) {}
+
+  void OnSize() override {
+    ScreenDocView::OnSize();
+    if (OutputDevice* device = Device()) watch_.Sized(device->Width(), device->Height());
+  }
+  void OnPaint() override {
+    ScreenDocView::OnPaint();
+    if (OutputDevice* device = Device()) watch_.Painted(device->Width(), device->Height());
+  }
+
+ private:
+  PaintWatch& watch_;
 };
 
 void DemoView::OnPaint() {
@@ -110,9 +148,7 @@ void DemoView::OnPaint() {
   window_->SelectColor(window_->CreateColor(kFrameColor));
   window_->DrawRect(0, 0, width - 1, height - 1);
   if (font) font->ReleaseUse();
-  std::printf("OnPaint %d %d\n", width, height);
-  lastPaint_ = {width, height};
-  drawsAtPaint_ = onScreen ? wnd::gtk::DrawCount(child) : 0;
+  watch_.Painted(width, height);
 }
 
 // Offers each message to the engine's window hook, else to the default procedure, as the
@@ -151,6 +187,9 @@ struct Options {
   bool stay = false;
   std::string shot;
   std::string image;
+  std::vector<std::string> catalogs;
+  std::string entityRc;
+  std::vector<const char*> files;  // [DOC [SSH]]
 };
 
 bool ParseOptions(int argc, char** argv, Options* options) {
@@ -162,6 +201,9 @@ bool ParseOptions(int argc, char** argv, Options* options) {
       options->stay = true;
     } else if ((arg == "--shot" || arg == "--image") && i + 1 < argc) {
       (arg == "--shot" ? options->shot : options->image) = argv[++i];
+    } else if (ReadEngineOption(argc, argv, i, options->catalogs, options->entityRc)) {
+    } else if (arg.rfind("--", 0) != 0 && options->files.size() < 2) {
+      options->files.push_back(argv[i]);
     } else {
       std::fprintf(stderr, "vmtool wnd-demo: unknown argument '%s'\n", arg.c_str());
       return false;
@@ -198,7 +240,39 @@ bool ScreenMatchesImage() {
   return true;
 }
 
-int RunDemo(const Options& options) {
+// Settled: the last paint had the client area's size and, on a screen, was copied there since.
+bool Settled(const PaintWatch& watch) {
+  gdi::RECT client;
+  wnd::GetClientRect(child, &client);
+  bool painted = !wnd::GetUpdateRect(child, nullptr) && watch.lastPaint.cx == client.right &&
+                 watch.lastPaint.cy == client.bottom;
+  return painted && (!onScreen || wnd::gtk::DrawCount(child) > watch.drawsAtPaint);
+}
+
+bool WaitForPaint(const PaintWatch& watch) {
+  if (WaitFor([&] { return Settled(watch); }, 10)) return true;
+  std::fprintf(stderr, "vmtool wnd-demo: the view window was not drawn\n");
+  return false;
+}
+
+// One Page Down through the input translation, as a key from the screen arrives; the view's top
+// must move unless the whole document fits.
+bool PageDownMoves(DocView& view, PaintWatch& watch) {
+  int32_t before = view.FirstVisiblePos();
+  wnd::InputKey(child, kPageDownKeysym, true);
+  wnd::InputKey(child, kPageDownKeysym, false);
+  int32_t after = view.FirstVisiblePos();
+  std::printf("first position %ld, after Page Down %ld\n", static_cast<long>(before), static_cast<long>(after));
+  wnd::UpdateWindow(child);
+  if (!WaitForPaint(watch)) return false;
+  if (after == before && (view.Flags() & DocView::kVBarShown)) {
+    std::printf("Page Down did not move the view\n");
+    return false;
+  }
+  return true;
+}
+
+int RunDemo(const Options& options, DisplayNode* display) {
   wnd::WindowSpec topSpec;
   topSpec.style = wnd::kWsVisible;
   topSpec.rect = gdi::RECT{0, 0, 480, 300};
@@ -211,40 +285,39 @@ int RunDemo(const Options& options) {
   childSpec.rect = gdi::RECT{0, 0, 480, 300};
   childSpec.proc = ChildProc;
   child = wnd::CreateWindow(childSpec);
-  auto* app = dynamic_cast<EngineApp*>(CurrentContext());
-  HostWnd* record = app ? app->Windows().FindOrCreate(child, 0x2A, 1) : nullptr;
-  if (!record) {
-    std::fprintf(stderr, "vmtool wnd-demo: the engine took no record of the window\n");
-    return 1;
+  PaintWatch watch;
+  DocumentDemoView* documentView = nullptr;
+  if (display) {
+    documentView = new DocumentDemoView(child, watch);  // the window's record owns it
+    if (!documentView->Device()) {
+      display->Release();
+      std::fprintf(stderr, "vmtool wnd-demo: the engine took no record of the window\n");
+      return 1;
+    }
+    documentView->SetDisplay(display, 0, true);
+    wnd::InvalidateRect(child, nullptr, true);
+  } else {
+    auto* app = dynamic_cast<EngineApp*>(CurrentContext());
+    HostWnd* record = app ? app->Windows().FindOrCreate(child, 0x2A, 1) : nullptr;
+    if (!record) {
+      std::fprintf(stderr, "vmtool wnd-demo: the engine took no record of the window\n");
+      return 1;
+    }
+    record->ApplyScrollStyle(0);
+    new DemoView(record, watch);  // the window's record owns it from here
+    record->SetVScroll(50, 10, 100);
   }
-  record->ApplyScrollStyle(0);
-  auto* view = new DemoView(record);  // the window's record owns it from here
-  record->SetVScroll(50, 10, 100);
 
-  // Settled: the last paint had the client area's size and, on a screen, was copied there since.
-  auto settled = [&] {
-    gdi::RECT client;
-    wnd::GetClientRect(child, &client);
-    bool painted = !wnd::GetUpdateRect(child, nullptr) && view->lastPaint_.cx == client.right &&
-                   view->lastPaint_.cy == client.bottom;
-    return painted && (!onScreen || wnd::gtk::DrawCount(child) > view->drawsAtPaint_);
-  };
-  if (!WaitFor(settled, 10)) {
-    std::fprintf(stderr, "vmtool wnd-demo: the view window was not drawn\n");
-    return 1;
-  }
+  if (!WaitForPaint(watch)) return 1;
   wnd::MoveWindow(top, 0, 0, 640, 400, true);
   wnd::InvalidateRect(child, nullptr, true);
   wnd::UpdateWindow(child);
-  if (!WaitFor(settled, 10)) {
-    std::fprintf(stderr, "vmtool wnd-demo: the view window was not drawn\n");
-    return 1;
-  }
+  if (!WaitForPaint(watch)) return 1;
   gdi::RECT client;
   wnd::GetClientRect(child, &client);
-  if (view->lastSize_.cx != client.right || view->lastSize_.cy != client.bottom) {
-    std::printf("the view last heard of %d x %d, the window is %d x %d\n", static_cast<int>(view->lastSize_.cx),
-                static_cast<int>(view->lastSize_.cy), client.right, client.bottom);
+  if (watch.lastSize.cx != client.right || watch.lastSize.cy != client.bottom) {
+    std::printf("the view last heard of %d x %d, the window is %d x %d\n", static_cast<int>(watch.lastSize.cx),
+                static_cast<int>(watch.lastSize.cy), client.right, client.bottom);
     return 1;
   }
   if (options.stay) wnd::gtk::RunMessageLoop();
@@ -263,6 +336,10 @@ int RunDemo(const Options& options) {
     }
     if (!ScreenMatchesImage()) return 1;
   }
+  if (documentView) {
+    if (!PageDownMoves(*documentView, watch)) return 1;
+    if (onScreen && !ScreenMatchesImage()) return 1;
+  }
   wnd::DestroyWindow(top);
   return 0;
 }
@@ -280,17 +357,13 @@ int RunWndDemoCommand(int argc, char** argv) {
     onScreen = true;
   }
   // The engine starts in-process as a host starts it, after the screen has set the resolution.
-  LibraryInit();
-  int status = 1;
-  if (VmStartEngine(static_cast<VmWord>(Library().instance), "Vellumat window test", nullptr, nullptr, nullptr,
-                    nullptr, nullptr) == 0) {
-    std::fprintf(stderr, "vmtool wnd-demo: the engine did not start\n");
-  } else {
-    status = RunDemo(options);
-    VmStopEngine();
+  ToolEngine engine("Vellumat window test", options.catalogs, options.entityRc);
+  if (!engine.Started()) return 1;
+  ShownDocument shown;
+  if (!options.files.empty()) {
+    if (!shown.Load(options.files[0], options.files.size() > 1 ? options.files[1] : nullptr)) return 3;
   }
-  LibraryFini();
-  return status;
+  return RunDemo(options, shown.TakeDisplay());
 }
 
 }  // namespace vmtool

@@ -11,6 +11,7 @@
 #include "SearchCommand.h"
 #include "SheetCommand.h"
 #include "LayoutCommand.h"
+#include "RenderCommand.h"
 #include "TextCommand.h"
 #include "context/LibraryGlobals.h"
 #include "variant/Variant.h"
@@ -36,8 +37,10 @@ int Usage(FILE* out) {
       "               instructions\n"
       "  gdi-demo OUT.png\n"
       "               draw sample faces, shapes and raster operations into a 640 x 400 PNG\n"
-      "  wnd-demo [--gtk] [--stay] [--shot FILE] [--image FILE]\n"
-      "               show a view window of the engine (headless unless --gtk)\n"
+      "  wnd-demo [--gtk] [--stay] [--shot FILE] [--image FILE] [--catalog FILE]...\n"
+      "           [--entityrc FILE] [DOC [SSH]]\n"
+      "               show a view window of the engine (headless unless --gtk), with a\n"
+      "               document view of DOC when one is given\n"
       "  host [--j] [--library PATH] [SCRIPT]\n"
       "               bind an engine library through its exports and run a script of calls\n"
       "  parse [--catalog FILE]... [--sdata-dir DIR] FILE\n"
@@ -52,6 +55,9 @@ int Usage(FILE* out) {
       "  layout [--catalog FILE]... [--entityrc FILE] [--width W] [--dpi D] [--real-fonts]\n"
       "         [--anchor POS,LEN,KIND]... [--paint] DOC SSH\n"
       "               format a document and print the lines a view of width W lays out\n"
+      "  render [--catalog FILE]... [--entityrc FILE] [--width W] [--height H] [--fixed-fonts]\n"
+      "         [--trace FILE] DOC [SSH] OUT.png\n"
+      "               show a document in a W x H view window (800 x 600) and save it as a PNG\n"
       "  navigator [--catalog FILE]... [--entityrc FILE] [--write OUT] FILE\n"
       "               load a navigator (or a document's) and print what it holds\n",
       out);
@@ -107,6 +113,7 @@ int main(int argc, char** argv) {
     return status;
   }
   if (std::strcmp(command, "layout") == 0) return vmtool::RunLayoutCommand(argc - 2, argv + 2);
+  if (std::strcmp(command, "render") == 0) return vmtool::RunRenderCommand(argc - 2, argv + 2);
   if (std::strcmp(command, "text") == 0) {
     vm::LibraryInit();
     int status = vmtool::RunTextCommand(argc - 2, argv + 2);

@@ -1,0 +1,279 @@
+// first_screen_bench: what opening a document costs, on a small and a large one.
+//
+// Set-up (not timed): gen_large_sgml writes a 1 MB and a 10 MB document to $TMPDIR (else /tmp)
+// when they are not there yet; the engine starts in-process as a host starts it, with real fonts,
+// 96 dpi and off-screen painting; data/large.ssh styles the generator's element types. Timed in
+// CPU time (user and system), best of five, per document:
+//   load          parse the file into the model
+//   format        a document display of the root, formatted (the formatter makes every box)
+//   first screen  a screen view on a headless 800 x 600 window, the display set with re-layout,
+//                 WM_PAINT through the window
+//   jump          on a fresh view, GotoPos to the middle of the text and paint
+// Load and format walk the whole document by design; the first screen should not: it must cost
+// less than 100 ms whatever the size. The summary sets the two documents side by side, prints the
+// large one's first screen against the small one's (the reference, measured in the same run) and
+// the goal line; the exit status is 0 either way. Jump walks the boxes before its target and is
+// printed for context.
+//
+// usage: first_screen_bench [benchmark flags]
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <string>
+
+#include "ChildProcess.h"
+#include "api/Vellumat.h"
+#include "context/EngineApp.h"
+#include "context/EngineContext.h"
+#include "context/LibraryGlobals.h"
+#include "context/StyleSheetCache.h"
+#include "core/CoreContext.h"
+#include "gdi/Fonts.h"
+#include "gdi/Gdi.h"
+#include "layout/DocDisplay.h"
+#include "sgml/model/ElemNode.h"
+#include "sgml/model/SgmlDoc.h"
+#include "sgml/parser/SgmlParser.h"
+#include "sgml/resources/ExtId.h"
+#include "view/ScreenDocView.h"
+#include "wnd/Messages.h"
+#include "wnd/Paint.h"
+#include "wnd/Window.h"
+
+namespace {
+
+using bench::BinDir;
+using bench::ChildResult;
+using bench::FileSize;
+using bench::SelfCpuSeconds;
+using bench::Spawn;
+
+constexpr double kFirstScreenGoalMs = 100;
+constexpr int kRounds = 5;
+constexpr int kWidth = 800;
+constexpr int kHeight = 600;
+
+// Best of the rounds, in milliseconds, per figure.
+struct Figures {
+  double load = std::numeric_limits<double>::infinity();
+  double format = std::numeric_limits<double>::infinity();
+  double firstScreen = std::numeric_limits<double>::infinity();
+  double jump = std::numeric_limits<double>::infinity();
+};
+
+struct Document {
+  const char* name;
+  int megabytes;
+  std::string path;
+  long long size = 0;
+  std::unique_ptr<vm::SgmlParser> parser;  // holds the document the other figures use
+  vm::DisplayNode* display = nullptr;
+  Figures best;
+};
+
+vm::StyleSheet* sheet = nullptr;
+
+std::string DocumentPath(int megabytes) {
+  const char* tmp = std::getenv("TMPDIR");
+  return std::string(tmp && *tmp ? tmp : "/tmp") + "/vm-first-screen-" + std::to_string(megabytes) + "mb.sgm";
+}
+
+bool EnsureDocument(Document& document) {
+  document.path = DocumentPath(document.megabytes);
+  if (FileSize(document.path) <= 0) {
+    std::printf("writing %s with gen_large_sgml\n", document.path.c_str());
+    ChildResult gen = Spawn({BinDir() + "/gen_large_sgml", document.path, std::to_string(document.megabytes)});
+    if (!gen.ran || gen.status != 0) return false;
+  }
+  document.size = FileSize(document.path);
+  return document.size > 0;
+}
+
+vm::EngineContext& Context() { return *dynamic_cast<vm::EngineContext*>(vm::CurrentContext()); }
+
+std::unique_ptr<vm::SgmlParser> Parse(const std::string& path) {
+  vm::EngineContext& context = Context();
+  vm::CountedRef<vm::ExtId> id =
+      vm::MakeCounted<vm::ExtId>(context.GetCatalog(), nullptr, nullptr, path.c_str(), nullptr, 0);
+  auto parser = std::make_unique<vm::SgmlParser>(context.GetCatalog(), nullptr, nullptr, nullptr);
+  parser->ParseDoc(id.Get(), false);
+  return parser;
+}
+
+intptr_t ViewProc(vm::wnd::WindowHandle window, unsigned message, uintptr_t wordParam, intptr_t longParam) {
+  VmWord result = 0;
+  if (vm::HookWindowMessage(window, message, static_cast<VmWord>(wordParam), longParam, &result)) return result;
+  return vm::wnd::DefWindowProc(window, message, wordParam, longParam);
+}
+
+vm::wnd::WindowHandle NewWindow() {
+  vm::wnd::WindowSpec spec;
+  spec.style = vm::wnd::kWsVisible;
+  spec.rect = vm::gdi::RECT{0, 0, kWidth, kHeight};
+  spec.proc = ViewProc;
+  return vm::wnd::CreateWindow(spec);
+}
+
+void Paint(vm::wnd::WindowHandle window) {
+  vm::wnd::InvalidateRect(window, nullptr, true);
+  vm::wnd::UpdateWindow(window);
+}
+
+// A view of the display on its own window, shown from the top; the window's record owns it.
+vm::ScreenDocView* OpenView(vm::wnd::WindowHandle window, vm::DisplayNode* display) {
+  auto* view = new vm::ScreenDocView(window, vm::ScreenDocView::kWindowFlags);
+  display->AddRef();  // the view takes this use
+  view->SetDisplay(display, 0, true);
+  return view;
+}
+
+// Runs the timed step kRounds times and keeps the best, as manual time.
+template <typename Step>
+void Rounds(benchmark::State& state, double& best, Step step) {
+  for (auto _ : state) {
+    double seconds = step();
+    state.SetIterationTime(seconds);
+    best = std::min(best, seconds * 1000);
+  }
+}
+
+void Load(benchmark::State& state, Document* document) {
+  Rounds(state, document->best.load, [&] {
+    double cpu = SelfCpuSeconds();
+    std::unique_ptr<vm::SgmlParser> parser = Parse(document->path);
+    cpu = SelfCpuSeconds() - cpu;
+    if (!parser->Document() || !parser->Document()->Root()) state.SkipWithError("the document did not parse");
+    return cpu;
+  });
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * document->size);
+}
+
+void Format(benchmark::State& state, Document* document) {
+  vm::SgmlDoc* doc = document->parser->Document();
+  Rounds(state, document->best.format, [&] {
+    double cpu = SelfCpuSeconds();
+    auto* display = new vm::DocDisplay(doc, sheet, 0);
+    display->Reformat();
+    cpu = SelfCpuSeconds() - cpu;
+    display->Release();
+    return cpu;
+  });
+}
+
+void FirstScreen(benchmark::State& state, Document* document) {
+  Rounds(state, document->best.firstScreen, [&] {
+    vm::wnd::WindowHandle window = NewWindow();
+    double cpu = SelfCpuSeconds();
+    OpenView(window, document->display);
+    Paint(window);
+    cpu = SelfCpuSeconds() - cpu;
+    vm::wnd::DestroyWindow(window);
+    return cpu;
+  });
+}
+
+void Jump(benchmark::State& state, Document* document) {
+  vm::ElemNode* root = document->parser->Document()->Root();
+  const int32_t middle = static_cast<int32_t>(root->Start() + (root->End() - root->Start()) / 2);
+  Rounds(state, document->best.jump, [&] {
+    vm::wnd::WindowHandle window = NewWindow();
+    vm::ScreenDocView* view = OpenView(window, document->display);
+    Paint(window);
+    double cpu = SelfCpuSeconds();
+    view->GotoPos(middle);
+    vm::wnd::UpdateWindow(window);
+    cpu = SelfCpuSeconds() - cpu;
+    vm::wnd::DestroyWindow(window);
+    return cpu;
+  });
+}
+
+void PrintSummary(const Document& small, const Document& large) {
+  auto row = [&](const char* name, double Figures::*figure) {
+    std::printf("%-40s %14.1f %14.1f\n", name, small.best.*figure, large.best.*figure);
+  };
+  std::printf("\nbest of %d, CPU milliseconds (MB = 2^20 bytes)\n", kRounds);
+  std::printf("%-40s %8s %2d MB %8s %2d MB\n", "", "small", small.megabytes, "large", large.megabytes);
+  row("load (parse into the model)", &Figures::load);
+  row("format (display and every box)", &Figures::format);
+  row("first screen (view, layout, WM_PAINT)", &Figures::firstScreen);
+  row("jump to the middle and paint", &Figures::jump);
+  double ratio = small.best.firstScreen > 0 ? large.best.firstScreen / small.best.firstScreen : 0;
+  std::printf("%-40s %14.2f\n", "first screen ratio large / small", ratio);
+  bool met = small.best.firstScreen < kFirstScreenGoalMs && large.best.firstScreen < kFirstScreenGoalMs;
+  std::printf(
+      "goal: opening costs the load plus a first screen below %.0f ms whatever the size: first screen "
+      "%.1f ms (%d MB), %.1f ms (%d MB): %s\n",
+      kFirstScreenGoalMs, small.best.firstScreen, small.megabytes, large.best.firstScreen, large.megabytes,
+      met ? "met" : "not met");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  Document small{"Small", 1, {}, 0, nullptr, nullptr, {}};
+  Document large{"Large", 10, {}, 0, nullptr, nullptr, {}};
+  for (Document* document : {&small, &large}) {
+    if (!EnsureDocument(*document)) {
+      std::fprintf(stderr, "first_screen_bench: cannot write %s\n", document->path.c_str());
+      return 1;
+    }
+  }
+  // Before start-up builds the family list from the fonts it finds.
+  vm::gdi::UseFixedMetricFonts(false);
+  vm::gdi::SetScreenResolution(96, 96);
+  vm::LibraryInit();
+  vm::Library().offscreen = 1;
+  if (VmStartEngine(static_cast<VmWord>(vm::Library().instance), "first_screen_bench", nullptr, nullptr, nullptr,
+                    nullptr, nullptr) == 0) {
+    std::fprintf(stderr, "first_screen_bench: the engine did not start\n");
+    vm::LibraryFini();
+    return 1;
+  }
+  int status = 0;
+  {
+    std::string sheetPath = bench::Absolute(VM_BENCH_DATA_DIR "/large.ssh");
+    vm::CountedRef<vm::ExtId> sheetId =
+        vm::MakeCounted<vm::ExtId>(Context().GetCatalog(), nullptr, nullptr, sheetPath.c_str(), nullptr, 0);
+    sheet = Context().GetStyleSheetCache()->Get(sheetId.Get());
+    for (Document* document : {&small, &large}) {
+      document->parser = Parse(document->path);
+      if (!sheet || !document->parser->Document() || !document->parser->Document()->Root()) {
+        std::fprintf(stderr, "first_screen_bench: %s did not load\n", sheet ? document->path.c_str() : "large.ssh");
+        status = 1;
+        break;
+      }
+      auto* display = new vm::DocDisplay(document->parser->Document(), sheet, 0);
+      display->Reformat();
+      document->display = display;
+    }
+    if (status == 0) {
+      for (Document* document : {&small, &large}) {
+        std::string prefix = std::string("FirstScreen.") + document->name + "/";
+        benchmark::RegisterBenchmark((prefix + "load").c_str(), Load, document)
+            ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kRounds);
+        benchmark::RegisterBenchmark((prefix + "format").c_str(), Format, document)
+            ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kRounds);
+        benchmark::RegisterBenchmark((prefix + "first_screen").c_str(), FirstScreen, document)
+            ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kRounds);
+        benchmark::RegisterBenchmark((prefix + "jump").c_str(), Jump, document)
+            ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kRounds);
+      }
+      benchmark::RunSpecifiedBenchmarks();
+    }
+    benchmark::Shutdown();
+    for (Document* document : {&small, &large}) {
+      if (document->display) document->display->Release();
+      document->parser.reset();
+    }
+  }
+  VmStopEngine();
+  vm::LibraryFini();
+  if (status == 0) PrintSummary(small, large);
+  return status;
+}

@@ -1,0 +1,131 @@
+// vmtool render: exit codes, the PNG's size, its background and text pixels, and the traces of a
+// fixture and of the DocBook sample against goldens read by hand.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "gdi/Fonts.h"
+#include "support/ScratchDir.h"
+#include "sys/Resource.h"
+
+namespace vm {
+namespace {
+
+const std::string kFixtures = std::string(VM_FIXTURES_DIR) + "/view/";
+const std::string kSource = std::string(VM_FIXTURES_DIR) + "/../../";
+constexpr uint32_t kPageColour = 0xFFFFF0C0;  // render.ssh's PAGE-COLOR
+
+int RunRender(const std::string& arguments, const std::string& errors = "/dev/null") {
+  std::string command =
+      std::string(VM_BIN_DIR) + "/vmtool render " + arguments + " > /dev/null 2> '" + errors + "'";
+  return WEXITSTATUS(std::system(command.c_str()));
+}
+
+std::unique_ptr<sys::Bitmap> ReadPng(const std::string& path) {
+  std::string bytes = test::ReadWholeFile(path);
+  return sys::DecodePng(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+}
+
+// Whether a row in [top, bottom) holds a pixel other than the background.
+bool RowsHoldText(const sys::Bitmap& picture, int top, int bottom, uint32_t background) {
+  for (int y = top; y < bottom; ++y)
+    for (int x = 0; x < picture.Width(); ++x)
+      if (picture.Pixel(x, y) != background) return true;
+  return false;
+}
+
+// Fails, never skips, when the faces of real-font rendering are missing.
+void RequireLiberationFonts() {
+  for (const char* family : {"Liberation Sans", "Liberation Serif", "Liberation Mono"}) {
+    bool found = false;
+    for (const gdi::FontFamilyInfo& info : gdi::EnumFontFamilies()) found = found || info.name == family;
+    ASSERT_TRUE(found) << "fonts-liberation2 missing: run ./setup.sh";
+  }
+}
+
+TEST(RenderCommandTest, ExitCodes) {
+  test::ScratchDir scratch;
+  const std::string doc = kFixtures + "render.sgm";
+  const std::string sheet = kFixtures + "render.ssh";
+  const std::string out = scratch / "out.png";
+  struct Case {
+    std::string arguments;
+    int status;
+  } cases[] = {
+      {"", 2},
+      {doc, 2},  // no output file
+      {"--width 0 " + doc + " " + out, 2},
+      {"--height x " + doc + " " + out, 2},
+      {doc + " " + sheet + " " + out + " extra.png", 2},
+      {scratch / "missing.sgm" + " " + out, 3},
+      {doc + " " + scratch / "missing.ssh" + " " + out, 3},
+      {doc + " " + sheet + " " + scratch / "no-folder/out.png", 4},
+      {"--fixed-fonts " + doc + " " + sheet + " " + out, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(RunRender(c.arguments), c.status) << c.arguments;
+}
+
+TEST(RenderCommandTest, TheFixtureShowsItsPageColourAndText) {
+  RequireLiberationFonts();
+  test::ScratchDir scratch;
+  for (const char* fonts : {"", "--fixed-fonts"}) {
+    std::string out = scratch / "fixture.png";
+    std::string arguments = std::string(fonts) + " --width 640 --height 480 " + kFixtures + "render.sgm " +
+                            kFixtures + "render.ssh " + out;
+    ASSERT_EQ(RunRender(arguments), 0) << arguments;
+    std::unique_ptr<sys::Bitmap> picture = ReadPng(out);
+    ASSERT_TRUE(picture) << arguments;
+    EXPECT_EQ(picture->Width(), 640) << arguments;
+    EXPECT_EQ(picture->Height(), 480) << arguments;
+    EXPECT_EQ(picture->Pixel(639, 479), kPageColour) << arguments;
+    // The title's line: 25 points at 96 dpi is about 33 pixels.
+    EXPECT_TRUE(RowsHoldText(*picture, 0, 34, kPageColour)) << arguments;
+  }
+}
+
+TEST(RenderCommandTest, FixedFontTracesEqualTheirGoldens) {
+  test::ScratchDir scratch;
+  struct Case {
+    std::string arguments;
+    const char* golden;
+  } cases[] = {
+      {"--width 640 --height 480 " + kFixtures + "render.sgm " + kFixtures + "render.ssh", "render-640x480.trace"},
+      {kSource + "samples/docbook/article.sgml", "article-first-screen.trace"},
+  };
+  for (const Case& c : cases) {
+    std::string trace = scratch / "out.trace";
+    std::string errors = scratch / "errors.txt";
+    ASSERT_EQ(RunRender("--fixed-fonts --trace " + trace + " " + c.arguments + " " + scratch / "out.png", errors), 0)
+        << c.arguments;
+    EXPECT_EQ(test::ReadWholeFile(errors), "") << c.arguments;
+    EXPECT_EQ(test::ReadWholeFile(trace), test::ReadWholeFile(kFixtures + c.golden)) << c.golden;
+  }
+}
+
+TEST(RenderCommandTest, ADocBookHowtoShowsInRealFonts) {
+  RequireLiberationFonts();
+  std::string artifacts = std::string(VM_BIN_DIR) + "/../artifacts";
+  std::filesystem::create_directories(artifacts);
+  std::string out = artifacts + "/docbook.png";
+  test::ScratchDir scratch;
+  std::string errors = scratch / "errors.txt";
+  std::filesystem::remove(out);
+  ASSERT_EQ(RunRender(kSource + "tests/conformance/ldp/ADSL-Bandwidth-Management-HOWTO.sgml " + out, errors), 0);
+  EXPECT_EQ(test::ReadWholeFile(errors), "");
+  std::unique_ptr<sys::Bitmap> picture = ReadPng(out);
+  ASSERT_TRUE(picture);
+  ASSERT_EQ(picture->Width(), 800);
+  ASSERT_EQ(picture->Height(), 600);
+  uint32_t background = picture->Pixel(799, 599);
+  EXPECT_TRUE(RowsHoldText(*picture, 0, 100, background)) << "no title";
+  EXPECT_TRUE(RowsHoldText(*picture, 300, 600, background)) << "no body text";
+  std::printf("rendered %s\n", out.c_str());
+}
+
+}  // namespace
+}  // namespace vm

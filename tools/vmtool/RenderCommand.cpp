@@ -1,0 +1,168 @@
+// vmtool render [--catalog FILE]... [--entityrc FILE] [--width W] [--height H] [--fixed-fonts]
+//               [--trace FILE] DOC [SSH] OUT.png
+//
+// Shows the document's root in a screen view on a headless window whose client area is W x H,
+// paints it through the window hook as on the screen and saves the window's image.
+#include "RenderCommand.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "ToolEngine.h"
+#include "context/EngineApp.h"
+#include "context/LibraryGlobals.h"
+#include "gdi/Fonts.h"
+#include "layout/DisplayNode.h"
+#include "sgml/model/SgmlDoc.h"
+#include "view/ScreenDocView.h"
+#include "wnd/Messages.h"
+#include "wnd/Paint.h"
+#include "wnd/Window.h"
+
+namespace vmtool {
+
+using namespace vm;
+
+namespace {
+
+struct RenderOptions {
+  std::vector<std::string> catalogs;
+  std::string entityRc;
+  int width = 800;
+  int height = 600;
+  bool fixedFonts = false;
+  std::string trace;
+  std::vector<const char*> files;  // DOC [SSH] OUT.png
+};
+
+bool ReadSize(const char* text, int& out) {
+  char* end = nullptr;
+  long value = std::strtol(text, &end, 10);
+  if (end == text || *end != '\0' || value < 1 || value > 8192) return false;
+  out = static_cast<int>(value);
+  return true;
+}
+
+bool ReadRenderOptions(int argc, char** argv, RenderOptions& options) {
+  for (int i = 0; i < argc; ++i) {
+    const char* arg = argv[i];
+    bool hasValue = i + 1 < argc;
+    if (ReadEngineOption(argc, argv, i, options.catalogs, options.entityRc)) continue;
+    if (std::strcmp(arg, "--width") == 0 && hasValue) {
+      if (!ReadSize(argv[++i], options.width)) return false;
+    } else if (std::strcmp(arg, "--height") == 0 && hasValue) {
+      if (!ReadSize(argv[++i], options.height)) return false;
+    } else if (std::strcmp(arg, "--fixed-fonts") == 0) {
+      options.fixedFonts = true;
+    } else if (std::strcmp(arg, "--trace") == 0 && hasValue) {
+      options.trace = argv[++i];
+    } else if (arg[0] == '-' && arg[1] == '-') {
+      return false;
+    } else {
+      options.files.push_back(arg);
+    }
+  }
+  return options.files.size() == 2 || options.files.size() == 3;
+}
+
+// Every message is offered to the engine's hook first, as a host's pane does.
+intptr_t ViewProc(wnd::WindowHandle window, unsigned message, uintptr_t wordParam, intptr_t longParam) {
+  VmWord result = 0;
+  if (HookWindowMessage(window, message, static_cast<VmWord>(wordParam), longParam, &result)) return result;
+  return wnd::DefWindowProc(window, message, wordParam, longParam);
+}
+
+gdi::SIZE ClientSize(wnd::WindowHandle window) {
+  gdi::RECT client{};
+  wnd::GetClientRect(window, &client);
+  return {client.right - client.left, client.bottom - client.top};
+}
+
+void Repaint(wnd::WindowHandle window) {
+  wnd::PumpMessages();
+  wnd::InvalidateRect(window, nullptr, true);
+  wnd::UpdateWindow(window);
+}
+
+int Render(const RenderOptions& options, DisplayNode* display) {
+  wnd::WindowSpec spec;
+  spec.style = wnd::kWsVisible;
+  spec.rect = gdi::RECT{0, 0, options.width, options.height};
+  spec.title = "vmtool render";
+  spec.proc = ViewProc;
+  wnd::WindowHandle window = wnd::CreateWindow(spec);
+  auto* view = new ScreenDocView(window, ScreenDocView::kWindowFlags);  // the window's record owns it
+  if (!view->Device()) {
+    display->Release();
+    std::fprintf(stderr, "vmtool render: the engine took no record of the window\n");
+    wnd::DestroyWindow(window);
+    return 1;
+  }
+  view->SetDisplay(display, 0, true);
+  Repaint(window);
+  // Bars the view shows take their room from the client area: the window grows by that much, so
+  // the image keeps the size asked for. A second try settles a bar that came or went with it.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    gdi::SIZE client = ClientSize(window);
+    if (client.cx == options.width && client.cy == options.height) break;
+    gdi::RECT outer{};
+    wnd::GetWindowRect(window, &outer);
+    wnd::MoveWindow(window, 0, 0, outer.right - outer.left + options.width - client.cx,
+                    outer.bottom - outer.top + options.height - client.cy, true);
+    Repaint(window);
+  }
+  if (!options.trace.empty()) {
+    // The off-screen bitmap's DC records nothing; straight to the window the same calls leave
+    // the same pixels.
+    uint8_t offscreen = Library().offscreen;
+    Library().offscreen = 0;
+    wnd::RecordDrawing(window, true);
+    wnd::ClearDrawingLog(window);
+    Repaint(window);
+    std::string log = wnd::DrawingLog(window);
+    wnd::RecordDrawing(window, false);
+    Library().offscreen = offscreen;
+    std::ofstream trace(options.trace, std::ios::binary);
+    trace << log;
+    if (!trace.flush()) {
+      std::fprintf(stderr, "vmtool render: cannot write %s\n", options.trace.c_str());
+      wnd::DestroyWindow(window);
+      return 4;
+    }
+  }
+  const char* out = options.files.back();
+  bool saved = wnd::SaveWindowPng(window, out);
+  wnd::DestroyWindow(window);
+  if (!saved) {
+    std::fprintf(stderr, "vmtool render: cannot write %s\n", out);
+    return 4;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int RunRenderCommand(int argc, char** argv) {
+  RenderOptions options;
+  if (!ReadRenderOptions(argc, argv, options)) {
+    std::fputs(
+        "usage: vmtool render [--catalog FILE]... [--entityrc FILE] [--width W] [--height H]\n"
+        "                     [--fixed-fonts] [--trace FILE] DOC [SSH] OUT.png\n",
+        stderr);
+    return 2;
+  }
+  // Before start-up builds the family list from the fonts it finds.
+  gdi::UseFixedMetricFonts(options.fixedFonts);
+  ToolEngine engine("vmtool render", options.catalogs, options.entityRc);
+  if (!engine.Started()) return 1;
+  ShownDocument shown;
+  const char* sheet = options.files.size() == 3 ? options.files[1] : nullptr;
+  if (!shown.Load(options.files[0], sheet)) return 3;
+  return Render(options, shown.TakeDisplay());
+}
+
+}  // namespace vmtool

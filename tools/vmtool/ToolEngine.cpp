@@ -1,0 +1,94 @@
+// The engine started in-process as a host starts it, and the display a tool's view shows.
+#include "ToolEngine.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "api/Vellumat.h"
+#include "context/EngineContext.h"
+#include "context/EngineMessageTexts.h"
+#include "context/LibraryGlobals.h"
+#include "layout/DocDisplay.h"
+#include "sgml/model/SgmlDoc.h"
+
+namespace vmtool {
+
+using namespace vm;
+
+namespace {
+
+// Answering the message keeps the engine from opening a message box no one would close.
+VmWord PrintEngineMessage(VmWord, VmWord, VmWord number, VmWord args, VmWord) {
+  const auto* given = reinterpret_cast<const VmMessageArgs*>(args);
+  std::optional<std::string> text =
+      given ? FormatEngineMessage(static_cast<int>(number), static_cast<intptr_t>(given->arg1),
+                                  static_cast<intptr_t>(given->arg2), static_cast<intptr_t>(given->arg3), 0)
+            : std::nullopt;
+  if (text)
+    std::fprintf(stderr, "vmtool: engine message %ld: %s\n", static_cast<long>(number), text->c_str());
+  else
+    std::fprintf(stderr, "vmtool: engine message %ld\n", static_cast<long>(number));
+  return 1;
+}
+
+}  // namespace
+
+ToolEngine::ToolEngine(const char* title, const std::vector<std::string>& catalogs, const std::string& entityRc) {
+  LibraryInit();
+  std::string entityRcPath = entityRc.empty() ? std::string() : Absolute(entityRc.c_str());
+  if (VmStartEngine(static_cast<VmWord>(Library().instance), title, nullptr,
+                    entityRcPath.empty() ? nullptr : entityRcPath.c_str(), nullptr, nullptr, nullptr) == 0) {
+    std::fprintf(stderr, "vmtool: the engine did not start\n");
+    return;
+  }
+  started_ = true;
+  VmSetCallback(0, VM_EV_MESSAGE, PrintEngineMessage, 0);
+  for (const std::string& catalog : catalogs) VmPushCatalog(Absolute(catalog.c_str()).c_str(), 0);
+}
+
+ToolEngine::~ToolEngine() {
+  if (started_) VmStopEngine();
+  LibraryFini();
+}
+
+ShownDocument::~ShownDocument() {
+  if (display_) display_->Release();
+}
+
+bool ShownDocument::Load(const char* document, const char* sheet) {
+  // The style-sheet cache answers an empty sheet for a file it cannot read.
+  if (sheet && access(sheet, R_OK) != 0) {
+    std::fprintf(stderr, "vmtool: cannot read style sheet %s\n", sheet);
+    return false;
+  }
+  auto* context = dynamic_cast<EngineContext*>(CurrentContext());
+  if (!context || !LoadDocumentWithSheet(*context, document, sheet, loaded_)) return false;
+  // The display holds its own uses of the document and the sheet.
+  auto* display = new DocDisplay(loaded_.document.Get(), loaded_.sheet, 0);
+  display->Reformat();
+  display_ = display;
+  return true;
+}
+
+DisplayNode* ShownDocument::TakeDisplay() {
+  DisplayNode* display = display_;
+  display_ = nullptr;
+  return display;
+}
+
+bool ReadEngineOption(int argc, char** argv, int& i, std::vector<std::string>& catalogs, std::string& entityRc) {
+  if (i + 1 >= argc) return false;
+  if (std::strcmp(argv[i], "--catalog") == 0) {
+    catalogs.push_back(argv[++i]);
+    return true;
+  }
+  if (std::strcmp(argv[i], "--entityrc") == 0) {
+    entityRc = argv[++i];
+    return true;
+  }
+  return false;
+}
+
+}  // namespace vmtool

@@ -1,0 +1,57 @@
+// The engine started in-process as a host starts it, for the commands that show a document in a
+// view window, and the formatted display such a view shows.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "ToolSupport.h"
+
+namespace vm {
+class DisplayNode;
+}  // namespace vm
+
+namespace vmtool {
+
+// Starts the library and the engine through the host's start-up export: the tool's folder is the
+// engine home, so the shipped catalog and ENTITYRC apply; an ENTITYRC named here is the start
+// argument, and each catalog is pushed as a host pushes them. Engine messages go to standard
+// error. Stops the engine and the library when it goes.
+class ToolEngine {
+ public:
+  ToolEngine(const char* title, const std::vector<std::string>& catalogs, const std::string& entityRc);
+  ~ToolEngine();
+  ToolEngine(const ToolEngine&) = delete;
+  ToolEngine& operator=(const ToolEngine&) = delete;
+
+  bool Started() const { return started_; }
+
+ private:
+  bool started_ = false;
+};
+
+// A document loaded with the code `vmtool boxes` uses and a display of its root formatted with
+// the named style sheet, else the document's own association. Let go before the engine stops.
+class ShownDocument {
+ public:
+  ShownDocument() = default;
+  ~ShownDocument();
+  ShownDocument(const ShownDocument&) = delete;
+  ShownDocument& operator=(const ShownDocument&) = delete;
+
+  // False, with the reason on standard error, when the document or the style sheet cannot be had.
+  bool Load(const char* document, const char* sheet);
+  // Hands the display's use to the caller (a view takes it); none after the first call.
+  vm::DisplayNode* TakeDisplay();
+  vm::SgmlDoc* Document() const { return loaded_.document.Get(); }
+
+ private:
+  DocumentWithSheet loaded_;
+  vm::DisplayNode* display_ = nullptr;
+};
+
+// Reads "--catalog FILE" and "--entityrc FILE" at argv[i], moving i past the value; false when
+// the argument is neither.
+bool ReadEngineOption(int argc, char** argv, int& i, std::vector<std::string>& catalogs, std::string& entityRc);
+
+}  // namespace vmtool
