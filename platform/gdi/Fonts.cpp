@@ -112,6 +112,8 @@ std::vector<FontFamilyInfo> EnumFontFamilies() {
   return CachedFamilies();
 }
 
+std::vector<FontFamilyInfo> EnumInstalledFontFamilies() { return CachedFamilies(); }
+
 bool IsInstalledFamily(const std::string& family) {
   if (FixedMetricFonts()) return SameFace(family, kFixedTestFamily);
   const auto& families = CachedFamilies();

@@ -16,6 +16,8 @@ struct FontFamilyInfo {
 // The scalable families installed, sorted by name without regard to case, each once; in fixed-metric
 // mode only "Fixed Test".
 std::vector<FontFamilyInfo> EnumFontFamilies();
+// The scalable families installed, as above, whatever the fixed-metric switch says.
+std::vector<FontFamilyInfo> EnumInstalledFontFamilies();
 
 // The family a Windows face maps to for the code page, matched without regard to case; "" for none.
 std::string AliasFace(const std::string& face, int codePage);

@@ -266,6 +266,26 @@ TEST_F(FontCacheTest, FamilyListFindsWithoutRegardToCaseAndListsEachFaceOnce) {
   EXPECT_EQ(list.Find(nullptr), nullptr);
 }
 
+// The list is filled when first read, but from the font source in force at its Rebuild: a switch
+// flipped between the two changes nothing until the next Rebuild.
+TEST_F(FontCacheTest, AFamilyListHoldsTheSourceOfItsRebuildWhenFirstRead) {
+  const bool was = gdi::FixedMetricFonts();
+  struct Case {
+    bool fixedAtRebuild;
+    bool fixedAtRead;
+  } cases[] = {{false, true}, {true, false}, {false, false}};
+  for (const Case& c : cases) {
+    FontFamilyList list;
+    gdi::UseFixedMetricFonts(c.fixedAtRebuild);
+    list.Rebuild();
+    gdi::UseFixedMetricFonts(c.fixedAtRead);
+    EXPECT_EQ(list.Find("Fixed Test") != nullptr, c.fixedAtRebuild) << c.fixedAtRebuild;
+    EXPECT_EQ(list.Find("Liberation Sans") != nullptr, !c.fixedAtRebuild) << c.fixedAtRebuild;
+    EXPECT_EQ(list.Families().size(), c.fixedAtRebuild ? 1u : gdi::EnumInstalledFontFamilies().size());
+  }
+  gdi::UseFixedMetricFonts(was);
+}
+
 TEST_F(FontCacheTest, TheFontSourceGuardSwitchesAndRestores) {
   ASSERT_NE(ScreenFontCache(), nullptr);
   ASSERT_NE(FontFamilies()->Find("Liberation Sans"), nullptr);

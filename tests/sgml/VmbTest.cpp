@@ -368,6 +368,37 @@ TEST_F(VmbTest, PageBytesTheSourceCannotGiveReadAsZeros) {
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(at) + 2, 100), std::string(100, '\0'));
 }
 
+// A walk through the text in order reads the section a window of pages at a time, wherever the
+// section starts in the file; a page asked out of order still comes through the cache.
+TEST_F(VmbTest, AnInOrderWalkReadsPagesAheadAndGivesTheSameText) {
+  struct Case {
+    size_t textBytes;
+    int32_t start;  // the file's offset in the host's data
+  } cases[] = {{3000, 0}, {100003, 0}, {100003, 4958}, {16 * 4096 * 3, 100}};
+  for (const Case& c : cases) {
+    std::string text;
+    for (int i = 0; text.size() < c.textBytes; ++i) text += std::to_string(i * 7919 % 100000) + ' ';
+    text.resize(c.textBytes);
+    SgmlDoc* parsed = Parse("<!DOCTYPE a [<!ELEMENT a - - (#PCDATA)>]><a>" + text + "</a>");
+    HostFile file{std::string(static_cast<size_t>(c.start), '\x55') + Write(*parsed)};
+    parsed->Release();
+    CountedRef<SgmlDoc> doc = Load(file, c.start);
+    ASSERT_TRUE(doc) << c.textBytes;
+    file.reads.clear();
+    EXPECT_TRUE(Text(*doc) == text) << c.textBytes << " " << c.start;
+    // One read for the first page, one a window of 16 after it, and up to three at the short
+    // last page (a window, a window with no whole page, the page itself): not one a page.
+    size_t pages = (file.bytes.size() + 4095) / 4096;
+    EXPECT_LE(file.reads.size(), pages / 16 + 4) << c.textBytes << " " << c.start;
+    // Back to the middle, then on to the end: out of order, then in order again.
+    int32_t middle = static_cast<int32_t>(text.size() / 2);
+    std::string rest(text.size() - static_cast<size_t>(middle) + 1, '\0');
+    doc->Text()->CopyText(rest.data(), middle, static_cast<int32_t>(text.size()), false);
+    rest.pop_back();
+    EXPECT_TRUE(rest == text.substr(static_cast<size_t>(middle))) << c.textBytes << " " << c.start;
+  }
+}
+
 TEST_F(VmbTest, ALoadedDocumentKeepsReadingItsOwnFileAfterASaveOverIt) {
   std::string path = engine_.Scratch().Path() + "/doc.vmb";
   SgmlDoc* one = Parse("<!DOCTYPE a [<!ELEMENT a - - (#PCDATA)>]><a>first text</a>");

@@ -37,8 +37,6 @@ static_assert(alignof(ElemNode) <= Arena::kAlignment && alignof(AttrElemNode) <=
               alignof(EntityRefNode) <= Arena::kAlignment && alignof(IdElemNode) <= Arena::kAlignment &&
               alignof(HotspotElemNode) <= Arena::kAlignment);
 
-void ElemNode::SetStart(int64_t start) { start_ = CheckedNodePosition(start); }
-void ElemNode::SetEnd(int64_t end) { end_ = CheckedNodePosition(end); }
 
 void ElemNode::ShiftBy(int64_t delta) {
   SetStart(static_cast<int64_t>(Start()) + delta);

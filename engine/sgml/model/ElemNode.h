@@ -69,8 +69,8 @@ class ElemNode : public TreeNode {
 
   uint32_t Start() const { return static_cast<uint32_t>(start_); }
   uint32_t End() const { return static_cast<uint32_t>(end_); }
-  void SetStart(int64_t start);
-  void SetEnd(int64_t end);
+  void SetStart(int64_t start) { start_ = CheckTextPosition(start); }
+  void SetEnd(int64_t end) { end_ = CheckTextPosition(end); }
   void ShiftBy(int64_t delta);
   bool Holds(int64_t position) const { return position >= Start() && position < End(); }
   uint8_t Flags() const { return static_cast<uint8_t>(flags_); }

@@ -24,9 +24,10 @@ void IdTable::FreeSlots(Slot* slots, size_t count) {
   else UnmapHuge(slots, count * sizeof(Slot));
 }
 
-bool IdTable::Insert(IdKey* key) {
+uint64_t IdTable::HashOf(const IdKey* key) { return HashMixValue(key->KeyText(), key->KeyLength()); }
+
+bool IdTable::Insert(IdKey* key, uint64_t hash) {
   if ((count_ + 1) * 4 > slotCount_ * 3) Grow();
-  uint64_t hash = HashMixValue(key->KeyText(), key->KeyLength());
   size_t mask = slotCount_ - 1;
   for (size_t i = hash & mask;; i = (i + 1) & mask) {
     ++probes_;
@@ -60,7 +61,12 @@ void IdTable::Grow() {
   size_t newCount = slotCount_ ? slotCount_ * 2 : kFirstSlots;
   Slot* fresh = NewSlots(newCount);
   size_t mask = newCount - 1;
+  // The old slots are read in order, the fresh ones written at random: fetch those a few slots
+  // ahead.
+  constexpr size_t kAhead = 8;
   for (size_t j = 0; j < slotCount_; ++j) {
+    if (j + kAhead < slotCount_ && slots_[j + kAhead].key)
+      __builtin_prefetch(&fresh[slots_[j + kAhead].hash & mask], 1);
     const Slot& slot = slots_[j];
     if (!slot.key) continue;
     size_t i = slot.hash & mask;

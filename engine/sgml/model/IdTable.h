@@ -21,7 +21,15 @@ class IdTable {
 
   // Enters the key and answers true, or answers false when an equal ID is there (the newcomer
   // stays out).
-  bool Insert(IdKey* key);
+  bool Insert(IdKey* key) { return Insert(key, HashOf(key)); }
+  // The same with the key's hash from HashOf. A loader that enters many keys hashes each a few
+  // keys ahead and prefetches its first slot, so the slot's cache miss overlaps other work: the
+  // slots of a large index are spread over megabytes.
+  bool Insert(IdKey* key, uint64_t hash);
+  static uint64_t HashOf(const IdKey* key);
+  void PrefetchSlot(uint64_t hash) const {
+    if (slotCount_) __builtin_prefetch(&slots_[hash & (slotCount_ - 1)], 1);
+  }
   IdKey* Find(const void* text, size_t length) const;
   size_t RecordCount() const { return count_; }
   // Slots examined by lookups and inserts since the index was made: tests bound the probing with

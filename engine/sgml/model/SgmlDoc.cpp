@@ -54,6 +54,21 @@ bool SameGraphic(Entity* a, Entity* b) {
   return SameExternalEntity(a, b);
 }
 
+// Deletes the tree as deleting its root would (the root's following siblings too), leaves first
+// and each unlinked before it goes: no destructor finds links to follow, so a large document's
+// half million nodes skip the work list TreeNode keeps for deleting linked nodes.
+void DeleteElementTree(ElemNode* node) {
+  ElemNode* const above = node ? node->Parent() : nullptr;
+  while (node) {
+    while (ElemNode* child = node->FirstChild()) node = child;
+    ElemNode* next = node->NextSibling();
+    ElemNode* parent = node->Parent();
+    node->Unlink();
+    delete node;
+    node = next ? next : parent != above ? parent : nullptr;
+  }
+}
+
 }  // namespace
 
 GraphicHotspots* GraphicHotspotList::Find(Entity* entity) const {
@@ -95,7 +110,7 @@ SgmlDoc::~SgmlDoc() {
   SetDtdId(nullptr);
   // The index's records live inside the nodes: let go of them before the nodes go.
   idIndex_.reset();
-  delete root_;
+  DeleteElementTree(root_);
   root_ = nullptr;
   text_.Reset();
   title_.reset();

@@ -11,12 +11,7 @@
 
 namespace vm {
 
-uint32_t CheckTextPosition(int64_t position) {
-  if (position < 0 || position > TextMark::kMaxPosition) {
-    EngineFatal(kMsgInternalError, kIePlaceTextPosition);
-  }
-  return static_cast<uint32_t>(position);
-}
+void TextPositionOutOfRange() { EngineFatal(kMsgInternalError, kIePlaceTextPosition); }
 
 namespace {
 uint32_t CheckedPosition(int64_t position) { return CheckTextPosition(position); }

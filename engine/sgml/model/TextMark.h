@@ -161,8 +161,15 @@ class TextMarkList : public SList {
   mutable std::vector<uint32_t> endsSoFar_;
 };
 
+// The engine's fatal error for a position past a mark's 24 bits.
+void TextPositionOutOfRange();
 // The position unchanged when it fits the 24 bits of a mark; else the engine's fatal error.
-uint32_t CheckTextPosition(int64_t position);
+// Inline: every node and mark a load makes checks two.
+inline uint32_t CheckTextPosition(int64_t position) {
+  if (position < 0 || position > TextMark::kMaxPosition) [[unlikely]]
+    TextPositionOutOfRange();
+  return static_cast<uint32_t>(position);
+}
 
 // The data-attribute value of an external entity: through its notation's definitions; none
 // without a notation.

@@ -21,6 +21,7 @@
 #include "sgml/model/Entity.h"
 #include "sgml/model/ExternalEntity.h"
 #include "sgml/model/FontDesc.h"
+#include "sgml/model/IdTable.h"
 #include "sgml/model/NameList.h"
 #include "sgml/model/Notation.h"
 #include "sgml/model/SgmlDoc.h"
@@ -317,7 +318,7 @@ class Reader {
       return AttrElemNode::Make(arena, type, start, array.data());
     }
     // A repeated ID keeps the first element, as a parse does.
-    if (id) doc_.IdIndex()->Insert(&node->Key());
+    if (id) EnterId(node->Key());
     if (node->IsHotspot()) {
       const char* graphic = SgmlFindAttrValue("GRAPHIC", node->GetAttrs(), nullptr);
       Entity* entity = graphic ? doc_.FindEntityExact(graphic) : nullptr;
@@ -369,6 +370,28 @@ class Reader {
         open.push_back({node, nullptr});
       textLength_ = std::max<int64_t>(textLength_, end);
     } while (!open.empty());
+    FlushIds();
+  }
+
+  // IDs reach the index a few elements late, in the order they came, so that the slot each
+  // goes to is fetched while the next elements are read.
+  void EnterId(IdKey& key) {
+    IdTable& index = *doc_.IdIndex();
+    uint64_t hash = IdTable::HashOf(&key);
+    index.PrefetchSlot(hash);
+    PendingId& slot = pendingIds_[pendingNext_ % kIdsAhead];
+    if (pendingNext_ >= kIdsAhead) index.Insert(slot.key, slot.hash);
+    slot = PendingId{&key, hash};
+    ++pendingNext_;
+  }
+  void FlushIds() {
+    IdTable& index = *doc_.IdIndex();
+    size_t first = pendingNext_ > kIdsAhead ? pendingNext_ - kIdsAhead : 0;
+    for (size_t i = first; i < pendingNext_; ++i) {
+      const PendingId& pending = pendingIds_[i % kIdsAhead];
+      index.Insert(pending.key, pending.hash);
+    }
+    pendingNext_ = 0;
   }
 
   void Fonts() {
@@ -500,6 +523,13 @@ class Reader {
   std::vector<FontDesc*> fonts_;
   int64_t textLength_ = 0;
   std::string scratch_;  // a text that crosses input blocks
+  struct PendingId {
+    IdKey* key;
+    uint64_t hash;
+  };
+  static constexpr size_t kIdsAhead = 8;
+  PendingId pendingIds_[kIdsAhead] = {};
+  size_t pendingNext_ = 0;  // IDs handed to EnterId since the last flush
 };
 
 }  // namespace

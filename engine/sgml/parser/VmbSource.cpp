@@ -18,29 +18,34 @@ void VmbSource::Close() { input_.reset(); }
 
 int32_t VmbSource::ReadAt(int64_t, void*, int32_t) { return 0; }
 
-VmbSourceInStream::VmbSourceInStream(VmbSource& source) : InStream(nullptr), source_(source) {
-  SetBlock(buffer_, 0, kMoreBlocks);
+VmbSourceInStream::VmbSourceInStream(VmbSource& source, int32_t blockSize)
+    : InStream(nullptr),
+      source_(source),
+      blockSize_(blockSize),
+      buffer_(std::make_unique<uint8_t[]>(static_cast<size_t>(blockSize))) {
+  SetBlock(buffer_.get(), 0, kMoreBlocks);
 }
 
 void VmbSourceInStream::LoadAt(int64_t offset, size_t skip) {
-  int32_t count = source_.ReadAt(offset, buffer_, kBlockSize);
+  int32_t count = source_.ReadAt(offset, buffer_.get(), blockSize_);
   // A count the source cannot have meant ends the input here.
-  if (count < 0 || count > kBlockSize) count = 0;
+  if (count < 0 || count > blockSize_) count = 0;
   next_ = offset + count;
-  SetBlockAt(buffer_, static_cast<size_t>(count), skip, offset,
-             count < kBlockSize ? kLastBlock : kMoreBlocks);
+  SetBlockAt(buffer_.get(), static_cast<size_t>(count), skip, offset,
+             count < blockSize_ ? kLastBlock : kMoreBlocks);
 }
 
 void VmbSourceInStream::Fill() {
-  int32_t count = source_.ReadAt(next_, buffer_, kBlockSize);
-  if (count < 0 || count > kBlockSize) count = 0;
+  int32_t count = source_.ReadAt(next_, buffer_.get(), blockSize_);
+  if (count < 0 || count > blockSize_) count = 0;
   next_ += count;
-  SetBlock(buffer_, static_cast<size_t>(count), count < kBlockSize ? kLastBlock : kMoreBlocks);
+  SetBlock(buffer_.get(), static_cast<size_t>(count),
+           count < blockSize_ ? kLastBlock : kMoreBlocks);
 }
 
 int VmbSourceInStream::Seek(int64_t position) {
   if (position < 0 || position > INT32_MAX) return 0;
-  int64_t skip = position % kBlockSize;
+  int64_t skip = position % blockSize_;
   LoadAt(position - skip, static_cast<size_t>(skip));
   return 1;
 }
@@ -53,7 +58,7 @@ bool VmbFileSource::Open(int64_t startOffset) {
   input_.reset();
   if (!file_) file_ = FileOpen(path_.c_str(), kFileRead);
   if (!file_) return false;
-  input_ = std::make_unique<VmbSourceInStream>(*this);
+  input_ = std::make_unique<VmbSourceInStream>(*this, kLoadBlock);
   if (!input_->Seek(startOffset)) {
     input_.reset();
     return false;

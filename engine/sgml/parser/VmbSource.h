@@ -32,13 +32,13 @@ class VmbSource {
   std::unique_ptr<InStream> input_;
 };
 
-// A stream over a source's ReadAt, 8192 bytes a block; a block shorter than that is the last.
-// Positions are file offsets.
+// A stream over a source's ReadAt, 8192 bytes a block unless told; a block shorter than that is
+// the last. Positions are file offsets.
 class VmbSourceInStream : public InStream {
  public:
   static constexpr int32_t kBlockSize = 8192;
 
-  explicit VmbSourceInStream(VmbSource& source);
+  explicit VmbSourceInStream(VmbSource& source, int32_t blockSize = kBlockSize);
   bool IsOpen() override { return true; }
   void Fill() override;
   int Seek(int64_t position) override;
@@ -48,13 +48,18 @@ class VmbSourceInStream : public InStream {
 
   VmbSource& source_;
   int64_t next_ = 0;
-  uint8_t buffer_[kBlockSize];
+  int32_t blockSize_;
+  std::unique_ptr<uint8_t[]> buffer_;
 };
 
 // A file, opened once: the load and every later page read use that one descriptor, so the
-// document keeps reading its own file even when another is saved under the name.
+// document keeps reading its own file even when another is saved under the name. The load reads
+// it kLoadBlock bytes a call: a large document is tens of megabytes, and each call costs a
+// system call.
 class VmbFileSource : public VmbSource {
  public:
+  static constexpr int32_t kLoadBlock = 65536;
+
   explicit VmbFileSource(std::string path);
   ~VmbFileSource() override;
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "core/PageReadAhead.h"
 #include "core/PagedText.h"
 #include "sgml/parser/VmbSource.h"
 
@@ -11,7 +12,9 @@ namespace vm {
 
 // Every page is 4096 bytes at a 4096-byte boundary of the file, so its text position is negative
 // for the first page when section I does not start on a boundary. Nothing is ever written: the
-// write bracket takes no frame, and a page the cache takes away is simply read again.
+// write bracket takes no frame, and a page the cache takes away is simply read again. While the
+// text is walked in order, TextAt hands out pages read ahead with one call (see PageReadAhead)
+// without taking a frame; everything else goes through the cache, one read a page.
 class VmbTextStore : public PagedText {
  public:
   // Owns the source from now on.
@@ -31,9 +34,14 @@ class VmbTextStore : public PagedText {
   VmbSource& Source() const { return *source_; }
 
  private:
+  // The page that holds `position` from the read-ahead window, read ahead when the walk goes on
+  // in order; null when the cache must answer.
+  const uint8_t* ReadAheadPage(int32_t position);
+
   std::unique_ptr<VmbSource> source_;
   int64_t base_ = 0;
   int32_t skew_ = 0;
+  PageReadAhead ahead_;  // indexed by the page's number from base_
 };
 
 }  // namespace vm
