@@ -18,7 +18,9 @@ namespace vm {
 class Graphic;
 class GraphicView;
 class HandleRegistry;
+class Navigator;
 class PlacedGraphic;
+class StyleSheet;
 
 // The function that raises host events for the context.
 using HostEventFunction = VmWord (*)(VmWord object, VmWord event, VmWord a, VmWord b);
@@ -118,6 +120,14 @@ class HostContext : public EngineApp {
   int LinkToRegion(Web* web, ExtId* entity, int16_t left, int16_t top, int16_t width,
                    int16_t height);
   bool HasLinkSource() const { return linkSourceDoc_ || linkSourceEntity_; }
+
+  // The style sheet a new view of the document shows: the HSSH's when the word is one, else for
+  // 0 the document's first association through the cache; the default sheet when that gives
+  // none (a word that is no live HSSH included). None only without a cache.
+  StyleSheet* ChooseStyleSheet(SgmlDoc* document, VmWord ssh);
+  // The navigator a new view shows: none for 0; for 1 the document's first association through
+  // the cache (an empty navigator without one); else the HNAV's, none for a dead handle.
+  Navigator* ChooseNavigator(SgmlDoc* document, VmWord nav);
 
   // History steps on behalf of a view (or none); 1 when the step moved.
   int HistoryBack(DocView* view);

@@ -228,8 +228,9 @@ DocView* HostContext::OpenHostViewForRange(VmWord object, SgmlDoc* originDoc,
   origin.Unlock();
   DocView* view = nullptr;
   if (window) {
-    view = Views().OpenDocViewInWindow(window, document, LiveStyleSheet(record.styleSheet), 0, 0,
-                                       place, position, record.viewOptions);
+    StyleSheet* sheet = ChooseStyleSheet(document, LiveStyleSheet(record.styleSheet));
+    view = Views().OpenDocViewInWindow(window, document, sheet, nullptr, 0, place, position,
+                                       record.viewOptions);
   }
   ReleaseStyleSheetWord(record.styleSheet);
   return view;

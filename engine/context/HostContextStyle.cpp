@@ -1,15 +1,52 @@
-// What the style code asks the host: condition functions and page numbers in the host's forms.
+// What the style code asks the host: condition functions and page numbers in the host's forms;
+// and the style sheet and navigator a new view of a document shows.
 #include <array>
 #include <vector>
 
 #include "context/HandleRegistry.h"
 #include "context/HostContext.h"
+#include "context/StyleSheetCache.h"
+#include "sgml/model/SgmlDoc.h"
+#include "sgml/resources/StyleSpec.h"
 #include "sgml/model/Entity.h"
 #include "style/CondOperand.h"
+#include "style/Navigator.h"
+#include "style/StyleSheet.h"
 
 namespace vm {
 
 static_assert(CondCall::kMaxHostArgs == VM_CONDITION_MAX_ARGS);
+
+namespace {
+
+// The document's first association of the kind, or none.
+StyleSpec* FirstAssoc(SgmlDoc* document, int kind) {
+  if (!document) return nullptr;
+  for (const CountedRef<StyleSpec>& spec : document->StyleSpecs())
+    if (spec->Kind() == kind) return spec.Get();
+  return nullptr;
+}
+
+}  // namespace
+
+StyleSheet* HostContext::ChooseStyleSheet(SgmlDoc* document, VmWord ssh) {
+  if (ssh) {
+    if (StyleSheet* sheet = handles_->LookupSshHandle(HandleFromWord(ssh))) return sheet;
+  } else if (StyleSpec* spec = FirstAssoc(document, StyleSpec::kStyleSheet)) {
+    if (StyleSheet* sheet = GetStyleSheetCache() ? GetStyleSheetCache()->Get(spec) : nullptr)
+      return sheet;
+  }
+  return GetStyleSheetCache() ? GetStyleSheetCache()->Get(nullptr) : nullptr;
+}
+
+Navigator* HostContext::ChooseNavigator(SgmlDoc* document, VmWord nav) {
+  if (nav == 0) return nullptr;
+  if (nav == 1) {
+    NavDefCache* cache = GetNavDefCache();
+    return cache ? cache->Get(FirstAssoc(document, StyleSpec::kNavigator)) : nullptr;
+  }
+  return handles_->LookupNavHandle(HandleFromWord(nav));
+}
 
 std::optional<std::string> HostContext::HostEvalFunction(const CondCall& call, SgmlDoc* document,
                                                          ElemNode* element, Entity* entity) {

@@ -1,15 +1,18 @@
-// The views' factory: the engine windows are built; the views it opens and the dialogs are not
-// yet, and asking for one of those fails an assertion in debug builds.
+// The views' factory: the engine windows and the host document views are built; graphic views
+// and the dialogs are not yet, and asking for one of those fails an assertion in debug builds.
 #include "view/ViewFactory.h"
 
 #include <cassert>
 
 #include "view/ChoiceList.h"
 #include "view/DocView.h"
+#include "view/HostDocView.h"
 #include "view/HostWnd.h"
+#include "view/OpenDocView.h"
 #include "view/ViewHost.h"
 #include "view/ViewList.h"
 #include "view/WindowMap.h"
+#include "wnd/Window.h"
 
 namespace vm {
 
@@ -40,10 +43,21 @@ class ScreenViews final : public ViewFactory {
   }
   // No tree views are built yet.
   TreeView* FindTreeView(VmWord) override { return nullptr; }
-  DocView* NewHostDocView(VmWord, VmWord) override { return Missing<DocView>(); }
-  DocView* OpenDocViewInWindow(VmWord, SgmlDoc*, VmWord, VmWord, VmWord, ElemNode*, int32_t,
-                               VmWord) override {
-    return Missing<DocView>();
+  DocView* NewHostDocView(VmWord window, VmWord options) override {
+    return wnd::IsWindow(window) ? new HostDocView(window, options) : nullptr;
+  }
+  DocView* OpenDocViewInWindow(VmWord window, SgmlDoc* document, StyleSheet* sheet,
+                               Navigator* navigator, VmWord partner, ElemNode* element,
+                               int32_t position, VmWord options) override {
+    DocViewOpening opening;
+    opening.document = document;
+    opening.sheet = sheet;
+    opening.navigator = navigator;
+    opening.partner = partner;
+    opening.startElement = element;
+    opening.position = position;
+    opening.hostFlags = options;
+    return vm::OpenDocViewInWindow(window, opening);
   }
   GraphicView* FindGraphicViewOfEntity(ExtId*) override { return nullptr; }
   GraphicView* NewHostGraphicView(PlacedGraphic*, ExtId*, VmWord) override {
@@ -81,6 +95,13 @@ class ScreenViews final : public ViewFactory {
 };
 
 }  // namespace
+
+DocView* ViewFactory::FindDocViewOfDocument(SgmlDoc* document, int32_t position) {
+  for (DocView* view : DocViews())
+    if (view->Document() == document && (position == -1 || view->IsPosVisible(position)))
+      return view;
+  return nullptr;
+}
 
 std::unique_ptr<ViewFactory> NewViewFactory() { return std::make_unique<ScreenViews>(); }
 

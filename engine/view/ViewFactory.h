@@ -22,7 +22,9 @@ class GraphicOverview;
 class GraphicView;
 class HostWnd;
 class PlacedGraphic;
+class Navigator;
 class SgmlDoc;
+class StyleSheet;
 class TreeView;
 class Web;
 class WebAnchor;
@@ -45,11 +47,15 @@ class ViewFactory {
   virtual std::vector<TreeView*> TreeViews() { return {}; }
   // A new document view on a host window that reports to the host, or none.
   virtual DocView* NewHostDocView(VmWord window, VmWord options) = 0;
-  // A document view in a host window as the open-view export makes it, or none. Style sheet and
-  // navigator are handles (0: the document's own); the element is where the view starts.
-  virtual DocView* OpenDocViewInWindow(VmWord window, SgmlDoc* document, VmWord styleSheet,
-                                       VmWord navigator, VmWord partner, ElemNode* element,
+  // A document view in a host window as the open-view export makes it, or none. The caller has
+  // chosen the style sheet and the navigator (none: a plain display); the element is where the
+  // view starts.
+  virtual DocView* OpenDocViewInWindow(VmWord window, SgmlDoc* document, StyleSheet* sheet,
+                                       Navigator* navigator, VmWord partner, ElemNode* element,
                                        int32_t position, VmWord options) = 0;
+  // The first document view of the document whose visible range holds the position (any, for
+  // -1), or none.
+  virtual DocView* FindDocViewOfDocument(SgmlDoc* document, int32_t position);
 
   // The graphic view that shows the entity, or none.
   virtual GraphicView* FindGraphicViewOfEntity(ExtId* entity) = 0;
@@ -79,10 +85,10 @@ class ViewFactory {
   virtual void RefreshDlgsOfWeb(Web* web) = 0;
 };
 
-// The views' factory for a new engine context: engine windows handle their messages and repaint;
-// the views it would open and the dialogs are not built yet, and asking it to open one fails an
-// assertion in debug builds (in release builds nothing is shown), so an engine that would
-// silently show nothing is loud in tests.
+// The views' factory for a new engine context: engine windows handle their messages and repaint,
+// and document views open on host windows; graphic views and the dialogs are not built yet, and
+// asking it to open one fails an assertion in debug builds (in release builds nothing is shown),
+// so an engine that would silently show nothing is loud in tests.
 std::unique_ptr<ViewFactory> NewViewFactory();
 
 }  // namespace vm

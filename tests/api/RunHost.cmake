@@ -2,13 +2,14 @@
 # output and exit status.
 # Run as: cmake -DVMTOOL=<vmtool> -DWORK_DIR=<scratch> -DARGS=<arguments, |-separated>
 #   -DSTATUS=<expected exit status> (-DGOLDEN=<file> | -DEXPECT=<text of the whole output>)
-#   [-DFILES=<files copied into the home>] [-DCOMPILE=<document compiled into the work folder
+#   [-DFILES=<files copied into the home, |-separated>] [-DCOMPILE=<document compiled into the work folder
 #   first>] [-DSAME_DUMP=<two files of the work folder, |-separated, whose vmtool esis dumps must
 #   agree afterwards>] -P RunHost.cmake
 cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE "${WORK_DIR}")
 file(MAKE_DIRECTORY "${WORK_DIR}/home/tmp" "${WORK_DIR}/tmpdir")
 file(WRITE "${WORK_DIR}/win.ini" "[ZEAPP]\nMAINHOME=${WORK_DIR}/home\nTEMPHOME=${WORK_DIR}/home/tmp\n")
+string(REPLACE "|" ";" FILES "${FILES}")
 foreach(file IN LISTS FILES)
   file(COPY "${file}" DESTINATION "${WORK_DIR}/home")
 endforeach()
@@ -24,6 +25,7 @@ endif()
 string(REPLACE "|" ";" ARGS "${ARGS}")
 set(ENV{VELLUMAT_WIN_INI} "${WORK_DIR}/win.ini")
 set(ENV{TMPDIR} "${WORK_DIR}/tmpdir")
+set(ENV{VELLUMAT_FIXED_FONTS} 1)
 execute_process(COMMAND "${VMTOOL}" host ${ARGS}
                 WORKING_DIRECTORY "${WORK_DIR}"
                 RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors)

@@ -157,7 +157,7 @@ TEST_F(HostShowing, HostWindowAnswersMustBeLiveWindows) {
 }
 
 TEST_F(HostShowing, Word5IsUnlockedOnlyWhenItIsALiveStyleSheet) {
-  uint32_t hssh = Handles().RegisterSsh(&world_.styleSheet);
+  Handles().RegisterSsh(&world_.styleSheet);
   uint32_t hdoc = Handles().RegisterDoc(world_.NewDoc("W"));
   Snapshot before = Registry(Handles());
   struct Case {
@@ -178,8 +178,8 @@ TEST_F(HostShowing, Word5IsUnlockedOnlyWhenItIsALiveStyleSheet) {
     host_->ShowRangeInView(0, nullptr, nullptr, world_.NewDoc("R"), 5, 0, 0, 0);
     EXPECT_EQ(Registry(Handles()), before);
     if (c.answer) {
-      std::string sheetWord = c.sheetWord ? std::to_string(hssh) : "0";
-      EXPECT_EQ(world_.LogText(), "open-view R ssh " + sheetWord + " 0 0 R.root 5 0");
+      std::string sheet = c.sheetWord ? "world" : "chosen";
+      EXPECT_EQ(world_.LogText(), "open-view R ssh " + sheet + " 0 R.root 5 0");
     }
   }
 }
@@ -223,8 +223,8 @@ TEST_F(HostShowing, RangeIsSelectedExceptInAHostViewThatAskedNotTo) {
     VmWord options;
     std::string log;
   } cases[] = {
-      {0, "open-view L ssh 0 0 0 L.root 150 0; select O 150 160"},
-      {0x1000, "open-view L ssh 0 0 0 L.root 150 4096"},
+      {0, "open-view L ssh chosen 0 L.root 150 0; select O 150 160"},
+      {0x1000, "open-view L ssh chosen 0 L.root 150 4096"},
   };
   for (const Case& c : cases) {
     world_.log.clear();

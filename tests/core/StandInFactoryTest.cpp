@@ -29,12 +29,6 @@ TEST(StandInFactories, AskingForANewObjectFailsInADebugBuild) {
     std::function<bool()> ask;  // whether something came back
     const char* message;
   } cases[] = {
-      {"host document view", [&] { return host.Views().NewHostDocView(4242, 0); }, "view"},
-      {"document view in a window",
-       [&] {
-         return host.Views().OpenDocViewInWindow(4242, nullptr, 0, 0, 0, nullptr, 0, 0);
-       },
-       "view"},
       {"graphic view", [&] { return host.Views().NewHostGraphicView(nullptr, nullptr, 0); },
        "view"},
       {"overview", [&] { return host.Views().NewHostGraphicOverview(window); }, "view"},

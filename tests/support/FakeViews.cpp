@@ -143,11 +143,13 @@ DocView* FakeViews::NewHostDocView(VmWord window, VmWord options) {
   return view;
 }
 
-DocView* FakeViews::OpenDocViewInWindow(VmWord window, SgmlDoc* document, VmWord styleSheet,
-                                        VmWord navigator, VmWord partner, ElemNode* element,
+DocView* FakeViews::OpenDocViewInWindow(VmWord window, SgmlDoc* document, StyleSheet* sheet,
+                                        Navigator* navigator, VmWord partner, ElemNode* element,
                                         int32_t position, VmWord options) {
-  world_.Log("open-view " + world_.NameOf(document) + " ssh " + Num(styleSheet) + " " +
-             Num(navigator) + " " + Num(partner) + " " + world_.NameOf(element) + " " +
+  // The world's sheet by name; any other is the one the context chose itself.
+  const char* sheetName = !sheet ? "none" : sheet == &world_.styleSheet ? "world" : "chosen";
+  world_.Log("open-view " + world_.NameOf(document) + " ssh " + sheetName + " " +
+             (navigator ? "nav " : "") + Num(partner) + " " + world_.NameOf(element) + " " +
              Num(position) + " " + Num(options));
   FakeView* view = world_.NewView("O", nullptr, window);
   view->hostOptions = options;

@@ -22,8 +22,8 @@ class FakeViews final : public ViewFactory {
   TreeView* FindTreeView(VmWord window) override;
   std::vector<TreeView*> TreeViews() override;
   DocView* NewHostDocView(VmWord window, VmWord options) override;
-  DocView* OpenDocViewInWindow(VmWord window, SgmlDoc* document, VmWord styleSheet,
-                               VmWord navigator, VmWord partner, ElemNode* element,
+  DocView* OpenDocViewInWindow(VmWord window, SgmlDoc* document, StyleSheet* sheet,
+                               Navigator* navigator, VmWord partner, ElemNode* element,
                                int32_t position, VmWord options) override;
   GraphicView* FindGraphicViewOfEntity(ExtId* entity) override;
   GraphicView* NewHostGraphicView(PlacedGraphic* placement, ExtId* entity,

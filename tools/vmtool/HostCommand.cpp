@@ -3,11 +3,13 @@
 // It calls nothing of the engine that vmtool links: only what it binds.
 #include "HostCommand.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -16,8 +18,12 @@
 #include "VellumatExportTable.h"
 #include "api/ExportCall.h"
 #include "api/Vellumat.h"
+#include "gdi/Gdi.h"
 #include "sys/Library.h"
 #include "sys/Profile.h"
+#include "wnd/Messages.h"
+#include "wnd/Paint.h"
+#include "wnd/Window.h"
 
 namespace vmtool {
 namespace {
@@ -31,9 +37,7 @@ constexpr char kSentinel = '#';
 // Paths below the engine home print as "<home>/...", so transcripts do not depend on it.
 std::string engineHome;
 
-std::string ShowText(const char* text) {
-  if (!text) return "null";
-  std::string shown(text);
+std::string ShowHome(std::string shown) {
   if (!engineHome.empty()) {
     for (size_t at = shown.find(engineHome); at != std::string::npos;
          at = shown.find(engineHome, at)) {
@@ -41,7 +45,12 @@ std::string ShowText(const char* text) {
       at += 7;
     }
   }
-  return "\"" + shown + "\"";
+  return shown;
+}
+
+std::string ShowText(const char* text) {
+  if (!text) return "null";
+  return "\"" + ShowHome(text) + "\"";
 }
 
 // Handles, counts and flags print as numbers; a word no 32-bit value could be is an address.
@@ -55,12 +64,20 @@ std::string ShowWord(VmWord word) {
   return text;
 }
 
+// Windows the script made, by handle: events and transcripts name them as the script does.
+std::map<VmWord, std::string> windowNames;
+
+std::string ShowObject(VmWord object) {
+  auto found = windowNames.find(object);
+  return found == windowNames.end() ? ShowWord(object) : found->second;
+}
+
 // The recording event procedure: one transcript line per event, answered from the script.
 std::map<VmWord, VmWord> answers;
 
 VmWord RecordEvent(VmWord object, VmWord event, VmWord a, VmWord b, VmWord) {
   std::printf("event %ld: object %s, a %s, b %s\n", static_cast<long>(event),
-              ShowWord(object).c_str(), ShowWord(a).c_str(), ShowWord(b).c_str());
+              ShowObject(object).c_str(), ShowWord(a).c_str(), ShowWord(b).c_str());
   auto found = answers.find(event);
   return found == answers.end() ? 0 : found->second;
 }
@@ -124,6 +141,63 @@ class Binding {
   std::map<std::string, void (*)()> bound_;
 };
 
+// The bound window hook: the script's windows offer each message to it first.
+using HookProc = VmWord (*)(VmHWnd, VmWord, VmWord, VmWord, VmWord*);
+HookProc hookWindowMessage = nullptr;
+
+intptr_t ScriptWindowProc(vm::wnd::WindowHandle window, unsigned message, uintptr_t wordParam,
+                          intptr_t longParam) {
+  VmWord result = 0;
+  if (hookWindowMessage &&
+      hookWindowMessage(window, message, static_cast<VmWord>(wordParam), longParam, &result))
+    return result;
+  return vm::wnd::DefWindowProc(window, message, wordParam, longParam);
+}
+
+// A read procedure handing out a file's bytes in blocks of a fixed size; it counts its calls.
+struct ReadSource {
+  std::string bytes;
+  size_t block = 0;
+  size_t at = 0;
+  int blocks = 0;
+  int closings = 0;
+  int shownBlocks = 0;
+  int shownClosings = 0;
+};
+
+const char* ReadBlock(VmWord data, int32_t* length, int32_t* more) {
+  auto* source = reinterpret_cast<ReadSource*>(data);
+  if (!length && !more) {
+    ++source->closings;
+    return nullptr;
+  }
+  const size_t size = std::min(source->block, source->bytes.size() - source->at);
+  const char* piece = source->bytes.data() + source->at;
+  source->at += size;
+  ++source->blocks;
+  if (length) *length = static_cast<int32_t>(size);
+  if (more) *more = source->at < source->bytes.size() ? 1 : 0;
+  return piece;
+}
+
+// A relative name is the engine home's, as the engine reads it.
+bool ReadWholeFile(const std::string& path, std::string& bytes) {
+  std::ifstream file(path.empty() || path[0] == '/' ? path : engineHome + path, std::ios::binary);
+  if (!file) return false;
+  bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  return true;
+}
+
+// Message and scroll-code names a script may use instead of numbers.
+const std::map<std::string, VmWord> kMessageNames = {
+    {"WM_PAINT", vm::wnd::kWmPaint},         {"WM_VSCROLL", vm::wnd::kWmVScroll},
+    {"WM_HSCROLL", vm::wnd::kWmHScroll},     {"WM_SIZE", vm::wnd::kWmSize},
+    {"SB_LINEUP", vm::wnd::kSbLineUp},       {"SB_LINEDOWN", vm::wnd::kSbLineDown},
+    {"SB_PAGEUP", vm::wnd::kSbPageUp},       {"SB_PAGEDOWN", vm::wnd::kSbPageDown},
+    {"SB_TOP", vm::wnd::kSbTop},             {"SB_BOTTOM", vm::wnd::kSbBottom},
+    {"SB_ENDSCROLL", vm::wnd::kSbEndScroll},
+};
+
 const ExportRowInfo* FindRow(const std::string& name) {
   for (const ExportRowInfo& row : vm::kExportRows)
     if (name == row.name) return &row;
@@ -158,7 +232,13 @@ bool SplitLine(const std::string& line, std::vector<std::string>& words) {
 
 class ScriptRunner {
  public:
-  explicit ScriptRunner(const Binding& binding) : binding_(binding) {}
+  explicit ScriptRunner(const Binding& binding) : binding_(binding) {
+    hookWindowMessage = reinterpret_cast<HookProc>(binding_.Find("VmHookWindowMessage"));
+  }
+  ~ScriptRunner() {
+    for (const auto& [name, window] : windows_) vm::wnd::DestroyWindow(window);
+    hookWindowMessage = nullptr;
+  }
 
   // Runs one line; false (with a message) for a line it cannot run.
   bool Run(const std::string& line) {
@@ -171,16 +251,187 @@ class ScriptRunner {
       answers[std::stol(words[1], nullptr, 0)] = std::stol(words[2], nullptr, 0);
       return true;
     }
+    bool handled = false;
+    if (!RunHostCommand(words, line, handled)) return false;
+    if (handled) {
+      vm::wnd::PumpMessages();
+      ShowReadCounts();
+      return true;
+    }
     std::string keep;
     if (words[0][0] == '$') {
       if (words.size() < 3 || words[1] != "=") return Fail("$name = call", line);
       keep = words[0];
       words.erase(words.begin(), words.begin() + 2);
     }
-    return Call(words, keep, line);
+    const bool done = Call(words, keep, line);
+    // Paints the host's windows would get before the next step.
+    vm::wnd::PumpMessages();
+    ShowReadCounts();
+    return done;
   }
 
  private:
+  // The commands that stand in for a host's windows and files; `handled` tells whether the line
+  // was one of them. False only for a command that cannot run.
+  bool RunHostCommand(const std::vector<std::string>& words, const std::string& line,
+                      bool& handled) {
+    handled = true;
+    const std::string& command = words[0];
+    if (command == "proc") {
+      if (words.size() != 4) return Fail("proc NAME FILE BLOCK", line);
+      auto source = std::make_unique<ReadSource>();
+      if (!ReadWholeFile(words[2], source->bytes)) return Fail("cannot read", line);
+      source->block = std::stoul(words[3]);
+      if (source->block == 0) return Fail("a block of 0 bytes", line);
+      procs_[words[1]] = std::move(source);
+      return true;
+    }
+    if (command == "text") {
+      if (words.size() != 3) return Fail("text NAME FILE", line);
+      if (!ReadWholeFile(words[2], texts_[words[1]])) return Fail("cannot read", line);
+      return true;
+    }
+    if (command == "window") {
+      if (words.size() != 4) return Fail("window W WIDTH HEIGHT", line);
+      vm::wnd::WindowSpec spec;
+      spec.style = vm::wnd::kWsVisible;
+      spec.rect = vm::gdi::RECT{0, 0, std::stoi(words[2]), std::stoi(words[3])};
+      spec.proc = ScriptWindowProc;
+      VmWord window = static_cast<VmWord>(vm::wnd::CreateWindow(spec));
+      if (!window) return Fail("no window", line);
+      windows_[words[1]] = window;
+      windowNames[window] = words[1];
+      std::printf("window %s %s x %s\n", words[1].c_str(), words[2].c_str(), words[3].c_str());
+      return true;
+    }
+    if (command == "send") {
+      VmWord window = 0;
+      if (words.size() < 3 || words.size() > 5 || !WindowOf(words[1], window))
+        return Fail("send W MESSAGE [WPARAM [LPARAM]]", line);
+      VmWord values[3] = {};
+      for (size_t i = 2; i < words.size(); ++i)
+        if (!NumberOf(words[i], values[i - 2])) return Fail("bad number", line);
+      intptr_t result = vm::wnd::SendMessage(window, static_cast<unsigned>(values[0]),
+                                             static_cast<uintptr_t>(values[1]), values[2]);
+      std::string shown = "send";
+      for (size_t i = 1; i < words.size(); ++i) shown += " " + words[i];
+      std::printf("%s = %s\n", shown.c_str(), ShowWord(result).c_str());
+      return true;
+    }
+    if (command == "destroy") {
+      VmWord window = 0;
+      if (words.size() != 2 || !WindowOf(words[1], window)) return Fail("destroy W", line);
+      vm::wnd::DestroyWindow(window);
+      windows_.erase(words[1]);
+      std::printf("destroy %s\n", words[1].c_str());
+      return true;
+    }
+    if (command == "snapshot") {
+      VmWord window = 0;
+      if (words.size() != 3 || !WindowOf(words[1], window)) return Fail("snapshot W LABEL", line);
+      Image& image = images_[words[2]];
+      image = {};
+      vm::gdi::GetBitmapPixels(vm::wnd::WindowImage(window), &image.width, &image.height,
+                               &image.pixels);
+      std::printf("snapshot %s %s: %d x %d\n", words[1].c_str(), words[2].c_str(), image.width,
+                  image.height);
+      return true;
+    }
+    if (command == "same") {
+      if (words.size() != 3 || !images_.count(words[1]) || !images_.count(words[2]))
+        return Fail("same LABEL LABEL", line);
+      const Image& a = images_[words[1]];
+      const Image& b = images_[words[2]];
+      const bool same = a.width == b.width && a.height == b.height && a.pixels == b.pixels;
+      std::printf("same %s %s: %s\n", words[1].c_str(), words[2].c_str(),
+                  same ? "same" : "different");
+      return true;
+    }
+    if (command == "dump") return Dump(words, line);
+    if (command == "log") {
+      std::string bytes;
+      if (!ReadWholeFile(engineHome + "vmres.log", bytes)) {
+        std::printf("no vmres.log\n");
+        return true;
+      }
+      std::string shown;
+      for (char c : bytes) shown += c == '\r' ? std::string("\\r") : std::string(1, c);
+      std::printf("vmres.log:\n%s\n", ShowHome(shown).c_str());
+      return true;
+    }
+    handled = false;
+    return true;
+  }
+
+  bool Dump(const std::vector<std::string>& words, const std::string& line) {
+    auto length = reinterpret_cast<VmWord (*)(VmWord)>(binding_.Find("VmGetDocLength"));
+    auto text = reinterpret_cast<char* (*)(VmWord, VmWord, VmWord, char*)>(
+        binding_.Find("VmGetDocText"));
+    auto found = words.size() == 2 ? kept_.find(words[1]) : kept_.end();
+    if (found == kept_.end() || !length || !text) return Fail("dump $doc", line);
+    const VmWord size = length(found->second);
+    std::vector<char> buffer(static_cast<size_t>(size) + 1, kSentinel);
+    const char* answer = text(found->second, 0, size, buffer.data());
+    std::printf("dump %s: %ld bytes\n%s\n", words[1].c_str(), static_cast<long>(size),
+                answer ? answer : "(none)");
+    return true;
+  }
+
+  bool WindowOf(const std::string& name, VmWord& window) const {
+    auto found = windows_.find(name);
+    if (found == windows_.end()) return false;
+    window = found->second;
+    return true;
+  }
+
+  static bool NumberOf(const std::string& word, VmWord& value) {
+    if (auto named = kMessageNames.find(word); named != kMessageNames.end()) {
+      value = named->second;
+      return true;
+    }
+    try {
+      value = std::stol(word, nullptr, 0);
+    } catch (const std::exception&) {
+      return false;
+    }
+    return true;
+  }
+
+  // A line for each read procedure called since the last one.
+  void ShowReadCounts() {
+    for (auto& [name, source] : procs_) {
+      if (source->blocks == source->shownBlocks && source->closings == source->shownClosings)
+        continue;
+      std::printf("proc %s: %d blocks, %d closing calls\n", name.c_str(), source->blocks,
+                  source->closings);
+      source->shownBlocks = source->blocks;
+      source->shownClosings = source->closings;
+    }
+  }
+
+  // A script word for a host value: a window by name, a read procedure by name (its data as
+  // NAME.data), a memory text by name. False for none of them.
+  bool HostValue(const std::string& word, VmWord& value) {
+    if (WindowOf(word, value)) return true;
+    if (auto text = texts_.find(word); text != texts_.end()) {
+      value = reinterpret_cast<VmWord>(text->second.c_str());
+      return true;
+    }
+    const size_t dot = word.find(".data");
+    auto proc = procs_.find(dot == std::string::npos ? word : word.substr(0, dot));
+    if (proc == procs_.end()) return false;
+    value = dot == std::string::npos ? reinterpret_cast<VmWord>(&ReadBlock)
+                                     : reinterpret_cast<VmWord>(proc->second.get());
+    return true;
+  }
+
+  struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;
+  };
+
   bool Fail(const char* what, const std::string& line) {
     std::fprintf(stderr, "vmtool host: %s: %s\n", what, line.c_str());
     return false;
@@ -217,6 +468,7 @@ class ScriptRunner {
         auto found = kept_.find(word);
         if (found == kept_.end()) return Fail("unknown result name", line);
         args[i] = found->second;
+      } else if (HostValue(word, args[i])) {
       } else if (word.rfind("buf:", 0) == 0) {
         size_t size = std::stoul(word.substr(4));
         storage.push_back(std::make_unique<std::vector<char>>(size, kSentinel));
@@ -267,10 +519,19 @@ class ScriptRunner {
 
   const Binding& binding_;
   std::map<std::string, VmWord> kept_;
+  std::map<std::string, VmWord> windows_;
+  std::map<std::string, std::unique_ptr<ReadSource>> procs_;
+  std::map<std::string, std::string> texts_;
+  std::map<std::string, Image> images_;
 };
 
 int Usage() {
-  std::fputs("usage: vmtool host [--j] [--library PATH] [SCRIPT]\n", stderr);
+  std::fputs("usage: vmtool host [--j] [--library PATH] [SCRIPT]\n"
+             "script lines: an export call, optionally \"$name = \" before it; events N...;\n"
+             "answer EVENT VALUE; proc NAME FILE BLOCK; text NAME FILE; window W WIDTH HEIGHT;\n"
+             "send W MESSAGE [WPARAM [LPARAM]]; destroy W; snapshot W LABEL; same A B;\n"
+             "dump $doc; log\n",
+             stderr);
   return 2;
 }
 

@@ -1,0 +1,78 @@
+// The document view on a host window.
+#include "view/HostDocView.h"
+
+#include "layout/DisplayNode.h"
+#include "view/HostWnd.h"
+#include "view/ViewHost.h"
+
+namespace vm {
+
+namespace {
+
+struct FlagPair {
+  VmWord host;
+  uint16_t view;
+};
+
+constexpr FlagPair kDerivedFlags[] = {
+    {0x0001, DocView::kShowsHitBar},         {0x0002, DocView::kRelayoutOnChange},
+    {0x0010, DocView::kShowsOutlines},       {0x0080, DocView::kRecordsHistory},
+    {0x0100, DocView::kSelectable},          {0x0200, DocView::kClickClearsRegion},
+    {0x2000, DocView::kShowsPartnerSelection},
+};
+
+VmWord RaiseHostEvent(VmWord window, VmWord event, VmWord a, VmWord b) {
+  ViewHost* host = CurrentViewHost();
+  return host && window ? host->RaiseEvent(window, event, a, b) : 0;
+}
+
+}  // namespace
+
+uint16_t HostDocView::ViewFlagsOf(VmWord hostFlags) {
+  uint16_t flags = 0;
+  for (const FlagPair& pair : kDerivedFlags)
+    if (hostFlags & pair.host) flags |= pair.view;
+  return flags;
+}
+
+HostDocView::HostDocView(wnd::WindowHandle window, VmWord hostFlags) : ScreenDocView(window, 0) {
+  if (auto* record = dynamic_cast<HostWnd*>(Device())) record->ApplyScrollStyle(hostFlags);
+  SetHostFlags(hostFlags);
+}
+
+void HostDocView::SetHostFlags(VmWord flags) {
+  hostFlags_ = flags;
+  SetFlags(ViewFlagsOf(flags));
+  if (DisplayNode* display = Display()) {
+    const uint32_t mode = static_cast<uint32_t>((flags & kHostViewDisplayMode) >> 2);
+    display->SetOptions((display->Options() & ~3u) | mode);
+  }
+}
+
+vm::Navigator* HostDocView::Navigator() {
+  DisplayNode* display = Display();
+  // A navigator display keeps the navigator it was made with as an opaque pointer.
+  return display ? static_cast<vm::Navigator*>(display->Navigator()) : nullptr;
+}
+
+void HostDocView::OnPaint() {
+  ScreenDocView::OnPaint();
+  const int32_t top = FirstVisiblePos();
+  if (top == lastTop_ && yOffset_ == lastOffset_) return;
+  lastTop_ = top;
+  lastOffset_ = yOffset_;
+  RaiseHostEvent(Window(), VM_EV_VIEW_CHANGED, 0, 0);
+}
+
+void HostDocView::OnContentFits(int width, int height) {
+  if (!(hostFlags_ & kHostViewReportsStart)) return;
+  RaiseHostEvent(Window(), VM_EV_VIEW_START_SET, static_cast<int16_t>(width),
+                 static_cast<int16_t>(height));
+}
+
+void HostDocView::SetDisplayAt(DisplayNode* display, int32_t position, bool layout) {
+  if (display) markedPos_ = -1;
+  ScreenDocView::SetDisplayAt(display, position, layout);
+}
+
+}  // namespace vm

@@ -1,0 +1,45 @@
+// The document view on a host window: a ScreenDocView that takes its flags from the host's flag
+// word, reports its top position after painting (event 0) and its content size (event 27), and
+// remembers the partner window whose view follows it.
+#pragma once
+
+#include <cstdint>
+
+#include "view/HostView.h"
+#include "view/ScreenDocView.h"
+
+namespace vm {
+
+class HostDocView : public ScreenDocView, public HostView {
+ public:
+  // On the window's record (flags 0x2A), with the host's bars and flags applied.
+  HostDocView(wnd::WindowHandle window, VmWord hostFlags);
+
+  VmWord HostFlags() const override { return hostFlags_; }
+  void SetHostFlags(VmWord flags) override;
+  VmWord HostOptions() override { return hostFlags_; }
+  bool AcceptsJumps() override { return !(hostFlags_ & kHostViewNoJumps); }
+  vm::Navigator* Navigator() override;
+
+  void OnPaint() override;
+  void OnContentFits(int width, int height) override;
+  void SetDisplayAt(DisplayNode* display, int32_t position, bool layout) override;
+
+  VmWord Partner() const { return partner_; }
+  void SetPartner(VmWord window) { partner_ = window; }
+  // The next paint reports the top position whatever it is.
+  void ForgetReportedTop() { lastTop_ = -1; }
+  int32_t MarkedPos() const { return markedPos_; }
+
+  // The view flags a host flag word sets.
+  static uint16_t ViewFlagsOf(VmWord hostFlags);
+
+ private:
+  VmWord hostFlags_ = 0;
+  VmWord partner_ = 0;
+  int32_t lastTop_ = -1;
+  int32_t lastOffset_ = 0;
+  int32_t markedPos_ = -1;
+};
+
+}  // namespace vm

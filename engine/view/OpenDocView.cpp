@@ -1,0 +1,64 @@
+// Opening a document in a host window.
+#include "view/OpenDocView.h"
+
+#include "layout/DocDisplay.h"
+#include "layout/NavDisplay.h"
+#include "layout/OpeningWindow.h"
+#include "view/HostDocView.h"
+#include "view/ViewHost.h"
+#include "wnd/Window.h"
+
+namespace vm {
+
+namespace {
+
+DisplayNode* MakeDisplay(const DocViewOpening& opening) {
+  DisplayNode* display = nullptr;
+  if (opening.navigator) {
+    display = new NavDisplay(opening.document, opening.sheet, opening.navigator,
+                             opening.startElement);
+  } else {
+    const uint32_t mode = static_cast<uint32_t>((opening.hostFlags & kHostViewDisplayMode) >> 2);
+    display = new DocDisplay(opening.document, opening.sheet, mode, opening.startElement);
+  }
+  display->Reformat();
+  return display;
+}
+
+void Raise(VmWord window, VmWord event, VmWord a, VmWord b) {
+  if (ViewHost* host = CurrentViewHost()) host->RaiseEvent(window, event, a, b);
+}
+
+}  // namespace
+
+HostDocView* OpenDocViewInWindow(VmWord window, const DocViewOpening& opening) {
+  // A value that is no window must not get a record.
+  if (!wnd::IsWindow(window)) return nullptr;
+  auto* view = new HostDocView(window, opening.hostFlags);
+  view->SetPartner(opening.partner);
+  if (!opening.document) return view;
+  // Held across the host's events: a handler may close the view.
+  view->AddRef();
+  {
+    ScopedOpeningWindow mark(window);
+    DisplayNode* display = MakeDisplay(opening);
+    if (opening.hostFlags & kHostViewReportsStart) {
+      view->SetDisplayAt(nullptr, 0, false);
+      view->SetDisplayAt(display, opening.position, false);
+      // Nothing is placed before the first layout.
+      Raise(window, VM_EV_VIEW_START_SET, 0, 0);
+      view->Relayout();
+      if (OutputDevice* device = view->Device()) device->Show(1);
+    } else {
+      view->SetDisplayAt(display, opening.position, true);
+    }
+    view->ForgetReportedTop();
+  }
+  Raise(window, VM_EV_VIEW_CHANGED, 0, 0);
+  // Only the hold taken above left: a handler closed the view.
+  const bool closed = view->UseCount() == 1;
+  view->Release();
+  return closed ? nullptr : view;
+}
+
+}  // namespace vm
