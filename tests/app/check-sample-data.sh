@@ -1,8 +1,8 @@
 #!/bin/sh
 # check-sample-data.sh SAMPLE_SOURCE SAMPLE_BUILD VMTOOL
 # Every sample document is valid SGML to an outside parser (catching DTD and markup faults the
-# engine, which does not validate, lets through), and every document, style sheet and navigator
-# definition loads through the engine without a message.
+# engine, which does not validate, lets through), every document, style sheet and navigator
+# definition loads through the engine without a message, and the welcome page renders.
 src=$1 build=$2 vmtool=$3
 status=0
 fail() { echo "FAIL: $*"; status=1; }
@@ -27,4 +27,15 @@ for nav in "$src"/nav/*.nav; do
     fail "vmtool navigator $nav"
   [ -z "$out" ] || fail "vmtool navigator $nav: $out"
 done
+# The welcome page on a screen view, once the tool can render one.
+if "$vmtool" --help 2>&1 | grep -q '^  render'; then
+  png=$(mktemp --suffix=.png) || exit 1
+  "$vmtool" render --catalog "$src/catalog" --width 600 --height 400 "$src/start.sgm" \
+    "$src/ssh/service.ssh" "$png" >/dev/null || fail "vmtool render start.sgm"
+  count=$("$(dirname "$0")/png-colours" "$png") || fail "png-colours"
+  [ "${count:-0}" -gt 1 ] || fail "the rendered welcome page has $count colour(s)"
+  rm -f "$png"
+else
+  echo "vmtool has no render command yet: the welcome page is not rendered"
+fi
 exit $status
