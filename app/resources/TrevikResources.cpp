@@ -173,6 +173,7 @@ vm::afx::ResourceTable TrevikResources() {
   table.strings[vm::afx::kIdleMessageString] = "Ready";
   table.strings[kIdrMainFrame] = "Ombra\n\nOmbra\n\n\nTrevik.Document\nTrevik Document";
   table.strings[kIdQuitQuestion] = "Do you really want to quit the application?";
+  table.strings[kIdInsertCd] = "Please insert CD into CD disk drive";
   table.strings[kIndicatorLocationLabel] = "Current Location  ";
   table.strings[kIndicatorModel] = std::string(34, ' ');
   table.strings[kIndicatorYear] = std::string(13, ' ');
