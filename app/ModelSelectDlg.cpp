@@ -157,7 +157,8 @@ void CModelSelectDlg::OnOK() {
                                          Model().ListGetSel(static_cast<int>(kIdcModelList)));
   vehicle.modelKey = keys_[row];
   host_.SetVehicle(vehicle);
-  host_.OpenNavigator(navigator);
+  // A navigator name the data could not keep inside its folder counts as absent.
+  if (!navigator.empty()) host_.OpenNavigator(navigator);
   EndDialog(vm::dlg::kIdOk);
 }
 

@@ -192,12 +192,13 @@ TEST_F(ModelSelectDlgTest, UnsafeRowsLeadNowhere) {
 
   host_ = FakeHost();
   Run(unsafe, {Select(kModels, "Orla Wagon"), Select(kYears, "2000"), Click(vm::dlg::kIdOk)});
-  EXPECT_EQ(host_.navigators, std::vector<std::string>{""});  // "../../x.sgm" is refused
+  EXPECT_TRUE(host_.navigators.empty());  // "../../x.sgm" is refused: nothing is opened
+  EXPECT_EQ(host_.vehicle.modelKey, "4");
 
   host_ = FakeHost();
   Run(unsafe, {Select(kModels, "Dot Van"), Select(kYears, ""), Click(vm::dlg::kIdOk)});
   EXPECT_EQ(host_.vehicle.folderPath, "");  // a folder named ".." is refused
-  EXPECT_EQ(host_.navigators, std::vector<std::string>{""});
+  EXPECT_TRUE(host_.navigators.empty());
 }
 
 class VehicleLookupTest : public ::testing::Test {

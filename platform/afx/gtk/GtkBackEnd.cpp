@@ -448,6 +448,26 @@ void GtkBackEnd::SetWaitCursor(bool on) {
   if (cursor) g_object_unref(cursor);
 }
 
+namespace {
+
+// The desktop's clipboard; the text stays there after the program ends only while it runs, as
+// GTK keeps it.
+class DesktopClipboard : public Clipboard {
+ public:
+  void SetText(const std::string& text) override {
+    std::string converted = Utf8(text);
+    gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), converted.c_str(),
+                           static_cast<gint>(converted.size()));
+  }
+};
+
+}  // namespace
+
+Clipboard& GtkBackEnd::GetClipboard() {
+  static DesktopClipboard clipboard;
+  return clipboard;
+}
+
 bool GtkBackEnd::FrameReady(FrameWnd& frame) {
   if (!widgets_ || widgets_->gone || widgets_->frame != &frame) return false;
   // The loop asks only when nothing is pending.
