@@ -21,7 +21,4 @@ class CTrevikView : public EngineView {
   intptr_t WindowProc(unsigned message, uintptr_t wordParam, intptr_t longParam) override;
 };
 
-// The document, until its controller lands: the framework's document as it is.
-class CTrevikDoc : public vm::afx::Document {};
-
 }  // namespace trevik

@@ -3,6 +3,7 @@
 #include "EngineBinding.h"
 #include "EngineViews.h"
 #include "MainFrame.h"
+#include "TrevikDoc.h"
 #include "TrevikIds.h"
 #include "afx/DocTemplate.h"
 #include "afx/StepScript.h"

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "afx/Clipboard.h"
+
 namespace vm::afx {
 
 class App;
@@ -38,6 +40,8 @@ class BackEnd {
   // What the screen shows of the frame, as PNG.
   virtual bool SaveScreenshot(FrameWnd& frame, const std::string& path) = 0;
   virtual void SetWaitCursor(bool on) = 0;
+  // The clipboard: a recorder unless the back end has a desktop's.
+  virtual Clipboard& GetClipboard() { return recordingClipboard_; }
 
   // Runs until Quit, giving the application its idle passes; answers the exit code.
   virtual int RunLoop(App& app) = 0;
@@ -54,6 +58,7 @@ class BackEnd {
 
  private:
   std::deque<std::optional<std::string>> fileAnswers_;
+  RecordingClipboard recordingClipboard_;
 };
 
 }  // namespace vm::afx

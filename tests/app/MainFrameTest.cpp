@@ -47,6 +47,8 @@ RECT PaneRect(vm::afx::View* view) {
 class MainFrameTest : public TrevikFixture {
  protected:
   vm::afx::View* Pane(int number) { return Frame().CreationDocument()->Views()[number - 1]; }
+  // Documents open only while the data folder is there.
+  std::string DataPathSection() const { return "[File]\nDataPath=" + scratch_.Path() + "\n"; }
 };
 
 TEST_F(MainFrameTest, HasTheMenusBarsPanesAndViewsOfTheViewer) {
@@ -311,7 +313,8 @@ TEST_F(MainFrameTest, TheRecentFileListIsKeptAcrossRuns) {
     scratch_.WriteFile("doc" + std::to_string(i) + ".sgm", "<doc>");
   }
   scratch_.WriteFile("trevik.ini", "[Recent File List]\nFile1=" + files[0] + "\nFile2=" +
-                                       files[1] + "\nFile3=" + files[2] + "\n");
+                                       files[1] + "\nFile3=" + files[2] + "\n" +
+                                       DataPathSection());
   ASSERT_TRUE(Start());
   EXPECT_EQ(app_->RecentFiles(), (std::vector<std::string>{files[0], files[1], files[2]}));
   EXPECT_EQ(Frame().MenuEntries(0)[5].text, "1 " + files[0]);
@@ -341,6 +344,7 @@ TEST_F(MainFrameTest, TheRecentFileListIsKeptAcrossRuns) {
 
 TEST_F(MainFrameTest, AFileOnTheCommandLineOpensAfterTheNewDocument) {
   scratch_.WriteFile("manual.sgm", "<doc>");
+  scratch_.WriteFile("trevik.ini", DataPathSection());
   std::filesystem::path oldFolder = std::filesystem::current_path();
   std::filesystem::current_path(scratch_.Path());
   options_.arguments = {"manual.sgm"};
@@ -356,6 +360,7 @@ TEST_F(MainFrameTest, AFileOnTheCommandLineOpensAfterTheNewDocument) {
 
 TEST_F(MainFrameTest, FileOpenAsksForAFile) {
   scratch_.WriteFile("asked.sgm", "<doc>");
+  scratch_.WriteFile("trevik.ini", DataPathSection());
   ASSERT_TRUE(Start());
   backEnd_.QueueFileAnswer(scratch_ / "asked.sgm");
   EXPECT_TRUE(Frame().TranslateAccelerator('O', vm::afx::kAccelControl));

@@ -18,6 +18,8 @@ TEST_F(StepScriptRun, AnswersWhetherEveryStepHeld) {
       {"headless-quit.script", 0},
       {"headless-wrong-caption.script", 1},
       {"missing.script", 1},
+      {"headless-dialog-unplayed.script", 1},
+      {"headless-dialog-malformed.script", 1},
   };
   for (const Case& c : cases) {
     TrevikOptions options = options_;

@@ -6,6 +6,7 @@
 
 #include "afx/App.h"
 #include "afx/FrameWnd.h"
+#include "dlg/gtk/GtkDialogBackEnd.h"
 #include "sys/MessageBox.h"
 #include "sys/Module.h"
 #include "sys/Resource.h"
@@ -259,6 +260,7 @@ bool Init(int* argc, char*** argv) {
   g_object_set(gtk_settings_get_default(), "gtk-menu-bar-accel", "", nullptr);
   static GtkMessageBoxes boxes;
   sys::SetMessageBoxBackEnd(&boxes);
+  dlg::gtk::InstallGtkDialogs();
   return true;
 }
 
@@ -444,6 +446,26 @@ void GtkBackEnd::SetWaitCursor(bool on) {
   GdkCursor* cursor = on ? gdk_cursor_new_from_name(gdk_window_get_display(window), "wait") : nullptr;
   gdk_window_set_cursor(window, cursor);
   if (cursor) g_object_unref(cursor);
+}
+
+namespace {
+
+// The desktop's clipboard; the text stays there after the program ends only while it runs, as
+// GTK keeps it.
+class DesktopClipboard : public Clipboard {
+ public:
+  void SetText(const std::string& text) override {
+    std::string converted = Utf8(text);
+    gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), converted.c_str(),
+                           static_cast<gint>(converted.size()));
+  }
+};
+
+}  // namespace
+
+Clipboard& GtkBackEnd::GetClipboard() {
+  static DesktopClipboard clipboard;
+  return clipboard;
 }
 
 bool GtkBackEnd::FrameReady(FrameWnd& frame) {

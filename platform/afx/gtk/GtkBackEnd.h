@@ -29,6 +29,7 @@ class GtkBackEnd : public BackEnd {
   void FrameDestroyed(FrameWnd& frame) override;
   std::optional<std::string> AskOpenFile(const std::string& title) override;
   void SetWaitCursor(bool on) override;
+  Clipboard& GetClipboard() override;
   bool FrameReady(FrameWnd& frame) override;
   bool SaveScreenshot(FrameWnd& frame, const std::string& path) override;
   int RunLoop(App& app) override;

@@ -1,9 +1,29 @@
-// A stand-in engine library for the viewer's binding tests. It exports every alias of the export
-// list; the calls a test follows append a line each to the file named by $ENGINE_DOUBLE_LOG, so
-// the log outlives the library once the binding has unloaded it.
+// A stand-in engine library for the viewer's tests. It exports every alias of the export list;
+// the calls a test follows append a line each to the file named by $ENGINE_DOUBLE_LOG, so the log
+// outlives the library once the binding has unloaded it.
+//
+// Documents: a ".tree" file is an element tree written one element per line, nested by indent:
+//   NAME ATTR="value" ATTR=value | text
+// Any other existing file is a document without elements whose text is the file's bytes. Element
+// cursors stand on elements only (no text gaps); VmTagMoveTei reads the location ladders the
+// viewer writes: ROOT, HERE, and CHILD, ANCESTOR, FOLLOWING or NEXT "(" n [NAME [ATTR value]] ")".
+// Every handle is counted with its locks, and the stop logs how many are still locked. The
+// selection VmEnumSelRanges reports is $ENGINE_DOUBLE_SELECTION: "start:length,...".
+#include <strings.h>
+
+#include <algorithm>
+#include <cctype>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "api/Vellumat.h"
 
@@ -47,7 +67,7 @@ extern "C" VmEngineContext _P11160_28(VmHInstance instance, const char* title, c
   return 0x5eed;
 }
 
-extern "C" void _P2221a_0() { Log("VmStopEngine"); }
+extern "C" void _P2221a_0();
 
 extern "C" void _Pfeb7c_16(VmWord object, VmWord event, VmEventProc proc, VmWord userData) {
   Log("VmSetCallback %lx %lx %lx %lx", Word(object), Word(event),
@@ -59,4 +79,584 @@ extern "C" VmWord _P8d3752_20(VmHWnd window, VmWord message, VmWord wparam, VmWo
   Log("VmHookWindowMessage %lx %lx %lx %lx", Word(window), Word(message), Word(wparam),
       Word(lparam));
   return 0;
+}
+
+namespace {
+
+struct Node {
+  std::string name;
+  std::vector<std::pair<std::string, std::string>> attributes;
+  std::string text;  // the element's own text, before its children's
+  int parent = -1;
+  std::vector<int> children;
+  size_t start = 0;
+  size_t end = 0;
+};
+
+struct Tree {
+  std::string path;
+  std::vector<Node> nodes;  // in document order; 0 is the root
+  std::string text;
+  VmWord handle = 0;
+};
+
+enum class Kind { kDoc, kTag, kNav };
+
+struct Entry {
+  Kind kind;
+  std::shared_ptr<Tree> tree;
+  int node = 0;
+  long locks = 1;
+};
+
+struct View {
+  std::shared_ptr<Tree> tree;
+  // The navigator lives as long as the view; its handle is registered again when asked for.
+  std::shared_ptr<Tree> navTree;
+  VmWord nav = 0;
+};
+
+std::map<VmWord, Entry>& Handles() {
+  static std::map<VmWord, Entry> handles;
+  return handles;
+}
+std::map<VmWord, View>& Views() {
+  static std::map<VmWord, View> views;
+  return views;
+}
+
+VmWord NewHandle(Entry entry) {
+  static VmWord next = 0x100;
+  VmWord handle = next++;
+  Handles().emplace(handle, std::move(entry));
+  return handle;
+}
+
+Entry* Find(VmWord handle, Kind kind) {
+  auto it = Handles().find(handle);
+  return it != Handles().end() && it->second.kind == kind ? &it->second : nullptr;
+}
+Entry* FindTag(VmWord handle) { return Find(handle, Kind::kTag); }
+Node* NodeOf(Entry* tag) { return tag ? &tag->tree->nodes[static_cast<size_t>(tag->node)] : nullptr; }
+
+// One handle per document: a registered one gets one more lock.
+VmWord RegisterDoc(const std::shared_ptr<Tree>& tree) {
+  if (Entry* entry = Find(tree->handle, Kind::kDoc); entry && entry->tree == tree) {
+    ++entry->locks;
+    return tree->handle;
+  }
+  tree->handle = NewHandle({Kind::kDoc, tree, 0, 1});
+  return tree->handle;
+}
+
+VmWord NewTag(const std::shared_ptr<Tree>& tree, int node) {
+  return NewHandle({Kind::kTag, tree, node, 1});
+}
+
+// One line: NAME ATTR="value" ATTR=value | text
+bool ParseElement(const std::string& line, Node* node) {
+  size_t bar = line.find(" | ");
+  std::string head = bar == std::string::npos ? line : line.substr(0, bar);
+  if (bar != std::string::npos) node->text = line.substr(bar + 3);
+  std::istringstream in(head);
+  if (!(in >> node->name)) return false;
+  in >> std::ws;
+  while (in.peek() != EOF) {
+    std::string name;
+    while (in.peek() != EOF && in.peek() != '=' && in.peek() != ' ') name += static_cast<char>(in.get());
+    if (name.empty() || in.get() != '=') return false;
+    std::string value;
+    if (in.peek() == '"') {
+      in.get();
+      while (in.peek() != EOF && in.peek() != '"') value += static_cast<char>(in.get());
+      if (in.get() != '"') return false;
+    } else {
+      while (in.peek() != EOF && in.peek() != ' ') value += static_cast<char>(in.get());
+    }
+    node->attributes.emplace_back(name, value);
+    in >> std::ws;
+  }
+  return true;
+}
+
+void Measure(Tree& tree, int index) {
+  Node& node = tree.nodes[static_cast<size_t>(index)];
+  node.start = tree.text.size();
+  tree.text += node.text;
+  for (int child : node.children) Measure(tree, child);
+  tree.nodes[static_cast<size_t>(index)].end = tree.text.size();
+}
+
+std::shared_ptr<Tree> ReadTree(const std::string& path, const std::string& content) {
+  auto tree = std::make_shared<Tree>();
+  tree->path = path;
+  std::istringstream in(content);
+  std::vector<std::pair<size_t, int>> open;  // indent, node
+  for (std::string line; std::getline(in, line);) {
+    size_t indent = line.find_first_not_of(' ');
+    if (indent == std::string::npos || line[indent] == '#') continue;
+    Node node;
+    if (!ParseElement(line.substr(indent), &node)) return nullptr;
+    while (!open.empty() && open.back().first >= indent) open.pop_back();
+    if (open.empty() && !tree->nodes.empty()) return nullptr;  // a second root
+    int index = static_cast<int>(tree->nodes.size());
+    node.parent = open.empty() ? -1 : open.back().second;
+    if (node.parent >= 0) tree->nodes[static_cast<size_t>(node.parent)].children.push_back(index);
+    tree->nodes.push_back(std::move(node));
+    open.emplace_back(indent, index);
+  }
+  // Children were appended in order, so node numbers are document order.
+  if (!tree->nodes.empty()) Measure(*tree, 0);
+  return tree;
+}
+
+const char* Shown(const char* text) { return text ? text : "0"; }
+unsigned long Proc(const void* proc) { return reinterpret_cast<unsigned long>(proc); }
+
+bool Ends(const std::string& text, const std::string& tail) {
+  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+void CopyOut(const std::string& text, char* buffer, VmWord size) {
+  if (!buffer || size <= 0) return;
+  size_t count = std::min(text.size(), static_cast<size_t>(size - 1));
+  std::memcpy(buffer, text.data(), count);
+  buffer[count] = 0;
+}
+
+// The location ladder tokens: words (quoted or not) and the two parentheses.
+struct Token {
+  std::string text;
+  bool quoted = false;
+};
+
+std::optional<std::vector<Token>> Tokens(const char* pointer) {
+  std::vector<Token> tokens;
+  for (const char* p = pointer; *p;) {
+    unsigned char c = static_cast<unsigned char>(*p);
+    if (c <= ' ') {
+      ++p;
+    } else if (c == '(' || c == ')') {
+      tokens.push_back({std::string(1, static_cast<char>(c)), false});
+      ++p;
+    } else if (c == '"' || c == '\'') {
+      const char* close = std::strchr(p + 1, c);
+      if (!close) return std::nullopt;
+      tokens.push_back({std::string(p + 1, close), true});
+      p = close + 1;
+    } else if (std::isalnum(c) || c == '-' || c == '.' || c == '_') {
+      const char* q = p;
+      while (std::isalnum(static_cast<unsigned char>(*q)) || *q == '-' || *q == '.' || *q == '_') ++q;
+      tokens.push_back({std::string(p, q), false});
+      p = q;
+    } else {
+      return std::nullopt;
+    }
+  }
+  return tokens;
+}
+
+bool Is(const Token& token, const char* keyword) {
+  return !token.quoted && strcasecmp(token.text.c_str(), keyword) == 0;
+}
+
+struct StepTest {
+  std::string type;  // empty: any element
+  std::string attribute;
+  std::string value;
+};
+
+bool Passes(const Node& node, const StepTest& test) {
+  if (!test.type.empty() && strcasecmp(node.name.c_str(), test.type.c_str()) != 0) return false;
+  if (test.attribute.empty()) return true;
+  for (const auto& [name, value] : node.attributes)
+    if (strcasecmp(name.c_str(), test.attribute.c_str()) == 0)
+      return strcasecmp(value.c_str(), test.value.c_str()) == 0;
+  return false;
+}
+
+// The positions a step walks through from `from`, in its order.
+std::vector<int> Axis(const Tree& tree, int from, const std::string& keyword) {
+  std::vector<int> axis;
+  const Node& node = tree.nodes[static_cast<size_t>(from)];
+  if (keyword == "CHILD") {
+    axis = node.children;
+  } else if (keyword == "ANCESTOR") {
+    for (int up = node.parent; up >= 0; up = tree.nodes[static_cast<size_t>(up)].parent)
+      axis.push_back(up);
+  } else if (keyword == "FOLLOWING") {
+    for (size_t next = static_cast<size_t>(from) + 1; next < tree.nodes.size(); ++next)
+      axis.push_back(static_cast<int>(next));
+  } else if (keyword == "NEXT" && node.parent >= 0) {
+    const std::vector<int>& row = tree.nodes[static_cast<size_t>(node.parent)].children;
+    bool after = false;
+    for (int sibling : row) {
+      if (after) axis.push_back(sibling);
+      if (sibling == from) after = true;
+    }
+  }
+  return axis;
+}
+
+bool EvalLadder(const Tree& tree, int here, const char* pointer, int* result) {
+  std::optional<std::vector<Token>> tokens = Tokens(pointer);
+  if (!tokens || tokens->empty()) return false;
+  int at = here;
+  for (size_t i = 0; i < tokens->size();) {
+    const Token& term = (*tokens)[i++];
+    if (Is(term, "ROOT")) {
+      at = 0;
+      continue;
+    }
+    if (Is(term, "HERE")) {
+      at = here;
+      continue;
+    }
+    std::string keyword;
+    for (const char* name : {"CHILD", "ANCESTOR", "FOLLOWING", "NEXT"})
+      if (Is(term, name)) keyword = name;
+    if (keyword.empty() || i >= tokens->size() || !Is((*tokens)[i++], "(")) return false;
+    std::vector<Token> inside;
+    while (i < tokens->size() && !Is((*tokens)[i], ")")) inside.push_back((*tokens)[i++]);
+    if (i++ >= tokens->size() || inside.empty() || inside.size() == 3 || inside.size() > 4)
+      return false;
+    if (inside[0].quoted) return false;
+    char* end = nullptr;
+    long occurrence = std::strtol(inside[0].text.c_str(), &end, 10);
+    if (*end || occurrence < 1) return false;
+    StepTest test;
+    if (inside.size() >= 2) test.type = inside[1].text;
+    if (inside.size() == 4) {
+      test.attribute = inside[2].text;
+      test.value = inside[3].text;
+    }
+    int found = -1;
+    for (int candidate : Axis(tree, at, keyword))
+      if (Passes(tree.nodes[static_cast<size_t>(candidate)], test) && --occurrence == 0) {
+        found = candidate;
+        break;
+      }
+    if (found < 0) return false;
+    at = found;
+  }
+  *result = at;
+  return true;
+}
+
+bool IsAncestor(const Tree& tree, int ancestor, int node, int* steps) {
+  *steps = 0;
+  for (int up = tree.nodes[static_cast<size_t>(node)].parent; up >= 0;
+       up = tree.nodes[static_cast<size_t>(up)].parent) {
+    ++*steps;
+    if (up == ancestor) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+extern "C" void _P2221a_0() {
+  long locked = 0;
+  for (const auto& [handle, entry] : Handles())
+    if (entry.locks > 0) ++locked;
+  Log("locked %ld", locked);
+  Log("VmStopEngine");
+  Handles().clear();
+  Views().clear();
+}
+
+// VmUnlockHandle
+extern "C" VmWord _P8f3a_4(VmHandle handle) {
+  Log("VmUnlockHandle %lx", Word(handle));
+  auto it = Handles().find(handle);
+  if (it == Handles().end()) return 0xFFFF;
+  long left = --it->second.locks;
+  if (left <= 0) Handles().erase(it);
+  return left;
+}
+
+// VmHandlesEqual
+extern "C" VmWord _P111f8_8(VmHandle first, VmHandle second) {
+  auto a = Handles().find(first);
+  auto b = Handles().find(second);
+  if (a == Handles().end() || b == Handles().end()) return 0;
+  return a->second.kind == b->second.kind && a->second.tree == b->second.tree &&
+         a->second.node == b->second.node;
+}
+
+// VmGetStorageName
+extern "C" char* _P22db50_12(VmHandle handle, char* buffer, VmWord size) {
+  auto it = Handles().find(handle);
+  if (it == Handles().end() || it->second.kind == Kind::kNav || !buffer) return nullptr;
+  CopyOut(it->second.tree->path, buffer, size);
+  return buffer;
+}
+
+// VmLoadDoc
+extern "C" VmWord _P11e92c_20(const char* systemId, const char* publicId, VmHDtd dtd,
+                              VmParseProc progress, VmWord userData) {
+  VmWord doc = 0;
+  std::ifstream file(systemId ? systemId : "", std::ios::binary);
+  if (systemId && file) {
+    std::string content((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::shared_ptr<Tree> tree;
+    if (Ends(systemId, ".tree")) {
+      tree = ReadTree(systemId, content);
+    } else {
+      tree = std::make_shared<Tree>();
+      tree->path = systemId;
+      tree->text = content;
+    }
+    if (tree) doc = RegisterDoc(tree);
+  }
+  Log("VmLoadDoc %s %s %lx %lx %lx = %lx", Shown(systemId), Shown(publicId), Word(dtd),
+      Proc(reinterpret_cast<const void*>(progress)), Word(userData), Word(doc));
+  return doc;
+}
+
+// VmUnloadDoc
+extern "C" VmWord _P250ade_4(VmHDoc doc) {
+  Log("VmUnloadDoc %lx", Word(doc));
+  Entry* entry = Find(doc, Kind::kDoc);
+  if (!entry) return 0;
+  std::shared_ptr<Tree> tree = entry->tree;
+  std::erase_if(Views(), [&](const auto& view) { return view.second.tree == tree; });
+  std::erase_if(Handles(), [&](const auto& handle) { return handle.second.tree == tree; });
+  return 1;
+}
+
+// VmGetDocLength
+extern "C" VmWord _P86ebc_4(VmHDoc doc) {
+  Entry* entry = Find(doc, Kind::kDoc);
+  return entry ? static_cast<VmWord>(entry->tree->text.size()) : 0;
+}
+
+// VmGetDocText
+extern "C" char* _P87040_16(VmHDoc doc, VmWord position, VmWord length, char* buffer) {
+  Log("VmGetDocText %lx %ld %ld", Word(doc), static_cast<long>(position),
+      static_cast<long>(length));
+  Entry* entry = Find(doc, Kind::kDoc);
+  if (!entry || !buffer || position < 0 || length < 0 ||
+      static_cast<size_t>(position + length) > entry->tree->text.size())
+    return nullptr;
+  std::memcpy(buffer, entry->tree->text.data() + position, static_cast<size_t>(length));
+  buffer[length] = 0;
+  return buffer;
+}
+
+// VmLoadDocNav
+extern "C" VmWord _P8e6dc_16(VmHDoc doc, VmWord index, VmParseProc progress, VmWord userData) {
+  Entry* entry = Find(doc, Kind::kDoc);
+  VmWord nav = entry ? NewHandle({Kind::kNav, entry->tree, 0, 1}) : 0;
+  Log("VmLoadDocNav %lx %lx %lx %lx = %lx", Word(doc), Word(index),
+      Proc(reinterpret_cast<const void*>(progress)), Word(userData), Word(nav));
+  return nav;
+}
+
+// VmOpenDocView
+extern "C" VmWord _P11c13c_32(VmHWnd window, VmHDoc doc, VmHSsh ssh, VmHNav nav, VmHWnd partner,
+                              VmHTag startTag, VmHTag positionTag, VmWord hostFlags) {
+  Log("VmOpenDocView %lx %lx %lx %lx %lx %lx %lx %lx", Word(window), Word(doc), Word(ssh),
+      Word(nav), Word(partner), Word(startTag), Word(positionTag), Word(hostFlags));
+  Entry* entry = Find(doc, Kind::kDoc);
+  if (!entry || !window) return 0;
+  Entry* navEntry = Find(nav, Kind::kNav);
+  Views()[window] = {entry->tree, navEntry ? navEntry->tree : nullptr, nav};
+  return 1;
+}
+
+// VmCloseView
+extern "C" VmWord _P45b20_4(VmHWnd window) {
+  Log("VmCloseView %lx", Word(window));
+  return Views().erase(window) ? 1 : 0;
+}
+
+// VmGetViewDoc
+extern "C" VmWord _P8791a_4(VmHWnd window) {
+  auto it = Views().find(window);
+  VmWord doc = it == Views().end() ? 0 : RegisterDoc(it->second.tree);
+  Log("VmGetViewDoc %lx = %lx", Word(window), Word(doc));
+  return doc;
+}
+
+// VmGetViewNav
+extern "C" VmWord _P87b5c_4(VmHWnd window) {
+  auto it = Views().find(window);
+  if (it == Views().end() || !it->second.navTree) return 0;
+  View& view = it->second;
+  if (Entry* nav = Find(view.nav, Kind::kNav)) {
+    ++nav->locks;
+    return view.nav;
+  }
+  view.nav = NewHandle({Kind::kNav, view.navTree, 0, 1});
+  return view.nav;
+}
+
+// VmViewCommand
+extern "C" VmWord _P23cd2_8(VmHWnd window, VmWord command) {
+  Log("VmViewCommand %lx %ld", Word(window), static_cast<long>(command));
+  return Views().count(window) ? 1 : 0;
+}
+
+// VmScrollToHandle
+extern "C" VmWord _P488cb0_8(VmHWnd window, VmHandle handle) {
+  Log("VmScrollToHandle %lx %lx", Word(window), Word(handle));
+  return Views().count(window) ? 1 : 0;
+}
+
+// VmEnumSelRanges
+extern "C" VmWord _P232ee_12(VmHWnd window, VmEnumProc proc, VmWord userData) {
+  Log("VmEnumSelRanges %lx %lx %lx", Word(window), Proc(reinterpret_cast<const void*>(proc)),
+      Word(userData));
+  const char* selection = std::getenv("ENGINE_DOUBLE_SELECTION");
+  if (!proc || !selection) return 0;
+  std::istringstream in(selection);
+  for (std::string range; std::getline(in, range, ',');) {
+    VmRangeRecord record{};
+    if (std::sscanf(range.c_str(), "%ld:%ld", &record.start, &record.length) != 2) continue;
+    if (VmWord answer = proc(reinterpret_cast<VmWord>(&record), userData)) return answer;
+  }
+  return 0;
+}
+
+// VmGetRootTag
+extern "C" VmWord _P8a442_4(VmHDoc doc) {
+  Entry* entry = Find(doc, Kind::kDoc);
+  return entry && !entry->tree->nodes.empty() ? NewTag(entry->tree, 0) : 0;
+}
+
+// VmGetTagDoc
+extern "C" VmWord _P43a28_4(VmHTag tag) {
+  Entry* entry = FindTag(tag);
+  return entry ? RegisterDoc(entry->tree) : 0;
+}
+
+// VmDupTag
+extern "C" VmWord _P1164c_4(VmHTag tag) {
+  Entry* entry = FindTag(tag);
+  return entry ? NewTag(entry->tree, entry->node) : 0;
+}
+
+// VmTagParent
+extern "C" VmWord _P2450a4_4(VmHTag tag) {
+  Node* node = NodeOf(FindTag(tag));
+  if (!node || node->parent < 0) return 0;
+  FindTag(tag)->node = node->parent;
+  return 1;
+}
+
+// VmTagFirstChild
+extern "C" VmWord _P9155a0_4(VmHTag tag) {
+  Node* node = NodeOf(FindTag(tag));
+  if (!node || node->children.empty()) return 0;
+  FindTag(tag)->node = node->children.front();
+  return 1;
+}
+
+namespace {
+
+VmWord MoveToSibling(VmHTag tag, int direction) {
+  Entry* entry = FindTag(tag);
+  Node* node = NodeOf(entry);
+  if (!node || node->parent < 0) return 0;
+  const std::vector<int>& row = entry->tree->nodes[static_cast<size_t>(node->parent)].children;
+  for (size_t i = 0; i < row.size(); ++i) {
+    if (row[i] != entry->node) continue;
+    long target = static_cast<long>(i) + direction;
+    if (target < 0 || target >= static_cast<long>(row.size())) return 0;
+    entry->node = row[static_cast<size_t>(target)];
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+// VmTagPrevSibling, VmTagNextSibling
+extern "C" VmWord _P48b1ec_4(VmHTag tag) { return MoveToSibling(tag, -1); }
+extern "C" VmWord _P48af50_4(VmHTag tag) { return MoveToSibling(tag, 1); }
+
+// VmTagMoveTei
+extern "C" VmWord _P24489a_8(VmHTag tag, const char* pointer) {
+  Entry* entry = FindTag(tag);
+  int result = 0;
+  if (!entry || !pointer || !EvalLadder(*entry->tree, entry->node, pointer, &result)) return 0;
+  entry->node = result;
+  return 1;
+}
+
+// VmCompareTags
+extern "C" VmWord _P88cab4_8(VmHTag first, VmHTag second) {
+  Entry* a = FindTag(first);
+  Entry* b = FindTag(second);
+  if (!a || !b || a->tree != b->tree) return 7;
+  if (a->node == b->node) return 0;
+  int steps = 0;
+  if (IsAncestor(*a->tree, a->node, b->node, &steps)) return steps == 1 ? 1 : 2;
+  if (IsAncestor(*a->tree, b->node, a->node, &steps)) return steps == 1 ? 3 : 4;
+  return b->node > a->node ? 5 : 6;
+}
+
+// VmGetTagName
+extern "C" const char* _P216ea_4(VmHTag tag) {
+  Node* node = NodeOf(FindTag(tag));
+  return node ? node->name.c_str() : nullptr;
+}
+
+// VmGetTagText
+extern "C" VmWord _P886c0_16(VmHTag tag, VmWord, char* buffer, VmWord size) {
+  Entry* entry = FindTag(tag);
+  Node* node = NodeOf(entry);
+  if (!node || !buffer || size <= 0) return 0;
+  CopyOut(entry->tree->text.substr(node->start, node->end - node->start), buffer, size);
+  return 1;
+}
+
+// VmGetTagAttrCount
+extern "C" VmWord _P887290_4(VmHTag tag) {
+  Node* node = NodeOf(FindTag(tag));
+  return node ? static_cast<VmWord>(node->attributes.size()) : 0;
+}
+
+// VmGetTagAttrName
+extern "C" const char* _P43b70_8(VmHTag tag, VmWord index) {
+  Node* node = NodeOf(FindTag(tag));
+  if (!node || index < 0 || static_cast<size_t>(index) >= node->attributes.size()) return nullptr;
+  return node->attributes[static_cast<size_t>(index)].first.c_str();
+}
+
+// VmGetTagAttrValue
+extern "C" const char* _P221638_8(VmHTag tag, const char* attrName) {
+  Node* node = NodeOf(FindTag(tag));
+  if (!node || !attrName) return nullptr;
+  for (const auto& [name, value] : node->attributes)
+    if (strcasecmp(name.c_str(), attrName) == 0) return value.c_str();
+  return nullptr;
+}
+
+// VmGetTagRange
+extern "C" VmWord _P43c28_12(VmHTag tag, VmWord* startOut, VmWord* lengthOut) {
+  Node* node = NodeOf(FindTag(tag));
+  if (!node || !startOut || !lengthOut) return 0;
+  *startOut = static_cast<VmWord>(node->start);
+  *lengthOut = static_cast<VmWord>(node->end - node->start);
+  return 1;
+}
+
+// VmGetTagLocation: "ROOT CHILD" and the child number of each step below the root.
+extern "C" char* _P43638_12(VmHTag tag, char* buffer, VmWord size) {
+  Entry* entry = FindTag(tag);
+  if (!entry || !buffer) return nullptr;
+  std::vector<int> steps;
+  for (int at = entry->node; at > 0;) {
+    int parent = entry->tree->nodes[static_cast<size_t>(at)].parent;
+    const std::vector<int>& row = entry->tree->nodes[static_cast<size_t>(parent)].children;
+    steps.insert(steps.begin(), static_cast<int>(std::find(row.begin(), row.end(), at) - row.begin()) + 1);
+    at = parent;
+  }
+  std::string ladder = "ROOT";
+  if (!steps.empty()) ladder += " CHILD";
+  for (int step : steps) ladder += " (" + std::to_string(step) + ")";
+  CopyOut(ladder, buffer, size);
+  return buffer;
 }

@@ -1,0 +1,93 @@
+#include "EngineHelpers.h"
+
+#include <strings.h>
+
+#include "EngineHandle.h"
+#include "EngineStubs.h"
+#include "ParserMessage.h"
+
+namespace trevik {
+
+VmHDoc LoadDocFile(const std::string& path, VmHWnd owner, bool messages) {
+  return CallVmLoadDoc(path.c_str(), nullptr, 0, messages ? &OnParserMessage : nullptr,
+                       messages ? owner : 0);
+}
+
+VmWord ShowDocInWindow(VmHWnd window, VmHDoc doc, VmHSsh ssh, VmHNav nav, VmHWnd partner,
+                       const CEngineHandle* start, const CEngineHandle* position, VmWord options) {
+  return ShowDocInWindowRaw(window, doc, ssh, nav, partner, start ? start->Get() : 0,
+                            position ? position->Get() : 0, options);
+}
+
+VmWord ShowDocInWindowRaw(VmHWnd window, VmHDoc doc, VmHSsh ssh, VmHNav nav, VmHWnd partner,
+                          VmHTag start, VmHTag position, VmWord options) {
+  return CallVmOpenDocView(window, doc, ssh, nav, partner, start, position, options);
+}
+
+bool ShowNavigatorDoc(VmHWnd window, VmHDoc doc) {
+  if (!doc) return false;
+  CEngineHandle nav(CallVmLoadDocNav(doc, 0, nullptr, 0));
+  return CallVmOpenDocView(window, doc, 0, nav.Get(), 0, 0, 0, 0) != 0;
+}
+
+VmHandle ViewDocOrNav(VmHWnd window, const std::string& kind) {
+  if (strcasecmp(kind.c_str(), "doc") == 0) return CallVmGetViewDoc(window);
+  if (strcasecmp(kind.c_str(), "nav") == 0) return CallVmGetViewNav(window);
+  return 0;
+}
+
+std::string GetStorageNameText(VmHandle handle) {
+  char buffer[300] = {};
+  if (!handle || !CallVmGetStorageName(handle, buffer, sizeof buffer)) return "";
+  buffer[sizeof buffer - 1] = 0;
+  return buffer;
+}
+
+bool ShowElementGraphic(VmHWnd docWindow, VmHWnd graphicWindow, const CEngineHandle& element,
+                        VmWord options) {
+  std::string entityName = element.GetAttrValueAt(0);
+  CEngineHandle doc(CallVmGetViewDoc(docWindow));
+  if (!doc.IsValid()) return false;
+  CEngineHandle entity(CallVmFindDocEnt(doc.Get(), entityName.c_str()));
+  if (!entity.IsValid()) return false;
+  return CallVmShowGraphic(graphicWindow, entity.Get(), 0, 0, 0, options) != 0;
+}
+
+VmWord ShowTagInViewMarked(VmHWnd window, VmHTag element, VmWord mark) {
+  return CallVmShowTagInView(window, element, 1, 1, mark);
+}
+
+VmWord NavLocateEntry(VmHWnd window, VmHTag element, VmWord* flags, VmWord* level,
+                      VmWord* count) {
+  return CallVmNavLocateEntry(window, element, flags, level, count);
+}
+
+VmWord ClearViewSelection(VmHWnd window) { return CallVmClearSelection(window); }
+VmWord SelectViewRange(VmHWnd window, VmWord start, VmWord length) {
+  return CallVmSelectRange(window, start, length);
+}
+VmWord CloseWindowView(VmHWnd window) { return CallVmCloseView(window); }
+VmWord UnloadDocument(VmHDoc doc) { return CallVmUnloadDoc(doc); }
+VmWord GetGraphicZoom(VmHWnd window) { return CallVmGetGraphicZoom(window); }
+
+void RegisterAnyObjectCallback(VmWord event, VmEventProc proc, VmWord userData) {
+  CallVmSetCallback(0, event, proc, userData);
+}
+
+int ViewCommandOf(const std::string& name) {
+  static const char* const kNames[] = {"top",  "pageup", "lineup", "linedown", "pagedown",
+                                       "bottom", "first", "prev",  "next",     "last"};
+  for (int i = 0; i < static_cast<int>(std::size(kNames)); ++i)
+    if (strcasecmp(name.c_str(), kNames[i]) == 0) return i;
+  return -1;
+}
+
+void ScrollCommand(VmHWnd window, const std::string& name, VmHandle handle) {
+  int command = ViewCommandOf(name);
+  if (command >= 0)
+    CallVmViewCommand(window, command);
+  else if (handle)
+    CallVmScrollToHandle(window, handle);
+}
+
+}  // namespace trevik
