@@ -26,6 +26,9 @@ case "${1:-}" in
   run)
     ./setup.sh
     configure_and_build build/release -DCMAKE_BUILD_TYPE=Release -DVM_TESTS=OFF
+    # The sample vehicle data, unless the user has settings of their own.
+    export TREVIK_INI=${TREVIK_INI:-$PWD/build/release/samples/vehicles/trevik.ini}
+    export VELLUMAT_WIN_INI=${VELLUMAT_WIN_INI:-$PWD/build/release/samples/vehicles/win.ini}
     exec build/release/bin/Trevik "${@:2}"
     ;;
   *)

@@ -7,7 +7,16 @@ inline constexpr unsigned kIdrMainFrame = 128;  // menu, accelerators, bottom to
 inline constexpr unsigned kIdrTopToolBar = 165;
 inline constexpr unsigned kIdStatusBar = 59393;
 inline constexpr unsigned kIdQuitQuestion = 32846;
+
+// Vehicle selection and database messages.
+inline constexpr unsigned kIddModelSelect = 177;
+inline constexpr unsigned kIdcModelList = 1019;
+inline constexpr unsigned kIdcYearList = 1018;
+inline constexpr unsigned kIdErrSectionNotFound = 32829;
+inline constexpr unsigned kIdErrSroNotFound = 32830;
+inline constexpr unsigned kIdErrReadModels = 32831;
 inline constexpr unsigned kIdInsertCd = 32847;
+inline constexpr unsigned kIdServiceManualsCaption = 59150;
 
 // Status bar indicators.
 inline constexpr unsigned kIndicatorLocationLabel = 59145;

@@ -173,7 +173,11 @@ vm::afx::ResourceTable TrevikResources() {
   table.strings[vm::afx::kIdleMessageString] = "Ready";
   table.strings[kIdrMainFrame] = "Ombra\n\nOmbra\n\n\nTrevik.Document\nTrevik Document";
   table.strings[kIdQuitQuestion] = "Do you really want to quit the application?";
+  table.strings[kIdErrSectionNotFound] = "Error8:Section not found in any files - bad link";
+  table.strings[kIdErrSroNotFound] = "Error9:SRO not found in any files - bad link";
+  table.strings[kIdErrReadModels] = "Error10:Can't read table t_modl";
   table.strings[kIdInsertCd] = "Please insert CD into CD disk drive";
+  table.strings[kIdServiceManualsCaption] = "Select Service Manuals Year and Model ";
   table.strings[kIndicatorLocationLabel] = "Current Location  ";
   table.strings[kIndicatorModel] = std::string(34, ' ');
   table.strings[kIndicatorYear] = std::string(13, ' ');

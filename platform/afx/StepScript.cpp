@@ -17,7 +17,7 @@ namespace {
 
 const std::set<std::string> kVerbs = {"wait-ready", "idle", "command", "answer", "answer-file",
                                       "expect-caption", "expect-status", "expect-menu",
-                                      "screenshot", "close"};
+                                      "screenshot", "close", "dialog"};
 
 // "${NAME}" becomes the environment variable's value (empty when unset).
 std::string Expand(const std::string& text) {
@@ -77,6 +77,32 @@ std::unique_ptr<StepScript> StepScript::Load(const std::string& path, std::strin
   return script;
 }
 
+void StepScript::QueueDialogAction(const Step& step) {
+  dlg::DialogAction action;
+  const std::string kind = step.words.size() > 1 ? step.words[1] : "";
+  action.dialog = step.words.empty() ? 0 : static_cast<int>(Number(step.words[0]));
+  action.control = step.words.size() > 2 ? static_cast<int>(Number(step.words[2])) : 0;
+  if (kind == "click" && step.words.size() == 3) {
+    action.kind = dlg::DialogAction::Kind::Click;
+  } else if (kind == "select-index" && step.words.size() == 4) {
+    action.kind = dlg::DialogAction::Kind::SelectIndex;
+    action.index = static_cast<int>(Number(step.words[3]));
+  } else if (kind == "select" && step.words.size() >= 4) {
+    // The row's text is the rest of the line: it may hold blanks.
+    action.kind = dlg::DialogAction::Kind::SelectText;
+    size_t at = 0;
+    for (int word = 0; word < 3; ++word) {
+      at = step.rest.find_first_not_of(" \t", at);
+      at = step.rest.find_first_of(" \t", at);
+    }
+    action.text = step.rest.substr(step.rest.find_first_not_of(" \t", at));
+  } else {
+    Fail(step, "expects <id> select|select-index|click <control> [row]");
+    return;
+  }
+  dialogs_.Queue(action);
+}
+
 void StepScript::Fail(const Step& step, const std::string& what) {
   failures_.push_back("line " + std::to_string(step.line) + " (" + step.verb + "): " + what);
 }
@@ -129,6 +155,8 @@ bool StepScript::RunStep(App& app) {
     std::error_code ignored;
     std::filesystem::create_directories(std::filesystem::path(step.rest).parent_path(), ignored);
     if (!frame || !app.Back().SaveScreenshot(*frame, step.rest)) Fail(step, "no screenshot");
+  } else if (step.verb == "dialog") {
+    QueueDialogAction(step);
   } else if (step.verb == "close") {
     if (frame) wnd::PostMessage(frame->Window(), wnd::kWmClose, 0, 0);
   }
@@ -138,6 +166,9 @@ bool StepScript::RunStep(App& app) {
 
 std::vector<std::string> StepScript::Failures() const {
   std::vector<std::string> failures = failures_;
+  failures.insert(failures.end(), dialogs_.Failures().begin(), dialogs_.Failures().end());
+  if (dialogs_.Left())
+    failures.push_back(std::to_string(dialogs_.Left()) + " dialog action(s) never played");
   if (boxes_.Unexpected())
     failures.push_back(std::to_string(boxes_.Unexpected()) + " message box(es) had no answer");
   for (size_t i = next_; i < steps_.size(); ++i)

@@ -10,6 +10,9 @@
 //   expect-menu <id> enabled|disabled [checked]
 //   screenshot <path>           what the screen shows of the frame, as PNG (folders made)
 //   close                       WM_CLOSE to the frame, as the window's close button sends it
+//   dialog <id> select <control> <text>       the user's part in the next run of dialog <id>:
+//   dialog <id> select-index <control> <n>    choose a list row by text or index, or press a
+//   dialog <id> click <control>               button; given before the command opening it
 // "${NAME}" in a step is the environment variable's value. Message boxes with no scripted answer and failed expectations are recorded as failures.
 #pragma once
 
@@ -18,6 +21,7 @@
 #include <vector>
 
 #include "afx/ScriptedMessageBoxes.h"
+#include "dlg/DialogScript.h"
 
 namespace vm::afx {
 
@@ -44,10 +48,12 @@ class StepScript {
   };
   StepScript() = default;
   void Fail(const Step& step, const std::string& what);
+  void QueueDialogAction(const Step& step);
 
   std::vector<Step> steps_;
   size_t next_ = 0;
   ScriptedMessageBoxes boxes_;
+  dlg::DialogScript dialogs_;
   std::vector<std::string> failures_;
 };
 

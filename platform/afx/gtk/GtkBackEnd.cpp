@@ -6,6 +6,7 @@
 
 #include "afx/App.h"
 #include "afx/FrameWnd.h"
+#include "dlg/gtk/GtkDialogBackEnd.h"
 #include "sys/MessageBox.h"
 #include "sys/Module.h"
 #include "sys/Resource.h"
@@ -259,6 +260,7 @@ bool Init(int* argc, char*** argv) {
   g_object_set(gtk_settings_get_default(), "gtk-menu-bar-accel", "", nullptr);
   static GtkMessageBoxes boxes;
   sys::SetMessageBoxBackEnd(&boxes);
+  dlg::gtk::InstallGtkDialogs();
   return true;
 }
 

@@ -1,0 +1,45 @@
+// A modal dialog of the application.
+#include "afx/Dialog.h"
+
+#include <utility>
+
+#include "dlg/DialogBackEnd.h"
+
+namespace vm::afx {
+
+Dialog::Dialog(dlg::DialogTemplate spec) : spec_(std::move(spec)) {}
+
+Dialog::~Dialog() = default;
+
+int Dialog::DoModal() {
+  model_ = std::make_unique<dlg::DialogModel>(spec_);
+  model_->SetListener(this);
+  OnInitDialog();
+  // The init hook may already have ended the dialog (a failed fill, say).
+  const int result =
+      model_->Ended() ? model_->Result() : dlg::CurrentDialogBackEnd().RunModal(*model_);
+  model_.reset();
+  return result;
+}
+
+void Dialog::EndDialog(int result) {
+  if (model_) model_->End(result);
+}
+
+void Dialog::OnControl(int id, int code, std::function<void()> handler) {
+  handlers_.push_back({id, code, std::move(handler)});
+}
+
+void Dialog::OnNotify(int id, int code) {
+  for (const Handler& handler : handlers_) {
+    if (handler.id == id && handler.code == code) {
+      handler.run();
+      return;
+    }
+  }
+  if (code != dlg::kNotifyClicked) return;
+  if (id == dlg::kIdOk) OnOK();
+  if (id == dlg::kIdCancel) OnCancel();
+}
+
+}  // namespace vm::afx

@@ -1,0 +1,33 @@
+// What shows a dialog and runs it modally. The headless back end is in force unless a screen
+// installs its own.
+#pragma once
+
+#include "dlg/DialogModel.h"
+#include "dlg/DialogScript.h"
+
+namespace vm::dlg {
+
+class DialogBackEnd {
+ public:
+  virtual ~DialogBackEnd() = default;
+  // Shows the dialog and runs until the model ends; answers its result.
+  virtual int RunModal(DialogModel& model) = 0;
+};
+
+// Installs a back end (none: the headless one); answers the one it replaces.
+DialogBackEnd* SetDialogBackEnd(DialogBackEnd* backEnd);
+DialogBackEnd& CurrentDialogBackEnd();
+
+// Plays the installed script's actions for the dialog on the model. When they run out before
+// the dialog ends, or there is no script, the dialog is cancelled (as its close button would)
+// and the script records the failure.
+class HeadlessDialogBackEnd : public DialogBackEnd {
+ public:
+  int RunModal(DialogModel& model) override;
+};
+
+// Applies one scripted action to the model, as the user's; false when it could not be done
+// (unknown row or control, disabled control).
+bool ApplyAction(DialogModel& model, const DialogAction& action);
+
+}  // namespace vm::dlg

@@ -1,0 +1,91 @@
+// A running dialog's state: its controls' texts, rows, selections and enabled states, its
+// caption and place. The back ends show it; the application changes it and hears about the
+// user's actions through a listener. Changes the program makes notify nobody.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "dlg/DialogTemplate.h"
+
+namespace vm::dlg {
+
+class DialogListener {
+ public:
+  virtual ~DialogListener() = default;
+  // The user acted on control `id`: kNotifyClicked or kNotifySelChange.
+  virtual void OnNotify(int id, int code) = 0;
+};
+
+// Told of every change, so a screen can follow the model.
+class DialogObserver {
+ public:
+  virtual ~DialogObserver() = default;
+  virtual void ControlChanged(int id) = 0;
+  virtual void DialogChanged() = 0;  // caption, place, topmost, ended
+};
+
+struct ControlState {
+  ControlTemplate spec;
+  bool enabled = true;
+  std::vector<std::string> rows;
+  int selection = -1;
+};
+
+class DialogModel {
+ public:
+  explicit DialogModel(const DialogTemplate& spec);
+
+  const DialogTemplate& Spec() const { return spec_; }
+  const std::vector<ControlState>& Controls() const { return controls_; }
+  const ControlState* Find(int id) const;
+
+  void SetListener(DialogListener* listener) { listener_ = listener; }
+  void SetObserver(DialogObserver* observer) { observer_ = observer; }
+
+  const std::string& Caption() const { return caption_; }
+  void SetCaption(const std::string& caption);
+  struct Place {
+    int x = 0, y = 0, width = 0, height = 0;
+  };
+  const Place& Placement() const { return place_; }
+  void SetPlacement(const Place& place, bool topmost);
+  bool Topmost() const { return topmost_; }
+
+  void Enable(int id, bool enabled);
+  bool IsEnabled(int id) const;
+
+  // Lists. Indexes outside the rows are refused (-1 or false), never read.
+  int ListAdd(int id, const std::string& text);  // the new row's index; sorted lists insert in order
+  void ListReset(int id);
+  int ListCount(int id) const;
+  int ListGetSel(int id) const;  // -1 when nothing is selected
+  bool ListSetSel(int id, int index);  // -1 clears; no notification
+  std::string ListText(int id, int index) const;
+  int ListFindExact(int id, const std::string& text) const;  // -1 when absent
+
+  // The user's actions, from a back end: ignored on a disabled control or an ended dialog.
+  bool UserSelect(int id, int index);
+  bool UserClick(int id);
+
+  void End(int result);
+  bool Ended() const { return ended_; }
+  int Result() const { return result_; }
+
+ private:
+  ControlState* FindMutable(int id);
+  ControlState* FindList(int id);
+  void Changed(int id);
+
+  DialogTemplate spec_;
+  std::vector<ControlState> controls_;
+  std::string caption_;
+  Place place_;
+  bool topmost_ = false;
+  bool ended_ = false;
+  int result_ = 0;
+  DialogListener* listener_ = nullptr;
+  DialogObserver* observer_ = nullptr;
+};
+
+}  // namespace vm::dlg
