@@ -17,7 +17,9 @@ CEngineHandle& CEngineHandle::operator=(CEngineHandle&& other) noexcept {
 }
 
 void CEngineHandle::Reset(VmHandle handle) {
-  if (handle_ && handle_ != handle) CallVmUnlockHandle(handle_);
+  // The engine hands out one handle per object, one more lock each time: the same number again
+  // still brings a lock of its own, so the held one goes back either way.
+  if (handle_) CallVmUnlockHandle(handle_);
   handle_ = handle;
 }
 

@@ -12,7 +12,6 @@
 #include "afx/App.h"
 #include "afx/BackEnd.h"
 #include "sys/MessageBox.h"
-#include "sys/PathJoin.h"
 #include "sys/PathMapping.h"
 
 namespace trevik {
@@ -139,7 +138,7 @@ void CTrevikDoc::OpenNavigator(const std::string& path) {
 
 void CTrevikDoc::OpenSectionFile(const std::string& fileName, int docType,
                                  const std::string& title) {
-  std::optional<std::string> path = vm::sys::JoinBelowFolder(dataFolderPath_, fileName);
+  std::optional<std::string> path = vm::sys::JoinBelow(dataFolderPath_, fileName);
   if (!path) return;
   if (CMainFrame* frame = Frame()) frame->SetPaneLayout(1);
   currentDocument_ = true;

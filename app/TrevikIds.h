@@ -7,7 +7,6 @@ inline constexpr unsigned kIdrMainFrame = 128;  // menu, accelerators, bottom to
 inline constexpr unsigned kIdrTopToolBar = 165;
 inline constexpr unsigned kIdStatusBar = 59393;
 inline constexpr unsigned kIdQuitQuestion = 32846;
-inline constexpr unsigned kIdInsertCd = 32847;
 
 // Vehicle selection and database messages.
 inline constexpr unsigned kIddModelSelect = 177;

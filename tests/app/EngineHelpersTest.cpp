@@ -120,9 +120,14 @@ TEST_F(EngineHelpersTest, ShowsANavigatorAndReadsAViewsHandles) {
     CEngineHandle shown(ViewDocOrNav(window, c.kind));
     EXPECT_EQ(shown.IsValid(), c.answers) << c.kind;
   }
-  CEngineHandle shownDoc(ViewDocOrNav(window, "doc"));
-  EXPECT_EQ(shownDoc.Get(), doc);
-  CallVmUnlockHandle(doc);
+  {
+    // The same document handle twice is two locks; the wrapper gives each back.
+    CEngineHandle shownDoc;
+    shownDoc.SetViewDoc(window);
+    shownDoc.SetViewDoc(window);
+    EXPECT_EQ(shownDoc.Get(), doc);
+  }
+  EXPECT_EQ(CallVmUnlockHandle(doc), 0) << "only the load's own lock was left";
 }
 
 TEST(GraphicWrapperTest, QuotesTheFiguresNameSafely) {
