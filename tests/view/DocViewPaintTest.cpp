@@ -296,6 +296,21 @@ TEST_F(DocViewPaintTest, TheDragRangeIsInvertedOncePerPaint) {
     EXPECT_EQ(drag.painted, row.current);
     drag.Reset();
   }
+  // An item tracking the press redraws its own feedback instead, once per redraw asked for.
+  ShowCells(DocView::kSelectable);
+  DragState& drag = TheDragState();
+  drag.view = view_;
+  drag.stage = DragState::kDragging;
+  drag.anchor = 5;
+  drag.current = 12;
+  drag.painted = -1;
+  drag.hasTrack = true;
+  drag.redraw = true;
+  RecordDrawing(window_, true);
+  Paint();
+  EXPECT_FALSE(drag.redraw);
+  EXPECT_EQ(DrawingLog(window_).find("DSTINVERT"), std::string::npos);
+  EXPECT_EQ(drag.painted, -1);
 }
 
 TEST_F(DocViewPaintTest, PointsFindTheirItems) {
