@@ -15,6 +15,7 @@ inline constexpr unsigned kIdcYearList = 1018;
 inline constexpr unsigned kIdErrSectionNotFound = 32829;
 inline constexpr unsigned kIdErrSroNotFound = 32830;
 inline constexpr unsigned kIdErrReadModels = 32831;
+inline constexpr unsigned kIdInsertCd = 32847;
 inline constexpr unsigned kIdServiceManualsCaption = 59150;
 
 // Status bar indicators.

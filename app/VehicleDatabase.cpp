@@ -9,7 +9,7 @@
 #include "VariantToText.h"
 #include "afx/App.h"
 #include "sys/MessageBox.h"
-#include "sys/PathJoin.h"
+#include "sys/PathMapping.h"
 
 namespace trevik {
 namespace {
@@ -38,12 +38,12 @@ const char* TypeColumn(int docType) {
 
 void SetDataFolder(VehicleState& vehicle, const std::string& dataPath) {
   vehicle.folderName = vehicle.code + vehicle.year + vehicle.lang;
-  vehicle.folderPath = vm::sys::JoinBelowFolder(dataPath, vehicle.folderName).value_or("");
+  vehicle.folderPath = vm::sys::JoinBelow(dataPath, vehicle.folderName).value_or("");
 }
 
 std::string NavigatorPath(const VehicleState& vehicle, const std::string& navFile) {
   if (vehicle.folderPath.empty()) return "";
-  return vm::sys::JoinBelowFolder(vehicle.folderPath, navFile).value_or("");
+  return vm::sys::JoinBelow(vehicle.folderPath, navFile).value_or("");
 }
 
 std::optional<std::int64_t> ParseModelKey(const std::string& key) {

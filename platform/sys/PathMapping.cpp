@@ -106,4 +106,21 @@ std::optional<std::string> MapFilePath(std::string_view name) {
   return ResolveFolded(path);
 }
 
+std::optional<std::string> JoinBelow(std::string_view folder, std::string_view name) {
+  if (folder.empty() || name.empty() || name[0] == '/' || name[0] == '\\' || IsDriveName(name) ||
+      IsVirtualName(name))
+    return std::nullopt;
+  size_t start = 0;
+  while (start <= name.size()) {
+    size_t end = name.find_first_of("/\\", start);
+    if (end == std::string_view::npos) end = name.size();
+    if (name.substr(start, end - start) == "..") return std::nullopt;
+    start = end + 1;
+  }
+  std::string joined(folder);
+  if (joined.back() != '/') joined += '/';
+  joined.append(name);
+  return joined;
+}
+
 }  // namespace vm::sys

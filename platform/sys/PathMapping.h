@@ -26,4 +26,10 @@ bool IsDriveName(std::string_view name);
 // pass through. Names are bytes; nothing is converted.
 std::optional<std::string> MapFilePath(std::string_view name);
 
+// `folder` + "/" + `name`, for names taken from documents, databases or links, which must stay
+// inside their folder. None when `name` could leave it or name no file: empty, absolute ("/" or
+// "\\" first), a drive or virtual name, or any ".." component ("/" and "\\" both separate).
+// The name's backslashes stay for MapFilePath to read.
+std::optional<std::string> JoinBelow(std::string_view folder, std::string_view name);
+
 }  // namespace vm::sys

@@ -72,5 +72,32 @@ TEST(PathMapping, VirtualAndDriveNamesHaveNoFile) {
   }
 }
 
+TEST(PathMapping, JoinBelowKeepsDataNamesInsideTheirFolder) {
+  struct Case {
+    std::string folder;
+    std::string name;
+    std::optional<std::string> joined;
+  };
+  const std::vector<Case> cases = {
+      {"/d/OW2001EN", "nav.sgm", "/d/OW2001EN/nav.sgm"},
+      {"/d/OW2001EN/", "Sub\\A.SGM", "/d/OW2001EN/Sub\\A.SGM"},  // backslashes left to the mapping
+      {"/d", "a..b/c.sgm", "/d/a..b/c.sgm"},                      // dots inside a name are fine
+      {"/d", "../x.sgm", std::nullopt},
+      {"/d", "..\\..\\x.sgm", std::nullopt},                    // backslash separates too
+      {"/d", "a/../../x.sgm", std::nullopt},
+      {"/d", "a\\..", std::nullopt},
+      {"/d", "/etc/passwd", std::nullopt},
+      {"/d", "\\etc\\passwd", std::nullopt},
+      {"/d", "C:\\x.sgm", std::nullopt},
+      {"/d", "VM-TEXT:\\DOC1.RAM", std::nullopt},
+      {"/d", "", std::nullopt},
+      {"", "x.sgm", std::nullopt},  // no folder: the name would be taken against the working folder
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder + " + " + c.name);
+    EXPECT_EQ(JoinBelow(c.folder, c.name), c.joined);
+  }
+}
+
 }  // namespace
 }  // namespace vm::sys
