@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <memory>
 #include <vector>
 
 #include "ManualFixture.h"
@@ -153,9 +154,11 @@ TEST_F(ViewExports, EachHostBitSetsItsViewFlag) {
 TEST_F(ViewExports, SettingFlagsHandsTheBarToTheHost) {
   VmWord doc = LoadManual();
   VmWord window = Open(doc);
-  std::vector<VmScrollBarRecord> bars;
-  engine_.Listen(VM_EV_SCROLL_BARS, [&](const RecordedEvent& event) {
-    bars.push_back(*reinterpret_cast<const VmScrollBarRecord*>(event.a));
+  // Shared with the listener, which still hears the bars hidden when the fixture closes the window.
+  auto barsHeard = std::make_shared<std::vector<VmScrollBarRecord>>();
+  std::vector<VmScrollBarRecord>& bars = *barsHeard;
+  engine_.Listen(VM_EV_SCROLL_BARS, [barsHeard](const RecordedEvent& event) {
+    barsHeard->push_back(*reinterpret_cast<const VmScrollBarRecord*>(event.a));
     return VmWord{0};
   });
   EXPECT_EQ(VmSetViewFlags(window, 0x0400), 0x0400);
@@ -233,19 +236,21 @@ TEST_F(ViewExports, BadArgumentsAnswer0) {
 
 TEST_F(ViewExports, StartReportComesBeforeTheOpeningsEvent0) {
   VmWord doc = LoadManual();
-  std::vector<std::string> heard;
-  engine_.Listen(VM_EV_SCROLL_BARS, [&](const RecordedEvent& event) {
+  // Shared with the listeners, which still hear the window closed by the fixture.
+  auto heardEvents = std::make_shared<std::vector<std::string>>();
+  std::vector<std::string>& heard = *heardEvents;
+  engine_.Listen(VM_EV_SCROLL_BARS, [heardEvents](const RecordedEvent& event) {
     auto* bar = reinterpret_cast<const VmScrollBarRecord*>(event.a);
     bool zero = bar->position == 0 && bar->page == 0 && bar->maximum == 0;
-    heard.push_back(zero ? "42 zero" : "42 values");
+    heardEvents->push_back(zero ? "42 zero" : "42 values");
     return VmWord{0};
   });
-  engine_.Listen(VM_EV_VIEW_START_SET, [&](const RecordedEvent& event) {
-    heard.push_back("27 " + std::to_string(event.a) + " " + std::to_string(event.b));
+  engine_.Listen(VM_EV_VIEW_START_SET, [heardEvents](const RecordedEvent& event) {
+    heardEvents->push_back("27 " + std::to_string(event.a) + " " + std::to_string(event.b));
     return VmWord{0};
   });
-  engine_.Listen(VM_EV_VIEW_CHANGED, [&](const RecordedEvent&) {
-    heard.push_back("0");
+  engine_.Listen(VM_EV_VIEW_CHANGED, [heardEvents](const RecordedEvent&) {
+    heardEvents->push_back("0");
     return VmWord{0};
   });
   VmWord window = MakeWindow();
