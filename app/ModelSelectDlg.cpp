@@ -30,12 +30,12 @@ void ShowReadModelsError() {
 }  // namespace
 
 vm::dlg::DialogTemplate ModelSelectTemplate() {
-  vm::dlg::DialogTemplate spec;
-  spec.id = kIddModelSelect;
-  spec.caption = "Select Vehicle and Model Year";
-  spec.width = 330;
-  spec.height = 260;
-  spec.controls = {
+  vm::dlg::DialogTemplate dialog;
+  dialog.id = kIddModelSelect;
+  dialog.caption = "Select Vehicle and Model Year";
+  dialog.width = 330;
+  dialog.height = 260;
+  dialog.controls = {
       {ControlKind::StaticText, -1, "Select Vehicle and Model Year", 10, 8, 310, 16},
       {ControlKind::StaticText, -1, "Model", 10, 30, 200, 16},
       {ControlKind::ListBox, static_cast<int>(kIdcModelList), "", 10, 48, 200, 160},
@@ -44,7 +44,7 @@ vm::dlg::DialogTemplate ModelSelectTemplate() {
       {ControlKind::PushButton, vm::dlg::kIdOk, "OK", 60, 220, 90, 28, false, true, true},
       {ControlKind::PushButton, vm::dlg::kIdCancel, "Cancel", 180, 220, 90, 28},
   };
-  return spec;
+  return dialog;
 }
 
 CModelSelectDlg::CModelSelectDlg(std::string caption, VehicleDatabase& db,
@@ -58,8 +58,8 @@ CModelSelectDlg::CModelSelectDlg(std::string caption, VehicleDatabase& db,
 bool CModelSelectDlg::OnInitDialog() {
   Model().SetCaption(caption_);
   // The window's rectangle in its own client coordinates: the right edge is the width.
-  const int right = Model().Spec().width;
-  Model().SetPlacement({right / 3, 120, right, Model().Spec().height}, true);
+  const int right = Model().Template().width;
+  Model().SetPlacement({right / 3, 120, right, Model().Template().height}, true);
   FillModels();
   const int models = static_cast<int>(kIdcModelList);
   Model().ListSetSel(models, 0);

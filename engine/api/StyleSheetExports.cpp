@@ -310,9 +310,9 @@ VmWord VmLoadSshProc(VmReadProc readProc, VmWord readData, const char* name,
 
 VmWord VmLoadDocSsh(VmHDoc doc, VmWord index, VmParseProc progress, VmWord userData) {
   CountedRef<SgmlDoc> document = CountedRef<SgmlDoc>::Share(DocOf(doc));
-  CountedRef<StyleSpec> spec =
+  CountedRef<StyleSpec> assoc =
       CountedRef<StyleSpec>::Share(FindDocAssoc(document.Get(), index, StyleSpec::kStyleSheet));
-  return spec ? LoadSshHandle(spec.Get(), progress, userData) : 0;
+  return assoc ? LoadSshHandle(assoc.Get(), progress, userData) : 0;
 }
 
 VmWord VmReloadSsh(VmHSsh ssh) {
@@ -360,9 +360,9 @@ VmWord VmLoadNavProc(VmReadProc readProc, VmWord readData, const char* name,
 
 VmWord VmLoadDocNav(VmHDoc doc, VmWord index, VmParseProc progress, VmWord userData) {
   CountedRef<SgmlDoc> document = CountedRef<SgmlDoc>::Share(DocOf(doc));
-  CountedRef<StyleSpec> spec =
+  CountedRef<StyleSpec> assoc =
       CountedRef<StyleSpec>::Share(FindDocAssoc(document.Get(), index, StyleSpec::kNavigator));
-  return spec ? LoadNavHandle(spec.Get(), progress, userData) : 0;
+  return assoc ? LoadNavHandle(assoc.Get(), progress, userData) : 0;
 }
 
 VmWord VmReloadNav(VmHNav nav) {

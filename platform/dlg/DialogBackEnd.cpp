@@ -36,7 +36,7 @@ bool ApplyAction(DialogModel& model, const DialogAction& action) {
 }
 
 int HeadlessDialogBackEnd::RunModal(DialogModel& model) {
-  const int id = model.Spec().id;
+  const int id = model.Template().id;
   DialogScript* script = CurrentDialogScript();
   while (!model.Ended()) {
     std::optional<DialogAction> action = script ? script->Next(id) : std::nullopt;

@@ -5,16 +5,16 @@
 
 namespace vm::dlg {
 
-DialogModel::DialogModel(const DialogTemplate& spec) : spec_(spec), caption_(spec.caption) {
-  place_.width = spec.width;
-  place_.height = spec.height;
-  for (const ControlTemplate& control : spec.controls)
+DialogModel::DialogModel(const DialogTemplate& dialog) : template_(dialog), caption_(dialog.caption) {
+  place_.width = dialog.width;
+  place_.height = dialog.height;
+  for (const ControlTemplate& control : dialog.controls)
     controls_.push_back({control, !control.disabled, {}, -1});
 }
 
 const ControlState* DialogModel::Find(int id) const {
   for (const ControlState& control : controls_)
-    if (control.spec.id == id && id != -1) return &control;
+    if (control.layout.id == id && id != -1) return &control;
   return nullptr;
 }
 
@@ -22,7 +22,7 @@ ControlState* DialogModel::FindMutable(int id) { return const_cast<ControlState*
 
 ControlState* DialogModel::FindList(int id) {
   ControlState* control = FindMutable(id);
-  return control && control->spec.kind == ControlKind::ListBox ? control : nullptr;
+  return control && control->layout.kind == ControlKind::ListBox ? control : nullptr;
 }
 
 void DialogModel::Changed(int id) {
@@ -56,7 +56,7 @@ int DialogModel::ListAdd(int id, const std::string& text) {
   ControlState* list = FindList(id);
   if (!list) return -1;
   auto at = list->rows.end();
-  if (list->spec.sorted)
+  if (list->layout.sorted)
     at = std::upper_bound(list->rows.begin(), list->rows.end(), text);
   const int index = static_cast<int>(at - list->rows.begin());
   list->rows.insert(at, text);
@@ -114,7 +114,7 @@ bool DialogModel::UserClick(int id) {
   const ControlState* control = Find(id);
   // The close button has no control but means Cancel.
   const bool closeButton = id == kIdCancel && !control;
-  if (ended_ || (!closeButton && (!control || control->spec.kind != ControlKind::PushButton ||
+  if (ended_ || (!closeButton && (!control || control->layout.kind != ControlKind::PushButton ||
                                   !control->enabled)))
     return false;
   if (listener_) listener_->OnNotify(id, kNotifyClicked);

@@ -26,7 +26,7 @@ class DialogObserver {
 };
 
 struct ControlState {
-  ControlTemplate spec;
+  ControlTemplate layout;
   bool enabled = true;
   std::vector<std::string> rows;
   int selection = -1;
@@ -34,9 +34,9 @@ struct ControlState {
 
 class DialogModel {
  public:
-  explicit DialogModel(const DialogTemplate& spec);
+  explicit DialogModel(const DialogTemplate& dialog);
 
-  const DialogTemplate& Spec() const { return spec_; }
+  const DialogTemplate& Template() const { return template_; }
   const std::vector<ControlState>& Controls() const { return controls_; }
   const ControlState* Find(int id) const;
 
@@ -77,7 +77,7 @@ class DialogModel {
   ControlState* FindList(int id);
   void Changed(int id);
 
-  DialogTemplate spec_;
+  DialogTemplate template_;
   std::vector<ControlState> controls_;
   std::string caption_;
   Place place_;

@@ -14,13 +14,13 @@ namespace {
 
 constexpr int kPlain = 10, kSorted = 11, kButton = 12, kLabel = 13;
 
-DialogTemplate Spec() {
-  DialogTemplate spec{42, "Test", 200, 100, {}};
-  spec.controls = {{ControlKind::ListBox, kPlain, "", 0, 0, 50, 50},
+DialogTemplate TestDialog() {
+  DialogTemplate dialog{42, "Test", 200, 100, {}};
+  dialog.controls = {{ControlKind::ListBox, kPlain, "", 0, 0, 50, 50},
                    {ControlKind::ListBox, kSorted, "", 0, 0, 50, 50, true},
                    {ControlKind::PushButton, kButton, "Go", 0, 0, 20, 10, false, false, true},
                    {ControlKind::StaticText, kLabel, "Label", 0, 0, 20, 10}};
-  return spec;
+  return dialog;
 }
 
 struct Recorder : DialogListener {
@@ -35,7 +35,7 @@ std::vector<std::string> Rows(const DialogModel& model, int id) {
 }
 
 TEST(DialogModel, SortedListsInsertInOrderAndKeepTheirSelection) {
-  DialogModel model(Spec());
+  DialogModel model(TestDialog());
   for (const char* row : {"2001", "1999", "2000"}) {
     model.ListAdd(kPlain, row);
     model.ListAdd(kSorted, row);
@@ -53,7 +53,7 @@ TEST(DialogModel, SortedListsInsertInOrderAndKeepTheirSelection) {
 }
 
 TEST(DialogModel, OnlyTheUsersActionsNotify) {
-  DialogModel model(Spec());
+  DialogModel model(TestDialog());
   Recorder recorder;
   model.SetListener(&recorder);
   model.ListAdd(kPlain, "a");
@@ -107,7 +107,7 @@ TEST(HeadlessDialogBackEnd, PlaysTheScriptAndCancelsAnUnscriptedDialog) {
   script.Queue({42, DialogAction::Kind::Click, kButton, "", -1});
   script.Queue({7, DialogAction::Kind::Click, kIdOk, "", -1});  // another dialog's turn
 
-  DialogModel model(Spec());
+  DialogModel model(TestDialog());
   model.ListAdd(kPlain, "a");
   model.ListAdd(kPlain, "b");
   EndsOnClick listener;
@@ -118,7 +118,7 @@ TEST(HeadlessDialogBackEnd, PlaysTheScriptAndCancelsAnUnscriptedDialog) {
   EXPECT_EQ(listener.heard, (std::vector<std::string>{"10:1", "12:0"}));
   EXPECT_TRUE(script.Failures().empty());
 
-  DialogModel unscripted(Spec());
+  DialogModel unscripted(TestDialog());
   EndsOnClick other;
   other.model = &unscripted;
   unscripted.SetListener(&other);

@@ -64,16 +64,16 @@ void RunningDialog::Build() {
   GtkWidget* fixed = gtk_fixed_new();
   gtk_box_pack_start(GTK_BOX(area), fixed, TRUE, TRUE, 0);
   for (const ControlState& state : model_.Controls()) {
-    const ControlTemplate& spec = state.spec;
+    const ControlTemplate& layout = state.layout;
     GtkWidget* widget = nullptr;
-    Control control{this, spec.id};
-    switch (spec.kind) {
+    Control control{this, layout.id};
+    switch (layout.kind) {
       case ControlKind::StaticText:
-        widget = gtk_label_new(Utf8(spec.text).c_str());
+        widget = gtk_label_new(Utf8(layout.text).c_str());
         gtk_label_set_xalign(GTK_LABEL(widget), 0);
         break;
       case ControlKind::PushButton:
-        widget = gtk_button_new_with_label(Utf8(spec.text).c_str());
+        widget = gtk_button_new_with_label(Utf8(layout.text).c_str());
         break;
       case ControlKind::ListBox: {
         control.store = gtk_list_store_new(1, G_TYPE_STRING);
@@ -90,16 +90,16 @@ void RunningDialog::Build() {
         break;
       }
     }
-    gtk_widget_set_size_request(widget, spec.width, spec.height);
-    gtk_fixed_put(GTK_FIXED(fixed), widget, spec.x, spec.y);
+    gtk_widget_set_size_request(widget, layout.width, layout.height);
+    gtk_fixed_put(GTK_FIXED(fixed), widget, layout.x, layout.y);
     control.widget = widget;
-    if (spec.id == -1) continue;
-    Control& kept = controls_[spec.id] = control;
+    if (layout.id == -1) continue;
+    Control& kept = controls_[layout.id] = control;
     if (kept.selection)
       g_signal_connect(kept.selection, "changed", G_CALLBACK(OnSelectionChanged), &kept);
-    else if (spec.kind == ControlKind::PushButton)
+    else if (layout.kind == ControlKind::PushButton)
       g_signal_connect(widget, "clicked", G_CALLBACK(OnClicked), &kept);
-    ControlChanged(spec.id);
+    ControlChanged(layout.id);
   }
   g_signal_connect(dialog_, "delete-event", G_CALLBACK(OnDelete), this);
   DialogChanged();
@@ -170,7 +170,7 @@ gboolean RunningDialog::OnScriptStep(gpointer data) {
   DialogModel& model = self->model_;
   DialogScript* script = CurrentDialogScript();
   if (!script || model.Ended()) return G_SOURCE_REMOVE;
-  const int id = model.Spec().id;
+  const int id = model.Template().id;
   std::optional<DialogAction> action = script->Next(id);
   if (!action) {
     script->Fail("dialog " + std::to_string(id) + " ran without a scripted end");

@@ -34,8 +34,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   gtk::InstallGtkDialogs();
-  DialogTemplate spec{42, "Pick a year", 240, 200, {}};
-  spec.controls = {{ControlKind::StaticText, -1, "Model Year", 10, 8, 200, 16},
+  DialogTemplate dialog{42, "Pick a year", 240, 200, {}};
+  dialog.controls = {{ControlKind::StaticText, -1, "Model Year", 10, 8, 200, 16},
                    {ControlKind::ListBox, kList, "", 10, 30, 200, 100, true},
                    {ControlKind::PushButton, kIdOk, "OK", 10, 150, 90, 28, false, true, true},
                    {ControlKind::PushButton, kIdCancel, "Cancel", 120, 150, 90, 28}};
@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
   script.Queue({42, DialogAction::Kind::SelectText, kList, "2001", -1});
   script.Queue({42, DialogAction::Kind::Click, kIdOk, "", -1});
 
-  DialogModel model(spec);
+  DialogModel model(dialog);
   Listener listener;
   listener.model = &model;
   model.SetListener(&listener);
