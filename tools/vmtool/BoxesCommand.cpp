@@ -14,6 +14,7 @@
 #include "BoxCheck.h"
 #include "BoxDump.h"
 #include "ToolSupport.h"
+#include "ToolEngine.h"
 #include "context/LibraryGlobals.h"
 #include "gdi/Fonts.h"
 #include "gdi/Gdi.h"
@@ -55,23 +56,12 @@ bool ReadNumber(const char* text, int low, int high, int& value) {
   return true;
 }
 
-// NAME=VALUE with a non-empty name.
-std::optional<std::pair<std::string, std::string>> ReadPair(const char* text) {
-  std::string pair = text;
-  size_t equals = pair.find('=');
-  if (equals == std::string::npos || equals == 0) return std::nullopt;
-  return std::make_pair(pair.substr(0, equals), pair.substr(equals + 1));
-}
-
 bool ReadBoxesOptions(int argc, char** argv, BoxesOptions& options) {
   for (int i = 0; i < argc; ++i) {
     const char* arg = argv[i];
     bool hasValue = i + 1 < argc;
-    if (std::strcmp(arg, "--catalog") == 0 && hasValue) {
-      options.catalogs.push_back(argv[++i]);
-    } else if (std::strcmp(arg, "--entityrc") == 0 && hasValue) {
-      options.entityRc = argv[++i];
-    } else if (std::strcmp(arg, "--setup") == 0 && hasValue) {
+    if (ReadEngineOption(argc, argv, i, options.catalogs, options.entityRc)) continue;
+    if (std::strcmp(arg, "--setup") == 0 && hasValue) {
       options.setup = argv[++i];
     } else if (std::strcmp(arg, "--element") == 0 && hasValue) {
       options.element = argv[++i];

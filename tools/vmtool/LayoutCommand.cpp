@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "ToolSupport.h"
+#include "ToolEngine.h"
 #include "context/LibraryGlobals.h"
 #include "gdi/Fonts.h"
 #include "gdi/Gdi.h"
@@ -123,11 +124,8 @@ bool ReadLayoutOptions(int argc, char** argv, LayoutOptions& options) {
   for (int i = 0; i < argc; ++i) {
     const char* arg = argv[i];
     bool hasValue = i + 1 < argc;
-    if (std::strcmp(arg, "--catalog") == 0 && hasValue) {
-      options.catalogs.push_back(argv[++i]);
-    } else if (std::strcmp(arg, "--entityrc") == 0 && hasValue) {
-      options.entityRc = argv[++i];
-    } else if (std::strcmp(arg, "--width") == 0 && hasValue) {
+    if (ReadEngineOption(argc, argv, i, options.catalogs, options.entityRc)) continue;
+    if (std::strcmp(arg, "--width") == 0 && hasValue) {
       if (!ReadNumber(argv[++i], 1, 32767, options.width)) return false;
     } else if (std::strcmp(arg, "--dpi") == 0 && hasValue) {
       if (!ReadNumber(argv[++i], 1, 9600, options.dpi)) return false;

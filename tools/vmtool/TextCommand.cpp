@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ToolSupport.h"
+#include "ToolEngine.h"
 #include "core/TempFileTable.h"
 #include "layout/TextExporter.h"
 #include "sgml/model/SgmlDoc.h"
@@ -36,21 +37,17 @@ bool ReadTextOptions(int argc, char** argv, TextOptions& options) {
   for (int i = 0; i < argc; ++i) {
     const char* arg = argv[i];
     bool hasValue = i + 1 < argc;
-    if (std::strcmp(arg, "--catalog") == 0 && hasValue) {
-      options.catalogs.push_back(argv[++i]);
-    } else if (std::strcmp(arg, "--entityrc") == 0 && hasValue) {
-      options.entityRc = argv[++i];
-    } else if (std::strcmp(arg, "--setup") == 0 && hasValue) {
+    if (ReadEngineOption(argc, argv, i, options.catalogs, options.entityRc)) continue;
+    if (std::strcmp(arg, "--setup") == 0 && hasValue) {
       options.setup = argv[++i];
     } else if (std::strcmp(arg, "--stylesheet") == 0 && hasValue) {
       options.sheet = argv[++i];
     } else if (std::strcmp(arg, "--element") == 0 && hasValue) {
       options.element = argv[++i];
     } else if (std::strcmp(arg, "--host-text") == 0 && hasValue) {
-      std::string pair = argv[++i];
-      size_t equals = pair.find('=');
-      if (equals == std::string::npos || equals == 0) return false;
-      options.hostTexts.emplace_back(pair.substr(0, equals), pair.substr(equals + 1));
+      auto pair = ReadPair(argv[++i]);
+      if (!pair) return false;
+      options.hostTexts.push_back(*pair);
     } else if (arg[0] == '-' && arg[1] == '-') {
       return false;
     } else if (!options.document) {

@@ -67,6 +67,13 @@ int Report(const VmParseRecord* record, VmWord) {
   return 1;
 }
 
+std::optional<std::pair<std::string, std::string>> ReadPair(const char* text) {
+  std::string pair = text;
+  size_t equals = pair.find('=');
+  if (equals == std::string::npos || equals == 0) return std::nullopt;
+  return std::make_pair(pair.substr(0, equals), pair.substr(equals + 1));
+}
+
 std::string ToolFolder() {
   std::error_code error;
   std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);

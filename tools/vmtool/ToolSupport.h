@@ -33,6 +33,9 @@ class CatalogSequence : public vm::EntityResolver {
 std::string Absolute(const char* path);
 // The folder of the running program, with a trailing slash.
 std::string ToolFolder();
+
+// NAME=VALUE with a non-empty name (--host-text, --query).
+std::optional<std::pair<std::string, std::string>> ReadPair(const char* text);
 // Prints a parse message as "<W|E><number> <location>:<position> <text>"; progress goes.
 int Report(const VmParseRecord* record, VmWord);
 
