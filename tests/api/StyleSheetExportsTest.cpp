@@ -86,6 +86,28 @@ TEST_F(StyleSheetExports, AssociationsReachTheFileAndTheDocumentsOfTheType) {
   }
 }
 
+// The association follows the document type, not where the text came from: a name relative to
+// the engine home and a memory text get the file's sheet, not one found beside the DTD.
+TEST_F(StyleSheetExports, EveryWayOfReadingTheDocumentTakesTheAssociation) {
+  const std::string text = ReadWholeFile(Home() + "manual.sgm");
+  struct Case {
+    const char* what;
+    VmWord doc;
+  } cases[] = {
+      {"a name in the home", VmLoadDoc("manual.sgm", nullptr, 0, nullptr, 0)},
+      {"a memory text", VmLoadDocText(text.c_str(), nullptr, nullptr, 0, nullptr, 0)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_NE(c.doc, 0);
+    EXPECT_EQ(VmGetDocSshCount(c.doc), 1);
+    EXPECT_STREQ(VmGetDocSshName(c.doc, 0), "Screen");
+    char buffer[512];
+    EXPECT_STREQ(VmGetDocSshFile(c.doc, 0, buffer, sizeof buffer), (Home() + "manual.ssh").c_str());
+    EXPECT_EQ(VmGetDocSshName(c.doc, 1), nullptr);
+  }
+}
+
 TEST_F(StyleSheetExports, OneSheetFileIsOneHandle) {
   VmWord doc = LoadManual();
   VmWord first = VmLoadDocSsh(doc, 0, nullptr, 0);
