@@ -10,7 +10,6 @@
 #include "layout/DisplayRoot.h"
 #include "layout/LayoutBox.h"
 #include "layout/NavDisplay.h"
-#include "search/RangeList.h"
 #include "sgml/model/ElemNode.h"
 #include "sgml/model/SgmlDoc.h"
 #include "style/Navigator.h"
@@ -96,32 +95,10 @@ VmWord MoveToEntry(VmHWnd window, VmHTag tag, int code, VmWord* flagsOut, VmWord
   return 1;
 }
 
-// The hit steps over the view's marks, each going to the mark's start.
-bool GotoMark(DocView& view, RangeItem* mark) {
-  if (!mark) return false;
-  view.GotoPos(mark->Start());
-  return true;
-}
-
-RangeItem* MarkBefore(RangeList& marks, int32_t position) {
-  RangeItem* found = nullptr;
-  for (RangeItem* mark = marks.FirstItem(); mark && mark->Start() < position;
-       mark = static_cast<RangeItem*>(mark->Next()))
-    found = mark;
-  return found;
-}
-
-RangeItem* MarkAfter(RangeList& marks, int32_t position) {
-  for (RangeItem* mark = marks.FirstItem(); mark; mark = static_cast<RangeItem*>(mark->Next()))
-    if (mark->Start() > position) return mark;
-  return nullptr;
-}
-
 VmWord RunViewCommand(DocView& view, VmWord code) {
   SgmlDoc* document = view.Document();
   if (!document) return 0;
   ScopedDocView current(&view);
-  auto& marks = static_cast<RangeList&>(view.Marks());
   switch (code) {
     case 0:
       view.GotoPos(0);
@@ -142,13 +119,13 @@ VmWord RunViewCommand(DocView& view, VmWord code) {
       view.GotoPos(document->Root() ? document->Root()->End() : 0);
       return 1;
     case 6:
-      return GotoMark(view, marks.FirstItem());
+      return view.FirstHit();
     case 7:
-      return GotoMark(view, MarkBefore(marks, view.TopPos()));
+      return view.PrevHit();
     case 8:
-      return GotoMark(view, MarkAfter(marks, view.TopPos()));
+      return view.NextHit();
     case 9:
-      return GotoMark(view, marks.LastItem());
+      return view.LastHit();
     default:
       return 0;
   }

@@ -5,15 +5,19 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <memory>
 #include <vector>
 
 #include "ManualFixture.h"
 #include "context/EngineApp.h"
+#include "gdi/Gdi.h"
 #include "layout/DisplayNode.h"
 #include "layout/LayoutBox.h"
 #include "layout/NavDisplay.h"
+#include "search/RangeList.h"
+#include "support/ScratchDir.h"
 #include "sgml/model/ElemNode.h"
 #include "view/DocView.h"
 #include "view/HostView.h"
@@ -23,6 +27,7 @@
 #include "view/WindowMap.h"
 #include "web/TagCursor.h"
 #include "wnd/Messages.h"
+#include "wnd/Paint.h"
 #include "wnd/Window.h"
 
 namespace vm::test {
@@ -100,6 +105,16 @@ class ViewExports : public ManualFixture {
     std::vector<VmWord> numbers;
     for (const RecordedEvent& event : engine_.Events()) numbers.push_back(event.event);
     return numbers;
+  }
+
+  // The window's backing image after the pending paints.
+  static std::vector<uint32_t> Image(VmWord window) {
+    wnd::PumpMessages();
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;
+    gdi::GetBitmapPixels(wnd::WindowImage(window), &width, &height, &pixels);
+    return pixels;
   }
 
   std::vector<wnd::WindowHandle> windows_;
@@ -283,10 +298,49 @@ TEST_F(ViewExports, ViewCommands) {
   for (VmWord code = 6; code <= 9; ++code) EXPECT_EQ(VmViewCommand(window, code), 0) << code;
   EXPECT_EQ(VmViewCommand(0x7777, 3), 0) << "no view";
 
+  // A line down tells the host once, when the moved view has been painted.
+  wnd::PumpMessages();
+  engine_.ClearRecords();
+  EXPECT_EQ(VmViewCommand(window, 3), 1);
+  EXPECT_TRUE(engine_.Events().empty()) << "nothing before the repaint";
+  wnd::PumpMessages();
+  EXPECT_EQ(EventNumbers(), std::vector<VmWord>{VM_EV_VIEW_CHANGED});
+  EXPECT_GT(view->FirstVisiblePos(), 0);
+
   // The history steps also for a window without a view.
   VmWord bare = MakeWindow();
   EXPECT_EQ(VmViewCommand(bare, 10), 1) << "the place left by going to the end";
   EXPECT_EQ(VmViewCommand(bare, 11), 1) << "and forward again";
+}
+
+// The hit commands go from mark to mark: first, last, and one back or on from what is shown.
+TEST_F(ViewExports, HitCommandsStepOverTheMarks) {
+  VmWord window = Open(LoadManual());
+  wnd::PumpMessages();
+  DocView* view = DocViewOf(window);
+  ASSERT_EQ(view->FindText("Torque", DocView::kFindNoMove), 3);
+  std::vector<int32_t> marks;
+  auto& list = static_cast<RangeList&>(view->Marks());
+  for (RangeItem* mark = list.FirstItem(); mark; mark = mark->NextItem())
+    marks.push_back(mark->Start());
+  ASSERT_EQ(marks.size(), 3u);
+  struct Step {
+    VmWord code;
+    size_t shown;  // the mark the view shows afterwards
+  } steps[] = {{9, 2}, {7, 1}, {7, 0}, {8, 1}, {6, 0}, {8, 1}, {8, 2}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.code);
+    EXPECT_EQ(VmViewCommand(window, step.code), 1);
+    EXPECT_TRUE(view->IsPosVisible(marks[step.shown])) << step.shown;
+    for (size_t other = 0; other < marks.size(); ++other) {
+      if (other != step.shown) {
+        EXPECT_FALSE(view->IsPosVisible(marks[other])) << other;
+      }
+    }
+  }
+  EXPECT_EQ(VmViewCommand(window, 8), 0) << "none after the last";
+  EXPECT_EQ(VmViewCommand(window, 6), 1);
+  EXPECT_EQ(VmViewCommand(window, 7), 0) << "none before the first";
 }
 
 TEST_F(ViewExports, EmptyHistoryTakesNoStep) {
@@ -332,6 +386,35 @@ TEST_F(ViewExports, RefreshesNeedLiveHandles) {
     EXPECT_EQ(c.refresh(12345), 0) << c.what;
     EXPECT_EQ(c.refresh(c.handle == doc ? ssh : doc), 0) << c.what << " of another kind";
   }
+}
+
+// A changed sheet file shows after a reload and a refresh, at the same place; the old file gives
+// the old image back exactly.
+TEST_F(ViewExports, RefreshingASheetsViewsShowsItsReloadedFile) {
+  VmWord doc = LoadManual();
+  VmWord ssh = VmLoadDocSsh(doc, 0, nullptr, 0);
+  VmWord window = Open(doc, ssh);
+  EXPECT_EQ(VmViewCommand(window, 3), 1);
+  const std::vector<uint32_t> before = Image(window);
+  DocView* view = DocViewOf(window);
+  const int32_t top = view->TopPos();
+  ASSERT_GT(top, 0);
+
+  const std::string file = Home() + "manual.ssh";
+  const std::string original = ReadWholeFile(file);
+  auto rewrite = [&](const std::string& content) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << content;
+    EXPECT_EQ(VmReloadSsh(ssh), 1);
+    EXPECT_EQ(VmRefreshSshViews(ssh), 1);
+    return Image(window);
+  };
+  std::string coloured = original;
+  const std::string title = "<STYLE TAG=\"TITLE\">";
+  coloured.insert(coloured.find(title) + title.size(), "<FONT-COLOR V=\"Red\">");
+  EXPECT_NE(rewrite(coloured), before);
+  EXPECT_EQ(view->TopPos(), top);
+  EXPECT_EQ(rewrite(original), before);
+  EXPECT_EQ(view->TopPos(), top);
 }
 
 class NavigatorQueries : public ViewExports {
