@@ -1,10 +1,15 @@
 // load_bench: loading a document through the exports, from a file, from a memory text and
-// through a read procedure in 8192-byte blocks, each against `onsgmls -s` on the same file.
+// through a read procedure in 8192-byte blocks, each against `onsgmls -s` on the same file; and
+// opening a view of the loaded document, to the end of its first paint.
 //
 // Each "Load.<path>/ours" runs the load export on a started engine in this process and unloads
 // the document again (so the next load parses anew); "Load/reference" runs `onsgmls -s` as a
-// child. The time that counts is CPU time: our own getrusage around the load, the child's from
-// its wait4 rusage. The summary prints each path's rate and its ratio to onsgmls's.
+// child. "View.Open/ours" loads the document once, untimed, and then times VmOpenDocView on a
+// fresh headless 800 x 600 window up to the end of the first WM_PAINT (the sheet is
+// data/large.ssh, which makes the generator's sections and paragraphs blocks). The time that
+// counts is CPU time: our own getrusage around the load or the open, the child's from its wait4
+// rusage. The summary prints each load path's rate and its ratio to onsgmls's, and the open's
+// time as a share of onsgmls's time on the same file.
 //
 // usage: load_bench [FILE] [benchmark flags]. Without FILE, gen_large_sgml (beside this program)
 // writes a 5 MB document to $TMPDIR (else /tmp) when it is not there yet.
@@ -22,6 +27,11 @@
 #include "ChildProcess.h"
 #include "api/Vellumat.h"
 #include "context/LibraryGlobals.h"
+#include "gdi/Fonts.h"
+#include "gdi/Gdi.h"
+#include "wnd/Messages.h"
+#include "wnd/Paint.h"
+#include "wnd/Window.h"
 
 namespace {
 
@@ -42,6 +52,7 @@ struct Totals {
 enum class Path { kFile, kText, kProc };
 Totals totals[3];
 Totals referenceTotals;
+Totals viewTotals;  // bytes: the document's, once per open
 
 std::string FiveMegabyteDocument() {
   const char* tmp = getenv("TMPDIR");
@@ -96,6 +107,46 @@ void LoadOurs(benchmark::State& state, Path path, const std::string& file,
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
 
+// The host's window procedure: every message goes to the engine first.
+intptr_t HostWindowProc(vm::wnd::WindowHandle window, unsigned message, uintptr_t wordParam,
+                        intptr_t longParam) {
+  VmWord result = 0;
+  if (VmHookWindowMessage(window, message, static_cast<VmWord>(wordParam), longParam, &result))
+    return result;
+  return vm::wnd::DefWindowProc(window, message, wordParam, longParam);
+}
+
+void OpenView(benchmark::State& state, const std::string& file, long long size) {
+  VmWord doc = VmLoadDoc(file.c_str(), nullptr, 0, nullptr, 0);
+  VmWord ssh = VmLoadSsh(VM_BENCH_DATA_DIR "/large.ssh", nullptr, nullptr, 0);
+  if (!doc || !ssh) {
+    state.SkipWithError(doc ? "large.ssh did not load" : "the load failed");
+    return;
+  }
+  for (auto _ : state) {
+    vm::wnd::WindowSpec spec;
+    spec.style = vm::wnd::kWsVisible;
+    spec.rect = vm::gdi::RECT{0, 0, 800, 600};
+    spec.proc = HostWindowProc;
+    vm::wnd::WindowHandle window = vm::wnd::CreateWindow(spec);
+    double cpu = SelfCpuSeconds();
+    const VmWord opened = VmOpenDocView(window, doc, ssh, 0, 0, 0, 0, 0);
+    vm::wnd::UpdateWindow(window);
+    cpu = SelfCpuSeconds() - cpu;
+    VmCloseView(window);
+    vm::wnd::DestroyWindow(window);
+    if (!opened) {
+      state.SkipWithError("the view did not open");
+      break;
+    }
+    state.SetIterationTime(cpu);
+    viewTotals.cpu += cpu;
+    viewTotals.bytes += static_cast<double>(size);
+  }
+  VmUnlockHandle(ssh);
+  VmUnloadDoc(doc);
+}
+
 void LoadReference(benchmark::State& state, const std::string& file, long long size) {
   for (auto _ : state) {
     ChildResult child = Spawn({"onsgmls", "-s", file});
@@ -122,6 +173,14 @@ void PrintSummary(long long size) {
     std::printf("%-40s %10.1f %10.2f\n", names[i], totals[i].Rate() / mb, ratio);
   }
   std::printf("%-40s %10.1f %10.2f\n", "onsgmls -s", referenceTotals.Rate() / mb, 1.0);
+  // Per run of each: CPU time over the bytes each handled, so the open compares with one parse.
+  const double viewMs = viewTotals.bytes > 0 ? 1000 * viewTotals.cpu * size / viewTotals.bytes : 0;
+  const double referenceMs =
+      referenceTotals.bytes > 0 ? 1000 * referenceTotals.cpu * size / referenceTotals.bytes : 0;
+  std::printf("\n%-40s %10s %10s\n", "", "CPU ms", "ratio");
+  std::printf("%-40s %10.2f %10.4f\n", "VmOpenDocView to the first WM_PAINT", viewMs,
+              referenceMs > 0 ? viewMs / referenceMs : 0);
+  std::printf("%-40s %10.2f %10.4f\n", "onsgmls -s", referenceMs, 1.0);
 }
 
 }  // namespace
@@ -150,6 +209,9 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(home);
   std::ofstream((home / "win.ini").string()).flush();
   setenv("VELLUMAT_WIN_INI", (home / "win.ini").c_str(), 1);
+  // The view paints with real fonts at 96 dpi, as on a host's screen.
+  vm::gdi::UseFixedMetricFonts(false);
+  vm::gdi::SetScreenResolution(96, 96);
   vm::LibraryInit();
   if (!VmStartEngine(0, "load_bench", nullptr, nullptr, nullptr, nullptr, nullptr)) {
     std::fprintf(stderr, "load_bench: the engine did not start\n");
@@ -162,6 +224,8 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark(name, LoadOurs, path, file, text)
         ->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
   }
+  benchmark::RegisterBenchmark("View.Open/ours", OpenView, file, size)
+      ->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
   benchmark::RegisterBenchmark("Load/reference", LoadReference, file, size)
       ->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
   benchmark::RunSpecifiedBenchmarks();
