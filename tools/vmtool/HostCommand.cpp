@@ -525,13 +525,32 @@ class ScriptRunner {
   std::map<std::string, Image> images_;
 };
 
+constexpr const char* kHelp =
+    "usage: vmtool host [--j] [--library PATH] [SCRIPT]\n"
+    "Binds VMENGW21 (--j: VMENGJ21, --library: any engine library) as a host binds it and runs\n"
+    "the script's lines in order, printing a transcript. The engine home is [ZEAPP] MAINHOME of\n"
+    "the WIN.INI in VELLUMAT_WIN_INI; paths below it print as <home>/. Script lines:\n"
+    "  EXPORT(ARG, ...)             call an export; ARG: a number, \"text\", null, $name, a\n"
+    "                               window, text or procedure name, NAME.data, buf:SIZE\n"
+    "  $name = EXPORT(ARG, ...)     the same, keeping the result as $name\n"
+    "  events N...                  record events N (one line each, answered 0)\n"
+    "  answer EVENT VALUE           answer event EVENT with VALUE\n"
+    "  text NAME FILE               a memory text holding FILE's bytes\n"
+    "  proc NAME FILE BLOCK         a read procedure handing out FILE in BLOCK-byte pieces;\n"
+    "                               its blocks and closing calls print after each line\n"
+    "  window W WIDTH HEIGHT        a headless window whose messages go to VmHookWindowMessage\n"
+    "  send W MESSAGE [WPARAM [LPARAM]]\n"
+    "                               send a message (WM_ and SB_ names or numbers)\n"
+    "  destroy W                    destroy a window\n"
+    "  snapshot W LABEL             keep the window's image as LABEL\n"
+    "  same A B                     whether two kept images are equal, pixel for pixel\n"
+    "  dump $doc                    the document's whole text through VmGetDocText\n"
+    "  log                          the engine home's vmres.log, or \"no vmres.log\"\n"
+    "  # ...                        a comment\n"
+    "Pending WM_PAINT messages are delivered after every line.\n";
+
 int Usage() {
-  std::fputs("usage: vmtool host [--j] [--library PATH] [SCRIPT]\n"
-             "script lines: an export call, optionally \"$name = \" before it; events N...;\n"
-             "answer EVENT VALUE; proc NAME FILE BLOCK; text NAME FILE; window W WIDTH HEIGHT;\n"
-             "send W MESSAGE [WPARAM [LPARAM]]; destroy W; snapshot W LABEL; same A B;\n"
-             "dump $doc; log\n",
-             stderr);
+  std::fputs(kHelp, stderr);
   return 2;
 }
 
@@ -541,7 +560,10 @@ int RunHostCommand(int argc, char** argv) {
   std::string library = "VMENGW21";
   const char* scriptPath = nullptr;
   for (int i = 0; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--j") == 0) {
+    if (std::strcmp(argv[i], "--help") == 0) {
+      std::fputs(kHelp, stdout);
+      return 0;
+    } else if (std::strcmp(argv[i], "--j") == 0) {
       library = "VMENGJ21";
     } else if (std::strcmp(argv[i], "--library") == 0 && i + 1 < argc) {
       library = argv[++i];
