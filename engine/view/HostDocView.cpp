@@ -1,6 +1,7 @@
 // The document view on a host window.
 #include "view/HostDocView.h"
 
+#include "core/NodeList.h"
 #include "layout/DisplayNode.h"
 #include "view/HostWnd.h"
 #include "view/ViewHost.h"
@@ -68,6 +69,18 @@ void HostDocView::OnContentFits(int width, int height) {
   if (!(hostFlags_ & kHostViewReportsStart)) return;
   RaiseHostEvent(Window(), VM_EV_VIEW_START_SET, static_cast<int16_t>(width),
                  static_cast<int16_t>(height));
+}
+
+void HostDocView::OnSelectionChanged() {
+  const ListNode* first = Marks().First();
+  int state = 0;
+  if (first && first->Next())
+    state = kSeveralRanges;
+  else if (first || HilitedRegion())
+    state = kOneRange;
+  if (state == selState_) return;
+  selState_ = state;
+  RaiseHostEvent(Window(), VM_EV_SELECTION_STATE, state, 0);
 }
 
 void HostDocView::SetDisplayAt(DisplayNode* display, int32_t position, bool layout) {

@@ -1,6 +1,6 @@
 // The document view on a host window: a ScreenDocView that takes its flags from the host's flag
-// word, reports its top position after painting (event 0) and its content size (event 27), and
-// remembers the partner window whose view follows it.
+// word, reports its top position after painting (event 0), its content size (event 27) and the
+// state of its selection (event 24), and remembers the partner window whose view follows it.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +23,7 @@ class HostDocView : public ScreenDocView, public HostView {
 
   void OnPaint() override;
   void OnContentFits(int width, int height) override;
+  void OnSelectionChanged() override;
   void SetDisplayAt(DisplayNode* display, int32_t position, bool layout) override;
 
   VmWord Partner() const { return partner_; }
@@ -34,12 +35,17 @@ class HostDocView : public ScreenDocView, public HostView {
   // The view flags a host flag word sets.
   static uint16_t ViewFlagsOf(VmWord hostFlags);
 
+  // Selection states reported to the host.
+  static constexpr int kOneRange = 1;  // one mark, or a highlighted region without marks
+  static constexpr int kSeveralRanges = 2;
+
  private:
   VmWord hostFlags_ = 0;
   VmWord partner_ = 0;
   int32_t lastTop_ = -1;
   int32_t lastOffset_ = 0;
   int32_t markedPos_ = -1;
+  int selState_ = 0;
 };
 
 }  // namespace vm

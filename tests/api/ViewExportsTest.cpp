@@ -343,6 +343,36 @@ TEST_F(ViewExports, HitCommandsStepOverTheMarks) {
   EXPECT_EQ(VmViewCommand(window, 7), 0) << "none before the first";
 }
 
+// The host hears the selection state only when it changes: several ranges 2, one range 1, none 0.
+TEST_F(ViewExports, SelectionStateChangesTellTheHost) {
+  VmWord window = Open(LoadManual());
+  wnd::PumpMessages();
+  DocView* view = DocViewOf(window);
+  // Shared with the listener, which still hears the view let go of its marks at teardown.
+  auto heard = std::make_shared<std::vector<VmWord>>();
+  std::vector<VmWord>& states = *heard;
+  engine_.Listen(VM_EV_SELECTION_STATE, [heard, window](const RecordedEvent& event) {
+    if (event.object == window && event.b == 0) heard->push_back(event.a);
+    return VmWord{0};
+  });
+  struct Step {
+    const char* what;
+    void (*act)(DocView&);
+    std::vector<VmWord> heard;
+  } steps[] = {
+      {"a search with many hits", [](DocView& v) { v.FindText("Paragraph", DocView::kFindNoMove); }, {2}},
+      {"one range", [](DocView& v) { v.SelectRange(10, 20); }, {1}},
+      {"another range", [](DocView& v) { v.SelectRange(30, 40); }, {}},
+      {"clearing", [](DocView& v) { v.ClearSelection(); }, {0}},
+      {"clearing again", [](DocView& v) { v.ClearSelection(); }, {}},
+  };
+  for (const Step& step : steps) {
+    states.clear();
+    step.act(*view);
+    EXPECT_EQ(states, step.heard) << step.what;
+  }
+}
+
 TEST_F(ViewExports, EmptyHistoryTakesNoStep) {
   VmWord window = MakeWindow();
   EXPECT_EQ(VmViewCommand(window, 10), 0);
