@@ -180,6 +180,17 @@ const char* ReadBlock(VmWord data, int32_t* length, int32_t* more) {
   return piece;
 }
 
+// A progress procedure that counts its calls and lets the parse go on.
+struct ProgressCount {
+  int calls = 0;
+  int shownCalls = 0;
+};
+
+int CountProgress(const VmParseRecord*, VmWord data) {
+  ++reinterpret_cast<ProgressCount*>(data)->calls;
+  return 1;
+}
+
 // A relative name is the engine home's, as the engine reads it.
 bool ReadWholeFile(const std::string& path, std::string& bytes) {
   std::ifstream file(path.empty() || path[0] == '/' ? path : engineHome + path, std::ios::binary);
@@ -285,6 +296,11 @@ class ScriptRunner {
       source->block = std::stoul(words[3]);
       if (source->block == 0) return Fail("a block of 0 bytes", line);
       procs_[words[1]] = std::move(source);
+      return true;
+    }
+    if (command == "progress") {
+      if (words.size() != 2) return Fail("progress NAME", line);
+      progress_[words[1]] = std::make_unique<ProgressCount>();
       return true;
     }
     if (command == "text") {
@@ -398,8 +414,13 @@ class ScriptRunner {
     return true;
   }
 
-  // A line for each read procedure called since the last one.
+  // A line for each read or progress procedure called since the last one.
   void ShowReadCounts() {
+    for (auto& [name, count] : progress_) {
+      if (count->calls == count->shownCalls) continue;
+      std::printf("progress %s: %d calls\n", name.c_str(), count->calls - count->shownCalls);
+      count->shownCalls = count->calls;
+    }
     for (auto& [name, source] : procs_) {
       if (source->blocks == source->shownBlocks && source->closings == source->shownClosings)
         continue;
@@ -410,8 +431,8 @@ class ScriptRunner {
     }
   }
 
-  // A script word for a host value: a window by name, a read procedure by name (its data as
-  // NAME.data), a memory text by name. False for none of them.
+  // A script word for a host value: a window by name, a read or progress procedure by name (its
+  // data as NAME.data), a memory text by name. False for none of them.
   bool HostValue(const std::string& word, VmWord& value) {
     if (WindowOf(word, value)) return true;
     if (auto text = texts_.find(word); text != texts_.end()) {
@@ -419,11 +440,18 @@ class ScriptRunner {
       return true;
     }
     const size_t dot = word.find(".data");
-    auto proc = procs_.find(dot == std::string::npos ? word : word.substr(0, dot));
-    if (proc == procs_.end()) return false;
-    value = dot == std::string::npos ? reinterpret_cast<VmWord>(&ReadBlock)
-                                     : reinterpret_cast<VmWord>(proc->second.get());
-    return true;
+    const std::string name = dot == std::string::npos ? word : word.substr(0, dot);
+    if (auto proc = procs_.find(name); proc != procs_.end()) {
+      value = dot == std::string::npos ? reinterpret_cast<VmWord>(&ReadBlock)
+                                       : reinterpret_cast<VmWord>(proc->second.get());
+      return true;
+    }
+    if (auto count = progress_.find(name); count != progress_.end()) {
+      value = dot == std::string::npos ? reinterpret_cast<VmWord>(&CountProgress)
+                                       : reinterpret_cast<VmWord>(count->second.get());
+      return true;
+    }
+    return false;
   }
 
   struct Image {
@@ -521,6 +549,7 @@ class ScriptRunner {
   std::map<std::string, VmWord> kept_;
   std::map<std::string, VmWord> windows_;
   std::map<std::string, std::unique_ptr<ReadSource>> procs_;
+  std::map<std::string, std::unique_ptr<ProgressCount>> progress_;
   std::map<std::string, std::string> texts_;
   std::map<std::string, Image> images_;
 };
@@ -538,6 +567,8 @@ constexpr const char* kHelp =
     "  text NAME FILE               a memory text holding FILE's bytes\n"
     "  proc NAME FILE BLOCK         a read procedure handing out FILE in BLOCK-byte pieces;\n"
     "                               its blocks and closing calls print after each line\n"
+    "  progress NAME                a progress procedure answering 1; the calls it had print\n"
+    "                               after each line that called it\n"
     "  window W WIDTH HEIGHT        a headless window whose messages go to VmHookWindowMessage\n"
     "  send W MESSAGE [WPARAM [LPARAM]]\n"
     "                               send a message (WM_ and SB_ names or numbers)\n"
