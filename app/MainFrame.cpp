@@ -2,6 +2,7 @@
 
 #include "EngineBinding.h"
 #include "EngineViews.h"
+#include "TrevikDoc.h"
 #include "TrevikIds.h"
 #include "afx/App.h"
 #include "sys/MessageBox.h"
@@ -20,7 +21,12 @@ CMainFrame::CMainFrame() {
                      nullptr);
 }
 
-CMainFrame::~CMainFrame() { StopEngine(); }
+CMainFrame::~CMainFrame() {
+  // A run may end without the frame being closed; the document's handles still go first, or the
+  // engine would stop with them locked.
+  if (auto* document = dynamic_cast<CTrevikDoc*>(CreationDocument())) document->ReleaseHandles();
+  StopEngine();
+}
 
 int CMainFrame::OnCreate() {
   if (FrameWnd::OnCreate() == -1) return -1;

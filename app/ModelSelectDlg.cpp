@@ -64,7 +64,8 @@ bool CModelSelectDlg::OnInitDialog() {
   const int models = static_cast<int>(kIdcModelList);
   Model().ListSetSel(models, 0);
   if (Model().ListCount(models) == 1) OnModelChange();
-  return true;
+  Model().SetFocus(static_cast<int>(kIdcYearList));
+  return false;
 }
 
 void CModelSelectDlg::FillModels() {

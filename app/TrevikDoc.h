@@ -35,6 +35,9 @@ class CTrevikDoc : public vm::afx::Document, public VehicleSelectionHost {
   bool OnNewDocument() override;
   bool OnOpenDocument(const std::string& path) override;
   void OnCloseDocument() override;
+  // Gives back every engine handle the document holds; safe to repeat. The frame calls it before
+  // it stops the engine.
+  void ReleaseHandles();
 
   // 1 the navigator pane, 2 the graphics pane, 3 the document pane; null otherwise.
   vm::afx::View* GetView(int n) const;
@@ -103,8 +106,6 @@ class CTrevikDoc : public vm::afx::Document, public VehicleSelectionHost {
   void OnWhatsNew();
   void OnServiceManuals();
   static VmWord OnCopySelRange(VmWord range, VmWord userData);
-  // Gives back every engine handle the document holds; safe to repeat.
-  void ReleaseHandles();
 
   // Set once a service document was opened after a navigator exists.
   bool currentDocument_ = false;

@@ -14,7 +14,11 @@ Dialog::~Dialog() = default;
 int Dialog::DoModal() {
   model_ = std::make_unique<dlg::DialogModel>(spec_);
   model_->SetListener(this);
-  OnInitDialog();
+  // An init hook answering false has placed the focus itself.
+  if (OnInitDialog()) {
+    for (const dlg::ControlState& control : model_->Controls())
+      if (control.enabled && model_->SetFocus(control.layout.id)) break;
+  }
   // The init hook may already have ended the dialog (a failed fill, say).
   const int result =
       model_->Ended() ? model_->Result() : dlg::CurrentDialogBackEnd().RunModal(*model_);

@@ -26,6 +26,8 @@ class Dialog : public dlg::DialogListener {
   dlg::DialogModel& Model() { return *model_; }
 
  protected:
+  // True gives the focus to the first enabled control that takes keys; false when the hook
+  // placed it.
   virtual bool OnInitDialog() { return true; }
   virtual void OnOK() { EndDialog(dlg::kIdOk); }
   virtual void OnCancel() { EndDialog(dlg::kIdCancel); }

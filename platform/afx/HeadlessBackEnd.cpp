@@ -14,14 +14,15 @@ std::optional<std::string> HeadlessBackEnd::AskOpenFile(const std::string&) {
 }
 
 bool HeadlessBackEnd::SaveScreenshot(FrameWnd& frame, const std::string& path) {
-  return wnd::SaveWindowPng(frame.Window(), path);
+  return wnd::SaveComposedWindowPng(frame.Window(), path);
 }
 
 int HeadlessBackEnd::RunLoop(App& app) {
   while (!quit_) {
     int delivered = wnd::PumpMessages();
     app.OnIdle();
-    if (delivered == 0 && !app.ScriptPending() && !quit_) break;
+    // A last step may have posted (a close): the run goes on until that is delivered too.
+    if (delivered == 0 && !wnd::MessagesPosted() && !app.ScriptPending() && !quit_) break;
   }
   return 0;
 }

@@ -27,7 +27,7 @@ class HeadlessBackEnd : public BackEnd {
   void SetWaitCursor(bool on) override { waitCursor_ = on; }
   int RunLoop(App& app) override;
   void Quit() override { quit_ = true; }
-  // The frame window's backing image.
+  // The frame window's backing image with its panes' over it, as a screen would show them.
   bool SaveScreenshot(FrameWnd& frame, const std::string& path) override;
 
   int UnexpectedDialogs() const { return unexpectedDialogs_; }

@@ -13,7 +13,8 @@
 //   dialog <id> select <control> <text>       the user's part in the next run of dialog <id>:
 //   dialog <id> select-index <control> <n>    choose a list row by text or index, or press a
 //   dialog <id> click <control>               button; given before the command opening it
-// "${NAME}" in a step is the environment variable's value. Message boxes with no scripted answer and failed expectations are recorded as failures.
+// "${NAME}" in a step is the environment variable's value. Message boxes with no scripted answer,
+// answers no box took and failed expectations are recorded as failures.
 #pragma once
 
 #include <memory>
@@ -35,7 +36,7 @@ class StepScript {
   bool Done() const { return next_ >= steps_.size(); }
   // Runs the next step when it can; false when the step waits (or none is left).
   bool RunStep(App& app);
-  // Failed expectations, unexpected boxes and steps never reached.
+  // Failed expectations, unexpected boxes, unused answers and steps never reached.
   std::vector<std::string> Failures() const;
   const ScriptedMessageBoxes& Boxes() const { return boxes_; }
 

@@ -40,6 +40,14 @@ void DialogModel::SetPlacement(const Place& place, bool topmost) {
   if (observer_) observer_->DialogChanged();
 }
 
+bool DialogModel::SetFocus(int id) {
+  const ControlState* control = Find(id);
+  if (!control || control->layout.kind == ControlKind::StaticText) return false;
+  focus_ = id;
+  if (observer_) observer_->DialogChanged();
+  return true;
+}
+
 void DialogModel::Enable(int id, bool enabled) {
   if (ControlState* control = FindMutable(id)) {
     control->enabled = enabled;

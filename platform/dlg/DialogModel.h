@@ -22,7 +22,7 @@ class DialogObserver {
  public:
   virtual ~DialogObserver() = default;
   virtual void ControlChanged(int id) = 0;
-  virtual void DialogChanged() = 0;  // caption, place, topmost, ended
+  virtual void DialogChanged() = 0;  // caption, place, topmost, focus, ended
 };
 
 struct ControlState {
@@ -51,6 +51,11 @@ class DialogModel {
   const Place& Placement() const { return place_; }
   void SetPlacement(const Place& place, bool topmost);
   bool Topmost() const { return topmost_; }
+
+  // The control that takes the keys when the dialog shows; 0 leaves it to the back end. A static
+  // text or an unknown id is refused (false), keeping the focus where it was.
+  bool SetFocus(int id);
+  int Focus() const { return focus_; }
 
   void Enable(int id, bool enabled);
   bool IsEnabled(int id) const;
@@ -82,6 +87,7 @@ class DialogModel {
   std::string caption_;
   Place place_;
   bool topmost_ = false;
+  int focus_ = 0;
   bool ended_ = false;
   int result_ = 0;
   DialogListener* listener_ = nullptr;

@@ -45,6 +45,8 @@ int PumpMessages() {
   return delivered;
 }
 
+bool MessagesPosted() { return !Table().posted.empty(); }
+
 intptr_t DefWindowProc(WindowHandle window, unsigned message, uintptr_t wordParam, intptr_t longParam) {
   WindowRecord* record = FindWindow(window);
   if (!record) return 0;

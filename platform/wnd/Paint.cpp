@@ -2,6 +2,8 @@
 #include "wnd/Paint.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 
 #include "wnd/Messages.h"
 #include "wnd/WindowTable.h"
@@ -152,6 +154,64 @@ gdi::HBITMAP WindowImage(WindowHandle window) {
 bool SaveWindowPng(WindowHandle window, const std::string& path) {
   gdi::HBITMAP image = WindowImage(window);
   return image && gdi::WritePng(image, path);
+}
+
+namespace {
+
+struct Canvas {
+  int width = 0;
+  int height = 0;
+  std::vector<uint32_t> pixels;
+};
+
+// Copies the window's image to (x, y) of the canvas inside the clip, then its shown children
+// inside the part of its client area that the clip leaves.
+void ComposeInto(WindowHandle window, int x, int y, gdi::RECT clip, Canvas& canvas) {
+  const WindowRecord* record = FindWindow(window);
+  if (!record || !(record->style & kWsVisible)) return;
+  clip = gdi::RECT{std::max(clip.left, x), std::max(clip.top, y), std::min(clip.right, x + record->clientWidth),
+                   std::min(clip.bottom, y + record->clientHeight)};
+  if (clip.left >= clip.right || clip.top >= clip.bottom) return;
+  int width = 0;
+  int height = 0;
+  std::vector<uint32_t> pixels;
+  if (record->image && gdi::GetBitmapPixels(record->image, &width, &height, &pixels)) {
+    // The image lags the client size while a DC is out: what it lacks stays as below.
+    for (int row = clip.top; row < std::min(clip.bottom, y + height); ++row) {
+      for (int column = clip.left; column < std::min(clip.right, x + width); ++column) {
+        canvas.pixels[static_cast<size_t>(row) * canvas.width + column] =
+            pixels[static_cast<size_t>(row - y) * width + (column - x)];
+      }
+    }
+  }
+  for (WindowHandle child : record->children) {
+    const WindowRecord* childRecord = FindWindow(child);
+    if (childRecord) ComposeInto(child, x + childRecord->rect.left, y + childRecord->rect.top, clip, canvas);
+  }
+}
+
+}  // namespace
+
+gdi::HBITMAP ComposeWindowImage(WindowHandle window) {
+  const WindowRecord* record = FindWindow(window);
+  if (!record || !record->image) return 0;
+  Canvas canvas;
+  if (!gdi::GetBitmapPixels(record->image, &canvas.width, &canvas.height, &canvas.pixels)) return 0;
+  // The window itself counts as shown: a hidden frame may still be photographed.
+  for (WindowHandle child : record->children) {
+    if (const WindowRecord* childRecord = FindWindow(child))
+      ComposeInto(child, childRecord->rect.left, childRecord->rect.top, gdi::RECT{0, 0, canvas.width, canvas.height},
+                  canvas);
+  }
+  return gdi::CreateBitmapFromPixels(canvas.width, canvas.height, canvas.pixels);
+}
+
+bool SaveComposedWindowPng(WindowHandle window, const std::string& path) {
+  gdi::HBITMAP image = ComposeWindowImage(window);
+  if (!image) return false;
+  bool saved = gdi::WritePng(image, path);
+  gdi::DeleteObject(image);
+  return saved;
 }
 
 bool RecordDrawing(WindowHandle window, bool on) {

@@ -38,6 +38,12 @@ bool ReleaseDC(WindowHandle window, gdi::HDC dc);
 gdi::HBITMAP WindowImage(WindowHandle window);
 // Writes the backing image as a PNG; false for no image or a path that cannot be written.
 bool SaveWindowPng(WindowHandle window, const std::string& path);
+// What a screen shows of the window without one: its backing image with every shown descendant's
+// image over it at its place, later siblings above earlier ones (as the screen stacks them), each
+// cut to its parent's client area. A new bitmap the caller deletes; 0 for no image.
+gdi::HBITMAP ComposeWindowImage(WindowHandle window);
+// Writes ComposeWindowImage as a PNG; false as SaveWindowPng.
+bool SaveComposedWindowPng(WindowHandle window, const std::string& path);
 
 // Tees the window's DCs into recording DCs; each DC's log joins the window's log when released.
 bool RecordDrawing(WindowHandle window, bool on);

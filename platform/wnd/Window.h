@@ -84,6 +84,8 @@ bool PostMessage(WindowHandle window, unsigned message, uintptr_t wordParam, int
 // Delivers the messages queued when it starts, then WM_PAINT once to each invalid visible window.
 // Answers how many messages it delivered.
 int PumpMessages();
+// Whether posted messages wait for the next PumpMessages (invalid windows not counted).
+bool MessagesPosted();
 // Validates on WM_PAINT, fills the class background on WM_ERASEBKGND (1; 0 without one), destroys
 // the window on WM_CLOSE, answers 0 to anything else.
 intptr_t DefWindowProc(WindowHandle window, unsigned message, uintptr_t wordParam, intptr_t longParam);

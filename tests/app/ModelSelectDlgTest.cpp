@@ -36,7 +36,8 @@ class WatchingBackEnd : public vm::dlg::HeadlessDialogBackEnd {
 
   int RunModal(DialogModel& model) override {
     shown = {Rows(model, kModels), Rows(model, kYears), model.IsEnabled(vm::dlg::kIdOk),
-             model.Caption(), model.Placement().x, model.Placement().y, model.Topmost()};
+             model.Caption(), model.Placement().x, model.Placement().y, model.Topmost(),
+             model.Focus()};
     return HeadlessDialogBackEnd::RunModal(model);
   }
 
@@ -46,6 +47,7 @@ class WatchingBackEnd : public vm::dlg::HeadlessDialogBackEnd {
     std::string caption;
     int x = 0, y = 0;
     bool topmost = false;
+    int focus = 0;
   } shown;
 
  private:
@@ -111,6 +113,7 @@ TEST_F(ModelSelectDlgTest, SampleListsEachModelOnceAndTheFirstModelsYears) {
   EXPECT_EQ(backEnd_.shown.x, ModelSelectTemplate().width / 3);
   EXPECT_EQ(backEnd_.shown.y, 120);
   EXPECT_TRUE(backEnd_.shown.topmost);
+  EXPECT_EQ(backEnd_.shown.focus, kYears);
   EXPECT_TRUE(host_.navigators.empty());  // Cancel changes nothing
   EXPECT_EQ(host_.vehicle.modelKey, "");
   EXPECT_TRUE(dialogScript_.Failures().empty());

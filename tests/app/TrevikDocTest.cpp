@@ -190,15 +190,26 @@ TEST_F(TrevikDocTest, OpensASectionFileBelowTheDataFolderOnly) {
   EXPECT_EQ(Frame().GetActiveView(), Doc().GetView(3));
 }
 
-TEST_F(TrevikDocTest, ClosingGivesEveryHandleBackBeforeTheEngineStops) {
-  ASSERT_TRUE(StartWith(data_ + "/start.sgm", data_));
-  OpenVehicle();
-  ASSERT_TRUE(Doc().OnOpenDocument(data_ + "/start.sgm"));
-  EXPECT_EQ(ExitAnsweringYes(), 0);
-  std::vector<std::string> log = Log();
-  ASSERT_GE(log.size(), 2u);
-  EXPECT_EQ(log[log.size() - 2], "locked 0");
-  EXPECT_EQ(log.back(), "VmStopEngine");
+TEST_F(TrevikDocTest, EveryHandleIsGivenBackBeforeTheEngineStops) {
+  struct Case {
+    const char* how;
+    bool exit;
+  } cases[] = {
+      {"closed through Exit", true},
+      // A run may end with the frame never closed: it still goes before the engine stops.
+      {"run ended without a close", false},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(StartWith(data_ + "/start.sgm", data_));
+    OpenVehicle();
+    ASSERT_TRUE(Doc().OnOpenDocument(data_ + "/start.sgm"));
+    EXPECT_EQ(c.exit ? ExitAnsweringYes() : app_->Run(), 0) << c.how;
+    app_.reset();
+    std::vector<std::string> log = Log();
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log[log.size() - 2], "locked 0") << c.how;
+    EXPECT_EQ(log.back(), "VmStopEngine") << c.how;
+  }
 }
 
 }  // namespace

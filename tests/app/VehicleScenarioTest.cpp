@@ -1,12 +1,18 @@
 // The vehicle scenario on the real engine, headless: the sample opens, the technician picks the
-// Orla Wagon 2001 and opens a service document; the run leaves the sample's files untouched.
+// Orla Wagon 2001 and opens a service document. The screenshot shows both panes filled, the
+// engine stops with nothing locked, and the sample's files are left untouched.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
+#include <set>
 
 #include "TrevikApp.h"
+#include "TrevikDoc.h"
+#include "afx/FrameWnd.h"
 #include "afx/HeadlessBackEnd.h"
+#include "wnd/Window.h"
 #include "sys/Resource.h"
 #include "support/EnvOverride.h"
 #include "support/ScratchDir.h"
@@ -15,6 +21,36 @@ namespace trevik {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Notes where the navigator and document panes sit in the frame when the script takes its
+// screenshot.
+class PaneNotingBackEnd : public vm::afx::HeadlessBackEnd {
+ public:
+  bool SaveScreenshot(vm::afx::FrameWnd& frame, const std::string& path) override {
+    if (auto* doc = dynamic_cast<CTrevikDoc*>(frame.CreationDocument())) {
+      vm::gdi::POINT origin{0, 0};
+      vm::wnd::ClientToScreen(frame.Window(), &origin);
+      for (int pane : {1, 3}) {
+        vm::gdi::POINT at{0, 0};
+        vm::gdi::RECT client;
+        vm::wnd::ClientToScreen(doc->PaneWindow(pane), &at);
+        vm::wnd::GetClientRect(doc->PaneWindow(pane), &client);
+        panes[pane] = {at.x - origin.x, at.y - origin.y, at.x - origin.x + client.right,
+                       at.y - origin.y + client.bottom};
+      }
+    }
+    return HeadlessBackEnd::SaveScreenshot(frame, path);
+  }
+  std::map<int, vm::gdi::RECT> panes;
+};
+
+size_t ColoursIn(const vm::sys::Bitmap& image, const vm::gdi::RECT& area) {
+  std::set<uint32_t> colours;
+  for (int y = std::max(area.top, 0); y < std::min(area.bottom, image.Height()); ++y)
+    for (int x = std::max(area.left, 0); x < std::min(area.right, image.Width()); ++x)
+      colours.insert(image.Pixels()[static_cast<size_t>(y) * image.Width() + x] & 0xFFFFFF);
+  return colours.size();
+}
 
 std::map<std::string, std::string> Files(const std::string& folder) {
   std::map<std::string, std::string> files;
@@ -33,18 +69,25 @@ TEST(VehicleScenario, RunsHeadlessOnTheRealEngine) {
   vm::test::EnvOverride profile("TREVIK_INI", scratch / "trevik.ini");
   vm::test::EnvOverride winIni("VELLUMAT_WIN_INI", scratch / "win.ini");
   vm::test::EnvOverride dataPath("DATA_PATH", source + "/data");
-  vm::test::EnvOverride shot("SCREENSHOT", scratch / "vehicle.png");
+  // Kept for a person to compare with the screen run's picture.
+  const std::string picture = VM_HEADLESS_VEHICLE_PNG;
+  std::filesystem::remove(picture);
+  vm::test::EnvOverride shot("SCREENSHOT", picture);
   const auto before = Files(source);
 
-  vm::afx::HeadlessBackEnd backEnd;
+  PaneNotingBackEnd backEnd;
   TrevikOptions options;
   options.backEnd = &backEnd;
   options.script = std::string(VM_FIXTURES_DIR) + "/app/vehicle.script";
   EXPECT_EQ(RunTrevik(options), 0);
 
-  const std::string png = vm::test::ReadWholeFile(scratch / "vehicle.png");
+  const std::string png = vm::test::ReadWholeFile(picture);
   auto image = vm::sys::DecodePng(reinterpret_cast<const unsigned char*>(png.data()), png.size());
   ASSERT_TRUE(image) << "no screenshot";
+  ASSERT_EQ(backEnd.panes.size(), 2u);
+  for (const auto& [pane, area] : backEnd.panes)
+    EXPECT_GT(ColoursIn(*image, area), 1u) << "pane " << pane << " shows nothing";
+  EXPECT_FALSE(vm::test::PathExists(scratch / "vmres.log")) << "the engine stopped with locked objects";
   EXPECT_EQ(Files(source), before) << "the run changed the sample";
   EXPECT_FALSE(vm::test::PathExists(source + "/sdata.mpc"));
 }

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Runs the vehicle scenario on the GTK screen under Xvfb, on scratch copies of the sample's
 # profile and engine settings (scratch MAINHOME and TEMPHOME), and checks that the run leaves
-# the sample's files as they were.
+# the sample's files as they were and the engine stops with nothing locked.
 #   run-vehicle.sh PROGRAM SCRIPT SAMPLE_SOURCE SAMPLE_BUILD SCREENSHOT
 program=$1 script=$2 src=$3 build=$4 shot=$5
 scratch=$(mktemp -d) || exit 1
@@ -17,4 +17,5 @@ rm -f "$shot"
 after=$(cd "$src" && find . -type f | sort | xargs md5sum)
 [ "$before" = "$after" ] || { echo "the run changed files under $src"; exit 1; }
 [ -f "$shot" ] || { echo "no screenshot"; exit 1; }
+[ ! -f "$scratch/vmres.log" ] || { echo "the engine stopped with locked objects:"; cat "$scratch/vmres.log"; exit 1; }
 echo "Trevik with the Orla Wagon 2001, for a person to look at: $shot"

@@ -1,4 +1,5 @@
-// The dialog model: lists, enabling, and which changes reach the listener.
+// The dialog model: lists, enabling, focus, and which changes reach the listener; where a
+// dialog's focus starts.
 #include "dlg/DialogModel.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "afx/Dialog.h"
 #include "dlg/DialogBackEnd.h"
 #include "dlg/DialogScript.h"
 
@@ -92,6 +94,55 @@ TEST(DialogModel, OnlyTheUsersActionsNotify) {
     EXPECT_EQ(recorder.heard, c.heard);
   }
   EXPECT_EQ(model.ListText(kPlain, 5), "");
+}
+
+TEST(DialogModel, FocusGoesOnlyToControlsThatTakeKeys) {
+  DialogModel model(TestDialog());
+  struct Case {
+    int id;
+    bool taken;
+    int focus;
+  } cases[] = {{kSorted, true, kSorted}, {kLabel, false, kSorted}, {99, false, kSorted},
+               {kButton, true, kButton}, {-1, false, kButton}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(model.SetFocus(c.id), c.taken) << c.id;
+    EXPECT_EQ(model.Focus(), c.focus) << c.id;
+  }
+}
+
+TEST(Dialog, AnInitHookAnsweringTrueLeavesTheFocusToTheFirstEnabledControlThatTakesKeys) {
+  struct Probe : afx::Dialog, HeadlessDialogBackEnd {
+    Probe(DialogTemplate dialog, bool answer) : afx::Dialog(std::move(dialog)), answer(answer) {
+      previous = SetDialogBackEnd(this);
+    }
+    ~Probe() override { SetDialogBackEnd(previous); }
+    bool OnInitDialog() override { return answer; }
+    int RunModal(DialogModel& model) override {
+      focus = model.Focus();
+      model.End(kIdCancel);
+      return kIdCancel;
+    }
+    bool answer;
+    int focus = -2;
+    DialogBackEnd* previous = nullptr;
+  };
+  DialogTemplate firstDisabled = TestDialog();
+  firstDisabled.controls[0].disabled = true;
+  DialogTemplate labelsOnly{43, "Labels", 10, 10, {{ControlKind::StaticText, kLabel, "L", 0, 0, 5, 5}}};
+  struct Case {
+    const char* what;
+    DialogTemplate dialog;
+    bool answer;
+    int focus;
+  } cases[] = {{"the first list", TestDialog(), true, kPlain},
+               {"a disabled control is passed over", firstDisabled, true, kSorted},
+               {"nothing takes keys", labelsOnly, true, 0},
+               {"the hook placed it", TestDialog(), false, 0}};
+  for (const Case& c : cases) {
+    Probe probe(c.dialog, c.answer);
+    probe.DoModal();
+    EXPECT_EQ(probe.focus, c.focus) << c.what;
+  }
 }
 
 TEST(HeadlessDialogBackEnd, PlaysTheScriptAndCancelsAnUnscriptedDialog) {

@@ -442,6 +442,51 @@ TEST(WindowModel, SavedPngReadsBackAsTheBackingImageAndRecordingTeesDrawing) {
   DestroyWindow(window);
 }
 
+TEST(WindowModel, AComposedImageStacksShownChildrenCutToTheirParents) {
+  auto fill = [](WindowHandle window, gdi::COLORREF color) {
+    gdi::HDC dc = GetDC(window);
+    gdi::HBRUSH brush = gdi::CreateSolidBrush(color);
+    gdi::RECT whole{0, 0, 100, 100};
+    gdi::FillRect(dc, &whole, brush);
+    ReleaseDC(window, dc);
+    gdi::DeleteObject(brush);
+  };
+  WindowHandle top = MakeWindow(40, 30);
+  WindowHandle first = MakeWindow(20, 10, testing::kPaintsProperly, top, 2, 2);
+  WindowHandle inner = MakeWindow(10, 10, testing::kPaintsProperly, first, 15, 5);
+  WindowHandle later = MakeWindow(20, 8, testing::kPaintsProperly, top, 12, 9);
+  WindowHandle hidden = MakeWindow(10, 10, testing::kPaintsProperly, top, 0, 20);
+  fill(first, gdi::RGB(0, 0, 255));
+  fill(inner, gdi::RGB(255, 0, 0));
+  fill(later, gdi::RGB(0, 255, 0));
+  fill(hidden, gdi::RGB(0, 0, 0));
+  ShowWindow(hidden, false);
+
+  gdi::HBITMAP composed = ComposeWindowImage(top);
+  int width = 0;
+  std::vector<uint32_t> pixels;
+  ASSERT_TRUE(gdi::GetBitmapPixels(composed, &width, nullptr, &pixels));
+  ASSERT_EQ(width, 40);
+  struct Case {
+    int x, y;
+    uint32_t rgb;
+    const char* what;
+  } cases[] = {
+      {1, 1, 0xFFFFFF, "the window's own image"},
+      {3, 3, 0x0000FF, "a child over its parent, at its place"},
+      {18, 7, 0xFF0000, "a grandchild over its parent"},
+      {24, 7, 0xFFFFFF, "a grandchild cut to its parent's client area"},
+      {18, 10, 0x00FF00, "a later child above an earlier one and its children"},
+      {3, 25, 0xFFFFFF, "a hidden child left out"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(pixels[static_cast<size_t>(c.y) * width + c.x], c.rgb) << c.what;
+  EXPECT_EQ(PixelOf(top, 3, 3), gdi::RGB(255, 255, 255)) << "the window's own image is left alone";
+  gdi::DeleteObject(composed);
+  DestroyWindow(top);
+  EXPECT_EQ(ComposeWindowImage(top), 0);
+}
+
 TEST(WindowModel, ABackEndFollowsTheModelAndTheScreenSizesOnlyTopLevelWindows) {
   struct Recorder : Backend {
     std::vector<std::string> heard;

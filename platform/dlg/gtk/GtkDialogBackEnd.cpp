@@ -39,6 +39,7 @@ class RunningDialog : public DialogObserver {
     RunningDialog* owner = nullptr;
     int id = 0;
     GtkWidget* widget = nullptr;
+    GtkWidget* keys = nullptr;  // what takes the focus: a list's tree view, not its scroller
     GtkListStore* store = nullptr;
     GtkTreeSelection* selection = nullptr;
   };
@@ -85,6 +86,7 @@ void RunningDialog::Build() {
             gtk_tree_view_column_new_with_attributes("", gtk_cell_renderer_text_new(), "text", 0,
                                                      nullptr));
         control.selection = gtk_tree_view_get_selection(GTK_TREE_VIEW(view));
+        control.keys = view;
         widget = gtk_scrolled_window_new(nullptr, nullptr);
         gtk_container_add(GTK_CONTAINER(widget), view);
         break;
@@ -93,6 +95,7 @@ void RunningDialog::Build() {
     gtk_widget_set_size_request(widget, layout.width, layout.height);
     gtk_fixed_put(GTK_FIXED(fixed), widget, layout.x, layout.y);
     control.widget = widget;
+    if (!control.keys) control.keys = widget;
     if (layout.id == -1) continue;
     Control& kept = controls_[layout.id] = control;
     if (kept.selection)
@@ -138,6 +141,8 @@ void RunningDialog::DialogChanged() {
   gtk_window_move(GTK_WINDOW(dialog_), place.x, place.y);
   gtk_window_set_default_size(GTK_WINDOW(dialog_), place.width, place.height);
   gtk_window_set_keep_above(GTK_WINDOW(dialog_), model_.Topmost());
+  if (auto focus = controls_.find(model_.Focus()); focus != controls_.end())
+    gtk_widget_grab_focus(focus->second.keys);
   if (model_.Ended() && loop_) g_main_loop_quit(loop_);
 }
 
