@@ -52,8 +52,11 @@ TEST(DataRunStops, ScanAgreesWithItsDefinitionAtEveryOffset) {
   DataRunStops stops;
   // One stop byte or blank pattern placed at each offset of a run long enough for several
   // 16-byte steps and a tail.
+  // Control bytes that are data, and bytes above 127, sit beside the stop bytes in the vector
+  // compares without being ones.
   const std::string patterns[] = {"<", "&", "\n", " ", "  ", " <", " x", "]", "/", " ]", " /",
-                                  std::string(1, '\0')};
+                                  std::string(1, '\0'), "\x1a", "\x01", "\x1f", " \x0b",
+                                  "\x80", "\xff\xdd", " \xa0"};
   for (int mode = 0; mode < DataRunStops::kModes; ++mode) {
     for (bool blanksJoin : {false, true}) {
       for (const std::string& pattern : patterns) {
@@ -73,7 +76,7 @@ TEST(DataRunStops, ScanAgreesWithItsDefinitionAtEveryOffset) {
   }
   // Text with words and single blanks, as a manual's paragraphs are.
   std::mt19937 random(7);
-  const char alphabet[] = "abcde  .,]/<&\n\t";
+  const char alphabet[] = "abcde  .,]/<&\n\t\x01\x1a\x81\xfc";
   for (int round = 0; round < 2000; ++round) {
     std::string run(1 + random() % 80, 'x');
     for (char& c : run) c = alphabet[random() % (sizeof alphabet - 1)];

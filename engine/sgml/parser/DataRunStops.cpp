@@ -14,13 +14,18 @@ DataRunStops::DataRunStops() {
   const unsigned char* special = SgmlTables::ContentSpecial();
   const unsigned char* separators = SgmlTables::Separators();
   for (int mode = 0; mode < kModes; ++mode) {
-    stopCount_[mode] = 0;
+    int high = 0;
+    vectorScan_[mode] = true;
     for (int c = 0; c < 256; ++c) {
       bool ends = special[c] || separators[c] || (c == ']' && (mode & kInSection)) ||
                   (c == '/' && (mode & kNet));
       tables_[mode][c] = ends ? 1 : 0;
-      if (ends && c != ' ' && stopCount_[mode] < 16) stops_[mode][stopCount_[mode]++] = static_cast<uint8_t>(c);
+      if (!ends || c <= ' ') continue;
+      if (high < kHighStops) highStops_[mode][high++] = static_cast<uint8_t>(c);
+      else vectorScan_[mode] = false;
     }
+    if (high == 0) vectorScan_[mode] = false;
+    for (int i = high; i < kHighStops && high > 0; ++i) highStops_[mode][i] = highStops_[mode][0];
   }
 }
 
@@ -40,18 +45,27 @@ size_t DataRunStops::Scan(int mode, const uint8_t* run, size_t count, bool blank
   // Sixteen bytes and the one after them (a blank's right neighbour) must be in the block. A
   // stop byte found by the vectors ends the scan there; the bytes after the last full step go
   // through the table.
-  if (stopCount_[mode] <= 16 && count >= 17) {
+  if (vectorScan_[mode] && count >= 17) {
     const uint8_t* ends = tables_[mode];
     const __m128i blank = _mm_set1_epi8(' ');
-    __m128i stopBytes[16];
-    int stopCount = stopCount_[mode];
-    for (int i = 0; i < stopCount; ++i) stopBytes[i] = _mm_set1_epi8(static_cast<char>(stops_[mode][i]));
+    const __m128i high0 = _mm_set1_epi8(static_cast<char>(highStops_[mode][0]));
+    const __m128i high1 = _mm_set1_epi8(static_cast<char>(highStops_[mode][1]));
+    const __m128i high2 = _mm_set1_epi8(static_cast<char>(highStops_[mode][2]));
+    const __m128i high3 = _mm_set1_epi8(static_cast<char>(highStops_[mode][3]));
     for (; n + 17 <= count; n += 16) {  // hot
       __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(run + n));
-      __m128i hit = _mm_cmpeq_epi8(bytes, stopBytes[0]);
-      for (int i = 1; i < stopCount; ++i) hit = _mm_or_si128(hit, _mm_cmpeq_epi8(bytes, stopBytes[i]));
+      // Bytes up to the blank (unsigned): the blank itself and the control bytes.
+      __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(bytes, blank), bytes);
+      __m128i isBlank = _mm_cmpeq_epi8(bytes, blank);
+      __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, high0), _mm_cmpeq_epi8(bytes, high1)),
+                                 _mm_or_si128(_mm_cmpeq_epi8(bytes, high2), _mm_cmpeq_epi8(bytes, high3)));
       unsigned stops = static_cast<unsigned>(_mm_movemask_epi8(hit));
-      unsigned blanks = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, blank)));
+      unsigned blanks = static_cast<unsigned>(_mm_movemask_epi8(isBlank));
+      unsigned controls = static_cast<unsigned>(_mm_movemask_epi8(low)) & ~blanks;
+      for (unsigned c = controls; c; c &= c - 1) {
+        unsigned bit = c & -c;
+        if (ends[run[n + static_cast<size_t>(__builtin_ctz(c))]]) stops |= bit;
+      }
       unsigned endsHere = stops | blanks;
       if (blanksJoin) {
         // A blank ends the run when the byte after it does, or when it is the run's first byte.

@@ -33,9 +33,12 @@ class DataRunStops {
   size_t ScanBytes(int mode, const uint8_t* run, size_t from, size_t count, bool blanksJoin) const;
 
   uint8_t tables_[kModes][256];
-  // Each mode's stop bytes other than the blank, for the 16-byte scan: at most 16.
-  uint8_t stops_[kModes][16];
-  int stopCount_[kModes];
+  // For the 16-byte scan: every byte up to the blank is a candidate checked in the table (the
+  // few that are data are rare), and each mode's stop bytes above the blank are compared, at
+  // most kHighStops of them (unused ones repeat the first).
+  static constexpr int kHighStops = 4;
+  uint8_t highStops_[kModes][kHighStops];
+  bool vectorScan_[kModes];
 };
 
 }  // namespace vm

@@ -10,10 +10,12 @@
 // fill a parser's document by hand through it.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -180,16 +182,45 @@ class SgmlParser {
     return ReadDeclSpecial(c);
   }
   int ReadDeclSpecial(int c);
-  int SkipSeparators();
+  // Skips separators (NULs too) and answers the byte after them, read. Inline for the common
+  // case, a byte in the block that is neither a separator nor a declaration special.
+  int SkipSeparators() {
+    if (!stop_ && !inputs_.empty()) {
+      Input& input = inputs_.back();
+      size_t count;
+      const uint8_t* run = input.stream->BufferedRun(count);
+      if (input.pending.empty() && count > 0 && !SgmlTables::Separators()[run[0]] &&
+          SgmlTables::Classes()[run[0]] != kSgmlClassDeclSpecial) {  // hot
+        input.stream->Consume(1);
+        return last_ = run[0];
+      }
+    }
+    return SkipSeparatorsSlow();
+  }
+  int SkipSeparatorsSlow();
   void SkipSeparatorsInBlock();
+  // 256 flags, one a byte.
+  using ByteSet = std::array<bool, 256>;
+  static constexpr ByteSet MakeByteSet(std::string_view bytes) {
+    ByteSet set{};
+    for (char c : bytes) set[static_cast<unsigned char>(c)] = true;
+    return set;
+  }
+  // For skipping scanners: takes the bytes waiting in the input's block up to the first in
+  // `stops` (which must hold NUL, an input's end) as ReadChar would read them; answers how many.
+  size_t SkipInBlock(const ByteSet& stops);
   void SkipNulsInBlock();
   int PeekNonSeparator();
   // Into name_; false (after error 21) when too long.
   bool ReadName();
+  // ReadName that also gives the name's hash for the parser's indexes, taken while it is read.
+  bool ReadHashedName(uint64_t& hash);
+  bool ReadNameInBlock(std::string& out, const unsigned char* map, uint64_t* hash);
   bool ReadRawName();
   int ReadKeyword();
   // Into literal_.
   void ReadLiteral(int quote, bool expand);
+  void TakeLiteralRunInBlock(int quote, size_t limit);
   // Both identifiers, each cut to kIdLiteralMax bytes; false when one was longer.
   [[nodiscard]] bool ReadExtIdLits(int keyword, std::string& systemId, std::string& publicId);
   // A group "(a|b)" or, for ReadNameOrGroup, a single name as a list of one; none after an
@@ -294,7 +325,8 @@ class SgmlParser {
   void ExpandReference(size_t limit);
   void ExpandCharReference(size_t limit);
   void PutLiteral(int c, size_t limit);
-  bool ReadNameInto(std::string& out, const unsigned char* map, bool rawNames);
+  bool ReadNameInto(std::string& out, const unsigned char* map, bool rawNames,
+                    uint64_t* hash = nullptr);
   void TakeNameRestInBlock(std::string& out, const unsigned char* map);
   void ParseElementContent(std::vector<ElementType*>& types);
   void ParseModelGroup();
@@ -357,6 +389,7 @@ class SgmlParser {
   // The data-run reader of the content loop: the bytes after a run's first one, up to the next
   // byte the loop must look at. One function, so a double-byte build can put its own in place.
   void ReadDataRun(bool net);
+  bool JoinSeparatorsInBlock(const DataRunStops& stops, int mode);
   void FlushBlank();
   void PutChar(int c);
   void ClearNoContent();
@@ -372,8 +405,9 @@ class SgmlParser {
   void ParseStartTag(ElementType* type);
   // The type of the undeclared name in name_, made in the DTD; borrowed like DefineNotation's.
   ElementType* UndeclaredType();
-  // The DTD's type of the name in name_ (through the parser's index), else the undeclared type.
-  ElementType* StartTagType();
+  // The DTD's type of the name in name_, hashed as nameHash (through the parser's index), else
+  // the undeclared type.
+  ElementType* StartTagType(uint64_t nameHash);
   static bool NamedOnlyByAttlist(const ElementType& type);
   ElemNode* MakeNode(ElementType* type, std::vector<SpecValue>& values, int flags);
   void LinkNode(ElemNode* node);
@@ -382,7 +416,9 @@ class SgmlParser {
   // The definitions of the set that an attribute specification must visit after its values
   // (those with a link flag, a #CONREF or #REQUIRED default, or a given default), in visiting
   // order; kept per set for the instance, so a tag whose type has none walks nothing.
-  const std::vector<AttrDef*>& DefaultsPlanOf(const AttrDefSet& defs);
+  const std::vector<AttrDef*>& DefaultsPlanOf(const AttrDefSet& defs) { return PlanOf(defs).defs; }
+  // The set's definition of the name, as its Find answers, remembered with the set's plan.
+  AttrDef* FindAttrDef(const AttrDefSet& defs, const std::string& name);
   // Reads one "name=value" (or a token alone); notes its definition in `specified`, which
   // belongs to the tag: definitions are shared by every document on the DTD, so no mark of a tag
   // may live in them.
@@ -427,11 +463,18 @@ class SgmlParser {
   std::unique_ptr<DataRunStops> dataRunStops_;  // made with the first instance
   ElemTypeIndex typeIndex_;  // the start tags' lookups, emptied at each instance
   struct DefaultsPlan {
+    const AttrDefSet* set = nullptr;
     bool made = false;
     CountedRef<AttrDefList> lists[AttrDefSet::kLists];  // the lists it was made from
     std::vector<AttrDef*> defs;
+    // Names the set was asked for and its answers, none included; the lists decide them.
+    std::vector<std::pair<std::string, AttrDef*>> names;
   };
+  static constexpr size_t kPlanNamesMax = 32;
+  DefaultsPlan& PlanOf(const AttrDefSet& defs);
   std::unordered_map<const AttrDefSet*, DefaultsPlan> defaultsPlans_;
+  // The plans of recent sets by address, in front of the map; its entries stay put.
+  DefaultsPlan* recentPlans_[64] = {};
   int64_t textPos_ = 0;
   bool building_ = false;
   bool pendingBlank_ = false;

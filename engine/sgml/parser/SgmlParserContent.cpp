@@ -137,6 +137,7 @@ void SgmlParser::ReadDataRun(bool net) {
       stream.Consume(n);
       last_ = run[n - 1];
     }
+    if (blanksJoin && n < count && !stop_ && JoinSeparatorsInBlock(stops, mode)) continue;
     if (n < count || stop_) return;
     // The block is used up: the next byte comes through ReadChar, which loads the next block.
     int c = ReadChar();
@@ -146,6 +147,24 @@ void SgmlParser::ReadDataRun(bool net) {
     }
     WriteByte(c);
   }
+}
+
+bool SgmlParser::JoinSeparatorsInBlock(const DataRunStops& stops, int mode) {
+  // Entered after a byte of data, outside preserve mode in an element with character data: white
+  // space of any kind and length (line ends and indentation too) followed by more data reads as
+  // one blank, as the content loop would write it. Only when all of it waits in the input's
+  // block; NUL (an input's end) is left to the loop.
+  InStream& stream = *inputs_.back().stream;
+  size_t count;
+  const uint8_t* run = stream.BufferedRun(count);
+  const unsigned char* separators = SgmlTables::Separators();
+  size_t n = 0;
+  while (n < count && separators[run[n]] && run[n] != 0) ++n;  // hot
+  if (n == 0 || n == count || stops.Ends(mode, run[n])) return false;
+  WriteByte(' ');
+  stream.Consume(n);
+  last_ = run[n - 1];
+  return true;
 }
 
 void SgmlParser::ContentLineEnd() {
@@ -244,15 +263,24 @@ void SgmlParser::ParseMarkupInContent(bool recordEnd) {
 
 bool SgmlParser::NameStart(int c) const {
   // A tag's name starts with a letter (or, in XML, "_" and ":"): "<--" and "</1" are data.
-  if (c <= 0 || c >= 128) return false;
-  return std::isalpha(c) || (xml_ && (c == '_' || c == ':'));
+  // ASCII letters by value: the engine never changes the C locale, and a call per tag shows.
+  if (static_cast<unsigned>((c | 0x20) - 'a') < 26u) return true;
+  return xml_ && (c == '_' || c == ':');
 }
 
 void SgmlParser::SkipDeclInContent() {
   // Up to the matching ">", counting nested "<" and ">", over quoted strings and comments.
+  // Bytes that change nothing here are taken a block at a time: in a quoted string all but its
+  // quote, in a comment all but "-", elsewhere all but quotes, brackets and "-" (prev is only
+  // compared with "-", so any other byte stands for it as 0 would).
+  static constexpr ByteSet kInDecl = MakeByteSet(std::string_view("\"'<>-\0", 6));
+  static constexpr ByteSet kInDouble = MakeByteSet(std::string_view("\"\0", 2));
+  static constexpr ByteSet kInSingle = MakeByteSet(std::string_view("'\0", 2));
+  static constexpr ByteSet kInComment = MakeByteSet(std::string_view("-\0", 2));
   int nesting = 1;
   int quote = 0;
   for (int prev = 0;;) {
+    if (SkipInBlock(quote == '"' ? kInDouble : quote ? kInSingle : kInDecl)) prev = 0;
     int c = ReadChar();
     if (stop_ || atEnd_ || c == 0) return;
     if (quote) {
@@ -262,6 +290,7 @@ void SgmlParser::SkipDeclInContent() {
     }
     if (c == '-' && prev == '-') {
       for (int p = 0;;) {
+        if (SkipInBlock(kInComment)) p = 0;
         int d = ReadChar();
         if (stop_ || atEnd_ || d == 0) return;
         if (d == '-' && p == '-') break;

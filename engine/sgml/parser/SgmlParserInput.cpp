@@ -24,6 +24,21 @@ namespace vm {
 
 namespace {
 constexpr int kMaxCharRefDigits = 8;  // enough to tell 255 from anything larger
+
+// The hash of a name for the parser's own indexes (FNV-1a and a finishing mix, so the low bits
+// depend on every byte), taken a byte at a time while a name is read.
+constexpr uint64_t kNameHashStart = 0xcbf29ce484222325ull;
+inline uint64_t NameHashStep(uint64_t h, unsigned char byte) { return (h ^ byte) * 0x100000001b3ull; }
+inline uint64_t NameHashFinish(uint64_t h) {
+  h ^= h >> 32;
+  h *= 0xd6e8feb86659fd93ull;
+  return h ^ (h >> 32);
+}
+uint64_t NameHash(const std::string& name) {
+  uint64_t h = kNameHashStart;
+  for (char c : name) h = NameHashStep(h, static_cast<unsigned char>(c));
+  return NameHashFinish(h);
+}
 }  // namespace
 
 void SgmlParser::PushInput(std::unique_ptr<InStream> input, const Entity* entity) {
@@ -201,6 +216,19 @@ void SgmlParser::SkipSeparatorsInBlock() {
   last_ = run[n - 1];
 }
 
+size_t SgmlParser::SkipInBlock(const ByteSet& stops) {
+  if (stop_ || atEnd_ || inputs_.empty() || !inputs_.back().pending.empty()) return 0;
+  InStream& stream = *inputs_.back().stream;
+  size_t count;
+  const uint8_t* run = stream.BufferedRun(count);
+  size_t n = 0;
+  while (n < count && !stops[run[n]]) ++n;  // hot
+  if (n == 0) return 0;
+  stream.Consume(n);
+  last_ = run[n - 1];
+  return n;
+}
+
 void SgmlParser::SkipNulsInBlock() {
   // 0 bytes in an entity are read and dropped; a long run of them (a file of nothing else) is
   // taken a block at a time. The last one counts as read, as ReadChar would leave it.
@@ -215,7 +243,7 @@ void SgmlParser::SkipNulsInBlock() {
   last_ = 0;
 }
 
-int SgmlParser::SkipSeparators() {
+int SgmlParser::SkipSeparatorsSlow() {
   const unsigned char* separators = SgmlTables::Separators();
   int c;
   do {
@@ -231,14 +259,58 @@ int SgmlParser::PeekNonSeparator() {
   return c;
 }
 
-bool SgmlParser::ReadNameInto(std::string& out, const unsigned char* map, bool rawNames) {
+bool SgmlParser::ReadNameInBlock(std::string& out, const unsigned char* map, uint64_t* hash) {
+  // The common case at once: the separators, the name and the byte after it all wait in the
+  // input's block, and none of them needs ReadDeclChar (CR folds, "%" and, where comments count,
+  // "-" may open something; NUL may end the input). Anything else is left to the byte-by-byte
+  // reader, with nothing taken.
+  if (stop_ || atEnd_ || inputs_.empty() || !inputs_.back().pending.empty()) return false;
+  InStream& stream = *inputs_.back().stream;
+  size_t count;
+  const uint8_t* run = stream.BufferedRun(count);
+  const unsigned char* separators = SgmlTables::Separators();
+  const unsigned char* classes = SgmlTables::Classes();
+  size_t n = 0;
+  while (n < count && separators[run[n]] && run[n] != 0 && classes[run[n]] != kSgmlClassDeclSpecial) ++n;  // hot
+  size_t start = n;
+  size_t limit = count - start > kMaxName ? start + kMaxName : count;
+  // "-" is the only name character that is a declaration special.
+  int dash = commentsOn_ ? '-' : -1;
+  while (n < limit && map[run[n]] && run[n] != dash) ++n;  // hot
+  if (n == count) return false;
+  int after = run[n];
+  if (map[after] || classes[after] == kSgmlClassDeclSpecial) return false;
+  if (n == start && separators[after]) return false;
+  out.resize(n - start);
+  char* name = out.data();
+  if (hash) {
+    uint64_t h = kNameHashStart;
+    for (size_t i = start; i < n; ++i) {
+      unsigned char mapped = map[run[i]];
+      *name++ = static_cast<char>(mapped);
+      h = NameHashStep(h, mapped);
+    }
+    *hash = NameHashFinish(h);
+  } else {
+    for (size_t i = start; i < n; ++i) *name++ = static_cast<char>(map[run[i]]);
+  }
+  // The byte after the name counts as read and put back, as the reader leaves it.
+  stream.Consume(n);
+  last_ = after;
+  return true;
+}
+
+bool SgmlParser::ReadNameInto(std::string& out, const unsigned char* map, bool rawNames,
+                              uint64_t* hash) {
   // Leading separators are skipped, so every caller may stand before them.
+  if (!rawNames && ReadNameInBlock(out, map, hash)) return true;
   out.clear();
   for (int c = SkipSeparators();; c = ReadDeclChar()) {
     unsigned char mapped = rawNames ? (IsNameChar(static_cast<unsigned char>(c)) ? c : 0)
                                     : map[c];
     if (!mapped || stop_) {
       PushBack(c);
+      if (hash) *hash = NameHash(out);
       return !stop_;
     }
     if (out.size() >= kMaxName) {
@@ -272,6 +344,8 @@ void SgmlParser::TakeNameRestInBlock(std::string& out, const unsigned char* map)
 }
 
 bool SgmlParser::ReadName() { return ReadNameInto(name_, nameMap_, false); }
+
+bool SgmlParser::ReadHashedName(uint64_t& hash) { return ReadNameInto(name_, nameMap_, false, &hash); }
 
 bool SgmlParser::ReadRawName() { return ReadNameInto(name_, nullptr, true); }
 
@@ -378,6 +452,29 @@ void SgmlParser::ExpandReference(size_t limit) {
   for (const char* p = text; *p; ++p) PutLiteral(static_cast<unsigned char>(*p), limit);
 }
 
+void SgmlParser::TakeLiteralRunInBlock(int quote, size_t limit) {
+  // The literal's plain bytes waiting in the input's block, copied at once. The quote, "&", NUL
+  // and the declaration specials that still act here (CR, and "%" where parameter references
+  // open) stop the run and go through ReadDeclChar; "-" opens no comment inside a literal.
+  if (stop_ || atEnd_ || inputs_.empty() || !inputs_.back().pending.empty()) return;
+  InStream& stream = *inputs_.back().stream;
+  size_t count;
+  const uint8_t* run = stream.BufferedRun(count);
+  int percent = paramRefsOn_ ? '%' : -1;
+  int dash = commentsOn_ ? '-' : -1;
+  size_t n = 0;
+  for (; n < count; ++n) {  // hot
+    int c = run[n];
+    if (c == quote || c == '&' || c == 0 || c == '\r' || c == percent || c == dash) break;
+  }
+  if (n == 0) return;
+  size_t room = literal_.size() < limit ? limit - literal_.size() : 0;
+  literal_.append(reinterpret_cast<const char*>(run), n < room ? n : room);
+  if (n > room) literalCut_ = true;
+  stream.Consume(n);
+  last_ = run[n - 1];
+}
+
 void SgmlParser::ReadLiteral(int quote, bool expand) {
   // The closing quote counts only in the entity that opened the literal, so a quote inside a
   // parameter entity's text is data.
@@ -387,6 +484,7 @@ void SgmlParser::ReadLiteral(int quote, bool expand) {
   size_t limit = expand ? kExpandedLiteralMax : kPlainLiteralMax;
   commentsOn_ = false;
   for (;;) {
+    if (inputs_.size() == depth) TakeLiteralRunInBlock(quote, limit);
     int c = ReadDeclChar();
     if (stop_ || atEnd_) break;
     if (c == quote && inputs_.size() == depth) break;

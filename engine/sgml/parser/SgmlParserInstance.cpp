@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <utility>
 #include <vector>
 #include <strings.h>
@@ -77,6 +78,7 @@ void SgmlParser::BeginInstance() {
   typeIndex_.Reset(dtd_.Get());
   // Link flags of definitions are set for each instance (MarkDtd), and plans copy them.
   defaultsPlans_.clear();
+  std::fill(std::begin(recentPlans_), std::end(recentPlans_), nullptr);
   doc_->CreateIdIndex();
   for (ElementType* t = dtd_->FirstElemType(); t; t = dtd_->NextElemType()) t->SetUsed(0);
   doc_->BeginBuild();
@@ -153,9 +155,8 @@ ElementType* SgmlParser::UndeclaredType() {
   return type;
 }
 
-ElementType* SgmlParser::StartTagType() {
+ElementType* SgmlParser::StartTagType(uint64_t hash) {
   if (typeIndex_.IndexedDtd() != dtd_.Get()) typeIndex_.Reset(dtd_.Get());
-  uint64_t hash = HashMixValue(name_.data(), name_.size());
   ElementType* type = typeIndex_.Find(name_.data(), name_.size(), hash);
   if (!type) {
     type = dtd_->FindElemType(name_.c_str());
@@ -171,8 +172,9 @@ ElementType* SgmlParser::StartTagType() {
 void SgmlParser::ParseStartTag(ElementType* type) {
   FlushBlank();
   if (!type) {
-    if (!ReadName()) return;
-    type = StartTagType();
+    uint64_t nameHash;
+    if (!ReadHashedName(nameHash)) return;
+    type = StartTagType(nameHash);
   }
   declFlags_ = type->Flags() & kElemCharDataFlag;
   // The value list of the last tag is reused, so a tag costs no allocation for it. A nested use
@@ -314,17 +316,23 @@ void SgmlParser::LinkNode(ElemNode* node) {
   open_.push_back({node, nullptr, 0});
 }
 
-const std::vector<AttrDef*>& SgmlParser::DefaultsPlanOf(const AttrDefSet& defs) {
+SgmlParser::DefaultsPlan& SgmlParser::PlanOf(const AttrDefSet& defs) {
   // A plan holds uses of the lists it was made from: a set whose lists changed (an undeclared
   // attribute appends to list 2 by making a new list) gets a new plan, and no list it compares
   // with can be freed and its address reused.
-  DefaultsPlan& plan = defaultsPlans_[&defs];
+  DefaultsPlan*& recent = recentPlans_[(reinterpret_cast<uintptr_t>(&defs) >> 4) % std::size(recentPlans_)];
+  if (!recent || recent->set != &defs) {
+    recent = &defaultsPlans_[&defs];
+    recent->set = &defs;
+  }
+  DefaultsPlan& plan = *recent;
   bool current = plan.made;
   for (int list = 0; list < AttrDefSet::kLists && current; ++list)
     current = plan.lists[list].Get() == defs.lists[list].Get();
-  if (current) return plan.defs;
+  if (current) return plan;
   plan.made = true;
   plan.defs.clear();
+  plan.names.clear();
   for (int list = 0; list < AttrDefSet::kLists; ++list) {
     plan.lists[list] = defs.lists[list];
     const AttrDefList* defList = defs.lists[list].Get();
@@ -337,7 +345,16 @@ const std::vector<AttrDef*>& SgmlParser::DefaultsPlanOf(const AttrDefSet& defs) 
         plan.defs.push_back(def);
     }
   }
-  return plan.defs;
+  return plan;
+}
+
+AttrDef* SgmlParser::FindAttrDef(const AttrDefSet& defs, const std::string& name) {
+  DefaultsPlan& plan = PlanOf(defs);
+  for (const auto& [known, def] : plan.names)
+    if (known == name) return def;
+  AttrDef* def = defs.Find(name.c_str());
+  if (plan.names.size() < kPlanNamesMax) plan.names.emplace_back(name, def);
+  return def;
 }
 
 bool SgmlParser::ParseAttrSpec(AttrDefSet& defs, std::vector<SpecValue>& values, int& flags) {
@@ -406,7 +423,7 @@ bool SgmlParser::ParseAttrValue(AttrDefSet& defs, std::vector<SpecValue>& values
                                 std::vector<const AttrDef*>& specified) {
   if (!ReadName()) return false;
   std::string name = name_;
-  AttrDef* def = defs.Find(name.c_str());
+  AttrDef* def = FindAttrDef(defs, name);
   std::string value;
   int c = SkipSeparators();
   if (!def && c != '=') {
@@ -520,7 +537,9 @@ void SgmlParser::ParseEndTag() {
   }
   size_t found = open_.size();
   for (size_t i = open_.size(); i-- > 0;) {
-    if (name_ == open_[i].node->TypeNameText()) {
+    const Atom* typeName = open_[i].node->Type()->Name();
+    if (typeName->Length() == name_.size() &&
+        std::memcmp(typeName->Text(), name_.data(), name_.size()) == 0) {
       found = i;
       break;
     }
