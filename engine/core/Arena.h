@@ -23,10 +23,11 @@ class Arena {
   static constexpr int kSmallBlocks = 32;
   static constexpr size_t kLargeBlockBytes = size_t{2} << 20;
   static constexpr int kKeptLargeBlocks = 32;
-  // The first large blocks are left in small pages: a document of a few megabytes would keep most
-  // of its last huge page resident unused, while a large one gains from huge pages what its
-  // first blocks lose.
-  static constexpr int kSmallPagedLargeBlocks = 4;
+  // Large blocks left in small pages before huge pages start. None: a small-paged block saves at
+  // most the unused end of a document's last block, while each of its 512 pages costs a trap on
+  // its first touch (measured on a virtual machine: 4 to 17 MB documents loaded 18-33% faster
+  // with every large block in huge pages, at 1 MB more peak memory at 4 MB and the same above).
+  static constexpr int kSmallPagedLargeBlocks = 0;
 
   Arena();
   Arena(const Arena&) = delete;
@@ -47,8 +48,12 @@ class Arena {
   // A block of kLargeBlockBytes from its own mapping; a small block when mapping fails.
   Block* NewLargeBlock();
 
+  // Faults in the current block's pages up to past offset_, a stretch at a time.
+  void PopulateCurrent();
+
   Block* current_ = nullptr;
   size_t offset_ = 0;
+  size_t populated_ = 0;  // bytes of the current block's data known to be resident
   int blockCount_ = 0;
   int largeBlocks_ = 0;  // mapped by this arena
 };

@@ -1,5 +1,5 @@
-// vmtool wnd-demo without a screen: the view window's backing image, framed on every edge, and
-// the last size and paint the view heard.
+// wnd-demo without a screen: the view window's backing image, framed on every edge, and the last
+// size and paint the view heard; vmtool wnd-demo runs the same program.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -19,7 +19,7 @@ TEST(WndDemoTest, TheHeadlessWindowIsFramedOnEveryEdge) {
   test::ScratchDir scratch;
   std::string image = scratch / "view.png";
   std::string output = scratch / "out.txt";
-  std::string command = std::string(VM_BIN_DIR) + "/vmtool wnd-demo --image '" + image + "' > '" + output + "'";
+  std::string command = std::string(VM_BIN_DIR) + "/wnd-demo --image '" + image + "' > '" + output + "'";
   ASSERT_EQ(WEXITSTATUS(std::system(command.c_str())), 0);
   std::string bytes = test::ReadWholeFile(image);
   auto picture = sys::DecodePng(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());

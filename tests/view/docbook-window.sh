@@ -1,15 +1,15 @@
 #!/bin/sh
-# vmtool wnd-demo showing a DocBook document on the GTK screen of a private X server: exit 0, the
+# wnd-demo showing a DocBook document on the GTK screen of a private X server: exit 0, the
 # screen equal to the view's backing image before and after one Page Down, and the view's first
 # position larger after it. Never skips: a missing X server or DTD fails with its package's name.
-#   docbook-window.sh VMTOOL DOC SHOT
-vmtool=$1 doc=$2 shot=$3
+#   docbook-window.sh WND_DEMO DOC SHOT
+demo=$1 doc=$2 shot=$3
 here=$(dirname "$0")
 command -v xvfb-run >/dev/null 2>&1 || { echo "FAIL: xvfb-run missing: install the xvfb package (./setup.sh)"; exit 1; }
 [ -f /usr/share/sgml/docbook/dtd/4.1/docbook.dtd ] ||
   { echo "FAIL: the DocBook 4.1 DTD is missing: install the docbook package (./setup.sh)"; exit 1; }
 rm -f "$shot"
-out=$("$here/../platform/screen/run-under-xvfb.sh" "$vmtool" wnd-demo --gtk --shot "$shot" "$doc" 2>&1)
+out=$("$here/../platform/screen/run-under-xvfb.sh" "$demo" --gtk --shot "$shot" "$doc" 2>&1)
 status=$?
 printf '%s\n' "$out"
 [ "$status" -eq 0 ] || { echo "FAIL: exit $status"; exit 1; }

@@ -1,12 +1,12 @@
 #!/bin/sh
-# vmtool wnd-demo on the GTK screen of a private X server: exit 0, the screen equal to the view's
+# wnd-demo on the GTK screen of a private X server: exit 0, the screen equal to the view's
 # backing image, the last size and paint the view heard equal to the final client size, and a
 # 640 x 400 screenshot whose path the tool prints.
-#   wnd-smoke.sh VMTOOL SHOT IMAGE
-vmtool=$1 shot=$2 image=$3
+#   wnd-smoke.sh WND_DEMO SHOT IMAGE
+demo=$1 shot=$2 image=$3
 here=$(dirname "$0")
 rm -f "$shot" "$image"
-out=$("$here/../platform/screen/run-under-xvfb.sh" "$vmtool" wnd-demo --gtk --shot "$shot" --image "$image")
+out=$("$here/../platform/screen/run-under-xvfb.sh" "$demo" --gtk --shot "$shot" --image "$image")
 status=$?
 printf '%s\n' "$out"
 [ "$status" -eq 0 ] || { echo "FAIL: exit $status"; exit 1; }

@@ -1,18 +1,21 @@
 // vmtool: a small command-line driver of the engine for tests and scripts. Not a user feature.
 #include <cstdio>
 #include <cstring>
+#include <string>
+
+#include <unistd.h>
 
 #include "BoxesCommand.h"
 #include "DtdCommand.h"
 #include "EsisCommand.h"
 #include "GdiDemoCommand.h"
-#include "WndDemoCommand.h"
 #include "HostCommand.h"
 #include "SearchCommand.h"
 #include "SheetCommand.h"
 #include "LayoutCommand.h"
 #include "RenderCommand.h"
 #include "TextCommand.h"
+#include "ToolSupport.h"
 #include "context/LibraryGlobals.h"
 #include "variant/Variant.h"
 
@@ -64,6 +67,16 @@ int Usage(FILE* out) {
   return out == stdout ? 0 : 2;
 }
 
+// The window demo links the screen library, which costs every other command ~75 shared libraries
+// at start-up; it is a program of its own beside this one, run in this one's place.
+int RunWndDemo(char** argv) {
+  std::string program = vmtool::ToolFolder() + "wnd-demo";
+  argv[1] = const_cast<char*>("wnd-demo");
+  execv(program.c_str(), argv + 1);
+  std::fprintf(stderr, "vmtool: cannot run %s\n", program.c_str());
+  return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -98,8 +111,7 @@ int main(int argc, char** argv) {
   // The host binds a library of its own; vmtool's own engine is never started for it.
   if (std::strcmp(command, "host") == 0) return vmtool::RunHostCommand(argc - 2, argv + 2);
   if (std::strcmp(command, "gdi-demo") == 0) return vmtool::RunGdiDemoCommand(argc - 2, argv + 2);
-  // Starts the library itself, after a screen has set the resolution.
-  if (std::strcmp(command, "wnd-demo") == 0) return vmtool::RunWndDemoCommand(argc - 2, argv + 2);
+  if (std::strcmp(command, "wnd-demo") == 0) return RunWndDemo(argv);
   if (std::strcmp(command, "search") == 0) {
     vm::LibraryInit();
     int status = vmtool::RunSearchCommand(argc - 2, argv + 2);
