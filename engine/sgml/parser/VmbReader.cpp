@@ -104,23 +104,28 @@ class Reader {
           (text.size() == 3 || IsSgmlSeparator(static_cast<unsigned char>(text[3]))))
         doc_.SetFoldNames(0);
     }
-    // DOCWEB counts wherever it stands, as in a parse; the prolog's come first.
-    std::vector<TextMark*> pis;
-    for (TextMark* m = doc_.Marks().First(); m; m = m->NextMark())
-      if (m->Kind() >= TextMark::kPrologPiBefore) pis.push_back(m);
-    for (TextMark* m = doc_.Marks().First(); m; m = m->NextMark())
-      if (m->Kind() == TextMark::kContentPi) pis.push_back(m);
-    for (TextMark* m : pis) {
-      if (m->End() - m->Position() >= vmb::kPiLimit) continue;
-      std::string text = MarkText(*m);
-      if (text.size() <= 6 || strncasecmp(text.c_str(), "DOCWEB", 6) != 0 ||
-          !IsSgmlSeparator(static_cast<unsigned char>(text[6])))
-        continue;
-      size_t length = 0;
-      if (const char* file = PiNextLiteral(text.c_str() + 6, length)) {
-        CountedRef<ExtId> id = MakeCounted<ExtId>(catalog_, baseDir_, nullptr,
-                                                  std::string(file, length).c_str(), nullptr, 0);
-        doc_.Webs().FindOrCreate(id.Get());
+    // DOCWEB counts wherever it stands, as in a parse; the prolog's come first. A large document
+    // holds tens of thousands of other instructions: only one that starts so is read whole.
+    for (bool prolog : {true, false}) {
+      for (TextMark* m = doc_.Marks().First(); m; m = m->NextMark()) {
+        if (prolog ? m->Kind() < TextMark::kPrologPiBefore : m->Kind() != TextMark::kContentPi)
+          continue;
+        uint32_t length = m->End() - m->Position();
+        if (length >= vmb::kPiLimit || length <= 6) continue;
+        char head[8];
+        auto from = static_cast<int32_t>(m->Position());
+        doc_.Text()->CopyText(head, from, from + 7, false);
+        if (strncasecmp(head, "DOCWEB", 6) != 0 ||
+            !IsSgmlSeparator(static_cast<unsigned char>(head[6])))
+          continue;
+        std::string text = MarkText(*m);
+        size_t fileLength = 0;
+        if (const char* file = PiNextLiteral(text.c_str() + 6, fileLength)) {
+          CountedRef<ExtId> id = MakeCounted<ExtId>(catalog_, baseDir_, nullptr,
+                                                    std::string(file, fileLength).c_str(),
+                                                    nullptr, 0);
+          doc_.Webs().FindOrCreate(id.Get());
+        }
       }
     }
   }
@@ -328,6 +333,9 @@ class Reader {
     return node;
   }
 
+  // A tree record's bytes after its flags.
+  static constexpr size_t kRecordRest = 9;
+
   // Depth first with an explicit stack: a file may nest as deep as it likes.
   void Tree() {
     struct Open {
@@ -343,10 +351,26 @@ class Reader {
         continue;
       }
       if (flags > 7 && flags != vmb::kRecordEntityRef) throw Refusal{"bad tree record flags"};
-      uint32_t typeIndex = Index(types_.size(), "element type");
-      uint32_t start = U24();
-      uint32_t end = U24();
-      uint32_t nodeFlags = U8();
+      // type (16 bits), start and end (24 each), node flags (8), big-endian
+      uint32_t typeIndex, start, end, nodeFlags;
+      size_t buffered = 0;
+      if (const uint8_t* at = in_.BufferedRun(buffered); buffered >= kRecordRest) {
+        // The whole rest of the record is in the block: no byte can meet the end of input.
+        typeIndex = uint32_t{at[0]} << 8 | at[1];
+        if (typeIndex >= types_.size()) {
+          in_.Consume(2);  // the refusal's offset is where the slow path stops
+          throw Refusal{"element type index out of range"};
+        }
+        start = uint32_t{at[2]} << 16 | uint32_t{at[3]} << 8 | at[4];
+        end = uint32_t{at[5]} << 16 | uint32_t{at[6]} << 8 | at[7];
+        nodeFlags = at[8];
+        in_.Consume(kRecordRest);
+      } else {
+        typeIndex = Index(types_.size(), "element type");
+        start = U24();
+        end = U24();
+        nodeFlags = U8();
+      }
       if (start > end) throw Refusal{"an element starts after its end"};
       if (!open.empty() && (start < open.back().node->Start() || end > open.back().node->End()))
         throw Refusal{"a child outside its parent's range"};
