@@ -104,28 +104,23 @@ class Reader {
           (text.size() == 3 || IsSgmlSeparator(static_cast<unsigned char>(text[3]))))
         doc_.SetFoldNames(0);
     }
-    // DOCWEB counts wherever it stands, as in a parse; the prolog's come first. A large document
-    // holds tens of thousands of other instructions: only one that starts so is read whole.
-    for (bool prolog : {true, false}) {
-      for (TextMark* m = doc_.Marks().First(); m; m = m->NextMark()) {
-        if (prolog ? m->Kind() < TextMark::kPrologPiBefore : m->Kind() != TextMark::kContentPi)
-          continue;
-        uint32_t length = m->End() - m->Position();
-        if (length >= vmb::kPiLimit || length <= 6) continue;
-        char head[8];
-        auto from = static_cast<int32_t>(m->Position());
-        doc_.Text()->CopyText(head, from, from + 7, false);
-        if (strncasecmp(head, "DOCWEB", 6) != 0 ||
-            !IsSgmlSeparator(static_cast<unsigned char>(head[6])))
-          continue;
-        std::string text = MarkText(*m);
-        size_t fileLength = 0;
-        if (const char* file = PiNextLiteral(text.c_str() + 6, fileLength)) {
-          CountedRef<ExtId> id = MakeCounted<ExtId>(catalog_, baseDir_, nullptr,
-                                                    std::string(file, fileLength).c_str(),
-                                                    nullptr, 0);
-          doc_.Webs().FindOrCreate(id.Get());
-        }
+    // DOCWEB counts wherever it stands, as in a parse; the prolog's come first.
+    std::vector<TextMark*> pis;
+    for (TextMark* m = doc_.Marks().First(); m; m = m->NextMark())
+      if (m->Kind() >= TextMark::kPrologPiBefore) pis.push_back(m);
+    for (TextMark* m = doc_.Marks().First(); m; m = m->NextMark())
+      if (m->Kind() == TextMark::kContentPi) pis.push_back(m);
+    for (TextMark* m : pis) {
+      if (m->End() - m->Position() >= vmb::kPiLimit) continue;
+      std::string text = MarkText(*m);
+      if (text.size() <= 6 || strncasecmp(text.c_str(), "DOCWEB", 6) != 0 ||
+          !IsSgmlSeparator(static_cast<unsigned char>(text[6])))
+        continue;
+      size_t length = 0;
+      if (const char* file = PiNextLiteral(text.c_str() + 6, length)) {
+        CountedRef<ExtId> id = MakeCounted<ExtId>(catalog_, baseDir_, nullptr,
+                                                  std::string(file, length).c_str(), nullptr, 0);
+        doc_.Webs().FindOrCreate(id.Get());
       }
     }
   }
