@@ -1,10 +1,10 @@
 // vmb_bench: loading a compiled document against parsing its source, on one large document.
 //
 // The document is gen_large_sgml's (written as parse_bench writes it), compiled once, untimed, by
-// a child `vmtool compile`, beside it in the temporary folder. "Vmb.Parse" parses the source into the full model, walks the
-// tree once and releases it; "Vmb.Load" reads the compiled file into a complete document, walks
-// and releases it; "Vmb.LoadCopy" does the same and copies the whole text once (printed with no
-// goal). Times are this process's CPU time (getrusage). Before them, a child `vmtool parse DOC` and
+// a child `vmtool compile`, beside it in the temporary folder. "Vmb.Parse" parses the source into
+// the full model, walks the tree once (along its links, element by element) and releases it;
+// "Vmb.Load" reads the compiled file into a complete document, walks and releases it;
+// "Vmb.LoadCopy" does the same and copies the whole text once (printed with no goal). Times are this process's CPU time (getrusage). Before them, a child `vmtool parse DOC` and
 // a child `vmtool parse DOC.vmb` each run once and their peak resident memory comes from wait4. The
 // summary prints the time ratio with its goal (a load at least 10 times faster than a parse) and
 // the memory pair with its goal (the load's peak no higher), each met or not; the exit status is
@@ -24,10 +24,8 @@
 
 #include "BenchContext.h"
 #include "ChildProcess.h"
-#include "CountingWalker.h"
 #include "LargeDocument.h"
 #include "context/LibraryGlobals.h"
-#include "sgml/model/DocWalker.h"
 #include "sgml/model/ElemNode.h"
 #include "sgml/model/SgmlDoc.h"
 #include "sgml/parser/SgmlParser.h"
@@ -41,7 +39,6 @@ namespace {
 using bench::BenchContext;
 using bench::BinDir;
 using bench::ChildResult;
-using bench::CountingWalker;
 using bench::DocumentArgument;
 using bench::FileSize;
 using bench::SelfCpuSeconds;
@@ -67,10 +64,23 @@ vm::CountedRef<vm::SgmlDoc> LoadDoc(const std::string& path) {
   return vm::VmbReadDoc(std::make_unique<vm::VmbFileSource>(path), id.Get(), 0, nullptr).document;
 }
 
+// Every element once, in document order, along the tree's own links: no stack and no call per
+// element, so both figures carry as little of the walk as an honest visit costs. Answers the
+// elements and the text bytes the leaves cover, so no part of it can be left out.
 long long Walk(vm::SgmlDoc& doc) {
-  CountingWalker walker;
-  walker.Run(doc.Root());
-  return walker.elements;
+  const vm::ElemNode* const root = doc.Root();
+  long long elements = 0, leafBytes = 0;
+  for (const vm::ElemNode* node = root; node;) {
+    ++elements;
+    if (const vm::ElemNode* child = node->FirstChild()) {
+      node = child;
+      continue;
+    }
+    leafBytes += node->End() - node->Start();
+    while (node != root && !node->NextSibling()) node = node->Parent();
+    node = node == root ? nullptr : node->NextSibling();
+  }
+  return elements + leafBytes;
 }
 
 void ParseSource(benchmark::State& state, const std::string& path) {

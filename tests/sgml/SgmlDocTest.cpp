@@ -190,6 +190,37 @@ TEST_F(SgmlDocTest, ManySimilarIdsAreFoundInAFewProbesEach) {
   EXPECT_LE(index->Probes() - before, 2u + 2 * 6 * kIds);
 }
 
+// A large index leaves its slots to the next one that grows large: documents one after another,
+// with the same ID texts, each find their own elements only (a stale slot would hold a freed
+// element of the one before) however their sizes compare.
+TEST_F(SgmlDocTest, EachOfLargeIndexesInTurnFindsItsOwnElements) {
+  AttrDef* def = dtd_->DefineAttr(Atom::Intern(EngineNameTable(), "ID"), kReservedId,
+                                  kReservedImplied, kAttrDefId, nullptr, nullptr);
+  CountedRef<Atom> sect = Atom::Intern(EngineNameTable(), "SECT");
+  AttrDefSet::MergeDeclared(ElementType::FindOrCreate(dtd_->ElemTypes(), sect.Get())->Attrs(),
+                            AttrDefList::Create(&def, 1).Get());
+  // Sizes in turn: large, smaller, larger than the one kept, one that never grows large, smaller.
+  constexpr int kMost = 100000;
+  for (int ids : {60000, 9000, kMost, 100, 12000}) {
+    SCOPED_TRACE(ids);
+    doc_->Release();
+    doc_ = new SgmlDoc;
+    std::string description = "<D>";
+    for (int i = 0; i < ids; ++i) description += "<SECT id=s" + std::to_string(i) + ">x</SECT>";
+    Build(description + "</D>");
+    ASSERT_EQ(doc_->IdIndex()->RecordCount(), static_cast<size_t>(ids));
+    int own = 0;
+    ElemNode* element = doc_->Root()->FirstChild();
+    for (int i = 0; i < ids; ++i, element = element->NextSibling())
+      own += doc_->FindById(("s" + std::to_string(i)).c_str()) == element;
+    EXPECT_EQ(own, ids);
+    // The IDs only a larger document before had.
+    int stale = 0;
+    for (int i = ids; i < kMost; ++i) stale += doc_->FindById(("s" + std::to_string(i)).c_str()) != nullptr;
+    EXPECT_EQ(stale, 0);
+  }
+}
+
 // A copy starts at its own range: copying every paragraph of a document looks at a number of marks
 // linear in its size (a walk from the first mark each time made it quadratic).
 TEST_F(SgmlDocTest, CopyingEveryRunLooksAtMarksLinearInTheDocument) {

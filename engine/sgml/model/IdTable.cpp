@@ -1,7 +1,10 @@
 // The document's ID index.
 #include "sgml/model/IdTable.h"
 
+#include <cstring>
+#include <mutex>
 #include <new>
+#include <utility>
 
 #include "core/HashTable.h"
 #include "core/HugeMapping.h"
@@ -9,7 +12,65 @@
 
 namespace vm {
 
-IdTable::~IdTable() { FreeSlots(slots_, slotCount_); }
+namespace {
+
+// The slot array of a large index is kept when its document goes, and the next index that grows
+// large takes it at once instead of growing through every power of two: each step would be
+// fresh memory the kernel faults in and zeroes. Only mapped arrays are kept (they need no type to
+// be given back). Plain globals, so an index freed during the program's exit still finds them;
+// once the library unloads the array is unmapped and nothing more is kept.
+std::mutex keptMutex;
+void* keptSlots = nullptr;
+size_t keptBytes = 0;
+bool keptClosed = false;
+
+// From this many slots (where malloc maps fresh memory too) a growing index takes the kept
+// array when that is larger.
+constexpr size_t kTakeKeptFromSlots = 8192;
+
+struct KeptSlotsRelease {
+  ~KeptSlotsRelease() {
+    std::lock_guard<std::mutex> lock(keptMutex);
+    keptClosed = true;
+    UnmapHuge(std::exchange(keptSlots, nullptr), std::exchange(keptBytes, 0));
+  }
+} keptSlotsRelease;
+
+// The kept array when it holds more than `bytes`, zeroed, with its size in `bytes`; else none.
+void* TakeKeptSlots(size_t& bytes) {
+  void* slots = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(keptMutex);
+    if (!keptSlots || keptBytes <= bytes) return nullptr;
+    slots = std::exchange(keptSlots, nullptr);
+    bytes = std::exchange(keptBytes, 0);
+  }
+  std::memset(slots, 0, bytes);
+  return slots;
+}
+
+// Keeps a mapped array when it is larger than the one kept (which is then given back); false
+// when the caller still owns it.
+bool KeepSlots(void* slots, size_t bytes) {
+  void* dropped = nullptr;
+  size_t droppedBytes = 0;
+  {
+    std::lock_guard<std::mutex> lock(keptMutex);
+    if (keptClosed || bytes <= keptBytes) return false;
+    dropped = std::exchange(keptSlots, slots);
+    droppedBytes = std::exchange(keptBytes, bytes);
+  }
+  UnmapHuge(dropped, droppedBytes);
+  return true;
+}
+
+}  // namespace
+
+IdTable::~IdTable() {
+  size_t bytes = slotCount_ * sizeof(Slot);
+  if (bytes >= kMappedBytes && KeepSlots(slots_, bytes)) return;
+  FreeSlots(slots_, slotCount_);
+}
 
 IdTable::Slot* IdTable::NewSlots(size_t count) {
   if (count * sizeof(Slot) < kMappedBytes) return new Slot[count]();
@@ -59,7 +120,16 @@ IdKey* IdTable::Find(const void* text, size_t length) const {
 
 void IdTable::Grow() {
   size_t newCount = slotCount_ ? slotCount_ * 2 : kFirstSlots;
-  Slot* fresh = NewSlots(newCount);
+  Slot* fresh = nullptr;
+  if (newCount >= kTakeKeptFromSlots) {
+    size_t bytes = newCount * sizeof(Slot) - 1;
+    // A kept array is mapped, as FreeSlots expects of its size.
+    if (void* kept = TakeKeptSlots(bytes)) {
+      fresh = static_cast<Slot*>(kept);
+      newCount = bytes / sizeof(Slot);
+    }
+  }
+  if (!fresh) fresh = NewSlots(newCount);
   size_t mask = newCount - 1;
   // The old slots are read in order, the fresh ones written at random: fetch those a few slots
   // ahead.

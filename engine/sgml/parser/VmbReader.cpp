@@ -328,6 +328,9 @@ class Reader {
     return node;
   }
 
+  // A tree record's bytes after its flags.
+  static constexpr size_t kRecordRest = 9;
+
   // Depth first with an explicit stack: a file may nest as deep as it likes.
   void Tree() {
     struct Open {
@@ -343,10 +346,26 @@ class Reader {
         continue;
       }
       if (flags > 7 && flags != vmb::kRecordEntityRef) throw Refusal{"bad tree record flags"};
-      uint32_t typeIndex = Index(types_.size(), "element type");
-      uint32_t start = U24();
-      uint32_t end = U24();
-      uint32_t nodeFlags = U8();
+      // type (16 bits), start and end (24 each), node flags (8), big-endian
+      uint32_t typeIndex, start, end, nodeFlags;
+      size_t buffered = 0;
+      if (const uint8_t* at = in_.BufferedRun(buffered); buffered >= kRecordRest) {
+        // The whole rest of the record is in the block: no byte can meet the end of input.
+        typeIndex = uint32_t{at[0]} << 8 | at[1];
+        if (typeIndex >= types_.size()) {
+          in_.Consume(2);  // the refusal's offset is where the slow path stops
+          throw Refusal{"element type index out of range"};
+        }
+        start = uint32_t{at[2]} << 16 | uint32_t{at[3]} << 8 | at[4];
+        end = uint32_t{at[5]} << 16 | uint32_t{at[6]} << 8 | at[7];
+        nodeFlags = at[8];
+        in_.Consume(kRecordRest);
+      } else {
+        typeIndex = Index(types_.size(), "element type");
+        start = U24();
+        end = U24();
+        nodeFlags = U8();
+      }
       if (start > end) throw Refusal{"an element starts after its end"};
       if (!open.empty() && (start < open.back().node->Start() || end > open.back().node->End()))
         throw Refusal{"a child outside its parent's range"};
