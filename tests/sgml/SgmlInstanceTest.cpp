@@ -22,6 +22,7 @@
 #include "sgml/model/TextMark.h"
 #include "sgml/resources/Catalog.h"
 #include "sgml/resources/ExtId.h"
+#include "support/DocBuilder.h"
 #include "support/ScratchDir.h"
 #include "support/TestContext.h"
 
@@ -60,21 +61,6 @@ void DumpTree(const ElemNode* node, std::string& out) {
   }
 }
 
-// The attribute values of every element in document order: "P C=x N=Y; ".
-std::string Values(const ElemNode* node) {
-  std::string out;
-  for (; node; node = node->NextSibling()) {
-    if (node->GetAttrs()) {
-      out += node->TypeNameText();
-      for (AttrValue* const* v = node->GetAttrs(); *v; ++v)
-        out += std::string(" ") + (*v)->NameText() + "=" + (*v)->ValueText();
-      out += "; ";
-    }
-    out += Values(node->FirstChild());
-  }
-  return out;
-}
-
 Parsed Parse(const std::string& doc) {
   ParseRecorder recorder;
   auto parser = test::NewParser(recorder);
@@ -92,7 +78,7 @@ Parsed Parse(const std::string& doc) {
     out.text.resize(first->Position());
   }
   DumpTree(d->Root(), out.tree);
-  out.values = Values(d->Root());
+  out.values = test::DumpValues(d->Root());
   out.messages = recorder.Messages();
   for (TextMark* m = d->Marks().First(); m; m = m->NextMark())
     out.marks += std::to_string(m->Kind()) + "@" + std::to_string(m->Position()) + " ";

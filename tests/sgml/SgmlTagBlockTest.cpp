@@ -40,20 +40,6 @@ class ChunkedInStream : public InStream {
   size_t at_ = 0;
 };
 
-std::string Values(const ElemNode* node) {
-  std::string out;
-  for (; node; node = node->NextSibling()) {
-    if (node->GetAttrs()) {
-      out += node->TypeNameText();
-      for (AttrValue* const* v = node->GetAttrs(); *v; ++v)
-        out += std::string(" ") + (*v)->NameText() + "=" + (*v)->ValueText();
-      out += "; ";
-    }
-    out += Values(node->FirstChild());
-  }
-  return out;
-}
-
 struct Result {
   std::string tree, values, text, messages;
 };
@@ -66,7 +52,7 @@ Result Parse(const std::string& document, size_t chunk) {
   SgmlDoc* doc = parser->Document();
   if (doc && doc->Root()) {
     r.tree = test::DumpTree(doc->Root());
-    r.values = Values(doc->Root());
+    r.values = test::DumpValues(doc->Root());
     r.text = test::DumpText(*doc);
   }
   for (const std::string& m : recorder.Messages()) r.messages += m + "\n";

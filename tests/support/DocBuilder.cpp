@@ -14,6 +14,7 @@
 #include "core/PagedText.h"
 #include "core/TempPagedText.h"
 #include "sgml/model/AttrDef.h"
+#include "sgml/model/AttrValue.h"
 #include "sgml/model/Dtd.h"
 #include "sgml/model/ElemNode.h"
 #include "sgml/model/Entity.h"
@@ -271,6 +272,20 @@ std::string DumpTree(const ElemNode* root) {
     std::vector<const ElemNode*> children;
     for (ElemNode* c = node->FirstChild(); c; c = c->NextSibling()) children.push_back(c);
     for (size_t i = children.size(); i-- > 0;) stack.emplace_back(children[i], false);
+  }
+  return out;
+}
+
+std::string DumpValues(const ElemNode* node) {
+  std::string out;
+  for (; node; node = node->NextSibling()) {
+    if (node->GetAttrs()) {
+      out += node->TypeNameText();
+      for (AttrValue* const* v = node->GetAttrs(); *v; ++v)
+        out += std::string(" ") + (*v)->NameText() + "=" + (*v)->ValueText();
+      out += "; ";
+    }
+    out += DumpValues(node->FirstChild());
   }
   return out;
 }

@@ -33,5 +33,7 @@ std::string DumpTree(const ElemNode* root);
 // The document's text (display form) and marks as "kind@position-end" in order.
 std::string DumpText(const SgmlDoc& doc);
 std::string DumpMarks(const SgmlDoc& doc);
+// The attribute values of every element from node on, in document order: "P C=x N=Y; ".
+std::string DumpValues(const ElemNode* node);
 
 }  // namespace vm::test
