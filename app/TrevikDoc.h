@@ -20,8 +20,8 @@ namespace trevik {
 
 class CMainFrame;
 
-// The information type of the document shown: 0 none, 3 disassembly, 4 in vehicle,
-// 5 specification, 6 diagnostics, 7 remove, 8 general procedures, 9 description and operation.
+// The information type of the document shown: 0 none, 3 disassembly, 4 in vehicle, 5 vehicle
+// specifications, 6 diagnostics, 7 remove, 8 general procedures, 9 description and operation.
 inline constexpr int kDocTypeNone = 0;
 
 // Host view flags for the document pane: drag selection and re-layout on changes.

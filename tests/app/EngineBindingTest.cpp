@@ -14,6 +14,7 @@
 
 #include "EngineBinding.h"
 #include "EngineStubs.h"
+#include "HexWord.h"
 #include "support/EnvOverride.h"
 #include "support/ScratchDir.h"
 #include "sys/MessageBox.h"
@@ -21,6 +22,8 @@
 
 namespace trevik {
 namespace {
+
+using test::Hex;
 
 using vm::test::EnvOverride;
 using vm::test::ScratchDir;
@@ -34,16 +37,6 @@ bool Mapped(const std::string& path) {
   void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
   if (handle) dlclose(handle);
   return handle != nullptr;
-}
-
-std::string Hex(VmWord word) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%lx", static_cast<unsigned long>(word));
-  return text;
-}
-template <typename T>
-std::string Hex(T* pointer) {
-  return Hex(reinterpret_cast<VmWord>(pointer));
 }
 
 std::vector<std::string> Lines(const std::string& text) {

@@ -7,17 +7,12 @@
 #include "EngineHandle.h"
 #include "EngineHelpers.h"
 #include "EngineStubs.h"
+#include "HexWord.h"
 #include "ParserMessage.h"
 #include "TrevikFixture.h"
 
 namespace trevik::test {
 namespace {
-
-std::string Hex(uintptr_t word) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%lx", static_cast<unsigned long>(word));
-  return text;
-}
 
 class EngineHelpersTest : public TrevikFixture {
  protected:

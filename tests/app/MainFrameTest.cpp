@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "EngineViews.h"
+#include "HexWord.h"
 #include "TrevikFixture.h"
 #include "TrevikIds.h"
 #include "afx/App.h"
@@ -20,12 +21,6 @@ namespace {
 
 using vm::afx::kSplitterBar;
 using vm::gdi::RECT;
-
-std::string Hex(intptr_t word) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%lx", static_cast<unsigned long>(word));
-  return text;
-}
 
 RECT PaneRect(vm::afx::View* view) {
   RECT rect;

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "EngineViews.h"
+#include "HexWord.h"
 #include "ParserMessage.h"
 #include "TrevikDoc.h"
 #include "TrevikFixture.h"
@@ -13,12 +14,6 @@
 
 namespace trevik::test {
 namespace {
-
-std::string Hex(uintptr_t word) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%lx", static_cast<unsigned long>(word));
-  return text;
-}
 
 std::vector<std::string> Starting(const std::vector<std::string>& lines, const std::string& head) {
   std::vector<std::string> found;
