@@ -41,7 +41,4 @@ bool IsInstalledFamily(const std::string& family);
 // Null only when no face at all can be opened.
 std::unique_ptr<FontSource> OpenFontSource(const LOGFONT& font);
 
-// Frees the FreeType library; only when the layer unloads, after every face is gone.
-void ReleaseFreeType();
-
 }  // namespace vm::gdi

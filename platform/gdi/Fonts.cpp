@@ -1,7 +1,6 @@
-// Font families through fontconfig, the face alias table and the font source switch.
+// Font families through the face back end, the face alias table and the font source switch.
 #include "gdi/Fonts.h"
 
-#include <fontconfig/fontconfig.h>
 #include <strings.h>
 
 #include <algorithm>
@@ -10,6 +9,7 @@
 #include <cstring>
 #include <memory>
 
+#include "gdi/FaceBackEnd.h"
 #include "gdi/FontSource.h"
 #include "gdi/Gdi.h"
 
@@ -29,48 +29,10 @@ std::atomic<bool> failFontCreation{false};
 
 bool SameFace(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) == 0; }
 
-struct PatternFree {
-  void operator()(FcPattern* p) const { FcPatternDestroy(p); }
-};
-using PatternPtr = std::unique_ptr<FcPattern, PatternFree>;
-
-std::string FirstString(FcPattern* pattern, const char* object) {
-  FcChar8* value = nullptr;
-  if (FcPatternGetString(pattern, object, 0, &value) != FcResultMatch || !value) return {};
-  return reinterpret_cast<const char*>(value);
-}
-
 std::vector<FontFamilyInfo> InstalledFamilies() {
-  std::vector<FontFamilyInfo> families;
-  PatternPtr pattern(FcPatternCreate());
-  FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
-  FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_SPACING, FC_LANG, FC_SYMBOL, nullptr);
-  FcFontSet* set = FcFontList(nullptr, pattern.get(), objects);
-  FcObjectSetDestroy(objects);
-  if (!set) return families;
-  for (int i = 0; i < set->nfont; ++i) {
-    FcPattern* face = set->fonts[i];
-    // Only the first family name: the others are translations, not families of their own.
-    std::string name = FirstString(face, FC_FAMILY);
-    if (name.empty()) continue;
-    FontFamilyInfo info{name, kAnsiCharset, kVariablePitch};
-    FcBool symbol = FcFalse;
-    FcLangSet* langs = nullptr;
-    int spacing = FC_PROPORTIONAL;
-    if (FcPatternGetBool(face, FC_SYMBOL, 0, &symbol) == FcResultMatch && symbol) {
-      info.charset = kSymbolCharset;
-    } else if (FcPatternGetLangSet(face, FC_LANG, 0, &langs) == FcResultMatch &&
-               FcLangSetHasLang(langs, reinterpret_cast<const FcChar8*>("ja")) == FcLangEqual) {
-      info.charset = kShiftJisCharset;
-    }
-    // Dual-width faces (one width for Latin, twice it for ideographs) are fixed pitch too, as the
-    // Japanese Windows faces they stand in for are.
-    if (FcPatternGetInteger(face, FC_SPACING, 0, &spacing) == FcResultMatch && spacing >= FC_DUAL) {
-      info.pitch = kFixedPitch;
-    }
-    families.push_back(info);
-  }
-  FcFontSetDestroy(set);
+  FaceBackEnd* faces = Faces();
+  if (!faces) return {};
+  std::vector<FontFamilyInfo> families = faces->InstalledFamilies();
   std::stable_sort(families.begin(), families.end(), [](const FontFamilyInfo& a, const FontFamilyInfo& b) {
     int order = strcasecmp(a.name.c_str(), b.name.c_str());
     return order != 0 ? order < 0 : a.name < b.name;
@@ -129,21 +91,8 @@ std::string AliasFace(const std::string& face, int codePage) {
 }
 
 FaceFile MatchFaceFile(const std::string& family, bool bold, bool italic) {
-  FaceFile result;
-  PatternPtr pattern(FcPatternCreate());
-  FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-  FcPatternAddInteger(pattern.get(), FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-  FcPatternAddInteger(pattern.get(), FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-  FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
-  FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
-  FcDefaultSubstitute(pattern.get());
-  FcResult outcome = FcResultNoMatch;
-  PatternPtr match(FcFontMatch(nullptr, pattern.get(), &outcome));
-  if (!match) return result;
-  result.file = FirstString(match.get(), FC_FILE);
-  result.family = FirstString(match.get(), FC_FAMILY);
-  FcPatternGetInteger(match.get(), FC_INDEX, 0, &result.index);
-  return result;
+  FaceBackEnd* faces = Faces();
+  return faces ? faces->MatchFaceFile(family, bold, italic) : FaceFile{};
 }
 
 std::string BestFamilyMatch(const std::string& pattern) {

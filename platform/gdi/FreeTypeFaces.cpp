@@ -1,0 +1,238 @@
+// The face back end: families and face files through fontconfig, faces measured with FreeType
+// and drawn through cairo-ft, PNG files through Cairo.
+#include <cairo-ft.h>
+#include <cairo.h>
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
+#include FT_ADVANCES_H
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+
+#include "gdi/CodePage.h"
+#include "gdi/FaceBackEnd.h"
+#include "gdi/Gdi.h"
+
+namespace vm::gdi {
+
+namespace {
+
+FT_Library& LibrarySlot() {
+  static FT_Library library = [] {
+    FT_Library made = nullptr;
+    return FT_Init_FreeType(&made) == 0 ? made : nullptr;
+  }();
+  return library;
+}
+
+FT_Library Library() { return LibrarySlot(); }
+
+std::mutex& FaceLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+struct PatternFree {
+  void operator()(FcPattern* p) const { FcPatternDestroy(p); }
+};
+using PatternPtr = std::unique_ptr<FcPattern, PatternFree>;
+
+std::string FirstString(FcPattern* pattern, const char* object) {
+  FcChar8* value = nullptr;
+  if (FcPatternGetString(pattern, object, 0, &value) != FcResultMatch || !value) return {};
+  return reinterpret_cast<const char*>(value);
+}
+
+std::vector<FontFamilyInfo> ListFamilies() {
+  std::vector<FontFamilyInfo> families;
+  PatternPtr pattern(FcPatternCreate());
+  FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
+  FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_SPACING, FC_LANG, FC_SYMBOL, nullptr);
+  FcFontSet* set = FcFontList(nullptr, pattern.get(), objects);
+  FcObjectSetDestroy(objects);
+  if (!set) return families;
+  for (int i = 0; i < set->nfont; ++i) {
+    FcPattern* face = set->fonts[i];
+    // Only the first family name: the others are translations, not families of their own.
+    std::string name = FirstString(face, FC_FAMILY);
+    if (name.empty()) continue;
+    FontFamilyInfo info{name, kAnsiCharset, kVariablePitch};
+    FcBool symbol = FcFalse;
+    FcLangSet* langs = nullptr;
+    int spacing = FC_PROPORTIONAL;
+    if (FcPatternGetBool(face, FC_SYMBOL, 0, &symbol) == FcResultMatch && symbol) {
+      info.charset = kSymbolCharset;
+    } else if (FcPatternGetLangSet(face, FC_LANG, 0, &langs) == FcResultMatch &&
+               FcLangSetHasLang(langs, reinterpret_cast<const FcChar8*>("ja")) == FcLangEqual) {
+      info.charset = kShiftJisCharset;
+    }
+    // Dual-width faces (one width for Latin, twice it for ideographs) are fixed pitch too, as the
+    // Japanese Windows faces they stand in for are.
+    if (FcPatternGetInteger(face, FC_SPACING, 0, &spacing) == FcResultMatch && spacing >= FC_DUAL) {
+      info.pitch = kFixedPitch;
+    }
+    families.push_back(info);
+  }
+  FcFontSetDestroy(set);
+  return families;
+}
+
+FaceFile MatchFile(const std::string& family, bool bold, bool italic) {
+  FaceFile result;
+  PatternPtr pattern(FcPatternCreate());
+  FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+  FcPatternAddInteger(pattern.get(), FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(pattern.get(), FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
+  FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
+  FcDefaultSubstitute(pattern.get());
+  FcResult outcome = FcResultNoMatch;
+  PatternPtr match(FcFontMatch(nullptr, pattern.get(), &outcome));
+  if (!match) return result;
+  result.file = FirstString(match.get(), FC_FILE);
+  result.family = FirstString(match.get(), FC_FAMILY);
+  FcPatternGetInteger(match.get(), FC_INDEX, 0, &result.index);
+  return result;
+}
+
+const cairo_user_data_key_t kFaceKey{};
+
+class FreeTypeFontSource final : public FontSource {
+ public:
+  FreeTypeFontSource(FT_Face face, int em, int codePage) : face_(face), em_(em), codePage_(codePage) {
+    int upem = face->units_per_EM > 0 ? face->units_per_EM : 2048;
+    long ascent = face->ascender;
+    long descent = -face->descender;
+    auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+    if (os2 && os2->version != 0xFFFF && (os2->usWinAscent || os2->usWinDescent)) {
+      ascent = os2->usWinAscent;
+      descent = os2->usWinDescent;
+    }
+    upem_ = upem;
+    ascent_ = static_cast<int>((ascent * em + upem - 1) / upem);
+    descent_ = static_cast<int>((descent * em + upem - 1) / upem);
+    // Unhinted outlines, as the advances are: hinting would move ink away from the measured cells.
+    cairoFace_ = cairo_ft_font_face_create_for_ft_face(face, FT_LOAD_NO_HINTING);
+    // The FreeType face lives as long as Cairo's face, which its caches may hold after we let go.
+    cairo_font_face_set_user_data(cairoFace_, &kFaceKey, face,
+                                  [](void* done) { FT_Done_Face(static_cast<FT_Face>(done)); });
+  }
+  ~FreeTypeFontSource() override { cairo_font_face_destroy(cairoFace_); }
+
+  int Ascent() const override { return ascent_; }
+  int Descent() const override { return descent_; }
+
+  std::vector<Glyph> Glyphs(const char* bytes, int count) const override {
+    std::vector<Glyph> glyphs;
+    std::lock_guard<std::mutex> guard(FaceLock());
+    for (const TextUnit& unit : DecodeCodePage(bytes, count, codePage_)) {
+      unsigned index = unit.valid ? FT_Get_Char_Index(face_, unit.code) : 0;
+      FT_Fixed units = 0;
+      FT_Get_Advance(face_, index, FT_LOAD_NO_SCALE, &units);
+      // The unhinted advance rounded to the nearest pixel, halves up, in exact integer arithmetic.
+      int advance = static_cast<int>((2 * static_cast<long long>(units) * em_ + upem_) / (2LL * upem_));
+      glyphs.push_back({index, advance});
+    }
+    return glyphs;
+  }
+
+  void Draw(Surface& surface, const std::vector<Glyph>& glyphs, const std::vector<int>& xs, int y,
+            COLORREF color) const override {
+    if (glyphs.empty() || surface.width <= 0 || surface.height <= 0) return;
+    cairo_surface_t* target = cairo_image_surface_create_for_data(
+        reinterpret_cast<unsigned char*>(surface.pixels.data()), CAIRO_FORMAT_RGB24, surface.width, surface.height,
+        surface.width * 4);
+    cairo_t* cr = cairo_create(target);
+    cairo_set_font_face(cr, cairoFace_);
+    cairo_set_font_size(cr, em_);
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_set_font_options(cr, options);
+    cairo_font_options_destroy(options);
+    cairo_set_source_rgb(cr, (color & 0xFF) / 255.0, ((color >> 8) & 0xFF) / 255.0, ((color >> 16) & 0xFF) / 255.0);
+    std::vector<cairo_glyph_t> placed;
+    for (size_t n = 0; n < glyphs.size(); ++n) placed.push_back({glyphs[n].index, double(xs[n]), double(y)});
+    {
+      std::lock_guard<std::mutex> guard(FaceLock());
+      cairo_show_glyphs(cr, placed.data(), static_cast<int>(placed.size()));
+    }
+    cairo_destroy(cr);
+    cairo_surface_flush(target);
+    cairo_surface_destroy(target);
+    // Cairo may set the unused top byte of the pixels it blends; keep every pixel opaque RGB so
+    // the raster operations stay exact.
+    int top = std::max(y - 2 * em_, 0);
+    int bottom = std::min(y + 2 * em_, surface.height);
+    for (int row = top; row < bottom; ++row) {
+      for (int column = 0; column < surface.width; ++column) surface.At(column, row) &= 0xFFFFFF;
+    }
+  }
+
+ private:
+  FT_Face face_;
+  int em_;
+  int codePage_;
+  int upem_ = 2048;
+  int ascent_ = 0;
+  int descent_ = 0;
+  cairo_font_face_t* cairoFace_ = nullptr;
+};
+
+cairo_status_t WriteChunk(void* closure, const unsigned char* data, unsigned int length) {
+  return std::fwrite(data, 1, length, static_cast<std::FILE*>(closure)) == length ? CAIRO_STATUS_SUCCESS
+                                                                                   : CAIRO_STATUS_WRITE_ERROR;
+}
+
+class FreeTypeFaces final : public FaceBackEnd {
+ public:
+  std::vector<FontFamilyInfo> InstalledFamilies() override { return ListFamilies(); }
+
+  FaceFile MatchFaceFile(const std::string& family, bool bold, bool italic) override {
+    return MatchFile(family, bold, italic);
+  }
+
+  std::unique_ptr<FontSource> OpenFace(const std::string& family, bool bold, bool italic, int em,
+                                       int codePage) override {
+    FaceFile file = MatchFile(family, bold, italic);
+    if (file.file.empty() || !Library()) return nullptr;
+    FT_Face face = nullptr;
+    {
+      std::lock_guard<std::mutex> guard(FaceLock());
+      if (FT_New_Face(Library(), file.file.c_str(), file.index, &face) != 0) return nullptr;
+    }
+    return std::make_unique<FreeTypeFontSource>(face, em, codePage);
+  }
+
+  bool WritePng(const Surface& surface, std::FILE* file) override {
+    Surface copy = surface;
+    cairo_surface_t* image = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(copy.pixels.data()),
+                                                                 CAIRO_FORMAT_RGB24, copy.width, copy.height,
+                                                                 copy.width * 4);
+    bool written = cairo_surface_write_to_png_stream(image, WriteChunk, file) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(image);
+    return written;
+  }
+
+  void Release(bool keepSharedCaches) override {
+    // Cairo's font caches hold the last uses of the FreeType faces; FreeType goes after them, and
+    // fontconfig after anything that asked it.
+    if (!keepSharedCaches) cairo_debug_reset_static_data();
+    FT_Library& library = LibrarySlot();
+    if (library) FT_Done_FreeType(library);
+    library = nullptr;
+    if (!keepSharedCaches) FcFini();
+  }
+};
+
+FreeTypeFaces backEnd;
+
+}  // namespace
+
+}  // namespace vm::gdi
+
+extern "C" __attribute__((visibility("default"))) vm::gdi::FaceBackEnd* VmGdiFaceBackEnd() {
+  return &vm::gdi::backEnd;
+}
