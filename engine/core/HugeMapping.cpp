@@ -19,7 +19,14 @@ void* MapHuge(size_t bytes, bool hugePages) {
   if (aligned > start) munmap(raw, aligned - start);
   uintptr_t end = start + size + kHugeUnit;
   if (end > aligned + size) munmap(reinterpret_cast<void*>(aligned + size), end - (aligned + size));
-  if (hugePages) madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE);
+  if (hugePages) {
+    // Huge pages only for the units the request fills: a huge page is resident whole from its
+    // first touch, so a 1 MB table in one would cost 2 MB. The unit it fills in part stays in
+    // small pages, also where the kernel would give huge pages unasked.
+    size_t whole = bytes & ~(kHugeUnit - 1);
+    if (whole > 0) madvise(reinterpret_cast<void*>(aligned), whole, MADV_HUGEPAGE);
+    if (whole < size) madvise(reinterpret_cast<void*>(aligned + whole), size - whole, MADV_NOHUGEPAGE);
+  }
   return reinterpret_cast<void*>(aligned);
 }
 

@@ -13,8 +13,8 @@ inline constexpr size_t kHugeUnit = size_t{2} << 20;
 // The size a mapping of `bytes` takes: whole units.
 constexpr size_t HugeMappingSize(size_t bytes) { return (bytes + kHugeUnit - 1) & ~(kHugeUnit - 1); }
 // Zeroed memory of HugeMappingSize(bytes), aligned to a unit; none on failure. The huge pages are
-// advice (without them it is ordinary memory), and given only when `hugePages`: a huge page is
-// resident as a whole from its first touch.
+// advice (without them it is ordinary memory), and given only when `hugePages` and only to the
+// units `bytes` fills whole: a huge page is resident as a whole from its first touch.
 void* MapHuge(size_t bytes, bool hugePages = true);
 // Gives back a mapping from MapHuge with the same `bytes`.
 void UnmapHuge(void* memory, size_t bytes);
