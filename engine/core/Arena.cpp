@@ -119,6 +119,12 @@ struct KeptBlocksRelease {
 
 }  // namespace
 
+// Huge pages from the first large block (kSmallPagedLargeBlocks is 0), measured again with small
+// pages asked for a stretch at a time: on a virtual machine each small page is still a page-table
+// write the host traps. Parse CPU and peak, medians of 9 to 15 runs: 8.4 MB document 218 ms /
+// 20.9 MB with every large block in huge pages, 285 ms / 19.5 MB with the first six in small
+// pages, 322 ms / 19.5 MB with none; 33.6 MB document 596 ms / 59.6 MB against 993 ms / 59.2 MB
+// with none. A small-paged arena saves only the unused end of its last block (under 2 MB).
 Arena::Block* Arena::NewLargeBlock() {
   // Aligned to its size: a huge page on x86-64.
   static_assert(kLargeBlockBytes == kHugeUnit);
