@@ -456,6 +456,39 @@ TEST_F(VmbTest, WhatTheInstructionsSayComesBackAfterALoad) {
   EXPECT_STREQ(loadedWeb->Webs().FirstResource()->Entity()->GetSystemId(), "w.web");
 }
 
+// A DOCWEB instruction is told by its first bytes, which may lie on both sides of a text page's
+// edge; a longer word or a missing separator is no DOCWEB.
+TEST_F(VmbTest, ADocwebInstructionIsToldByItsWordWhereverItFalls) {
+  struct Case {
+    const char* pi;
+    bool web;
+  };
+  const Case cases[] = {
+      {"DOCWEB \"w.web\"", true},  {"docweb \"w.web\"", true}, {"DOCWEBS \"w.web\"", false},
+      {"DOCWEB", false},            {"DOCWE", false},           {"X DOCWEB \"w.web\"", false},
+  };
+  const auto source = [](const Case& c, size_t pad) {
+    return "<!DOCTYPE a [<!ELEMENT a - - ANY>]><a>" + std::string(pad, 'x') + "<?" + c.pi +
+           "></a>";
+  };
+  // Section I starts where it starts whatever the text: the instruction's text begins at `pad`.
+  SgmlDoc* probe = Parse(source(cases[0], 1));
+  VmbWriteHook hook;
+  Write(*probe, &hook);
+  probe->Release();
+  const size_t edge = 4096 - static_cast<size_t>(hook.offsets[8] % 4096);
+  for (const Case& c : cases) {
+    for (size_t before = 0; before <= 7; ++before) {
+      SgmlDoc* doc = Parse(source(c, edge - before));
+      HostFile file{Write(*doc)};
+      doc->Release();
+      CountedRef<SgmlDoc> loaded = Load(file);
+      ASSERT_TRUE(loaded) << c.pi << " " << before;
+      EXPECT_EQ(loaded->Webs().FirstResource() != nullptr, c.web) << c.pi << " " << before;
+    }
+  }
+}
+
 TEST_F(VmbTest, LongTextsComeBackWhole) {
   std::string value(4000, 'v');
   std::string entityText(4095, 't');

@@ -105,22 +105,18 @@ class Reader {
         doc_.SetFoldNames(0);
     }
     // DOCWEB counts wherever it stands, as in a parse; the prolog's come first.
-    std::vector<TextMark*> pis;
-    for (TextMark* m = doc_.Marks().First(); m; m = m->NextMark())
-      if (m->Kind() >= TextMark::kPrologPiBefore) pis.push_back(m);
-    for (TextMark* m = doc_.Marks().First(); m; m = m->NextMark())
-      if (m->Kind() == TextMark::kContentPi) pis.push_back(m);
-    for (TextMark* m : pis) {
-      if (m->End() - m->Position() >= vmb::kPiLimit) continue;
-      std::string text = MarkText(*m);
-      if (text.size() <= 6 || strncasecmp(text.c_str(), "DOCWEB", 6) != 0 ||
-          !IsSgmlSeparator(static_cast<unsigned char>(text[6])))
-        continue;
-      size_t length = 0;
-      if (const char* file = PiNextLiteral(text.c_str() + 6, length)) {
-        CountedRef<ExtId> id = MakeCounted<ExtId>(catalog_, baseDir_, nullptr,
-                                                  std::string(file, length).c_str(), nullptr, 0);
-        doc_.Webs().FindOrCreate(id.Get());
+    for (bool prolog : {true, false}) {
+      for (TextMark* m = doc_.Marks().First(); m; m = m->NextMark()) {
+        int kind = m->Kind();
+        if (prolog ? kind < TextMark::kPrologPiBefore : kind != TextMark::kContentPi) continue;
+        if (m->End() - m->Position() >= vmb::kPiLimit || !StartsDocWeb(*m)) continue;
+        std::string text = MarkText(*m);
+        size_t length = 0;
+        if (const char* file = PiNextLiteral(text.c_str() + 6, length)) {
+          CountedRef<ExtId> id = MakeCounted<ExtId>(
+              catalog_, baseDir_, nullptr, std::string(file, length).c_str(), nullptr, 0);
+          doc_.Webs().FindOrCreate(id.Get());
+        }
       }
     }
   }
@@ -336,8 +332,20 @@ class Reader {
     struct Open {
       ElemNode* node;
       ElemNode* lastChild;
+      uint32_t start, end;
     };
     std::vector<Open> open;
+    // A node's end and flags share a word with its start, which its constructor has only just
+    // stored: writing them at once would wait for that store. They go in one record later.
+    struct Unfinished {
+      ElemNode* node = nullptr;
+      uint32_t end = 0, flags = 0;
+      void Finish() {
+        if (!node) return;
+        node->SetEnd(end);
+        node->SetFlags(static_cast<int>(flags));
+      }
+    } unfinished;
     do {
       uint32_t flags = U8();
       if (flags == vmb::kChildListEnd) {
@@ -367,12 +375,12 @@ class Reader {
         nodeFlags = U8();
       }
       if (start > end) throw Refusal{"an element starts after its end"};
-      if (!open.empty() && (start < open.back().node->Start() || end > open.back().node->End()))
+      if (!open.empty() && (start < open.back().start || end > open.back().end))
         throw Refusal{"a child outside its parent's range"};
       ElementType* type = types_[typeIndex].Get();
       ElemNode* node = MakeNode(type, start, flags);
-      node->SetEnd(end);
-      node->SetFlags(static_cast<int>(nodeFlags));
+      unfinished.Finish();
+      unfinished = {node, end, nodeFlags};
       if (!typeListed_[typeIndex]) {
         typeListed_[typeIndex] = true;
         doc_.AppendElemTypeUse(type);
@@ -386,9 +394,10 @@ class Reader {
         parent.lastChild = node;
       }
       if (flags & vmb::kRecordChildren && flags != vmb::kRecordEntityRef)
-        open.push_back({node, nullptr});
+        open.push_back({node, nullptr, start, end});
       textLength_ = std::max<int64_t>(textLength_, end);
     } while (!open.empty());
+    unfinished.Finish();
     FlushIds();
   }
 
@@ -458,7 +467,8 @@ class Reader {
         case TextMark::kTab: mark = new TextMark(static_cast<int>(kind), position); break;
         case TextMark::kNotationRun: {
           Notation* notation = notations_[Index(notations_.size(), "notation")].Get();
-          mark = new NotationRunMark(position, notation, End(position));
+          uint32_t end = End(position);
+          mark = new NotationRunMark(position, notation, end);
           break;
         }
         case TextMark::kEntityRef: {
@@ -469,15 +479,18 @@ class Reader {
         }
         case TextMark::kSdata: {
           uint32_t end = End(position);
-          mark = new SdataMarkRecord(position, end, fonts_[Index(fonts_.size(), "font")]);
+          FontDesc* font = fonts_[Index(fonts_.size(), "font")];
+          mark = new SdataMarkRecord(position, end, font);
           break;
         }
         case TextMark::kContentPi:
         case TextMark::kPrologPiBefore:
         case TextMark::kPrologPiInside:
-        case TextMark::kPrologPiAfter:
-          mark = new RangeMark(static_cast<int>(kind), position, End(position));
+        case TextMark::kPrologPiAfter: {
+          uint32_t end = End(position);
+          mark = new RangeMark(static_cast<int>(kind), position, end);
           break;
+        }
         default: throw Refusal{"unknown mark kind"};
       }
       if (!mark) continue;
@@ -519,6 +532,27 @@ class Reader {
         default: throw Refusal{"unknown instruction record kind"};
       }
     }
+  }
+
+  // Whether the mark's text is a DOCWEB instruction: the word and a separator. Every page of the
+  // range is asked for in order, as copying the whole text would, but only the head is looked at:
+  // a large document holds tens of thousands of instructions, and few are DOCWEB.
+  bool StartsDocWeb(const TextMark& mark) {
+    constexpr size_t kHead = 7;
+    char head[kHead + 1] = {};
+    size_t have = 0;
+    PagedText& text = *doc_.Text();
+    for (int32_t at = static_cast<int32_t>(mark.Position()), to = static_cast<int32_t>(mark.End());
+         at < to;) {
+      const uint8_t* end;
+      const uint8_t* run = text.TextAt(at, &end);
+      int32_t length = static_cast<int32_t>(std::min<int64_t>(end - run, to - at));
+      if (length <= 0) break;
+      for (int32_t i = 0; i < length && have < kHead; ++i) head[have++] = static_cast<char>(run[i]);
+      at += length;
+    }
+    return have == kHead && strncasecmp(head, "DOCWEB", 6) == 0 &&
+           IsSgmlSeparator(static_cast<unsigned char>(head[6]));
   }
 
   std::string MarkText(const TextMark& mark) {
