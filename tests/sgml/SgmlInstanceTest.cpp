@@ -184,6 +184,8 @@ TEST(SgmlInstance, MarkedSectionsAndDeclaredContent) {
       {"CDATA section", "<p><![CDATA[<b>&x;]]></p>", "<b>&x;", "P[0,6)", {}},
       {"RCDATA section", "<p><![RCDATA[<b>&x;]]></p>", "<b>[x]", "P[0,6)", {}},
       {"IGNORE skips nested sections", "<p>a<![IGNORE[<![INCLUDE[x]]>y]]>b</p>", "ab", "", {}},
+      {"IGNORE ends at the first whole close", "<p>a<![IGNORE[ ]>]] ]<!> <!<![ ]]]>> ]]]>b</p>", "ab",
+       "", {}},
       {"INCLUDE parses", "<p><![INCLUDE[<b>x</b>]]></p>", "x", "P[0,1)(B[0,1))", {}},
       {"brackets in INCLUDE", "<p><![INCLUDE[a]b]]c]]></p>", "a]b]]c", "", {}},
       {"bracket outside a section", "<p>a]b</p>", "a]b", "", {}},

@@ -83,6 +83,16 @@ TEST(SgmlTagBlock, MarkupCutAtEveryOffsetReadsAsByteByByte) {
       "<item note=\"" + std::string(300, 'v') + "\" undeclared-name-of-some-length=x kind = beta>f</item>\n"
       // Declared character data with a near-miss end, and an empty end tag.
       "<pre>x </pr y</pre>\n<item>g</>\n"
+      // References in content: ended by ";", by a line end, by another byte; an undefined one.
+      "<item>&ent; &ent\n&ent,&undefined-entity-name;</item>\n"
+      // After an ignored section "-" may open a comment in a tag; an end tag that closes more
+      // than the innermost element, one with a separator before its ">"; a literal past its
+      // limit, a name past 64 bytes, "%" in a literal of the instance.
+      "<item data-x=\"%pct;\">h</item>\n"
+      "<![ IGNORE [ <item>skipped</item> ]]><sect-a level=\"4\">h</sect-a><item data-x=\"1\">i</item>\n"
+      "<item>j<sect-a level=\"5\">k</item><sect-a level=6>l</sect-a\n>\n"
+      "<item data-x=\"%pct;\" note=\"" + std::string(4100, 'w') + "\" " + std::string(70, 'n') +
+      "=\"v\">m</item>\n"
       "</doc>\n";
   Result bytewise = Parse(document, 1);
   // The byte-by-byte result itself, at the points the block reader takes over.
@@ -91,6 +101,8 @@ TEST(SgmlTagBlock, MarkupCutAtEveryOffsetReadsAsByteByByte) {
   EXPECT_NE(bytewise.values.find("KIND=BETA"), std::string::npos) << bytewise.values;
   EXPECT_NE(bytewise.tree.find("SECT-A"), std::string::npos) << bytewise.tree;
   EXPECT_NE(bytewise.messages.find("LEVEL"), std::string::npos) << bytewise.messages;
+  EXPECT_NE(bytewise.values.find("DATA-X=%pct;"), std::string::npos) << bytewise.values;
+  EXPECT_NE(bytewise.values.find(std::string(70, 'N') + "=v"), std::string::npos) << bytewise.values;
   for (size_t chunk : {2u, 3u, 7u, 61u, 100000u}) {
     SCOPED_TRACE("blocks of " + std::to_string(chunk));
     Result r = Parse(document, chunk);

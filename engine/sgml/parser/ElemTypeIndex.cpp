@@ -10,8 +10,13 @@ namespace vm {
 namespace {
 
 bool SameName(const ElementType* type, const char* name, size_t length) {
+  // Names are short: a loop costs less than a call.
   const Atom* atom = type->Name();
-  return atom->Length() == length && std::memcmp(atom->Text(), name, length) == 0;
+  if (atom->Length() != length) return false;
+  const char* text = atom->Text();
+  for (size_t i = 0; i < length; ++i)
+    if (text[i] != name[i]) return false;
+  return true;
 }
 
 }  // namespace

@@ -362,6 +362,28 @@ class SgmlParser {
     AttrDef* def;
     std::string value;
   };
+  // A tag's values. Clearing keeps the strings, so a parser that reuses one list reads its tags'
+  // values without an allocation each.
+  class SpecValues {
+   public:
+    size_t Size() const { return count_; }
+    bool Empty() const { return count_ == 0; }
+    SpecValue& operator[](size_t i) { return slots_[i]; }
+    const SpecValue& operator[](size_t i) const { return slots_[i]; }
+    void Clear() { count_ = 0; }
+    // A new last value for the definition, its text empty.
+    SpecValue& Add(AttrDef* def) {
+      if (count_ == slots_.size()) slots_.emplace_back();
+      SpecValue& slot = slots_[count_++];
+      slot.def = def;
+      slot.value.clear();
+      return slot;
+    }
+
+   private:
+    std::vector<SpecValue> slots_;
+    size_t count_ = 0;
+  };
   static constexpr uint8_t kTagNet = 0x02;
   static constexpr uint8_t kTagPreserve = 0x04;
   static constexpr size_t kMaxDepth = 48;
@@ -409,10 +431,10 @@ class SgmlParser {
   // the undeclared type.
   ElementType* StartTagType(uint64_t nameHash);
   static bool NamedOnlyByAttlist(const ElementType& type);
-  ElemNode* MakeNode(ElementType* type, std::vector<SpecValue>& values, int flags);
+  ElemNode* MakeNode(ElementType* type, SpecValues& values, int flags);
   void LinkNode(ElemNode* node);
   void StartDeclaredContent(ElementType* type, bool empty);
-  bool ParseAttrSpec(AttrDefSet& defs, std::vector<SpecValue>& values, int& flags);
+  bool ParseAttrSpec(AttrDefSet& defs, SpecValues& values, int& flags);
   // The definitions of the set that an attribute specification must visit after its values
   // (those with a link flag, a #CONREF or #REQUIRED default, or a given default), in visiting
   // order; kept per set for the instance, so a tag whose type has none walks nothing.
@@ -422,12 +444,17 @@ class SgmlParser {
   // Reads one "name=value" (or a token alone); notes its definition in `specified`, which
   // belongs to the tag: definitions are shared by every document on the DTD, so no mark of a tag
   // may live in them.
-  bool ParseAttrValue(AttrDefSet& defs, std::vector<SpecValue>& values, int& flags,
+  bool ParseAttrValue(AttrDefSet& defs, SpecValues& values, int& flags,
                       std::vector<const AttrDef*>& specified);
-  void NoteValue(AttrDef* def, const std::string& value, int& flags);
+  // The value is NUL-terminated.
+  void NoteValue(AttrDef* def, const char* value, int& flags);
+  // A plain name="value" read at once; none (nothing read) for anything else.
+  AttrDef* TakeAttrInBlock(AttrDefSet& defs, std::string& value);
   void CloseElement();
   void ParseEndTag();
+  bool EndTagInBlock();
   void ParseReference();
+  void TakeRefNameInBlock(std::string& name);
   void ParseCharReference();
   void PutEntityText(Entity* entity, const std::string& name);
   void PutSdataRef(const char* text);
@@ -437,6 +464,7 @@ class SgmlParser {
   void CheckIdRefs();
   void UseNotation(const char* name);
   void ReadTextUntil(const std::string& delimiter, bool references);
+  void TakeTextRunInBlock(int first, bool references);
   bool MatchDelimiterRest(const std::string& delimiter, std::string& read);
   static constexpr uint8_t kElemCharDataFlag = 0x08;
 
@@ -495,7 +523,8 @@ class SgmlParser {
   // Streams of closed internal entities: a document opens millions of those, each for a short
   // text, and reusing the streams saves an allocation per opening.
   std::vector<std::unique_ptr<MemInStream>> spareStreams_;
-  std::vector<SpecValue> spareTagValues_;  // ParseStartTag's value list, kept for the next tag
+  SpecValues spareTagValues_;  // ParseStartTag's value list, kept for the next tag
+  std::string attrValue_;      // the value ParseAttrValue reads, its storage kept
   std::vector<AttrValue*> madeValues_;     // MakeNode's values until their node takes them
   std::vector<Nidref> nidrefs_;
   // The SDATA map's answers in this parse, by SDATA text: the replacement or none.

@@ -2,6 +2,7 @@
 // content, marked sections, references and declared CDATA/RCDATA text.
 #include "sgml/parser/SgmlParser.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
@@ -174,6 +175,12 @@ void SgmlParser::ContentLineEnd() {
     ParseMarkupInContent(!preserve_);
     return;
   }
+  if (next == ' ' && !preserve_) {
+    // Indentation: the blank the line end would leave pending is the one the collapsed white
+    // space writes, as the content loop would have it on its next turn.
+    ContentBlank(next);
+    return;
+  }
   PushBack(next);
   if (preserve_) PutChar('\n');
   else if (CharData()) pendingBlank_ = true;
@@ -197,9 +204,14 @@ void SgmlParser::ContentBlank(int c) {
     SkipSeparatorsInBlock();
     next = ReadContentChar();
   } while (next != 0 && IsSgmlSeparator(static_cast<unsigned char>(next)));
-  PushBack(next);
   pendingBlank_ = false;
   if (CharData()) WriteByte(' ');
+  // Most often a tag follows: taken here, as the content loop would take it next.
+  if (next == '<' && !stop_) {
+    ParseMarkupInContent(false);
+    return;
+  }
+  PushBack(next);
 }
 
 bool SgmlParser::ContentCloseBracket() {
@@ -348,6 +360,7 @@ void SgmlParser::ReadTextUntil(const std::string& delimiter, bool references) {
   // before anything else it makes a blank pending.
   bool lineEnd = false;
   for (;;) {
+    if (!lineEnd) TakeTextRunInBlock(static_cast<unsigned char>(delimiter[0]), references);
     int c = ReadContentChar();
     if (stop_ || atEnd_) return;
     if (c == 0) continue;
@@ -381,6 +394,31 @@ void SgmlParser::ReadTextUntil(const std::string& delimiter, bool references) {
       PutChar(c);
     }
   }
+}
+
+void SgmlParser::TakeTextRunInBlock(int first, bool references) {
+  // The bytes waiting in the input's block that ReadTextUntil would write one at a time as they
+  // stand: none that may begin the delimiter, a reference, white space or an input's end.
+  if (stop_ || atEnd_ || inputs_.empty() || !inputs_.back().pending.empty()) return;
+  InStream& stream = *inputs_.back().stream;
+  size_t count;
+  const uint8_t* run = stream.BufferedRun(count);
+  size_t n = 0;
+  for (; n < count; ++n) {  // hot
+    int c = run[n];
+    if (c == 0 || c == first || (references && c == '&') || IsSgmlSeparator(static_cast<unsigned char>(c)))
+      break;
+  }
+  // Near the text limit (a pending blank may come first) the reader goes byte by byte, so the
+  // limit stops the text at the right byte.
+  if (n == 0 || textCapped_ || textPos_ + static_cast<int64_t>(n) + 1 > TextMark::kMaxPosition)
+    return;
+  ClearNoContent();
+  FlushBlank();
+  text_->PutRun(run, n);
+  textPos_ += static_cast<int64_t>(n);
+  stream.Consume(n);
+  last_ = run[n - 1];
 }
 
 bool SgmlParser::MatchDelimiterRest(const std::string& delimiter, std::string& read) {
@@ -417,6 +455,7 @@ void SgmlParser::ParseReference() {
   }
   std::string name(1, static_cast<char>(c));
   for (;;) {
+    TakeRefNameInBlock(name);
     int d = ReadContentChar();
     if (d != 0 && IsNameChar(static_cast<unsigned char>(d))) {
       if (name.size() >= kMaxName) {
@@ -438,6 +477,23 @@ void SgmlParser::ParseReference() {
     return;
   }
   PutEntityText(entity, name);
+}
+
+void SgmlParser::TakeRefNameInBlock(std::string& name) {
+  // The name characters waiting in the input's block, up to the name limit, at once: the byte
+  // after them (or the one past the limit) goes through the reader.
+  if (stop_ || inputs_.empty() || !inputs_.back().pending.empty()) return;
+  InStream& stream = *inputs_.back().stream;
+  size_t count;
+  const uint8_t* run = stream.BufferedRun(count);
+  size_t room = kMaxName - std::min(name.size(), kMaxName);
+  if (count > room) count = room;
+  size_t n = 0;
+  while (n < count && run[n] != 0 && IsNameChar(run[n])) ++n;  // hot
+  if (n == 0) return;
+  name.append(reinterpret_cast<const char*>(run), n);
+  stream.Consume(n);
+  last_ = run[n - 1];
 }
 
 void SgmlParser::PutEntityText(Entity* entity, const std::string& name) {

@@ -128,16 +128,16 @@ void SgmlParser::ReadDataAttrs(Entity* entity) {
   // defaults copied.
   auto* external = static_cast<ExternalEntity*>(entity);
   Notation* notation = external->GetNotation();
-  std::vector<SpecValue> values;
+  SpecValues values;
   int flags = 0;
   if (!ParseAttrSpec(notation->Attrs(), values, flags) || stop_) return;
   if (SkipSeparators() != ']') {
     if (!stop_) Report(ParseMsg::kExpectedCloseBracket, nullptr);
     return;
   }
-  if (values.empty()) return;
-  AttrValueArray array = NewAttrValueArray(values.size());
-  for (size_t i = 0; i < values.size(); ++i)
+  if (values.Empty()) return;
+  AttrValueArray array = NewAttrValueArray(values.Size());
+  for (size_t i = 0; i < values.Size(); ++i)
     array[i] = new AttrValue(values[i].def, std::string_view(values[i].value));
   external->SetDataAttrs(array);
 }

@@ -254,6 +254,21 @@ int SgmlParser::SkipSeparatorsSlow() {
 }
 
 int SgmlParser::PeekNonSeparator() {
+  // Separators and the byte after them in the input's block: the separators are taken and the
+  // byte stays. A NUL or a declaration special (which may open something) takes the reader's way.
+  if (!stop_ && !inputs_.empty() && inputs_.back().pending.empty()) {
+    InStream& stream = *inputs_.back().stream;
+    size_t count;
+    const uint8_t* run = stream.BufferedRun(count);
+    const unsigned char* separators = SgmlTables::Separators();
+    size_t n = 0;
+    while (n < count && run[n] != 0 && separators[run[n]]) ++n;  // hot
+    if (n < count && run[n] != 0 && !separators[run[n]] &&
+        SgmlTables::Classes()[run[n]] != kSgmlClassDeclSpecial) {
+      stream.Consume(n);
+      return last_ = run[n];
+    }
+  }
   int c = SkipSeparators();
   PushBack(c);
   return c;

@@ -65,6 +65,14 @@ bool HasGivenDefault(const AttrDef* def) {
          (def->DefaultKind() == 0 || def->DefaultKind() == kReservedFixed);
 }
 
+// Attribute names are short: a loop costs less than a call.
+bool SameText(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
 bool ValueFolded(int declared) {
   return declared != kReservedCdata && declared != kReservedEntity &&
          declared != kReservedEntities;
@@ -173,19 +181,20 @@ void SgmlParser::ParseStartTag(ElementType* type) {
   FlushBlank();
   if (!type) {
     uint64_t nameHash;
-    if (!ReadHashedName(nameHash)) return;
+    // The reader's own first step, without its calls in between.
+    if (!ReadNameInBlock(name_, nameMap_, &nameHash) && !ReadHashedName(nameHash)) return;
     type = StartTagType(nameHash);
   }
   declFlags_ = type->Flags() & kElemCharDataFlag;
   // The value list of the last tag is reused, so a tag costs no allocation for it. A nested use
   // (none today) would simply find the spare list taken and start a fresh one.
   struct SpareValues {
-    std::vector<SpecValue>& spare;
-    std::vector<SpecValue> values;
-    explicit SpareValues(std::vector<SpecValue>& s) : spare(s), values(std::move(s)) { values.clear(); }
+    SpecValues& spare;
+    SpecValues values;
+    explicit SpareValues(SpecValues& s) : spare(s), values(std::move(s)) { values.Clear(); }
     ~SpareValues() { spare = std::move(values); }
   } spareValues(spareTagValues_);
-  std::vector<SpecValue>& values = spareValues.values;
+  SpecValues& values = spareValues.values;
   int flags = 0;
   if (!ParseAttrSpec(type->Attrs(), values, flags)) return;
   ElemNode* node = MakeNode(type, values, flags);
@@ -221,7 +230,7 @@ void SgmlParser::ParseStartTag(ElementType* type) {
     return;
   }
   open_.back().tagFlags = tagFlags;
-  for (size_t i = 0; i < values.size(); ++i) {
+  for (size_t i = 0; i < values.Size(); ++i) {
     const SpecValue& v = values[i];
     int declared = v.def->DeclaredValue();
     if (declared == kReservedEntity || declared == kReservedEntities)
@@ -269,14 +278,14 @@ void SgmlParser::StartDeclaredContent(ElementType* type, bool empty) {
   if (empty) CloseElement();
 }
 
-ElemNode* SgmlParser::MakeNode(ElementType* type, std::vector<SpecValue>& values, int flags) {
+ElemNode* SgmlParser::MakeNode(ElementType* type, SpecValues& values, int flags) {
   Arena& arena = doc_->GetArena();
   int64_t start = textPos_;
-  if (values.empty()) return new (arena) ElemNode(type, start);
+  if (values.Empty()) return new (arena) ElemNode(type, start);
   std::vector<AttrValue*>& array = madeValues_;
   array.clear();
   const char* id = nullptr;
-  for (size_t i = 0; i < values.size(); ++i) {
+  for (size_t i = 0; i < values.Size(); ++i) {
     // In the arena with the node: the node's destructor still runs each value's destructor.
     array.push_back(ArenaAttrValue::Make(arena, values[i].def, values[i].value));
     if (values[i].def->Flags() & kAttrDefId) id = array[i]->ValueText();
@@ -351,13 +360,13 @@ SgmlParser::DefaultsPlan& SgmlParser::PlanOf(const AttrDefSet& defs) {
 AttrDef* SgmlParser::FindAttrDef(const AttrDefSet& defs, const std::string& name) {
   DefaultsPlan& plan = PlanOf(defs);
   for (const auto& [known, def] : plan.names)
-    if (known == name) return def;
+    if (SameText(known, name)) return def;
   AttrDef* def = defs.Find(name.c_str());
   if (plan.names.size() < kPlanNamesMax) plan.names.emplace_back(name, def);
   return def;
 }
 
-bool SgmlParser::ParseAttrSpec(AttrDefSet& defs, std::vector<SpecValue>& values, int& flags) {
+bool SgmlParser::ParseAttrSpec(AttrDefSet& defs, SpecValues& values, int& flags) {
   // The tag's own list, kept in the parser so its storage is reused from tag to tag; attribute
   // specifications never nest within one parser.
   std::vector<const AttrDef*>& specified = specifiedDefs_;
@@ -367,7 +376,7 @@ bool SgmlParser::ParseAttrSpec(AttrDefSet& defs, std::vector<SpecValue>& values,
     bool failed = stop_;
     if (!failed && (c == 0 || !nameMap_[c])) break;
     if (!failed) failed = !ParseAttrValue(defs, values, flags, specified);
-    if (!failed && values.size() > kMaxTagValues) {
+    if (!failed && values.Size() > kMaxTagValues) {
       Report(ParseMsg::kTooManyAttributes, nullptr);
       failed = true;
     }
@@ -387,100 +396,144 @@ bool SgmlParser::ParseAttrSpec(AttrDefSet& defs, std::vector<SpecValue>& values,
     }
     if (!HasGivenDefault(def)) continue;
     if (DefaultCopied(def->DeclaredValue())) {
-      std::string value = def->DefaultValue()->Text();
+      std::string& value = values.Add(def).value;
+      value.assign(def->DefaultValue()->Text(), def->DefaultValue()->Length());
       if (def->Flags() & kAttrDefList) NormalizeList(value);
-      NoteValue(def, value, flags);
-      values.push_back({def, std::move(value)});
+      NoteValue(def, value.c_str(), flags);
     } else {
       NoteValue(def, def->DefaultValue()->Text(), flags);
     }
   }
-  if (values.size() > kMaxTagValues) {
+  if (values.Size() > kMaxTagValues) {
     Report(ParseMsg::kTooManyAttributes, nullptr);
     return false;
   }
   return true;
 }
 
-void SgmlParser::NoteValue(AttrDef* def, const std::string& value, int& flags) {
+void SgmlParser::NoteValue(AttrDef* def, const char* value, int& flags) {
   int declared = def->DeclaredValue();
   if ((def->Flags() & kAttrDefIdref) && !(def->Flags() & kAttrDefNotIdref)) flags |= kSpecIdref;
   if (declared == kReservedNotation) {
     flags |= kSpecNotation;
-    UseNotation(value.c_str());
+    UseNotation(value);
   }
   // The conventions: names of more than 7 characters whose seventh is "A" or "a".
-  const char* name = def->NameText();
-  if (std::strlen(name) > 7 && (name[6] == 'A' || name[6] == 'a')) {
-    if (strcasecmp(name, "MEROK-AF") == 0 && strcasecmp(value.c_str(), "HOTSPOT") == 0)
+  const char* name = def->Name()->Text();
+  if (def->Name()->Length() > 7 && (name[6] == 'A' || name[6] == 'a')) {
+    if (strcasecmp(name, "MEROK-AF") == 0 && strcasecmp(value, "HOTSPOT") == 0)
       flags |= kSpecHotspot;
-    if (strcasecmp(name, "XML:SPACE") == 0 && strcasecmp(value.c_str(), "PRESERVE") == 0)
+    if (strcasecmp(name, "XML:SPACE") == 0 && strcasecmp(value, "PRESERVE") == 0)
       flags |= kSpecPreserve;
   }
 }
 
-bool SgmlParser::ParseAttrValue(AttrDefSet& defs, std::vector<SpecValue>& values, int& flags,
+AttrDef* SgmlParser::TakeAttrInBlock(AttrDefSet& defs, std::string& value) {
+  // The common specification at once: a declared name, "=" and a quoted literal with nothing to
+  // expand, all waiting in the input's block. The literal ends at its quote; "&", NUL, CR and,
+  // where parameter references count, "%" leave it to the byte-by-byte reader, as do names with
+  // a "-" where comments count and a literal that reaches its limit. Nothing is taken then.
+  static constexpr ByteSet kDouble = MakeByteSet(std::string_view("\"&\r\0", 4));
+  static constexpr ByteSet kSingle = MakeByteSet(std::string_view("'&\r\0", 4));
+  static constexpr ByteSet kDoubleRefs = MakeByteSet(std::string_view("\"&\r%\0", 5));
+  static constexpr ByteSet kSingleRefs = MakeByteSet(std::string_view("'&\r%\0", 5));
+  constexpr size_t kNameMax = 64;  // longer names take the reader's way
+  if (stop_ || atEnd_ || inputs_.empty() || !inputs_.back().pending.empty()) return nullptr;
+  InStream& stream = *inputs_.back().stream;
+  size_t count;
+  const uint8_t* run = stream.BufferedRun(count);
+  int dash = commentsOn_ ? '-' : -1;
+  size_t n = 0;
+  size_t nameLimit = count < kNameMax ? count : kNameMax;
+  while (n < nameLimit && nameMap_[run[n]] && run[n] != dash) ++n;  // hot
+  if (n == 0 || n + 2 >= count || run[n] != '=') return nullptr;
+  int quote = run[n + 1];
+  if (quote != '"' && quote != '\'') return nullptr;
+  const ByteSet& stops = quote == '"' ? (paramRefsOn_ ? kDoubleRefs : kDouble)
+                                      : (paramRefsOn_ ? kSingleRefs : kSingle);
+  size_t from = n + 2;
+  size_t limit = count - from > kExpandedLiteralMax ? from + kExpandedLiteralMax : count;
+  size_t end = from;
+  while (end < limit && !stops[run[end]]) ++end;  // hot
+  if (end == limit || run[end] != quote) return nullptr;
+  name_.resize(n);
+  for (size_t i = 0; i < n; ++i) name_[i] = static_cast<char>(nameMap_[run[i]]);
+  AttrDef* def = FindAttrDef(defs, name_);
+  if (!def) return nullptr;
+  value.assign(reinterpret_cast<const char*>(run + from), end - from);
+  stream.Consume(end + 1);
+  last_ = quote;
+  return def;
+}
+
+bool SgmlParser::ParseAttrValue(AttrDefSet& defs, SpecValues& values, int& flags,
                                 std::vector<const AttrDef*>& specified) {
-  if (!ReadName()) return false;
-  std::string name = name_;
-  AttrDef* def = FindAttrDef(defs, name);
-  std::string value;
-  int c = SkipSeparators();
-  if (!def && c != '=') {
-    if (AttrDef* byToken = defs.FindByToken(name.c_str())) {
-      // A bare value: the attribute name was left out.
-      PushBack(c);
-      def = byToken;
-      value = name;
-      c = 0;
-    }
-  }
+  // Read into storage kept from value to value; a kept value trades storage with it.
+  std::string& value = attrValue_;
+  value.clear();
+  AttrDef* def = TakeAttrInBlock(defs, value);
   if (!def) {
-    if (!xml_) Report(ParseMsg::kUndeclaredAttribute, name.c_str());
-    def = AttrDefSet::AddUndeclared(defs, name.c_str(), *dtd_);
-    if (!def) {
-      Report(ParseMsg::kTooManyAttributes, nullptr);
-      return false;
-    }
-  }
-  if (c == '=') {
-    // ReadLiteral turns comments on when it ends: a tag wants them off again, a declaration
-    // (data attributes of an entity) on.
-    bool comments = commentsOn_;
-    int q = SkipSeparators();
-    if (q == '"' || q == '\'') {
-      commentsOn_ = false;
-      ReadLiteral(q, true);
-      value.swap(literal_);  // ReadLiteral starts from an empty literal_ anyway
-    } else {
-      // A name token ends at the first byte that is no name character, so "/" and ">" after
-      // it are markup again. Anything else right after "=" is read up to a separator or a tag
-      // delimiter, as it always was.
-      value.clear();
-      bool token = q != 0 && IsNameChar(static_cast<unsigned char>(q));
-      auto inValue = [token](int b) {
-        if (b == 0) return false;
-        if (token) return IsNameChar(static_cast<unsigned char>(b));
-        return !IsSgmlSeparator(static_cast<unsigned char>(b)) && b != '>' && b != '<';
-      };
-      while (inValue(q)) {
-        value.push_back(static_cast<char>(q));
-        q = ReadChar();
+    if (!ReadName()) return false;
+    // name_ stands until a literal is read (a reference in it reads names): no use comes later.
+    const std::string& name = name_;
+    def = FindAttrDef(defs, name);
+    int c = SkipSeparators();
+    if (!def && c != '=') {
+      if (AttrDef* byToken = defs.FindByToken(name.c_str())) {
+        // A bare value: the attribute name was left out.
+        PushBack(c);
+        def = byToken;
+        value = name;
+        c = 0;
       }
-      PushBack(q);
     }
-    commentsOn_ = comments;
-  } else if (c != 0) {
-    if (GroupHolds(def->Group(), name)) {
-      PushBack(c);
-      value = name;
-    } else {
-      PushBack(c);
-      if (!stop_) Report(ParseMsg::kExpectedEquals, nullptr);
-      return false;
+    if (!def) {
+      if (!xml_) Report(ParseMsg::kUndeclaredAttribute, name.c_str());
+      def = AttrDefSet::AddUndeclared(defs, name.c_str(), *dtd_);
+      if (!def) {
+        Report(ParseMsg::kTooManyAttributes, nullptr);
+        return false;
+      }
     }
+    if (c == '=') {
+      // ReadLiteral turns comments on when it ends: a tag wants them off again, a declaration
+      // (data attributes of an entity) on.
+      bool comments = commentsOn_;
+      int q = SkipSeparators();
+      if (q == '"' || q == '\'') {
+        commentsOn_ = false;
+        ReadLiteral(q, true);
+        value.swap(literal_);  // ReadLiteral starts from an empty literal_ anyway
+      } else {
+        // A name token ends at the first byte that is no name character, so "/" and ">" after
+        // it are markup again. Anything else right after "=" is read up to a separator or a tag
+        // delimiter, as it always was.
+        value.clear();
+        bool token = q != 0 && IsNameChar(static_cast<unsigned char>(q));
+        auto inValue = [token](int b) {
+          if (b == 0) return false;
+          if (token) return IsNameChar(static_cast<unsigned char>(b));
+          return !IsSgmlSeparator(static_cast<unsigned char>(b)) && b != '>' && b != '<';
+        };
+        while (inValue(q)) {
+          value.push_back(static_cast<char>(q));
+          q = ReadChar();
+        }
+        PushBack(q);
+      }
+      commentsOn_ = comments;
+    } else if (c != 0) {
+      if (GroupHolds(def->Group(), name)) {
+        PushBack(c);
+        value = name;
+      } else {
+        PushBack(c);
+        if (!stop_) Report(ParseMsg::kExpectedEquals, nullptr);
+        return false;
+      }
+    }
+    if (stop_) return false;
   }
-  if (stop_) return false;
   int declared = def->DeclaredValue();
   if (ValueFolded(declared))
     for (char& ch : value) {
@@ -488,17 +541,24 @@ bool SgmlParser::ParseAttrValue(AttrDefSet& defs, std::vector<SpecValue>& values
       if (m) ch = static_cast<char>(m);
     }
   if (def->Flags() & kAttrDefList) NormalizeList(value);
+  if ((def->Flags() & kAttrDefId) && doc_) {
+    // The ID index's slot for this value is far away in a large document: fetched now, it is
+    // there when the node goes in, after the rest of the tag.
+    if (IdTable* index = doc_->IdIndex()) index->PrefetchSlot(HashMixValue(value.data(), value.size()));
+  }
   if (def->DefaultKind() == kReservedFixed) return true;  // read and dropped
   specified.push_back(def);
   // A value equal to its default is left out; for the kinds whose defaults are copied, it is
   // then copied as if it had not been specified.
-  if (def->DefaultValue() && value == def->DefaultValue()->Text()) {
+  const Atom* given = def->DefaultValue();
+  if (given && value.size() == given->Length() &&
+      std::memcmp(value.data(), given->Text(), value.size()) == 0) {
     if (DefaultCopied(declared)) specified.pop_back();
-    else NoteValue(def, value, flags);
+    else NoteValue(def, value.c_str(), flags);
     return true;
   }
-  NoteValue(def, value, flags);
-  values.push_back({def, std::move(value)});
+  NoteValue(def, value.c_str(), flags);
+  values.Add(def).value.swap(value);
   return true;
 }
 
@@ -522,7 +582,32 @@ void SgmlParser::CloseElement() {
   declFlags_ = open_.empty() ? 0 : (open_.back().node->Type()->Flags() & kElemCharDataFlag);
 }
 
+bool SgmlParser::EndTagInBlock() {
+  // The common end tag at once: it closes the innermost element, and its name and the ">" after
+  // it wait in the input's block. Anything else is left to ParseEndTag's reader, nothing taken.
+  if (stop_ || atEnd_ || open_.empty() || inputs_.empty() || !inputs_.back().pending.empty())
+    return false;
+  InStream& stream = *inputs_.back().stream;
+  size_t count;
+  const uint8_t* run = stream.BufferedRun(count);
+  const Atom* typeName = open_.back().node->Type()->Name();
+  size_t length = typeName->Length();
+  if (count <= length || run[length] != '>') return false;
+  const auto* text = reinterpret_cast<const unsigned char*>(typeName->Text());
+  for (size_t i = 0; i < length; ++i)
+    if (nameMap_[run[i]] != text[i]) return false;
+  // Where comments count (after an ignored marked section), "-" may open one.
+  if (commentsOn_ && std::memchr(run, '-', length)) return false;
+  // In the reader's order: the name, the element closed, then the ">" (which a stop leaves).
+  stream.Consume(length);
+  last_ = '>';
+  CloseElement();
+  if (!stop_) stream.Consume(1);
+  return true;
+}
+
 void SgmlParser::ParseEndTag() {
+  if (EndTagInBlock()) return;
   if (!ReadName()) return;
   if (name_.empty()) {
     int c = ReadChar();

@@ -254,14 +254,12 @@ void SgmlParser::SkipIgnoredSection() {
   commentsOn_ = paramRefsOn_ = false;
   int depth = 1;
   int a = 0, b = 0;  // the two bytes before c
-  // Bytes that take no part in "<![" or "]]>" are taken a block at a time; a and b are only
-  // compared with markup bytes, so any other byte stands for them as 0 would.
-  static constexpr ByteSet kMarkup = MakeByteSet(std::string_view("<![]>\0", 6));
+  // Unless a and b begin "<![" or "]]>", the bytes up to the next "<" or "]" cannot end one
+  // nor begin one, and are taken a block at a time; after them no byte of a match is pending.
+  static constexpr ByteSet kOpeners = MakeByteSet(std::string_view("<]\0", 3));
   while (depth > 0) {
-    if (size_t n = SkipInBlock(kMarkup)) {
-      a = n == 1 ? b : 0;
-      b = 0;
-    }
+    bool begun = b == '<' || b == ']' || (a == '<' && b == '!');
+    if (!begun && SkipInBlock(kOpeners)) a = b = 0;
     int c = ReadChar();
     if (stop_ || atEnd_) break;
     if (a == '<' && b == '!' && c == '[') {
