@@ -296,7 +296,7 @@ TEST_F(CloneTest, CopiesTypesRangesFlagsAndValuesWithTheOffset) {
   EXPECT_STREQ(copy->FirstChild()->GetAttr("N"), "x");
   EXPECT_EQ(copy->FirstChild()->GetAttrs()[0]->Value(), root->FirstChild()->GetAttrs()[0]->Value());
   EXPECT_EQ(target->FindById("a1"), copy->FirstChild());
-  EXPECT_EQ(mapped->UseCount(), mappedUses + 3);
+  EXPECT_EQ(mapped->UseCount(), mappedUses + 1);  // the target holds one use for its three nodes
   target->Root()->AppendChild(copy);
   target->Release();
   EXPECT_EQ(mapped->UseCount(), mappedUses);

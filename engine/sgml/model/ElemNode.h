@@ -10,12 +10,12 @@
 #include "core/SList.h"
 #include "core/TreeNode.h"
 #include "sgml/model/AttrValue.h"
+#include "sgml/model/DocArena.h"
 #include "sgml/model/ElementType.h"
 #include "sgml/model/TextMark.h"
 
 namespace vm {
 
-class Arena;
 class Atom;
 class AttrDef;
 class Entity;
@@ -35,16 +35,15 @@ enum ElemNodeFlag : uint8_t {
 // The flags the ID and IDREF checks set.
 inline constexpr uint8_t kNodeIdCheckFlags = kNodeIdTarget | kNodeIdRefResolved | kNodeIdRefBroken;
 
-// An element covering [start, end) of its document's text. Nodes live in their document's arena:
-// deleting one runs its destructor and frees nothing. Each holds one use of its element type.
+// An element covering [start, end) of its document's text. Nodes live in their document's arena,
+// which holds the uses of their element types, entities and values: a node needs no destructor,
+// and the document drops its tree without visiting it. Deleting a node frees nothing.
 class ElemNode : public TreeNode {
  public:
-  ElemNode(ElementType* type, int64_t start);
-  ~ElemNode() override;
+  static ElemNode* Make(DocArena& arena, ElementType* type, int64_t start);
+  ~ElemNode() override = default;
 
-  static void* operator new(size_t size, Arena& arena);
   static void operator delete(void*) {}
-  static void operator delete(void*, Arena&) {}
 
   virtual AttrValue* const* GetAttrs() const { return nullptr; }
   virtual const char* GetIdValue() const { return nullptr; }
@@ -64,7 +63,7 @@ class ElemNode : public TreeNode {
   ElemNode* NextSibling() const { return static_cast<ElemNode*>(TreeNode::NextSibling()); }
   ElemNode* PrevSibling() const { return static_cast<ElemNode*>(TreeNode::PrevSibling()); }
   ElemNode* Parent() const { return static_cast<ElemNode*>(TreeNode::Parent()); }
-  ElementType* Type() const { return type_.Get(); }
+  ElementType* Type() const { return type_; }
   const char* TypeNameText() const { return type_->NameText(); }
 
   uint32_t Start() const { return static_cast<uint32_t>(start_); }
@@ -95,10 +94,14 @@ class ElemNode : public TreeNode {
   bool MatchPath(const char* path) const;
 
  protected:
+  ElemNode(DocArena& arena, ElementType* type, int64_t start);
+  static void* operator new(size_t size, DocArena& arena) { return arena.Alloc(size); }
+  static void operator delete(void*, DocArena&) {}
+
   // The node's own fields copied into a fresh node of the target.
   void CopyRangeInto(ElemNode* copy, int64_t offset) const;
   // Copies of the values in the target's arena, none-terminated in `copies`; false for none.
-  static bool CloneValues(const AttrValue* const* values, Arena& arena,
+  static bool CloneValues(const AttrValue* const* values, DocArena& arena,
                           std::vector<AttrValue*>& copies);
 
   // Where a node with values keeps their slots: this many 8-byte words from its start, 0 for no
@@ -107,7 +110,7 @@ class ElemNode : public TreeNode {
   void SetSlotsAt(uint32_t words) { slotsAt_ = words; }
 
  private:
-  CountedRef<ElementType> type_;
+  ElementType* type_;
   // Positions never pass the mark limit (24 bits, checked on every store), so both share one
   // word with the flags and the slots' place: a plain node is 56 bytes, and a large document
   // holds half a million.
@@ -126,33 +129,35 @@ class AttrElemNode : public ElemNode {
  public:
   // A node over copies of the none-terminated `values` pointers; none gives no slots (GetAttrs
   // answers none).
-  static AttrElemNode* Make(Arena& arena, ElementType* type, int64_t start,
+  static AttrElemNode* Make(DocArena& arena, ElementType* type, int64_t start,
                             AttrValue* const* values);
-  ~AttrElemNode() override;
 
   AttrValue* const* GetAttrs() const override { return Slots(); }
   ElemNode* CloneNode(SgmlDoc& target, int64_t offset) const override;
 
  protected:
   // Memory for a node of `size` bytes and the slots of `values` behind it.
-  static void* Allocate(Arena& arena, size_t size, AttrValue* const* values);
+  static void* Allocate(DocArena& arena, size_t size, AttrValue* const* values);
   // `nodeSize` is the size of the class being made: its slots start there.
-  AttrElemNode(ElementType* type, int64_t start, AttrValue* const* values, size_t nodeSize);
+  AttrElemNode(DocArena& arena, ElementType* type, int64_t start, AttrValue* const* values,
+               size_t nodeSize);
   AttrValue** Slots() const;
 };
 
 // A data-entity reference in content: its type is the notation's "#" type, it covers the one
-// placeholder byte. Holds one use of the entity.
+// placeholder byte. Its document's arena holds a use of the entity (which may be another
+// document's, in a merged copy).
 class EntityRefNode : public ElemNode {
  public:
-  EntityRefNode(ElementType* type, int64_t start, Entity* entity);
-  ~EntityRefNode() override;
+  static EntityRefNode* Make(DocArena& arena, ElementType* type, int64_t start, Entity* entity);
 
   AttrValue* const* GetAttrs() const override;
   Entity* GetEntity() const override { return entity_; }
   ElemNode* CloneNode(SgmlDoc& target, int64_t offset) const override;
 
  private:
+  EntityRefNode(DocArena& arena, ElementType* type, int64_t start, Entity* entity);
+
   Entity* entity_;
 };
 
@@ -177,7 +182,7 @@ class IdKey {
 class IdElemNode : public AttrElemNode, public IdKey {
  public:
   // The ID text is not copied: it belongs to one of the values (or is a constant).
-  static IdElemNode* Make(Arena& arena, ElementType* type, int64_t start,
+  static IdElemNode* Make(DocArena& arena, ElementType* type, int64_t start,
                           AttrValue* const* values, const char* idText);
 
   const char* GetIdValue() const override { return idText_; }
@@ -185,8 +190,8 @@ class IdElemNode : public AttrElemNode, public IdKey {
   IdKey& Key() { return *this; }
 
  protected:
-  IdElemNode(ElementType* type, int64_t start, AttrValue* const* values, const char* idText,
-             size_t nodeSize);
+  IdElemNode(DocArena& arena, ElementType* type, int64_t start, AttrValue* const* values,
+             const char* idText, size_t nodeSize);
   // Sets the copy's ID text from the copied values and enters it in the target's index.
   void CopyIdInto(IdElemNode* copy, SgmlDoc& target) const;
 
@@ -210,7 +215,7 @@ class HotspotElemNode : public IdElemNode {
  public:
   static constexpr const char* kNoId = "%";
 
-  static HotspotElemNode* Make(Arena& arena, ElementType* type, int64_t start,
+  static HotspotElemNode* Make(DocArena& arena, ElementType* type, int64_t start,
                                AttrValue* const* values, const char* idText);
 
   bool IsHotspot() const override { return true; }
@@ -229,7 +234,8 @@ class HotspotElemNode : public IdElemNode {
   Link& ListLink() { return link_; }
 
  private:
-  HotspotElemNode(ElementType* type, int64_t start, AttrValue* const* values, const char* idText);
+  HotspotElemNode(DocArena& arena, ElementType* type, int64_t start, AttrValue* const* values,
+                  const char* idText);
 
   Link link_;
 };
