@@ -25,8 +25,11 @@ uint32_t CheckedNodePosition(int64_t position) { return CheckTextPosition(positi
 
 }  // namespace
 
-ElemNode::ElemNode(DocArena& arena, ElementType* type, int64_t start)
-    : type_(type), start_(CheckedNodePosition(start)), end_(start_) {
+ElemNode::ElemNode(DocArena& arena, ElementType* type, int64_t start, Kind kind)
+    : type_(type),
+      start_(CheckedNodePosition(start)),
+      end_(start_),
+      kind_(static_cast<uint64_t>(kind)) {
   arena.Hold(type);
 }
 
@@ -37,6 +40,60 @@ static_assert(alignof(ElemNode) <= Arena::kAlignment && alignof(AttrElemNode) <=
               alignof(EntityRefNode) <= Arena::kAlignment && alignof(IdElemNode) <= Arena::kAlignment &&
               alignof(HotspotElemNode) <= Arena::kAlignment);
 
+
+AttrValue* const* ElemNode::GetAttrs() const {
+  switch (NodeKind()) {
+    case Kind::kPlain: return nullptr;
+    case Kind::kEntityRef: return static_cast<const EntityRefNode*>(this)->GetAttrs();
+    default: return static_cast<const AttrElemNode*>(this)->GetAttrs();
+  }
+}
+
+const char* ElemNode::GetIdValue() const {
+  Kind kind = NodeKind();
+  if (kind != Kind::kId && kind != Kind::kHotspot) return nullptr;
+  return static_cast<const IdElemNode*>(this)->GetIdValue();
+}
+
+Entity* ElemNode::GetEntity() const {
+  if (NodeKind() != Kind::kEntityRef) return nullptr;
+  return static_cast<const EntityRefNode*>(this)->GetEntity();
+}
+
+void ElemNode::AppendChild(ElemNode* node) {
+  node->Unlink();
+  node->parent_ = this;
+  if (!firstChild_) {
+    firstChild_ = node;
+    return;
+  }
+  ElemNode* last = firstChild_;
+  while (last->next_) last = last->next_;
+  last->next_ = node;
+  node->prev_ = last;
+}
+
+void ElemNode::InsertAfter(ElemNode* node) {
+  if (node == this) return;
+  node->Unlink();
+  node->parent_ = parent_;
+  node->prev_ = this;
+  node->next_ = next_;
+  if (next_) next_->prev_ = node;
+  next_ = node;
+}
+
+void ElemNode::Unlink() {
+  if (prev_) {
+    prev_->next_ = next_;
+  } else if (parent_ && parent_->firstChild_ == this) {
+    parent_->firstChild_ = next_;
+  }
+  if (next_) next_->prev_ = prev_;
+  parent_ = nullptr;
+  prev_ = nullptr;
+  next_ = nullptr;
+}
 
 void ElemNode::ShiftBy(int64_t delta) {
   SetStart(static_cast<int64_t>(Start()) + delta);
@@ -133,6 +190,14 @@ static ElementType* MappedType(const ElemNode* node) {
 }
 
 ElemNode* ElemNode::CloneNode(SgmlDoc& target, int64_t offset) const {
+  switch (NodeKind()) {
+    case Kind::kPlain: break;
+    case Kind::kAttrs: return static_cast<const AttrElemNode*>(this)->CloneNode(target, offset);
+    case Kind::kEntityRef: return static_cast<const EntityRefNode*>(this)->CloneNode(target, offset);
+    case Kind::kId: return static_cast<const IdElemNode*>(this)->CloneNode(target, offset);
+    case Kind::kHotspot:
+      return static_cast<const HotspotElemNode*>(this)->CloneNode(target, offset);
+  }
   auto* copy = Make(target.GetArena(), MappedType(this), Start() + offset);
   CopyRangeInto(copy, offset);
   return copy;
@@ -188,13 +253,11 @@ void* AttrElemNode::Allocate(DocArena& arena, size_t size, AttrValue* const* val
 }
 
 AttrElemNode::AttrElemNode(DocArena& arena, ElementType* type, int64_t start,
-                           AttrValue* const* values, size_t nodeSize)
-    : ElemNode(arena, type, start) {
+                           AttrValue* const* values, Kind kind)
+    : ElemNode(arena, type, start, kind) {
   if (!values) return;
   static_assert(Arena::kAlignment == sizeof(AttrValue*));
-  // The slots' place must fit its 8 bits; nodes are a few words.
-  static_assert(sizeof(HotspotElemNode) / Arena::kAlignment < 256);
-  SetSlotsAt(static_cast<uint32_t>(nodeSize / Arena::kAlignment));
+  SetHasSlots();
   AttrValue** slots = Slots();
   size_t i = 0;
   for (; values[i]; ++i) slots[i] = values[i];
@@ -204,13 +267,16 @@ AttrElemNode::AttrElemNode(DocArena& arena, ElementType* type, int64_t start,
 AttrElemNode* AttrElemNode::Make(DocArena& arena, ElementType* type, int64_t start,
                                  AttrValue* const* values) {
   void* memory = Allocate(arena, sizeof(AttrElemNode), values);
-  return ::new (memory) AttrElemNode(arena, type, start, values, sizeof(AttrElemNode));
+  return ::new (memory) AttrElemNode(arena, type, start, values, Kind::kAttrs);
 }
 
 AttrValue** AttrElemNode::Slots() const {
-  if (SlotsAt() == 0) return nullptr;
+  if (!HasSlots()) return nullptr;
+  size_t nodeSize = NodeKind() == Kind::kAttrs ? sizeof(AttrElemNode)
+                    : NodeKind() == Kind::kId  ? sizeof(IdElemNode)
+                                               : sizeof(HotspotElemNode);
   auto* at = reinterpret_cast<std::byte*>(const_cast<AttrElemNode*>(this));
-  return reinterpret_cast<AttrValue**>(at + SlotsAt() * Arena::kAlignment);
+  return reinterpret_cast<AttrValue**>(at + nodeSize);
 }
 
 ElemNode* AttrElemNode::CloneNode(SgmlDoc& target, int64_t offset) const {
@@ -223,7 +289,7 @@ ElemNode* AttrElemNode::CloneNode(SgmlDoc& target, int64_t offset) const {
 }
 
 EntityRefNode::EntityRefNode(DocArena& arena, ElementType* type, int64_t start, Entity* entity)
-    : ElemNode(arena, type, start), entity_(entity) {
+    : ElemNode(arena, type, start, Kind::kEntityRef), entity_(entity) {
   arena.Hold(entity);
 }
 
@@ -245,15 +311,15 @@ const char* IdKey::KeyText() const { return Node()->idText_; }
 size_t IdKey::KeyLength() const { return Node()->idLength_; }
 
 IdElemNode::IdElemNode(DocArena& arena, ElementType* type, int64_t start,
-                       AttrValue* const* values, const char* idText, size_t nodeSize)
-    : AttrElemNode(arena, type, start, values, nodeSize) {
+                       AttrValue* const* values, const char* idText, Kind kind)
+    : AttrElemNode(arena, type, start, values, kind) {
   SetIdText(idText);
 }
 
 IdElemNode* IdElemNode::Make(DocArena& arena, ElementType* type, int64_t start,
                              AttrValue* const* values, const char* idText) {
   void* memory = Allocate(arena, sizeof(IdElemNode), values);
-  return ::new (memory) IdElemNode(arena, type, start, values, idText, sizeof(IdElemNode));
+  return ::new (memory) IdElemNode(arena, type, start, values, idText, Kind::kId);
 }
 
 // The length as lookups measure their key: up to the first NUL.
@@ -288,7 +354,7 @@ ElemNode* IdElemNode::CloneNode(SgmlDoc& target, int64_t offset) const {
 
 HotspotElemNode::HotspotElemNode(DocArena& arena, ElementType* type, int64_t start,
                                  AttrValue* const* values, const char* idText)
-    : IdElemNode(arena, type, start, values, idText, sizeof(HotspotElemNode)), link_(this) {}
+    : IdElemNode(arena, type, start, values, idText, Kind::kHotspot), link_(this) {}
 
 HotspotElemNode* HotspotElemNode::Make(DocArena& arena, ElementType* type, int64_t start,
                                        AttrValue* const* values, const char* idText) {

@@ -3,12 +3,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include "core/CountedRef.h"
 #include "core/HashTable.h"
 #include "core/SList.h"
-#include "core/TreeNode.h"
 #include "sgml/model/AttrValue.h"
 #include "sgml/model/DocArena.h"
 #include "sgml/model/ElementType.h"
@@ -35,23 +35,29 @@ enum ElemNodeFlag : uint8_t {
 // The flags the ID and IDREF checks set.
 inline constexpr uint8_t kNodeIdCheckFlags = kNodeIdTarget | kNodeIdRefResolved | kNodeIdRefBroken;
 
-// An element covering [start, end) of its document's text. Nodes live in their document's arena,
-// which holds the uses of their element types, entities and values: a node needs no destructor,
-// and the document drops its tree without visiting it. Deleting a node frees nothing.
-class ElemNode : public TreeNode {
+// An element covering [start, end) of its document's text, linked to its parent, siblings and
+// first child. Nodes live in their document's arena, which holds the uses of their element types,
+// entities and values: a node has no destructor, and the document drops its tree without visiting
+// it. No virtual functions either: the kind in the node's packed word says which class it is, so
+// a large document's half million nodes carry no table pointer.
+class ElemNode {
  public:
+  enum class Kind : uint8_t { kPlain, kAttrs, kEntityRef, kId, kHotspot };
+
   static ElemNode* Make(DocArena& arena, ElementType* type, int64_t start);
-  ~ElemNode() override = default;
+  ElemNode(const ElemNode&) = delete;
+  ElemNode& operator=(const ElemNode&) = delete;
+  // The arena frees nodes; deleting one is a mistake the compiler catches.
+  static void operator delete(void*) = delete;
 
-  static void operator delete(void*) {}
-
-  virtual AttrValue* const* GetAttrs() const { return nullptr; }
-  virtual const char* GetIdValue() const { return nullptr; }
-  virtual Entity* GetEntity() const { return nullptr; }
-  virtual bool IsHotspot() const { return false; }
+  Kind NodeKind() const { return static_cast<Kind>(kind_); }
+  AttrValue* const* GetAttrs() const;
+  const char* GetIdValue() const;
+  Entity* GetEntity() const;
+  bool IsHotspot() const { return NodeKind() == Kind::kHotspot; }
   // A copy of this node alone (no children) in the target's arena, with the type in the source
   // type's user slot and the range moved by offset.
-  virtual ElemNode* CloneNode(SgmlDoc& target, int64_t offset) const;
+  ElemNode* CloneNode(SgmlDoc& target, int64_t offset) const;
 
   // A copy of this node and its subtree in the target; built without recursion.
   ElemNode* CloneInto(SgmlDoc& target, int64_t offset) const;
@@ -59,10 +65,17 @@ class ElemNode : public TreeNode {
   static void CloneChildren(const ElemNode* source, ElemNode* copy, SgmlDoc& target,
                             int64_t offset);
 
-  ElemNode* FirstChild() const { return static_cast<ElemNode*>(TreeNode::FirstChild()); }
-  ElemNode* NextSibling() const { return static_cast<ElemNode*>(TreeNode::NextSibling()); }
-  ElemNode* PrevSibling() const { return static_cast<ElemNode*>(TreeNode::PrevSibling()); }
-  ElemNode* Parent() const { return static_cast<ElemNode*>(TreeNode::Parent()); }
+  ElemNode* FirstChild() const { return firstChild_; }
+  ElemNode* NextSibling() const { return next_; }
+  ElemNode* PrevSibling() const { return prev_; }
+  ElemNode* Parent() const { return parent_; }
+  // Makes `node` the last child (the first when there is none), with this node as its parent.
+  void AppendChild(ElemNode* node);
+  // Links `node` as this node's next sibling, with the same parent.
+  void InsertAfter(ElemNode* node);
+  // Takes the node out of its sibling chain (moving its parent's first child when it was first)
+  // and clears its parent and sibling links. Its children stay with it.
+  void Unlink();
   ElementType* Type() const { return type_; }
   const char* TypeNameText() const { return type_->NameText(); }
 
@@ -94,7 +107,7 @@ class ElemNode : public TreeNode {
   bool MatchPath(const char* path) const;
 
  protected:
-  ElemNode(DocArena& arena, ElementType* type, int64_t start);
+  ElemNode(DocArena& arena, ElementType* type, int64_t start, Kind kind = Kind::kPlain);
   static void* operator new(size_t size, DocArena& arena) { return arena.Alloc(size); }
   static void operator delete(void*, DocArena&) {}
 
@@ -104,27 +117,30 @@ class ElemNode : public TreeNode {
   static bool CloneValues(const AttrValue* const* values, DocArena& arena,
                           std::vector<AttrValue*>& copies);
 
-  // Where a node with values keeps their slots: this many 8-byte words from its start, 0 for no
-  // slots.
-  uint32_t SlotsAt() const { return static_cast<uint32_t>(slotsAt_); }
-  void SetSlotsAt(uint32_t words) { slotsAt_ = words; }
+  // Whether a node with values has their slots, which follow its class's fields.
+  bool HasSlots() const { return hasSlots_; }
+  void SetHasSlots() { hasSlots_ = 1; }
 
  private:
+  ElemNode* parent_ = nullptr;
+  ElemNode* prev_ = nullptr;
+  ElemNode* next_ = nullptr;
+  ElemNode* firstChild_ = nullptr;
   ElementType* type_;
   // Positions never pass the mark limit (24 bits, checked on every store), so both share one
-  // word with the flags and the slots' place: a plain node is 56 bytes, and a large document
-  // holds half a million.
+  // word with the flags and the kind: a plain node is 48 bytes, and a large document holds half
+  // a million.
   uint64_t start_ : 24;
   uint64_t end_ : 24;
   uint64_t flags_ : 8 = kNodeNoContent;
-  uint64_t slotsAt_ : 8 = 0;
+  uint64_t kind_ : 3;
+  uint64_t hasSlots_ : 1 = 0;
 };
 static_assert(TextMark::kMaxPosition < (int64_t{1} << 24), "node positions are 24 bits");
-static_assert(sizeof(void*) != 8 || sizeof(ElemNode) == 56, "a plain node is 56 bytes");
+static_assert(sizeof(void*) != 8 || sizeof(ElemNode) == 48, "a plain node is 48 bytes");
 
-// An element with specified attribute values. The node owns the values, arena values of its
-// document; their none-terminated slots follow the node in the arena, so it keeps no pointer to
-// them.
+// An element with specified attribute values, arena values of its document; their
+// none-terminated slots follow the node in the arena, so it keeps no pointer to them.
 class AttrElemNode : public ElemNode {
  public:
   // A node over copies of the none-terminated `values` pointers; none gives no slots (GetAttrs
@@ -132,15 +148,15 @@ class AttrElemNode : public ElemNode {
   static AttrElemNode* Make(DocArena& arena, ElementType* type, int64_t start,
                             AttrValue* const* values);
 
-  AttrValue* const* GetAttrs() const override { return Slots(); }
-  ElemNode* CloneNode(SgmlDoc& target, int64_t offset) const override;
+  AttrValue* const* GetAttrs() const { return Slots(); }
+  ElemNode* CloneNode(SgmlDoc& target, int64_t offset) const;
 
  protected:
   // Memory for a node of `size` bytes and the slots of `values` behind it.
   static void* Allocate(DocArena& arena, size_t size, AttrValue* const* values);
-  // `nodeSize` is the size of the class being made: its slots start there.
+  // The slots start right after the fields of the kind's class.
   AttrElemNode(DocArena& arena, ElementType* type, int64_t start, AttrValue* const* values,
-               size_t nodeSize);
+               Kind kind);
   AttrValue** Slots() const;
 };
 
@@ -151,9 +167,9 @@ class EntityRefNode : public ElemNode {
  public:
   static EntityRefNode* Make(DocArena& arena, ElementType* type, int64_t start, Entity* entity);
 
-  AttrValue* const* GetAttrs() const override;
-  Entity* GetEntity() const override { return entity_; }
-  ElemNode* CloneNode(SgmlDoc& target, int64_t offset) const override;
+  AttrValue* const* GetAttrs() const;
+  Entity* GetEntity() const { return entity_; }
+  ElemNode* CloneNode(SgmlDoc& target, int64_t offset) const;
 
  private:
   EntityRefNode(DocArena& arena, ElementType* type, int64_t start, Entity* entity);
@@ -185,13 +201,13 @@ class IdElemNode : public AttrElemNode, public IdKey {
   static IdElemNode* Make(DocArena& arena, ElementType* type, int64_t start,
                           AttrValue* const* values, const char* idText);
 
-  const char* GetIdValue() const override { return idText_; }
-  ElemNode* CloneNode(SgmlDoc& target, int64_t offset) const override;
+  const char* GetIdValue() const { return idText_; }
+  ElemNode* CloneNode(SgmlDoc& target, int64_t offset) const;
   IdKey& Key() { return *this; }
 
  protected:
   IdElemNode(DocArena& arena, ElementType* type, int64_t start, AttrValue* const* values,
-             const char* idText, size_t nodeSize);
+             const char* idText, Kind kind);
   // Sets the copy's ID text from the copied values and enters it in the target's index.
   void CopyIdInto(IdElemNode* copy, SgmlDoc& target) const;
 
@@ -206,8 +222,14 @@ class IdElemNode : public AttrElemNode, public IdKey {
 
 // The ID key is no hash record (the index keeps the hash): an element with an ID is a plain node
 // and the ID text with its length, then the value slots.
-static_assert(sizeof(void*) != 8 || sizeof(AttrElemNode) == 56, "a node with values is 56 bytes");
-static_assert(sizeof(void*) != 8 || sizeof(IdElemNode) == 72, "a node with an ID is 72 bytes");
+static_assert(sizeof(void*) != 8 || sizeof(AttrElemNode) == 48, "a node with values is 48 bytes");
+static_assert(sizeof(void*) != 8 || sizeof(IdElemNode) == 64, "a node with an ID is 64 bytes");
+static_assert(sizeof(void*) != 8 || sizeof(EntityRefNode) == 56);
+static_assert(std::is_trivially_destructible_v<ElemNode> &&
+                  std::is_trivially_destructible_v<AttrElemNode> &&
+                  std::is_trivially_destructible_v<EntityRefNode> &&
+                  std::is_trivially_destructible_v<IdElemNode>,
+              "the arena frees nodes unvisited");
 
 // An element of the HOTSPOT architectural form, linked into its graphic's hotspot record. One
 // without an ID has the ID text "%" and is not in the ID index.
@@ -218,8 +240,7 @@ class HotspotElemNode : public IdElemNode {
   static HotspotElemNode* Make(DocArena& arena, ElementType* type, int64_t start,
                                AttrValue* const* values, const char* idText);
 
-  bool IsHotspot() const override { return true; }
-  ElemNode* CloneNode(SgmlDoc& target, int64_t offset) const override;
+  ElemNode* CloneNode(SgmlDoc& target, int64_t offset) const;
 
   // The link in its graphic's record. The record's list only links: it never deletes (the node
   // belongs to the tree).
