@@ -235,7 +235,6 @@ TEST_F(FormatterTest, AStyleOfTheEntityWrapsAReferenceMarkAtAnElementsStart) {
   logo->SetBeforeText("[");
   logo->SetAfterText("]");
   EXPECT_EQ(Only(Formatted(), "MarkGenTextBox") , "MarkGenTextBox@0 '[' | MarkGenTextBox@0 ']'");
-  delete ref;
 }
 
 TEST_F(FormatterTest, InstructionsShowAsTheOptionsSay) {

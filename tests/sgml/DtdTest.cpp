@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "core/Arena.h"
 #include "core/Atom.h"
 #include "core/EngineGlobals.h"
 #include "sgml/model/AttrDef.h"
 #include "sgml/model/ContentModel.h"
 #include "sgml/model/ElemNode.h"
 #include "sgml/model/NameList.h"
+#include "sgml/model/SgmlDoc.h"
 #include "sgml/model/SgmlTables.h"
 
 namespace vm {
@@ -94,14 +94,16 @@ TEST(ElementTypeTest, TypeOutlivesItsDtdWhileANodeHoldsIt) {
   name.Reset();
   type->SetFlags(kElemOmitEnd | kElemEmpty);
   type->Attrs().lists[0] = DefList(*dtd, "N", 1);
-  Arena arena;
-  ElemNode* node = new (arena) ElemNode(type, 0);
-  EXPECT_EQ(type->UseCount(), 2u);
+  SgmlDoc* doc = new SgmlDoc;
+  doc->BeginBuild();
+  ElemNode* node = ElemNode::Make(doc->GetArena(), type, 0);
+  ElemNode::Make(doc->GetArena(), type, 1);
+  EXPECT_EQ(type->UseCount(), 2u);  // the DTD's and the document's, however many nodes
   dtd.Reset();
   EXPECT_STREQ(node->TypeNameText(), "NOTE");
   EXPECT_EQ(node->Type()->Flags(), 0x41);
   EXPECT_STREQ(node->Type()->Attrs().GetAt(0)->NameText(), "N0");
-  delete node;  // the last use: LeakSanitizer sees whether the type went
+  doc->Release();  // the last use: LeakSanitizer sees whether the type went
 }
 
 TEST(ContentTokenTest, OccurrenceFromItsCharacter) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -296,10 +297,92 @@ TEST_F(CloneTest, CopiesTypesRangesFlagsAndValuesWithTheOffset) {
   EXPECT_STREQ(copy->FirstChild()->GetAttr("N"), "x");
   EXPECT_EQ(copy->FirstChild()->GetAttrs()[0]->Value(), root->FirstChild()->GetAttrs()[0]->Value());
   EXPECT_EQ(target->FindById("a1"), copy->FirstChild());
-  EXPECT_EQ(mapped->UseCount(), mappedUses + 3);
+  EXPECT_EQ(mapped->UseCount(), mappedUses + 1);  // the target holds one use for its three nodes
   target->Root()->AppendChild(copy);
   target->Release();
   EXPECT_EQ(mapped->UseCount(), mappedUses);
+}
+
+// The shape of a tree as "D(A B(X))", "!" where a back link disagrees with the forward ones.
+std::string Shape(const ElemNode* node) {
+  std::string shape = node->TypeNameText();
+  if (!node->FirstChild()) return shape;
+  shape += "(";
+  const ElemNode* previous = nullptr;
+  for (const ElemNode* child = node->FirstChild(); child; child = child->NextSibling()) {
+    if (child->Parent() != node || child->PrevSibling() != previous) shape += "!";
+    if (previous) shape += " ";
+    shape += Shape(child);
+    previous = child;
+  }
+  return shape + ")";
+}
+
+TEST_F(ElemNodeTest, LinksStayConsistentThroughMovesAndUnlinks) {
+  ElemNode* d = Build("<D><A></A><B><X></X><Y></Y></B><C></C></D>");
+  ElemNode* a = d->FirstChild();
+  ElemNode* b = a->NextSibling();
+  ElemNode* c = b->NextSibling();
+  ElemNode* x = b->FirstChild();
+  struct Step {
+    std::function<void()> change;
+    const char* shape;
+  } steps[] = {
+      {[&] { a->Unlink(); }, "D(B(X Y) C)"},  // the first child: the parent's moves on
+      {[&] { c->InsertAfter(a); }, "D(B(X Y) C A)"},
+      {[&] { b->InsertAfter(a); }, "D(B(X Y) A C)"},  // a linked node moves
+      {[&] { c->Unlink(); }, "D(B(X Y) A)"},          // the last child
+      {[&] { x->AppendChild(c); }, "D(B(X(C) Y) A)"},
+      {[&] { d->AppendChild(x); }, "D(B(Y) A X(C))"},  // its subtree goes with it
+      {[&] { a->InsertAfter(a); }, "D(B(Y) A X(C))"},
+  };
+  for (const Step& step : steps) {
+    step.change();
+    EXPECT_EQ(Shape(d), step.shape);
+  }
+  EXPECT_EQ(a->Parent(), d);
+  EXPECT_EQ(c->Parent(), x);
+  c->Unlink();
+  EXPECT_EQ(c->Parent(), nullptr);
+  EXPECT_EQ(c->PrevSibling(), nullptr);
+  EXPECT_EQ(x->FirstChild(), nullptr);
+}
+
+// A node's kind decides what it answers, and a copy keeps the kind.
+TEST_F(CloneTest, EachKindAnswersForItselfAndCopiesAsItself) {
+  Declare("S", "ID", kReservedId, kAttrDefId, nullptr);
+  Declare("H", "ID", kReservedId, kAttrDefId, nullptr);
+  ElemNode* root = Build(
+      "<D><P>p</P><V n=x>v</V><S id=s1 n=y>s</S><H hytime=HOTSPOT id=h1 n=z>h</H></D>");
+  using Kind = ElemNode::Kind;
+  struct Case {
+    Kind kind;
+    const char* id;
+    const char* n;
+  } cases[] = {{Kind::kPlain, nullptr, nullptr},
+               {Kind::kAttrs, nullptr, "x"},
+               {Kind::kId, "s1", "y"},
+               {Kind::kHotspot, "h1", "z"}};
+  MapTypesToThemselves();
+  SgmlDoc* target = new SgmlDoc;
+  test::BuildDoc(*dtd_, *target, "<T>0123456789</T>");
+  ElemNode* copy = root->CloneInto(*target, 0);
+  for (const ElemNode* tree : {root, copy}) {
+    const ElemNode* node = tree->FirstChild();
+    for (const Case& c : cases) {
+      ASSERT_NE(node, nullptr);
+      SCOPED_TRACE(node->TypeNameText());
+      EXPECT_EQ(node->NodeKind(), c.kind);
+      EXPECT_EQ(node->GetAttrs() != nullptr, c.kind != Kind::kPlain);
+      EXPECT_EQ(node->IsHotspot(), c.kind == Kind::kHotspot);
+      EXPECT_EQ(node->GetEntity(), nullptr);
+      EXPECT_EQ(node->GetIdValue() ? std::string(node->GetIdValue()) : "-", c.id ? c.id : "-");
+      EXPECT_EQ(node->GetAttr("N") ? std::string(node->GetAttr("N")) : "-", c.n ? c.n : "-");
+      node = node->NextSibling();
+    }
+  }
+  target->Root()->AppendChild(copy);
+  target->Release();
 }
 
 TEST_F(CloneTest, IdCopiesFallBackToAtIdAndStayOutOfATakenIndex) {

@@ -27,7 +27,7 @@ class MergeDocTest : public ::testing::Test {
     if (target_) target_->Release();
     if (other_) other_->Release();
     targetDtd_->Release();
-    otherDtd_->Release();
+    if (otherDtd_) otherDtd_->Release();
   }
   static ElementType* Type(Dtd& dtd, const char* name) {
     return ElementType::FindOrCreate(dtd.ElemTypes(), Name(name).Get());
@@ -119,6 +119,9 @@ TEST_F(MergeDocTest, InsertsTreeTextMarksAndIds) {
   EXPECT_EQ(target_->FindById("o1")->Type(), targetDtd_->FindElemType("S"));
   other_->Release();
   other_ = nullptr;
+  // The copied values name the other's definitions, which the target holds past the other's DTD.
+  std::exchange(otherDtd_, nullptr)->Release();
+  EXPECT_STREQ(target_->FindById("o1")->GetAttrs()[0]->NameText(), "ID");
   std::string buffer(32, '\0');
   EXPECT_EQ(target_->CopyText(buffer.data(), 0, 13), 10);
   EXPECT_EQ(buffer.substr(0, 10), "a\naoo\tobbb");

@@ -154,8 +154,8 @@ TEST_F(SgmlDocTest, DeletionTellsTheGraphicsCacheFirst) {
 TEST_F(SgmlDocTest, ElementTypeUsesHoldTheirTypesUntilTheDocumentGoes) {
   Build("<D><P>x</P><P>y</P></D>");
   ElementType* p = dtd_->FindElemType("P");
-  // The table, two nodes and the document's use record.
-  EXPECT_EQ(p->UseCount(), 4u);
+  // The table's, the document's use record's and one for both nodes.
+  EXPECT_EQ(p->UseCount(), 3u);
   EXPECT_EQ(doc_->FirstElementType()->Type(), p);  // most recently first used
   EXPECT_STREQ(doc_->FirstElementType()->NextUse()->Type()->NameText(), "D");
   doc_->Release();

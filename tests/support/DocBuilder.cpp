@@ -140,15 +140,17 @@ class Builder {
   }
 
   ElemNode* MakeNode(ElementType* type, const std::vector<PendingAttr>& attrs) {
-    Arena& arena = doc_.GetArena();
-    if (attrs.empty()) return new (arena) ElemNode(type, position_);
+    DocArena& arena = doc_.GetArena();
+    if (attrs.empty()) return ElemNode::Make(arena, type, position_);
     AttrValueArray values = NewAttrValueArray(arena, attrs.size());
     const char* id = nullptr;
     bool hotspot = false;
     for (size_t i = 0; i < attrs.size(); ++i) {
       AttrDef* def = type->Attrs().Find(attrs[i].name.c_str());
       if (!def) def = AttrDefSet::AddUndeclared(type->Attrs(), attrs[i].name.c_str(), dtd_);
-      values[i] = new (arena) ArenaAttrValue(def, attrs[i].value);
+      const std::string& text = attrs[i].value;
+      values[i] = ArenaAttrValue::Make(
+          arena, def, Atom::Intern(EngineNameTable(), text.data(), text.size()).Get());
       if (def->Flags() & kAttrDefId) id = values[i]->ValueText();
       if (attrs[i].name == "HYTIME" && attrs[i].value == "HOTSPOT") hotspot = true;
     }
@@ -225,7 +227,7 @@ class Builder {
     Notation* notation = entity->GetNotation();
     ElementType* type = TypeFor(std::string("#") + notation->Name());
     AttrDefSet::ShareFrom(type->Attrs(), notation->Attrs());
-    auto* node = new (doc_.GetArena()) EntityRefNode(type, position_, entity);
+    auto* node = EntityRefNode::Make(doc_.GetArena(), type, position_, entity);
     Link(node);
     node->SetFlags(node->Flags() & ~kNodeNoContent);
     doc_.Marks().Append(new EntityRefMark(position_, notation, entity));

@@ -6,42 +6,49 @@
 
 #include "core/Arena.h"
 #include "core/Atom.h"
+#include "core/CountedRef.h"
 #include "core/EngineGlobals.h"
 #include "sgml/model/AttrDef.h"
+#include "sgml/model/DocArena.h"
 #include "sgml/model/SgmlTables.h"
 
 namespace vm {
 
-static_assert(alignof(Atom) > 1, "bit 0 of an atom's address is free");
+static_assert(alignof(Atom) >= 4, "bits 0 and 1 of an atom's address are free");
 
 AttrValue::AttrValue(AttrDef* def, Atom* value)
-    : def_(CountedRef<AttrDef>::Share(def)),
-      word_(reinterpret_cast<uintptr_t>(CountedRef<Atom>::Share(value).Detach())) {}
+    : def_(CountedRef<AttrDef>::Share(def).Detach()),
+      word_(reinterpret_cast<uintptr_t>(CountedRef<Atom>::Share(value).Detach()) | kHoldsUses) {}
 
 AttrValue::AttrValue(AttrDef* def, std::string_view value)
-    : def_(CountedRef<AttrDef>::Share(def)),
+    : def_(CountedRef<AttrDef>::Share(def).Detach()),
       word_(reinterpret_cast<uintptr_t>(
-          Atom::Intern(EngineNameTable(), value.data(), value.size()).Detach())) {}
+                Atom::Intern(EngineNameTable(), value.data(), value.size()).Detach()) |
+            kHoldsUses) {}
 
-AttrValue::AttrValue(AttrDef* def, size_t length)
-    : def_(CountedRef<AttrDef>::Share(def)), word_((uintptr_t{length} << 1) | kTextBehind) {}
+AttrValue::AttrValue(InArena, AttrDef* def, size_t length)
+    : def_(def), word_((uintptr_t{length} << kLengthShift) | kTextBehind) {}
+
+AttrValue::AttrValue(InArena, AttrDef* def, Atom* value)
+    : def_(def), word_(reinterpret_cast<uintptr_t>(value)) {}
 
 AttrValue::~AttrValue() {
-  if (Interned()) CountedRef<Atom>::Adopt(reinterpret_cast<Atom*>(word_));
+  if (Interned() && (word_ & kHoldsUses)) {
+    CountedRef<AttrDef>::Adopt(def_);
+    CountedRef<Atom>::Adopt(Value());
+  }
 }
 
 const char* AttrValue::NameText() const { return def_->NameText(); }
 
 const char* AttrValue::ValueText() const {
-  if (Interned()) return reinterpret_cast<const Atom*>(word_)->Text();
+  if (Interned()) return Value()->Text();
   return reinterpret_cast<const char*>(this + 1);
 }
 
 size_t AttrValue::ValueLength() const {
-  return Interned() ? reinterpret_cast<const Atom*>(word_)->Length() : word_ >> 1;
+  return Interned() ? Value()->Length() : word_ >> kLengthShift;
 }
-
-void* ArenaAttrValue::operator new(size_t size, Arena& arena) { return arena.Alloc(size); }
 
 namespace {
 
@@ -51,8 +58,11 @@ bool ValueFromNameGroup(const AttrDef* def) {
 
 }  // namespace
 
-ArenaAttrValue* ArenaAttrValue::Make(Arena& arena, AttrDef* def, std::string_view value) {
-  if (ValueFromNameGroup(def)) return new (arena) ArenaAttrValue(def, value);
+ArenaAttrValue* ArenaAttrValue::Make(DocArena& arena, AttrDef* def, std::string_view value) {
+  if (ValueFromNameGroup(def)) {
+    return Make(arena, def, Atom::Intern(EngineNameTable(), value.data(), value.size()).Get());
+  }
+  arena.Hold(def);
   void* memory = arena.Alloc(sizeof(ArenaAttrValue) + value.size() + 1);
   char* text = static_cast<char*>(memory) + sizeof(ArenaAttrValue);
   if (!value.empty()) std::memcpy(text, value.data(), value.size());
@@ -60,8 +70,14 @@ ArenaAttrValue* ArenaAttrValue::Make(Arena& arena, AttrDef* def, std::string_vie
   return ::new (memory) ArenaAttrValue(def, value.size());
 }
 
-ArenaAttrValue* ArenaAttrValue::Copy(Arena& arena, const AttrValue& value) {
-  if (Atom* atom = value.Value()) return new (arena) ArenaAttrValue(value.Def(), atom);
+ArenaAttrValue* ArenaAttrValue::Make(DocArena& arena, AttrDef* def, Atom* value) {
+  arena.Hold(def);
+  arena.Hold(value);
+  return ::new (arena.Alloc(sizeof(ArenaAttrValue))) ArenaAttrValue(def, value);
+}
+
+ArenaAttrValue* ArenaAttrValue::Copy(DocArena& arena, const AttrValue& value) {
+  if (Atom* atom = value.Value()) return Make(arena, value.Def(), atom);
   return Make(arena, value.Def(), std::string_view(value.ValueText(), value.ValueLength()));
 }
 static_assert(alignof(ArenaAttrValue) <= Arena::kAlignment && alignof(AttrValue*) <= Arena::kAlignment);
@@ -84,10 +100,7 @@ size_t CountAttrValues(const AttrValue* const* values) {
 
 void DeleteAttrValues(AttrValueArray values, bool keepArray) {
   if (!values) return;
-  if (keepArray) {
-    for (AttrValue** v = values; *v; ++v) (*v)->~AttrValue();
-    return;
-  }
+  if (keepArray) return;
   for (AttrValue** v = values; *v; ++v) delete *v;
   delete[] values;
 }

@@ -6,17 +6,19 @@
 #include <cstdint>
 #include <string_view>
 
-#include "core/CountedRef.h"
 
 namespace vm {
 
 class Arena;
 class Atom;
 class AttrDef;
+class DocArena;
 
-// A specified value. Holds one use of its definition and, when interned, of its value atom. No
-// virtual destructor: a large document holds hundreds of thousands of values, and each knows from
-// its array whether it lives in an arena or on the heap (see DeleteAttrValues).
+// A specified value: its definition and its text. One made through the public constructors (an
+// entity's data attributes) holds one use of its definition and of its value atom, and gives them
+// back in its destructor. One in a document's arena (ArenaAttrValue) holds none: its arena holds
+// them, and frees the value with the document without running its destructor, so a large
+// document's hundreds of thousands of values cost nothing to free.
 class AttrValue {
  public:
   AttrValue(AttrDef* def, Atom* value);
@@ -26,50 +28,55 @@ class AttrValue {
   AttrValue& operator=(const AttrValue&) = delete;
   ~AttrValue();
 
-  AttrDef* Def() const { return def_.Get(); }
+  AttrDef* Def() const { return def_; }
   // The value as an interned name; none for a value whose text lives in a document's arena
   // (ArenaAttrValue::Make keeps only names from a group interned).
-  Atom* Value() const { return Interned() ? reinterpret_cast<Atom*>(word_) : nullptr; }
+  Atom* Value() const {
+    return Interned() ? reinterpret_cast<Atom*>(word_ & ~kHoldsUses) : nullptr;
+  }
   const char* NameText() const;
   const char* ValueText() const;
   size_t ValueLength() const;
 
  protected:
-  // A value whose NUL-terminated text of `length` bytes follows it in memory (a document's
-  // arena); no atom.
-  AttrValue(AttrDef* def, size_t length);
+  // An arena value, holding no uses: the arena holds them.
+  struct InArena {};
+  // A value whose NUL-terminated text of `length` bytes follows it in memory; no atom.
+  AttrValue(InArena, AttrDef* def, size_t length);
+  AttrValue(InArena, AttrDef* def, Atom* value);
 
  private:
   bool Interned() const { return (word_ & kTextBehind) == 0; }
 
-  // An atom is aligned, so bit 0 tells an atom from a length.
+  // An atom is aligned, so bit 0 tells an atom from a length, and bit 1 beside an atom says the
+  // value holds its uses.
   static constexpr uintptr_t kTextBehind = 1;
+  static constexpr uintptr_t kHoldsUses = 2;
+  static constexpr int kLengthShift = 2;
 
-  CountedRef<AttrDef> def_;
-  // An interned value's atom, holding one use; else the length of the text behind the value,
-  // shifted left once, with kTextBehind set. No pointer to that text: a large document holds
-  // hundreds of thousands of values, and 8 bytes each add up.
+  AttrDef* def_;
+  // An interned value's atom, with kHoldsUses when the value holds the uses; else the length of
+  // the text behind the value, shifted left by kLengthShift, with kTextBehind set. No pointer to
+  // that text: a large document holds hundreds of thousands of values, and 8 bytes each add up.
   uintptr_t word_;
 };
 
-// A value made in a document's arena (a node's values, the copies of a merge): only its
-// destructor runs, the arena keeps the memory. Every value of an arena array is one of these.
+// A value made in a document's arena (a node's values, the copies of a merge). Every value of an
+// arena array is one of these; the arena holds the uses of its definition and atom.
 class ArenaAttrValue final : public AttrValue {
  public:
-  using AttrValue::AttrValue;
-  static void* operator new(size_t size, Arena& arena);
-  static void operator delete(void*) {}
-  static void operator delete(void*, Arena&) {}
-
   // A value whose text is copied into the arena right behind it, so no name table sees it;
   // except a value of a name group (a name-token group or NOTATION), which is interned: its
   // value is a name the document looks up by identity.
-  static ArenaAttrValue* Make(Arena& arena, AttrDef* def, std::string_view value);
+  static ArenaAttrValue* Make(DocArena& arena, AttrDef* def, std::string_view value);
+  // An interned value.
+  static ArenaAttrValue* Make(DocArena& arena, AttrDef* def, Atom* value);
   // A copy of the value in another arena: an interned value shares its atom.
-  static ArenaAttrValue* Copy(Arena& arena, const AttrValue& value);
+  static ArenaAttrValue* Copy(DocArena& arena, const AttrValue& value);
 
  private:
-  ArenaAttrValue(AttrDef* def, size_t length) : AttrValue(def, length) {}
+  ArenaAttrValue(AttrDef* def, size_t length) : AttrValue(InArena{}, def, length) {}
+  ArenaAttrValue(AttrDef* def, Atom* value) : AttrValue(InArena{}, def, value) {}
 };
 
 // A value's text follows it in the arena (ArenaAttrValue::Make): 16 bytes and the text.
@@ -84,8 +91,8 @@ AttrValueArray NewAttrValueArray(size_t count);
 // An arena array of count + 1 slots, all none.
 AttrValueArray NewAttrValueArray(Arena& arena, size_t count);
 size_t CountAttrValues(const AttrValue* const* values);
-// Ends every value, then frees the array unless keepArray. An arena array (keepArray) holds
-// arena values, whose destructors run in place; a heap array holds heap values, deleted.
+// A heap array (not keepArray) holds values made with new: each is deleted, then the array. An
+// arena array (keepArray) holds arena values, which need nothing: the arena frees them.
 void DeleteAttrValues(AttrValueArray values, bool keepArray);
 
 }  // namespace vm

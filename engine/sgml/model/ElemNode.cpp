@@ -25,18 +25,75 @@ uint32_t CheckedNodePosition(int64_t position) { return CheckTextPosition(positi
 
 }  // namespace
 
-ElemNode::ElemNode(ElementType* type, int64_t start)
-    : type_(CountedRef<ElementType>::Share(type)),
+ElemNode::ElemNode(DocArena& arena, ElementType* type, int64_t start, Kind kind)
+    : type_(type),
       start_(CheckedNodePosition(start)),
-      end_(start_) {}
+      end_(start_),
+      kind_(static_cast<uint64_t>(kind)) {
+  arena.Hold(type);
+}
 
-ElemNode::~ElemNode() = default;
-
-void* ElemNode::operator new(size_t size, Arena& arena) { return arena.Alloc(size); }
+ElemNode* ElemNode::Make(DocArena& arena, ElementType* type, int64_t start) {
+  return new (arena) ElemNode(arena, type, start);
+}
 static_assert(alignof(ElemNode) <= Arena::kAlignment && alignof(AttrElemNode) <= Arena::kAlignment &&
               alignof(EntityRefNode) <= Arena::kAlignment && alignof(IdElemNode) <= Arena::kAlignment &&
               alignof(HotspotElemNode) <= Arena::kAlignment);
 
+
+AttrValue* const* ElemNode::GetAttrs() const {
+  switch (NodeKind()) {
+    case Kind::kPlain: return nullptr;
+    case Kind::kEntityRef: return static_cast<const EntityRefNode*>(this)->GetAttrs();
+    default: return static_cast<const AttrElemNode*>(this)->GetAttrs();
+  }
+}
+
+const char* ElemNode::GetIdValue() const {
+  Kind kind = NodeKind();
+  if (kind != Kind::kId && kind != Kind::kHotspot) return nullptr;
+  return static_cast<const IdElemNode*>(this)->GetIdValue();
+}
+
+Entity* ElemNode::GetEntity() const {
+  if (NodeKind() != Kind::kEntityRef) return nullptr;
+  return static_cast<const EntityRefNode*>(this)->GetEntity();
+}
+
+void ElemNode::AppendChild(ElemNode* node) {
+  node->Unlink();
+  node->parent_ = this;
+  if (!firstChild_) {
+    firstChild_ = node;
+    return;
+  }
+  ElemNode* last = firstChild_;
+  while (last->next_) last = last->next_;
+  last->next_ = node;
+  node->prev_ = last;
+}
+
+void ElemNode::InsertAfter(ElemNode* node) {
+  if (node == this) return;
+  node->Unlink();
+  node->parent_ = parent_;
+  node->prev_ = this;
+  node->next_ = next_;
+  if (next_) next_->prev_ = node;
+  next_ = node;
+}
+
+void ElemNode::Unlink() {
+  if (prev_) {
+    prev_->next_ = next_;
+  } else if (parent_ && parent_->firstChild_ == this) {
+    parent_->firstChild_ = next_;
+  }
+  if (next_) next_->prev_ = prev_;
+  parent_ = nullptr;
+  prev_ = nullptr;
+  next_ = nullptr;
+}
 
 void ElemNode::ShiftBy(int64_t delta) {
   SetStart(static_cast<int64_t>(Start()) + delta);
@@ -133,12 +190,20 @@ static ElementType* MappedType(const ElemNode* node) {
 }
 
 ElemNode* ElemNode::CloneNode(SgmlDoc& target, int64_t offset) const {
-  auto* copy = new (target.GetArena()) ElemNode(MappedType(this), Start() + offset);
+  switch (NodeKind()) {
+    case Kind::kPlain: break;
+    case Kind::kAttrs: return static_cast<const AttrElemNode*>(this)->CloneNode(target, offset);
+    case Kind::kEntityRef: return static_cast<const EntityRefNode*>(this)->CloneNode(target, offset);
+    case Kind::kId: return static_cast<const IdElemNode*>(this)->CloneNode(target, offset);
+    case Kind::kHotspot:
+      return static_cast<const HotspotElemNode*>(this)->CloneNode(target, offset);
+  }
+  auto* copy = Make(target.GetArena(), MappedType(this), Start() + offset);
   CopyRangeInto(copy, offset);
   return copy;
 }
 
-bool ElemNode::CloneValues(const AttrValue* const* values, Arena& arena,
+bool ElemNode::CloneValues(const AttrValue* const* values, DocArena& arena,
                            std::vector<AttrValue*>& copies) {
   copies.clear();
   if (!values) return false;
@@ -182,41 +247,40 @@ void ElemNode::CloneChildren(const ElemNode* source, ElemNode* copy, SgmlDoc& ta
   }
 }
 
-void* AttrElemNode::Allocate(Arena& arena, size_t size, AttrValue* const* values) {
+void* AttrElemNode::Allocate(DocArena& arena, size_t size, AttrValue* const* values) {
   size_t slots = values ? CountAttrValues(values) + 1 : 0;
   return arena.Alloc(size + slots * sizeof(AttrValue*));
 }
 
-AttrElemNode::AttrElemNode(ElementType* type, int64_t start, AttrValue* const* values,
-                           size_t nodeSize)
-    : ElemNode(type, start) {
+AttrElemNode::AttrElemNode(DocArena& arena, ElementType* type, int64_t start,
+                           AttrValue* const* values, Kind kind)
+    : ElemNode(arena, type, start, kind) {
   if (!values) return;
   static_assert(Arena::kAlignment == sizeof(AttrValue*));
-  // The slots' place must fit its 8 bits; nodes are a few words.
-  static_assert(sizeof(HotspotElemNode) / Arena::kAlignment < 256);
-  SetSlotsAt(static_cast<uint32_t>(nodeSize / Arena::kAlignment));
+  SetHasSlots();
   AttrValue** slots = Slots();
   size_t i = 0;
   for (; values[i]; ++i) slots[i] = values[i];
   slots[i] = nullptr;
 }
 
-AttrElemNode* AttrElemNode::Make(Arena& arena, ElementType* type, int64_t start,
+AttrElemNode* AttrElemNode::Make(DocArena& arena, ElementType* type, int64_t start,
                                  AttrValue* const* values) {
   void* memory = Allocate(arena, sizeof(AttrElemNode), values);
-  return ::new (memory) AttrElemNode(type, start, values, sizeof(AttrElemNode));
+  return ::new (memory) AttrElemNode(arena, type, start, values, Kind::kAttrs);
 }
 
 AttrValue** AttrElemNode::Slots() const {
-  if (SlotsAt() == 0) return nullptr;
+  if (!HasSlots()) return nullptr;
+  size_t nodeSize = NodeKind() == Kind::kAttrs ? sizeof(AttrElemNode)
+                    : NodeKind() == Kind::kId  ? sizeof(IdElemNode)
+                                               : sizeof(HotspotElemNode);
   auto* at = reinterpret_cast<std::byte*>(const_cast<AttrElemNode*>(this));
-  return reinterpret_cast<AttrValue**>(at + SlotsAt() * Arena::kAlignment);
+  return reinterpret_cast<AttrValue**>(at + nodeSize);
 }
 
-AttrElemNode::~AttrElemNode() { DeleteAttrValues(Slots(), true); }
-
 ElemNode* AttrElemNode::CloneNode(SgmlDoc& target, int64_t offset) const {
-  Arena& arena = target.GetArena();
+  DocArena& arena = target.GetArena();
   std::vector<AttrValue*> values;
   bool any = CloneValues(Slots(), arena, values);
   auto* copy = Make(arena, MappedType(this), Start() + offset, any ? values.data() : nullptr);
@@ -224,17 +288,20 @@ ElemNode* AttrElemNode::CloneNode(SgmlDoc& target, int64_t offset) const {
   return copy;
 }
 
-EntityRefNode::EntityRefNode(ElementType* type, int64_t start, Entity* entity)
-    : ElemNode(type, start), entity_(entity) {
-  entity_->Retain();
+EntityRefNode::EntityRefNode(DocArena& arena, ElementType* type, int64_t start, Entity* entity)
+    : ElemNode(arena, type, start, Kind::kEntityRef), entity_(entity) {
+  arena.Hold(entity);
 }
 
-EntityRefNode::~EntityRefNode() { entity_->Dispose(); }
+EntityRefNode* EntityRefNode::Make(DocArena& arena, ElementType* type, int64_t start,
+                                   Entity* entity) {
+  return new (arena) EntityRefNode(arena, type, start, entity);
+}
 
 AttrValue* const* EntityRefNode::GetAttrs() const { return entity_->GetDataAttrs(); }
 
 ElemNode* EntityRefNode::CloneNode(SgmlDoc& target, int64_t offset) const {
-  auto* copy = new (target.GetArena()) EntityRefNode(MappedType(this), Start() + offset, entity_);
+  auto* copy = Make(target.GetArena(), MappedType(this), Start() + offset, entity_);
   CopyRangeInto(copy, offset);
   return copy;
 }
@@ -243,16 +310,16 @@ IdElemNode* IdKey::Node() const { return static_cast<IdElemNode*>(const_cast<IdK
 const char* IdKey::KeyText() const { return Node()->idText_; }
 size_t IdKey::KeyLength() const { return Node()->idLength_; }
 
-IdElemNode::IdElemNode(ElementType* type, int64_t start, AttrValue* const* values,
-                       const char* idText, size_t nodeSize)
-    : AttrElemNode(type, start, values, nodeSize) {
+IdElemNode::IdElemNode(DocArena& arena, ElementType* type, int64_t start,
+                       AttrValue* const* values, const char* idText, Kind kind)
+    : AttrElemNode(arena, type, start, values, kind) {
   SetIdText(idText);
 }
 
-IdElemNode* IdElemNode::Make(Arena& arena, ElementType* type, int64_t start,
+IdElemNode* IdElemNode::Make(DocArena& arena, ElementType* type, int64_t start,
                              AttrValue* const* values, const char* idText) {
   void* memory = Allocate(arena, sizeof(IdElemNode), values);
-  return ::new (memory) IdElemNode(type, start, values, idText, sizeof(IdElemNode));
+  return ::new (memory) IdElemNode(arena, type, start, values, idText, Kind::kId);
 }
 
 // The length as lookups measure their key: up to the first NUL.
@@ -276,7 +343,7 @@ void IdElemNode::CopyIdInto(IdElemNode* copy, SgmlDoc& target) const {
 }
 
 ElemNode* IdElemNode::CloneNode(SgmlDoc& target, int64_t offset) const {
-  Arena& arena = target.GetArena();
+  DocArena& arena = target.GetArena();
   std::vector<AttrValue*> values;
   bool any = CloneValues(Slots(), arena, values);
   auto* copy = Make(arena, MappedType(this), Start() + offset, any ? values.data() : nullptr, "");
@@ -285,18 +352,18 @@ ElemNode* IdElemNode::CloneNode(SgmlDoc& target, int64_t offset) const {
   return copy;
 }
 
-HotspotElemNode::HotspotElemNode(ElementType* type, int64_t start, AttrValue* const* values,
-                                 const char* idText)
-    : IdElemNode(type, start, values, idText, sizeof(HotspotElemNode)), link_(this) {}
+HotspotElemNode::HotspotElemNode(DocArena& arena, ElementType* type, int64_t start,
+                                 AttrValue* const* values, const char* idText)
+    : IdElemNode(arena, type, start, values, idText, Kind::kHotspot), link_(this) {}
 
-HotspotElemNode* HotspotElemNode::Make(Arena& arena, ElementType* type, int64_t start,
+HotspotElemNode* HotspotElemNode::Make(DocArena& arena, ElementType* type, int64_t start,
                                        AttrValue* const* values, const char* idText) {
   void* memory = Allocate(arena, sizeof(HotspotElemNode), values);
-  return ::new (memory) HotspotElemNode(type, start, values, idText);
+  return ::new (memory) HotspotElemNode(arena, type, start, values, idText);
 }
 
 ElemNode* HotspotElemNode::CloneNode(SgmlDoc& target, int64_t offset) const {
-  Arena& arena = target.GetArena();
+  DocArena& arena = target.GetArena();
   std::vector<AttrValue*> values;
   bool any = CloneValues(Slots(), arena, values);
   auto* copy = Make(arena, MappedType(this), Start() + offset, any ? values.data() : nullptr, "");

@@ -3,19 +3,19 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include "core/CountedRef.h"
 #include "core/HashTable.h"
 #include "core/SList.h"
-#include "core/TreeNode.h"
 #include "sgml/model/AttrValue.h"
+#include "sgml/model/DocArena.h"
 #include "sgml/model/ElementType.h"
 #include "sgml/model/TextMark.h"
 
 namespace vm {
 
-class Arena;
 class Atom;
 class AttrDef;
 class Entity;
@@ -35,24 +35,29 @@ enum ElemNodeFlag : uint8_t {
 // The flags the ID and IDREF checks set.
 inline constexpr uint8_t kNodeIdCheckFlags = kNodeIdTarget | kNodeIdRefResolved | kNodeIdRefBroken;
 
-// An element covering [start, end) of its document's text. Nodes live in their document's arena:
-// deleting one runs its destructor and frees nothing. Each holds one use of its element type.
-class ElemNode : public TreeNode {
+// An element covering [start, end) of its document's text, linked to its parent, siblings and
+// first child. Nodes live in their document's arena, which holds the uses of their element types,
+// entities and values: a node has no destructor, and the document drops its tree without visiting
+// it. No virtual functions either: the kind in the node's packed word says which class it is, so
+// a large document's half million nodes carry no table pointer.
+class ElemNode {
  public:
-  ElemNode(ElementType* type, int64_t start);
-  ~ElemNode() override;
+  enum class Kind : uint8_t { kPlain, kAttrs, kEntityRef, kId, kHotspot };
 
-  static void* operator new(size_t size, Arena& arena);
-  static void operator delete(void*) {}
-  static void operator delete(void*, Arena&) {}
+  static ElemNode* Make(DocArena& arena, ElementType* type, int64_t start);
+  ElemNode(const ElemNode&) = delete;
+  ElemNode& operator=(const ElemNode&) = delete;
+  // The arena frees nodes; deleting one is a mistake the compiler catches.
+  static void operator delete(void*) = delete;
 
-  virtual AttrValue* const* GetAttrs() const { return nullptr; }
-  virtual const char* GetIdValue() const { return nullptr; }
-  virtual Entity* GetEntity() const { return nullptr; }
-  virtual bool IsHotspot() const { return false; }
+  Kind NodeKind() const { return static_cast<Kind>(kind_); }
+  AttrValue* const* GetAttrs() const;
+  const char* GetIdValue() const;
+  Entity* GetEntity() const;
+  bool IsHotspot() const { return NodeKind() == Kind::kHotspot; }
   // A copy of this node alone (no children) in the target's arena, with the type in the source
   // type's user slot and the range moved by offset.
-  virtual ElemNode* CloneNode(SgmlDoc& target, int64_t offset) const;
+  ElemNode* CloneNode(SgmlDoc& target, int64_t offset) const;
 
   // A copy of this node and its subtree in the target; built without recursion.
   ElemNode* CloneInto(SgmlDoc& target, int64_t offset) const;
@@ -60,11 +65,18 @@ class ElemNode : public TreeNode {
   static void CloneChildren(const ElemNode* source, ElemNode* copy, SgmlDoc& target,
                             int64_t offset);
 
-  ElemNode* FirstChild() const { return static_cast<ElemNode*>(TreeNode::FirstChild()); }
-  ElemNode* NextSibling() const { return static_cast<ElemNode*>(TreeNode::NextSibling()); }
-  ElemNode* PrevSibling() const { return static_cast<ElemNode*>(TreeNode::PrevSibling()); }
-  ElemNode* Parent() const { return static_cast<ElemNode*>(TreeNode::Parent()); }
-  ElementType* Type() const { return type_.Get(); }
+  ElemNode* FirstChild() const { return firstChild_; }
+  ElemNode* NextSibling() const { return next_; }
+  ElemNode* PrevSibling() const { return prev_; }
+  ElemNode* Parent() const { return parent_; }
+  // Makes `node` the last child (the first when there is none), with this node as its parent.
+  void AppendChild(ElemNode* node);
+  // Links `node` as this node's next sibling, with the same parent.
+  void InsertAfter(ElemNode* node);
+  // Takes the node out of its sibling chain (moving its parent's first child when it was first)
+  // and clears its parent and sibling links. Its children stay with it.
+  void Unlink();
+  ElementType* Type() const { return type_; }
   const char* TypeNameText() const { return type_->NameText(); }
 
   uint32_t Start() const { return static_cast<uint32_t>(start_); }
@@ -95,64 +107,73 @@ class ElemNode : public TreeNode {
   bool MatchPath(const char* path) const;
 
  protected:
+  ElemNode(DocArena& arena, ElementType* type, int64_t start, Kind kind = Kind::kPlain);
+  static void* operator new(size_t size, DocArena& arena) { return arena.Alloc(size); }
+  static void operator delete(void*, DocArena&) {}
+
   // The node's own fields copied into a fresh node of the target.
   void CopyRangeInto(ElemNode* copy, int64_t offset) const;
   // Copies of the values in the target's arena, none-terminated in `copies`; false for none.
-  static bool CloneValues(const AttrValue* const* values, Arena& arena,
+  static bool CloneValues(const AttrValue* const* values, DocArena& arena,
                           std::vector<AttrValue*>& copies);
 
-  // Where a node with values keeps their slots: this many 8-byte words from its start, 0 for no
-  // slots.
-  uint32_t SlotsAt() const { return static_cast<uint32_t>(slotsAt_); }
-  void SetSlotsAt(uint32_t words) { slotsAt_ = words; }
+  // Whether a node with values has their slots, which follow its class's fields.
+  bool HasSlots() const { return hasSlots_; }
+  void SetHasSlots() { hasSlots_ = 1; }
 
  private:
-  CountedRef<ElementType> type_;
+  ElemNode* parent_ = nullptr;
+  ElemNode* prev_ = nullptr;
+  ElemNode* next_ = nullptr;
+  ElemNode* firstChild_ = nullptr;
+  ElementType* type_;
   // Positions never pass the mark limit (24 bits, checked on every store), so both share one
-  // word with the flags and the slots' place: a plain node is 56 bytes, and a large document
-  // holds half a million.
+  // word with the flags and the kind: a plain node is 48 bytes, and a large document holds half
+  // a million.
   uint64_t start_ : 24;
   uint64_t end_ : 24;
   uint64_t flags_ : 8 = kNodeNoContent;
-  uint64_t slotsAt_ : 8 = 0;
+  uint64_t kind_ : 3;
+  uint64_t hasSlots_ : 1 = 0;
 };
 static_assert(TextMark::kMaxPosition < (int64_t{1} << 24), "node positions are 24 bits");
-static_assert(sizeof(void*) != 8 || sizeof(ElemNode) == 56, "a plain node is 56 bytes");
+static_assert(sizeof(void*) != 8 || sizeof(ElemNode) == 48, "a plain node is 48 bytes");
 
-// An element with specified attribute values. The node owns the values, arena values of its
-// document; their none-terminated slots follow the node in the arena, so it keeps no pointer to
-// them.
+// An element with specified attribute values, arena values of its document; their
+// none-terminated slots follow the node in the arena, so it keeps no pointer to them.
 class AttrElemNode : public ElemNode {
  public:
   // A node over copies of the none-terminated `values` pointers; none gives no slots (GetAttrs
   // answers none).
-  static AttrElemNode* Make(Arena& arena, ElementType* type, int64_t start,
+  static AttrElemNode* Make(DocArena& arena, ElementType* type, int64_t start,
                             AttrValue* const* values);
-  ~AttrElemNode() override;
 
-  AttrValue* const* GetAttrs() const override { return Slots(); }
-  ElemNode* CloneNode(SgmlDoc& target, int64_t offset) const override;
+  AttrValue* const* GetAttrs() const { return Slots(); }
+  ElemNode* CloneNode(SgmlDoc& target, int64_t offset) const;
 
  protected:
   // Memory for a node of `size` bytes and the slots of `values` behind it.
-  static void* Allocate(Arena& arena, size_t size, AttrValue* const* values);
-  // `nodeSize` is the size of the class being made: its slots start there.
-  AttrElemNode(ElementType* type, int64_t start, AttrValue* const* values, size_t nodeSize);
+  static void* Allocate(DocArena& arena, size_t size, AttrValue* const* values);
+  // The slots start right after the fields of the kind's class.
+  AttrElemNode(DocArena& arena, ElementType* type, int64_t start, AttrValue* const* values,
+               Kind kind);
   AttrValue** Slots() const;
 };
 
 // A data-entity reference in content: its type is the notation's "#" type, it covers the one
-// placeholder byte. Holds one use of the entity.
+// placeholder byte. Its document's arena holds a use of the entity (which may be another
+// document's, in a merged copy).
 class EntityRefNode : public ElemNode {
  public:
-  EntityRefNode(ElementType* type, int64_t start, Entity* entity);
-  ~EntityRefNode() override;
+  static EntityRefNode* Make(DocArena& arena, ElementType* type, int64_t start, Entity* entity);
 
-  AttrValue* const* GetAttrs() const override;
-  Entity* GetEntity() const override { return entity_; }
-  ElemNode* CloneNode(SgmlDoc& target, int64_t offset) const override;
+  AttrValue* const* GetAttrs() const;
+  Entity* GetEntity() const { return entity_; }
+  ElemNode* CloneNode(SgmlDoc& target, int64_t offset) const;
 
  private:
+  EntityRefNode(DocArena& arena, ElementType* type, int64_t start, Entity* entity);
+
   Entity* entity_;
 };
 
@@ -177,16 +198,16 @@ class IdKey {
 class IdElemNode : public AttrElemNode, public IdKey {
  public:
   // The ID text is not copied: it belongs to one of the values (or is a constant).
-  static IdElemNode* Make(Arena& arena, ElementType* type, int64_t start,
+  static IdElemNode* Make(DocArena& arena, ElementType* type, int64_t start,
                           AttrValue* const* values, const char* idText);
 
-  const char* GetIdValue() const override { return idText_; }
-  ElemNode* CloneNode(SgmlDoc& target, int64_t offset) const override;
+  const char* GetIdValue() const { return idText_; }
+  ElemNode* CloneNode(SgmlDoc& target, int64_t offset) const;
   IdKey& Key() { return *this; }
 
  protected:
-  IdElemNode(ElementType* type, int64_t start, AttrValue* const* values, const char* idText,
-             size_t nodeSize);
+  IdElemNode(DocArena& arena, ElementType* type, int64_t start, AttrValue* const* values,
+             const char* idText, Kind kind);
   // Sets the copy's ID text from the copied values and enters it in the target's index.
   void CopyIdInto(IdElemNode* copy, SgmlDoc& target) const;
 
@@ -201,8 +222,14 @@ class IdElemNode : public AttrElemNode, public IdKey {
 
 // The ID key is no hash record (the index keeps the hash): an element with an ID is a plain node
 // and the ID text with its length, then the value slots.
-static_assert(sizeof(void*) != 8 || sizeof(AttrElemNode) == 56, "a node with values is 56 bytes");
-static_assert(sizeof(void*) != 8 || sizeof(IdElemNode) == 72, "a node with an ID is 72 bytes");
+static_assert(sizeof(void*) != 8 || sizeof(AttrElemNode) == 48, "a node with values is 48 bytes");
+static_assert(sizeof(void*) != 8 || sizeof(IdElemNode) == 64, "a node with an ID is 64 bytes");
+static_assert(sizeof(void*) != 8 || sizeof(EntityRefNode) == 56);
+static_assert(std::is_trivially_destructible_v<ElemNode> &&
+                  std::is_trivially_destructible_v<AttrElemNode> &&
+                  std::is_trivially_destructible_v<EntityRefNode> &&
+                  std::is_trivially_destructible_v<IdElemNode>,
+              "the arena frees nodes unvisited");
 
 // An element of the HOTSPOT architectural form, linked into its graphic's hotspot record. One
 // without an ID has the ID text "%" and is not in the ID index.
@@ -210,11 +237,10 @@ class HotspotElemNode : public IdElemNode {
  public:
   static constexpr const char* kNoId = "%";
 
-  static HotspotElemNode* Make(Arena& arena, ElementType* type, int64_t start,
+  static HotspotElemNode* Make(DocArena& arena, ElementType* type, int64_t start,
                                AttrValue* const* values, const char* idText);
 
-  bool IsHotspot() const override { return true; }
-  ElemNode* CloneNode(SgmlDoc& target, int64_t offset) const override;
+  ElemNode* CloneNode(SgmlDoc& target, int64_t offset) const;
 
   // The link in its graphic's record. The record's list only links: it never deletes (the node
   // belongs to the tree).
@@ -229,7 +255,8 @@ class HotspotElemNode : public IdElemNode {
   Link& ListLink() { return link_; }
 
  private:
-  HotspotElemNode(ElementType* type, int64_t start, AttrValue* const* values, const char* idText);
+  HotspotElemNode(DocArena& arena, ElementType* type, int64_t start, AttrValue* const* values,
+                  const char* idText);
 
   Link link_;
 };

@@ -54,21 +54,6 @@ bool SameGraphic(Entity* a, Entity* b) {
   return SameExternalEntity(a, b);
 }
 
-// Deletes the tree as deleting its root would (the root's following siblings too), leaves first
-// and each unlinked before it goes: no destructor finds links to follow, so a large document's
-// half million nodes skip the work list TreeNode keeps for deleting linked nodes.
-void DeleteElementTree(ElemNode* node) {
-  ElemNode* const above = node ? node->Parent() : nullptr;
-  while (node) {
-    while (ElemNode* child = node->FirstChild()) node = child;
-    ElemNode* next = node->NextSibling();
-    ElemNode* parent = node->Parent();
-    node->Unlink();
-    delete node;
-    node = next ? next : parent != above ? parent : nullptr;
-  }
-}
-
 }  // namespace
 
 GraphicHotspots* GraphicHotspotList::Find(Entity* entity) const {
@@ -108,9 +93,10 @@ SgmlDoc::~SgmlDoc() {
   typeUses_.DeleteAll();
   lastTypeUse_ = nullptr;
   SetDtdId(nullptr);
-  // The index's records live inside the nodes: let go of them before the nodes go.
+  // The index's records live inside the nodes: let go of them before the nodes go. The nodes
+  // and values need no destructor: the arena frees them, and gives back the uses they name,
+  // after everything else here.
   idIndex_.reset();
-  DeleteElementTree(root_);
   root_ = nullptr;
   text_.Reset();
   title_.reset();
@@ -149,7 +135,7 @@ TextMark* SgmlDoc::FindMarkAt(int64_t position) const {
 
 void SgmlDoc::BeginBuild() {
   if (text_) text_->BeginWrite();
-  arena_ = std::make_unique<Arena>();
+  arena_ = std::make_unique<DocArena>();
 }
 
 void SgmlDoc::EndBuild() {

@@ -14,6 +14,7 @@
 #include "core/CountedRef.h"
 #include "core/HashTable.h"
 #include "core/SList.h"
+#include "sgml/model/DocArena.h"
 #include "sgml/model/EntityResource.h"
 #include "sgml/model/EntityTable.h"
 #include "sgml/model/IdTable.h"
@@ -196,7 +197,7 @@ class SgmlDoc : public EntityResource {
   // A name already there keeps its first notation.
   void AddNotationUse(CountedRef<Notation> notation);
 
-  Arena& GetArena() { return *arena_; }
+  DocArena& GetArena() { return *arena_; }
   bool HasArena() const { return arena_ != nullptr; }
   ElemNode* Root() const { return root_; }
   PagedText* Text() const { return text_.Get(); }
@@ -227,7 +228,7 @@ class SgmlDoc : public EntityResource {
 
   EntityTable entities_;
   ChainedWalk entityWalk_;
-  std::unique_ptr<Arena> arena_;
+  std::unique_ptr<DocArena> arena_;
   CountedRef<ExtId> dtdId_;
   std::optional<std::string> title_;
   ElemNode* root_ = nullptr;

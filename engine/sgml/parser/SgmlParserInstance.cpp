@@ -279,14 +279,14 @@ void SgmlParser::StartDeclaredContent(ElementType* type, bool empty) {
 }
 
 ElemNode* SgmlParser::MakeNode(ElementType* type, SpecValues& values, int flags) {
-  Arena& arena = doc_->GetArena();
+  DocArena& arena = doc_->GetArena();
   int64_t start = textPos_;
-  if (values.Empty()) return new (arena) ElemNode(type, start);
+  if (values.Empty()) return ElemNode::Make(arena, type, start);
   std::vector<AttrValue*>& array = madeValues_;
   array.clear();
   const char* id = nullptr;
   for (size_t i = 0; i < values.Size(); ++i) {
-    // In the arena with the node: the node's destructor still runs each value's destructor.
+    // In the arena with the node, which frees both with the document.
     array.push_back(ArenaAttrValue::Make(arena, values[i].def, values[i].value));
     if (values[i].def->Flags() & kAttrDefId) id = array[i]->ValueText();
   }
@@ -654,7 +654,7 @@ void SgmlParser::DataEntityNode(Entity* entity) {
     doc_->AddElemTypeUse(type);
   }
   FlushBlank();
-  auto* node = new (doc_->GetArena()) EntityRefNode(type, textPos_, entity);
+  auto* node = EntityRefNode::Make(doc_->GetArena(), type, textPos_, entity);
   LinkNode(node);
   PutDataEntityRef(entity);
   node->SetEnd(textPos_);

@@ -280,14 +280,14 @@ class Reader {
   }
 
   ElemNode* MakeNode(ElementType* type, int64_t start, uint32_t flags) {
-    Arena& arena = doc_.GetArena();
+    DocArena& arena = doc_.GetArena();
     if (flags == vmb::kRecordEntityRef) {
       Entity* entity = doc_.FindEntityExact(TextView().data());
-      if (entity && entity->GetExtId()) return new (arena) EntityRefNode(type, start, entity);
-      return new (arena) ElemNode(type, start);
+      if (entity && entity->GetExtId()) return EntityRefNode::Make(arena, type, start, entity);
+      return ElemNode::Make(arena, type, start);
     }
     uint32_t count = flags & vmb::kRecordAttrs ? U8() : 0;
-    if (count == 0 && !(flags & vmb::kRecordHotspot)) return new (arena) ElemNode(type, start);
+    if (count == 0 && !(flags & vmb::kRecordHotspot)) return ElemNode::Make(arena, type, start);
     // Straight into the arena, texts copied once from the input block.
     std::vector<AttrValue*>& array = madeValues_;
     array.clear();
