@@ -6,7 +6,7 @@ namespace vm {
 namespace {
 
 // The teardown work list of this thread: heads of detached sibling chains still to delete,
-// linked through their parent_ field (a queued head has no live parent, so the field is free).
+// linked through their parent link (a queued head has no live parent, so the link is free).
 // It is a stack, so a node's children are deleted before the siblings that follow it.
 thread_local TreeNode* pendingHeads = nullptr;
 thread_local bool tearingDown = false;
@@ -15,12 +15,12 @@ thread_local bool tearingDown = false;
 
 TreeNode::~TreeNode() {
   // Cut the link that leads here.
-  if (prev_) {
-    prev_->next_ = nullptr;
-  } else if (parent_ && parent_->firstChild_ == this) {
-    parent_->firstChild_ = nullptr;
+  if (links_.prev) {
+    links_.prev->links_.next = nullptr;
+  } else if (links_.parent && links_.parent->links_.firstChild == this) {
+    links_.parent->links_.firstChild = nullptr;
   }
-  if (!firstChild_ && !next_) return;
+  if (!links_.firstChild && !links_.next) return;
   QueueOwned();
   if (tearingDown) return;  // an outer destructor on this thread deletes what was queued
   tearingDown = true;
@@ -30,71 +30,42 @@ TreeNode::~TreeNode() {
 
 void TreeNode::QueueOwned() {
   // Siblings first, so the children (pushed last) are deleted before them.
-  if (TreeNode* next = next_) {
-    next_ = nullptr;
-    next->prev_ = nullptr;
+  if (TreeNode* next = links_.next) {
+    links_.next = nullptr;
+    next->links_.prev = nullptr;
     Queue(next);
   }
-  if (TreeNode* child = firstChild_) {
-    firstChild_ = nullptr;
+  if (TreeNode* child = links_.firstChild) {
+    links_.firstChild = nullptr;
     Queue(child);
   }
 }
 
 void TreeNode::Queue(TreeNode* head) {
-  head->parent_ = pendingHeads;
+  head->links_.parent = pendingHeads;
   pendingHeads = head;
 }
 
 void TreeNode::DrainQueue() {
   while (TreeNode* node = pendingHeads) {
-    pendingHeads = node->parent_;
-    node->parent_ = nullptr;
+    pendingHeads = node->links_.parent;
+    node->links_.parent = nullptr;
     // Split the rest of the chain off, so the node is deleted alone and unlinked.
-    if (TreeNode* next = node->next_) {
-      node->next_ = nullptr;
-      next->prev_ = nullptr;
+    if (TreeNode* next = node->links_.next) {
+      node->links_.next = nullptr;
+      next->links_.prev = nullptr;
       Queue(next);
     }
     delete node;  // its destructor queues its children on top
   }
 }
 
-void TreeNode::AppendChild(TreeNode* node) {
-  node->Unlink();
-  node->parent_ = this;
-  if (!firstChild_) {
-    firstChild_ = node;
-    return;
-  }
-  TreeNode* last = firstChild_;
-  while (last->next_) last = last->next_;
-  last->next_ = node;
-  node->prev_ = last;
-}
+void TreeNode::AppendChild(TreeNode* node) { TreeLinks<TreeNode>::AppendChild(this, node); }
 
-void TreeNode::InsertAfter(TreeNode* node) {
-  if (node == this) return;
-  node->Unlink();
-  node->parent_ = parent_;
-  node->prev_ = this;
-  node->next_ = next_;
-  if (next_) next_->prev_ = node;
-  next_ = node;
-}
+void TreeNode::InsertAfter(TreeNode* node) { TreeLinks<TreeNode>::InsertAfter(this, node); }
 
-void TreeNode::Unlink() {
-  if (prev_) {
-    prev_->next_ = next_;
-  } else if (parent_ && parent_->firstChild_ == this) {
-    parent_->firstChild_ = next_;
-  }
-  if (next_) next_->prev_ = prev_;
-  parent_ = nullptr;
-  prev_ = nullptr;
-  next_ = nullptr;
-}
+void TreeNode::Unlink() { TreeLinks<TreeNode>::Unlink(this); }
 
-void TreeNode::DeleteChildren() { delete firstChild_; }
+void TreeNode::DeleteChildren() { delete links_.firstChild; }
 
 }  // namespace vm

@@ -1,6 +1,8 @@
 // Intrusive trees of nodes linked through parent, sibling and first-child links.
 #pragma once
 
+#include "core/TreeLinks.h"
+
 namespace vm {
 
 // A tree node. A node owns its children and, as the head of a sibling chain, every sibling that
@@ -28,10 +30,10 @@ class TreeNode {
   // Deletes every child.
   void DeleteChildren();
 
-  TreeNode* Parent() const { return parent_; }
-  TreeNode* PrevSibling() const { return prev_; }
-  TreeNode* NextSibling() const { return next_; }
-  TreeNode* FirstChild() const { return firstChild_; }
+  TreeNode* Parent() const { return links_.parent; }
+  TreeNode* PrevSibling() const { return links_.prev; }
+  TreeNode* NextSibling() const { return links_.next; }
+  TreeNode* FirstChild() const { return links_.firstChild; }
 
  private:
   // Detaches this node's child chain and following chain and queues them on the thread's
@@ -40,10 +42,8 @@ class TreeNode {
   static void Queue(TreeNode* head);
   static void DrainQueue();
 
-  TreeNode* parent_ = nullptr;
-  TreeNode* prev_ = nullptr;
-  TreeNode* next_ = nullptr;
-  TreeNode* firstChild_ = nullptr;
+  TreeLinks<TreeNode> links_;
+  friend class TreeLinks<TreeNode>;
 };
 
 }  // namespace vm

@@ -60,40 +60,11 @@ Entity* ElemNode::GetEntity() const {
   return static_cast<const EntityRefNode*>(this)->GetEntity();
 }
 
-void ElemNode::AppendChild(ElemNode* node) {
-  node->Unlink();
-  node->parent_ = this;
-  if (!firstChild_) {
-    firstChild_ = node;
-    return;
-  }
-  ElemNode* last = firstChild_;
-  while (last->next_) last = last->next_;
-  last->next_ = node;
-  node->prev_ = last;
-}
+void ElemNode::AppendChild(ElemNode* node) { TreeLinks<ElemNode>::AppendChild(this, node); }
 
-void ElemNode::InsertAfter(ElemNode* node) {
-  if (node == this) return;
-  node->Unlink();
-  node->parent_ = parent_;
-  node->prev_ = this;
-  node->next_ = next_;
-  if (next_) next_->prev_ = node;
-  next_ = node;
-}
+void ElemNode::InsertAfter(ElemNode* node) { TreeLinks<ElemNode>::InsertAfter(this, node); }
 
-void ElemNode::Unlink() {
-  if (prev_) {
-    prev_->next_ = next_;
-  } else if (parent_ && parent_->firstChild_ == this) {
-    parent_->firstChild_ = next_;
-  }
-  if (next_) next_->prev_ = prev_;
-  parent_ = nullptr;
-  prev_ = nullptr;
-  next_ = nullptr;
-}
+void ElemNode::Unlink() { TreeLinks<ElemNode>::Unlink(this); }
 
 void ElemNode::ShiftBy(int64_t delta) {
   SetStart(static_cast<int64_t>(Start()) + delta);

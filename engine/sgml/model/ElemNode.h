@@ -9,6 +9,7 @@
 #include "core/CountedRef.h"
 #include "core/HashTable.h"
 #include "core/SList.h"
+#include "core/TreeLinks.h"
 #include "sgml/model/AttrValue.h"
 #include "sgml/model/DocArena.h"
 #include "sgml/model/ElementType.h"
@@ -65,10 +66,10 @@ class ElemNode {
   static void CloneChildren(const ElemNode* source, ElemNode* copy, SgmlDoc& target,
                             int64_t offset);
 
-  ElemNode* FirstChild() const { return firstChild_; }
-  ElemNode* NextSibling() const { return next_; }
-  ElemNode* PrevSibling() const { return prev_; }
-  ElemNode* Parent() const { return parent_; }
+  ElemNode* FirstChild() const { return links_.firstChild; }
+  ElemNode* NextSibling() const { return links_.next; }
+  ElemNode* PrevSibling() const { return links_.prev; }
+  ElemNode* Parent() const { return links_.parent; }
   // Makes `node` the last child (the first when there is none), with this node as its parent.
   void AppendChild(ElemNode* node);
   // Links `node` as this node's next sibling, with the same parent.
@@ -122,10 +123,8 @@ class ElemNode {
   void SetHasSlots() { hasSlots_ = 1; }
 
  private:
-  ElemNode* parent_ = nullptr;
-  ElemNode* prev_ = nullptr;
-  ElemNode* next_ = nullptr;
-  ElemNode* firstChild_ = nullptr;
+  TreeLinks<ElemNode> links_;
+  friend class TreeLinks<ElemNode>;
   ElementType* type_;
   // Positions never pass the mark limit (24 bits, checked on every store), so both share one
   // word with the flags and the kind: a plain node is 48 bytes, and a large document holds half
