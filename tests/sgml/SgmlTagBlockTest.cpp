@@ -101,7 +101,10 @@ TEST(SgmlTagBlock, MarkupCutAtEveryOffsetReadsAsByteByByte) {
   EXPECT_NE(bytewise.values.find("KIND=BETA"), std::string::npos) << bytewise.values;
   EXPECT_NE(bytewise.tree.find("SECT-A"), std::string::npos) << bytewise.tree;
   EXPECT_NE(bytewise.messages.find("LEVEL"), std::string::npos) << bytewise.messages;
-  EXPECT_NE(bytewise.values.find("DATA-X=%pct;"), std::string::npos) << bytewise.values;
+  // A parameter reference means nothing in content, before an ignored section or after one.
+  size_t first = bytewise.values.find("DATA-X=%pct;");
+  ASSERT_NE(first, std::string::npos) << bytewise.values;
+  EXPECT_NE(bytewise.values.find("DATA-X=%pct;", first + 1), std::string::npos) << bytewise.values;
   EXPECT_NE(bytewise.values.find(std::string(70, 'N') + "=v"), std::string::npos) << bytewise.values;
   for (size_t chunk : {2u, 3u, 7u, 61u, 100000u}) {
     SCOPED_TRACE("blocks of " + std::to_string(chunk));

@@ -250,7 +250,9 @@ void SgmlParser::ParseMarkedSection() {
 
 void SgmlParser::SkipIgnoredSection() {
   // Raw bytes to the matching "]]>", counting nested "<![". Only the entity that holds the
-  // section is read: references in an ignored section are not opened.
+  // section is read: references in an ignored section are not opened. What counts afterwards is
+  // what counted before: comments and parameter references in a DTD, neither in content.
+  const bool comments = commentsOn_, paramRefs = paramRefsOn_;
   commentsOn_ = paramRefsOn_ = false;
   int depth = 1;
   int a = 0, b = 0;  // the two bytes before c
@@ -273,7 +275,8 @@ void SgmlParser::SkipIgnoredSection() {
     b = c;
     if (c == 0) a = 0;
   }
-  commentsOn_ = paramRefsOn_ = true;
+  commentsOn_ = comments;
+  paramRefsOn_ = paramRefs;
 }
 
 ElementType* SgmlParser::LoadDtdFor(const char* name) {
