@@ -124,11 +124,11 @@ void OpenView(benchmark::State& state, const std::string& file, long long size) 
     return;
   }
   for (auto _ : state) {
-    vm::wnd::WindowSpec spec;
-    spec.style = vm::wnd::kWsVisible;
-    spec.rect = vm::gdi::RECT{0, 0, 800, 600};
-    spec.proc = HostWindowProc;
-    vm::wnd::WindowHandle window = vm::wnd::CreateWindow(spec);
+    vm::wnd::WindowSpec shape;
+    shape.style = vm::wnd::kWsVisible;
+    shape.rect = vm::gdi::RECT{0, 0, 800, 600};
+    shape.proc = HostWindowProc;
+    vm::wnd::WindowHandle window = vm::wnd::CreateWindow(shape);
     double cpu = SelfCpuSeconds();
     const VmWord opened = VmOpenDocView(window, doc, ssh, 0, 0, 0, 0, 0);
     vm::wnd::UpdateWindow(window);

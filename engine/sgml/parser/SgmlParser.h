@@ -199,6 +199,14 @@ class SgmlParser {
   }
   int SkipSeparatorsSlow();
   void SkipSeparatorsInBlock();
+  // How many of the `count` bytes at `run` are separators other than NUL (an input's end, which
+  // the callers leave to the reader).
+  static size_t SeparatorRun(const uint8_t* run, size_t count) {
+    const unsigned char* separators = SgmlTables::Separators();
+    size_t n = 0;
+    while (n < count && run[n] != 0 && separators[run[n]]) ++n;  // hot
+    return n;
+  }
   // 256 flags, one a byte.
   using ByteSet = std::array<bool, 256>;
   static constexpr ByteSet MakeByteSet(std::string_view bytes) {

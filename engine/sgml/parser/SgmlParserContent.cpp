@@ -158,9 +158,7 @@ bool SgmlParser::JoinSeparatorsInBlock(const DataRunStops& stops, int mode) {
   InStream& stream = *inputs_.back().stream;
   size_t count;
   const uint8_t* run = stream.BufferedRun(count);
-  const unsigned char* separators = SgmlTables::Separators();
-  size_t n = 0;
-  while (n < count && separators[run[n]] && run[n] != 0) ++n;  // hot
+  size_t n = SeparatorRun(run, count);
   if (n == 0 || n == count || stops.Ends(mode, run[n])) return false;
   WriteByte(' ');
   stream.Consume(n);

@@ -208,9 +208,7 @@ void SgmlParser::SkipSeparatorsInBlock() {
   InStream& stream = *inputs_.back().stream;
   size_t count;
   const uint8_t* run = stream.BufferedRun(count);
-  const unsigned char* separators = SgmlTables::Separators();
-  size_t n = 0;
-  while (n < count && run[n] != 0 && separators[run[n]]) ++n;  // hot
+  size_t n = SeparatorRun(run, count);
   if (n == 0) return;
   stream.Consume(n);
   last_ = run[n - 1];
@@ -260,10 +258,8 @@ int SgmlParser::PeekNonSeparator() {
     InStream& stream = *inputs_.back().stream;
     size_t count;
     const uint8_t* run = stream.BufferedRun(count);
-    const unsigned char* separators = SgmlTables::Separators();
-    size_t n = 0;
-    while (n < count && run[n] != 0 && separators[run[n]]) ++n;  // hot
-    if (n < count && run[n] != 0 && !separators[run[n]] &&
+    size_t n = SeparatorRun(run, count);
+    if (n < count && run[n] != 0 && !SgmlTables::Separators()[run[n]] &&
         SgmlTables::Classes()[run[n]] != kSgmlClassDeclSpecial) {
       stream.Consume(n);
       return last_ = run[n];

@@ -429,7 +429,7 @@ void SgmlParser::NoteValue(AttrDef* def, const char* value, int& flags) {
 }
 
 AttrDef* SgmlParser::TakeAttrInBlock(AttrDefSet& defs, std::string& value) {
-  // The common specification at once: a declared name, "=" and a quoted literal with nothing to
+  // The common attribute at once: a declared name, "=" and a quoted literal with nothing to
   // expand, all waiting in the input's block. The literal ends at its quote; "&", NUL, CR and,
   // where parameter references count, "%" leave it to the byte-by-byte reader, as do names with
   // a "-" where comments count and a literal that reaches its limit. Nothing is taken then.
