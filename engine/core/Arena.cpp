@@ -53,8 +53,12 @@ struct Arena::Block {
   std::byte* Data() { return reinterpret_cast<std::byte*>(this) + RoundUp(sizeof(Block)); }
 };
 
-Arena::Arena() {
-  current_ = NewBlock(kBlockCapacity);
+Arena::Arena() { StartBlock(NewBlock(kBlockCapacity)); }
+
+void Arena::StartBlock(Block* block) {
+  block->previous = current_;
+  current_ = block;
+  data_ = block->Data();
   offset_ = 0;
   populated_ = 0;
 }
@@ -139,12 +143,8 @@ Arena::Block* Arena::NewLargeBlock() {
   return block;
 }
 
-void* Arena::Alloc(size_t size) {
-  if (current_ == nullptr) {
-    current_ = NewBlock(kBlockCapacity);
-    offset_ = 0;
-    populated_ = 0;
-  }
+void* Arena::AllocSlow(size_t size) {
+  if (current_ == nullptr) StartBlock(NewBlock(kBlockCapacity));
   if (size > kBlockCapacity) {
     // Linked behind the current block, which goes on filling.
     Block* own = NewBlock(size);
@@ -154,15 +154,12 @@ void* Arena::Alloc(size_t size) {
   }
   size_t start = RoundUp(offset_);
   if (start + size > current_->capacity) {
-    Block* fresh = blockCount_ >= kSmallBlocks ? NewLargeBlock() : NewBlock(kBlockCapacity);
-    fresh->previous = current_;
-    current_ = fresh;
+    StartBlock(blockCount_ >= kSmallBlocks ? NewLargeBlock() : NewBlock(kBlockCapacity));
     start = 0;
-    populated_ = 0;
   }
   offset_ = start + size;
   if (offset_ > populated_) PopulateCurrent();
-  return current_->Data() + start;
+  return data_ + start;
 }
 
 void Arena::PopulateCurrent() {
@@ -181,7 +178,9 @@ void Arena::FreeAll() {
     }
     current_ = previous;
   }
+  data_ = nullptr;
   offset_ = 0;
+  populated_ = 0;
   blockCount_ = 0;
   largeBlocks_ = 0;
 }

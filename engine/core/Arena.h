@@ -34,7 +34,15 @@ class Arena {
   Arena& operator=(const Arena&) = delete;
   ~Arena();
 
-  void* Alloc(size_t size);
+  // The common request, inline: a bump inside the resident part of the current block.
+  void* Alloc(size_t size) {
+    size_t start = (offset_ + kAlignment - 1) & ~(kAlignment - 1);
+    if (start + size <= populated_) [[likely]] {
+      offset_ = start + size;
+      return data_ + start;
+    }
+    return AllocSlow(size);
+  }
   // Alloc with the size rounded up to a multiple of 4.
   void* AllocAligned(size_t size) { return Alloc((size + 3) & ~static_cast<size_t>(3)); }
   // Frees every block; the arena stays usable and starts a fresh block on the next request.
@@ -50,8 +58,11 @@ class Arena {
 
   // Faults in the current block's pages up to past offset_, a stretch at a time.
   void PopulateCurrent();
+  void* AllocSlow(size_t size);
+  void StartBlock(Block* block);
 
   Block* current_ = nullptr;
+  std::byte* data_ = nullptr;  // the current block's data
   size_t offset_ = 0;
   size_t populated_ = 0;  // bytes of the current block's data known to be resident
   int blockCount_ = 0;
