@@ -85,7 +85,26 @@ void IdTable::FreeSlots(Slot* slots, size_t count) {
   else UnmapHuge(slots, count * sizeof(Slot));
 }
 
-uint64_t IdTable::HashOf(const IdKey* key) { return HashMixValue(key->KeyText(), key->KeyLength()); }
+// Eight bytes a step: a large document enters a hundred thousand IDs, and the index's order
+// reaches nobody, so it need not be the engine's byte-at-a-time hash.
+uint64_t IdTable::HashText(const void* text, size_t length) {
+  const auto* bytes = static_cast<const unsigned char*>(text);
+  uint64_t h = 0x9e3779b97f4a7c15u ^ length;
+  for (; length >= 8; bytes += 8, length -= 8) {
+    uint64_t word;
+    std::memcpy(&word, bytes, 8);
+    h = (h ^ word) * 0xbf58476d1ce4e5b9u;
+    h ^= h >> 31;
+  }
+  uint64_t tail = 0;
+  for (size_t i = 0; i < length; ++i) tail |= uint64_t{bytes[i]} << (8 * i);
+  h = (h ^ tail) * 0x94d049bb133111ebu;
+  h ^= h >> 29;
+  h *= 0xbf58476d1ce4e5b9u;
+  return h ^ (h >> 32);
+}
+
+uint64_t IdTable::HashOf(const IdKey* key) { return HashText(key->KeyText(), key->KeyLength()); }
 
 bool IdTable::Insert(IdKey* key, uint64_t hash) {
   if ((count_ + 1) * 4 > slotCount_ * 3) Grow();
@@ -106,7 +125,7 @@ bool IdTable::Insert(IdKey* key, uint64_t hash) {
 
 IdKey* IdTable::Find(const void* text, size_t length) const {
   if (slotCount_ == 0) return nullptr;
-  uint64_t hash = HashMixValue(text, length);
+  uint64_t hash = HashText(text, length);
   size_t mask = slotCount_ - 1;
   for (size_t i = hash & mask;; i = (i + 1) & mask) {
     ++probes_;

@@ -27,6 +27,8 @@ class IdTable {
   // slots of a large index are spread over megabytes.
   bool Insert(IdKey* key, uint64_t hash);
   static uint64_t HashOf(const IdKey* key);
+  // The hash of an ID's text, as HashOf and Find take it.
+  static uint64_t HashText(const void* text, size_t length);
   void PrefetchSlot(uint64_t hash) const {
     if (slotCount_) __builtin_prefetch(&slots_[hash & (slotCount_ - 1)], 1);
   }

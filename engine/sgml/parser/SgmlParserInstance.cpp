@@ -544,7 +544,7 @@ bool SgmlParser::ParseAttrValue(AttrDefSet& defs, SpecValues& values, int& flags
   if ((def->Flags() & kAttrDefId) && doc_) {
     // The ID index's slot for this value is far away in a large document: fetched now, it is
     // there when the node goes in, after the rest of the tag.
-    if (IdTable* index = doc_->IdIndex()) index->PrefetchSlot(HashMixValue(value.data(), value.size()));
+    if (IdTable* index = doc_->IdIndex()) index->PrefetchSlot(IdTable::HashText(value.data(), value.size()));
   }
   if (def->DefaultKind() == kReservedFixed) return true;  // read and dropped
   specified.push_back(def);
