@@ -28,6 +28,19 @@ class TreeLinks {
     Of(node).prev = last;
   }
 
+  // Links `node`, which has no links yet, as the child of `self` after `last`, which must be its
+  // last child, or as its first child when `last` is none: a tree being built in order appends
+  // without looking for the end.
+  static void AppendNew(Node* self, Node* last, Node* node) {
+    Of(node).parent = self;
+    if (last) {
+      Of(last).next = node;
+      Of(node).prev = last;
+    } else {
+      Of(self).firstChild = node;
+    }
+  }
+
   // Links `node` as the next sibling of `self`, with the same parent.
   static void InsertAfter(Node* self, Node* node) {
     if (node == self) return;

@@ -41,10 +41,7 @@ AttrValue::~AttrValue() {
 
 const char* AttrValue::NameText() const { return def_->NameText(); }
 
-const char* AttrValue::ValueText() const {
-  if (Interned()) return Value()->Text();
-  return reinterpret_cast<const char*>(this + 1);
-}
+const char* AttrValue::InternedText() const { return Value()->Text(); }
 
 size_t AttrValue::ValueLength() const {
   return Interned() ? Value()->Length() : word_ >> kLengthShift;
@@ -62,19 +59,9 @@ ArenaAttrValue* ArenaAttrValue::Make(DocArena& arena, AttrDef* def, std::string_
   if (ValueFromNameGroup(def)) {
     return Make(arena, def, Atom::Intern(EngineNameTable(), value.data(), value.size()).Get());
   }
-  arena.Hold(def);
-  void* memory = arena.Alloc(sizeof(ArenaAttrValue) + value.size() + 1);
-  char* text = static_cast<char*>(memory) + sizeof(ArenaAttrValue);
-  if (!value.empty()) std::memcpy(text, value.data(), value.size());
-  text[value.size()] = '\0';
-  return ::new (memory) ArenaAttrValue(def, value.size());
+  return MakeText(arena, def, value);
 }
 
-ArenaAttrValue* ArenaAttrValue::Make(DocArena& arena, AttrDef* def, Atom* value) {
-  arena.Hold(def);
-  arena.Hold(value);
-  return ::new (arena.Alloc(sizeof(ArenaAttrValue))) ArenaAttrValue(def, value);
-}
 
 ArenaAttrValue* ArenaAttrValue::Copy(DocArena& arena, const AttrValue& value) {
   if (Atom* atom = value.Value()) return Make(arena, value.Def(), atom);

@@ -4,7 +4,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <new>
 #include <string_view>
+
+#include "sgml/model/DocArena.h"
 
 
 namespace vm {
@@ -35,7 +39,9 @@ class AttrValue {
     return Interned() ? reinterpret_cast<Atom*>(word_ & ~kHoldsUses) : nullptr;
   }
   const char* NameText() const;
-  const char* ValueText() const;
+  const char* ValueText() const {
+    return Interned() ? InternedText() : reinterpret_cast<const char*>(this + 1);
+  }
   size_t ValueLength() const;
 
  protected:
@@ -47,6 +53,7 @@ class AttrValue {
 
  private:
   bool Interned() const { return (word_ & kTextBehind) == 0; }
+  const char* InternedText() const;
 
   // An atom is aligned, so bit 0 tells an atom from a length, and bit 1 beside an atom says the
   // value holds its uses.
@@ -69,8 +76,22 @@ class ArenaAttrValue final : public AttrValue {
   // except a value of a name group (a name-token group or NOTATION), which is interned: its
   // value is a name the document looks up by identity.
   static ArenaAttrValue* Make(DocArena& arena, AttrDef* def, std::string_view value);
+  // A value whose text is copied behind it, whatever its definition: the caller knows it is no
+  // name from a group.
+  static ArenaAttrValue* MakeText(DocArena& arena, AttrDef* def, std::string_view value) {
+    arena.Hold(def);
+    void* memory = arena.Alloc(sizeof(ArenaAttrValue) + value.size() + 1);
+    char* text = static_cast<char*>(memory) + sizeof(ArenaAttrValue);
+    if (!value.empty()) std::memcpy(text, value.data(), value.size());
+    text[value.size()] = '\0';
+    return ::new (memory) ArenaAttrValue(def, value.size());
+  }
   // An interned value.
-  static ArenaAttrValue* Make(DocArena& arena, AttrDef* def, Atom* value);
+  static ArenaAttrValue* Make(DocArena& arena, AttrDef* def, Atom* value) {
+    arena.Hold(def);
+    arena.Hold(value);
+    return ::new (arena.Alloc(sizeof(ArenaAttrValue))) ArenaAttrValue(def, value);
+  }
   // A copy of the value in another arena: an interned value shares its atom.
   static ArenaAttrValue* Copy(DocArena& arena, const AttrValue& value);
 

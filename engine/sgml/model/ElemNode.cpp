@@ -18,24 +18,6 @@
 
 namespace vm {
 
-namespace {
-
-// A node position obeys the mark limit: compiled documents store the same 24 bits.
-uint32_t CheckedNodePosition(int64_t position) { return CheckTextPosition(position); }
-
-}  // namespace
-
-ElemNode::ElemNode(DocArena& arena, ElementType* type, int64_t start, Kind kind)
-    : type_(type),
-      start_(CheckedNodePosition(start)),
-      end_(start_),
-      kind_(static_cast<uint64_t>(kind)) {
-  arena.Hold(type);
-}
-
-ElemNode* ElemNode::Make(DocArena& arena, ElementType* type, int64_t start) {
-  return new (arena) ElemNode(arena, type, start);
-}
 static_assert(alignof(ElemNode) <= Arena::kAlignment && alignof(AttrElemNode) <= Arena::kAlignment &&
               alignof(EntityRefNode) <= Arena::kAlignment && alignof(IdElemNode) <= Arena::kAlignment &&
               alignof(HotspotElemNode) <= Arena::kAlignment);
@@ -218,37 +200,6 @@ void ElemNode::CloneChildren(const ElemNode* source, ElemNode* copy, SgmlDoc& ta
   }
 }
 
-void* AttrElemNode::Allocate(DocArena& arena, size_t size, AttrValue* const* values) {
-  size_t slots = values ? CountAttrValues(values) + 1 : 0;
-  return arena.Alloc(size + slots * sizeof(AttrValue*));
-}
-
-AttrElemNode::AttrElemNode(DocArena& arena, ElementType* type, int64_t start,
-                           AttrValue* const* values, Kind kind)
-    : ElemNode(arena, type, start, kind) {
-  if (!values) return;
-  static_assert(Arena::kAlignment == sizeof(AttrValue*));
-  SetHasSlots();
-  AttrValue** slots = Slots();
-  size_t i = 0;
-  for (; values[i]; ++i) slots[i] = values[i];
-  slots[i] = nullptr;
-}
-
-AttrElemNode* AttrElemNode::Make(DocArena& arena, ElementType* type, int64_t start,
-                                 AttrValue* const* values) {
-  void* memory = Allocate(arena, sizeof(AttrElemNode), values);
-  return ::new (memory) AttrElemNode(arena, type, start, values, Kind::kAttrs);
-}
-
-AttrValue** AttrElemNode::Slots() const {
-  if (!HasSlots()) return nullptr;
-  size_t nodeSize = NodeKind() == Kind::kAttrs ? sizeof(AttrElemNode)
-                    : NodeKind() == Kind::kId  ? sizeof(IdElemNode)
-                                               : sizeof(HotspotElemNode);
-  auto* at = reinterpret_cast<std::byte*>(const_cast<AttrElemNode*>(this));
-  return reinterpret_cast<AttrValue**>(at + nodeSize);
-}
 
 ElemNode* AttrElemNode::CloneNode(SgmlDoc& target, int64_t offset) const {
   DocArena& arena = target.GetArena();
@@ -280,24 +231,6 @@ ElemNode* EntityRefNode::CloneNode(SgmlDoc& target, int64_t offset) const {
 IdElemNode* IdKey::Node() const { return static_cast<IdElemNode*>(const_cast<IdKey*>(this)); }
 const char* IdKey::KeyText() const { return Node()->idText_; }
 size_t IdKey::KeyLength() const { return Node()->idLength_; }
-
-IdElemNode::IdElemNode(DocArena& arena, ElementType* type, int64_t start,
-                       AttrValue* const* values, const char* idText, Kind kind)
-    : AttrElemNode(arena, type, start, values, kind) {
-  SetIdText(idText);
-}
-
-IdElemNode* IdElemNode::Make(DocArena& arena, ElementType* type, int64_t start,
-                             AttrValue* const* values, const char* idText) {
-  void* memory = Allocate(arena, sizeof(IdElemNode), values);
-  return ::new (memory) IdElemNode(arena, type, start, values, idText, Kind::kId);
-}
-
-// The length as lookups measure their key: up to the first NUL.
-void IdElemNode::SetIdText(const char* idText) {
-  idText_ = idText;
-  idLength_ = static_cast<uint32_t>(std::strlen(idText));
-}
 
 void IdElemNode::CopyIdInto(IdElemNode* copy, SgmlDoc& target) const {
   static constexpr const char* kNoSourceId = "@ID";

@@ -3,6 +3,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <new>
 #include <type_traits>
 #include <vector>
 
@@ -36,6 +38,12 @@ enum ElemNodeFlag : uint8_t {
 // The flags the ID and IDREF checks set.
 inline constexpr uint8_t kNodeIdCheckFlags = kNodeIdTarget | kNodeIdRefResolved | kNodeIdRefBroken;
 
+// The range and flags of a node made whole.
+struct NodeRange {
+  uint32_t start, end;
+  uint8_t flags;
+};
+
 // An element covering [start, end) of its document's text, linked to its parent, siblings and
 // first child. Nodes live in their document's arena, which holds the uses of their element types,
 // entities and values: a node has no destructor, and the document drops its tree without visiting
@@ -46,6 +54,9 @@ class ElemNode {
   enum class Kind : uint8_t { kPlain, kAttrs, kEntityRef, kId, kHotspot };
 
   static ElemNode* Make(DocArena& arena, ElementType* type, int64_t start);
+  // A node whose range and flags are known when it is made (a loader's): its word is written
+  // once.
+  static ElemNode* Make(DocArena& arena, ElementType* type, const NodeRange& range);
   ElemNode(const ElemNode&) = delete;
   ElemNode& operator=(const ElemNode&) = delete;
   // The arena frees nodes; deleting one is a mistake the compiler catches.
@@ -74,6 +85,11 @@ class ElemNode {
   void AppendChild(ElemNode* node);
   // Links `node` as this node's next sibling, with the same parent.
   void InsertAfter(ElemNode* node);
+  // Links a node that has no links yet as the child after `last` (this node's last child), or as
+  // the first child when `last` is none.
+  void AppendNewChild(ElemNode* last, ElemNode* node) {
+    TreeLinks<ElemNode>::AppendNew(this, last, node);
+  }
   // Takes the node out of its sibling chain (moving its parent's first child when it was first)
   // and clears its parent and sibling links. Its children stay with it.
   void Unlink();
@@ -109,6 +125,8 @@ class ElemNode {
 
  protected:
   ElemNode(DocArena& arena, ElementType* type, int64_t start, Kind kind = Kind::kPlain);
+  ElemNode(DocArena& arena, ElementType* type, const NodeRange& range, Kind kind,
+           bool hasSlots = false);
   static void* operator new(size_t size, DocArena& arena) { return arena.Alloc(size); }
   static void operator delete(void*, DocArena&) {}
 
@@ -150,11 +168,22 @@ class AttrElemNode : public ElemNode {
   AttrValue* const* GetAttrs() const { return Slots(); }
   ElemNode* CloneNode(SgmlDoc& target, int64_t offset) const;
 
+  // A node with `count` (at least one) empty slots and none after them, for a loader that makes
+  // the values straight into ValueSlots before anything reads the node.
+  static AttrElemNode* MakeForValues(DocArena& arena, ElementType* type, const NodeRange& range,
+                                     size_t count);
+  AttrValue** ValueSlots() const { return Slots(); }
+
  protected:
+  struct EmptySlots {
+    size_t count;
+  };
   // Memory for a node of `size` bytes and the slots of `values` behind it.
   static void* Allocate(DocArena& arena, size_t size, AttrValue* const* values);
   // The slots start right after the fields of the kind's class.
   AttrElemNode(DocArena& arena, ElementType* type, int64_t start, AttrValue* const* values,
+               Kind kind);
+  AttrElemNode(DocArena& arena, ElementType* type, const NodeRange& range, EmptySlots slots,
                Kind kind);
   AttrValue** Slots() const;
 };
@@ -204,9 +233,20 @@ class IdElemNode : public AttrElemNode, public IdKey {
   ElemNode* CloneNode(SgmlDoc& target, int64_t offset) const;
   IdKey& Key() { return *this; }
 
+  // A node with `count` (at least one) empty slots, as AttrElemNode's, and no ID text until
+  // SetIdText gives it one of the values' texts, of `length` bytes up to its first NUL.
+  static IdElemNode* MakeForValues(DocArena& arena, ElementType* type, const NodeRange& range,
+                                   size_t count);
+  void SetIdText(const char* idText, size_t length) {
+    idText_ = idText;
+    idLength_ = static_cast<uint32_t>(length);
+  }
+
  protected:
   IdElemNode(DocArena& arena, ElementType* type, int64_t start, AttrValue* const* values,
              const char* idText, Kind kind);
+  IdElemNode(DocArena& arena, ElementType* type, const NodeRange& range, EmptySlots slots)
+      : AttrElemNode(arena, type, range, slots, Kind::kId), idText_("") {}
   // Sets the copy's ID text from the copied values and enters it in the target's index.
   void CopyIdInto(IdElemNode* copy, SgmlDoc& target) const;
 
@@ -259,5 +299,106 @@ class HotspotElemNode : public IdElemNode {
 
   Link link_;
 };
+
+// Making nodes is most of building a tree, so the constructors are inline.
+
+inline ElemNode::ElemNode(DocArena& arena, ElementType* type, int64_t start, Kind kind)
+    : type_(type),
+      start_(CheckTextPosition(start)),  // compiled documents store the same 24 bits
+      end_(start_),
+      kind_(static_cast<uint64_t>(kind)) {
+  arena.Hold(type);
+}
+
+inline ElemNode* ElemNode::Make(DocArena& arena, ElementType* type, int64_t start) {
+  return new (arena) ElemNode(arena, type, start);
+}
+
+inline ElemNode::ElemNode(DocArena& arena, ElementType* type, const NodeRange& range, Kind kind,
+                          bool hasSlots)
+    : type_(type),
+      start_(CheckTextPosition(range.start)),
+      end_(CheckTextPosition(range.end)),
+      flags_(range.flags),
+      kind_(static_cast<uint64_t>(kind)),
+      hasSlots_(hasSlots) {
+  arena.Hold(type);
+}
+
+inline ElemNode* ElemNode::Make(DocArena& arena, ElementType* type, const NodeRange& range) {
+  return new (arena) ElemNode(arena, type, range, Kind::kPlain);
+}
+
+inline void* AttrElemNode::Allocate(DocArena& arena, size_t size, AttrValue* const* values) {
+  size_t slots = 0;
+  if (values) {
+    while (values[slots]) ++slots;
+    ++slots;
+  }
+  return arena.Alloc(size + slots * sizeof(AttrValue*));
+}
+
+inline AttrValue** AttrElemNode::Slots() const {
+  if (!HasSlots()) return nullptr;
+  size_t nodeSize = NodeKind() == Kind::kAttrs ? sizeof(AttrElemNode)
+                    : NodeKind() == Kind::kId  ? sizeof(IdElemNode)
+                                               : sizeof(HotspotElemNode);
+  auto* at = reinterpret_cast<std::byte*>(const_cast<AttrElemNode*>(this));
+  return reinterpret_cast<AttrValue**>(at + nodeSize);
+}
+
+inline AttrElemNode::AttrElemNode(DocArena& arena, ElementType* type, int64_t start,
+                                  AttrValue* const* values, Kind kind)
+    : ElemNode(arena, type, start, kind) {
+  if (!values) return;
+  static_assert(Arena::kAlignment == sizeof(AttrValue*));
+  SetHasSlots();
+  AttrValue** slots = Slots();
+  size_t i = 0;
+  for (; values[i]; ++i) slots[i] = values[i];
+  slots[i] = nullptr;
+}
+
+inline AttrElemNode::AttrElemNode(DocArena& arena, ElementType* type, const NodeRange& range,
+                                  EmptySlots slots, Kind kind)
+    : ElemNode(arena, type, range, kind, true) {
+  Slots()[slots.count] = nullptr;
+}
+
+inline AttrElemNode* AttrElemNode::MakeForValues(DocArena& arena, ElementType* type,
+                                                 const NodeRange& range, size_t count) {
+  void* memory = arena.Alloc(sizeof(AttrElemNode) + (count + 1) * sizeof(AttrValue*));
+  return ::new (memory) AttrElemNode(arena, type, range, EmptySlots{count}, Kind::kAttrs);
+}
+
+inline IdElemNode* IdElemNode::MakeForValues(DocArena& arena, ElementType* type,
+                                             const NodeRange& range, size_t count) {
+  void* memory = arena.Alloc(sizeof(IdElemNode) + (count + 1) * sizeof(AttrValue*));
+  return ::new (memory) IdElemNode(arena, type, range, EmptySlots{count});
+}
+
+inline AttrElemNode* AttrElemNode::Make(DocArena& arena, ElementType* type, int64_t start,
+                                        AttrValue* const* values) {
+  void* memory = Allocate(arena, sizeof(AttrElemNode), values);
+  return ::new (memory) AttrElemNode(arena, type, start, values, Kind::kAttrs);
+}
+
+inline IdElemNode::IdElemNode(DocArena& arena, ElementType* type, int64_t start,
+                              AttrValue* const* values, const char* idText, Kind kind)
+    : AttrElemNode(arena, type, start, values, kind) {
+  SetIdText(idText);
+}
+
+inline IdElemNode* IdElemNode::Make(DocArena& arena, ElementType* type, int64_t start,
+                                    AttrValue* const* values, const char* idText) {
+  void* memory = Allocate(arena, sizeof(IdElemNode), values);
+  return ::new (memory) IdElemNode(arena, type, start, values, idText, Kind::kId);
+}
+
+// The length as lookups measure their key: up to the first NUL.
+inline void IdElemNode::SetIdText(const char* idText) {
+  idText_ = idText;
+  idLength_ = static_cast<uint32_t>(std::strlen(idText));
+}
 
 }  // namespace vm

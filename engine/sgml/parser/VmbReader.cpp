@@ -5,6 +5,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -142,8 +143,8 @@ class Reader {
   std::string_view TextView() {
     size_t count = 0;
     const uint8_t* run = in_.BufferedRun(count);
-    if (const void* zero = count ? std::memchr(run, 0, count) : nullptr) {
-      size_t n = static_cast<size_t>(static_cast<const uint8_t*>(zero) - run);
+    size_t n = ZeroAt(run, count);
+    if (n < count) {
       in_.Consume(n + 1);
       return {reinterpret_cast<const char*>(run), n};
     }
@@ -226,7 +227,7 @@ class Reader {
       type->Attrs().lists[0] = DefList();
       types_.push_back(std::move(type));
     }
-    typeListed_.assign(types_.size(), false);
+    typeListed_.assign(types_.size(), 0);
   }
 
   // A value list as (definition, text) pairs.
@@ -279,48 +280,202 @@ class Reader {
     }
   }
 
-  ElemNode* MakeNode(ElementType* type, int64_t start, uint32_t flags) {
+  // What a node's value needs of its definition, by the definition's index.
+  struct ValueDef {
+    AttrDef* def;
+    bool id;
+    bool fromGroup;  // a name from a group: interned, through the definition's recent atoms
+    static constexpr size_t kRecent = 8;
+    Atom* recent[kRecent];
+    uint8_t recentCount;
+  };
+
+  void PrepareValueDefs() {
+    typeCount_ = types_.size();
+    valueDefCount_ = attrDefs_.size();
+    valueDefs_.clear();
+    for (const CountedRef<AttrDef>& held : attrDefs_) {
+      AttrDef* def = held.Get();
+      int declared = def->DeclaredValue();
+      valueDefs_.push_back({def, declared == kReservedId,
+                            declared == 0 || declared == kReservedNotation, {}, 0});
+    }
+  }
+
+  // A group's values are a handful of names repeated throughout the document: each definition
+  // remembers the atoms it met last, so the name table is asked once for each.
+  ArenaAttrValue* GroupValue(ValueDef& value, std::string_view text) {
     DocArena& arena = doc_.GetArena();
-    if (flags == vmb::kRecordEntityRef) {
-      Entity* entity = doc_.FindEntityExact(TextView().data());
+    for (uint8_t i = 0; i < value.recentCount; ++i) {
+      Atom* atom = value.recent[i];
+      if (atom->Length() == text.size() && std::memcmp(atom->Text(), text.data(), text.size()) == 0)
+        return ArenaAttrValue::Make(arena, value.def, atom);
+    }
+    CountedRef<Atom> atom = Atom::Intern(EngineNameTable(), text.data(), text.size());
+    ArenaAttrValue* made = ArenaAttrValue::Make(arena, value.def, atom.Get());  // the arena holds it
+    if (value.recentCount < ValueDef::kRecent) value.recent[value.recentCount++] = atom.Get();
+    return made;
+  }
+
+  // A tree record: flags; type (16 bits), start and end (24 each), node flags (8), big-endian;
+  // then an entity reference's name, or a value count and that many (definition, text) pairs.
+  // Its texts are views into the input block when it was read there, else into slowTexts_.
+  struct Record {
+    uint32_t flags, typeIndex, start, end, nodeFlags, count;
+    std::string_view entityName;
+    ValueDef* defs[255];
+    std::string_view texts[255];
+  };
+  struct Open {
+    ElemNode* node;
+    ElemNode* lastChild;
+    uint32_t start, end;
+  };
+
+  // The bytes before the first 0 of the `count` at `at`; `count` when there is none.
+  static size_t ZeroAt(const uint8_t* at, size_t count) {
+    static_assert(std::endian::native == std::endian::little);
+    size_t n = 0;
+    for (; n + 8 <= count; n += 8) {
+      uint64_t word;
+      std::memcpy(&word, at + n, 8);
+      // The lowest zero byte sets its top bit here (little-endian: the first in memory).
+      if (uint64_t zeros = (word - 0x0101010101010101u) & ~word & 0x8080808080808080u)
+        return n + static_cast<size_t>(std::countr_zero(zeros)) / 8;
+    }
+    while (n < count && at[n] != 0) ++n;
+    return n;
+  }
+
+  // The common record read where it lies in the input block: answers its bytes, or 0 when any of
+  // it lies past the block or anything in it is unusual (an entity reference, a hotspot, a wrong
+  // index or range), for ReadRecord, which reads through the input and refuses where it should.
+  size_t RecordInBlock(const uint8_t* at, size_t available, const Open* parent, Record& record) {
+    if (available < 1 + kRecordRest) return 0;
+    uint32_t flags = at[0];
+    if (flags == vmb::kChildListEnd) {
+      record.flags = flags;
+      return parent ? 1 : 0;
+    }
+    if (flags & ~uint32_t{vmb::kRecordAttrs | vmb::kRecordChildren}) return 0;
+    uint32_t typeIndex = uint32_t{at[1]} << 8 | at[2];
+    uint32_t start = uint32_t{at[3]} << 16 | uint32_t{at[4]} << 8 | at[5];
+    uint32_t end = uint32_t{at[6]} << 16 | uint32_t{at[7]} << 8 | at[8];
+    if (typeIndex >= typeCount_ || start > end ||
+        (parent && (start < parent->start || end > parent->end)))
+      return 0;
+    size_t used = 1 + kRecordRest;
+    uint32_t count = 0;
+    if (flags & vmb::kRecordAttrs) {
+      if (used >= available) return 0;
+      count = at[used++];
+      for (uint32_t i = 0; i < count; ++i) {
+        if (available - used < 3) return 0;  // the index and at least the text's 0
+        uint32_t index = uint32_t{at[used]} << 8 | at[used + 1];
+        if (index >= valueDefCount_) return 0;
+        used += 2;
+        size_t length = ZeroAt(at + used, available - used);
+        if (length == available - used) return 0;
+        record.defs[i] = &valueDefs_[index];
+        record.texts[i] = {reinterpret_cast<const char*>(at + used), length};
+        used += length + 1;
+      }
+    }
+    record.flags = flags;
+    record.typeIndex = typeIndex;
+    record.start = start;
+    record.end = end;
+    record.nodeFlags = at[9];
+    record.count = count;
+    return used;
+  }
+
+  // The record through the input, its checks in the order of its bytes, so a refusal names the
+  // place where the record went wrong.
+  void ReadRecord(Record& record, const Open* parent) {
+    record.flags = U8();
+    if (record.flags == vmb::kChildListEnd) return;
+    if (record.flags > 7 && record.flags != vmb::kRecordEntityRef)
+      throw Refusal{"bad tree record flags"};
+    record.typeIndex = Index(types_.size(), "element type");
+    record.start = U24();
+    record.end = U24();
+    record.nodeFlags = U8();
+    if (record.start > record.end) throw Refusal{"an element starts after its end"};
+    if (parent && (record.start < parent->start || record.end > parent->end))
+      throw Refusal{"a child outside its parent's range"};
+    record.count = 0;
+    if (record.flags == vmb::kRecordEntityRef) {
+      slowTexts_[0] = TextView();
+      record.entityName = slowTexts_[0];
+      return;
+    }
+    if (!(record.flags & vmb::kRecordAttrs)) return;
+    uint32_t count = U8();
+    for (uint32_t i = 0; i < count; ++i) {
+      record.defs[i] = &valueDefs_[Index(valueDefs_.size(), "attribute definition")];
+      slowTexts_[i] = TextView();
+      record.texts[i] = slowTexts_[i];
+    }
+    record.count = count;
+  }
+
+  void MakeValues(const Record& record, AttrValue** slots) {
+    DocArena& arena = doc_.GetArena();
+    for (uint32_t i = 0; i < record.count; ++i) {
+      ValueDef& value = *record.defs[i];
+      slots[i] = value.fromGroup ? GroupValue(value, record.texts[i])
+                                 : ArenaAttrValue::MakeText(arena, value.def, record.texts[i]);
+    }
+  }
+
+  // The node of a record with an entity reference, values or a hotspot.
+  ElemNode* MakeNode(ElementType* type, const Record& record) {
+    DocArena& arena = doc_.GetArena();
+    int64_t start = record.start;
+    if (record.flags == vmb::kRecordEntityRef) {
+      Entity* entity = doc_.FindEntityExact(slowTexts_[0].c_str());
       if (entity && entity->GetExtId()) return EntityRefNode::Make(arena, type, start, entity);
       return ElemNode::Make(arena, type, start);
     }
-    uint32_t count = flags & vmb::kRecordAttrs ? U8() : 0;
-    if (count == 0 && !(flags & vmb::kRecordHotspot)) return ElemNode::Make(arena, type, start);
-    // Straight into the arena, texts copied once from the input block.
-    std::vector<AttrValue*>& array = madeValues_;
-    array.clear();
-    const char* id = nullptr;
-    try {
-      for (uint32_t i = 0; i < count; ++i) {
-        AttrDef* def = attrDefs_[Index(attrDefs_.size(), "attribute definition")].Get();
-        array.push_back(ArenaAttrValue::Make(arena, def, TextView()));
-        if (!id && def->DeclaredValue() == kReservedId) id = array[i]->ValueText();
+    uint32_t count = record.count;
+    bool hotspot = record.flags & vmb::kRecordHotspot;
+    if (count == 0 && !hotspot) return ElemNode::Make(arena, type, start);
+    if (!hotspot) {
+      // Made whole, the values straight into the node's slots, their texts copied once.
+      NodeRange range{record.start, record.end, static_cast<uint8_t>(record.nodeFlags)};
+      uint32_t idAt = count;
+      for (uint32_t i = 0; i < count && idAt == count; ++i)
+        if (record.defs[i]->id) idAt = i;
+      if (idAt == count) {
+        AttrElemNode* node = AttrElemNode::MakeForValues(arena, type, range, count);
+        MakeValues(record, node->ValueSlots());
+        return node;
       }
-    } catch (const Refusal&) {
-      array.push_back(nullptr);
-      DeleteAttrValues(array.data(), true);
-      throw;
+      IdElemNode* node = IdElemNode::MakeForValues(arena, type, range, count);
+      AttrValue** slots = node->ValueSlots();
+      MakeValues(record, slots);
+      node->SetIdText(slots[idAt]->ValueText(), record.texts[idAt].size());
+      // A repeated ID keeps the first element, as a parse does.
+      EnterId(node->Key());
+      return node;
     }
-    array.push_back(nullptr);
-    IdElemNode* node;
-    if (flags & vmb::kRecordHotspot) {
-      node = HotspotElemNode::Make(arena, type, start, array.data(),
-                                   id ? id : HotspotElemNode::kNoId);
-    } else if (id) {
-      node = IdElemNode::Make(arena, type, start, array.data(), id);
-    } else {
-      return AttrElemNode::Make(arena, type, start, array.data());
+    // A hotspot: its values first, for the ID the node is made with.
+    AttrValue* values[256];
+    MakeValues(record, values);
+    values[count] = nullptr;
+    const char* id = HotspotElemNode::kNoId;
+    for (uint32_t i = 0; i < count; ++i) {
+      if (record.defs[i]->id) {
+        id = values[i]->ValueText();
+        break;
+      }
     }
-    // A repeated ID keeps the first element, as a parse does.
-    if (id) EnterId(node->Key());
-    if (node->IsHotspot()) {
-      const char* graphic = SgmlFindAttrValue("GRAPHIC", node->GetAttrs(), nullptr);
-      Entity* entity = graphic ? doc_.FindEntityExact(graphic) : nullptr;
-      if (entity && entity->GetExtId())
-        doc_.Hotspots().AddHotspot(doc_, static_cast<HotspotElemNode*>(node), entity);
-    }
+    HotspotElemNode* node = HotspotElemNode::Make(arena, type, start, values, id);
+    if (id != HotspotElemNode::kNoId) EnterId(node->Key());
+    const char* graphic = SgmlFindAttrValue("GRAPHIC", node->GetAttrs(), nullptr);
+    Entity* entity = graphic ? doc_.FindEntityExact(graphic) : nullptr;
+    if (entity && entity->GetExtId()) doc_.Hotspots().AddHotspot(doc_, node, entity);
     return node;
   }
 
@@ -329,75 +484,52 @@ class Reader {
 
   // Depth first with an explicit stack: a file may nest as deep as it likes.
   void Tree() {
-    struct Open {
-      ElemNode* node;
-      ElemNode* lastChild;
-      uint32_t start, end;
-    };
+    PrepareValueDefs();
+    slowTexts_.resize(256);
     std::vector<Open> open;
-    // A node's end and flags share a word with its start, which its constructor has only just
-    // stored: writing them at once would wait for that store. They go in one record later.
-    struct Unfinished {
-      ElemNode* node = nullptr;
-      uint32_t end = 0, flags = 0;
-      void Finish() {
-        if (!node) return;
-        node->SetEnd(end);
-        node->SetFlags(static_cast<int>(flags));
-      }
-    } unfinished;
+    auto record = std::make_unique<Record>();
     do {
-      uint32_t flags = U8();
+      const Open* parent = open.empty() ? nullptr : &open.back();
+      size_t available = 0;
+      const uint8_t* at = in_.BufferedRun(available);
+      if (size_t used = RecordInBlock(at, available, parent, *record)) in_.Consume(used);
+      else ReadRecord(*record, parent);
+      uint32_t flags = record->flags;
       if (flags == vmb::kChildListEnd) {
         if (open.empty()) throw Refusal{"a child list end outside a list"};
         open.pop_back();
         continue;
       }
-      if (flags > 7 && flags != vmb::kRecordEntityRef) throw Refusal{"bad tree record flags"};
-      // type (16 bits), start and end (24 each), node flags (8), big-endian
-      uint32_t typeIndex, start, end, nodeFlags;
-      size_t buffered = 0;
-      if (const uint8_t* at = in_.BufferedRun(buffered); buffered >= kRecordRest) {
-        // The whole rest of the record is in the block: no byte can meet the end of input.
-        typeIndex = uint32_t{at[0]} << 8 | at[1];
-        if (typeIndex >= types_.size()) {
-          in_.Consume(2);  // the refusal's offset is where the slow path stops
-          throw Refusal{"element type index out of range"};
-        }
-        start = uint32_t{at[2]} << 16 | uint32_t{at[3]} << 8 | at[4];
-        end = uint32_t{at[5]} << 16 | uint32_t{at[6]} << 8 | at[7];
-        nodeFlags = at[8];
-        in_.Consume(kRecordRest);
+      ElementType* type = types_[record->typeIndex].Get();
+      ElemNode* node;
+      if ((flags & ~uint32_t{vmb::kRecordChildren}) == 0) {
+        // Most elements have no attributes specified: made here, whole, without a call.
+        node = ElemNode::Make(doc_.GetArena(), type,
+                              NodeRange{record->start, record->end,
+                                        static_cast<uint8_t>(record->nodeFlags)});
       } else {
-        typeIndex = Index(types_.size(), "element type");
-        start = U24();
-        end = U24();
-        nodeFlags = U8();
+        node = MakeNode(type, *record);
+        if (node->End() != record->end || node->Flags() != record->nodeFlags) {
+          node->SetEnd(record->end);
+          node->SetFlags(static_cast<int>(record->nodeFlags));
+        }
       }
-      if (start > end) throw Refusal{"an element starts after its end"};
-      if (!open.empty() && (start < open.back().start || end > open.back().end))
-        throw Refusal{"a child outside its parent's range"};
-      ElementType* type = types_[typeIndex].Get();
-      ElemNode* node = MakeNode(type, start, flags);
-      unfinished.Finish();
-      unfinished = {node, end, nodeFlags};
-      if (!typeListed_[typeIndex]) {
-        typeListed_[typeIndex] = true;
+      if (!typeListed_[record->typeIndex]) {
+        typeListed_[record->typeIndex] = 1;
         doc_.AppendElemTypeUse(type);
       }
-      if (open.empty()) {
+      if (!parent) {
+        // Every other node lies inside the root's range.
+        textLength_ = std::max<int64_t>(textLength_, record->end);
         doc_.SetRoot(node);
       } else {
-        Open& parent = open.back();
-        if (parent.lastChild) parent.lastChild->InsertAfter(node);
-        else parent.node->AppendChild(node);
-        parent.lastChild = node;
+        Open& last = open.back();
+        last.node->AppendNewChild(last.lastChild, node);
+        last.lastChild = node;
       }
       if (flags & vmb::kRecordChildren && flags != vmb::kRecordEntityRef)
-        open.push_back({node, nullptr, start, end});
-      textLength_ = std::max<int64_t>(textLength_, end);
+        open.push_back({node, nullptr, record->start, record->end});
     } while (!open.empty());
-    unfinished.Finish();
     FlushIds();
   }
 
@@ -569,10 +701,12 @@ class Reader {
   char section_ = '-';
   // The reader's own uses: what the document does not keep goes with them.
   std::vector<CountedRef<AttrDef>> attrDefs_;
-  std::vector<AttrValue*> madeValues_;  // a node's values until the node takes them
+  std::vector<ValueDef> valueDefs_;
+  size_t typeCount_ = 0, valueDefCount_ = 0;  // the sizes of types_ and valueDefs_, for the tree
+  std::vector<std::string> slowTexts_;  // the texts of a record read through the input
   std::vector<CountedRef<Notation>> notations_;
   std::vector<CountedRef<ElementType>> types_;
-  std::vector<bool> typeListed_;
+  std::vector<uint8_t> typeListed_;
   std::vector<FontDesc*> fonts_;
   int64_t textLength_ = 0;
   std::string scratch_;  // a text that crosses input blocks
