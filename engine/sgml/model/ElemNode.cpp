@@ -134,7 +134,7 @@ bool ElemNode::MatchPath(const char* path) const { return MatchFrom(this, path);
 void ElemNode::CopyRangeInto(ElemNode* copy, int64_t offset) const {
   copy->SetStart(static_cast<int64_t>(Start()) + offset);
   copy->SetEnd(static_cast<int64_t>(End()) + offset);
-  copy->flags_ = flags_;
+  copy->SetFlags(Flags());
 }
 
 // The element type the merge left in the source type's user slot.

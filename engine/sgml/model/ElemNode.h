@@ -62,7 +62,7 @@ class ElemNode {
   // The arena frees nodes; deleting one is a mistake the compiler catches.
   static void operator delete(void*) = delete;
 
-  Kind NodeKind() const { return static_cast<Kind>(kind_); }
+  Kind NodeKind() const { return static_cast<Kind>((word_ >> kKindShift) & 7); }
   AttrValue* const* GetAttrs() const;
   const char* GetIdValue() const;
   Entity* GetEntity() const;
@@ -96,14 +96,20 @@ class ElemNode {
   ElementType* Type() const { return type_; }
   const char* TypeNameText() const { return type_->NameText(); }
 
-  uint32_t Start() const { return static_cast<uint32_t>(start_); }
-  uint32_t End() const { return static_cast<uint32_t>(end_); }
-  void SetStart(int64_t start) { start_ = CheckTextPosition(start); }
-  void SetEnd(int64_t end) { end_ = CheckTextPosition(end); }
+  uint32_t Start() const { return static_cast<uint32_t>(word_ & kPositionMask); }
+  uint32_t End() const { return static_cast<uint32_t>((word_ >> kEndShift) & kPositionMask); }
+  void SetStart(int64_t start) { word_ = (word_ & ~kPositionMask) | CheckTextPosition(start); }
+  void SetEnd(int64_t end) {
+    word_ = (word_ & ~(kPositionMask << kEndShift)) |
+            uint64_t{CheckTextPosition(end)} << kEndShift;
+  }
   void ShiftBy(int64_t delta);
   bool Holds(int64_t position) const { return position >= Start() && position < End(); }
-  uint8_t Flags() const { return static_cast<uint8_t>(flags_); }
-  void SetFlags(int flags) { flags_ = static_cast<uint8_t>(flags); }
+  uint8_t Flags() const { return static_cast<uint8_t>(word_ >> kFlagsShift); }
+  void SetFlags(int flags) {
+    word_ = (word_ & ~(uint64_t{0xFF} << kFlagsShift)) |
+            uint64_t{static_cast<uint8_t>(flags)} << kFlagsShift;
+  }
 
   // The specified value, else the declared default, else none.
   const char* GetAttr(const char* name) const;
@@ -137,8 +143,8 @@ class ElemNode {
                           std::vector<AttrValue*>& copies);
 
   // Whether a node with values has their slots, which follow its class's fields.
-  bool HasSlots() const { return hasSlots_; }
-  void SetHasSlots() { hasSlots_ = 1; }
+  bool HasSlots() const { return (word_ & kHasSlots) != 0; }
+  void SetHasSlots() { word_ |= kHasSlots; }
 
  private:
   TreeLinks<ElemNode> links_;
@@ -146,12 +152,18 @@ class ElemNode {
   ElementType* type_;
   // Positions never pass the mark limit (24 bits, checked on every store), so both share one
   // word with the flags and the kind: a plain node is 48 bytes, and a large document holds half
-  // a million.
-  uint64_t start_ : 24;
-  uint64_t end_ : 24;
-  uint64_t flags_ : 8 = kNodeNoContent;
-  uint64_t kind_ : 3;
-  uint64_t hasSlots_ : 1 = 0;
+  // a million. A plain word rather than bit-fields: a constructor writes it whole, where fields
+  // would each read back the fresh memory they change, a cache miss per node.
+  static constexpr uint64_t kPositionMask = 0xFFFFFF;
+  static constexpr int kEndShift = 24;
+  static constexpr int kFlagsShift = 48;
+  static constexpr int kKindShift = 56;
+  static constexpr uint64_t kHasSlots = uint64_t{1} << 59;
+  static uint64_t Word(uint32_t start, uint32_t end, uint8_t flags, Kind kind, bool hasSlots) {
+    return uint64_t{start} | uint64_t{end} << kEndShift | uint64_t{flags} << kFlagsShift |
+           uint64_t{static_cast<uint8_t>(kind)} << kKindShift | (hasSlots ? kHasSlots : 0);
+  }
+  uint64_t word_;
 };
 static_assert(TextMark::kMaxPosition < (int64_t{1} << 24), "node positions are 24 bits");
 static_assert(sizeof(void*) != 8 || sizeof(ElemNode) == 48, "a plain node is 48 bytes");
@@ -304,9 +316,8 @@ class HotspotElemNode : public IdElemNode {
 
 inline ElemNode::ElemNode(DocArena& arena, ElementType* type, int64_t start, Kind kind)
     : type_(type),
-      start_(CheckTextPosition(start)),  // compiled documents store the same 24 bits
-      end_(start_),
-      kind_(static_cast<uint64_t>(kind)) {
+      word_(Word(CheckTextPosition(start), CheckTextPosition(start), kNodeNoContent, kind,
+                 false)) {  // compiled documents store the same 24 bits
   arena.Hold(type);
 }
 
@@ -317,11 +328,8 @@ inline ElemNode* ElemNode::Make(DocArena& arena, ElementType* type, int64_t star
 inline ElemNode::ElemNode(DocArena& arena, ElementType* type, const NodeRange& range, Kind kind,
                           bool hasSlots)
     : type_(type),
-      start_(CheckTextPosition(range.start)),
-      end_(CheckTextPosition(range.end)),
-      flags_(range.flags),
-      kind_(static_cast<uint64_t>(kind)),
-      hasSlots_(hasSlots) {
+      word_(Word(CheckTextPosition(range.start), CheckTextPosition(range.end), range.flags, kind,
+                 hasSlots)) {
   arena.Hold(type);
 }
 
