@@ -109,6 +109,11 @@ TEST_F(VmbLoadedValuesTest, ValuesKeepTheParsedTextsAndOnlyGroupNamesAreInterned
   std::vector<ElemNode*> loadedNodes = Preorder(loaded_->Root());
   ASSERT_EQ(parsedNodes.size(), loadedNodes.size());
   for (size_t i = 0; i < parsedNodes.size(); ++i) {
+    // Made whole or finished afterwards, a node has the parsed range, flags and type.
+    EXPECT_EQ(loadedNodes[i]->Start(), parsedNodes[i]->Start()) << "node " << i;
+    EXPECT_EQ(loadedNodes[i]->End(), parsedNodes[i]->End()) << "node " << i;
+    EXPECT_EQ(loadedNodes[i]->Flags(), parsedNodes[i]->Flags()) << "node " << i;
+    EXPECT_STREQ(loadedNodes[i]->TypeNameText(), parsedNodes[i]->TypeNameText()) << "node " << i;
     const AttrValue* const* want = parsedNodes[i]->GetAttrs();
     const AttrValue* const* got = loadedNodes[i]->GetAttrs();
     ASSERT_EQ(CountAttrValues(want), CountAttrValues(got)) << "node " << i;

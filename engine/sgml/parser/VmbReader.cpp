@@ -319,10 +319,10 @@ class Reader {
 
   // A tree record: flags; type (16 bits), start and end (24 each), node flags (8), big-endian;
   // then an entity reference's name, or a value count and that many (definition, text) pairs.
-  // Its texts are views into the input block when it was read there, else into slowTexts_.
+  // Its texts are views into the input block when it was read there, else into slowTexts_; an
+  // entity reference is always read through the input, its name in slowTexts_[0].
   struct Record {
     uint32_t flags, typeIndex, start, end, nodeFlags, count;
-    std::string_view entityName;
     ValueDef* defs[255];
     std::string_view texts[255];
   };
@@ -407,7 +407,6 @@ class Reader {
     record.count = 0;
     if (record.flags == vmb::kRecordEntityRef) {
       slowTexts_[0] = TextView();
-      record.entityName = slowTexts_[0];
       return;
     }
     if (!(record.flags & vmb::kRecordAttrs)) return;
