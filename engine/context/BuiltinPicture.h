@@ -5,6 +5,7 @@
 // answered: the picture, or none when the library has no such art or its bytes do not decode.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <memory>
 #include <mutex>
@@ -27,7 +28,14 @@ class BuiltinPicture {
   void Bind(const EmbeddedResource* art) { art_ = art; }
 
   T* get() const {
-    std::call_once(decoded_, [this] { picture_ = Decode(art_); });
+    if (!decoded_.load(std::memory_order_acquire)) {
+      // Not std::call_once: glibc ends every first call with a futex wake, a system call each.
+      std::lock_guard<std::mutex> hold(lock_);
+      if (!decoded_.load(std::memory_order_relaxed)) {
+        picture_ = Decode(art_);
+        decoded_.store(true, std::memory_order_release);
+      }
+    }
     return picture_.get();
   }
   T* operator->() const { return get(); }
@@ -36,15 +44,17 @@ class BuiltinPicture {
 
   // Frees the picture; the slot stays empty from then on.
   void reset() {
-    std::call_once(decoded_, [] {});
+    std::lock_guard<std::mutex> hold(lock_);
     picture_.reset();
+    decoded_.store(true, std::memory_order_release);
   }
 
  private:
   static std::unique_ptr<T> Decode(const EmbeddedResource* art);
 
   const EmbeddedResource* art_ = nullptr;
-  mutable std::once_flag decoded_;
+  mutable std::atomic<bool> decoded_{false};
+  mutable std::mutex lock_;
   mutable std::unique_ptr<T> picture_;
 };
 
