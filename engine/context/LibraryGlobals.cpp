@@ -1,6 +1,8 @@
 // Library load order, attach steps, unload order and version identity.
 #include "context/LibraryGlobals.h"
 
+#include <algorithm>
+#include <string_view>
 #include <vector>
 
 #include "context/EmbeddedResources.h"
@@ -65,6 +67,20 @@ sys::ModuleResources LibraryResources() {
   return resources;
 }
 
+// The library's art of that kind and name (A-Z matched without regard to case, as the module's
+// lookups match), or none.
+const EmbeddedResource* FindArt(EmbeddedResource::Kind kind, std::string_view name) {
+  auto fold = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; };
+  for (const EmbeddedResource& picture : EmbeddedResources()) {
+    std::string_view own = picture.name;
+    if (picture.kind != kind || own.size() != name.size()) continue;
+    if (std::equal(own.begin(), own.end(), name.begin(),
+                   [&](char a, char b) { return fold(a) == fold(b); }))
+      return &picture;
+  }
+  return nullptr;
+}
+
 void MakeLibraryGlobals() {
   EngineTablesInit();
   auto globals = std::make_unique<LibraryGlobals>();
@@ -85,14 +101,14 @@ void Attach() {
   globals.instance = sys::ModuleCreate(
       sys::ModulePathOfAddress(reinterpret_cast<const void*>(&LibraryInit)), LibraryResources());
   for (int i = 0; i < kBuiltinBitmapCount; ++i)
-    globals.bitmaps[i] = sys::ModuleLoadBitmap(globals.instance, kBuiltinBitmapNames[i]);
+    globals.bitmaps[i].Bind(FindArt(EmbeddedResource::kBitmap, kBuiltinBitmapNames[i]));
   FontFamilies()->Rebuild();
   // No wheel driver to ask on this platform: 3 lines a notch and a fixed wheel message.
   globals.wheelScrollLines = 3;
   globals.wheelMessage = wnd::kWmWheelRoll;
   for (int i = 0; i < kWheelCursorCount; ++i)
-    globals.wheelCursors[i] = sys::ModuleLoadCursor(globals.instance, kWheelCursorNames[i]);
-  globals.iconOrig = sys::ModuleLoadBitmap(globals.instance, "iconOrig");
+    globals.wheelCursors[i].Bind(FindArt(EmbeddedResource::kCursor, kWheelCursorNames[i]));
+  globals.iconOrig.Bind(FindArt(EmbeddedResource::kBitmap, "iconOrig"));
 }
 
 void FreeLibraryGlobals() {

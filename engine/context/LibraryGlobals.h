@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "context/BuiltinPicture.h"
 #include "sys/Module.h"
 #include "sys/Resource.h"
 
@@ -28,7 +29,8 @@ extern const char* const kWheelCursorNames[kWheelCursorCount];
 struct LibraryGlobals {
   // The library's own module: its path and its compiled-in pictures.
   sys::ModuleHandle instance = 0;
-  std::array<std::unique_ptr<sys::Bitmap>, kBuiltinBitmapCount> bitmaps;
+  // The module's pictures, each decoded when first asked for.
+  std::array<BuiltinPicture<sys::Bitmap>, kBuiltinBitmapCount> bitmaps;
   int screenDpiX = 0;
   int screenDpiY = 0;
   int platformId = 0;
@@ -36,8 +38,8 @@ struct LibraryGlobals {
   uint8_t offscreen = 1;
   int wheelScrollLines = 3;
   unsigned wheelMessage = 0;
-  std::array<std::unique_ptr<sys::Cursor>, kWheelCursorCount> wheelCursors;
-  std::unique_ptr<sys::Bitmap> iconOrig;
+  std::array<BuiltinPicture<sys::Cursor>, kWheelCursorCount> wheelCursors;
+  BuiltinPicture<sys::Bitmap> iconOrig;
   // The font of printed page headers and footers: the face (at most kHeaderFaceLimit bytes) and
   // the size in points x 100. Set from the variant at load; a stop leaves them alone.
   static constexpr size_t kHeaderFaceLimit = 30;

@@ -13,7 +13,11 @@ void BlockCacheFatal(int number, const char* argument) {
 }
 
 BlockCache::BlockCache() {
-  for (auto& chunk : chunks_) chunk = std::make_unique<CachePage[]>(kFramesPerChunk);
+  for (int c = 0; c < kChunkCount; ++c) {
+    chunks_[c] = std::make_unique<CachePage[]>(kFramesPerChunk);
+    chunkBytes_[c] = std::make_unique_for_overwrite<uint8_t[]>(size_t{kFramesPerChunk} * kPageSize);
+    for (int f = 0; f < kFramesPerChunk; ++f) chunks_[c][f].data = chunkBytes_[c].get() + f * kPageSize;
+  }
   for (int i = 0; i < kFrameCount; ++i) pages_.LinkBack(Frame(i));
   for (FileSlot& slot : slots_) files_.LinkBack(&slot);
 }

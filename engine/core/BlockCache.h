@@ -20,7 +20,8 @@ constexpr int32_t kPageSize = 4096;
 struct CachePage {
   PagedText* owner = nullptr;
   int32_t position = -1;  // text position of the page's first byte; -1 in a frame never used
-  uint8_t data[kPageSize];
+  // kPageSize bytes, kept apart from the frame records so a frame never used costs no memory.
+  uint8_t* data = nullptr;
   int32_t length = 0;     // valid bytes in data
   uint8_t locked = 0;
   CachePage* previous = nullptr;  // the page list, most recently used first
@@ -111,6 +112,9 @@ class BlockCache {
   CachePage* TakeCandidate();
 
   std::unique_ptr<CachePage[]> chunks_[kChunkCount];
+  // The frames' bytes, a chunk's frames in one block; not zeroed, so the pages behind a block are
+  // only touched when a frame is first written.
+  std::unique_ptr<uint8_t[]> chunkBytes_[kChunkCount];
   Chain<CachePage> pages_;
   FileSlot slots_[kFileSlotCount];
   Chain<FileSlot> files_;

@@ -52,6 +52,8 @@ void TempPagedText::Overflow(uint8_t byte) {
 
 void TempPagedText::EndWrite() {
   page_->length = static_cast<int32_t>(write_ - pageStart_);
+  // The last page goes to the page file whole: its tail as zeros, not what the frame held before.
+  std::fill(write_, pageEnd_, uint8_t{0});
   page_->locked = 0;
   // A written text's pages that went out are in the file: a full disk shows here, not later.
   FlushBatch();

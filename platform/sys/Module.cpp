@@ -78,6 +78,9 @@ ModuleHandle ModuleCreate(std::string path, ModuleResources resources) {
   auto* descriptor = new ModuleDescriptor{std::move(path), std::move(resources)};
   std::lock_guard<std::mutex> hold(ModulesLock());
   LiveModules().insert(descriptor);
+  // Made with the first module, not at its first lookup, so that at exit the table outlives
+  // every module destroyed by an unload registered after that module was made.
+  BitmapLookups();
   return reinterpret_cast<ModuleHandle>(descriptor);
 }
 

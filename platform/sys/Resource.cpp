@@ -1,11 +1,39 @@
-// Bitmaps, cursors and PNG decoding.
+// Bitmaps, cursors, and PNG decoding through the back end loaded on first use.
 #include "sys/Resource.h"
 
-#include <png.h>
+#include <dlfcn.h>
 
+#include <cstdio>
+#include <string>
 #include <utility>
 
+#include "sys/Module.h"
+#include "sys/PngBackEnd.h"
+
 namespace vm::sys {
+
+namespace {
+
+constexpr const char* kPngBackEndFile = "libvmplat_sys_png.so";
+
+// The decoder of the back end beside this layer's file (so a host that loads the layer by full
+// path finds it without a library search path); none when it cannot be loaded, and then no
+// picture decodes.
+PngDecoder LoadPngDecoder() {
+  std::string path = ModulePathOfAddress(reinterpret_cast<const void*>(&LoadPngDecoder));
+  path.erase(path.rfind('/') + 1);
+  void* library = dlopen((path + kPngBackEndFile).c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!library) library = dlopen(kPngBackEndFile, RTLD_NOW | RTLD_LOCAL);
+  if (!library) {
+    std::fprintf(stderr, "vmplat_sys: %s\n", dlerror());
+    return nullptr;
+  }
+  // Never closed: decoding may be asked for until the process ends.
+  auto entry = reinterpret_cast<PngDecoder (*)()>(dlsym(library, "VmSysPngDecoder"));
+  return entry ? entry() : nullptr;
+}
+
+}  // namespace
 
 Bitmap::Bitmap(int width, int height, std::vector<uint32_t> pixels)
     : width_(width), height_(height), pixels_(std::move(pixels)) {}
@@ -21,25 +49,8 @@ const Cursor* WaitCursor() {
 }
 
 std::unique_ptr<Bitmap> DecodePng(const unsigned char* data, size_t size) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_memory(&image, data, size)) return nullptr;
-  // Resources are small pictures; a huge header is a damaged or hostile file.
-  constexpr png_uint_32 kMaxSide = 8192;
-  if (image.width == 0 || image.height == 0 || image.width > kMaxSide || image.height > kMaxSide) {
-    png_image_free(&image);
-    return nullptr;
-  }
-  // BGRA bytes in memory are 0xAARRGGBB words on a little-endian machine; ARGB order on a
-  // big-endian one gives the same words.
-  image.format = (__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__) ? PNG_FORMAT_BGRA : PNG_FORMAT_ARGB;
-  std::vector<uint32_t> pixels(static_cast<size_t>(image.width) * image.height);
-  if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
-    png_image_free(&image);
-    return nullptr;
-  }
-  return std::make_unique<Bitmap>(static_cast<int>(image.width), static_cast<int>(image.height),
-                                  std::move(pixels));
+  static const PngDecoder decoder = LoadPngDecoder();
+  return decoder ? decoder(data, size) : nullptr;
 }
 
 }  // namespace vm::sys

@@ -92,6 +92,33 @@ TEST(Library, BuiltInPicturesLoadFromTheLibrarysModule) {
   EXPECT_EQ(globals.wheelScrollLines, 3);
 }
 
+// Each slot decodes the module's own picture of its name: the same pixels (and hotspot) that a
+// lookup in the library's module gives.
+TEST(Library, BuiltInPicturesAreTheModulesPictures) {
+  const LibraryGlobals& globals = Library();
+  auto samePixels = [](const sys::Bitmap* slot, const sys::Bitmap* module, const char* name) {
+    ASSERT_NE(slot, nullptr) << name;
+    ASSERT_NE(module, nullptr) << name;
+    EXPECT_EQ(slot->Width(), module->Width()) << name;
+    EXPECT_EQ(slot->Pixels(), module->Pixels()) << name;
+  };
+  for (int i = 0; i < kBuiltinBitmapCount; ++i) {
+    auto own = sys::ModuleLoadBitmap(globals.instance, kBuiltinBitmapNames[i]);
+    samePixels(globals.bitmaps[i].get(), own.get(), kBuiltinBitmapNames[i]);
+  }
+  auto origin = sys::ModuleLoadBitmap(globals.instance, "iconOrig");
+  samePixels(globals.iconOrig.get(), origin.get(), "iconOrig");
+  for (int i = 0; i < kWheelCursorCount; ++i) {
+    const char* name = kWheelCursorNames[i];
+    auto own = sys::ModuleLoadCursor(globals.instance, name);
+    ASSERT_NE(own, nullptr) << name;
+    ASSERT_TRUE(globals.wheelCursors[i]) << name;
+    EXPECT_EQ(globals.wheelCursors[i]->HotX(), own->HotX()) << name;
+    EXPECT_EQ(globals.wheelCursors[i]->HotY(), own->HotY()) << name;
+    samePixels(globals.wheelCursors[i]->Image(), own->Image(), name);
+  }
+}
+
 TEST(Library, VersionIdentity) {
   EXPECT_STREQ(EngineVersionText(), "@(#) Vellumat for Win32 2.10r04.17 Nov-22-1999");
   EXPECT_STREQ(EngineCompatibilityNumber(), "980701");
