@@ -1,7 +1,6 @@
 // Library load order, attach steps, unload order and version identity.
 #include "context/LibraryGlobals.h"
 
-#include <algorithm>
 #include <string_view>
 #include <vector>
 
@@ -70,14 +69,8 @@ sys::ModuleResources LibraryResources() {
 // The library's art of that kind and name (A-Z matched without regard to case, as the module's
 // lookups match), or none.
 const EmbeddedResource* FindArt(EmbeddedResource::Kind kind, std::string_view name) {
-  auto fold = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; };
-  for (const EmbeddedResource& picture : EmbeddedResources()) {
-    std::string_view own = picture.name;
-    if (picture.kind != kind || own.size() != name.size()) continue;
-    if (std::equal(own.begin(), own.end(), name.begin(),
-                   [&](char a, char b) { return fold(a) == fold(b); }))
-      return &picture;
-  }
+  for (const EmbeddedResource& picture : EmbeddedResources())
+    if (picture.kind == kind && sys::ResourceNamesEqual(picture.name, name)) return &picture;
   return nullptr;
 }
 

@@ -57,7 +57,15 @@ const ModuleDescriptor& Describe(ModuleHandle module) {
   return MainProgram();
 }
 
-bool EqualsFolded(std::string_view a, std::string_view b) {
+const ImageResource* FindImage(const std::vector<ImageResource>& images, std::string_view name) {
+  for (const ImageResource& image : images)
+    if (ResourceNamesEqual(image.name, name)) return &image;
+  return nullptr;
+}
+
+}  // namespace
+
+bool ResourceNamesEqual(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
     auto fold = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; };
@@ -65,14 +73,6 @@ bool EqualsFolded(std::string_view a, std::string_view b) {
   }
   return true;
 }
-
-const ImageResource* FindImage(const std::vector<ImageResource>& images, std::string_view name) {
-  for (const ImageResource& image : images)
-    if (EqualsFolded(image.name, name)) return &image;
-  return nullptr;
-}
-
-}  // namespace
 
 ModuleHandle ModuleCreate(std::string path, ModuleResources resources) {
   auto* descriptor = new ModuleDescriptor{std::move(path), std::move(resources)};

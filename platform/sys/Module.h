@@ -54,5 +54,8 @@ std::unique_ptr<Bitmap> ModuleLoadBitmap(ModuleHandle module, std::string_view n
 int ModuleBitmapLookups(ModuleHandle module);
 // The cursor of that name, likewise.
 std::unique_ptr<Cursor> ModuleLoadCursor(ModuleHandle module, std::string_view name);
+// Whether two resource names are the same, A-Z matched without regard to case, as the lookups
+// above match them.
+bool ResourceNamesEqual(std::string_view a, std::string_view b);
 
 }  // namespace vm::sys

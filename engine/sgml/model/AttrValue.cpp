@@ -77,13 +77,6 @@ AttrValueArray NewAttrValueArray(Arena& arena, size_t count) {
   return values;
 }
 
-size_t CountAttrValues(const AttrValue* const* values) {
-  size_t count = 0;
-  if (values) {
-    while (values[count]) ++count;
-  }
-  return count;
-}
 
 void DeleteAttrValues(AttrValueArray values, bool keepArray) {
   if (!values) return;

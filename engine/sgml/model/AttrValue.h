@@ -111,7 +111,13 @@ using AttrValueArray = AttrValue**;
 AttrValueArray NewAttrValueArray(size_t count);
 // An arena array of count + 1 slots, all none.
 AttrValueArray NewAttrValueArray(Arena& arena, size_t count);
-size_t CountAttrValues(const AttrValue* const* values);
+inline size_t CountAttrValues(const AttrValue* const* values) {
+  size_t count = 0;
+  if (values) {
+    while (values[count]) ++count;
+  }
+  return count;
+}
 // A heap array (not keepArray) holds values made with new: each is deleted, then the array. An
 // arena array (keepArray) holds arena values, which need nothing: the arena frees them.
 void DeleteAttrValues(AttrValueArray values, bool keepArray);

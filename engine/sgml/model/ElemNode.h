@@ -338,11 +338,7 @@ inline ElemNode* ElemNode::Make(DocArena& arena, ElementType* type, const NodeRa
 }
 
 inline void* AttrElemNode::Allocate(DocArena& arena, size_t size, AttrValue* const* values) {
-  size_t slots = 0;
-  if (values) {
-    while (values[slots]) ++slots;
-    ++slots;
-  }
+  size_t slots = values ? CountAttrValues(values) + 1 : 0;
   return arena.Alloc(size + slots * sizeof(AttrValue*));
 }
 
