@@ -1,12 +1,7 @@
 // Arena blocks and global blocks.
 #include "core/Arena.h"
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <atomic>
-#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
@@ -26,22 +21,6 @@ constexpr size_t RoundUp(size_t n) { return (n + kAlign - 1) & ~(kAlign - 1); }
 // more than the kernel's zeroing of the page: an arena fills its blocks in order, so it asks for
 // the next stretch of pages in one call instead (at most one stretch resident ahead of use).
 constexpr size_t kPopulateStep = size_t{256} << 10;
-std::atomic<bool> populateRefused{false};  // a kernel without MADV_POPULATE_WRITE
-
-void Populate(std::byte* from, std::byte* to) {
-  if (populateRefused.load(std::memory_order_relaxed)) return;
-  static const uintptr_t pageMask = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE)) - 1;
-  // Whole pages inside [from, to): a page shared with memory before the block is left alone.
-  uintptr_t start = (reinterpret_cast<uintptr_t>(from) + pageMask) & ~pageMask;
-  uintptr_t end = reinterpret_cast<uintptr_t>(to) & ~pageMask;
-  if (end <= start) return;
-#ifdef MADV_POPULATE_WRITE
-  if (madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE) != 0 && errno == EINVAL)
-    populateRefused.store(true, std::memory_order_relaxed);
-#else
-  populateRefused.store(true, std::memory_order_relaxed);
-#endif
-}
 }  // namespace
 
 // A block's header; its data starts at the next aligned address after it.
@@ -164,7 +143,7 @@ void* Arena::AllocSlow(size_t size) {
 
 void Arena::PopulateCurrent() {
   size_t end = std::min(current_->capacity, std::max(offset_, populated_ + kPopulateStep));
-  Populate(current_->Data() + populated_, current_->Data() + end);
+  PopulatePages(current_->Data() + populated_, current_->Data() + end);
   populated_ = end;
 }
 

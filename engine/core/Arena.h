@@ -20,7 +20,12 @@ class Arena {
  public:
   static constexpr size_t kBlockCapacity = 32761;
   static constexpr size_t kAlignment = 8;
-  static constexpr int kSmallBlocks = 32;
+  // Small blocks before large ones: an arena of up to 256 KB (a small document's, a display's
+  // boxes) holds about what it uses, and a larger one is likely to grow on. More small
+  // blocks cost a large document time: its nodes in small pages are slower to fill and to walk
+  // than in huge ones (a 4.2 MB document parsed 8% slower with its first megabyte in 32 small
+  // blocks, measured on a virtual machine).
+  static constexpr int kSmallBlocks = 8;
   static constexpr size_t kLargeBlockBytes = size_t{2} << 20;
   static constexpr int kKeptLargeBlocks = 32;
   // Large blocks left in small pages before huge pages start. None: a small-paged block saves at

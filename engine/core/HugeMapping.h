@@ -14,9 +14,14 @@ inline constexpr size_t kHugeUnit = size_t{2} << 20;
 constexpr size_t HugeMappingSize(size_t bytes) { return (bytes + kHugeUnit - 1) & ~(kHugeUnit - 1); }
 // Zeroed memory of HugeMappingSize(bytes), aligned to a unit; none on failure. The huge pages are
 // advice (without them it is ordinary memory), and given only when `hugePages` and only to the
-// units `bytes` fills whole: a huge page is resident as a whole from its first touch.
+// units `bytes` fills whole: a huge page is resident as a whole from its first touch. The rest
+// stays in small pages, also where the kernel would give huge pages unasked.
 void* MapHuge(size_t bytes, bool hugePages = true);
 // Gives back a mapping from MapHuge with the same `bytes`.
 void UnmapHuge(void* memory, size_t bytes);
+// Makes the whole pages inside [from, to) resident in one call: on a virtual machine the trap a
+// fresh page's first touch takes costs ten times the kernel's filling of it in a batch. Does
+// nothing where the kernel cannot.
+void PopulatePages(void* from, void* to);
 
 }  // namespace vm

@@ -1,6 +1,7 @@
 // The document's ID index.
 #include "sgml/model/IdTable.h"
 
+#include <cstddef>
 #include <cstring>
 #include <mutex>
 #include <new>
@@ -24,8 +25,7 @@ void* keptSlots = nullptr;
 size_t keptBytes = 0;
 bool keptClosed = false;
 
-// From this many slots (where malloc maps fresh memory too) a growing index takes the kept
-// array when that is larger.
+// From this many slots (mapped arrays) a growing index takes the kept array when that is larger.
 constexpr size_t kTakeKeptFromSlots = 8192;
 
 struct KeptSlotsRelease {
@@ -74,10 +74,13 @@ IdTable::~IdTable() {
 
 IdTable::Slot* IdTable::NewSlots(size_t count) {
   if (count * sizeof(Slot) < kMappedBytes) return new Slot[count]();
-  // Fresh mappings read as zeros: a null key is a free slot.
-  void* memory = MapHuge(count * sizeof(Slot));
+  // Fresh mappings read as zeros: a null key is a free slot. Inserts write all over the array,
+  // so its pages are made resident in one call rather than one trap each.
+  size_t bytes = count * sizeof(Slot);
+  auto* memory = static_cast<std::byte*>(MapHuge(bytes));
   if (!memory) throw std::bad_alloc();
-  return static_cast<Slot*>(memory);
+  PopulatePages(memory, memory + bytes);
+  return reinterpret_cast<Slot*>(memory);
 }
 
 void IdTable::FreeSlots(Slot* slots, size_t count) {

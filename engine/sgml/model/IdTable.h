@@ -45,8 +45,9 @@ class IdTable {
   };
   // Slot counts are powers of two, at most three quarters full.
   static constexpr size_t kFirstSlots = 64;
-  // Arrays of at least this many bytes are mapped (half a huge page: less would waste most of it).
-  static constexpr size_t kMappedBytes = size_t{1} << 20;
+  // Arrays of at least this many bytes are mapped and made resident at once (where malloc would
+  // map them too, and leave each page to fault on its first write); from 2 MB in huge pages.
+  static constexpr size_t kMappedBytes = size_t{128} << 10;
   void Grow();
   // Zeroed slots.
   static Slot* NewSlots(size_t count);
