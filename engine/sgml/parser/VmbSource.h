@@ -58,7 +58,7 @@ class VmbSourceInStream : public InStream {
 // system call.
 class VmbFileSource : public VmbSource {
  public:
-  static constexpr int32_t kLoadBlock = 65536;
+  static constexpr int32_t kLoadBlock = 262144;
 
   explicit VmbFileSource(std::string path);
   ~VmbFileSource() override;
