@@ -358,9 +358,13 @@ class Reader {
       return parent ? 1 : 0;
     }
     if (flags & ~uint32_t{vmb::kRecordAttrs | vmb::kRecordChildren}) return 0;
-    uint32_t typeIndex = uint32_t{at[1]} << 8 | at[2];
-    uint32_t start = uint32_t{at[3]} << 16 | uint32_t{at[4]} << 8 | at[5];
-    uint32_t end = uint32_t{at[6]} << 16 | uint32_t{at[7]} << 8 | at[8];
+    // Type, start and end are the eight bytes after the flags, big-endian: one load.
+    uint64_t fields;
+    std::memcpy(&fields, at + 1, 8);
+    fields = __builtin_bswap64(fields);
+    auto typeIndex = static_cast<uint32_t>(fields >> 48);
+    auto start = static_cast<uint32_t>(fields >> 24) & 0xFFFFFFu;
+    auto end = static_cast<uint32_t>(fields) & 0xFFFFFFu;
     if (typeIndex >= typeCount_ || start > end ||
         (parent && (start < parent->start || end > parent->end)))
       return 0;
