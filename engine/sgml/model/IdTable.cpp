@@ -25,9 +25,6 @@ void* keptSlots = nullptr;
 size_t keptBytes = 0;
 bool keptClosed = false;
 
-// From this many slots (mapped arrays) a growing index takes the kept array when that is larger.
-constexpr size_t kTakeKeptFromSlots = 8192;
-
 struct KeptSlotsRelease {
   ~KeptSlotsRelease() {
     std::lock_guard<std::mutex> lock(keptMutex);
@@ -143,7 +140,8 @@ IdKey* IdTable::Find(const void* text, size_t length) const {
 void IdTable::Grow() {
   size_t newCount = slotCount_ ? slotCount_ * 2 : kFirstSlots;
   Slot* fresh = nullptr;
-  if (newCount >= kTakeKeptFromSlots) {
+  // An array that would be mapped takes the kept one instead when that is larger.
+  if (newCount * sizeof(Slot) >= kMappedBytes) {
     size_t bytes = newCount * sizeof(Slot) - 1;
     // A kept array is mapped, as FreeSlots expects of its size.
     if (void* kept = TakeKeptSlots(bytes)) {
