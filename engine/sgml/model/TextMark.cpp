@@ -11,6 +11,11 @@
 
 namespace vm {
 
+static_assert(sizeof(RangeMark) <= SmallBlockPool::kMaxBlock &&
+              sizeof(EntityRefMark) <= SmallBlockPool::kMaxBlock &&
+              sizeof(NotationRunMark) <= SmallBlockPool::kMaxBlock &&
+              sizeof(SdataMarkRecord) <= SmallBlockPool::kMaxBlock);
+
 void TextPositionOutOfRange() { EngineFatal(kMsgInternalError, kIePlaceTextPosition); }
 
 namespace {

@@ -7,6 +7,7 @@
 
 #include "core/CountedRef.h"
 #include "core/SList.h"
+#include "core/SmallBlockPool.h"
 
 namespace vm {
 
@@ -38,6 +39,10 @@ class TextMark : public SListItem {
   };
 
   TextMark(int kind, int64_t position);
+
+  // Marks come from the small-block pool: a large document makes tens of thousands of them.
+  static void* operator new(size_t size) { return SmallBlockPool::Allocate(size); }
+  static void operator delete(void* mark, size_t size) { SmallBlockPool::Release(mark, size); }
 
   int Kind() const { return static_cast<int>(word_ >> 24); }
   uint32_t Position() const { return word_ & 0xFFFFFFu; }

@@ -1,0 +1,88 @@
+#include "core/SmallBlockPool.h"
+
+#include <cassert>
+#include <cstdlib>
+#include <new>
+
+#include "core/HugeMapping.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define VM_POISON(block, bytes) ASAN_POISON_MEMORY_REGION(block, bytes)
+#define VM_UNPOISON(block, bytes) ASAN_UNPOISON_MEMORY_REGION(block, bytes)
+#else
+#define VM_POISON(block, bytes) ((void)(block), (void)(bytes))
+#define VM_UNPOISON(block, bytes) ((void)(block), (void)(bytes))
+#endif
+
+namespace vm {
+namespace {
+
+constexpr size_t kStep = 8;
+constexpr size_t kSizes = SmallBlockPool::kMaxBlock / kStep;
+constexpr size_t kChunkBytes = size_t{64} << 10;
+constexpr size_t kPageBytes = 4096;
+
+struct FreeBlock {
+  FreeBlock* next;
+};
+
+struct BlockSize {
+  FreeBlock* free = nullptr;
+  char* next = nullptr;  // the current chunk's uncarved part
+  char* end = nullptr;
+};
+
+// Every chunk starts with a link to the one made before it, so all stay reachable (a leak checker
+// sees the pool's memory as held, not lost).
+struct Chunk {
+  Chunk* previous;
+};
+
+BlockSize sizes[kSizes];
+Chunk* chunks = nullptr;
+
+size_t Rounded(size_t bytes) { return (bytes + kStep - 1) / kStep * kStep; }
+
+void NewChunk(BlockSize& size) {
+  void* memory = std::aligned_alloc(kPageBytes, kChunkBytes);
+  if (!memory) throw std::bad_alloc();
+  PopulatePages(memory, static_cast<char*>(memory) + kChunkBytes);
+  auto* chunk = static_cast<Chunk*>(memory);
+  chunk->previous = chunks;
+  chunks = chunk;
+  // What is left of the old chunk (less than a block) goes unused.
+  size.next = static_cast<char*>(memory) + Rounded(sizeof(Chunk));
+  size.end = static_cast<char*>(memory) + kChunkBytes;
+}
+
+}  // namespace
+
+void* SmallBlockPool::Allocate(size_t bytes) {
+  assert(bytes > 0 && bytes <= kMaxBlock);
+  size_t rounded = Rounded(bytes);
+  BlockSize& size = sizes[rounded / kStep - 1];
+  if (FreeBlock* block = size.free) {
+    VM_UNPOISON(block, rounded);
+    size.free = block->next;
+    return block;
+  }
+  if (static_cast<size_t>(size.end - size.next) < rounded) NewChunk(size);
+  void* block = size.next;
+  size.next += rounded;
+  return block;
+}
+
+void SmallBlockPool::Release(void* block, size_t bytes) {
+  if (!block) return;
+  assert(bytes > 0 && bytes <= kMaxBlock);
+  size_t rounded = Rounded(bytes);
+  BlockSize& size = sizes[rounded / kStep - 1];
+  auto* freed = static_cast<FreeBlock*>(block);
+  freed->next = size.free;
+  size.free = freed;
+  // A use of the block after its release is then caught where the checker runs.
+  VM_POISON(block, rounded);
+}
+
+}  // namespace vm
