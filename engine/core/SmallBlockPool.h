@@ -9,9 +9,10 @@ namespace vm {
 // Blocks of up to kMaxBlock bytes, in sizes of 8-byte steps. Each size carves its blocks from
 // 64 KB chunks made resident in one call, and a released block waits on its size's free list for
 // the next request of that size. On a virtual machine every fresh heap page takes a trap on its
-// first touch; the 26,000 marks of a 33 MB document's load took 2.5 ms from malloc and 0.9 ms
-// from pages filled in a batch. Chunks stay with the process: marks deleted with one document
-// become the next document's.
+// first touch (about 12 us, against 0.8 us a page filled in a batch), and the heap gave pages
+// back between documents: reading the 26,000 marks of a 33 MB compiled document took 2.5 ms, one
+// malloc each, and takes 0.24 ms from the pool. Chunks stay with the process: marks deleted with
+// one document become the next document's.
 //
 // Like the model it serves (its reference counts, the name table), the pool is used from one
 // thread at a time.
