@@ -14,8 +14,6 @@ packages=(
   # tests and comparisons (clang builds the fuzzers)
   xvfb xauth poppler-utils opensp sgml-data docbook w3c-sgml-lib libxml2-utils clang
   libsgml-dtdparse-perl man-db linuxdoc-tools
-  # benchmarks: GNU time measures a child's CPU time and peak memory
-  time
 )
 
 missing=()
