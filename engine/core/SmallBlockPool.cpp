@@ -6,7 +6,16 @@
 
 #include "core/HugeMapping.h"
 
+// g++ and clang tell an address-sanitized build apart in different ways.
 #if defined(__SANITIZE_ADDRESS__)
+#define VM_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VM_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+#if defined(VM_ADDRESS_SANITIZER)
 #include <sanitizer/asan_interface.h>
 #define VM_POISON(block, bytes) ASAN_POISON_MEMORY_REGION(block, bytes)
 #define VM_UNPOISON(block, bytes) ASAN_UNPOISON_MEMORY_REGION(block, bytes)
