@@ -48,8 +48,10 @@ struct Chunk {
   Chunk* previous;
 };
 
+// Plain globals, so a block released during the program's exit still finds its list.
 BlockSize sizes[kSizes];
 Chunk* chunks = nullptr;
+size_t liveBlocks = 0;
 
 size_t Rounded(size_t bytes) { return (bytes + kStep - 1) / kStep * kStep; }
 
@@ -65,6 +67,20 @@ void NewChunk(BlockSize& size) {
   size.end = static_cast<char*>(memory) + kChunkBytes;
 }
 
+// Gives the chunks back when the library unloads, unless a block is still in use: an object
+// never deleted keeps its chunk, as it would have kept its heap block.
+struct ChunksRelease {
+  ~ChunksRelease() {
+    if (liveBlocks != 0) return;
+    while (chunks) {
+      Chunk* previous = chunks->previous;
+      std::free(chunks);
+      chunks = previous;
+    }
+    for (BlockSize& size : sizes) size = BlockSize{};
+  }
+} chunksRelease;
+
 }  // namespace
 
 void* SmallBlockPool::Allocate(size_t bytes) {
@@ -74,11 +90,13 @@ void* SmallBlockPool::Allocate(size_t bytes) {
   if (FreeBlock* block = size.free) {
     VM_UNPOISON(block, rounded);
     size.free = block->next;
+    ++liveBlocks;
     return block;
   }
   if (static_cast<size_t>(size.end - size.next) < rounded) NewChunk(size);
   void* block = size.next;
   size.next += rounded;
+  ++liveBlocks;
   return block;
 }
 
@@ -90,6 +108,7 @@ void SmallBlockPool::Release(void* block, size_t bytes) {
   auto* freed = static_cast<FreeBlock*>(block);
   freed->next = size.free;
   size.free = freed;
+  --liveBlocks;
   // A use of the block after its release is then caught where the checker runs.
   VM_POISON(block, rounded);
 }

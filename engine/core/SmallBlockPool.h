@@ -11,8 +11,8 @@ namespace vm {
 // the next request of that size. On a virtual machine every fresh heap page takes a trap on its
 // first touch (about 12 us, against 0.8 us a page filled in a batch), and the heap gave pages
 // back between documents: reading the 26,000 marks of a 33 MB compiled document took 2.5 ms, one
-// malloc each, and takes 0.24 ms from the pool. Chunks stay with the process: marks deleted with
-// one document become the next document's.
+// malloc each, and takes 0.24 ms from the pool. Chunks stay until the library unloads: marks
+// deleted with one document become the next document's.
 //
 // Like the model it serves (its reference counts, the name table), the pool is used from one
 // thread at a time.
