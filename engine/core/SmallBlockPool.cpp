@@ -54,6 +54,7 @@ Chunk* chunks = nullptr;
 size_t liveBlocks = 0;
 
 size_t Rounded(size_t bytes) { return (bytes + kStep - 1) / kStep * kStep; }
+BlockSize& SizeOf(size_t rounded) { return sizes[rounded / kStep - 1]; }
 
 void NewChunk(BlockSize& size) {
   void* memory = std::aligned_alloc(kPageBytes, kChunkBytes);
@@ -86,16 +87,17 @@ struct ChunksRelease {
 void* SmallBlockPool::Allocate(size_t bytes) {
   assert(bytes > 0 && bytes <= kMaxBlock);
   size_t rounded = Rounded(bytes);
-  BlockSize& size = sizes[rounded / kStep - 1];
-  if (FreeBlock* block = size.free) {
-    VM_UNPOISON(block, rounded);
-    size.free = block->next;
-    ++liveBlocks;
-    return block;
+  BlockSize& size = SizeOf(rounded);
+  void* block;
+  if (FreeBlock* freed = size.free) {
+    VM_UNPOISON(freed, rounded);
+    size.free = freed->next;
+    block = freed;
+  } else {
+    if (static_cast<size_t>(size.end - size.next) < rounded) NewChunk(size);
+    block = size.next;
+    size.next += rounded;
   }
-  if (static_cast<size_t>(size.end - size.next) < rounded) NewChunk(size);
-  void* block = size.next;
-  size.next += rounded;
   ++liveBlocks;
   return block;
 }
@@ -104,7 +106,7 @@ void SmallBlockPool::Release(void* block, size_t bytes) {
   if (!block) return;
   assert(bytes > 0 && bytes <= kMaxBlock);
   size_t rounded = Rounded(bytes);
-  BlockSize& size = sizes[rounded / kStep - 1];
+  BlockSize& size = SizeOf(rounded);
   auto* freed = static_cast<FreeBlock*>(block);
   freed->next = size.free;
   size.free = freed;

@@ -77,7 +77,6 @@ AttrValueArray NewAttrValueArray(Arena& arena, size_t count) {
   return values;
 }
 
-
 void DeleteAttrValues(AttrValueArray values, bool keepArray) {
   if (!values) return;
   if (keepArray) return;
