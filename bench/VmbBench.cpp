@@ -4,7 +4,10 @@
 // a child `vmtool compile`, beside it in the temporary folder. "Vmb.Parse" parses the source into
 // the full model, walks the tree once (along its links, element by element) and releases it;
 // "Vmb.Load" reads the compiled file into a complete document, walks and releases it;
-// "Vmb.LoadCopy" does the same and copies the whole text once (printed with no goal). Times are this process's CPU time (getrusage). Before them, a child `vmtool parse DOC` and
+// "Vmb.LoadCopy" does the same and copies the whole text once (printed with no goal);
+// "Vmb.BareFloor" reads the compiled file and builds and walks a bare tree from it with none of
+// the model's work (BareVmbLoad.h), the least a load can cost on this machine, printed beside the
+// ratio with no goal. Times are this process's CPU time (getrusage). Before them, a child `vmtool parse DOC` and
 // a child `vmtool parse DOC.vmb` each run once and their peak resident memory comes from wait4. The
 // summary prints the time ratio with its goal (a load at least 10 times faster than a parse) and
 // the memory pair with its goal (the load's peak no higher), each met or not; the exit status is
@@ -22,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "BareVmbLoad.h"
 #include "BenchContext.h"
 #include "ChildProcess.h"
 #include "LargeDocument.h"
@@ -46,8 +50,8 @@ using bench::Spawn;
 
 constexpr double kSpeedGoal = 10.0;  // a load at least this many times faster than a parse
 
-double parseCpu = 0, loadCpu = 0;
-long long parses = 0, loads = 0;
+double parseCpu = 0, loadCpu = 0, bareCpu = 0;
+long long parses = 0, loads = 0, bareLoads = 0;
 
 vm::CountedRef<vm::SgmlDoc> ParseDoc(const std::string& path, vm::EntityResolver& resolver) {
   vm::CountedRef<vm::ExtId> id =
@@ -128,6 +132,23 @@ void LoadCompiled(benchmark::State& state, const std::string& path, bool copy) {
   }
 }
 
+void BareLoad(benchmark::State& state, const std::string& path) {
+  bench::BareVmbLoad bare(path);
+  for (auto _ : state) {
+    double cpu = SelfCpuSeconds();
+    long long made = bare.Run();
+    cpu = SelfCpuSeconds() - cpu;
+    if (made < 0) {
+      state.SkipWithError("the compiled file is not what the bare loop reads");
+      return;
+    }
+    benchmark::DoNotOptimize(made);
+    state.SetIterationTime(cpu);
+    bareCpu += cpu;
+    ++bareLoads;
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -155,6 +176,8 @@ int main(int argc, char** argv) {
       ->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(3.0);
   benchmark::RegisterBenchmark("Vmb.LoadCopy", LoadCompiled, compiled, true)
       ->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(3.0);
+  benchmark::RegisterBenchmark("Vmb.BareFloor", BareLoad, compiled)
+      ->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(3.0);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   vm::LibraryFini();
@@ -164,6 +187,12 @@ int main(int argc, char** argv) {
   std::printf("\ninput: %lld bytes, compiled %lld bytes\n", FileSize(path), FileSize(compiled));
   std::printf("CPU per run: parse %.1f ms, load %.1f ms: the load is %.1fx faster (goal %.0fx: %s)\n",
               parseMs, loadMs, ratio, kSpeedGoal, ratio >= kSpeedGoal ? "met" : "NOT met");
+  if (bareLoads) {
+    double bareMs = bareCpu / static_cast<double>(bareLoads) * 1e3;
+    std::printf("the floor here: a bare loop over the same file (read, bare nodes, walk) %.1f ms, "
+                "%.1fx faster than the parse (no goal)\n",
+                bareMs, bareMs > 0 ? parseMs / bareMs : 0);
+  }
   bool measured = parsed.ran && parsed.status == 0 && loaded.ran && loaded.status == 0;
   if (measured) {
     std::printf("peak resident memory: vmtool parse DOC %.1f MB, DOC.vmb %.1f MB (goal: no higher: "

@@ -5,12 +5,12 @@
 #include <strings.h>
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <string_view>
 #include <vector>
 
 #include "core/Atom.h"
+#include "core/BytesBeforeZero.h"
 #include "core/CoreContext.h"
 #include "core/EngineGlobals.h"
 #include "core/EngineMessages.h"
@@ -143,7 +143,7 @@ class Reader {
   std::string_view TextView() {
     size_t count = 0;
     const uint8_t* run = in_.BufferedRun(count);
-    size_t n = ZeroAt(run, count);
+    size_t n = BytesBeforeZero(run, count);
     if (n < count) {
       in_.Consume(n + 1);
       return {reinterpret_cast<const char*>(run), n};
@@ -332,21 +332,6 @@ class Reader {
     uint32_t start, end;
   };
 
-  // The bytes before the first 0 of the `count` at `at`; `count` when there is none.
-  static size_t ZeroAt(const uint8_t* at, size_t count) {
-    static_assert(std::endian::native == std::endian::little);
-    size_t n = 0;
-    for (; n + 8 <= count; n += 8) {
-      uint64_t word;
-      std::memcpy(&word, at + n, 8);
-      // The lowest zero byte sets its top bit here (little-endian: the first in memory).
-      if (uint64_t zeros = (word - 0x0101010101010101u) & ~word & 0x8080808080808080u)
-        return n + static_cast<size_t>(std::countr_zero(zeros)) / 8;
-    }
-    while (n < count && at[n] != 0) ++n;
-    return n;
-  }
-
   // The common record read where it lies in the input block: answers its bytes, or 0 when any of
   // it lies past the block or anything in it is unusual (an entity reference, a hotspot, a wrong
   // index or range), for ReadRecord, which reads through the input and refuses where it should.
@@ -378,7 +363,7 @@ class Reader {
         uint32_t index = uint32_t{at[used]} << 8 | at[used + 1];
         if (index >= valueDefCount_) return 0;
         used += 2;
-        size_t length = ZeroAt(at + used, available - used);
+        size_t length = BytesBeforeZero(at + used, available - used);
         if (length == available - used) return 0;
         record.defs[i] = &valueDefs_[index];
         record.texts[i] = {reinterpret_cast<const char*>(at + used), length};
