@@ -65,6 +65,7 @@ BareVmbLoad::BareVmbLoad(const std::string& path) {
   struct stat info {};
   if (fd_ >= 0 && fstat(fd_, &info) == 0) fileSize_ = static_cast<size_t>(info.st_size);
   file_.assign(fileSize_ + kTail, 0);
+  scratch_.assign(kReadBlock, 0);
   ids_.assign(kIdSlots, IdSlot{});
   // Untimed, so the memory it uses is resident before the runs, as the loader's recycled arena
   // blocks are.
@@ -75,11 +76,16 @@ BareVmbLoad::~BareVmbLoad() {
   if (fd_ >= 0) close(fd_);
 }
 
+// Once the first run found where the tree ends, the rest of the file (the text, mostly) goes
+// through one block-sized buffer, as the loader reads it; the bytes after the tree in file_ stay
+// as the first run read them.
 bool BareVmbLoad::ReadFile() {
   if (fd_ < 0 || fileSize_ == 0) return false;
+  size_t whole = treeEnd_ ? treeEnd_ : fileSize_;
   for (size_t done = 0; done < fileSize_;) {
-    size_t count = std::min(kReadBlock, fileSize_ - done);
-    ssize_t n = pread(fd_, file_.data() + done, count, static_cast<off_t>(done));
+    uint8_t* into = done < whole ? file_.data() + done : scratch_.data();
+    size_t count = std::min(kReadBlock, (done < whole ? whole : fileSize_) - done);
+    ssize_t n = pread(fd_, into, count, static_cast<off_t>(done));
     if (n <= 0) return false;
     done += static_cast<size_t>(n);
   }
@@ -234,7 +240,9 @@ BareVmbLoad::Node* BareVmbLoad::BuildTree(size_t at, long long& values) {
     parent.lastChild = node;
     if (flags & vm::vmb::kRecordChildren) open.push_back({node, nullptr, start, end});
   } while (open.size() > 1 && p < limit);
-  return bad ? nullptr : holder->firstChild;
+  if (bad) return nullptr;
+  treeEnd_ = static_cast<size_t>(p - file_.data());
+  return holder->firstChild;
 }
 
 long long BareVmbLoad::Walk(const Node* root) {

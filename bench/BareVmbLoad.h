@@ -57,6 +57,8 @@ class BareVmbLoad {
   int fd_ = -1;
   size_t fileSize_ = 0;
   std::vector<uint8_t> file_;  // the file and a zero tail, so a word read past a text stays in
+  std::vector<uint8_t> scratch_;  // the rest of the file, a block at a time
+  size_t treeEnd_ = 0;            // where section E ends, once a run found it
   std::vector<ValueDef> defs_;
   std::unique_ptr<std::byte[]> arena_;
   size_t arenaBytes_ = 0;
