@@ -27,6 +27,9 @@ constexpr size_t kPopulateStep = size_t{256} << 10;
 struct Arena::Block {
   Block* previous;
   size_t capacity;
+  // Bytes of data made resident: a kept block keeps its pages, and its next arena need not ask
+  // for them again.
+  size_t resident;
   bool mapped;  // a large block: unmapped rather than deleted
 
   std::byte* Data() { return reinterpret_cast<std::byte*>(this) + RoundUp(sizeof(Block)); }
@@ -35,11 +38,16 @@ struct Arena::Block {
 Arena::Arena() { StartBlock(NewBlock(kBlockCapacity)); }
 
 void Arena::StartBlock(Block* block) {
+  NoteResident();
   block->previous = current_;
   current_ = block;
   data_ = block->Data();
   offset_ = 0;
-  populated_ = 0;
+  populated_ = block->resident;
+}
+
+void Arena::NoteResident() {
+  if (current_ && populated_ > current_->resident) current_->resident = populated_;
 }
 
 Arena::~Arena() { FreeAll(); }
@@ -51,6 +59,7 @@ Arena::Block* Arena::NewBlock(size_t capacity) {
   Block* block = static_cast<Block*>(memory);
   block->previous = nullptr;
   block->capacity = capacity;
+  block->resident = 0;
   block->mapped = false;
   ++blockCount_;
   return block;
@@ -112,9 +121,11 @@ Arena::Block* Arena::NewLargeBlock() {
   // Aligned to its size: a huge page on x86-64.
   static_assert(kLargeBlockBytes == kHugeUnit);
   void* memory = TakeKeptBlock();
+  bool kept = memory != nullptr;
   if (!memory) memory = MapHuge(kLargeBlockBytes, largeBlocks_++ >= kSmallPagedLargeBlocks);
   if (!memory) return NewBlock(kBlockCapacity);
   Block* block = static_cast<Block*>(memory);
+  if (!kept) block->resident = 0;
   block->previous = nullptr;
   block->capacity = kLargeBlockBytes - RoundUp(sizeof(Block));
   block->mapped = true;
@@ -148,6 +159,7 @@ void Arena::PopulateCurrent() {
 }
 
 void Arena::FreeAll() {
+  NoteResident();
   while (current_ != nullptr) {
     Block* previous = current_->previous;
     if (current_->mapped) {

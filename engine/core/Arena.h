@@ -65,6 +65,8 @@ class Arena {
   void PopulateCurrent();
   void* AllocSlow(size_t size);
   void StartBlock(Block* block);
+  // Records in the current block how much of it is resident.
+  void NoteResident();
 
   Block* current_ = nullptr;
   std::byte* data_ = nullptr;  // the current block's data

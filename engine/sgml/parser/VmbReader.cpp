@@ -671,7 +671,9 @@ class Reader {
       for (int32_t i = 0; i < length && have < kHead; ++i) head[have++] = static_cast<char>(run[i]);
       at += length;
     }
-    return have == kHead && strncasecmp(head, "DOCWEB", 6) == 0 &&
+    // Most instructions are something else: their first byte says so without a library call.
+    return have == kHead && (head[0] == 'D' || head[0] == 'd') &&
+           strncasecmp(head, "DOCWEB", 6) == 0 &&
            IsSgmlSeparator(static_cast<unsigned char>(head[6]));
   }
 
