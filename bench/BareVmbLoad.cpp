@@ -1,24 +1,22 @@
 #include "BareVmbLoad.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string_view>
 
+#include "ChildProcess.h"
 #include "core/BytesBeforeZero.h"
 #include "sgml/model/IdTable.h"
 #include "sgml/model/SgmlTables.h"
+#include "sgml/parser/VmbSource.h"
 #include "sgml/parser/VmbWriter.h"
 
 namespace bench {
 
 namespace {
 
-constexpr size_t kReadBlock = 262144;  // as the loader reads a file
+constexpr auto kReadBlock = static_cast<size_t>(vm::VmbFileSource::kLoadBlock);
 constexpr size_t kTail = 64;
 // Arena bytes a tree byte can need at most: a 10-byte record makes a 48-byte node, and a
 // 3-byte value (index and an empty text) a 24-byte value and an 8-byte slot.
@@ -60,10 +58,10 @@ struct Cursor {
 
 }  // namespace
 
-BareVmbLoad::BareVmbLoad(const std::string& path) {
-  fd_ = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  struct stat info {};
-  if (fd_ >= 0 && fstat(fd_, &info) == 0) fileSize_ = static_cast<size_t>(info.st_size);
+BareVmbLoad::BareVmbLoad(const std::string& path)
+    : source_(std::make_unique<vm::VmbFileSource>(path)) {
+  long long size = FileSize(path);
+  if (source_->Open(0) && size > 0) fileSize_ = static_cast<size_t>(size);
   file_.assign(fileSize_ + kTail, 0);
   scratch_.assign(kReadBlock, 0);
   ids_.assign(kIdSlots, IdSlot{});
@@ -72,20 +70,18 @@ BareVmbLoad::BareVmbLoad(const std::string& path) {
   Run();
 }
 
-BareVmbLoad::~BareVmbLoad() {
-  if (fd_ >= 0) close(fd_);
-}
+BareVmbLoad::~BareVmbLoad() = default;
 
 // Once the first run found where the tree ends, the rest of the file (the text, mostly) goes
 // through one block-sized buffer, as the loader reads it; the bytes after the tree in file_ stay
 // as the first run read them.
 bool BareVmbLoad::ReadFile() {
-  if (fd_ < 0 || fileSize_ == 0) return false;
+  if (fileSize_ == 0) return false;
   size_t whole = treeEnd_ ? treeEnd_ : fileSize_;
   for (size_t done = 0; done < fileSize_;) {
     uint8_t* into = done < whole ? file_.data() + done : scratch_.data();
     size_t count = std::min(kReadBlock, (done < whole ? whole : fileSize_) - done);
-    ssize_t n = pread(fd_, into, count, static_cast<off_t>(done));
+    int32_t n = source_->ReadAt(static_cast<int64_t>(done), into, static_cast<int32_t>(count));
     if (n <= 0) return false;
     done += static_cast<size_t>(n);
   }

@@ -13,6 +13,10 @@
 #include <string>
 #include <vector>
 
+namespace vm {
+class VmbFileSource;
+}
+
 namespace bench {
 
 class BareVmbLoad {
@@ -54,7 +58,7 @@ class BareVmbLoad {
   void FlushIds();
   static long long Walk(const Node* root);
 
-  int fd_ = -1;
+  std::unique_ptr<vm::VmbFileSource> source_;  // the loader's own file reads
   size_t fileSize_ = 0;
   std::vector<uint8_t> file_;  // the file and a zero tail, so a word read past a text stays in
   std::vector<uint8_t> scratch_;  // the rest of the file, a block at a time
