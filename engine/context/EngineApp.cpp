@@ -7,6 +7,7 @@
 #include "context/EngineMessageTexts.h"
 #include "context/HostDocLoader.h"
 #include "core/PathOps.h"
+#include "context/ContextGraphicHost.h"
 #include "graphics/GraphicCache.h"
 #include "sgml/parser/SdataMap.h"
 #include "sgml/resources/Catalog.h"
@@ -148,7 +149,7 @@ void EngineApp::Initialize() {
   }
   if (!colorTable_) colorTable_ = std::make_unique<AppColorTable>();
   if (!docLoader_) docLoader_ = std::make_unique<AppDocLoader>(catalog_.Get(), entityRc_.Get());
-  if (!graphicCache_) graphicCache_ = std::make_unique<StdGraphicCache>(*this);
+  if (!graphicCache_) graphicCache_ = std::make_unique<StdGraphicCache>(GraphicHostOf(*this));
   LoadBitmaps();
   LoadCursors();
   CompleteSetup();

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "layout/CurrentView.h"
+#include "layout/LayoutView.h"
 #include "layout/LayoutDocument.h"
 #include "layout/LayoutHost.h"
 #include "sgml/model/ElemNode.h"
@@ -70,14 +71,12 @@ GenTextBox::GenTextBox(int32_t position, TextLine* line, CharFormat* format)
 std::optional<std::string> GenTextBox::HostText(const char* key) {
   LayoutHost* host = CurrentLayoutHost();
   if (!host) return std::nullopt;
-  void* view = CurrentView();
   if (auto* element = static_cast<ElemNode*>(RefObject())) {
-    return view ? host->ViewElementText(view, element, key)
-                : host->HostElementText(CurrentLayoutDocument(), element, key);
+    // In a view the text is asked for the view's document, else for the one in scope.
+    LayoutView* view = CurrentView();
+    return host->HostElementText(view ? view->Document() : CurrentLayoutDocument(), element, key);
   }
-  if (TextMark* mark = EntityMark()) {
-    return view ? host->ViewEntityText(view, mark, key) : host->HostEntityText(mark, key);
-  }
+  if (TextMark* mark = EntityMark()) return host->HostEntityText(mark, key);
   return std::nullopt;
 }
 

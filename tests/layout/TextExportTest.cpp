@@ -52,6 +52,7 @@ class StringStream : public ByteStream {
 // with a record of the keys asked.
 class HostContext : public test::TestContext, public LayoutHost {
  public:
+  ModuleHost* Host(HostKind kind) override { return kind == HostKind::kLayout ? this : nullptr; }
   SetupEntry* FindSetupByPublicId(const char* id) override {
     return setup ? setup->FindByPublicId(id) : nullptr;
   }

@@ -16,11 +16,11 @@
 #include "context/HostContext.h"
 #include "context/NavHistory.h"
 #include "sgml/model/SgmlDoc.h"
-#include "graphics/Graphic.h"
-#include "graphics/PlacedGraphic.h"
+#include "layout/Graphic.h"
+#include "layout/PlacedGraphic.h"
 #include "layout/CurrentView.h"
 #include "layout/DisplayItem.h"
-#include "layout/LayoutHost.h"
+#include "layout/LayoutView.h"
 #include "layout/LineBreaker.h"
 #include "layout/RecordingDevice.h"
 #include "view/LineWindow.h"
@@ -71,14 +71,12 @@ PlacedGraphic* LoggedGraphic::PlaceOnDevice(HostWnd*) {
 class GraphicItem : public TestItem {
  public:
   GraphicItem(TestBox* box, vm::Graphic* graphic) : TestItem(box) {
-    if (void* view = CurrentView()) renderer_ = CurrentLayoutHost()->RendererFor(view, graphic, box);
+    if (LayoutView* view = CurrentView()) renderer_ = view->RendererForKey(graphic, box);
   }
   ~GraphicItem() override {
     if (!renderer_) return;
-    if (void* view = CurrentView())
-      CurrentLayoutHost()->ParkEmbedded(view, renderer_, Box());
-    else
-      CurrentLayoutHost()->ReleaseRenderer(renderer_);
+    LayoutView* view = CurrentView();
+    if (!view || !view->ParkEmbedded(renderer_, Box())) renderer_->Release();
   }
 
  private:
@@ -142,7 +140,7 @@ class DocViewLayoutTest : public DocViewFixture {
     return std::to_string(view_->TopPos()) + "/" + std::to_string(view_->YOffset());
   }
   // The laid-out blocks are what the block breaker gives for them at the window's width.
-  static std::string BlocksAsBroken(const LineWindow& lines, void* view, OutputDevice* device) {
+  static std::string BlocksAsBroken(const LineWindow& lines, LayoutView* view, OutputDevice* device) {
     ScopedCurrentView current(view, device);
     for (LineBox* line = lines.FirstLine(); line;) {
       NodeList fresh;
@@ -174,7 +172,7 @@ class DocViewLayoutTest : public DocViewFixture {
   // A long random walk of steps (0..7 the scroll steps, 8 a jump to a, 9 a resize to a x b) done
   // by `step`: after each the lines keep their invariants and are the blocks as broken afresh.
   template <class Step>
-  void Walk(const LineWindow& lines, void* view, OutputDevice* device, Step step) {
+  void Walk(const LineWindow& lines, LayoutView* view, OutputDevice* device, Step step) {
     std::mt19937 random(20240523);
     auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
     for (int i = 0; i < 2000; ++i) {

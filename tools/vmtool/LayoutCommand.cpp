@@ -33,7 +33,7 @@
 #include "sgml/model/LocationIndex.h"
 #include "sgml/model/SgmlDoc.h"
 #include "sys/Resource.h"
-#include "web/WebAnchor.h"
+#include "layout/WebAnchor.h"
 
 namespace vmtool {
 
