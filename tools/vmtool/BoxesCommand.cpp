@@ -48,51 +48,37 @@ struct BoxesOptions {
   const char* sheet = nullptr;
 };
 
-bool ReadNumber(const char* text, int low, int high, int& value) {
-  char* end = nullptr;
-  long number = std::strtol(text, &end, 10);
-  if (!*text || *end || number < low || number > high) return false;
-  value = static_cast<int>(number);
-  return true;
-}
-
 bool ReadBoxesOptions(int argc, char** argv, BoxesOptions& options) {
-  for (int i = 0; i < argc; ++i) {
-    const char* arg = argv[i];
-    bool hasValue = i + 1 < argc;
-    if (ReadEngineOption(argc, argv, i, options.catalogs, options.entityRc)) continue;
-    if (std::strcmp(arg, "--setup") == 0 && hasValue) {
-      options.setup = argv[++i];
-    } else if (std::strcmp(arg, "--element") == 0 && hasValue) {
-      options.element = argv[++i];
-    } else if (std::strcmp(arg, "--options") == 0 && hasValue) {
-      if (!ReadNumber(argv[++i], 0, 0xFFFF, options.options)) return false;
-    } else if (std::strcmp(arg, "--dpi") == 0 && hasValue) {
-      if (!ReadNumber(argv[++i], 1, 4800, options.dpi)) return false;
-    } else if (std::strcmp(arg, "--query") == 0 && hasValue) {
-      auto pair = ReadPair(argv[++i]);
-      int answer = 0;
-      if (!pair || !ReadNumber(pair->second.c_str(), 0, 2, answer)) return false;
-      options.queries.emplace_back(pair->first, answer);
-    } else if (std::strcmp(arg, "--host-text") == 0 && hasValue) {
-      auto pair = ReadPair(argv[++i]);
-      if (!pair) return false;
-      options.hostTexts.push_back(*pair);
-    } else if (std::strcmp(arg, "--text") == 0) {
-      options.text = true;
-    } else if (std::strcmp(arg, "--check") == 0) {
-      options.check = true;
-    } else if (arg[0] == '-' && arg[1] == '-') {
-      return false;
-    } else if (!options.document) {
-      options.document = arg;
-    } else if (!options.sheet) {
-      options.sheet = arg;
-    } else {
-      return false;
-    }
-  }
-  return options.sheet != nullptr && !(options.text && options.check);
+  const ToolOption table[] = {
+      CatalogOption(options.catalogs),
+      EntityRcOption(options.entityRc),
+      TextOption("--setup", options.setup),
+      TextOption("--element", options.element),
+      {"--options", true,
+       [&](const char* value) { return ReadNumber(value, 0, 0xFFFF, options.options); }},
+      {"--dpi", true, [&](const char* value) { return ReadNumber(value, 1, 4800, options.dpi); }},
+      {"--query", true,
+       [&](const char* value) {
+         auto pair = ReadPair(value);
+         int answer = 0;
+         if (!pair || !ReadNumber(pair->second.c_str(), 0, 2, answer)) return false;
+         options.queries.emplace_back(pair->first, answer);
+         return true;
+       }},
+      {"--host-text", true,
+       [&](const char* value) {
+         auto pair = ReadPair(value);
+         if (pair) options.hostTexts.push_back(*pair);
+         return pair.has_value();
+       }},
+      FlagOption("--text", options.text),
+      FlagOption("--check", options.check),
+  };
+  auto operand = [&](const char* arg) {
+    return !OptionShaped(arg) && FillNextSlot(arg, {&options.document, &options.sheet});
+  };
+  return ReadToolArguments(argc, argv, table, operand) && options.sheet != nullptr &&
+         !(options.text && options.check);
 }
 
 // Every box's copy of the whole document, in box order: an icon's box copies its sub-display.

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ToolOptions.h"
 #include "api/Vellumat.h"
 #include "context/EngineContext.h"
 #include "sgml/resources/Catalog.h"

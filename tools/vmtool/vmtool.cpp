@@ -77,6 +77,32 @@ int RunWndDemo(char** argv) {
   return 1;
 }
 
+// A command, and whether vmtool starts its own engine library around it (the others start it
+// themselves, or bind a library of their own, or need none).
+struct ToolCommand {
+  const char* name;
+  int (*run)(int argc, char** argv);
+  bool startsLibrary;
+};
+
+constexpr ToolCommand kCommands[] = {
+    // Chooses its fonts and resolution before it starts the library.
+    {"boxes", vmtool::RunBoxesCommand, false},
+    {"compile", vmtool::RunCompileCommand, true},
+    {"dtd", vmtool::RunDtdCommand, true},
+    {"esis", vmtool::RunEsisCommand, true},
+    {"parse", vmtool::RunParseCommand, true},
+    // The host binds a library of its own; vmtool's own engine is never started for it.
+    {"host", vmtool::RunHostCommand, false},
+    {"gdi-demo", vmtool::RunGdiDemoCommand, false},
+    {"search", vmtool::RunSearchCommand, true},
+    {"stylesheet", vmtool::RunStyleSheetCommand, true},
+    {"layout", vmtool::RunLayoutCommand, false},
+    {"render", vmtool::RunRenderCommand, false},
+    {"text", vmtool::RunTextCommand, true},
+    {"navigator", vmtool::RunNavigatorCommand, true},
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -87,54 +113,12 @@ int main(int argc, char** argv) {
     std::printf("%s\n", vm::VariantVersionText());
     return 0;
   }
-  // Chooses its fonts and resolution before it starts the library.
-  if (std::strcmp(command, "boxes") == 0) return vmtool::RunBoxesCommand(argc - 2, argv + 2);
-  if (std::strcmp(command, "compile") == 0) {
-    vm::LibraryInit();
-    int status = vmtool::RunCompileCommand(argc - 2, argv + 2);
-    vm::LibraryFini();
-    return status;
-  }
-  if (std::strcmp(command, "dtd") == 0) {
-    vm::LibraryInit();
-    int status = vmtool::RunDtdCommand(argc - 2, argv + 2);
-    vm::LibraryFini();
-    return status;
-  }
-  if (std::strcmp(command, "esis") == 0 || std::strcmp(command, "parse") == 0) {
-    vm::LibraryInit();
-    int status = std::strcmp(command, "esis") == 0 ? vmtool::RunEsisCommand(argc - 2, argv + 2)
-                                                   : vmtool::RunParseCommand(argc - 2, argv + 2);
-    vm::LibraryFini();
-    return status;
-  }
-  // The host binds a library of its own; vmtool's own engine is never started for it.
-  if (std::strcmp(command, "host") == 0) return vmtool::RunHostCommand(argc - 2, argv + 2);
-  if (std::strcmp(command, "gdi-demo") == 0) return vmtool::RunGdiDemoCommand(argc - 2, argv + 2);
   if (std::strcmp(command, "wnd-demo") == 0) return RunWndDemo(argv);
-  if (std::strcmp(command, "search") == 0) {
+  for (const ToolCommand& known : kCommands) {
+    if (std::strcmp(command, known.name) != 0) continue;
+    if (!known.startsLibrary) return known.run(argc - 2, argv + 2);
     vm::LibraryInit();
-    int status = vmtool::RunSearchCommand(argc - 2, argv + 2);
-    vm::LibraryFini();
-    return status;
-  }
-  if (std::strcmp(command, "stylesheet") == 0) {
-    vm::LibraryInit();
-    int status = vmtool::RunStyleSheetCommand(argc - 2, argv + 2);
-    vm::LibraryFini();
-    return status;
-  }
-  if (std::strcmp(command, "layout") == 0) return vmtool::RunLayoutCommand(argc - 2, argv + 2);
-  if (std::strcmp(command, "render") == 0) return vmtool::RunRenderCommand(argc - 2, argv + 2);
-  if (std::strcmp(command, "text") == 0) {
-    vm::LibraryInit();
-    int status = vmtool::RunTextCommand(argc - 2, argv + 2);
-    vm::LibraryFini();
-    return status;
-  }
-  if (std::strcmp(command, "navigator") == 0) {
-    vm::LibraryInit();
-    int status = vmtool::RunNavigatorCommand(argc - 2, argv + 2);
+    int status = known.run(argc - 2, argv + 2);
     vm::LibraryFini();
     return status;
   }
