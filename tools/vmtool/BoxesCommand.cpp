@@ -113,7 +113,7 @@ int FormatAndPrint(ToolContext& context, const BoxesOptions& options) {
                                    element);
     display->Reformat();
     if (options.check) {
-      fault = CheckBoxCoverage(document, element, display->FirstBox());
+      fault = CheckBoxCoverage(document, element, display->FirstBox(), loaded.sheet, display);
     } else if (options.text) {
       out = CopiedDisplay(display->FirstBox(), documentEnd);
     } else {

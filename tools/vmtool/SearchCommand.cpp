@@ -115,15 +115,11 @@ int RunSearchCommand(int argc, char** argv) {
   if (!ReadOptions(argc, argv, options)) return Usage();
   context.UseSdataDir(options.sdataDir);
   const std::string path = Absolute(options.file);
-  ExtId* id = new ExtId(&options.resolver, nullptr, nullptr, path.c_str(), nullptr, 0);
-  int status = 3;
-  {
-    HostSgmlParser parser(Report, 0, &options.resolver, nullptr, nullptr, nullptr);
-    parser.ParseDoc(id, false);
-    if (SgmlDoc* doc = parser.Document(); doc && doc->Root()) status = Search(*doc, options);
-  }
-  id->Release();
-  return status;
+  CountedRef<ExtId> id = ExtId::Make(&options.resolver, nullptr, nullptr, path.c_str(), nullptr, 0);
+  HostSgmlParser parser(Report, 0, &options.resolver, nullptr, nullptr, nullptr);
+  parser.ParseDoc(id.Get(), false);
+  SgmlDoc* doc = parser.Document();
+  return doc && doc->Root() ? Search(*doc, options) : 3;
 }
 
 }  // namespace vmtool

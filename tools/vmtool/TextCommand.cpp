@@ -4,7 +4,6 @@
 
 #include <unistd.h>
 
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -91,8 +90,6 @@ int RunTextCommand(int argc, char** argv) {
         stderr);
     return 2;
   }
-  // A file-size limit must show as a failed write, not end the process.
-  std::signal(SIGXFSZ, SIG_IGN);
   ToolContext context;
   context.UseHomeResolvers(options.catalogs, options.entityRc);
   if (options.setup) context.UseSetupFile(options.setup);

@@ -1,6 +1,8 @@
 // vmtool: a small command-line driver of the engine for tests and scripts. Not a user feature.
+#include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <string>
 
 #include <unistd.h>
@@ -17,6 +19,7 @@
 #include "TextCommand.h"
 #include "ToolSupport.h"
 #include "context/LibraryGlobals.h"
+#include "core/EngineFatal.h"
 #include "variant/Variant.h"
 
 namespace {
@@ -103,9 +106,7 @@ constexpr ToolCommand kCommands[] = {
     {"navigator", vmtool::RunNavigatorCommand, true},
 };
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int RunCommand(int argc, char** argv) {
   if (argc < 2) return Usage(stderr);
   const char* command = argv[1];
   if (std::strcmp(command, "--help") == 0 || std::strcmp(command, "-h") == 0) return Usage(stdout);
@@ -124,4 +125,25 @@ int main(int argc, char** argv) {
   }
   std::fprintf(stderr, "vmtool: unknown command '%s'\n", command);
   return Usage(stderr);
+}
+
+}  // namespace
+
+// Every command runs as an export does: whatever escapes it (a fatal engine error, whose message
+// is on standard error already, an allocation failure, anything else) ends the run with the
+// ordinary failure status, and the library still stops, so the engine's temporary files go.
+int main(int argc, char** argv) {
+  // A file-size limit shows as a failed write, not the end of the process.
+  std::signal(SIGXFSZ, SIG_IGN);
+  int status = 1;
+  try {
+    status = RunCommand(argc, argv);
+  } catch (const vm::EngineFatalError&) {
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "vmtool: %s\n", error.what());
+  } catch (...) {
+    std::fprintf(stderr, "vmtool: the command failed\n");
+  }
+  vm::LibraryFini();
+  return status;
 }
