@@ -1,6 +1,7 @@
 // vmtool boxes [--catalog FILE]... [--entityrc FILE] [--setup FILE] [--element ID] [--options N]
 //              [--dpi N] [--query NAME=ANSWER]... [--host-text KEY=TEXT]... [--text | --check]
 //              DOC STYLESHEET
+// vmtool boxes [--catalog FILE]... [--entityrc FILE] --unstyled DOC [STYLESHEET]
 #include "BoxesCommand.h"
 
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include "BoxDump.h"
 #include "ToolSupport.h"
 #include "ToolEngine.h"
+#include "UnstyledTypes.h"
 #include "context/LibraryGlobals.h"
 #include "gdi/Fonts.h"
 #include "gdi/Gdi.h"
@@ -44,6 +46,7 @@ struct BoxesOptions {
   std::vector<std::pair<std::string, std::string>> hostTexts;
   bool text = false;
   bool check = false;
+  bool unstyled = false;
   const char* document = nullptr;
   const char* sheet = nullptr;
 };
@@ -82,6 +85,8 @@ bool ReadBoxesOptions(int argc, char** argv, BoxesOptions& options) {
       options.text = true;
     } else if (std::strcmp(arg, "--check") == 0) {
       options.check = true;
+    } else if (std::strcmp(arg, "--unstyled") == 0) {
+      options.unstyled = true;
     } else if (arg[0] == '-' && arg[1] == '-') {
       return false;
     } else if (!options.document) {
@@ -92,6 +97,8 @@ bool ReadBoxesOptions(int argc, char** argv, BoxesOptions& options) {
       return false;
     }
   }
+  // Without a sheet, --unstyled asks the document's own association.
+  if (options.unstyled) return options.document != nullptr && !options.text && !options.check;
   return options.sheet != nullptr && !(options.text && options.check);
 }
 
@@ -106,6 +113,11 @@ int FormatAndPrint(ToolContext& context, const BoxesOptions& options) {
   DocumentWithSheet loaded;
   if (!LoadDocumentWithSheet(context, options.document, options.sheet, loaded)) return 3;
   SgmlDoc& document = *loaded.document;
+  if (options.unstyled) {
+    std::string out = UnstyledTypes(document.Root(), *loaded.sheet);
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+  }
   ElemNode* element = document.Root();
   if (options.element) {
     element = FindElementById(document, options.element);
@@ -162,7 +174,8 @@ int RunBoxesCommand(int argc, char** argv) {
     std::fputs(
         "usage: vmtool boxes [--catalog FILE]... [--entityrc FILE] [--setup FILE] [--element ID]\n"
         "                    [--options N] [--dpi N] [--query NAME=ANSWER]...\n"
-        "                    [--host-text KEY=TEXT]... [--text | --check] DOC STYLESHEET\n",
+        "                    [--host-text KEY=TEXT]... [--text | --check] DOC STYLESHEET\n"
+        "       vmtool boxes [--catalog FILE]... [--entityrc FILE] --unstyled DOC [STYLESHEET]\n",
         stderr);
     return 2;
   }
