@@ -1,6 +1,7 @@
 // vmtool boxes [--catalog FILE]... [--entityrc FILE] [--setup FILE] [--element ID] [--options N]
 //              [--dpi N] [--query NAME=ANSWER]... [--host-text KEY=TEXT]... [--text | --check]
 //              DOC STYLESHEET
+// vmtool boxes [--catalog FILE]... [--entityrc FILE] --unstyled DOC [STYLESHEET]
 #include "BoxesCommand.h"
 
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include "BoxDump.h"
 #include "ToolSupport.h"
 #include "ToolEngine.h"
+#include "UnstyledTypes.h"
 #include "context/LibraryGlobals.h"
 #include "gdi/Fonts.h"
 #include "gdi/Gdi.h"
@@ -44,6 +46,7 @@ struct BoxesOptions {
   std::vector<std::pair<std::string, std::string>> hostTexts;
   bool text = false;
   bool check = false;
+  bool unstyled = false;
   const char* document = nullptr;
   const char* sheet = nullptr;
 };
@@ -73,12 +76,15 @@ bool ReadBoxesOptions(int argc, char** argv, BoxesOptions& options) {
        }},
       FlagOption("--text", options.text),
       FlagOption("--check", options.check),
+      FlagOption("--unstyled", options.unstyled),
   };
   auto operand = [&](const char* arg) {
     return !OptionShaped(arg) && FillNextSlot(arg, {&options.document, &options.sheet});
   };
-  return ReadToolArguments(argc, argv, table, operand) && options.sheet != nullptr &&
-         !(options.text && options.check);
+  if (!ReadToolArguments(argc, argv, table, operand)) return false;
+  // Without a sheet, --unstyled asks the document's own association.
+  if (options.unstyled) return options.document != nullptr && !options.text && !options.check;
+  return options.sheet != nullptr && !(options.text && options.check);
 }
 
 // Every box's copy of the whole document, in box order: an icon's box copies its sub-display.
@@ -92,6 +98,11 @@ int FormatAndPrint(ToolContext& context, const BoxesOptions& options) {
   DocumentWithSheet loaded;
   if (!LoadDocumentWithSheet(context, options.document, options.sheet, loaded)) return 3;
   SgmlDoc& document = *loaded.document;
+  if (options.unstyled) {
+    std::string out = UnstyledTypes(document.Root(), *loaded.sheet);
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+  }
   ElemNode* element = document.Root();
   if (options.element) {
     element = FindElementById(document, options.element);
@@ -148,7 +159,8 @@ int RunBoxesCommand(int argc, char** argv) {
     std::fputs(
         "usage: vmtool boxes [--catalog FILE]... [--entityrc FILE] [--setup FILE] [--element ID]\n"
         "                    [--options N] [--dpi N] [--query NAME=ANSWER]...\n"
-        "                    [--host-text KEY=TEXT]... [--text | --check] DOC STYLESHEET\n",
+        "                    [--host-text KEY=TEXT]... [--text | --check] DOC STYLESHEET\n"
+        "       vmtool boxes [--catalog FILE]... [--entityrc FILE] --unstyled DOC [STYLESHEET]\n",
         stderr);
     return 2;
   }

@@ -33,6 +33,8 @@ int Usage(FILE* out) {
       "        [--dpi N] [--query NAME=ANSWER]... [--host-text KEY=TEXT]... [--text | --check]\n"
       "        DOC STYLESHEET\n"
       "               format a document with a style sheet and print its box tree\n"
+      "  boxes [--catalog FILE]... [--entityrc FILE] --unstyled DOC [STYLESHEET]\n"
+      "               list the element types that match no style, with their counts\n"
       "  compile [--catalog FILE]... [--entityrc FILE] [--sdata-dir DIR] DOC OUT.vmb\n"
       "               parse a document and save it in the compiled form\n"
       "  dtd [--catalog FILE]... [--entityrc FILE] [--public ID] [--prolog] [FILE]\n"
