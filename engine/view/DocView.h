@@ -335,6 +335,14 @@ class DocView : public View, public OwnerListItem {
   LineBox* LineBefore(LineBox* line);
   // Passes over lines of height 0 at the top.
   void SkipEmptyTopLines();
+  // The line has height and ink: something shows when it is the top line.
+  static bool ShowsText(LineBox* line);
+  // Lays out the display's last page: its last line with text at the window bottom, or the whole
+  // display from the top when it fits. Answers the height laid out below the top, as Layout.
+  int LayoutLastPage();
+  // Every line with text from the top line to the display's end ends inside the window (lines
+  // of the blocks after the laid-out ones are made as needed).
+  bool ShowsDisplayEnd();
   // The display root's text range.
   void RootRange(int32_t* start, int32_t* end);
   void InvalidateWindow();
@@ -361,6 +369,19 @@ class DocView : public View, public OwnerListItem {
 // Makes the view and its device current with an options byte (kViewShowsNavigatorHits), holding
 // a use of the view until the level is popped (PopCurrentView).
 void PushCurrentView(DocView* view, uint8_t options = 0);
+
+// A use of the view for the length of a scope: around a call that may raise a host event, whose
+// handler may close the view; the view checks Device() afterwards to see whether it was.
+class HeldDocView {
+ public:
+  explicit HeldDocView(DocView* view) : view_(view) { view_->AddRef(); }
+  ~HeldDocView() { view_->Release(); }
+  HeldDocView(const HeldDocView&) = delete;
+  HeldDocView& operator=(const HeldDocView&) = delete;
+
+ private:
+  DocView* view_;
+};
 
 // A push of the view that pops on every way out of its scope.
 class ScopedDocView {

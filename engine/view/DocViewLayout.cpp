@@ -138,10 +138,18 @@ int DocView::LayoutFrom(int32_t position, bool exact) {
       top = line->StartPos() > position && line->Prev() ? line->Prev() : line;
       break;
     }
+  // Past the start of the display's last line: its end.
   if (!top) top = static_cast<LineBox*>(lines_.Last());
+  const bool atEnd = top && top->StartPos() < position && !LineAfter(top);
   while (top && (top->Height() == 0 || top->Width() == 0) && top->Next() &&
          top->Next()->StartPos() == position)
     top = top->Next();
+  // The end, or no text from there to the end (the empty line a closing block break leaves):
+  // that line at the top would leave the window empty but for it, so the last page shows.
+  bool textFollows = false;
+  for (LineBox* line = top; line && !textFollows && !atEnd; line = LineAfter(line))
+    textFollows = ShowsText(line);
+  if (top && !textFollows) return LayoutLastPage();
   topLine_ = top;
   if (!topLine_) return Layout(kFillDown);
   topPos_ = topLine_->StartPos();
@@ -161,6 +169,45 @@ int DocView::LayoutFrom(int32_t position, bool exact) {
   int height = Layout(kFillDown);
   SetScrollX(xMin_ + px, false);
   return height;
+}
+
+bool DocView::ShowsText(LineBox* line) { return line->Height() > 0 && line->Width() > 0; }
+
+int DocView::LayoutLastPage() {
+  auto* text = static_cast<LineBox*>(lines_.Last());
+  while (text && !ShowsText(text)) text = LineBefore(text);
+  if (!text) {
+    // Nothing in the display shows: its start.
+    topLine_ = static_cast<LineBox*>(lines_.First());
+    yOffset_ = 0;
+    return Layout(kFillDown);
+  }
+  const int windowHeight = WindowHeight();
+  LineBox* top = text;
+  int height = text->Height();
+  while (height < windowHeight)
+    if (LineBox* previous = LineBefore(top)) {
+      top = previous;
+      height += previous->Height();
+    } else {
+      break;
+    }
+  topLine_ = top;
+  topPos_ = top->StartPos();
+  yOffset_ = std::min(0, windowHeight - height);
+  const int laidOut = Layout(kFillDown);
+  SetScrollX(xMin_, false);
+  return laidOut;
+}
+
+bool DocView::ShowsDisplayEnd() {
+  const int windowHeight = WindowHeight();
+  int bottom = yOffset_;
+  for (LineBox* line = topLine_; line; line = LineAfter(line)) {
+    bottom += line->Height();
+    if (bottom > windowHeight && ShowsText(line)) return false;
+  }
+  return true;
 }
 
 int DocView::Layout(int direction) {
@@ -234,6 +281,8 @@ void DocView::UpdateExtents() {
     int total = 0;
     for (auto* line = static_cast<LineBox*>(lines_.First()); line; line = line->Next()) total += line->Height();
     OnContentFits(std::min(windowWidth, xMax_ - xMin_), total);
+    // The host heard of it and may have closed the view.
+    if (Device() != device) return;
   }
   if (showV && !(Flags() & kVBarShown)) {
     SetViewBits(kVBarShown, true);
@@ -242,6 +291,7 @@ void DocView::UpdateExtents() {
     SetViewBits(kVBarShown, false);
     device->HideVScroll();
   }
+  if (Device() != device) return;
   const bool showH = xOffset_ != 0 || xMin_ < 0 || xMax_ > windowWidth;
   if (showH && !(Flags() & kHBarShown)) {
     SetViewBits(kHBarShown, true);

@@ -126,7 +126,8 @@ void DocView::PageUp() {
 
 void DocView::PageDown() {
   ScopedDocView current(this);
-  if (!topLine_) return;
+  // At the display's end a page on would show only the empty lines after the text, or nothing.
+  if (!topLine_ || ShowsDisplayEnd()) return;
   SkipEmptyTopLines();
   LineBox* bottom = LastVisibleLine();
   if (topLine_ == bottom) {
