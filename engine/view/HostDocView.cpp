@@ -62,9 +62,9 @@ void HostDocView::OnPaint() {
   ScreenDocView::OnPaint();
   if (!Device()) return;
   const int32_t top = FirstVisiblePos();
-  if (top == lastTop_ && yOffset_ == lastOffset_) return;
+  if (top == lastTop_ && YOffset() == lastOffset_) return;
   lastTop_ = top;
-  lastOffset_ = yOffset_;
+  lastOffset_ = YOffset();
   RaiseHostEvent(Window(), VM_EV_VIEW_CHANGED, 0, 0);
 }
 
