@@ -162,7 +162,8 @@ int RunBoxesCommand(int argc, char** argv) {
     std::fputs(
         "usage: vmtool boxes [--catalog FILE]... [--entityrc FILE] [--setup FILE] [--element ID]\n"
         "                    [--options N] [--dpi N] [--query NAME=ANSWER]...\n"
-        "                    [--host-text KEY=TEXT]... [--text | --check] DOC STYLESHEET\n",
+        "                    [--host-text KEY=TEXT]... [--text | --check] DOC STYLESHEET\n"
+        "       DOC: a document, or a compiled one (vmtool compile)\n",
         stderr);
     return 2;
   }
