@@ -8,7 +8,10 @@
 // text has no line ends of its own: -c would stop at the first match of each huge line. Our hits
 // times the copies must equal grep's matches (checked once). The rare word has a goal: our
 // rate at least half of grep's; a common word is shown beside it, and the page walk alone (the
-// floor of any scan of the store). The exit status is 0 either way.
+// floor of any scan of the store). A regular expression that must run to the end of every stretch,
+// ".*nothing" (case-blind), is timed the same way against `grep -o -E -i`; its counts differ by
+// design (grep answers one match a line, we one a stretch between element boundaries), so only
+// the rates are compared, with the goal of grep's rate. The exit status is 0 either way.
 //
 // usage: search_bench [FILE]. Without FILE, gen_large_sgml (beside this program) writes the
 // document to $TMPDIR (else /tmp) when it is not there yet.
@@ -54,6 +57,8 @@ bench::ChildResult Spawn(const std::vector<std::string>& args,
 }
 
 constexpr double kGoal = 0.5;  // our rate over grep's, for the rare word
+constexpr double kRegexGoal = 1.0;  // our rate over grep -E's, for the regular expression
+const char* const kRegex = ".*nothing";
 constexpr long long kFileBytes = 100'000'000;
 
 struct Setup {
@@ -86,6 +91,37 @@ void Ours(benchmark::State& state, int word, int flags) {
     const double spent = SelfCpuSeconds() - cpu;
     state.SetIterationTime(spent);
     best[word][flags][0].Take(spent);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * setup.docBytes * setup.copies);
+}
+
+Best regexBest[2];  // [ours, grep]
+
+void OursRegex(benchmark::State& state) {
+  for (auto _ : state) {
+    const double cpu = SelfCpuSeconds();
+    int hits = 0;
+    for (int i = 0; i < setup.copies; ++i) {
+      vm::RangeList result;
+      hits += vm::SearchDoc(kRegex, *setup.doc, nullptr, result, vm::kSearchRegex | vm::kSearchWholeText);
+    }
+    benchmark::DoNotOptimize(hits);
+    const double spent = SelfCpuSeconds() - cpu;
+    state.SetIterationTime(spent);
+    regexBest[0].Take(spent);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * setup.docBytes * setup.copies);
+}
+
+void GrepRegex(benchmark::State& state) {
+  for (auto _ : state) {
+    const ChildResult child = Spawn({"grep", "-o", "-E", "-i", kRegex, setup.textFile});
+    if (!child.ran || child.status > 1) {
+      state.SkipWithError("grep did not run");
+      return;
+    }
+    state.SetIterationTime(child.cpuSeconds);
+    regexBest[1].Take(child.cpuSeconds);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * setup.docBytes * setup.copies);
 }
@@ -186,6 +222,15 @@ void PrintSummary() {
       std::printf("\n");
     }
   }
+  {
+    const double ours = regexBest[0].seconds;
+    const double grep = regexBest[1].seconds;
+    const double oursRate = ours > 0 ? bytes / ours / mb : 0;
+    const double grepRate = grep > 0 ? bytes / grep / mb : 0;
+    const double ratio = grepRate > 0 ? oursRate / grepRate : 0;
+    std::printf("%-8s %-10s ours %8.1f MB/s  grep -E %5.1f MB/s  ratio %.2f  goal >= %.1f: %s\n", kRegex,
+                "case-blind", oursRate, grepRate, ratio, kRegexGoal, ratio >= kRegexGoal ? "met" : "NOT met");
+  }
   if (pageWalkSeconds > 0) {
     std::printf("the page walk alone (no search) ours %8.1f MB/s\n", bytes / pageWalkSeconds / mb);
   }
@@ -249,6 +294,10 @@ int main(int argc, char** argv) {
               ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(3);
         }
       }
+      benchmark::RegisterBenchmark("Search.regex/blind/ours", OursRegex)
+          ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(3);
+      benchmark::RegisterBenchmark("Search.regex/blind/grep", GrepRegex)
+          ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(3);
       benchmark::RegisterBenchmark("Search.pagewalk/ours", PageWalk)
           ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(3);
       benchmark::RunSpecifiedBenchmarks();

@@ -376,24 +376,26 @@ void Regex::NextGeneration() {
   }
 }
 
-void Regex::Closure(int state, std::array<uint8_t, kMaxStates>& list, int& count, int& best,
-                    int length) {
+bool Regex::Closure(int state, int32_t origin, StateList& list, OriginList& origins, int& count) {
   std::array<uint8_t, 2 * kMaxStates + 1> stack;
   int top = 0;
+  bool accepted = false;
   stack[top++] = static_cast<uint8_t>(state);
   while (top > 0) {
     const int s = stack[--top];
     if (stamp_[s] == generation_) continue;
     stamp_[s] = generation_;
     if (s == 0) {
-      best = length;
+      accepted = true;
     } else if (slot_[s] < 0) {
       stack[top++] = next2_[s];
       stack[top++] = next1_[s];
     } else {
+      origins[count] = origin;
       list[count++] = static_cast<uint8_t>(s);
     }
   }
+  return accepted;
 }
 
 int Regex::Match(const char* text) {
@@ -401,7 +403,7 @@ int Regex::Match(const char* text) {
   int best = 0;
   int count = 0;
   NextGeneration();
-  Closure(start_, current_, count, best, 0);
+  Closure(start_, 0, current_, currentOrigin_, count);
   for (int i = 0; count > 0; ++i) {
     const auto c = static_cast<unsigned char>(text[i]);
     if (c == 0) break;
@@ -409,7 +411,10 @@ int Regex::Match(const char* text) {
     int nextCount = 0;
     for (int k = 0; k < count; ++k) {
       const int s = current_[k];
-      if (InSet(slot_[s], c)) Closure(next1_[s], following_, nextCount, best, i + 1);
+      ++steps_;
+      if (InSet(slot_[s], c) && Closure(next1_[s], 0, following_, followingOrigin_, nextCount)) {
+        best = i + 1;
+      }
     }
     std::swap(current_, following_);
     count = nextCount;
@@ -422,19 +427,78 @@ int Regex::MatchAt(const char* text) {
   return Match(text);
 }
 
-bool Regex::Search(const char* text, int* start, int* end) {
+// Two matches through one state at one position share every continuation, so only the earlier
+// start is kept (the leftmost answer wins whatever the lengths). The lists stay ordered by start:
+// each step keeps the order of the states it came from, and a new start is the latest of all.
+// Once a match is known, later starts cannot win and are dropped, and the pass ends when no state
+// with an earlier or equal start lives.
+bool Regex::Scan(const char* text, int length, int from, const std::vector<bool>* startable,
+                 bool anchors, int* start, int* end) {
   if (stateCount_ == 0) return false;
-  const int length = static_cast<int>(std::strlen(text));
-  for (int p = 0; p < length; ++p) {
-    const int m = MatchAt(text + p);
-    if (m > 0 && (!mustEnd_ || p + m == length)) {
-      *start = p;
-      *end = p + m;
-      return true;
+  const bool onlyFirst = anchors && anchored_;
+  const bool toEnd = anchors && mustEnd_;
+  auto mayStart = [&](int i) {
+    return i < length && CanBegin(static_cast<unsigned char>(text[i])) &&
+           (!startable || (*startable)[i]) && (!onlyFirst || i == from);
+  };
+  int bestStart = -1;
+  int bestEnd = -1;
+  auto accept = [&](int origin, int at) {
+    if (at == origin || (toEnd && at != length)) return;
+    if (bestStart < 0 || origin < bestStart || (origin == bestStart && at > bestEnd)) {
+      bestStart = origin;
+      bestEnd = at;
     }
-    if (anchored_) break;
+  };
+  int count = 0;
+  NextGeneration();
+  for (int i = from;; ++i) {
+    if (bestStart < 0 && mayStart(i)) {
+      Closure(start_, i, current_, currentOrigin_, count);  // an empty match is no answer
+    }
+    if (count == 0) {
+      if (bestStart >= 0 || onlyFirst) break;
+      int next = i + 1;
+      while (next < length && !mayStart(next)) ++next;
+      if (next >= length) break;
+      NextGeneration();
+      i = next - 1;
+      continue;
+    }
+    if (i >= length) break;
+    const auto c = static_cast<unsigned char>(text[i]);
+    NextGeneration();
+    int nextCount = 0;
+    for (int k = 0; k < count; ++k) {
+      const int origin = currentOrigin_[k];
+      if (bestStart >= 0 && origin > bestStart) break;
+      const int s = current_[k];
+      ++steps_;
+      if (InSet(slot_[s], c) && Closure(next1_[s], origin, following_, followingOrigin_, nextCount)) {
+        accept(origin, i + 1);
+      }
+    }
+    std::swap(current_, following_);
+    std::swap(currentOrigin_, followingOrigin_);
+    count = nextCount;
   }
-  return false;
+  if (bestStart < 0) return false;
+  *start = bestStart;
+  *end = bestEnd;
+  return true;
+}
+
+bool Regex::Search(const char* text, int* start, int* end) {
+  return Scan(text, static_cast<int>(std::strlen(text)), 0, nullptr, true, start, end);
+}
+
+bool Regex::Search(const char* text, int length, int* start, int* end) {
+  return Scan(text, length, 0, nullptr, true, start, end);
+}
+
+bool Regex::SearchStarts(const char* text, int length, int from, const std::vector<bool>& startable,
+                         int* start, int* end) {
+  return Scan(text, length, from, &startable, false, start, end);
 }
 
 }  // namespace vm

@@ -1,6 +1,7 @@
 // The engine's regular expressions: a pattern parsed into a small tree, compiled into a position
-// automaton whose character states share 256-byte bit planes, and run breadth first for the
-// longest match at a position.
+// automaton whose character states share 256-byte bit planes, and run breadth first. A search is
+// one pass over the text: each live state carries the earliest position a match through it began
+// at, so the cost grows with the text's length times the number of states, never its square.
 //
 // Syntax: "^" first and "$" last anchor at the ends of the text only; "|", "(...)", postfix
 // "*", "+" and "?" (a second quantifier ends the pattern); "." any byte; "[...]" and "[^...]"
@@ -36,6 +37,16 @@ class Regex {
   // The first position with a match of at least one character (only position 0 when the
   // pattern starts with "^"; with a final "$", only matches that reach the text's end count).
   bool Search(const char* text, int* start, int* end);
+  // As Search over the first `length` bytes of text.
+  bool Search(const char* text, int length, int* start, int* end);
+  // The first match of at least one character in text[from, length) that begins where
+  // `startable` is set, longest there; "^" and "$" are not looked at.
+  bool SearchStarts(const char* text, int length, int from, const std::vector<bool>& startable,
+                    int* start, int* end);
+
+  // Character tests the automaton has made so far (one per live state and character): the
+  // measure of a search's work.
+  uint64_t Steps() const { return steps_; }
 
   bool Anchored() const { return anchored_; }
 
@@ -49,10 +60,18 @@ class Regex {
   }
   bool CanBegin(unsigned char c) const { return InSet(0, c); }
 
+  using StateList = std::array<uint8_t, kMaxStates>;
+  using OriginList = std::array<int32_t, kMaxStates>;
+
   void NextGeneration();
-  // Adds the character states reachable from `state` through branch states to `list`; reaching
-  // the accepting state records `length` as the best match so far.
-  void Closure(int state, std::array<uint8_t, kMaxStates>& list, int& count, int& best, int length);
+  // Adds the character states reachable from `state` through branch states, not yet reached in
+  // this generation, to `list`, each with `origin` (where its match began). True when this call
+  // is the first of the generation to reach the accepting state.
+  bool Closure(int state, int32_t origin, StateList& list, OriginList& origins, int& count);
+  // The leftmost, then longest, match of at least one character in text[from, length) beginning
+  // where `startable` allows (every position when null); `anchors` honours "^" and "$".
+  bool Scan(const char* text, int length, int from, const std::vector<bool>* startable,
+            bool anchors, int* start, int* end);
 
   bool anchored_ = false;
   bool mustEnd_ = false;
@@ -67,11 +86,15 @@ class Regex {
   // characters a match can begin with.
   std::vector<std::array<uint8_t, 256>> pages_;
   int slotCount_ = 0;
-  // Simulation: the states of this and the next step, and per-state generation stamps.
-  std::array<uint8_t, kMaxStates> current_{};
-  std::array<uint8_t, kMaxStates> following_{};
+  // Simulation: the states of this and the next step with the start of each one's match, ordered
+  // by that start (earliest first), and per-state generation stamps.
+  StateList current_{};
+  StateList following_{};
+  OriginList currentOrigin_{};
+  OriginList followingOrigin_{};
   std::array<uint32_t, kMaxStates> stamp_{};
   uint32_t generation_ = 0;
+  uint64_t steps_ = 0;
 };
 
 }  // namespace vm

@@ -1,6 +1,7 @@
 #include "search/RegexTerm.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include "core/PagedText.h"
 #include "search/RangeList.h"
@@ -71,21 +72,23 @@ void RegexTerm::SearchStretch(PagedText& text, int32_t start, int32_t end, Range
     if (!options.wordEnd || !wordAt(to)) RangeListAdd(result, start + from, start + to);
   };
   if (!options.wordStart) {
+    // The text ends at its first zero byte, as for a search of a C string.
+    const int used = static_cast<int>(std::strlen(buffer));
     int from = 0, to = 0;
-    for (int offset = 0; offset < length && regex_->Search(buffer + offset, &from, &to);) {
+    for (int offset = 0; offset < used && regex_->Search(buffer + offset, used - offset, &from, &to);) {
       accept(offset + from, offset + to);
       offset += to;
     }
     return;
   }
-  // Each try is at the stretch start or at a word start.
-  for (int i = 0; i < length;) {
-    if (const int m = regex_->MatchAt(buffer + i); m > 0) {
-      accept(i, i + m);
-      i += m;
-    }
-    while (wordAt(i)) ++i;
-    while (i < length && !wordAt(i)) ++i;
+  // A hit begins at the stretch start or at a word start, and the next one at a word start after
+  // the previous hit's end.
+  startable_.assign(static_cast<size_t>(length), false);
+  for (int i = 0; i < length; ++i) startable_[i] = i == 0 || (wordAt(i) && !wordAt(i - 1));
+  int from = 0, to = 0;
+  for (int at = 0; at < length && regex_->SearchStarts(buffer, length, at, startable_, &from, &to);) {
+    accept(from, to);
+    at = to + 1;
   }
 }
 

@@ -33,6 +33,7 @@ class RegexTerm : public QueryTerm {
 
   std::unique_ptr<Regex> regex_;
   std::vector<char> buffer_;  // grows up to the window and its terminating zero
+  std::vector<bool> startable_;  // with word starts: where a hit may begin in the buffer
 };
 
 }  // namespace vm

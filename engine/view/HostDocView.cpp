@@ -59,9 +59,9 @@ vm::Navigator* HostDocView::Navigator() {
 void HostDocView::OnPaint() {
   ScreenDocView::OnPaint();
   const int32_t top = FirstVisiblePos();
-  if (top == lastTop_ && yOffset_ == lastOffset_) return;
+  if (top == lastTop_ && YOffset() == lastOffset_) return;
   lastTop_ = top;
-  lastOffset_ = yOffset_;
+  lastOffset_ = YOffset();
   RaiseHostEvent(Window(), VM_EV_VIEW_CHANGED, 0, 0);
 }
 

@@ -94,6 +94,51 @@ TEST(RegexTest, CompileAnswersWhereParsingStopped) {
   EXPECT_EQ(regex.Match("xab"), 0);
 }
 
+// A search is one pass over the text: its work grows with the length, also for patterns whose
+// states live to the end of the text from every position.
+TEST(RegexTest, SearchWorkGrowsLinearlyWithTheText) {
+  auto prose = [](size_t length) {
+    static const char* const words[] = {"the ", "engine ", "reads ", "a ", "document, ", "then "};
+    std::string text;
+    for (size_t i = 0; text.size() < length; ++i) text += words[(i * 7 + i / 3) % std::size(words)];
+    text.resize(length);
+    return text;
+  };
+  auto letters = [](size_t length) { return std::string(length, 'a'); };
+  struct Row {
+    const char* pattern;
+    bool prose;
+    int hit;  // the length of the answer, -1 for none
+  };
+  const Row rows[] = {
+      {".*zzz", true, -1},
+      {"a*b", false, -1},
+      {"(a*)*b", false, -1},
+      {".*d", true, 0},  // found: the pass runs on to the stretch's last "d"
+  };
+  test::TestContext context;
+  for (const Row& row : rows) {
+    uint64_t steps[2] = {};
+    const size_t lengths[2] = {4000, 16000};
+    for (int k = 0; k < 2; ++k) {
+      Regex regex;
+      ASSERT_NE(regex.Compile(row.pattern, false), nullptr);
+      const std::string text = row.prose ? prose(lengths[k]) : letters(lengths[k]);
+      int start = -1, end = -1;
+      const bool found = regex.Search(text.c_str(), &start, &end);
+      EXPECT_EQ(found, row.hit >= 0) << row.pattern;
+      if (found) {
+        EXPECT_EQ(start, 0) << row.pattern;
+        EXPECT_EQ(static_cast<size_t>(end), text.rfind('d') + 1) << row.pattern;
+      }
+      steps[k] = regex.Steps();
+    }
+    EXPECT_GE(steps[0], 4000u) << row.pattern;
+    // Four times the text, about four times the work (a search from every start would do 16).
+    EXPECT_LE(steps[1], steps[0] * 9 / 2) << row.pattern << ": " << steps[0] << " then " << steps[1];
+  }
+}
+
 TEST(RegexTest, SyntaxErrorsShowTheMessageOnceAndCompileToNothing) {
   const std::string states254(254, 'a');
   const std::string rows[] = {
@@ -321,12 +366,54 @@ TEST(RegexTest, AgreesWithThePosixMatcher) {
       }
       const bool found = regex.Search(text.c_str(), &start, &end);
       ASSERT_EQ(found ? start : -1, expectedStart) << pattern << " on \"" << text << "\"";
+      if (found) {
+        ASSERT_EQ(end, start + oracleMatch(static_cast<size_t>(start)))
+            << pattern << " on \"" << text << "\"";
+      }
     }
     regfree(&oracle);
   }
   std::printf("compared %d patterns with the POSIX matcher\n", compared);
   EXPECT_GT(compared, 1000);
   EXPECT_TRUE(context.Messages().empty());
+}
+
+// Searching from chosen starts answers what a longest match tried at each chosen start in turn
+// answers: the first with at least one character.
+TEST(RegexTest, SearchFromChosenStartsAgreesWithTryingEachStart) {
+  test::TestContext context;
+  std::mt19937 random(20261215);
+  static const char alphabet[] = {'a', 'b', ' ', '\xE9', 'x'};
+  int compared = 0;
+  for (int n = 0; n < 3000; ++n) {
+    std::string pattern = RandomPattern(random);
+    if (random() % 4 == 0) pattern = "^" + pattern;
+    if (random() % 4 == 0) pattern += "$";
+    Regex regex;
+    if (!regex.Compile(pattern.c_str(), random() % 2)) continue;
+    ++compared;
+    for (int t = 0; t < 6; ++t) {
+      std::string text;
+      const int length = static_cast<int>(random() % 10);
+      for (int i = 0; i < length; ++i) text += alphabet[random() % std::size(alphabet)];
+      std::vector<bool> startable(static_cast<size_t>(length));
+      for (int i = 0; i < length; ++i) startable[i] = random() % 3 != 0;
+      const int from = length > 0 ? static_cast<int>(random() % 2) : 0;
+      int expectedStart = -1, expectedEnd = -1;
+      for (int i = from; i < length && expectedStart < 0; ++i) {
+        if (!startable[i]) continue;
+        if (const int m = regex.MatchAt(text.c_str() + i); m > 0) {
+          expectedStart = i;
+          expectedEnd = i + m;
+        }
+      }
+      int start = -1, end = -1;
+      if (!regex.SearchStarts(text.c_str(), length, from, startable, &start, &end)) start = end = -1;
+      ASSERT_EQ(start, expectedStart) << pattern << " on \"" << text << "\"";
+      ASSERT_EQ(end, expectedEnd) << pattern << " on \"" << text << "\"";
+    }
+  }
+  EXPECT_GT(compared, 1000);
 }
 
 }  // namespace
