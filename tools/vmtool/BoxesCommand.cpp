@@ -88,10 +88,11 @@ bool ReadBoxesOptions(int argc, char** argv, BoxesOptions& options) {
 }
 
 // Every box's copy of the whole document, in box order: an icon's box copies its sub-display.
-std::string CopiedDisplay(LayoutBox* first, int32_t documentEnd) {
-  std::string text;
-  for (LayoutBox* box = first; box; box = box->Next()) text += CopiedText(box, 0, documentEnd);
-  return text;
+void WriteCopiedDisplay(LayoutBox* first, int32_t documentEnd, FILE* out) {
+  for (LayoutBox* box = first; box; box = box->Next()) {
+    std::string text = CopiedText(box, 0, documentEnd);
+    std::fwrite(text.data(), 1, text.size(), out);
+  }
 }
 
 int FormatAndPrint(ToolContext& context, const BoxesOptions& options) {
@@ -116,7 +117,8 @@ int FormatAndPrint(ToolContext& context, const BoxesOptions& options) {
   ScopedCurrentView current(nullptr, &device);
   ScopedLayoutDocument copying(&document);
   int32_t documentEnd = static_cast<int32_t>(document.Root()->End());
-  std::string out;
+  // The dump goes out as the walk makes it, in large writes.
+  std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
   std::optional<std::string> fault;
   {
     // The display holds its own uses of the document and the sheet; this one is the tool's.
@@ -126,13 +128,12 @@ int FormatAndPrint(ToolContext& context, const BoxesOptions& options) {
     if (options.check) {
       fault = CheckBoxCoverage(document, element, display->FirstBox(), loaded.sheet, display);
     } else if (options.text) {
-      out = CopiedDisplay(display->FirstBox(), documentEnd);
+      WriteCopiedDisplay(display->FirstBox(), documentEnd, stdout);
     } else {
-      BoxDump dump(documentEnd);
+      BoxDump dump(documentEnd, stdout);
       dump.Display(static_cast<int>(display->Kind()), element, options.options,
                    display->PageColor(), display->Palette());
       dump.Boxes(display->FirstBox());
-      out = dump.Text();
     }
     display->Release();
   }
@@ -144,7 +145,7 @@ int FormatAndPrint(ToolContext& context, const BoxesOptions& options) {
     std::printf("%s\n", fault->c_str());
     return 1;
   }
-  if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0) {
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
     std::fputs("vmtool: cannot write standard output\n", stderr);
     return 1;
   }
@@ -160,7 +161,8 @@ int RunBoxesCommand(int argc, char** argv) {
         "usage: vmtool boxes [--catalog FILE]... [--entityrc FILE] [--setup FILE] [--element ID]\n"
         "                    [--options N] [--dpi N] [--query NAME=ANSWER]...\n"
         "                    [--host-text KEY=TEXT]... [--text | --check] DOC STYLESHEET\n"
-        "       vmtool boxes [--catalog FILE]... [--entityrc FILE] --unstyled DOC [STYLESHEET]\n",
+        "       vmtool boxes [--catalog FILE]... [--entityrc FILE] --unstyled DOC [STYLESHEET]\n"
+        "       DOC: a document, or a compiled one (vmtool compile)\n",
         stderr);
     return 2;
   }

@@ -400,41 +400,18 @@ bool ReadOptions(int argc, char** argv, Options& options) {
   return ReadToolArguments(argc, argv, table, operand) && options.file != nullptr;
 }
 
-// Parses the file; `use` sees the document when the parse made one. Answers the exit status.
-bool IsCompiledFile(const std::string& path) {
-  char head[sizeof vmb::kMagic] = {};
-  FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return false;
-  size_t n = std::fread(head, 1, sizeof head, file);
-  std::fclose(file);
-  return n == sizeof head && std::memcmp(head, vmb::kMagic, sizeof head) == 0;
-}
-
-// Loads a compiled file through the context; a refusal's reason follows message 24.
-template <typename Use>
-int LoadCompiledFile(ToolContext& context, const std::string& path, Use use) {
-  CountedRef<SgmlDoc> doc =
-      CountedRef<SgmlDoc>::Adopt(OpenCompiledDoc(context, path.c_str(), 0, nullptr, nullptr));
-  if (!doc) {
-    if (const auto& damage = context.GetDocLoader()->LastVmbDamage()) {
-      std::fprintf(stderr, "vmtool: %s: section %c, offset %lld: %s\n", path.c_str(),
-                   damage->section, static_cast<long long>(damage->offset), damage->what.c_str());
-    } else {
-      std::fprintf(stderr, "vmtool: %s: cannot open\n", path.c_str());
-    }
-    return 1;
-  }
-  use(*doc);
-  return 0;
-}
-
+// Parses the file, or loads it when compiled; `use` sees the document when one was made. Answers
+// the exit status.
 template <typename Use>
 int ParseFile(ToolContext& context, Options& options, Use use) {
   std::string path = Absolute(options.file);
   if (IsCompiledFile(path)) {
     context.UseResolvers(options.resolver.catalogs.empty() ? nullptr : &options.resolver,
                          options.entityRc.get());
-    return LoadCompiledFile(context, path, [&](SgmlDoc& doc) { use(doc, nullptr); });
+    CountedRef<SgmlDoc> doc = LoadCompiledFile(context, path);
+    if (!doc) return 1;
+    use(*doc, nullptr);
+    return 0;
   }
   CountedRef<ExtId> id =
       MakeCounted<ExtId>(&options.resolver, nullptr, nullptr, path.c_str(), nullptr, 0);

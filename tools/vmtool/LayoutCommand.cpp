@@ -216,7 +216,8 @@ int RunLayoutCommand(int argc, char** argv) {
   if (!ReadLayoutOptions(argc, argv, options)) {
     std::fputs(
         "usage: vmtool layout [--catalog FILE]... [--entityrc FILE] [--width W] [--dpi D]\n"
-        "                     [--real-fonts] [--anchor POS,LEN,KIND]... [--paint] DOC SSH\n",
+        "                     [--real-fonts] [--anchor POS,LEN,KIND]... [--paint] DOC SSH\n"
+        "       DOC: a document, or a compiled one (vmtool compile)\n",
         stderr);
     return 2;
   }

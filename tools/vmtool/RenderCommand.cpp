@@ -140,7 +140,8 @@ int RunRenderCommand(int argc, char** argv) {
   if (!ReadRenderOptions(argc, argv, options)) {
     std::fputs(
         "usage: vmtool render [--catalog FILE]... [--entityrc FILE] [--width W] [--height H]\n"
-        "                     [--fixed-fonts] [--trace FILE] DOC [SSH] OUT.png\n",
+        "                     [--fixed-fonts] [--trace FILE] DOC [SSH] OUT.png\n"
+        "       DOC: a document, or a compiled one (vmtool compile)\n",
         stderr);
     return 2;
   }

@@ -1,4 +1,4 @@
-// "vmtool search": one line per hit, "[start,end) <NAME>" for an element and "[start,end)
+// "vmtool search": a query over a document or a compiled one; one line per hit, "[start,end) <NAME>" for an element and "[start,end)
 // \"text\"" for a text range, then "hits N". Parse and engine messages go to standard error.
 #include "SearchCommand.h"
 
@@ -33,7 +33,8 @@ struct Options {
 
 int Usage() {
   std::fputs("usage: vmtool search [--catalog FILE]... [--sdata-dir DIR] [--flags N] [--scope ID] "
-             "DOC QUERY\n",
+             "DOC QUERY\n"
+             "       DOC: a document, or a compiled one (vmtool compile)\n",
              stderr);
   return 2;
 }
@@ -115,6 +116,11 @@ int RunSearchCommand(int argc, char** argv) {
   if (!ReadOptions(argc, argv, options)) return Usage();
   context.UseSdataDir(options.sdataDir);
   const std::string path = Absolute(options.file);
+  if (IsCompiledFile(path)) {
+    context.UseResolvers(options.resolver.catalogs.empty() ? nullptr : &options.resolver, nullptr);
+    CountedRef<SgmlDoc> doc = LoadCompiledFile(context, path);
+    return doc && doc->Root() ? Search(*doc, options) : 3;
+  }
   CountedRef<ExtId> id = ExtId::Make(&options.resolver, nullptr, nullptr, path.c_str(), nullptr, 0);
   HostSgmlParser parser(Report, 0, &options.resolver, nullptr, nullptr, nullptr);
   parser.ParseDoc(id.Get(), false);

@@ -86,7 +86,8 @@ int RunTextCommand(int argc, char** argv) {
     std::fputs(
         "usage: vmtool text [--catalog FILE]... [--entityrc FILE] [--setup FILE]\n"
         "                   [--stylesheet FILE] [--element ID] [--host-text KEY=TEXT]... DOC "
-        "[OUT]\n",
+        "[OUT]\n"
+        "       DOC: a document, or a compiled one (vmtool compile)\n",
         stderr);
     return 2;
   }

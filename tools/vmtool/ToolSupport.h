@@ -103,6 +103,13 @@ class ToolContext : public vm::EngineContext {
 // values under the usual naming rules. None when neither is found.
 vm::ElemNode* FindElementById(vm::SgmlDoc& document, const char* id);
 
+// True when the file starts as a compiled document does: the commands that take a document take
+// either form and tell them apart by this, never by the file's name.
+bool IsCompiledFile(const std::string& path);
+// Loads a compiled file through the context's document loader; none, with the reason on standard
+// error (the section and offset of a damaged file), when it is refused.
+vm::CountedRef<vm::SgmlDoc> LoadCompiledFile(vm::EngineContext& context, const std::string& path);
+
 // A document with the style sheet it is shown with.
 struct DocumentWithSheet {
   vm::CountedRef<vm::ExtId> id;
@@ -110,7 +117,8 @@ struct DocumentWithSheet {
   vm::StyleSheet* sheet = nullptr;
 };
 
-// Loads the file through the context's document loader, and the style sheet through the
+// Loads the file (a source or a compiled document) through the context's document loader, and
+// the style sheet through the
 // context's cache: the named sheet file when given, else the document's first style-sheet
 // association, else the cache's empty default sheet (said on standard error). Answers false,
 // with the reason on standard error, when the document or the named sheet cannot be had.
