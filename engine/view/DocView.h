@@ -324,6 +324,19 @@ class DocView : public View, public OwnerListItem, public LayoutView, private Li
 // a use of the view until the level is popped (PopCurrentView).
 void PushCurrentView(DocView* view, uint8_t options = 0);
 
+// A use of the view for the length of a scope: around a call that may raise a host event, whose
+// handler may close the view; the view checks Device() afterwards to see whether it was.
+class HeldDocView {
+ public:
+  explicit HeldDocView(DocView* view) : view_(view) { view_->AddRef(); }
+  ~HeldDocView() { view_->Release(); }
+  HeldDocView(const HeldDocView&) = delete;
+  HeldDocView& operator=(const HeldDocView&) = delete;
+
+ private:
+  DocView* view_;
+};
+
 // A push of the view that pops on every way out of its scope.
 class ScopedDocView {
  public:

@@ -68,6 +68,8 @@ void DocView::OnPaint() {
       device->EraseRect(0, 0, device->Width(), device->Height());
     PaintLines();
   }
+  // A host that closed the view while it painted has the window back.
+  if (Device() != device) return;
   for (DeviceRenderer* renderer = device->FirstRenderer(); renderer;
        renderer = static_cast<DeviceRenderer*>(renderer->Next())) {
     PlacedGraphic* placement = PlacementOf(renderer);
@@ -88,7 +90,9 @@ void DocView::PaintLines() {
     v.line->Paint(v.Left(), v.top, v.Available());
   PaintMarks();
   PaintDragRange();
+  // Each bar may be the host's, which hears of it in an event that may close the view.
   if (flags_ & kVBarShown) SetVerticalBar(*device);
+  if (Device() != device) return;
   if (flags_ & kHBarShown) device->SetHScroll(XOffset() - XMin(), device->Width(), XMax() - XMin());
 }
 
