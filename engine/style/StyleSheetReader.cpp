@@ -133,6 +133,7 @@ CountedRef<StyleSheet> StyleSheet::StyleSheetFromEntity(ExtId* entity) {
 }
 
 bool StyleSheet::Reload() {
+  listIndex_.clear();
   lists_.Clear();
   icons_.DeleteAll();
   if (!Entity()) return false;
