@@ -16,6 +16,7 @@
 #include "sgml/resources/SetupFile.h"
 #include "sys/MessageBox.h"
 #include "sys/Profile.h"
+#include "variant/Variant.h"
 
 namespace vm {
 
@@ -142,7 +143,7 @@ void EngineApp::Initialize() {
     setupFile_ = std::make_unique<SetupFile>(setup.c_str());
   }
   if (!sdataMap_) {
-    std::string folder = MakeHomePath(Setting("SDATAHOME", home));
+    std::string folder = MakeHomePath(Setting("SDATAHOME", home + VariantSdataFolder()));
     if (!EndsWithSeparator(folder)) folder += '/';
     sdataMap_ = std::make_unique<SdataMap>(folder + "sdata.map", folder + "sdata.mpc");
   }

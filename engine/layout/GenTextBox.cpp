@@ -1,4 +1,4 @@
-// Generated-text boxes: the page-count probe and copying.
+// Generated-text boxes: the page-count probe, copying, and the tab a sheet places.
 #include "layout/GenTextBox.h"
 
 #include <cstring>
@@ -7,6 +7,7 @@
 #include "layout/CurrentView.h"
 #include "layout/LayoutDocument.h"
 #include "layout/LayoutHost.h"
+#include "layout/TabItem.h"
 #include "sgml/model/ElemNode.h"
 #include "sgml/model/ElementType.h"
 #include "sgml/model/Entity.h"
@@ -119,6 +120,11 @@ std::string GenTextBox::CopiedText() {
 
 int32_t GenTextBox::TextLengthIn(int32_t, int32_t) {
   return static_cast<int32_t>(CopiedText().size());
+}
+
+void GenTextBox::EmitItems(NodeList& items) {
+  if (CopiedText() == "\t") items.Append(new TabItem(this));
+  else LayoutBox::EmitItems(items);
 }
 
 void GenTextBox::CopyText(int32_t, int32_t, char* out) {

@@ -65,8 +65,7 @@ DocView::~DocView() {
   // longer counted, so it is made current without a use.
   if (!lines_.IsEmpty()) {
     ScopedCurrentView current(this, Device());
-    topLine_ = nullptr;
-    lines_.DeleteAll();
+    lines_.DropLines();
   }
   delete bgPattern_;
 }
@@ -137,7 +136,7 @@ void DocView::Relayout() {
   OutputDevice* device = Device();
   if (!device || device->Width() <= 0 || device->Height() <= 0) return;
   ScopedDocView current(this);
-  LayoutFrom(topPos_, true);
+  lines_.LayoutFrom(lines_.TopPos(), true);
   device->Invalidate();
 }
 
@@ -203,7 +202,7 @@ void DocView::SetDisplay(DisplayNode* display, int32_t topPos, bool relayout) {
   Unlink();
   {
     ScopedDocView current(this);
-    DeleteLines();
+    lines_.DropLines();
     marks_->DeleteAll();
     ClearHilite();
     if (OutputDevice* device = Device())
@@ -211,14 +210,14 @@ void DocView::SetDisplay(DisplayNode* display, int32_t topPos, bool relayout) {
            renderer = static_cast<DeviceRenderer*>(renderer->Next()))
         renderer->StopHotspotAnimation();
     if (display_) {
-      if ((flags_ & kRecordsHistory) && host) host->RecordPlace(oldDocument, topPos_);
+      if ((flags_ & kRecordsHistory) && host) host->RecordPlace(oldDocument, lines_.TopPos());
       if ((!display || newDocument != oldDocument) && host && host->DocCacheInUse() &&
           !OtherViewShowsRoot(oldDocument))
         host->RememberDocument(oldDocument);
       std::exchange(display_, nullptr)->Release();
     }
-    yOffset_ = xMin_ = xMax_ = xOffset_ = 0;
-    topPos_ = topPos;
+    lines_.ClearOffsets();
+    lines_.SetTopPos(topPos);
     currentElement_ = nullptr;
     display_ = display;
     if (display_) {
@@ -253,8 +252,8 @@ void DocView::ReleaseDisplay() {
   if (root) root->AddRef();
   {
     ScopedDocView current(this);
-    DeleteLines();
-    yOffset_ = xMin_ = xMax_ = xOffset_ = 0;
+    lines_.DropLines();
+    lines_.ClearOffsets();
   }
   std::exchange(display_, root)->Release();
 }
@@ -278,7 +277,7 @@ void DocView::DropDeletedDisplay() {
   if (!lines_.IsEmpty()) {
     // The boxes the items refer to still stand while the display reports its views.
     ScopedDocView current(this);
-    DeleteLines();
+    lines_.DropLines();
   }
   display_ = nullptr;
   rootElement_ = currentElement_ = nullptr;

@@ -16,6 +16,7 @@
 #include "core/NodeList.h"
 #include "core/OwnerList.h"
 #include "layout/Palette.h"
+#include "view/LineWindow.h"
 #include "view/View.h"
 
 namespace vm {
@@ -50,7 +51,7 @@ struct ParkedRenderer : ListNode {
   const void* key;
 };
 
-class DocView : public View, public OwnerListItem {
+class DocView : public View, public OwnerListItem, private LineWindowOwner {
  public:
   // Flag word bits.
   static constexpr uint16_t kHBarShown = 0x0001;
@@ -86,7 +87,7 @@ class DocView : public View, public OwnerListItem {
   DeviceRenderer* BackgroundPattern() const { return bgPattern_; }
   // Lays out again from the top position and repaints, when the device has an area.
   virtual void Relayout();
-  int32_t TopPos() const { return topPos_; }
+  int32_t TopPos() const { return lines_.TopPos(); }
   // The selection, search hits and marks of the view: text ranges in order, as the search
   // code's range lists hold them.
   NodeList& Marks() { return *marks_; }
@@ -221,23 +222,10 @@ class DocView : public View, public OwnerListItem {
   // the caller releases it.
   virtual bool ParkEmbedded(PlacedGraphic* renderer, const void* key);
 
-  // Lazy layout. The view lays out only the whole blocks that touch the window: `Lines` begins
-  // with a line that starts a block and ends before the next one, `TopLine` is one of them, the
-  // top position is its start and the vertical offset is 0 or below.
-  static constexpr int kFillUp = 0;
-  static constexpr int kFillDown = 1;
-  // Drops the lines and lays out the block holding the position, filling the window down from
-  // the line there; exact puts the position itself at the window top. Answers the height laid
-  // out below the top.
-  int LayoutFrom(int32_t position, bool exact);
-  // Fills the window from the top line down (kFillDown) or up (kFillUp, turning down at the
-  // display's start), then trims the lines to whole blocks. Answers the height of the lines from
-  // the top line to the last one the window needs.
-  int Layout(int direction);
-  // Breaks the block that starts with the box into lines, at the end of the lines or in front.
-  void BuildLines(LayoutBox* box, bool append);
-  // The lines' horizontal extent, the clamped horizontal scroll, and both bars.
-  void UpdateExtents();
+  // Lazy layout (LineWindow): the whole blocks that touch the window, as lines. Drops the lines
+  // and lays out from the position; exact puts the position itself at the window top. Answers
+  // the height laid out below the top.
+  int LayoutFrom(int32_t position, bool exact) { return lines_.LayoutFrom(position, exact); }
 
   // Scroll steps, each repainting the window. The vertical ones need a top line.
   void LineUp();
@@ -258,26 +246,26 @@ class DocView : public View, public OwnerListItem {
   virtual void PlaceLines(int a, intptr_t b);
 
   // The end of the last line whose bottom is inside the window, at least the top line's end.
-  int32_t LastVisiblePos();
+  int32_t LastVisiblePos() { return lines_.LastVisiblePos(); }
   // The end of the last laid-out line; 0 without lines.
-  int32_t LastLinePos();
+  int32_t LastLinePos() const { return lines_.LastLinePos(); }
   // The line crossing the window's bottom edge, else the last laid-out line; none without lines.
-  LineBox* LastVisibleLine();
+  LineBox* LastVisibleLine() { return lines_.LastVisibleLine(); }
   // The widest left indent + right indent + width of the lines from the top line on.
-  int ContentWidth();
+  int ContentWidth() const { return lines_.ContentWidth(); }
   // Lays out from the position; 1 with the laid-out height and ContentWidth when the lines end
   // before filling `*height` (or without a display, both 0), 0 when they fill it.
   int MeasureFrom(int32_t position, int* width, int* height);
 
   // What breaks the layout's invariants, empty when they hold.
-  std::string CheckLayout();
+  std::string CheckLayout() const { return lines_.CheckLayout(); }
 
-  NodeList& Lines() { return lines_; }
-  LineBox* TopLine() const { return topLine_; }
-  int32_t YOffset() const { return yOffset_; }
-  int32_t XOffset() const { return xOffset_; }
-  int32_t XMin() const { return xMin_; }
-  int32_t XMax() const { return xMax_; }
+  const LineWindow& Lines() const { return lines_; }
+  LineBox* TopLine() const { return lines_.TopLine(); }
+  int32_t YOffset() const { return lines_.YOffset(); }
+  int32_t XOffset() const { return lines_.XOffset(); }
+  int32_t XMin() const { return lines_.XMin(); }
+  int32_t XMax() const { return lines_.XMax(); }
   // The renderers kept for reuse while a resize lays out; none otherwise.
   NodeList* Parked() const { return parked_.get(); }
 
@@ -288,15 +276,7 @@ class DocView : public View, public OwnerListItem {
   void OnAutoScroll(int dx, int dy) override;
 
  protected:
-  // The layout's offsets: the top line against the window top (0 or below), the lines' extent
-  // and the horizontal scroll.
-  int32_t yOffset_ = 0;
-  int32_t xMin_ = 0;
-  int32_t xMax_ = 0;
-  int32_t xOffset_ = 0;
-  // The laid-out lines near the window, whole blocks, and the first visible one.
-  NodeList lines_;
-  LineBox* topLine_ = nullptr;
+  LineWindow lines_{*this};
   std::unique_ptr<NodeList> parked_;
 
  private:
@@ -307,34 +287,16 @@ class DocView : public View, public OwnerListItem {
   // Whether another listed view shows the document from its root element.
   bool OtherViewShowsRoot(SgmlDoc* document);
 
-  int WindowWidth() const;
-  int WindowHeight() const;
   LayoutBox* FirstLayoutBox();
-  // The line begins a block (the display's first line always does).
-  static bool StartsBlock(LineBox* line);
-  // No line and no document text before the line.
-  static bool IsDisplayFirstLine(LineBox* line);
-  // The space before that a position's line skips at the window top.
-  static int SpaceAboveText(LineBox* line);
-  // Line deletion runs with the view current: items give their renderers back to it.
-  void DeleteLines();
-  void DeleteLinesBefore(LineBox* keep);
-  void DeleteLinesFrom(LineBox* cut);
-  // One block's lines at the end or in front; answers the next block's first box.
-  LayoutBox* BuildBlock(LayoutBox* box, bool append);
-  // Blocks from the box on (or before it) until one gives lines; false when none does.
-  bool AppendBlocksFrom(LayoutBox* box);
-  bool PrependBlockBefore(LayoutBox* box);
-  // No text outside the laid-out lines.
-  bool WholeDisplayLaidOut();
-  // A top line left wholly above the window gives way to the first line reaching into it.
-  bool BringTopIntoWindow();
-  // The line after (or before) the top, building its block when needed; none at the display's
-  // end (or start).
-  LineBox* LineAfter(LineBox* line);
-  LineBox* LineBefore(LineBox* line);
-  // Passes over lines of height 0 at the top.
-  void SkipEmptyTopLines();
+  // What the line window asks of its view.
+  DisplayNode* LinesDisplay() override { return Display(); }
+  SgmlDoc* LinesDocument() override { return Document(); }
+  OutputDevice* LinesDevice() override { return Device(); }
+  void OpenLinesLevel() override;
+  void CloseLinesLevel() override;
+  // Tells the subclass what fits, and shows or hides the bars (but none hides while a resize
+  // lays out).
+  void OnExtentsMeasured(const LineExtents& extents) override;
   // The display root's text range.
   void RootRange(int32_t* start, int32_t* end);
   void InvalidateWindow();
@@ -345,7 +307,6 @@ class DocView : public View, public OwnerListItem {
   ElemNode* rootElement_ = nullptr;
   ElemNode* currentElement_ = nullptr;
   uint16_t flags_ = 0;
-  int32_t topPos_ = 0;
   ColorEntry* bgColor_ = nullptr;
   DeviceRenderer* bgPattern_ = nullptr;  // owned by the device's renderer list
 
@@ -361,6 +322,19 @@ class DocView : public View, public OwnerListItem {
 // Makes the view and its device current with an options byte (kViewShowsNavigatorHits), holding
 // a use of the view until the level is popped (PopCurrentView).
 void PushCurrentView(DocView* view, uint8_t options = 0);
+
+// A use of the view for the length of a scope: around a call that may raise a host event, whose
+// handler may close the view; the view checks Device() afterwards to see whether it was.
+class HeldDocView {
+ public:
+  explicit HeldDocView(DocView* view) : view_(view) { view_->AddRef(); }
+  ~HeldDocView() { view_->Release(); }
+  HeldDocView(const HeldDocView&) = delete;
+  HeldDocView& operator=(const HeldDocView&) = delete;
+
+ private:
+  DocView* view_;
+};
 
 // A push of the view that pops on every way out of its scope.
 class ScopedDocView {

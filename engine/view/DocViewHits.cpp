@@ -26,18 +26,18 @@ DisplayItem* ItemInLine(const VisibleLine& v, int x, int y, int xOffset, int* px
 
 DisplayItem* DocView::ItemAtPoint(int x, int y, int* px, int* py, bool descend) {
   OutputDevice* device = Device();
-  if (!topLine_ || !device) return nullptr;
-  for (VisibleLine v(topLine_, yOffset_, xOffset_, device->Width(), device->Height()); v.line;
+  if (!TopLine() || !device) return nullptr;
+  for (VisibleLine v(TopLine(), YOffset(), XOffset(), device->Width(), device->Height()); v.line;
        v.Advance())
-    if (v.top <= y && y <= v.Bottom()) return ItemInLine(v, x, y - v.top, xOffset_, px, py, descend);
+    if (v.top <= y && y <= v.Bottom()) return ItemInLine(v, x, y - v.top, XOffset(), px, py, descend);
   return nullptr;
 }
 
 DisplayItem* DocView::ItemAtPointClamped(int x, int y, int* px, int* py, bool descend) {
   OutputDevice* device = Device();
-  if (!topLine_ || !device) return nullptr;
-  VisibleLine v(topLine_, yOffset_, xOffset_, device->Width(), device->Height());
-  if (y < 0) return ItemInLine(v, 0, -v.top, xOffset_, px, py, descend);
+  if (!TopLine() || !device) return nullptr;
+  VisibleLine v(TopLine(), YOffset(), XOffset(), device->Width(), device->Height());
+  if (y < 0) return ItemInLine(v, 0, -v.top, XOffset(), px, py, descend);
   if (y < device->Height())
     if (DisplayItem* item = ItemAtPoint(x, y, px, py, descend)) return item;
   // Below the window or below the last line: the line at the window's bottom, at its far right.
@@ -45,13 +45,13 @@ DisplayItem* DocView::ItemAtPointClamped(int x, int y, int* px, int* py, bool de
   while (v.line && v.line != bottom) v.Advance();
   if (!v.line) return nullptr;
   const int lineY = std::min(device->Height(), v.Bottom()) - v.top;
-  return ItemInLine(v, device->Width(), lineY, xOffset_, px, py, descend);
+  return ItemInLine(v, device->Width(), lineY, XOffset(), px, py, descend);
 }
 
 int DocView::FindObject(LocateRequest& request) {
   OutputDevice* device = Device();
-  if (!topLine_ || !device) return 0;
-  for (VisibleLine v(topLine_, yOffset_, xOffset_, device->Width(), device->Height()); v.line;
+  if (!TopLine() || !device) return 0;
+  for (VisibleLine v(TopLine(), YOffset(), XOffset(), device->Width(), device->Height()); v.line;
        v.Advance())
     if (int answer = v.line->FindObject(request, v.Left(), v.top, v.Available())) return answer;
   return 0;
@@ -68,13 +68,13 @@ int DocView::FindText(const char* text, int flags) {
   const int hits = SearchDoc(text, *document, display->Element(), marks, flags);
   if (!(flags & kFindNoMove)) {
     RangeItem* next = marks.FirstItem();
-    while (next && next->Start() <= topPos_) next = next->NextItem();
+    while (next && next->Start() <= TopPos()) next = next->NextItem();
     if (next) {
       if (next->End() > LastVisiblePos() || !IsPosVisible(next->Start())) {
         RangeItem* previous = next->PrevItem();
         // Back to the previous hit when the top lies past the middle between the two.
         const bool backward =
-            previous && 2 * (int64_t{topPos_} - previous->Start()) > int64_t{next->Start()} - previous->Start();
+            previous && 2 * (int64_t{TopPos()} - previous->Start()) > int64_t{next->Start()} - previous->Start();
         GotoPos(backward ? previous->Start() : next->Start());
       }
     } else if (RangeItem* last = marks.LastItem()) {
@@ -101,12 +101,12 @@ int DocView::LastHit() {
 }
 
 int DocView::PrevHit() {
-  int32_t above = topPos_;
-  if (yOffset_ != 0 && topLine_) {
+  int32_t above = TopPos();
+  if (YOffset() != 0 && TopLine()) {
     // The top line is cut: the place just inside the window stands for the top.
-    for (DisplayItem* item = topLine_->FirstItem(); item; item = item->Next())
-      if (item->Ascent() + item->Descent() > -yOffset_) {
-        above = item->PositionAt(2, 2 - yOffset_);
+    for (DisplayItem* item = TopLine()->FirstItem(); item; item = item->Next())
+      if (item->Ascent() + item->Descent() > -YOffset()) {
+        above = item->PositionAt(2, 2 - YOffset());
         break;
       }
   }
@@ -127,11 +127,11 @@ int DocView::NextHit() {
   RangeItem* mark = MarkList().FirstItem();
   while (mark && mark->Start() <= below) mark = mark->NextItem();
   for (; mark; mark = mark->NextItem()) {
-    const int32_t top = topPos_;
-    const int32_t y = yOffset_;
-    const int32_t x = xOffset_;
+    const int32_t top = TopPos();
+    const int32_t y = YOffset();
+    const int32_t x = XOffset();
     GotoPos(mark->Start());
-    if (topPos_ != top || yOffset_ != y || xOffset_ != x) return 1;
+    if (TopPos() != top || YOffset() != y || XOffset() != x) return 1;
   }
   return 0;
 }

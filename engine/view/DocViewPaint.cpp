@@ -64,6 +64,8 @@ void DocView::OnPaint() {
       device->EraseRect(0, 0, device->Width(), device->Height());
     PaintLines();
   }
+  // A host that closed the view while it painted has the window back.
+  if (Device() != device) return;
   for (DeviceRenderer* renderer = device->FirstRenderer(); renderer && host;
        renderer = static_cast<DeviceRenderer*>(renderer->Next())) {
     if (host->RendererHasDisplayRect(renderer))
@@ -75,25 +77,27 @@ void DocView::OnPaint() {
 
 void DocView::PaintLines() {
   OutputDevice* device = Device();
-  if (!topLine_ || !device) return;
+  if (!TopLine() || !device) return;
   ScopedDocView current(this);
-  for (VisibleLine v(topLine_, yOffset_, xOffset_, device->Width(), device->Height()); v.line;
+  for (VisibleLine v(TopLine(), YOffset(), XOffset(), device->Width(), device->Height()); v.line;
        v.Advance())
     v.line->Paint(v.Left(), v.top, v.Available());
   PaintMarks();
   PaintDragRange();
+  // Each bar may be the host's, which hears of it in an event that may close the view.
   if (flags_ & kVBarShown) SetVerticalBar(*device);
-  if (flags_ & kHBarShown) device->SetHScroll(xOffset_ - xMin_, device->Width(), xMax_ - xMin_);
+  if (Device() != device) return;
+  if (flags_ & kHBarShown) device->SetHScroll(XOffset() - XMin(), device->Width(), XMax() - XMin());
 }
 
 void DocView::PaintMarks() {
   OutputDevice* device = Device();
-  if (!topLine_ || !device) return;
+  if (!TopLine() || !device) return;
   ScopedDocView current(this);
   RangeList merged;
   AppendRangeUnion(MarkList(), merged);
-  RangeItem* range = RangeListFindBefore(merged, topLine_->StartPos());
-  for (VisibleLine v(topLine_, yOffset_, xOffset_, device->Width(), device->Height());
+  RangeItem* range = RangeListFindBefore(merged, TopLine()->StartPos());
+  for (VisibleLine v(TopLine(), YOffset(), XOffset(), device->Width(), device->Height());
        v.line && range; v.Advance()) {
     const int32_t lineStart = v.line->StartPos();
     while (range && range->End() <= lineStart) range = range->NextItem();
@@ -111,12 +115,12 @@ void DocView::PaintMarks() {
 
 void DocView::RepaintRange(int32_t from, int32_t to) {
   OutputDevice* device = Device();
-  if (!topLine_ || !device) return;
+  if (!TopLine() || !device) return;
   ScopedDocView current(this);
   RangeList temporary;
   RangeListAdd(temporary, from, to);
   RangeItem* range = temporary.FirstItem();
-  for (VisibleLine v(topLine_, yOffset_, xOffset_, device->Width(), device->Height());
+  for (VisibleLine v(TopLine(), YOffset(), XOffset(), device->Width(), device->Height());
        v.line && range; v.Advance()) {
     if (v.line->StartPos() > to) break;
     if (v.line->EndPos() <= from) continue;
@@ -144,14 +148,14 @@ void DocView::SetVerticalBar(OutputDevice& device) {
   const int32_t total = text.end - text.start;
   const int32_t visible = LastVisiblePos() - FirstVisiblePos();
   if (total > visible) {
-    int32_t position = topLine_->StartPos() - text.start;
-    if (yOffset_ < 0)
-      for (DisplayItem* item = topLine_->FirstItem(); item; item = item->Next()) {
+    int32_t position = TopLine()->StartPos() - text.start;
+    if (YOffset() < 0)
+      for (DisplayItem* item = TopLine()->FirstItem(); item; item = item->Next()) {
         const int height = item->Ascent() + item->Descent();
-        if (height < -yOffset_) continue;
+        if (height < -YOffset()) continue;
         // Floating point: length × offset may pass 32 bits in a tall line.
         position = static_cast<int32_t>(item->StartPos() -
-                                        static_cast<double>(item->Length()) * yOffset_ / height -
+                                        static_cast<double>(item->Length()) * YOffset() / height -
                                         text.start);
         break;
       }
@@ -161,12 +165,12 @@ void DocView::SetVerticalBar(OutputDevice& device) {
   int32_t above = 0;
   int32_t sum = 0;
   bool beforeTop = true;
-  for (auto* line = static_cast<LineBox*>(lines_.First()); line; line = line->Next()) {
-    if (line == topLine_) beforeTop = false;
+  for (LineBox* line = lines_.FirstLine(); line; line = line->Next()) {
+    if (line == TopLine()) beforeTop = false;
     if (beforeTop) above += line->Height();
     sum += line->Height();
   }
-  device.SetVScroll(above - yOffset_, device.Height(), sum);
+  device.SetVScroll(above - YOffset(), device.Height(), sum);
 }
 
 }  // namespace vm

@@ -90,7 +90,7 @@ void DocView::OnScroll(bool horizontal, int code, int thumb) {
       case kScrollLineBack: LineLeft(); break;
       case kScrollLineOn: LineRight(); break;
       case kScrollPageOn: PageRight(); break;
-      case kScrollThumb: SetScrollX(thumb + xMin_, true); break;
+      case kScrollThumb: SetScrollX(thumb + lines_.XMin(), true); break;
       default: break;
     }
     return;

@@ -75,7 +75,8 @@ std::vector<std::string> FilesRead(HostContext& host) {
 TEST(EngineStart, PathsFromArgumentsSettingsAndDefaults) {
   const char* kDefaultEntityRc = "ENTITYRC <scratch>/prog/entityrc/entityrc with resolver";
   const char* kDefaultSetup = "SETUP <scratch>/prog/setup";
-  const char* kDefaultSdata = "SDATA <scratch>/prog/sdata.map <scratch>/prog/sdata.mpc";
+  // Each library reads the map of its code page, in a folder of its own below the home.
+  const char* kDefaultSdata = "SDATA <scratch>/prog/sdata/sdata.map <scratch>/prog/sdata/sdata.mpc";
   struct Case {
     const char* what;
     std::string ini;

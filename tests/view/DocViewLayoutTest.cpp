@@ -1,6 +1,7 @@
 // The document view's lazy layout and scroll steps over displays of test boxes: the invariants
-// after every step of a long random walk, the steps' exact offsets, jumps that reuse the lines,
-// the horizontal extent, and what fits.
+// after every step of a long random walk (on a line window alone, and through a view on a
+// window), the steps' exact offsets, jumps that reuse the lines, the horizontal extent, and what
+// fits.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,6 +22,8 @@
 #include "layout/DisplayItem.h"
 #include "layout/LayoutHost.h"
 #include "layout/LineBreaker.h"
+#include "layout/RecordingDevice.h"
+#include "view/LineWindow.h"
 #include "view/ScreenDocView.h"
 #include "wnd/Messages.h"
 
@@ -92,6 +95,29 @@ class GraphicBox : public TestBox {
   vm::Graphic* graphic_;
 };
 
+// A line window over a display on a recording device, with no view and no window: what it
+// measures is kept, and its levels make only the device current.
+class WindowlessLines final : public LineWindowOwner {
+ public:
+  WindowlessLines(DisplayNode& display, int width, int height) : display_(display), device_(96, 96, width, height) {}
+  LineWindow& Lines() { return lines_; }
+  RecordingDevice& Device() { return device_; }
+
+  DisplayNode* LinesDisplay() override { return &display_; }
+  SgmlDoc* LinesDocument() override { return nullptr; }
+  OutputDevice* LinesDevice() override { return &device_; }
+  void OpenLinesLevel() override { PushCurrentView(nullptr, &device_); }
+  void CloseLinesLevel() override { PopCurrentView(); }
+  void OnExtentsMeasured(const LineExtents& extents) override { measured = extents; }
+
+  LineExtents measured;
+
+ private:
+  DisplayNode& display_;
+  RecordingDevice device_;
+  LineWindow lines_{*this};
+};
+
 class DocViewLayoutTest : public DocViewFixture {
  protected:
   // One block per height, each a single line of `width` (positions 10 apart).
@@ -116,11 +142,11 @@ class DocViewLayoutTest : public DocViewFixture {
     return std::to_string(view_->TopPos()) + "/" + std::to_string(view_->YOffset());
   }
   // The laid-out blocks are what the block breaker gives for them at the window's width.
-  std::string BlocksAsBroken() {
-    ScopedCurrentView current(view_, device_);
-    for (LineBox* line = LineAt(0); line;) {
+  static std::string BlocksAsBroken(const LineWindow& lines, void* view, OutputDevice* device) {
+    ScopedCurrentView current(view, device);
+    for (LineBox* line = lines.FirstLine(); line;) {
       NodeList fresh;
-      BuildBlockLines(line->FirstItem()->Box(), device_->Width(), nullptr, fresh);
+      BuildBlockLines(line->FirstItem()->Box(), device->Width(), nullptr, fresh);
       for (auto* want = static_cast<LineBox*>(fresh.First()); want; want = want->Next(), line = line->Next()) {
         if (!line) return "a block ends early";
         if (want->Height() != line->Height() || want->Width() != line->Width())
@@ -136,6 +162,39 @@ class DocViewLayoutTest : public DocViewFixture {
     }
     return "";
   }
+  // Blocks of lines of many heights, one of them wider than any window.
+  void WalkDisplay() {
+    Paragraph(3, 10);
+    Blocks({30, 60, 0, 150, 10});
+    Paragraph(40, 10);
+    CentredWord(400);
+    Blocks({30, 10, 150, 60});
+    Paragraph(5, 30);
+  }
+  // A long random walk of steps (0..7 the scroll steps, 8 a jump to a, 9 a resize to a x b) done
+  // by `step`: after each the lines keep their invariants and are the blocks as broken afresh.
+  template <class Step>
+  void Walk(const LineWindow& lines, void* view, OutputDevice* device, Step step) {
+    std::mt19937 random(20240523);
+    auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    for (int i = 0; i < 2000; ++i) {
+      const int kind = pick(0, 9);
+      int a = 0;
+      int b = 0;
+      if (kind == 8) a = pick(0, display_.End());
+      if (kind == 9) {
+        a = pick(20, 600);
+        b = pick(20, 400);
+      }
+      step(kind, a, b);
+      const std::string name = std::to_string(i) + ":" + std::to_string(kind);
+      ASSERT_EQ(lines.CheckLayout(), "") << name;
+      ASSERT_NE(lines.TopLine(), nullptr) << name;
+      ASSERT_GE(lines.XOffset(), lines.XMin()) << name;
+      ASSERT_LE(lines.XOffset(), std::max(lines.XMin(), lines.XMax() - device->Width())) << name;
+      ASSERT_EQ(BlocksAsBroken(lines, view, device), "") << name;
+    }
+  }
 };
 
 // Steps as letters: D LineDown, U LineUp, N PageDown, P PageUp, G<pos> GotoPos.
@@ -150,11 +209,15 @@ TEST_F(DocViewLayoutTest, VerticalStepsMoveTheTopLineAndOffsetExactly) {
       {"a tall line scrolls by 25 and stops with its bottom at the window top", {150},
        "D D D D D D D U", "0/-25 0/-50 0/-75 0/-100 0/-125 0/-150 0/-150 0/-125"},
       {"a page inside a tall line is 4/5 of the window", {150}, "N", "0/-80"},
-      {"a page never leaves the tall line above the window", {150}, "N N N", "0/-80 0/-150 0/-150"},
+      {"a page stops once the tall line's bottom is in the window", {150}, "N N N", "0/-80 0/-80 0/-80"},
       {"line up onto a taller line shows its lowest 40 pixels", {60, 30, 10}, "G10 U", "10/0 0/-20"},
       {"line up onto a lower line shows it whole", {60, 30, 10}, "G20 U", "20/0 10/0"},
       {"line up at the display's start moves nothing", {30, 30}, "U", "0/0"},
-      {"page down makes the line at the bottom the top", {30, 30, 30, 30, 30, 30}, "N N", "30/0 50/0"},
+      {"page down makes the line at the bottom the top", {30, 30, 30, 30, 30, 30}, "N", "30/0"},
+      {"page down stops once the last line shows", {30, 30, 30, 30, 30, 30}, "N N N", "30/0 30/0 30/0"},
+      {"the end shows the last page", {30, 30, 30, 30, 30, 30}, "G60", "20/-20"},
+      {"an empty last line never becomes the top", {30, 30, 30, 30, 30, 30, 0}, "G60 N", "20/-20 20/-20"},
+      {"the end shows all lines from the top when they fit", {30, 30}, "G20", "0/0"},
       {"page up brings the old top to the bottom edge", {30, 30, 30, 30, 30, 30}, "G50 P", "50/0 20/0"},
       {"line down passes over a line of height 0", {30, 0, 30, 30, 30, 30}, "D D", "10/0 20/0"},
       {"line down stops at the last line", {30, 30}, "D D D", "10/0 10/-25 10/-30"},
@@ -182,19 +245,37 @@ TEST_F(DocViewLayoutTest, VerticalStepsMoveTheTopLineAndOffsetExactly) {
   }
 }
 
-TEST_F(DocViewLayoutTest, ARandomWalkKeepsWholeBlocksAndTheInvariants) {
-  Paragraph(3, 10);
-  Blocks({30, 60, 0, 150, 10});
-  Paragraph(40, 10);
-  CentredWord(400);
-  Blocks({30, 10, 150, 60});
-  Paragraph(5, 30);
+TEST_F(DocViewLayoutTest, ARandomWalkOfALineWindowAloneKeepsWholeBlocksAndTheInvariants) {
+  WalkDisplay();
+  WindowlessLines owner(display_, 300, 100);
+  LineWindow& lines = owner.Lines();
+  lines.LayoutFrom(0, true);
+  Walk(lines, nullptr, &owner.Device(), [&](int kind, int a, int b) {
+    switch (kind) {
+      case 0: lines.LineUp(); break;
+      case 1: lines.LineDown(); break;
+      case 2: lines.PageUp(); break;
+      case 3: lines.PageDown(); break;
+      case 4: lines.LineLeft(); break;
+      case 5: lines.LineRight(); break;
+      case 6: lines.PageLeft(); break;
+      case 7: lines.PageRight(); break;
+      case 8: lines.GotoPos(a); break;
+      case 9:
+        owner.Device().SetExtent(a, b);
+        lines.Reflow();
+        break;
+    }
+    ASSERT_EQ(owner.measured.wide, lines.XMin() < 0 || lines.XMax() > owner.Device().Width())
+        << "the extents told are the lines' own";
+  });
+  EXPECT_EQ(SavedViewCount(), 0u) << "every level was closed";
+}
+
+TEST_F(DocViewLayoutTest, ARandomWalkThroughAViewKeepsWholeBlocksAndTheInvariants) {
+  WalkDisplay();
   Show();
-  std::mt19937 random(20240523);
-  auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
-  for (int step = 0; step < 2000; ++step) {
-    const int kind = pick(0, 9);
-    std::string name = std::to_string(step) + ":" + std::to_string(kind);
+  Walk(view_->Lines(), view_, device_, [&](int kind, int a, int b) {
     switch (kind) {
       case 0: view_->LineUp(); break;
       case 1: view_->LineDown(); break;
@@ -204,15 +285,10 @@ TEST_F(DocViewLayoutTest, ARandomWalkKeepsWholeBlocksAndTheInvariants) {
       case 5: view_->LineRight(); break;
       case 6: view_->PageLeft(); break;
       case 7: view_->PageRight(); break;
-      case 8: view_->GotoPos(pick(0, display_.End())); break;
-      case 9: Resize(pick(20, 600), pick(20, 400)); break;
+      case 8: view_->GotoPos(a); break;
+      case 9: Resize(a, b); break;
     }
-    ASSERT_EQ(view_->CheckLayout(), "") << name;
-    ASSERT_NE(view_->TopLine(), nullptr) << name;
-    ASSERT_GE(view_->XOffset(), view_->XMin()) << name;
-    ASSERT_LE(view_->XOffset(), std::max(view_->XMin(), view_->XMax() - device_->Width())) << name;
-    ASSERT_EQ(BlocksAsBroken(), "") << name;
-  }
+  });
 }
 
 TEST_F(DocViewLayoutTest, AJumpAmongTheLinesReusesThemWithoutBreakingAgain) {

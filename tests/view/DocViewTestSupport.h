@@ -127,7 +127,7 @@ class DocViewFixture : public ViewFixture {
     return false;
   }
   LineBox* LineAt(int index) {
-    auto* line = static_cast<LineBox*>(view_->Lines().First());
+    LineBox* line = view_->Lines().FirstLine();
     while (line && index-- > 0) line = line->Next();
     return line;
   }

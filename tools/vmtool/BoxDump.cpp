@@ -111,9 +111,9 @@ std::string CopiedText(LayoutBox* box, int32_t from, int32_t to) {
 }
 
 void BoxDump::Line(int depth, const std::string& text) {
-  out_.append(static_cast<size_t>(depth) * 2, ' ');
-  out_ += text;
-  out_ += '\n';
+  for (int i = 0; i < depth; ++i) std::fputs("  ", out_);
+  std::fwrite(text.data(), 1, text.size(), out_);
+  std::fputc('\n', out_);
 }
 
 void BoxDump::Display(int kind, ElemNode* element, int options, Atom* pageColor,

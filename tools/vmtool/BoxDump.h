@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <map>
 #include <string>
 
@@ -19,18 +20,18 @@ struct Palette;
 
 namespace vmtool {
 
+// Writes each line as it comes to `out`, so a large display's dump is never held whole; the
+// caller checks the stream for errors at the end.
 class BoxDump {
  public:
   // Texts of boxes are their copies of [0, documentEnd).
-  explicit BoxDump(int32_t documentEnd) : documentEnd_(documentEnd) {}
+  BoxDump(int32_t documentEnd, FILE* out) : documentEnd_(documentEnd), out_(out) {}
 
   // display KIND element NAME [start,end) options N page-color C palette COUNT c1 c2 ...
   void Display(int kind, vm::ElemNode* element, int options, vm::Atom* pageColor,
                const vm::Palette* palette);
   // The boxes from first on, each sub-display's node and boxes after the box that made it.
   void Boxes(vm::LayoutBox* first, int depth = 0);
-
-  const std::string& Text() const { return out_; }
 
  private:
   void Format(vm::CharFormat* format, int depth);
@@ -39,7 +40,7 @@ class BoxDump {
   void Line(int depth, const std::string& text);
 
   int32_t documentEnd_;
-  std::string out_;
+  FILE* out_;
   std::map<vm::CharFormat*, int> formatNumbers_;
 };
 

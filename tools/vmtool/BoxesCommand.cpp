@@ -1,6 +1,7 @@
 // vmtool boxes [--catalog FILE]... [--entityrc FILE] [--setup FILE] [--element ID] [--options N]
 //              [--dpi N] [--query NAME=ANSWER]... [--host-text KEY=TEXT]... [--text | --check]
 //              DOC STYLESHEET
+// vmtool boxes [--catalog FILE]... [--entityrc FILE] --unstyled DOC [STYLESHEET]
 #include "BoxesCommand.h"
 
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include "BoxDump.h"
 #include "ToolSupport.h"
 #include "ToolEngine.h"
+#include "UnstyledTypes.h"
 #include "context/LibraryGlobals.h"
 #include "gdi/Fonts.h"
 #include "gdi/Gdi.h"
@@ -44,68 +46,64 @@ struct BoxesOptions {
   std::vector<std::pair<std::string, std::string>> hostTexts;
   bool text = false;
   bool check = false;
+  bool unstyled = false;
   const char* document = nullptr;
   const char* sheet = nullptr;
 };
 
-bool ReadNumber(const char* text, int low, int high, int& value) {
-  char* end = nullptr;
-  long number = std::strtol(text, &end, 10);
-  if (!*text || *end || number < low || number > high) return false;
-  value = static_cast<int>(number);
-  return true;
-}
-
 bool ReadBoxesOptions(int argc, char** argv, BoxesOptions& options) {
-  for (int i = 0; i < argc; ++i) {
-    const char* arg = argv[i];
-    bool hasValue = i + 1 < argc;
-    if (ReadEngineOption(argc, argv, i, options.catalogs, options.entityRc)) continue;
-    if (std::strcmp(arg, "--setup") == 0 && hasValue) {
-      options.setup = argv[++i];
-    } else if (std::strcmp(arg, "--element") == 0 && hasValue) {
-      options.element = argv[++i];
-    } else if (std::strcmp(arg, "--options") == 0 && hasValue) {
-      if (!ReadNumber(argv[++i], 0, 0xFFFF, options.options)) return false;
-    } else if (std::strcmp(arg, "--dpi") == 0 && hasValue) {
-      if (!ReadNumber(argv[++i], 1, 4800, options.dpi)) return false;
-    } else if (std::strcmp(arg, "--query") == 0 && hasValue) {
-      auto pair = ReadPair(argv[++i]);
-      int answer = 0;
-      if (!pair || !ReadNumber(pair->second.c_str(), 0, 2, answer)) return false;
-      options.queries.emplace_back(pair->first, answer);
-    } else if (std::strcmp(arg, "--host-text") == 0 && hasValue) {
-      auto pair = ReadPair(argv[++i]);
-      if (!pair) return false;
-      options.hostTexts.push_back(*pair);
-    } else if (std::strcmp(arg, "--text") == 0) {
-      options.text = true;
-    } else if (std::strcmp(arg, "--check") == 0) {
-      options.check = true;
-    } else if (arg[0] == '-' && arg[1] == '-') {
-      return false;
-    } else if (!options.document) {
-      options.document = arg;
-    } else if (!options.sheet) {
-      options.sheet = arg;
-    } else {
-      return false;
-    }
-  }
+  const ToolOption table[] = {
+      CatalogOption(options.catalogs),
+      EntityRcOption(options.entityRc),
+      TextOption("--setup", options.setup),
+      TextOption("--element", options.element),
+      {"--options", true,
+       [&](const char* value) { return ReadNumber(value, 0, 0xFFFF, options.options); }},
+      {"--dpi", true, [&](const char* value) { return ReadNumber(value, 1, 4800, options.dpi); }},
+      {"--query", true,
+       [&](const char* value) {
+         auto pair = ReadPair(value);
+         int answer = 0;
+         if (!pair || !ReadNumber(pair->second.c_str(), 0, 2, answer)) return false;
+         options.queries.emplace_back(pair->first, answer);
+         return true;
+       }},
+      {"--host-text", true,
+       [&](const char* value) {
+         auto pair = ReadPair(value);
+         if (pair) options.hostTexts.push_back(*pair);
+         return pair.has_value();
+       }},
+      FlagOption("--text", options.text),
+      FlagOption("--check", options.check),
+      FlagOption("--unstyled", options.unstyled),
+  };
+  auto operand = [&](const char* arg) {
+    return !OptionShaped(arg) && FillNextSlot(arg, {&options.document, &options.sheet});
+  };
+  if (!ReadToolArguments(argc, argv, table, operand)) return false;
+  // Without a sheet, --unstyled asks the document's own association.
+  if (options.unstyled) return options.document != nullptr && !options.text && !options.check;
   return options.sheet != nullptr && !(options.text && options.check);
 }
 
 // Every box's copy of the whole document, in box order: an icon's box copies its sub-display.
-std::string CopiedDisplay(LayoutBox* first, int32_t documentEnd) {
-  std::string text;
-  for (LayoutBox* box = first; box; box = box->Next()) text += CopiedText(box, 0, documentEnd);
-  return text;
+void WriteCopiedDisplay(LayoutBox* first, int32_t documentEnd, FILE* out) {
+  for (LayoutBox* box = first; box; box = box->Next()) {
+    std::string text = CopiedText(box, 0, documentEnd);
+    std::fwrite(text.data(), 1, text.size(), out);
+  }
 }
 
 int FormatAndPrint(ToolContext& context, const BoxesOptions& options) {
   DocumentWithSheet loaded;
   if (!LoadDocumentWithSheet(context, options.document, options.sheet, loaded)) return 3;
   SgmlDoc& document = *loaded.document;
+  if (options.unstyled) {
+    std::string out = UnstyledTypes(document.Root(), *loaded.sheet);
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+  }
   ElemNode* element = document.Root();
   if (options.element) {
     element = FindElementById(document, options.element);
@@ -119,7 +117,8 @@ int FormatAndPrint(ToolContext& context, const BoxesOptions& options) {
   ScopedCurrentView current(nullptr, &device);
   ScopedLayoutDocument copying(&document);
   int32_t documentEnd = static_cast<int32_t>(document.Root()->End());
-  std::string out;
+  // The dump goes out as the walk makes it, in large writes.
+  std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
   std::optional<std::string> fault;
   {
     // The display holds its own uses of the document and the sheet; this one is the tool's.
@@ -129,13 +128,12 @@ int FormatAndPrint(ToolContext& context, const BoxesOptions& options) {
     if (options.check) {
       fault = CheckBoxCoverage(document, element, display->FirstBox(), loaded.sheet, display);
     } else if (options.text) {
-      out = CopiedDisplay(display->FirstBox(), documentEnd);
+      WriteCopiedDisplay(display->FirstBox(), documentEnd, stdout);
     } else {
-      BoxDump dump(documentEnd);
+      BoxDump dump(documentEnd, stdout);
       dump.Display(static_cast<int>(display->Kind()), element, options.options,
                    display->PageColor(), display->Palette());
       dump.Boxes(display->FirstBox());
-      out = dump.Text();
     }
     display->Release();
   }
@@ -147,7 +145,7 @@ int FormatAndPrint(ToolContext& context, const BoxesOptions& options) {
     std::printf("%s\n", fault->c_str());
     return 1;
   }
-  if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0) {
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
     std::fputs("vmtool: cannot write standard output\n", stderr);
     return 1;
   }
@@ -162,7 +160,9 @@ int RunBoxesCommand(int argc, char** argv) {
     std::fputs(
         "usage: vmtool boxes [--catalog FILE]... [--entityrc FILE] [--setup FILE] [--element ID]\n"
         "                    [--options N] [--dpi N] [--query NAME=ANSWER]...\n"
-        "                    [--host-text KEY=TEXT]... [--text | --check] DOC STYLESHEET\n",
+        "                    [--host-text KEY=TEXT]... [--text | --check] DOC STYLESHEET\n"
+        "       vmtool boxes [--catalog FILE]... [--entityrc FILE] --unstyled DOC [STYLESHEET]\n"
+        "       DOC: a document, or a compiled one (vmtool compile)\n",
         stderr);
     return 2;
   }

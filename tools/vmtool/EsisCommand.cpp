@@ -370,72 +370,48 @@ int Usage(const char* command) {
 }
 
 bool ReadOptions(int argc, char** argv, Options& options) {
-  for (int i = 0; i < argc; ++i) {
-    std::string arg = argv[i];
-    bool hasValue = i + 1 < argc;
-    if (arg == "--catalog" && hasValue) {
-      options.resolver.catalogs.push_back(std::make_unique<Catalog>(Absolute(argv[++i]).c_str()));
-    } else if (arg == "--entityrc" && hasValue) {
-      options.entityRc = std::make_unique<EntityRc>(&options.resolver, Absolute(argv[++i]).c_str());
-      options.entityRc->Load();
-    } else if (arg == "--sdata-dir" && hasValue) {
-      options.sdataDir = Absolute(argv[++i]);
-    } else if (arg == "--positions") {
-      options.positions = true;
-    } else if (arg == "--marks") {
-      options.marks = true;
-    } else if (arg == "--all-attrs") {
-      options.allAttrs = true;
-    } else if (arg == "--styles") {
-      options.styles = true;
-    } else if (arg == "--model") {
-      options.model = true;
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      return false;
-    } else if (!options.file) {
-      options.file = argv[i];
-    } else {
-      return false;
-    }
-  }
-  return options.file != nullptr;
+  const ToolOption table[] = {
+      {"--catalog", true,
+       [&](const char* file) {
+         options.resolver.catalogs.push_back(std::make_unique<Catalog>(Absolute(file).c_str()));
+         return true;
+       }},
+      // Read where it stands: the catalogs named before it resolve its entries.
+      {"--entityrc", true,
+       [&](const char* file) {
+         options.entityRc = std::make_unique<EntityRc>(&options.resolver, Absolute(file).c_str());
+         options.entityRc->Load();
+         return true;
+       }},
+      {"--sdata-dir", true,
+       [&](const char* dir) {
+         options.sdataDir = Absolute(dir);
+         return true;
+       }},
+      FlagOption("--positions", options.positions),
+      FlagOption("--marks", options.marks),
+      FlagOption("--all-attrs", options.allAttrs),
+      FlagOption("--styles", options.styles),
+      FlagOption("--model", options.model),
+  };
+  auto operand = [&](const char* arg) {
+    return !DashShaped(arg) && FillNextSlot(arg, {&options.file});
+  };
+  return ReadToolArguments(argc, argv, table, operand) && options.file != nullptr;
 }
 
-// Parses the file; `use` sees the document when the parse made one. Answers the exit status.
-bool IsCompiledFile(const std::string& path) {
-  char head[sizeof vmb::kMagic] = {};
-  FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return false;
-  size_t n = std::fread(head, 1, sizeof head, file);
-  std::fclose(file);
-  return n == sizeof head && std::memcmp(head, vmb::kMagic, sizeof head) == 0;
-}
-
-// Loads a compiled file through the context; a refusal's reason follows message 24.
-template <typename Use>
-int LoadCompiledFile(ToolContext& context, const std::string& path, Use use) {
-  CountedRef<SgmlDoc> doc =
-      CountedRef<SgmlDoc>::Adopt(OpenCompiledDoc(context, path.c_str(), 0, nullptr, nullptr));
-  if (!doc) {
-    if (const auto& damage = context.GetDocLoader()->LastVmbDamage()) {
-      std::fprintf(stderr, "vmtool: %s: section %c, offset %lld: %s\n", path.c_str(),
-                   damage->section, static_cast<long long>(damage->offset), damage->what.c_str());
-    } else {
-      std::fprintf(stderr, "vmtool: %s: cannot open\n", path.c_str());
-    }
-    return 1;
-  }
-  use(*doc);
-  return 0;
-}
-
+// Parses the file, or loads it when compiled; `use` sees the document when one was made. Answers
+// the exit status.
 template <typename Use>
 int ParseFile(ToolContext& context, Options& options, Use use) {
   std::string path = Absolute(options.file);
   if (IsCompiledFile(path)) {
     context.UseResolvers(options.resolver.catalogs.empty() ? nullptr : &options.resolver,
                          options.entityRc.get());
-    return LoadCompiledFile(context, path, [&](SgmlDoc& doc) { use(doc, nullptr); });
+    CountedRef<SgmlDoc> doc = LoadCompiledFile(context, path);
+    if (!doc) return 1;
+    use(*doc, nullptr);
+    return 0;
   }
   CountedRef<ExtId> id =
       MakeCounted<ExtId>(&options.resolver, nullptr, nullptr, path.c_str(), nullptr, 0);

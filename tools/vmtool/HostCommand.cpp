@@ -5,15 +5,19 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "HostNames.h"
+#include "ToolOptions.h"
 #include "VellumatExportTable.h"
 #include "api/ExportCall.h"
 #include "api/Vellumat.h"
@@ -71,12 +75,37 @@ std::string ShowObject(VmWord object) {
   return found == windowNames.end() ? ShowWord(object) : found->second;
 }
 
-// The recording event procedure: one transcript line per event, answered from the script.
+// How deep the transcript is inside events whose handler ran a script line: each level indents
+// the lines printed there by two spaces.
+int eventDepth = 0;
+
+void Say(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void Say(const char* format, ...) {
+  std::printf("%*s", 2 * eventDepth, "");
+  va_list arguments;
+  va_start(arguments, format);
+  std::vprintf(format, arguments);
+  va_end(arguments);
+}
+
+// The event's a as the transcript shows it: the scroll-bar record's values rather than its
+// address.
+std::string ShowEventA(VmWord event, VmWord a) {
+  if (event != VM_EV_SCROLL_BARS || !a) return ShowWord(a);
+  const auto* bar = reinterpret_cast<const VmScrollBarRecord*>(a);
+  return "{bar " + ShowWord(bar->bar) + ", position " + ShowWord(bar->position) + ", page " +
+         ShowWord(bar->page) + ", maximum " + ShowWord(bar->maximum) + "}";
+}
+
+// The recording event procedure: one transcript line per event, answered from the script; a
+// script line waiting for the event (`on`) runs inside it.
 std::map<VmWord, VmWord> answers;
+std::function<void(VmWord)> runLineDueAt;
 
 VmWord RecordEvent(VmWord object, VmWord event, VmWord a, VmWord b, VmWord) {
-  std::printf("event %ld: object %s, a %s, b %s\n", static_cast<long>(event),
-              ShowObject(object).c_str(), ShowWord(a).c_str(), ShowWord(b).c_str());
+  Say("event %ld: object %s, a %s, b %s\n", static_cast<long>(event), ShowObject(object).c_str(),
+      ShowEventA(event, a).c_str(), ShowWord(b).c_str());
+  if (runLineDueAt) runLineDueAt(event);
   auto found = answers.find(event);
   return found == answers.end() ? 0 : found->second;
 }
@@ -198,16 +227,6 @@ bool ReadWholeFile(const std::string& path, std::string& bytes) {
   return true;
 }
 
-// Message and scroll-code names a script may use instead of numbers.
-const std::map<std::string, VmWord> kMessageNames = {
-    {"WM_PAINT", vm::wnd::kWmPaint},         {"WM_VSCROLL", vm::wnd::kWmVScroll},
-    {"WM_HSCROLL", vm::wnd::kWmHScroll},     {"WM_SIZE", vm::wnd::kWmSize},
-    {"SB_LINEUP", vm::wnd::kSbLineUp},       {"SB_LINEDOWN", vm::wnd::kSbLineDown},
-    {"SB_PAGEUP", vm::wnd::kSbPageUp},       {"SB_PAGEDOWN", vm::wnd::kSbPageDown},
-    {"SB_TOP", vm::wnd::kSbTop},             {"SB_BOTTOM", vm::wnd::kSbBottom},
-    {"SB_ENDSCROLL", vm::wnd::kSbEndScroll},
-};
-
 const ExportRowInfo* FindRow(const std::string& name) {
   for (const ExportRowInfo& row : vm::kExportRows)
     if (name == row.name) return &row;
@@ -244,14 +263,31 @@ class ScriptRunner {
  public:
   explicit ScriptRunner(const Binding& binding) : binding_(binding) {
     hookWindowMessage = reinterpret_cast<HookProc>(binding_.Find("VmHookWindowMessage"));
+    runLineDueAt = [this](VmWord event) { RunLineDueAt(event); };
   }
   ~ScriptRunner() {
+    runLineDueAt = nullptr;
     for (const auto& [name, window] : windows_) vm::wnd::DestroyWindow(window);
     hookWindowMessage = nullptr;
   }
 
-  // Runs one line; false (with a message) for a line it cannot run.
+  // Runs one line; false (with a message) for a line it cannot run, or after a line run inside
+  // an event could not run.
   bool Run(const std::string& line) {
+    if (!RunLine(line, true)) return false;
+    return !dueLineFailed_;
+  }
+
+  // A line for each `on` whose event never came.
+  void ShowLinesNeverRun() {
+    for (const auto& [event, line] : dueLines_)
+      Say("on %ld never ran: %s\n", static_cast<long>(event), line.c_str());
+  }
+
+ private:
+  // Outside events the host's pending paints are delivered after the line; inside one they wait
+  // for the line that raised it, as a host's message loop would.
+  bool RunLine(const std::string& line, bool pump) {
     std::vector<std::string> words;
     if (!SplitLine(line, words)) return Fail("unterminated text", line);
     if (words.empty() || words[0][0] == '#') return true;
@@ -261,10 +297,11 @@ class ScriptRunner {
       answers[std::stol(words[1], nullptr, 0)] = std::stol(words[2], nullptr, 0);
       return true;
     }
+    if (words[0] == "on") return On(words, line);
     bool handled = false;
     if (!RunHostCommand(words, line, handled)) return false;
     if (handled) {
-      vm::wnd::PumpMessages();
+      if (pump) vm::wnd::PumpMessages();
       ShowReadCounts();
       return true;
     }
@@ -276,12 +313,37 @@ class ScriptRunner {
     }
     const bool done = Call(words, keep, line);
     // Paints the host's windows would get before the next step.
-    vm::wnd::PumpMessages();
+    if (pump) vm::wnd::PumpMessages();
     ShowReadCounts();
     return done;
   }
 
- private:
+  // on EVENT LINE: the line runs inside the next occurrence of the event (any object).
+  bool On(const std::vector<std::string>& words, const std::string& line) {
+    VmWord event = 0;
+    if (words.size() < 3 || !NumberOf(words[1], event)) return Fail("on EVENT LINE", line);
+    // The rest of the line after the event's word, as written.
+    size_t at = line.find(words[1], line.find("on") + 2) + words[1].size();
+    while (at < line.size() && std::isspace(static_cast<unsigned char>(line[at]))) ++at;
+    auto setCallback = reinterpret_cast<void (*)(VmWord, VmWord, VmEventProc, VmWord)>(
+        binding_.Find("VmSetCallback"));
+    if (!setCallback) return Fail("no VmSetCallback", line);
+    setCallback(0, event, &RecordEvent, 0);
+    dueLines_.emplace_back(event, line.substr(at));
+    return true;
+  }
+
+  void RunLineDueAt(VmWord event) {
+    auto due = std::find_if(dueLines_.begin(), dueLines_.end(),
+                            [event](const auto& entry) { return entry.first == event; });
+    if (due == dueLines_.end()) return;
+    const std::string line = due->second;
+    dueLines_.erase(due);
+    ++eventDepth;
+    if (!RunLine(line, false)) dueLineFailed_ = true;
+    --eventDepth;
+  }
+
   // The commands that stand in for a host's windows and files; `handled` tells whether the line
   // was one of them. False only for a command that cannot run.
   bool RunHostCommand(const std::vector<std::string>& words, const std::string& line,
@@ -317,7 +379,7 @@ class ScriptRunner {
       if (!window) return Fail("no window", line);
       windows_[words[1]] = window;
       windowNames[window] = words[1];
-      std::printf("window %s %s x %s\n", words[1].c_str(), words[2].c_str(), words[3].c_str());
+      Say("window %s %s x %s\n", words[1].c_str(), words[2].c_str(), words[3].c_str());
       return true;
     }
     if (command == "send") {
@@ -331,26 +393,52 @@ class ScriptRunner {
                                              static_cast<uintptr_t>(values[1]), values[2]);
       std::string shown = "send";
       for (size_t i = 1; i < words.size(); ++i) shown += " " + words[i];
-      std::printf("%s = %s\n", shown.c_str(), ShowWord(result).c_str());
+      Say("%s = %s\n", shown.c_str(), ShowWord(result).c_str());
       return true;
     }
     if (command == "destroy") {
       VmWord window = 0;
       if (words.size() != 2 || !WindowOf(words[1], window)) return Fail("destroy W", line);
+      // The name stays: a host may go on passing the dead handle.
       vm::wnd::DestroyWindow(window);
-      windows_.erase(words[1]);
-      std::printf("destroy %s\n", words[1].c_str());
+      Say("destroy %s\n", words[1].c_str());
       return true;
     }
     if (command == "snapshot") {
       VmWord window = 0;
-      if (words.size() != 3 || !WindowOf(words[1], window)) return Fail("snapshot W LABEL", line);
+      if (words.size() < 3 || words.size() > 4 || !WindowOf(words[1], window))
+        return Fail("snapshot W LABEL [FILE]", line);
       Image& image = images_[words[2]];
       image = {};
       vm::gdi::GetBitmapPixels(vm::wnd::WindowImage(window), &image.width, &image.height,
                                &image.pixels);
-      std::printf("snapshot %s %s: %d x %d\n", words[1].c_str(), words[2].c_str(), image.width,
-                  image.height);
+      std::string written;
+      if (words.size() == 4) {
+        if (!vm::wnd::SaveWindowPng(window, words[3])) return Fail("cannot write", line);
+        written = ", " + words[3];
+      }
+      Say("snapshot %s %s: %d x %d%s\n", words[1].c_str(), words[2].c_str(), image.width,
+          image.height, written.c_str());
+      return true;
+    }
+    if (command == "key") {
+      VmWord window = 0;
+      VmWord key = 0;
+      if (words.size() != 3 || !WindowOf(words[1], window) || !LookUpVirtualKey(words[2], key))
+        return Fail("key W VK_NAME", line);
+      intptr_t result = vm::wnd::SendMessage(window, vm::wnd::kWmKeyDown,
+                                             static_cast<uintptr_t>(key), 1);
+      Say("key %s %s = %s\n", words[1].c_str(), words[2].c_str(), ShowWord(result).c_str());
+      return true;
+    }
+    if (command == "resize") {
+      VmWord window = 0;
+      if (words.size() != 4 || !WindowOf(words[1], window))
+        return Fail("resize W WIDTH HEIGHT", line);
+      const int width = std::stoi(words[2]);
+      const int height = std::stoi(words[3]);
+      if (!vm::wnd::MoveWindow(window, 0, 0, width, height, true)) return Fail("cannot move", line);
+      Say("resize %s %d x %d\n", words[1].c_str(), width, height);
       return true;
     }
     if (command == "same") {
@@ -359,7 +447,7 @@ class ScriptRunner {
       const Image& a = images_[words[1]];
       const Image& b = images_[words[2]];
       const bool same = a.width == b.width && a.height == b.height && a.pixels == b.pixels;
-      std::printf("same %s %s: %s\n", words[1].c_str(), words[2].c_str(),
+      Say("same %s %s: %s\n", words[1].c_str(), words[2].c_str(),
                   same ? "same" : "different");
       return true;
     }
@@ -367,12 +455,12 @@ class ScriptRunner {
     if (command == "log") {
       std::string bytes;
       if (!ReadWholeFile(engineHome + "vmres.log", bytes)) {
-        std::printf("no vmres.log\n");
+        Say("no vmres.log\n");
         return true;
       }
       std::string shown;
       for (char c : bytes) shown += c == '\r' ? std::string("\\r") : std::string(1, c);
-      std::printf("vmres.log:\n%s\n", ShowHome(shown).c_str());
+      Say("vmres.log:\n%s\n", ShowHome(shown).c_str());
       return true;
     }
     handled = false;
@@ -388,7 +476,7 @@ class ScriptRunner {
     const VmWord size = length(found->second);
     std::vector<char> buffer(static_cast<size_t>(size) + 1, kSentinel);
     const char* answer = text(found->second, 0, size, buffer.data());
-    std::printf("dump %s: %ld bytes\n%s\n", words[1].c_str(), static_cast<long>(size),
+    Say("dump %s: %ld bytes\n%s\n", words[1].c_str(), static_cast<long>(size),
                 answer ? answer : "(none)");
     return true;
   }
@@ -401,10 +489,7 @@ class ScriptRunner {
   }
 
   static bool NumberOf(const std::string& word, VmWord& value) {
-    if (auto named = kMessageNames.find(word); named != kMessageNames.end()) {
-      value = named->second;
-      return true;
-    }
+    if (LookUpHostName(word, value)) return true;
     try {
       value = std::stol(word, nullptr, 0);
     } catch (const std::exception&) {
@@ -417,13 +502,13 @@ class ScriptRunner {
   void ShowReadCounts() {
     for (auto& [name, count] : progress_) {
       if (count->calls == count->shownCalls) continue;
-      std::printf("progress %s: %d calls\n", name.c_str(), count->calls - count->shownCalls);
+      Say("progress %s: %d calls\n", name.c_str(), count->calls - count->shownCalls);
       count->shownCalls = count->calls;
     }
     for (auto& [name, source] : procs_) {
       if (source->blocks == source->shownBlocks && source->closings == source->shownClosings)
         continue;
-      std::printf("proc %s: %d blocks, %d closing calls\n", name.c_str(), source->blocks,
+      Say("proc %s: %d blocks, %d closing calls\n", name.c_str(), source->blocks,
                   source->closings);
       source->shownBlocks = source->blocks;
       source->shownClosings = source->closings;
@@ -539,7 +624,7 @@ class ScriptRunner {
       else
         shown += ShowText(bytes->data());
     }
-    std::printf("%s\n", shown.c_str());
+    Say("%s\n", shown.c_str());
     if (!keep.empty()) kept_[keep] = result;
     return true;
   }
@@ -551,6 +636,9 @@ class ScriptRunner {
   std::map<std::string, std::unique_ptr<ProgressCount>> progress_;
   std::map<std::string, std::string> texts_;
   std::map<std::string, Image> images_;
+  // The lines waiting for an event, in the order the script gave them.
+  std::vector<std::pair<VmWord, std::string>> dueLines_;
+  bool dueLineFailed_ = false;
 };
 
 constexpr const char* kHelp =
@@ -569,15 +657,20 @@ constexpr const char* kHelp =
     "  progress NAME                a progress procedure answering 1; the calls it had print\n"
     "                               after each line that called it\n"
     "  window W WIDTH HEIGHT        a headless window whose messages go to VmHookWindowMessage\n"
+    "  on EVENT LINE                run LINE inside the next occurrence of EVENT (any object);\n"
+    "                               the lines printed there are indented\n"
     "  send W MESSAGE [WPARAM [LPARAM]]\n"
-    "                               send a message (WM_ and SB_ names or numbers)\n"
-    "  destroy W                    destroy a window\n"
-    "  snapshot W LABEL             keep the window's image as LABEL\n"
+    "                               send a message (WM_, SB_ and VK_ names or numbers)\n"
+    "  key W KEY                    WM_KEYDOWN with a virtual key (VK_ name, letter or digit)\n"
+    "  resize W WIDTH HEIGHT        move the window to the screen origin with that size\n"
+    "  destroy W                    destroy a window (its name then stands for the dead handle)\n"
+    "  snapshot W LABEL [FILE]      keep the window's image as LABEL, and write it as a PNG\n"
     "  same A B                     whether two kept images are equal, pixel for pixel\n"
     "  dump $doc                    the document's whole text through VmGetDocText\n"
     "  log                          the engine home's vmres.log, or \"no vmres.log\"\n"
     "  # ...                        a comment\n"
-    "Pending WM_PAINT messages are delivered after every line.\n";
+    "Pending WM_PAINT messages are delivered after every line run outside an event. Lines\n"
+    "waiting for an event that never came are listed at the end.\n";
 
 int Usage() {
   std::fputs(kHelp, stderr);
@@ -589,20 +682,24 @@ int Usage() {
 int RunHostCommand(int argc, char** argv) {
   std::string library = "VMENGW21";
   const char* scriptPath = nullptr;
-  for (int i = 0; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--help") == 0) {
-      std::fputs(kHelp, stdout);
-      return 0;
-    } else if (std::strcmp(argv[i], "--j") == 0) {
-      library = "VMENGJ21";
-    } else if (std::strcmp(argv[i], "--library") == 0 && i + 1 < argc) {
-      library = argv[++i];
-    } else if (argv[i][0] == '-' || scriptPath) {
-      return Usage();
-    } else {
-      scriptPath = argv[i];
-    }
+  bool help = false;
+  const ToolOption table[] = {
+      // Stops the reading: the help is all that is done.
+      {"--help", false, [&](const char*) { return !(help = true); }},
+      {"--j", false,
+       [&](const char*) {
+         library = "VMENGJ21";
+         return true;
+       }},
+      TextOption("--library", library),
+  };
+  auto operand = [&](const char* arg) { return arg[0] != '-' && FillNextSlot(arg, {&scriptPath}); };
+  bool read = ReadToolArguments(argc, argv, table, operand);
+  if (help) {
+    std::fputs(kHelp, stdout);
+    return 0;
   }
+  if (!read) return Usage();
   engineHome = vm::sys::GetProfileString("ZEAPP", "MAINHOME", "");
   if (!engineHome.empty() && engineHome.back() != '/') engineHome += '/';
 
@@ -621,6 +718,7 @@ int RunHostCommand(int argc, char** argv) {
   for (const std::string& line : lines) {
     if (!runner.Run(line)) return 2;
   }
+  runner.ShowLinesNeverRun();
   std::fflush(stdout);
   return 0;
 }

@@ -1,7 +1,8 @@
-// "vmtool search": one line per hit, "[start,end) <NAME>" for an element and "[start,end)
+// "vmtool search": a query over a document or a compiled one; one line per hit, "[start,end) <NAME>" for an element and "[start,end)
 // \"text\"" for a text range, then "hits N". Parse and engine messages go to standard error.
 #include "SearchCommand.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -32,36 +33,34 @@ struct Options {
 
 int Usage() {
   std::fputs("usage: vmtool search [--catalog FILE]... [--sdata-dir DIR] [--flags N] [--scope ID] "
-             "DOC QUERY\n",
+             "DOC QUERY\n"
+             "       DOC: a document, or a compiled one (vmtool compile)\n",
              stderr);
   return 2;
 }
 
 bool ReadOptions(int argc, char** argv, Options& options) {
-  for (int i = 0; i < argc; ++i) {
-    const std::string arg = argv[i];
-    const bool hasValue = i + 1 < argc;
-    if (arg == "--catalog" && hasValue) {
-      options.resolver.catalogs.push_back(std::make_unique<Catalog>(Absolute(argv[++i]).c_str()));
-    } else if (arg == "--sdata-dir" && hasValue) {
-      options.sdataDir = Absolute(argv[++i]);
-    } else if (arg == "--flags" && hasValue) {
-      char* end;
-      options.flags = static_cast<int>(std::strtol(argv[++i], &end, 0));
-      if (*end) return false;
-    } else if (arg == "--scope" && hasValue) {
-      options.scope = argv[++i];
-    } else if (arg.size() > 1 && arg[0] == '-' && !options.file) {
-      return false;
-    } else if (!options.file) {
-      options.file = argv[i];
-    } else if (!options.query) {
-      options.query = argv[i];
-    } else {
-      return false;
-    }
-  }
-  return options.file && options.query;
+  const ToolOption table[] = {
+      {"--catalog", true,
+       [&](const char* file) {
+         options.resolver.catalogs.push_back(std::make_unique<Catalog>(Absolute(file).c_str()));
+         return true;
+       }},
+      {"--sdata-dir", true,
+       [&](const char* dir) {
+         options.sdataDir = Absolute(dir);
+         return true;
+       }},
+      {"--flags", true,
+       [&](const char* value) { return ReadNumber(value, INT_MIN, INT_MAX, options.flags, 0); }},
+      TextOption("--scope", options.scope),
+  };
+  // A query may start with a dash; a document may not.
+  auto operand = [&](const char* arg) {
+    return !(DashShaped(arg) && !options.file) &&
+           FillNextSlot(arg, {&options.file, &options.query});
+  };
+  return ReadToolArguments(argc, argv, table, operand) && options.file && options.query;
 }
 
 // Escaped as "vmtool esis" escapes data: backslash doubled, line ends as \n, other
@@ -117,6 +116,11 @@ int RunSearchCommand(int argc, char** argv) {
   if (!ReadOptions(argc, argv, options)) return Usage();
   context.UseSdataDir(options.sdataDir);
   const std::string path = Absolute(options.file);
+  if (IsCompiledFile(path)) {
+    context.UseResolvers(options.resolver.catalogs.empty() ? nullptr : &options.resolver, nullptr);
+    CountedRef<SgmlDoc> doc = LoadCompiledFile(context, path);
+    return doc && doc->Root() ? Search(*doc, options) : 3;
+  }
   CountedRef<ExtId> id = ExtId::Make(&options.resolver, nullptr, nullptr, path.c_str(), nullptr, 0);
   HostSgmlParser parser(Report, 0, &options.resolver, nullptr, nullptr, nullptr);
   parser.ParseDoc(id.Get(), false);

@@ -33,31 +33,23 @@ struct TextOptions {
 };
 
 bool ReadTextOptions(int argc, char** argv, TextOptions& options) {
-  for (int i = 0; i < argc; ++i) {
-    const char* arg = argv[i];
-    bool hasValue = i + 1 < argc;
-    if (ReadEngineOption(argc, argv, i, options.catalogs, options.entityRc)) continue;
-    if (std::strcmp(arg, "--setup") == 0 && hasValue) {
-      options.setup = argv[++i];
-    } else if (std::strcmp(arg, "--stylesheet") == 0 && hasValue) {
-      options.sheet = argv[++i];
-    } else if (std::strcmp(arg, "--element") == 0 && hasValue) {
-      options.element = argv[++i];
-    } else if (std::strcmp(arg, "--host-text") == 0 && hasValue) {
-      auto pair = ReadPair(argv[++i]);
-      if (!pair) return false;
-      options.hostTexts.push_back(*pair);
-    } else if (arg[0] == '-' && arg[1] == '-') {
-      return false;
-    } else if (!options.document) {
-      options.document = arg;
-    } else if (!options.out) {
-      options.out = arg;
-    } else {
-      return false;
-    }
-  }
-  return options.document != nullptr;
+  const ToolOption table[] = {
+      CatalogOption(options.catalogs),
+      EntityRcOption(options.entityRc),
+      TextOption("--setup", options.setup),
+      TextOption("--stylesheet", options.sheet),
+      TextOption("--element", options.element),
+      {"--host-text", true,
+       [&](const char* value) {
+         auto pair = ReadPair(value);
+         if (pair) options.hostTexts.push_back(*pair);
+         return pair.has_value();
+       }},
+  };
+  auto operand = [&](const char* arg) {
+    return !OptionShaped(arg) && FillNextSlot(arg, {&options.document, &options.out});
+  };
+  return ReadToolArguments(argc, argv, table, operand) && options.document != nullptr;
 }
 
 // The temporary file that stands for standard output, removed on every way out.
@@ -94,7 +86,8 @@ int RunTextCommand(int argc, char** argv) {
     std::fputs(
         "usage: vmtool text [--catalog FILE]... [--entityrc FILE] [--setup FILE]\n"
         "                   [--stylesheet FILE] [--element ID] [--host-text KEY=TEXT]... DOC "
-        "[OUT]\n",
+        "[OUT]\n"
+        "       DOC: a document, or a compiled one (vmtool compile)\n",
         stderr);
     return 2;
   }

@@ -4,10 +4,12 @@
 #include <climits>
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
+#include "context/CompiledDocs.h"
 #include "context/EngineMessageTexts.h"
 #include "sgml/parser/ParseMessages.h"
 #include "sgml/parser/DocLoader.h"
@@ -19,6 +21,8 @@
 #include "sgml/resources/ExtId.h"
 #include "sgml/resources/SetupFile.h"
 #include "sgml/resources/StyleSpec.h"
+#include "sys/Profile.h"
+#include "variant/Variant.h"
 
 namespace vmtool {
 
@@ -95,6 +99,12 @@ void ToolContext::UseHomeResolvers(const std::vector<std::string>& catalogs,
   homeEntityRc_ = MakeCounted<EntityRc>(homeCatalogs_.Get(), rcPath.c_str());
   homeEntityRc_->Load();
   UseResolvers(homeCatalogs_.Get(), homeEntityRc_.Get());
+  if (!dynamic_cast<SdataMap*>(sdataMap_.get())) {
+    std::string folder = sys::GetProfileString("ZEAPP", "SDATAHOME", "");
+    if (folder.empty()) folder = home + VariantSdataFolder();
+    else if (folder.front() != '/') folder = home + folder;
+    UseSdataDir(folder);
+  }
   if (DocLoader* loader = GetDocLoader())
     loader->SetResolvers(homeCatalogs_.Get(), homeEntityRc_.Get());
 }
@@ -142,12 +152,39 @@ ElemNode* FindElementById(SgmlDoc& document, const char* id) {
   return document.FindById(folded.c_str());
 }
 
+bool IsCompiledFile(const std::string& path) {
+  char head[sizeof vmb::kMagic] = {};
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return false;
+  size_t n = std::fread(head, 1, sizeof head, file);
+  std::fclose(file);
+  return n == sizeof head && std::memcmp(head, vmb::kMagic, sizeof head) == 0;
+}
+
+CountedRef<SgmlDoc> LoadCompiledFile(EngineContext& context, const std::string& path) {
+  CountedRef<SgmlDoc> doc =
+      CountedRef<SgmlDoc>::Adopt(OpenCompiledDoc(context, path.c_str(), 0, nullptr, nullptr));
+  if (doc) return doc;
+  DocLoader* loader = context.GetDocLoader();
+  if (const auto& damage = loader ? loader->LastVmbDamage() : std::nullopt) {
+    std::fprintf(stderr, "vmtool: %s: section %c, offset %lld: %s\n", path.c_str(),
+                 damage->section, static_cast<long long>(damage->offset), damage->what.c_str());
+  } else {
+    std::fprintf(stderr, "vmtool: %s: cannot open\n", path.c_str());
+  }
+  return doc;
+}
+
 bool LoadDocumentWithSheet(EngineContext& context, const char* file, const char* sheetFile,
                            DocumentWithSheet& loaded) {
   std::string path = Absolute(file);
   loaded.id = MakeCounted<ExtId>(context.GetCatalog(), nullptr, nullptr, path.c_str(), nullptr, 0);
-  DocLoader* loader = context.GetDocLoader();
-  loaded.document = loader ? loader->FindOrLoad(loaded.id.Get()) : nullptr;
+  if (IsCompiledFile(path)) {
+    loaded.document = LoadCompiledFile(context, path);
+  } else {
+    DocLoader* loader = context.GetDocLoader();
+    loaded.document = loader ? loader->FindOrLoad(loaded.id.Get()) : nullptr;
+  }
   if (!loaded.document || !loaded.document->Root()) {
     std::fprintf(stderr, "vmtool: cannot load %s\n", file);
     return false;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ToolOptions.h"
 #include "api/Vellumat.h"
 #include "context/EngineContext.h"
 #include "sgml/resources/Catalog.h"
@@ -54,8 +55,9 @@ class ToolContext : public vm::EngineContext {
     entityRc_ = entityRc;
   }
   // What the engine home gives a real context: the catalogs named, then catalog/catalog in the
-  // tool's folder; the ENTITYRC named, else entityrc/entityrc there. The context keeps them,
-  // and its document loader and caches use them.
+  // tool's folder; the ENTITYRC named, else entityrc/entityrc there; and, unless a map was read
+  // already, the SDATA map of the [ZEAPP] SDATAHOME folder, else the shipped one there. The
+  // context keeps them, and its document loader and caches use them.
   void UseHomeResolvers(const std::vector<std::string>& catalogs, const std::string& entityRc);
   // Reads a SETUP file into the context's tables in place of the empty one.
   void UseSetupFile(const std::string& path);
@@ -101,6 +103,13 @@ class ToolContext : public vm::EngineContext {
 // values under the usual naming rules. None when neither is found.
 vm::ElemNode* FindElementById(vm::SgmlDoc& document, const char* id);
 
+// True when the file starts as a compiled document does: the commands that take a document take
+// either form and tell them apart by this, never by the file's name.
+bool IsCompiledFile(const std::string& path);
+// Loads a compiled file through the context's document loader; none, with the reason on standard
+// error (the section and offset of a damaged file), when it is refused.
+vm::CountedRef<vm::SgmlDoc> LoadCompiledFile(vm::EngineContext& context, const std::string& path);
+
 // A document with the style sheet it is shown with.
 struct DocumentWithSheet {
   vm::CountedRef<vm::ExtId> id;
@@ -108,7 +117,8 @@ struct DocumentWithSheet {
   vm::StyleSheet* sheet = nullptr;
 };
 
-// Loads the file through the context's document loader, and the style sheet through the
+// Loads the file (a source or a compiled document) through the context's document loader, and
+// the style sheet through the
 // context's cache: the named sheet file when given, else the document's first style-sheet
 // association, else the cache's empty default sheet (said on standard error). Answers false,
 // with the reason on standard error, when the document or the named sheet cannot be had.

@@ -32,7 +32,10 @@ int Usage(FILE* out) {
       "  boxes [--catalog FILE]... [--entityrc FILE] [--setup FILE] [--element ID] [--options N]\n"
       "        [--dpi N] [--query NAME=ANSWER]... [--host-text KEY=TEXT]... [--text | --check]\n"
       "        DOC STYLESHEET\n"
-      "               format a document with a style sheet and print its box tree\n"
+      "               format a document (or a compiled one) with a style sheet and print its box\n"
+      "               tree\n"
+      "  boxes [--catalog FILE]... [--entityrc FILE] --unstyled DOC [STYLESHEET]\n"
+      "               list the element types that match no style, with their counts\n"
       "  compile [--catalog FILE]... [--entityrc FILE] [--sdata-dir DIR] DOC OUT.vmb\n"
       "               parse a document and save it in the compiled form\n"
       "  dtd [--catalog FILE]... [--entityrc FILE] [--public ID] [--prolog] [FILE]\n"
@@ -50,20 +53,23 @@ int Usage(FILE* out) {
       "  host [--j] [--library PATH] [SCRIPT]\n"
       "               bind an engine library through its exports and run a script of calls\n"
       "  parse [--catalog FILE]... [--sdata-dir DIR] FILE\n"
-      "               parse a document into the full model and print one summary line\n"
+      "               parse a document (or load a compiled one) into the full model and print one\n"
+      "               summary line\n"
       "  search [--catalog FILE]... [--sdata-dir DIR] [--flags N] [--scope ID] FILE QUERY\n"
-      "               run a query over a document and print its hits\n"
+      "               run a query over a document (or a compiled one) and print its hits\n"
       "  stylesheet [--catalog FILE]... [--entityrc FILE] [--write OUT] FILE\n"
       "               load a style sheet (or a document's) and print what it holds\n"
       "  text [--catalog FILE]... [--entityrc FILE] [--setup FILE] [--stylesheet FILE]\n"
       "       [--element ID] [--host-text KEY=TEXT]... DOC [OUT]\n"
-      "               write a document as plain text under its style sheet\n"
+      "               write a document (or a compiled one) as plain text under its style sheet\n"
       "  layout [--catalog FILE]... [--entityrc FILE] [--width W] [--dpi D] [--real-fonts]\n"
       "         [--anchor POS,LEN,KIND]... [--paint] DOC SSH\n"
-      "               format a document and print the lines a view of width W lays out\n"
+      "               format a document (or a compiled one) and print the lines a view of width W\n"
+      "               lays out\n"
       "  render [--catalog FILE]... [--entityrc FILE] [--width W] [--height H] [--fixed-fonts]\n"
       "         [--trace FILE] DOC [SSH] OUT.png\n"
-      "               show a document in a W x H view window (800 x 600) and save it as a PNG\n"
+      "               show a document (or a compiled one) in a W x H view window (800 x 600) and\n"
+      "               save it as a PNG\n"
       "  navigator [--catalog FILE]... [--entityrc FILE] [--write OUT] FILE\n"
       "               load a navigator (or a document's) and print what it holds\n",
       out);
@@ -80,6 +86,32 @@ int RunWndDemo(char** argv) {
   return 1;
 }
 
+// A command, and whether vmtool starts its own engine library around it (the others start it
+// themselves, or bind a library of their own, or need none).
+struct ToolCommand {
+  const char* name;
+  int (*run)(int argc, char** argv);
+  bool startsLibrary;
+};
+
+constexpr ToolCommand kCommands[] = {
+    // Chooses its fonts and resolution before it starts the library.
+    {"boxes", vmtool::RunBoxesCommand, false},
+    {"compile", vmtool::RunCompileCommand, true},
+    {"dtd", vmtool::RunDtdCommand, true},
+    {"esis", vmtool::RunEsisCommand, true},
+    {"parse", vmtool::RunParseCommand, true},
+    // The host binds a library of its own; vmtool's own engine is never started for it.
+    {"host", vmtool::RunHostCommand, false},
+    {"gdi-demo", vmtool::RunGdiDemoCommand, false},
+    {"search", vmtool::RunSearchCommand, true},
+    {"stylesheet", vmtool::RunStyleSheetCommand, true},
+    {"layout", vmtool::RunLayoutCommand, false},
+    {"render", vmtool::RunRenderCommand, false},
+    {"text", vmtool::RunTextCommand, true},
+    {"navigator", vmtool::RunNavigatorCommand, true},
+};
+
 int RunCommand(int argc, char** argv) {
   if (argc < 2) return Usage(stderr);
   const char* command = argv[1];
@@ -88,54 +120,12 @@ int RunCommand(int argc, char** argv) {
     std::printf("%s\n", vm::VariantVersionText());
     return 0;
   }
-  // Chooses its fonts and resolution before it starts the library.
-  if (std::strcmp(command, "boxes") == 0) return vmtool::RunBoxesCommand(argc - 2, argv + 2);
-  if (std::strcmp(command, "compile") == 0) {
-    vm::LibraryInit();
-    int status = vmtool::RunCompileCommand(argc - 2, argv + 2);
-    vm::LibraryFini();
-    return status;
-  }
-  if (std::strcmp(command, "dtd") == 0) {
-    vm::LibraryInit();
-    int status = vmtool::RunDtdCommand(argc - 2, argv + 2);
-    vm::LibraryFini();
-    return status;
-  }
-  if (std::strcmp(command, "esis") == 0 || std::strcmp(command, "parse") == 0) {
-    vm::LibraryInit();
-    int status = std::strcmp(command, "esis") == 0 ? vmtool::RunEsisCommand(argc - 2, argv + 2)
-                                                   : vmtool::RunParseCommand(argc - 2, argv + 2);
-    vm::LibraryFini();
-    return status;
-  }
-  // The host binds a library of its own; vmtool's own engine is never started for it.
-  if (std::strcmp(command, "host") == 0) return vmtool::RunHostCommand(argc - 2, argv + 2);
-  if (std::strcmp(command, "gdi-demo") == 0) return vmtool::RunGdiDemoCommand(argc - 2, argv + 2);
   if (std::strcmp(command, "wnd-demo") == 0) return RunWndDemo(argv);
-  if (std::strcmp(command, "search") == 0) {
+  for (const ToolCommand& known : kCommands) {
+    if (std::strcmp(command, known.name) != 0) continue;
+    if (!known.startsLibrary) return known.run(argc - 2, argv + 2);
     vm::LibraryInit();
-    int status = vmtool::RunSearchCommand(argc - 2, argv + 2);
-    vm::LibraryFini();
-    return status;
-  }
-  if (std::strcmp(command, "stylesheet") == 0) {
-    vm::LibraryInit();
-    int status = vmtool::RunStyleSheetCommand(argc - 2, argv + 2);
-    vm::LibraryFini();
-    return status;
-  }
-  if (std::strcmp(command, "layout") == 0) return vmtool::RunLayoutCommand(argc - 2, argv + 2);
-  if (std::strcmp(command, "render") == 0) return vmtool::RunRenderCommand(argc - 2, argv + 2);
-  if (std::strcmp(command, "text") == 0) {
-    vm::LibraryInit();
-    int status = vmtool::RunTextCommand(argc - 2, argv + 2);
-    vm::LibraryFini();
-    return status;
-  }
-  if (std::strcmp(command, "navigator") == 0) {
-    vm::LibraryInit();
-    int status = vmtool::RunNavigatorCommand(argc - 2, argv + 2);
+    int status = known.run(argc - 2, argv + 2);
     vm::LibraryFini();
     return status;
   }
