@@ -135,6 +135,7 @@ CountedRef<StyleSheet> StyleSheet::StyleSheetFromEntity(ExtId* entity) {
 }
 
 bool StyleSheet::Reload() {
+  listIndex_.clear();
   lists_.Clear();
   icons_.DeleteAll();
   if (!Entity()) return false;
