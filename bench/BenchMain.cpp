@@ -2,7 +2,9 @@
 // figure measured in the same run, with their ratio.
 //
 // A pair is two benchmarks named "<pair>/ours" and "<pair>/reference" (for example
-// "BTreeMap.Find/ours" and "BTreeMap.Find/reference"); arguments after the side are kept.
+// "BTreeMap.Find/ours" and "BTreeMap.Find/reference"); arguments after the side are kept. A run
+// whose work is in child processes carries their CPU seconds as the counter "child_cpu", which
+// then stands for its CPU time.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -25,7 +27,11 @@ class PairReporter : public benchmark::ConsoleReporter {
         if (at == std::string::npos) continue;
         std::string key = name.substr(0, at) + name.substr(at + std::string(side).size());
         auto& pair = pairs_[key];
-        (side[1] == 'o' ? pair.first : pair.second) = run.GetAdjustedCPUTime();
+        auto child = run.counters.find("child_cpu");
+        const double time = child != run.counters.end()
+                                ? child->second.value * benchmark::GetTimeUnitMultiplier(run.time_unit)
+                                : run.GetAdjustedCPUTime();
+        (side[1] == 'o' ? pair.first : pair.second) = time;
       }
     }
   }

@@ -1,0 +1,116 @@
+// Reading a style sheet grows with its size: `vmtool stylesheet` on a generated sheet of 50,000
+// styles ("ours") against the same on a sheet of 10,000 styles five times ("reference"), in the
+// children's CPU time less that of a run on an empty sheet (the program's start and end). A
+// ratio near 1 is reading in proportion to the size; a step that grows with the square shows as
+// a ratio near 5. Three shapes: distinct element names, one element name in many contexts, and
+// one style with many QUAL-STYLEs.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "ChildProcess.h"
+
+namespace {
+
+using bench::BinDir;
+
+enum Shape { kNames, kContexts, kQualified };
+
+// The sheet of that shape and size, written once per process into /tmp.
+std::string SheetFile(Shape shape, int styles) {
+  const std::string path = "/tmp/vm-bench-sheet-" + std::to_string(getpid()) + "-" +
+                           std::to_string(shape) + "-" + std::to_string(styles) + ".ssh";
+  if (access(path.c_str(), R_OK) == 0) return path;
+  std::ofstream out(path);
+  out << "<!DOCTYPE STYLESHEET PUBLIC \"-//Merok Information AB//DTD Stylesheet v2.00//EN\">\n"
+         "<STYLESHEET NAME=\"bench\" VERSION=\"2.00\">\n";
+  if (shape == kQualified) out << "<STYLE TAG=\"P\">\n";
+  for (int i = 0; i < styles; ++i) {
+    // A spread order, so no style arrives right after its neighbour in the sheet's order.
+    const int k = static_cast<int>((static_cast<long long>(i) * 7919) % styles);
+    switch (shape) {
+      case kNames:
+        out << "<STYLE TAG=\"E" << k << "\"><FONT-SIZE V=12><BREAK-BEFORE></STYLE>\n";
+        break;
+      case kContexts:
+        out << "<STYLE TAG=\"S" << k << ",P\"><FONT-SIZE V=12></STYLE>\n";
+        break;
+      case kQualified:
+        out << "<QUAL-STYLE QUAL=\"[N]='" << k << "'\"><FONT-SIZE V=14></QUAL-STYLE>\n";
+        break;
+    }
+  }
+  if (shape == kQualified) out << "</STYLE>\n";
+  out << "</STYLESHEET>\n";
+  return path;
+}
+
+// CPU seconds of one `vmtool stylesheet` run; negative when it failed.
+double ReadOnce(const std::string& sheet) {
+  const bench::ChildResult child = bench::Spawn({BinDir() + "/vmtool", "stylesheet", sheet});
+  return child.ran && child.status == 0 ? child.cpuSeconds : -1;
+}
+
+// The least of three runs on a sheet without styles.
+double StartCost() {
+  static const double cost = [] {
+    double least = -1;
+    const std::string empty = SheetFile(kNames, 0);
+    for (int i = 0; i < 3; ++i) {
+      const double cpu = ReadOnce(empty);
+      if (cpu >= 0 && (least < 0 || cpu < least)) least = cpu;
+    }
+    return least < 0 ? 0 : least;
+  }();
+  return cost;
+}
+
+void Read(benchmark::State& state, Shape shape, int styles, int times) {
+  const std::string sheet = SheetFile(shape, styles);
+  const double start = StartCost();
+  for (auto _ : state) {
+    double cpu = 0;
+    for (int i = 0; i < times; ++i) {
+      const double spent = ReadOnce(sheet);
+      if (spent < 0) {
+        state.SkipWithError(("vmtool stylesheet failed on " + sheet).c_str());
+        return;
+      }
+      cpu += spent > start ? spent - start : 0;
+    }
+    state.SetIterationTime(cpu);
+    state.counters["child_cpu"] = cpu;
+  }
+}
+
+void Register(const char* name, Shape shape) {
+  const std::string base = std::string("StyleSheet.") + name;
+  benchmark::RegisterBenchmark((base + "/ours").c_str(), Read, shape, 50000, 1)
+      ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(3);
+  benchmark::RegisterBenchmark((base + "/reference").c_str(), Read, shape, 10000, 5)
+      ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(3);
+}
+
+const int registered = [] {
+  Register("Names", kNames);
+  Register("Contexts", kContexts);
+  Register("Qualified", kQualified);
+  return 0;
+}();
+
+// The sheets go with the process.
+struct Cleanup {
+  ~Cleanup() {
+    for (Shape shape : {kNames, kContexts, kQualified}) {
+      for (int styles : {0, 10000, 50000}) {
+        std::remove(("/tmp/vm-bench-sheet-" + std::to_string(getpid()) + "-" + std::to_string(shape) +
+                     "-" + std::to_string(styles) + ".ssh").c_str());
+      }
+    }
+  }
+} cleanup;
+
+}  // namespace
