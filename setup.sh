@@ -9,7 +9,7 @@ packages=(
   libcairo2-dev libfreetype-dev libfontconfig-dev libgtk-3-dev libsqlite3-dev
   libtiff-dev libjpeg-dev libpng-dev libgif-dev libcups2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  # fonts
+  # fonts (tests/layout/package-fonts.conf.in lists their folders)
   fonts-liberation2 fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core
   # tests and comparisons (clang builds the fuzzers)
   xvfb xauth poppler-utils opensp sgml-data docbook w3c-sgml-lib libxml2-utils clang

@@ -94,10 +94,15 @@ endfunction()
 # vm_test_area(<label> [NO_ENGINE] SOURCES ... [LIBRARIES ...])
 # One test executable per area (vm_<label>_tests), registered test by test and labelled.
 # NO_ENGINE links only the engine-free helpers and GoogleTest's own main (no library start-up),
-# so a direct call into the engine fails to link.
+# so a direct call into the engine fails to link. PART names a second executable of the area
+# (vm_<label>_<part>_tests), for tests that need an ENVIRONMENT (VAR=VALUE...) of their own.
 function(vm_test_area label)
-  cmake_parse_arguments(ARG "NO_ENGINE" "" "SOURCES;LIBRARIES" ${ARGN})
-  set(target vm_${label}_tests)
+  cmake_parse_arguments(ARG "NO_ENGINE" "PART" "SOURCES;LIBRARIES;ENVIRONMENT" ${ARGN})
+  if(ARG_PART)
+    set(target vm_${label}_${ARG_PART}_tests)
+  else()
+    set(target vm_${label}_tests)
+  endif()
   add_executable(${target} ${ARG_SOURCES})
   if(ARG_NO_ENGINE)
     set(support vm_test_base GTest::gtest_main)
@@ -111,7 +116,11 @@ function(vm_test_area label)
   # Parsing the GoogleTest headers is most of a test file's compile time: parse them once per area.
   target_precompile_headers(${target} PRIVATE
     <gtest/gtest.h> <cstdint> <cstring> <memory> <string> <vector>)
+  set(properties LABELS ${label})
+  if(ARG_ENVIRONMENT)
+    list(APPEND properties ENVIRONMENT "${ARG_ENVIRONMENT}")
+  endif()
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS ${label})
+    PROPERTIES ${properties})
 endfunction()

@@ -7,6 +7,7 @@
 #include "context/EngineMessageTexts.h"
 #include "context/HostDocLoader.h"
 #include "core/PathOps.h"
+#include "context/ContextGraphicHost.h"
 #include "graphics/GraphicCache.h"
 #include "sgml/parser/SdataMap.h"
 #include "sgml/resources/Catalog.h"
@@ -16,6 +17,7 @@
 #include "sgml/resources/SetupFile.h"
 #include "sys/MessageBox.h"
 #include "sys/Profile.h"
+#include "variant/Variant.h"
 
 namespace vm {
 
@@ -142,13 +144,13 @@ void EngineApp::Initialize() {
     setupFile_ = std::make_unique<SetupFile>(setup.c_str());
   }
   if (!sdataMap_) {
-    std::string folder = MakeHomePath(Setting("SDATAHOME", home));
+    std::string folder = MakeHomePath(Setting("SDATAHOME", home + VariantSdataFolder()));
     if (!EndsWithSeparator(folder)) folder += '/';
     sdataMap_ = std::make_unique<SdataMap>(folder + "sdata.map", folder + "sdata.mpc");
   }
   if (!colorTable_) colorTable_ = std::make_unique<AppColorTable>();
   if (!docLoader_) docLoader_ = std::make_unique<AppDocLoader>(catalog_.Get(), entityRc_.Get());
-  if (!graphicCache_) graphicCache_ = std::make_unique<StdGraphicCache>(*this);
+  if (!graphicCache_) graphicCache_ = std::make_unique<StdGraphicCache>(GraphicHostOf(*this));
   LoadBitmaps();
   LoadCursors();
   CompleteSetup();

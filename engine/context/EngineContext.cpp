@@ -4,6 +4,11 @@
 #include <sys/time.h>
 
 #include "context/ColorTable.h"
+#include "context/ContextGraphicHost.h"
+#include "context/ContextLayoutHost.h"
+#include "context/ContextSgmlHost.h"
+#include "context/ContextStyleHost.h"
+#include "context/ContextViewHost.h"
 #include "context/DocCache.h"
 #include "context/EngineMessageTexts.h"
 #include "context/NavHistory.h"
@@ -31,7 +36,7 @@
 #include "view/ViewFactory.h"
 #include "view/ViewList.h"
 #include "web/Web.h"
-#include "web/WebAnchor.h"
+#include "layout/WebAnchor.h"
 #include "web/WebFactory.h"
 #include "web/WebList.h"
 
@@ -51,7 +56,12 @@ uint8_t RunStamp() {
 EngineContext* CurrentEngineContext() { return dynamic_cast<EngineContext*>(CurrentContext()); }
 
 EngineContext::EngineContext(const std::string& home)
-    : displayRoot_(std::make_unique<DisplayRoot>()),
+    : sgmlHost_(std::make_unique<ContextSgmlHost>(*this)),
+      styleHost_(std::make_unique<ContextStyleHost>(*this)),
+      layoutHost_(std::make_unique<ContextLayoutHost>(*this)),
+      viewHost_(std::make_unique<ContextViewHost>(*this)),
+      graphicHost_(std::make_unique<ContextGraphicHost>(*this)),
+      displayRoot_(std::make_unique<DisplayRoot>()),
       blockCache_(std::make_unique<BlockCache>()),
       noteDlgs_(std::make_unique<OwningList>()),
       linkDlgs_(std::make_unique<OwningList>()),
@@ -89,6 +99,26 @@ EngineContext::~EngineContext() {
   for (auto& text : defaultTexts_) text.reset();
   noteDlgs_.reset();
   linkDlgs_.reset();
+}
+
+ModuleHost* EngineContext::Host(HostKind kind) {
+  switch (kind) {
+    case HostKind::kSgml: return sgmlHost_.get();
+    case HostKind::kStyle: return styleHost_.get();
+    case HostKind::kLayout: return layoutHost_.get();
+    case HostKind::kView: return viewHost_.get();
+    case HostKind::kGraphic: return graphicHost_.get();
+  }
+  return nullptr;
+}
+
+SgmlHost& EngineContext::AsSgmlHost() { return *sgmlHost_; }
+StyleHost& EngineContext::AsStyleHost() { return *styleHost_; }
+LayoutHost& EngineContext::AsLayoutHost() { return *layoutHost_; }
+
+std::unique_ptr<LayoutHost> EngineContext::SetLayoutHost(std::unique_ptr<LayoutHost> host) {
+  layoutHost_.swap(host);
+  return host;
 }
 
 std::unique_ptr<ViewFactory> EngineContext::SetViewFactory(std::unique_ptr<ViewFactory> factory) {

@@ -22,8 +22,8 @@
 #include "core/CoreContext.h"
 #include "core/EntryGuard.h"
 #include "graphics/GraphicHost.h"
-#include "sgml/resources/SgmlHost.h"
 #include "layout/LayoutHost.h"
+#include "sgml/resources/SgmlHost.h"
 #include "style/StyleHost.h"
 #include "view/ViewHost.h"
 
@@ -39,7 +39,21 @@ class DisplayRoot;
 class Dlg;
 class DocCache;
 class DocLoader;
+class ColorEntry;
+class ContextGraphicHost;
+class ContextLayoutHost;
+class ContextSgmlHost;
+class ContextStyleHost;
+class ContextViewHost;
 class DocView;
+class FormatKey;
+class LayoutHost;
+class Notation;
+class SetupEntry;
+class TextMark;
+class WindowMap;
+class Hotspot;
+class LayoutView;
 class ElemNode;
 class EntityRc;
 class EntityResolver;
@@ -69,20 +83,23 @@ class WebFactory;
 class WebList;
 struct GraphicRegion;
 
-class EngineContext : public CoreContext,
-                      public SgmlHost,
-                      public LayoutHost,
-                      public ViewHost,
-                      public GraphicHost,
-                      public StyleHost {
+class EngineContext : public CoreContext {
+  // What each lower module asks of the context, one adapter per host interface. Declared first,
+  // so they outlive every other member: members going at the end may still ask.
+  std::unique_ptr<ContextSgmlHost> sgmlHost_;
+  std::unique_ptr<ContextStyleHost> styleHost_;
+  std::unique_ptr<LayoutHost> layoutHost_;
+  std::unique_ptr<ContextViewHost> viewHost_;
+  std::unique_ptr<ContextGraphicHost> graphicHost_;
+
  public:
   // Interns the home, which ends with a separator, and makes the members every engine needs.
   explicit EngineContext(const std::string& home);
   ~EngineContext() override;
 
   // The resolvers of the engine's own CATALOG and ENTITYRC files.
-  EntityResolver* GetCatalog() override { return nullptr; }
-  EntityRc* GetEntityRc() override { return nullptr; }
+  virtual EntityResolver* GetCatalog() { return nullptr; }
+  virtual EntityRc* GetEntityRc() { return nullptr; }
   // A fresh temporary file in the temporary home (GetTempHome, from CoreContext), created empty.
   virtual std::string MakeTempFileName();
   // Interface text n; the buffer (at least 127 bytes) may receive a host's own text.
@@ -117,12 +134,12 @@ class EngineContext : public CoreContext,
   // Entity input and output.
   // The base opens files: an input on the path (else the identifier's path), none when it does
   // not open; a text-mode file sink, which is not open when the file cannot be created.
-  std::unique_ptr<InStream> OpenInput(ExtId* entity, const char* path) override;
-  std::unique_ptr<OutSink> OpenOutput(ExtId* entity, const char* path) override;
+  virtual std::unique_ptr<InStream> OpenInput(ExtId* entity, const char* path);
+  virtual std::unique_ptr<OutSink> OpenOutput(ExtId* entity, const char* path);
   // A path for a public identifier or an entity name; the base knows none.
-  std::optional<std::string> ResolvePublicId(const char* publicId) override;
+  virtual std::optional<std::string> ResolvePublicId(const char* publicId);
   virtual std::optional<std::string> ResolveEntityName(const char* name);
-  int RequestSdataFont(const char* fontName, SdataFontRequest* request) override;
+  virtual int RequestSdataFont(const char* fontName, SdataFontRequest* request);
   // A compiled document with one use for the caller, or none; the source belongs to the call
   // (deleted, or kept by the document's text store).
   virtual SgmlDoc* LoadCompiledDoc(VmbSource* source, const char* name, const char* publicId,
@@ -130,90 +147,79 @@ class EngineContext : public CoreContext,
   // The rest of what the SGML front end asks (SgmlHost): the pushed resolvers, the untitled
   // text, the SDATA map, the document loader, and the webs, graphics and displays a document's
   // arrival, merge or departure concerns.
-  EntityResolver* PushedResolvers() override;
-  const char* UntitledText() override;
+  virtual EntityResolver* PushedResolvers();
+  virtual const char* UntitledText();
   // The SETUP file's FONTMAP replacement (LayoutHost).
-  const char* FindFontMap(const char* face) override;
-  SetupEntry* FindSetupByPublicId(const char* publicId) override;
-  SetupEntry* FindSetupByName(const char* name) override;
+  virtual const char* FindFontMap(const char* face);
+  virtual SetupEntry* FindSetupByPublicId(const char* publicId);
+  virtual SetupEntry* FindSetupByName(const char* name);
   // The rest of what layout asks (LayoutHost): colours from the colour table, the icon metrics,
   // and the views' and webs' answers, handed on to the view or the webs' factory.
-  ColorEntry* ResolveColor(const char* name) override;
-  uint32_t ColorValue(const ColorEntry* entry) override;
-  int32_t BuiltinIconHeight(int icon) override;
-  int32_t BuiltinIconWidth(int icon) override;
-  int32_t BuiltinIconDescent(int icon) override;
-  void DrawViewBackground(void* view, int left, int top, int right, int bottom) override;
-  SgmlDoc* ViewDocument(void* view) override;
-  void ResolveLinkEnds(void* view, SgmlDoc* document, ElemNode* element, int flag) override;
-  void FollowTeiPointer(void* view, SgmlDoc* document, ElemNode* element) override;
+  virtual ColorEntry* ResolveColor(const char* name);
+  virtual uint32_t ColorValue(const ColorEntry* entry);
+  virtual int32_t BuiltinIconHeight(int icon);
+  virtual int32_t BuiltinIconWidth(int icon);
+  virtual int32_t BuiltinIconDescent(int icon);
+  virtual void ResolveLinkEnds(LayoutView* view, SgmlDoc* document, ElemNode* element, int flag);
+  virtual void FollowTeiPointer(LayoutView* view, SgmlDoc* document, ElemNode* element);
   // The display tree's questions (LayoutHost): the display root, widget format keys from the
   // notation table, and the document views, handed on to the views' factory and the views.
-  DisplayRoot* GetDisplayRoot() override { return displayRoot_.get(); }
-  const FormatKey* InternFormat(const char* name) override;
-  std::vector<void*> DocViews() override;
-  DisplayNode* ViewDisplay(void* view) override;
-  void RelayoutView(void* view) override;
-  void ReleaseViewDisplay(void* view) override;
-  void RebindViewDisplay(void* view) override;
-  void RemoveView(void* view) override;
-  void RepaintRange(void* view, int32_t from, int32_t to) override;
-  PlacedGraphic* RendererFor(void* view, Graphic* graphic, const void* key) override;
-  void ParkEmbedded(void* view, PlacedGraphic* renderer, const void* key) override;
-  int32_t AnchorLinkCount(WebAnchor* anchor) override;
-  bool AnchorIsBookmark(WebAnchor* anchor) override;
-  int32_t AnchorNoteLength(WebAnchor* anchor) override;
-  Graphic* AnchorWebIcon(WebAnchor* anchor, int icon) override;
-  void FollowAnchor(WebAnchor* anchor, void* view) override;
-  int32_t RendererHeight(PlacedGraphic* renderer) override;
-  int32_t RendererDescent(PlacedGraphic* renderer) override;
-  int32_t RendererWidth(PlacedGraphic* renderer) override;
-  void DrawRenderer(PlacedGraphic* renderer, int x, int y, bool highlighted) override;
-  void ReleaseRenderer(PlacedGraphic* renderer) override;
+  virtual DisplayRoot* GetDisplayRoot() { return displayRoot_.get(); }
+  virtual const FormatKey* InternFormat(const char* name);
+  virtual std::vector<LayoutView*> DocViews();
+  virtual void RemoveView(LayoutView* view);
   // Host events (ViewHost): the base has no host to tell.
-  VmWord RaiseEvent(VmWord, VmWord, VmWord, VmWord) override { return 0; }
+  virtual VmWord RaiseEvent(VmWord, VmWord, VmWord, VmWord) { return 0; }
   // The rest of what the views ask (ViewHost): the view list, the kept documents, the history,
   // and the engine-wide settings and pictures of windows.
-  ViewList* DocViewList() override { return views_.get(); }
-  std::unique_ptr<NodeList> NewMarkList() override;
-  bool DocCacheInUse() override;
-  void RememberDocument(SgmlDoc* document) override;
-  void ForgetDocument(SgmlDoc* document) override;
-  void RecordPlace(SgmlDoc* document, int32_t position) override;
-  const sys::Cursor* WheelCursor(int cell) override;
-  const sys::Bitmap* OriginMark() override;
-  bool PaintsOffscreen() override;
-  int WheelLines() override;
-  // A view's renderers as graphic placements (ViewHost), each call passed on to the placement.
-  bool RendererHasDisplayRect(DeviceRenderer* renderer) override;
-  void ClearRendererDisplayRect(DeviceRenderer* renderer) override;
-  void HideDeviceRenderer(DeviceRenderer* renderer) override;
-  void DrawRendererAtPlace(DeviceRenderer* renderer) override;
-  void FlashRendererHotspot(DeviceRenderer* renderer, Hotspot* hotspot) override;
-  ExtId* RendererEntity(DeviceRenderer* renderer) override;
-  void DeleteHotspot(Hotspot* hotspot) override;
-  PlacedGraphic* PlaceGraphic(Graphic* graphic, HostWnd* window) override;
-  Graphic* RendererGraphic(PlacedGraphic* renderer) override;
-  void HideRenderer(PlacedGraphic* renderer) override;
-  NullSdataMap* ActiveSdataMap() override;
-  CountedRef<SgmlDoc> LoadDocument(ExtId* entity) override;
-  void DocumentLoaded(SgmlDoc* document) override;
-  void DocumentClosing(SgmlDoc* document) override;
-  void DocumentMerged(SgmlDoc* document) override;
-  void OpenDocWeb(ExtId* web) override;
-  void CloseDocWeb(ExtId* web) override;
+  virtual ViewList* DocViewList() { return views_.get(); }
+  virtual std::unique_ptr<NodeList> NewMarkList();
+  virtual bool DocCacheInUse();
+  virtual void RememberDocument(SgmlDoc* document);
+  virtual void ForgetDocument(SgmlDoc* document);
+  virtual void RecordPlace(SgmlDoc* document, int32_t position);
+  virtual const sys::Cursor* WheelCursor(int cell);
+  virtual const sys::Bitmap* OriginMark();
+  virtual bool PaintsOffscreen();
+  virtual int WheelLines();
+  // A highlighted region the view no longer shows (ViewHost).
+  virtual void DeleteHotspot(Hotspot* hotspot);
+  virtual NullSdataMap* ActiveSdataMap();
+  virtual CountedRef<SgmlDoc> LoadDocument(ExtId* entity);
+  virtual void DocumentLoaded(SgmlDoc* document);
+  virtual void DocumentClosing(SgmlDoc* document);
+  virtual void DocumentMerged(SgmlDoc* document);
+  virtual void OpenDocWeb(ExtId* web);
+  virtual void CloseDocWeb(ExtId* web);
   // What the style code asks (StyleHost): the root display's kind, icon graphics through the
   // graphics and a view's renderer for them. Condition functions and page numbers are the
   // host's (the base has none and writes decimal).
-  int RootDisplayKind(DisplayNode* display) override;
-  Graphic* AcquireIconGraphic(ExtId* entity, ExtId* mask) override;
-  void ReleaseGraphic(Graphic* graphic) override;
-  void AddGraphicUse(Graphic* graphic) override;
-  PlacedGraphic* RendererFor(DocView* view, Graphic* graphic, const Format* format) override;
+  virtual int RootDisplayKind(DisplayNode* display);
+  virtual Graphic* AcquireIconGraphic(ExtId* entity, ExtId* mask);
+  virtual void ReleaseGraphic(Graphic* graphic);
+  virtual void AddGraphicUse(Graphic* graphic);
+  virtual PlacedGraphic* RendererFor(DocView* view, Graphic* graphic, const Format* format);
   // Style-sheet and navigator documents come through the document loader; their character
   // names from the active SDATA map.
-  CountedRef<SgmlDoc> LoadEntityDocument(ExtId* entity) override;
-  std::unique_ptr<StyleCharNames> CharNamesFor(ExtId* docType, SgmlDoc* document) override;
+  virtual CountedRef<SgmlDoc> LoadEntityDocument(ExtId* entity);
+  virtual std::unique_ptr<StyleCharNames> CharNamesFor(ExtId* docType, SgmlDoc* document);
+  // The defaults of the host questions a host context answers itself: no condition functions,
+  // decimal page numbers, no host texts, every element shown, no inline formats, no window
+  // records, nothing raised, the cursor set as asked, no built-in bitmaps or named cursors.
+  virtual std::optional<std::string> HostEvalFunction(const CondCall& call, SgmlDoc* document,
+                                                      ElemNode* element, Entity* entity);
+  virtual std::string FormatPageNumber(int32_t value, int kind);
+  virtual std::optional<std::string> HostElementText(SgmlDoc* document, ElemNode* element,
+                                                     const char* key);
+  virtual std::optional<std::string> HostEntityText(TextMark* mark, const char* key);
+  virtual int QueryElementStyle(SgmlDoc* document, ElemNode* element);
+  virtual const FormatKey* FindInlineFormat(SgmlDoc* document, Notation* notation);
+  virtual WindowMap* WindowRegistry() { return nullptr; }
+  virtual int BringToTop(VmWord window);
+  virtual void SetViewCursor(VmWord window, int x, int y, int width, int hitKind, int height,
+                             const sys::Cursor* cursor);
+  virtual const sys::Bitmap* BuiltinBitmap(int icon);
+  virtual const sys::Cursor* NamedCursor(int slot);
   // Notifications, and the owner of dialogs.
   virtual void OnMarksChanged() {}
   virtual void RefreshDlgsOfWeb(Web* web);
@@ -245,7 +251,13 @@ class EngineContext : public CoreContext,
   // Creates every member still missing, with its empty default.
   virtual void CompleteSetup();
 
-  // CoreContext.
+  // CoreContext: the host objects of the lower modules, one member each.
+  ModuleHost* Host(HostKind kind) override;
+  SgmlHost& AsSgmlHost();
+  StyleHost& AsStyleHost();
+  LayoutHost& AsLayoutHost();
+  // Tests put a recording layout host in place of the context's; it answers the one it replaced.
+  std::unique_ptr<LayoutHost> SetLayoutHost(std::unique_ptr<LayoutHost> host);
   uint8_t RunByte() override { return runByte_; }
   const char* EngineHome() override;
   BlockCache& GetBlockCache() override { return *blockCache_; }
@@ -278,7 +290,7 @@ class EngineContext : public CoreContext,
   // stand-in (see NewViewFactory and the others).
   ViewFactory& Views() { return *viewFactory_; }
   DisplayFactory& Displays() { return *displayFactory_; }
-  GraphicFactory& Graphics() override { return *graphicFactory_; }
+  virtual GraphicFactory& Graphics() { return *graphicFactory_; }
   WebFactory& Webs() { return *webFactory_; }
   // Tests put fakes in place of the factories; each answers the factory it replaced.
   std::unique_ptr<ViewFactory> SetViewFactory(std::unique_ptr<ViewFactory> factory);

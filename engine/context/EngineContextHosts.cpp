@@ -1,7 +1,7 @@
 // What the engine context answers the SGML front end beyond entity input and output.
 #include "context/EngineContext.h"
 
-#include "graphics/Graphic.h"
+#include "layout/Graphic.h"
 #include "graphics/GraphicFactory.h"
 #include "layout/DisplayNode.h"
 #include "layout/DisplayFactory.h"
@@ -89,6 +89,13 @@ void EngineContext::AddGraphicUse(Graphic* graphic) {
 PlacedGraphic* EngineContext::RendererFor(DocView* view, Graphic* graphic, const Format* format) {
   return view && graphic ? view->RendererFor(graphic, format) : nullptr;
 }
+
+std::optional<std::string> EngineContext::HostEvalFunction(const CondCall&, SgmlDoc*, ElemNode*,
+                                                           Entity*) {
+  return std::nullopt;
+}
+
+std::string EngineContext::FormatPageNumber(int32_t value, int) { return std::to_string(value); }
 
 CountedRef<SgmlDoc> EngineContext::LoadEntityDocument(ExtId* entity) {
   return entity ? LoadDocument(entity) : nullptr;

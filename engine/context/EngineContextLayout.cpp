@@ -1,27 +1,18 @@
-// The engine context as layout's host. Layout holds views as opaque pointers; the engine's
-// drawing always makes a document view current, so they are document views here.
+// The engine context as layout's host: SETUP, colours, icon metrics, formats and the webs.
 #include "context/ColorTable.h"
 #include "context/EngineContext.h"
 #include "gdi/Gdi.h"
 #include "graphics/Hotspot.h"
 #include "layout/OutputDevice.h"
 #include "graphics/NotationTable.h"
-#include "graphics/PlacedGraphic.h"
+#include "layout/PlacedGraphic.h"
 #include "view/DocView.h"
 #include "view/ViewFactory.h"
 #include "web/Web.h"
-#include "web/WebAnchor.h"
+#include "layout/WebAnchor.h"
 #include "web/WebFactory.h"
 
 namespace vm {
-
-namespace {
-
-// A graphic's placement is also the renderer on its device's list; other renderers (background
-// patterns, icons) are no placement.
-PlacedGraphic* PlacementOf(DeviceRenderer* renderer) { return dynamic_cast<PlacedGraphic*>(renderer); }
-
-}  // namespace
 
 ColorEntry* EngineContext::ResolveColor(const char* name) {
   ColorTable* table = GetColorTable();
@@ -46,21 +37,23 @@ int32_t EngineContext::BuiltinIconDescent(int icon) {
   return icon >= 0 && icon < kBuiltinBitmapCount ? iconDescent_[icon] : 0;
 }
 
-void EngineContext::DrawViewBackground(void* view, int left, int top, int right, int bottom) {
-  if (view) static_cast<DocView*>(view)->DrawBackground(left, top, right, bottom);
+void EngineContext::ResolveLinkEnds(LayoutView* view, SgmlDoc* document, ElemNode* element, int flag) {
+  Webs().ResolveLinkEnds(view, document, element, flag);
 }
 
-SgmlDoc* EngineContext::ViewDocument(void* view) {
-  return view ? static_cast<DocView*>(view)->Document() : nullptr;
+void EngineContext::FollowTeiPointer(LayoutView* view, SgmlDoc* document, ElemNode* element) {
+  Webs().FollowTeiPointer(view, document, element);
 }
 
-void EngineContext::ResolveLinkEnds(void* view, SgmlDoc* document, ElemNode* element, int flag) {
-  Webs().ResolveLinkEnds(static_cast<DocView*>(view), document, element, flag);
+std::optional<std::string> EngineContext::HostElementText(SgmlDoc*, ElemNode*, const char*) {
+  return std::nullopt;
 }
 
-void EngineContext::FollowTeiPointer(void* view, SgmlDoc* document, ElemNode* element) {
-  Webs().FollowTeiPointer(static_cast<DocView*>(view), document, element);
-}
+std::optional<std::string> EngineContext::HostEntityText(TextMark*, const char*) { return std::nullopt; }
+
+int EngineContext::QueryElementStyle(SgmlDoc*, ElemNode*) { return 0; }
+
+const FormatKey* EngineContext::FindInlineFormat(SgmlDoc*, Notation*) { return nullptr; }
 
 const FormatKey* EngineContext::InternFormat(const char* name) {
   if (!name) return nullptr;
@@ -68,94 +61,15 @@ const FormatKey* EngineContext::InternFormat(const char* name) {
   return notationTable_->InternFormat(name);
 }
 
-std::vector<void*> EngineContext::DocViews() {
-  std::vector<void*> views;
+std::vector<LayoutView*> EngineContext::DocViews() {
+  std::vector<LayoutView*> views;
   for (DocView* view : Views().DocViews()) views.push_back(view);
   return views;
 }
 
-DisplayNode* EngineContext::ViewDisplay(void* view) {
-  return view ? static_cast<DocView*>(view)->Display() : nullptr;
-}
-
-void EngineContext::RelayoutView(void* view) {
-  if (view) static_cast<DocView*>(view)->Relayout();
-}
-
-void EngineContext::ReleaseViewDisplay(void* view) {
-  if (view) static_cast<DocView*>(view)->ReleaseDisplay();
-}
-
-void EngineContext::RebindViewDisplay(void* view) {
-  if (view) static_cast<DocView*>(view)->RebindDisplay();
-}
-
-void EngineContext::RemoveView(void* view) {
-  if (view) Views().RemoveDocView(static_cast<DocView*>(view));
-}
-
-void EngineContext::RepaintRange(void* view, int32_t from, int32_t to) {
-  if (view) static_cast<DocView*>(view)->RepaintRange(from, to);
-}
-
-PlacedGraphic* EngineContext::RendererFor(void* view, Graphic* graphic, const void* key) {
-  return view && graphic ? static_cast<DocView*>(view)->RendererForKey(graphic, key) : nullptr;
-}
-
-void EngineContext::ParkEmbedded(void* view, PlacedGraphic* renderer, const void* key) {
-  if (!renderer) return;
-  if (!view || !static_cast<DocView*>(view)->ParkEmbedded(renderer, key)) renderer->Release();
-}
-
-int32_t EngineContext::AnchorLinkCount(WebAnchor* anchor) { return anchor ? anchor->LinkCount() : 0; }
-bool EngineContext::AnchorIsBookmark(WebAnchor* anchor) { return anchor && anchor->IsBookmark(); }
-int32_t EngineContext::AnchorNoteLength(WebAnchor* anchor) { return anchor ? anchor->NoteLength() : 0; }
-
-Graphic* EngineContext::AnchorWebIcon(WebAnchor* anchor, int icon) {
-  Web* web = anchor ? anchor->Web() : nullptr;
-  return web ? web->IconGraphic(icon) : nullptr;
-}
-
-void EngineContext::FollowAnchor(WebAnchor* anchor, void* view) {
-  if (anchor) anchor->Follow(static_cast<DocView*>(view));
-}
-
-int32_t EngineContext::RendererHeight(PlacedGraphic* renderer) { return renderer ? renderer->Height() : 0; }
-int32_t EngineContext::RendererDescent(PlacedGraphic* renderer) { return renderer ? renderer->Descent() : 0; }
-int32_t EngineContext::RendererWidth(PlacedGraphic* renderer) { return renderer ? renderer->Width() : 0; }
-
-void EngineContext::DrawRenderer(PlacedGraphic* renderer, int x, int y, bool highlighted) {
-  if (renderer) renderer->Draw(x, y, highlighted);
-}
-
-void EngineContext::ReleaseRenderer(PlacedGraphic* renderer) {
-  if (renderer) renderer->Release();
-}
-
-bool EngineContext::RendererHasDisplayRect(DeviceRenderer* renderer) {
-  PlacedGraphic* placement = PlacementOf(renderer);
-  return placement && placement->HasDisplayRect();
-}
-
-void EngineContext::ClearRendererDisplayRect(DeviceRenderer* renderer) {
-  if (PlacedGraphic* placement = PlacementOf(renderer)) placement->ClearDisplayRect();
-}
-
-void EngineContext::HideDeviceRenderer(DeviceRenderer* renderer) {
-  if (PlacedGraphic* placement = PlacementOf(renderer)) placement->Hide();
-}
-
-void EngineContext::DrawRendererAtPlace(DeviceRenderer* renderer) {
-  if (PlacedGraphic* placement = PlacementOf(renderer)) placement->DrawAtPlace();
-}
-
-void EngineContext::FlashRendererHotspot(DeviceRenderer* renderer, Hotspot* hotspot) {
-  if (PlacedGraphic* placement = PlacementOf(renderer)) placement->SetFlashHotspot(hotspot);
-}
-
-ExtId* EngineContext::RendererEntity(DeviceRenderer* renderer) {
-  PlacedGraphic* placement = PlacementOf(renderer);
-  return placement ? placement->Entity() : nullptr;
+void EngineContext::RemoveView(LayoutView* view) {
+  for (DocView* listed : Views().DocViews())
+    if (listed == view) return Views().RemoveDocView(listed);
 }
 
 void EngineContext::DeleteHotspot(Hotspot* hotspot) { delete hotspot; }

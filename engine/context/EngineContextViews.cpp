@@ -4,10 +4,9 @@
 
 #include "context/DocCache.h"
 #include "context/NavHistory.h"
-#include "graphics/Graphic.h"
-#include "graphics/PlacedGraphic.h"
 #include "search/RangeList.h"
 #include "sgml/model/SgmlDoc.h"
+#include "wnd/Cursor.h"
 
 namespace vm {
 
@@ -45,16 +44,14 @@ bool EngineContext::PaintsOffscreen() { return Library().offscreen != 0; }
 
 int EngineContext::WheelLines() { return Library().wheelScrollLines; }
 
-PlacedGraphic* EngineContext::PlaceGraphic(Graphic* graphic, HostWnd* window) {
-  return graphic && window ? graphic->PlaceOnDevice(window) : nullptr;
+int EngineContext::BringToTop(VmWord) { return 0; }
+
+void EngineContext::SetViewCursor(VmWord, int, int, int, int, int, const sys::Cursor* cursor) {
+  wnd::SetCursor(cursor);
 }
 
-Graphic* EngineContext::RendererGraphic(PlacedGraphic* renderer) {
-  return renderer ? renderer->Source() : nullptr;
-}
+const sys::Bitmap* EngineContext::BuiltinBitmap(int) { return nullptr; }
 
-void EngineContext::HideRenderer(PlacedGraphic* renderer) {
-  if (renderer) renderer->Hide();
-}
+const sys::Cursor* EngineContext::NamedCursor(int) { return nullptr; }
 
 }  // namespace vm

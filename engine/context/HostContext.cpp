@@ -5,6 +5,7 @@
 #include "context/HostDocLoader.h"
 #include "context/NavHistory.h"
 #include "context/PushEntry.h"
+#include "context/ContextGraphicHost.h"
 #include "graphics/GraphicCache.h"
 #include "sgml/parser/DocLoader.h"
 #include "sgml/parser/SdataMap.h"
@@ -71,7 +72,7 @@ void HostContext::Setup(const char* catalogFile, const char* entityRcFile, const
     sdataMap_ = std::make_unique<SdataMap>(folder + "/sdata.map", folder + "/sdata.mpc");
   }
   docLoader_ = std::make_unique<HostDocLoader>(nullptr, nullptr);
-  graphicCache_ = std::make_unique<NotationGraphicCache>(*this);
+  graphicCache_ = std::make_unique<NotationGraphicCache>(GraphicHostOf(*this));
   Initialize();
   docLoader_->SetResolvers(GetCatalog(), GetEntityRc());
 }

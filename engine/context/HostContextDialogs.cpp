@@ -16,7 +16,7 @@
 #include "view/ChoiceList.h"
 #include "view/DocView.h"
 #include "web/Web.h"
-#include "web/WebAnchor.h"
+#include "layout/WebAnchor.h"
 
 namespace vm {
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 
 #include "context/HandleRegistry.h"
-#include "graphics/Graphic.h"
+#include "layout/Graphic.h"
 #include "graphics/GraphicFactory.h"
 #include "graphics/GraphicRegion.h"
 #include "layout/DisplayFactory.h"

@@ -3,7 +3,7 @@
 #include "context/HandleRegistry.h"
 #include "context/HostContext.h"
 #include "layout/CurrentView.h"
-#include "view/DocView.h"
+#include "layout/LayoutView.h"
 #include "sgml/model/Entity.h"
 #include "sgml/model/TextMark.h"
 
@@ -54,7 +54,7 @@ std::optional<std::string> HostContext::HostEntityText(TextMark* mark, const cha
 
 int HostContext::QueryElementStyle(SgmlDoc* document, ElemNode* element) {
   if (!element) return 0;
-  auto* view = static_cast<DocView*>(CurrentView());
+  LayoutView* view = CurrentView();
   VmWord window = view ? view->Window() : 0;
   ScopedHandle tag(*handles_, handles_->RegisterTag(document, element));
   return static_cast<int>(

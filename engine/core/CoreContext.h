@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "core/EntryGuard.h"
+#include "core/ModuleHost.h"
 
 namespace vm {
 
@@ -30,6 +31,10 @@ class CoreContext {
   // are read during the call only.
   virtual int ShowMessage(int number, intptr_t arg1, intptr_t arg2, intptr_t arg3,
                           intptr_t arg4) = 0;
+
+  // The object that answers the module's questions of the context (a HostKind::kLayout answer
+  // is a LayoutHost, and so on), or none when the context answers none of that kind.
+  virtual ModuleHost* Host(HostKind kind) { (void)kind; return nullptr; }
 
   // Set when a fatal error reached an entry guard; then only the calls allowed on a damaged
   // context run (stop and the version queries).

@@ -3,15 +3,14 @@
 // used.
 #pragma once
 
+#include "core/ModuleHost.h"
+
 namespace vm {
 
 class GraphicFactory;
 
-class GraphicHost {
+class GraphicHost : public ModuleHost {
  public:
-  GraphicHost() = default;
-  GraphicHost(const GraphicHost&) = delete;
-  GraphicHost& operator=(const GraphicHost&) = delete;
   virtual ~GraphicHost() = default;
 
   virtual GraphicFactory& Graphics() = 0;

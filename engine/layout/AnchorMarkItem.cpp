@@ -4,64 +4,65 @@
 #include "layout/BuiltinIconBox.h"
 #include "layout/CurrentView.h"
 #include "layout/LayoutBox.h"
+#include "layout/Graphic.h"
 #include "layout/LayoutHost.h"
+#include "layout/LayoutView.h"
 #include "layout/LocateRequest.h"
 #include "layout/MouseTrack.h"
 #include "layout/OutputDevice.h"
+#include "layout/PlacedGraphic.h"
+#include "layout/WebAnchor.h"
 #include "sgml/model/LocationIndex.h"
 
 namespace vm {
 
 AnchorMarkItem::AnchorMarkItem(LayoutBox* box, const LocationEntry& entry)
     : DisplayItem(box), anchor_(entry.anchor), start_(entry.start), length_(entry.length) {
-  LayoutHost* host = CurrentLayoutHost();
-  bool links = host && host->AnchorLinkCount(anchor_) != 0;
+  bool links = anchor_ && anchor_->LinkCount() != 0;
   icon_ = links ? kIconLink : kIconNote;
-  if (!host) return;
+  LayoutView* view = CurrentView();
+  if (!anchor_ || !view) return;
   vm::Graphic* graphic = nullptr;
   if (links) {
-    graphic = host->AnchorWebIcon(anchor_, LayoutHost::kLinkIcon);
+    graphic = anchor_->IconGraphic(WebAnchor::kLinkIcon);
   } else {
-    if (host->AnchorIsBookmark(anchor_)) graphic = host->AnchorWebIcon(anchor_, LayoutHost::kBookmarkIcon);
-    if (!graphic) graphic = host->AnchorWebIcon(anchor_, LayoutHost::kNoteIcon);
+    if (anchor_->IsBookmark()) graphic = anchor_->IconGraphic(WebAnchor::kBookmarkIcon);
+    if (!graphic) graphic = anchor_->IconGraphic(WebAnchor::kNoteIcon);
   }
-  if (void* view = CurrentView(); view && graphic) renderer_ = host->RendererFor(view, graphic, box->Format());
+  if (graphic) renderer_ = view->RendererForKey(graphic, box->Format());
 }
 
 AnchorMarkItem::~AnchorMarkItem() {
   if (!renderer_) return;
+  LayoutView* view = CurrentView();
+  if (!view || !view->ParkEmbedded(renderer_, Box()->Format())) renderer_->Release();
+}
+
+LayoutHost::IconMetrics AnchorMarkItem::BuiltinMetrics() const {
   LayoutHost* host = CurrentLayoutHost();
-  if (!host) return;
-  if (void* view = CurrentView()) {
-    host->ParkEmbedded(view, renderer_, Box()->Format());
-  } else {
-    host->ReleaseRenderer(renderer_);
-  }
+  return host ? host->BuiltinIconMetrics(icon_) : LayoutHost::IconMetrics{};
 }
 
 // Built-in icons keep their screen size: marks are never made while printing.
 int AnchorMarkItem::Ascent() {
-  LayoutHost* host = CurrentLayoutHost();
-  if (!host) return 0;
-  if (renderer_) return host->RendererHeight(renderer_) - host->RendererDescent(renderer_);
-  return host->BuiltinIconHeight(icon_) - host->BuiltinIconDescent(icon_);
+  if (renderer_) return renderer_->Height() - renderer_->Descent();
+  LayoutHost::IconMetrics metrics = BuiltinMetrics();
+  return metrics.height - metrics.descent;
 }
 
 int AnchorMarkItem::Descent() {
-  LayoutHost* host = CurrentLayoutHost();
-  if (!host) return 0;
-  return renderer_ ? host->RendererDescent(renderer_) : host->BuiltinIconDescent(icon_);
+  if (renderer_) return renderer_->Descent();
+  return BuiltinMetrics().descent;
 }
 
 int AnchorMarkItem::Width() {
-  LayoutHost* host = CurrentLayoutHost();
-  if (!host) return 0;
-  return renderer_ ? host->RendererWidth(renderer_) : host->BuiltinIconWidth(icon_);
+  if (renderer_) return renderer_->Width();
+  return BuiltinMetrics().width;
 }
 
 void AnchorMarkItem::DrawIcon(int x, int top, bool pressed) {
   if (renderer_) {
-    if (LayoutHost* host = CurrentLayoutHost()) host->DrawRenderer(renderer_, x, top, pressed);
+    renderer_->Draw(x, top, pressed);
   } else if (OutputDevice* device = CurrentOutputDevice()) {
     device->DrawIcon(icon_, x, top, pressed ? 0 : 1);
   }
@@ -70,9 +71,8 @@ void AnchorMarkItem::DrawIcon(int x, int top, bool pressed) {
 void AnchorMarkItem::Paint(int x, int y) { DrawIcon(x, y - Ascent(), false); }
 
 int AnchorMarkItem::CursorShape() {
-  LayoutHost* host = CurrentLayoutHost();
-  if (!host) return 2;
-  return host->AnchorNoteLength(anchor_) != 0 || host->AnchorLinkCount(anchor_) == 0 ? 2 : 3;
+  if (!anchor_) return 2;
+  return anchor_->NoteLength() != 0 || anchor_->LinkCount() == 0 ? 2 : 3;
 }
 
 int AnchorMarkItem::MatchesLocate(LocateRequest& request, int x, int y) {
@@ -90,13 +90,13 @@ int AnchorMarkItem::MouseDown(int, int, MouseTrack& track) {
 
 void AnchorMarkItem::Feedback(MouseTrack& track, bool pressed) {
   int top = track.y - Ascent();
-  LayoutHost* host = CurrentLayoutHost();
-  if (host) {
-    host->DrawViewBackground(CurrentView(), track.x + track.left, top + track.top, track.x + track.right,
-                             top + track.bottom);
+  LayoutView* view = CurrentView();
+  if (view) {
+    view->DrawBackground(track.x + track.left, top + track.top, track.x + track.right,
+                         top + track.bottom);
   }
   DrawIcon(track.x, top, pressed);
-  if (host) host->RepaintRange(CurrentView(), start_, start_ + length_);
+  if (view) view->RepaintRange(start_, start_ + length_);
 }
 
 void AnchorMarkItem::ShowDragFeedback(MouseTrack& track) { Feedback(track, true); }
@@ -106,8 +106,8 @@ void AnchorMarkItem::RedrawDragFeedback(MouseTrack& track) {
   if (track.IsCurInside()) ShowDragFeedback(track);
 }
 
-void AnchorMarkItem::Activate(void* view, MouseTrack&) {
-  if (LayoutHost* host = CurrentLayoutHost()) host->FollowAnchor(anchor_, view);
+void AnchorMarkItem::Activate(LayoutView* view, MouseTrack&) {
+  if (anchor_) anchor_->Follow(view);
 }
 
 }  // namespace vm

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "layout/DisplayItem.h"
+#include "layout/LayoutHost.h"
 
 namespace vm {
 
@@ -33,7 +34,7 @@ class AnchorMarkItem : public DisplayItem {
   void RedrawDragFeedback(MouseTrack& track) override;
   int DragEnded(MouseTrack&) override { return 1; }
   void HideDragFeedback(MouseTrack& track) override;
-  void Activate(void* view, MouseTrack& track) override;
+  void Activate(LayoutView* view, MouseTrack& track) override;
   void* HotspotAt(int, int) override { return anchor_; }
 
   WebAnchor* Anchor() const { return anchor_; }
@@ -45,6 +46,8 @@ class AnchorMarkItem : public DisplayItem {
   // Background, the icon pressed or not, and the anchored text repainted.
   void Feedback(MouseTrack& track, bool pressed);
   void DrawIcon(int x, int top, bool pressed);
+  // The built-in icon's screen metrics; all 0 without a host.
+  LayoutHost::IconMetrics BuiltinMetrics() const;
 
   WebAnchor* anchor_;
   int32_t start_;

@@ -2,6 +2,7 @@
 #include "layout/BuiltinIconBox.h"
 
 #include "layout/CurrentView.h"
+#include "layout/LayoutView.h"
 #include "layout/LayoutHost.h"
 #include "layout/MouseTrack.h"
 #include "layout/OutputDevice.h"
@@ -13,20 +14,9 @@ namespace vm {
 
 namespace {
 
-struct IconMetrics {
-  int height = 0;
-  int width = 0;
-  int descent = 0;
-};
-
-IconMetrics MetricsOf(int icon) {
-  IconMetrics metrics;
-  if (LayoutHost* host = CurrentLayoutHost()) {
-    metrics.height = host->BuiltinIconHeight(icon);
-    metrics.width = host->BuiltinIconWidth(icon);
-    metrics.descent = host->BuiltinIconDescent(icon);
-  }
-  return metrics;
+LayoutHost::IconMetrics MetricsOf(int icon) {
+  LayoutHost* host = CurrentLayoutHost();
+  return host ? host->BuiltinIconMetrics(icon) : LayoutHost::IconMetrics{};
 }
 
 int ToDeviceX(int length) {
@@ -42,7 +32,7 @@ int ToDeviceY(int length) {
 }  // namespace
 
 int BuiltinIconAscentOnDevice(int icon) {
-  IconMetrics metrics = MetricsOf(icon);
+  LayoutHost::IconMetrics metrics = MetricsOf(icon);
   return ToDeviceY(metrics.height - metrics.descent);
 }
 
@@ -75,9 +65,7 @@ void BuiltinIconBox::DrawOverBackground(const MouseTrack& track, int masked) {
   OutputDevice* device = CurrentOutputDevice();
   if (!device) return;
   TrackRect area = TrackArea(track);
-  if (LayoutHost* host = CurrentLayoutHost()) {
-    host->DrawViewBackground(CurrentView(), area.left, area.top, area.right, area.bottom);
-  }
+  if (LayoutView* view = CurrentView()) view->DrawBackground(area.left, area.top, area.right, area.bottom);
   device->DrawIcon(icon_, track.x, track.y - Ascent() + BaselineShift(), masked);
 }
 
@@ -95,11 +83,11 @@ int IconBox::MouseDown(int, int, MouseTrack& track) {
   return 1;
 }
 
-void IconBox::Activate(void* view, MouseTrack&) {
+void IconBox::Activate(LayoutView* view, MouseTrack&) {
   LayoutHost* host = CurrentLayoutHost();
   if (!host) return;
   auto* element = static_cast<ElemNode*>(RefObject());
-  host->ResolveLinkEnds(view, host->ViewDocument(view), element, 0);
+  host->ResolveLinkEnds(view, view ? view->Document() : nullptr, element, 0);
 }
 
 FlagIconBox::FlagIconBox(ElemNode* element, CharFormat* format)
@@ -110,11 +98,11 @@ int FlagIconBox::MouseDown(int, int, MouseTrack& track) {
   return 1;
 }
 
-void FlagIconBox::Activate(void* view, MouseTrack&) {
+void FlagIconBox::Activate(LayoutView* view, MouseTrack&) {
   LayoutHost* host = CurrentLayoutHost();
   if (!host) return;
   auto* element = static_cast<ElemNode*>(RefObject());
-  host->FollowTeiPointer(view, host->ViewDocument(view), element);
+  host->FollowTeiPointer(view, view ? view->Document() : nullptr, element);
 }
 
 }  // namespace vm

@@ -8,6 +8,7 @@
 
 namespace vm {
 
+class LayoutView;
 enum BuiltinIcon : int {
   kIconId = 0,
   kIconIdRef = 1,
@@ -62,7 +63,7 @@ class IconBox : public BuiltinIconBox {
   IconBox(ElemNode* element, CharFormat* format);
   int CursorShape() override { return 1; }
   int MouseDown(int x, int y, MouseTrack& track) override;
-  void Activate(void* view, MouseTrack& track) override;
+  void Activate(LayoutView* view, MouseTrack& track) override;
 };
 
 class FlagIconBox : public BuiltinIconBox {
@@ -70,7 +71,7 @@ class FlagIconBox : public BuiltinIconBox {
   FlagIconBox(ElemNode* element, CharFormat* format);
   int CursorShape() override { return 12; }
   int MouseDown(int x, int y, MouseTrack& track) override;
-  void Activate(void* view, MouseTrack& track) override;
+  void Activate(LayoutView* view, MouseTrack& track) override;
 };
 
 }  // namespace vm

@@ -10,7 +10,7 @@ namespace vm {
 namespace {
 
 struct ViewPair {
-  void* view = nullptr;
+  LayoutView* view = nullptr;
   OutputDevice* device = nullptr;
   uint8_t options = 0;
   ViewRelease release = nullptr;
@@ -29,7 +29,7 @@ CurrentPairs& Pairs() {
 
 }  // namespace
 
-void PushCurrentView(void* view, OutputDevice* device, uint8_t options, ViewRelease release) {
+void PushCurrentView(LayoutView* view, OutputDevice* device, uint8_t options, ViewRelease release) {
   CurrentPairs& pairs = Pairs();
   pairs.saved.push_back(pairs.current);
   pairs.current = {view, device, options, release};
@@ -60,7 +60,7 @@ void PopCurrentView() {
   if (leaving.device) leaving.device->EndDraw();
 }
 
-void* CurrentView() { return Pairs().current.view; }
+LayoutView* CurrentView() { return Pairs().current.view; }
 
 OutputDevice* CurrentOutputDevice() { return Pairs().current.device; }
 

@@ -1,7 +1,6 @@
 // The engine-wide current view and output device, with the pairs saved beneath them. Every
-// layout, measuring and painting step runs between a push and its pop. The view is opaque here:
-// views live above layout, which hands it back to the context when it must ask the view
-// something (LayoutHost).
+// layout, measuring and painting step runs between a push and its pop. Views live above layout,
+// which asks them what it must through LayoutView.
 #pragma once
 
 #include <cstddef>
@@ -9,10 +8,11 @@
 
 namespace vm {
 
+class LayoutView;
 class OutputDevice;
 
 // Gives back the use of a view that a level held.
-using ViewRelease = void (*)(void* view);
+using ViewRelease = void (*)(LayoutView* view);
 
 // Option bits of a level.
 inline constexpr uint8_t kViewShowsNavigatorHits = 0x02;
@@ -20,12 +20,12 @@ inline constexpr uint8_t kViewShowsNavigatorHits = 0x02;
 // Saves the current pair, makes (view or none, device) current and opens a drawing level on the
 // device. A level may hold a use of its view, given back through `release` when it is popped, so a
 // view let go meanwhile lives to the end of the level.
-void PushCurrentView(void* view, OutputDevice* device, uint8_t options = 0,
+void PushCurrentView(LayoutView* view, OutputDevice* device, uint8_t options = 0,
                      ViewRelease release = nullptr);
 // Restores the previous pair, closes the level on the device that was current, then gives back
 // the level's use of its view. Nothing when no pair is saved.
 void PopCurrentView();
-void* CurrentView();
+LayoutView* CurrentView();
 OutputDevice* CurrentOutputDevice();
 // The current level's options (kViewShowsNavigatorHits); 0 outside every level.
 uint8_t CurrentViewOptions();
@@ -36,7 +36,7 @@ size_t SavedViewCount();
 // behind.
 class ScopedCurrentView {
  public:
-  ScopedCurrentView(void* view, OutputDevice* device) { PushCurrentView(view, device); }
+  ScopedCurrentView(LayoutView* view, OutputDevice* device) { PushCurrentView(view, device); }
   ~ScopedCurrentView() { PopCurrentView(); }
   ScopedCurrentView(const ScopedCurrentView&) = delete;
   ScopedCurrentView& operator=(const ScopedCurrentView&) = delete;

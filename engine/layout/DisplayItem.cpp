@@ -85,7 +85,7 @@ int DisplayItem::DragFeedbackValid(MouseTrack& track) { return box_->DragFeedbac
 void DisplayItem::RedrawDragFeedback(MouseTrack& track) { box_->RedrawDragFeedback(track); }
 int DisplayItem::DragEnded(MouseTrack& track) { return box_->DragEnded(track); }
 void DisplayItem::HideDragFeedback(MouseTrack& track) { box_->HideDragFeedback(track); }
-void DisplayItem::Activate(void* view, MouseTrack& track) { box_->Activate(view, track); }
+void DisplayItem::Activate(LayoutView* view, MouseTrack& track) { box_->Activate(view, track); }
 
 DisplayItem* DisplayItem::FindItemOfBox(LayoutBox* box, int* outX, int* outY) {
   if (box != box_) return nullptr;

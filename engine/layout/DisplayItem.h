@@ -9,6 +9,7 @@
 
 namespace vm {
 
+class LayoutView;
 class ColorEntry;
 class ElemNode;
 class FontEntry;
@@ -71,7 +72,7 @@ class DisplayItem : public ListNode {
   virtual void RedrawDragFeedback(MouseTrack& track);
   virtual int DragEnded(MouseTrack& track);
   virtual void HideDragFeedback(MouseTrack& track);
-  virtual void Activate(void* view, MouseTrack& track);
+  virtual void Activate(LayoutView* view, MouseTrack& track);
   // The item under the point, and the point relative to it.
   virtual DisplayItem* ItemAt(int x, int y, int* outX, int* outY) {
     *outX = x;

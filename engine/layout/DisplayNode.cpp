@@ -9,6 +9,7 @@
 #include "layout/Formatter.h"
 #include "layout/LayoutBox.h"
 #include "layout/LayoutHost.h"
+#include "layout/LayoutView.h"
 #include "sgml/model/ElemNode.h"
 #include "sgml/model/SgmlDoc.h"
 
@@ -60,8 +61,8 @@ int64_t DisplayNode::LiveCount() { return liveNodes; }
 void DisplayNode::DropViewsShowingThis() {
   LayoutHost* host = CurrentLayoutHost();
   if (!host) return;
-  for (void* view : host->DocViews()) {
-    if (host->ViewDisplay(view) != this) continue;
+  for (LayoutView* view : host->DocViews()) {
+    if (view->Display() != this) continue;
     ShowEngineMessage(kMsgUnclosedPage);
     host->RemoveView(view);
   }
@@ -180,8 +181,8 @@ DisplayNode* DisplayNode::FindCovering(int32_t start, int32_t end) {
 void DisplayNode::RelayoutViews() {
   LayoutHost* host = CurrentLayoutHost();
   if (!host) return;
-  for (void* view : host->DocViews())
-    if (IsNodeWithin(host->ViewDisplay(view), this)) host->RelayoutView(view);
+  for (LayoutView* view : host->DocViews())
+    if (IsNodeWithin(view->Display(), this)) view->Relayout();
 }
 
 bool IsNodeWithin(DisplayNode* node, DisplayNode* ancestor) {

@@ -5,6 +5,7 @@
 
 #include "layout/DisplayNode.h"
 #include "layout/LayoutHost.h"
+#include "layout/LayoutView.h"
 
 namespace vm {
 
@@ -25,10 +26,10 @@ class HeldDisplays {
 };
 
 // The views showing one of the displays (or a node of one), in the view list's order.
-std::vector<void*> ViewsOf(LayoutHost& host, const std::vector<DisplayNode*>& displays) {
-  std::vector<void*> views;
-  for (void* view : host.DocViews()) {
-    DisplayNode* shown = host.ViewDisplay(view);
+std::vector<LayoutView*> ViewsOf(LayoutHost& host, const std::vector<DisplayNode*>& displays) {
+  std::vector<LayoutView*> views;
+  for (LayoutView* view : host.DocViews()) {
+    DisplayNode* shown = view->Display();
     for (DisplayNode* display : displays) {
       if (IsNodeWithin(shown, display)) {
         views.push_back(view);
@@ -64,10 +65,10 @@ void DisplayRoot::ReformatDisplay(DisplayNode* display) {
   HeldDisplays held;
   held.Hold(display);
   LayoutHost* host = CurrentLayoutHost();
-  std::vector<void*> views = host ? ViewsOf(*host, held.All()) : std::vector<void*>{};
-  for (void* view : views) host->ReleaseViewDisplay(view);
+  std::vector<LayoutView*> views = host ? ViewsOf(*host, held.All()) : std::vector<LayoutView*>{};
+  for (LayoutView* view : views) view->ReleaseDisplay();
   display->Reformat();
-  for (void* view : views) host->RebindViewDisplay(view);
+  for (LayoutView* view : views) view->RebindDisplay();
 }
 
 void DisplayRoot::ReformatStyleSheetUsers(StyleSheet* sheet) {
@@ -90,11 +91,11 @@ void DisplayRoot::ReformatUsers(const std::function<bool(DisplayNode&)>& uses) {
     if (display->Kind() != DisplayKind::kPrintJob && uses(*display)) held.Hold(display);
   if (held.All().empty()) return;
   LayoutHost* host = CurrentLayoutHost();
-  std::vector<void*> views = host ? ViewsOf(*host, held.All()) : std::vector<void*>{};
-  for (void* view : views) host->ReleaseViewDisplay(view);
+  std::vector<LayoutView*> views = host ? ViewsOf(*host, held.All()) : std::vector<LayoutView*>{};
+  for (LayoutView* view : views) view->ReleaseDisplay();
   for (DisplayNode* display : held.All()) display->Clear(1);
   for (DisplayNode* display : held.All()) display->Reformat();
-  for (void* view : views) host->RebindViewDisplay(view);
+  for (LayoutView* view : views) view->RebindDisplay();
 }
 
 }  // namespace vm

@@ -10,11 +10,12 @@
 namespace vm {
 
 class DisplayItem;
+class LayoutView;
 
 struct DragState {
   enum Stage : int { kNone = 0, kPressed = 1, kDragging = 2 };
 
-  void* view = nullptr;  // opaque to layout
+  LayoutView* view = nullptr;
   int stage = kNone;
   // Text positions of the selection drag; -1 when there is none.
   int32_t anchor = -1;

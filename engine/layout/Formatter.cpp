@@ -17,12 +17,14 @@
 #include "layout/StyleCaches.h"
 #include "layout/Zoom.h"
 #include "sgml/model/ElemNode.h"
+#include "sgml/model/FontDesc.h"
 #include "sgml/model/ElementType.h"
 #include "sgml/model/Entity.h"
 #include "sgml/model/Notation.h"
 #include "sgml/model/SgmlDoc.h"
 #include "sgml/model/TextMark.h"
 #include "style/CondTest.h"
+#include "style/Format.h"
 #include "style/GeneratedFormat.h"
 #include "style/QualifiedStyle.h"
 #include "style/Style.h"
@@ -518,10 +520,11 @@ int64_t Formatter::AddMark(ElemNode* element, TextMark* mark) {
       return position + 1;
     }
     case TextMark::kSdata: {
-      // Shown in a format of its own: the current one until SDATA fonts reach formats.
+      // Drawn in the map's font over the current format.
+      const Format* font = SdataFormat(static_cast<SdataMarkRecord*>(mark)->GetFormat());
       FormatCache* cache = CurrentFormatCache();
-      CharFormat* own = cache ? cache->Lookup(nullptr, CurrentFormat())
-                              : new CharFormat(nullptr, CurrentFormat());
+      CharFormat* own = cache ? cache->Lookup(font, CurrentFormat())
+                              : new CharFormat(font, CurrentFormat());
       formats_.push_back(own);
       AddTextRun(position, mark->End());
       formats_.pop_back();
@@ -539,6 +542,22 @@ int64_t Formatter::AddMark(ElemNode* element, TextMark* mark) {
     default:
       return position + 1;
   }
+}
+
+const Format* Formatter::SdataFormat(const FontDesc* font) {
+  if (!font) return nullptr;
+  std::unique_ptr<Format>& made = sdataFormats_[font];
+  if (!made) {
+    // The font's scale is left out: the map gives every font one, and a scale asks for the
+    // zoom stack, which a mark does not push.
+    made = std::make_unique<Format>();
+    if (font->FontFamily()) made->SetFontFamily(CountedRef<Atom>::Share(font->FontFamily()));
+    if (font->FontColor()) made->SetFontColor(CountedRef<Atom>::Share(font->FontColor()));
+    made->SetFontSize(font->FontSize());
+    made->SetFontSlant(font->FontSlant());
+    made->SetFontWeight(font->FontWeight());
+  }
+  return made.get();
 }
 
 void Formatter::OpenEntityStyle(ElemNode* element, TextMark* mark) {

@@ -26,6 +26,7 @@ class DocDisplay;
 class ElemNode;
 class ElementType;
 class Entity;
+class FontDesc;
 class Format;
 class FormatKey;
 class GeneratedFormat;
@@ -107,6 +108,8 @@ class Formatter : public DocWalker {
   void PopAncestorStyles(ElemNode* element);
   void OpenEntityStyle(ElemNode* element, TextMark* mark);
   void CloseEntityStyle(ElemNode* element, TextMark* mark);
+  // The format that draws a run in an SDATA font; none without a font.
+  const Format* SdataFormat(const FontDesc* font);
   StyleList* StyleListFor(ElementType* type);
   // The style matched for the element, no qualified variant applied.
   Style* MatchStyle(ElemNode* element);
@@ -173,6 +176,9 @@ class Formatter : public DocWalker {
   // Style lists and merged styles of a formatter outside a display's run.
   std::unordered_map<ElementType*, StyleList*> ownLists_;
   std::unique_ptr<MergeCache> ownMerges_;
+  // The SDATA map's fonts as formats, one per font, kept as long as the formatter (the format
+  // cache keys on their addresses).
+  std::unordered_map<const FontDesc*, std::unique_ptr<Format>> sdataFormats_;
 };
 
 }  // namespace vm

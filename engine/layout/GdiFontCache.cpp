@@ -7,6 +7,7 @@
 
 #include "core/CoreContext.h"
 #include "core/EngineMessages.h"
+#include "gdi/Fonts.h"
 #include "gdi/Gdi.h"
 #include "layout/CurrentDevice.h"
 #include "layout/FontFamilyList.h"
@@ -50,7 +51,8 @@ FontEntry* GdiFontCache::CreateEntry(const char* face, uint16_t size, int italic
   // Bold values other than 0 and 1 leave the weight to the font system.
   logFont.lfWeight = bold == 0 ? gdi::kFwNormal : bold == 1 ? gdi::kFwBold : gdi::kFwDontCare;
   logFont.lfOutPrecision = kOutTtPrecis;
-  logFont.codePage = codePage_;
+  // The Symbol face's bytes are its own characters in every code page.
+  logFont.codePage = gdi::IsSymbolFace(face ? face : "") ? gdi::kSymbolCodePage : codePage_;
   gdi::HFONT font = gdi::CreateFontIndirect(&logFont);
   int ascent = 12;
   int descent = 4;

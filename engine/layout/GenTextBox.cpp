@@ -1,12 +1,14 @@
-// Generated-text boxes: the page-count probe and copying.
+// Generated-text boxes: the page-count probe, copying, and the tab a sheet places.
 #include "layout/GenTextBox.h"
 
 #include <cstring>
 #include <string_view>
 
 #include "layout/CurrentView.h"
+#include "layout/LayoutView.h"
 #include "layout/LayoutDocument.h"
 #include "layout/LayoutHost.h"
+#include "layout/TabItem.h"
 #include "sgml/model/ElemNode.h"
 #include "sgml/model/ElementType.h"
 #include "sgml/model/Entity.h"
@@ -70,14 +72,12 @@ GenTextBox::GenTextBox(int32_t position, TextLine* line, CharFormat* format)
 std::optional<std::string> GenTextBox::HostText(const char* key) {
   LayoutHost* host = CurrentLayoutHost();
   if (!host) return std::nullopt;
-  void* view = CurrentView();
   if (auto* element = static_cast<ElemNode*>(RefObject())) {
-    return view ? host->ViewElementText(view, element, key)
-                : host->HostElementText(CurrentLayoutDocument(), element, key);
+    // In a view the text is asked for the view's document, else for the one in scope.
+    LayoutView* view = CurrentView();
+    return host->HostElementText(view ? view->Document() : CurrentLayoutDocument(), element, key);
   }
-  if (TextMark* mark = EntityMark()) {
-    return view ? host->ViewEntityText(view, mark, key) : host->HostEntityText(mark, key);
-  }
+  if (TextMark* mark = EntityMark()) return host->HostEntityText(mark, key);
   return std::nullopt;
 }
 
@@ -119,6 +119,11 @@ std::string GenTextBox::CopiedText() {
 
 int32_t GenTextBox::TextLengthIn(int32_t, int32_t) {
   return static_cast<int32_t>(CopiedText().size());
+}
+
+void GenTextBox::EmitItems(NodeList& items) {
+  if (CopiedText() == "\t") items.Append(new TabItem(this));
+  else LayoutBox::EmitItems(items);
 }
 
 void GenTextBox::CopyText(int32_t, int32_t, char* out) {

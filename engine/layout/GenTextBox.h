@@ -26,6 +26,9 @@ class GenTextBox : public LayoutBox {
   // Generated text is atomic: the whole text, whatever the range.
   int32_t TextLengthIn(int32_t from, int32_t to) override;
   void CopyText(int32_t from, int32_t to, char* out) override;
+  // A text that is one tab places a tab, as a tab in the document does: it is how a sheet parts
+  // table cells before tables lay out. Other texts place an empty item (they do not paint yet).
+  void EmitItems(NodeList& items) override;
 
   // What the template's "att" escapes read, and whom they read from.
   virtual const AttrDefSet* AttrDefs() { return nullptr; }

@@ -16,6 +16,7 @@
 
 namespace vm {
 
+class LayoutView;
 class CharFormat;
 class ColorEntry;
 class ElemNode;
@@ -89,7 +90,7 @@ class LayoutBox : public ListNode {
   virtual int DragEnded(MouseTrack& track) { (void)track; return 1; }
   virtual void HideDragFeedback(MouseTrack& track);
   // The box was clicked in the view (opaque to layout).
-  virtual void Activate(void* view, MouseTrack& track) { (void)view, (void)track; }
+  virtual void Activate(LayoutView* view, MouseTrack& track) { (void)view, (void)track; }
   virtual int Notify(int x, int y, int kind, intptr_t argument) { (void)x, (void)y, (void)kind, (void)argument; return 0; }
 
   LayoutBox* Next() const { return static_cast<LayoutBox*>(ListNode::Next()); }

@@ -6,7 +6,7 @@
 
 #include "core/PagedText.h"
 #include "layout/CurrentView.h"
-#include "layout/LayoutHost.h"
+#include "layout/LayoutView.h"
 #include "sgml/model/SgmlDoc.h"
 
 namespace vm {
@@ -18,9 +18,8 @@ SgmlDoc* scopedDocument = nullptr;
 
 SgmlDoc* CurrentLayoutDocument() {
   if (scopedDocument) return scopedDocument;
-  void* view = CurrentView();
-  LayoutHost* host = CurrentLayoutHost();
-  return view && host ? host->ViewDocument(view) : nullptr;
+  LayoutView* view = CurrentView();
+  return view ? view->Document() : nullptr;
 }
 
 void CopyLayoutText(int32_t from, int32_t to, char* out) {

@@ -5,6 +5,9 @@
 
 namespace vm {
 
-LayoutHost* CurrentLayoutHost() { return dynamic_cast<LayoutHost*>(CurrentContext()); }
+LayoutHost* CurrentLayoutHost() {
+  CoreContext* context = CurrentContext();
+  return context ? static_cast<LayoutHost*>(context->Host(HostKind::kLayout)) : nullptr;
+}
 
 }  // namespace vm

@@ -1,14 +1,16 @@
 // What layout asks of the engine context above it. The engine context implements it; with no
 // context current (tools and tests that lay out alone) layout does without.
 //
-// Views are above layout, so a view is an opaque pointer here: the context hands each question
-// on to the view or web it concerns.
+// Only what the host answers is here: the views, displays, pictures and anchors layout works
+// with answer for themselves (LayoutView, DisplayNode, Graphic, PlacedGraphic, WebAnchor).
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "core/ModuleHost.h"
 
 namespace vm {
 
@@ -17,19 +19,14 @@ class DisplayNode;
 class DisplayRoot;
 class ElemNode;
 class FormatKey;
+class LayoutView;
 class Notation;
-class Graphic;
-class PlacedGraphic;
 class SetupEntry;
 class SgmlDoc;
 class TextMark;
-class WebAnchor;
 
-class LayoutHost {
+class LayoutHost : public ModuleHost {
  public:
-  LayoutHost() = default;
-  LayoutHost(const LayoutHost&) = delete;
-  LayoutHost& operator=(const LayoutHost&) = delete;
   virtual ~LayoutHost() = default;
 
   // The SETUP file's FONTMAP replacement for a face, or none.
@@ -51,17 +48,6 @@ class LayoutHost {
     return std::nullopt;
   }
 
-  // The same texts as the view answers them, for generated text laid out or copied in a view;
-  // a view that asks nothing of its own answers as the host does.
-  virtual std::optional<std::string> ViewElementText(void* view, ElemNode* element,
-                                                     const char* key) {
-    return HostElementText(ViewDocument(view), element, key);
-  }
-  virtual std::optional<std::string> ViewEntityText(void* view, TextMark* mark, const char* key) {
-    (void)view;
-    return HostEntityText(mark, key);
-  }
-
   // The context's colour entry of a name (made when missing), or none. Layout keeps entries as
   // device colours and compares them by address; their bytes come from ColorValue, which reads
   // them at each call, since a redefinition changes an entry in place.
@@ -71,23 +57,19 @@ class LayoutHost {
 
   // Built-in icon n's height, width and the part of the height below the baseline, in screen
   // pixels; 0 when the bitmaps are not loaded.
-  virtual int32_t BuiltinIconHeight(int icon) { (void)icon; return 0; }
-  virtual int32_t BuiltinIconWidth(int icon) { (void)icon; return 0; }
-  virtual int32_t BuiltinIconDescent(int icon) { (void)icon; return 0; }
+  struct IconMetrics {
+    int32_t height = 0;
+    int32_t width = 0;
+    int32_t descent = 0;
+  };
+  virtual IconMetrics BuiltinIconMetrics(int icon) { (void)icon; return {}; }
 
-  // The view repaints its background over the rectangle (device units, right and bottom
-  // excluded).
-  virtual void DrawViewBackground(void* view, int left, int top, int right, int bottom) {
-    (void)view, (void)left, (void)top, (void)right, (void)bottom;
-  }
-  // The document the view shows, or none.
-  virtual SgmlDoc* ViewDocument(void* view) { (void)view; return nullptr; }
   // The webs follow the element's link ends (with flag 0 the element alone supplies targets).
-  virtual void ResolveLinkEnds(void* view, SgmlDoc* document, ElemNode* element, int flag) {
+  virtual void ResolveLinkEnds(LayoutView* view, SgmlDoc* document, ElemNode* element, int flag) {
     (void)view, (void)document, (void)element, (void)flag;
   }
   // The webs evaluate the element's extended pointer and show its result.
-  virtual void FollowTeiPointer(void* view, SgmlDoc* document, ElemNode* element) {
+  virtual void FollowTeiPointer(LayoutView* view, SgmlDoc* document, ElemNode* element) {
     (void)view, (void)document, (void)element;
   }
 
@@ -107,49 +89,10 @@ class LayoutHost {
     return nullptr;
   }
 
-  // The document views, in the view list's order, and what displays ask of them.
-  virtual std::vector<void*> DocViews() { return {}; }
-  virtual DisplayNode* ViewDisplay(void* view) { (void)view; return nullptr; }
-  // The view lays out and repaints again.
-  virtual void RelayoutView(void* view) { (void)view; }
-  // The view lets go of its lines and items before its display is formatted again, and takes
-  // the display again afterwards (laying out and repainting).
-  virtual void ReleaseViewDisplay(void* view) { (void)view; }
-  virtual void RebindViewDisplay(void* view) { (void)view; }
+  // The document views, in the view list's order.
+  virtual std::vector<LayoutView*> DocViews() { return {}; }
   // Takes the view out of the view list: its display is going.
-  virtual void RemoveView(void* view) { (void)view; }
-  // The view repaints the text range [from, to) (marked ranges invert).
-  virtual void RepaintRange(void* view, int32_t from, int32_t to) { (void)view, (void)from, (void)to; }
-  // The view's renderer of the graphic for items of the key (a parked one when there is), or none.
-  virtual PlacedGraphic* RendererFor(void* view, Graphic* graphic, const void* key) {
-    (void)view, (void)graphic, (void)key;
-    return nullptr;
-  }
-  // The view takes back a renderer an item no longer needs, for a re-layout to reuse.
-  virtual void ParkEmbedded(void* view, PlacedGraphic* renderer, const void* key) {
-    (void)view, (void)renderer, (void)key;
-  }
-
-  // A web anchor's links, whether it is a bookmark, and the length of its note (0: none).
-  virtual int32_t AnchorLinkCount(WebAnchor* anchor) { (void)anchor; return 0; }
-  virtual bool AnchorIsBookmark(WebAnchor* anchor) { (void)anchor; return false; }
-  virtual int32_t AnchorNoteLength(WebAnchor* anchor) { (void)anchor; return 0; }
-  // The icon graphic the anchor's web shows for notes, bookmarks or links; none when it has none.
-  enum WebIcon : int { kNoteIcon = 0, kBookmarkIcon = 1, kLinkIcon = 2 };
-  virtual Graphic* AnchorWebIcon(WebAnchor* anchor, int icon) { (void)anchor, (void)icon; return nullptr; }
-  // Follows the anchor: its note, its one link, or a choice of its links.
-  virtual void FollowAnchor(WebAnchor* anchor, void* view) { (void)anchor, (void)view; }
-
-  // A placed graphic's height, the part of it below the baseline, and its width (device units).
-  virtual int32_t RendererHeight(PlacedGraphic* renderer) { (void)renderer; return 0; }
-  virtual int32_t RendererDescent(PlacedGraphic* renderer) { (void)renderer; return 0; }
-  virtual int32_t RendererWidth(PlacedGraphic* renderer) { (void)renderer; return 0; }
-  // Draws it with its top left at (x, y) on the current device, pressed when highlighted.
-  virtual void DrawRenderer(PlacedGraphic* renderer, int x, int y, bool highlighted) {
-    (void)renderer, (void)x, (void)y, (void)highlighted;
-  }
-  // Frees a renderer that no view takes back.
-  virtual void ReleaseRenderer(PlacedGraphic* renderer) { (void)renderer; }
+  virtual void RemoveView(LayoutView* view) { (void)view; }
 };
 
 // The engine context in use, as layout sees it; none when no engine context is current.

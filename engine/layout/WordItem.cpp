@@ -7,6 +7,7 @@
 #include "core/PagedText.h"
 #include "layout/CurrentView.h"
 #include "layout/FontCache.h"
+#include "layout/LayoutView.h"
 #include "layout/LayoutDocument.h"
 #include "layout/LayoutHost.h"
 #include "layout/MouseTrack.h"
@@ -112,19 +113,19 @@ int WordItem::MouseDown(int, int, MouseTrack& track) {
 
 void WordItem::RedrawDragFeedback(MouseTrack& track) {
   if (!track.IsCurInside()) return;
-  LayoutHost* host = CurrentLayoutHost();
+  LayoutView* view = CurrentView();
   SgmlDoc* document = CurrentLayoutDocument();
-  if (!host || !document) return;
+  if (!view || !document) return;
   ElemNode* element = document->ElemAt(start_);
   while (element && !(element->Flags() & (kNodeIdRefResolved | kNodeLink))) element = element->Parent();
   if (!element) return;
-  host->RepaintRange(CurrentView(), static_cast<int32_t>(element->Start()), static_cast<int32_t>(element->End()));
+  view->RepaintRange(static_cast<int32_t>(element->Start()), static_cast<int32_t>(element->End()));
 }
 
-void WordItem::Activate(void* view, MouseTrack&) {
+void WordItem::Activate(LayoutView* view, MouseTrack&) {
   LayoutHost* host = CurrentLayoutHost();
   if (!host) return;
-  SgmlDoc* document = host->ViewDocument(view);
+  SgmlDoc* document = view ? view->Document() : nullptr;
   if (!document) document = CurrentLayoutDocument();
   if (!document) return;
   TextRunBox* run = Run();

@@ -9,6 +9,7 @@
 
 namespace vm {
 
+class LayoutView;
 class TextRunBox;
 
 class WordItem : public DisplayItem {
@@ -30,7 +31,7 @@ class WordItem : public DisplayItem {
   void ShowDragFeedback(MouseTrack& track) override { RedrawDragFeedback(track); }
   void RedrawDragFeedback(MouseTrack& track) override;
   void HideDragFeedback(MouseTrack& track) override { RedrawDragFeedback(track); }
-  void Activate(void* view, MouseTrack& track) override;
+  void Activate(LayoutView* view, MouseTrack& track) override;
 
  private:
   TextRunBox* Run() const;

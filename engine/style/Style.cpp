@@ -1,9 +1,11 @@
 // Styles: TAG texts, qualified styles, matching and part editing.
 #include "style/Style.h"
 
+#include "core/CharTable.h"
 #include "core/StrRoutines.h"
 #include "sgml/model/ElemNode.h"
 #include "style/CondParse.h"
+#include "style/StyleList.h"
 #include "style/StyleTag.h"
 
 namespace vm {
@@ -21,9 +23,30 @@ Style::Style(std::string_view tag, uint8_t occurrence) : occurrence_(occurrence)
   }
 }
 
-Style::~Style() = default;
+Style::~Style() {
+  if (auto* list = dynamic_cast<StyleList*>(Owner())) list->Forget(this);
+}
+
+namespace {
+
+// A style keeps a list walk for its first few qualified styles.
+constexpr size_t kIndexedFrom = 8;
+
+// The key of a qualifier in the index: the text up to its first NUL, as the case-blind
+// comparison reads it, in upper case.
+std::string QualifierKey(std::string_view qualifier) {
+  std::string key(qualifier.substr(0, qualifier.find('\0')));
+  for (char& c : key) c = static_cast<char>(CharToUpper(static_cast<unsigned char>(c)));
+  return key;
+}
+
+}  // namespace
 
 QualifiedStyle* Style::FindQualified(std::string_view qualifier) const {
+  if (qualifiedIndex_) {
+    auto found = qualifiedIndex_->find(QualifierKey(qualifier));
+    return found == qualifiedIndex_->end() ? nullptr : found->second;
+  }
   std::string wanted(qualifier);
   for (QualifiedStyle* q = FirstQualified(); q; q = q->Next()) {
     if (StrCmpI(q->Qualifier().c_str(), wanted.c_str()) == 0) return q;
@@ -37,12 +60,23 @@ QualifiedStyle* Style::GetQualified(std::string_view qualifier) {
   if (!condition) return nullptr;
   auto* made = new QualifiedStyle(std::string(qualifier), std::move(condition));
   qualified_.Append(made);
+  ++qualifiedCount_;
+  if (qualifiedIndex_) {
+    qualifiedIndex_->emplace(QualifierKey(made->Qualifier()), made);
+  } else if (qualifiedCount_ >= kIndexedFrom) {
+    qualifiedIndex_ = std::make_unique<std::unordered_map<std::string, QualifiedStyle*>>();
+    for (QualifiedStyle* q = FirstQualified(); q; q = q->Next()) {
+      qualifiedIndex_->emplace(QualifierKey(q->Qualifier()), q);
+    }
+  }
   return made;
 }
 
 void Style::RemoveQualified(std::string_view qualifier) {
   if (QualifiedStyle* found = FindQualified(qualifier)) {
+    if (qualifiedIndex_) qualifiedIndex_->erase(QualifierKey(found->Qualifier()));
     qualified_.Remove(found);
+    --qualifiedCount_;
     delete found;
   }
 }

@@ -4,9 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "core/NodeList.h"
 #include "style/QualifiedStyle.h"
@@ -89,6 +91,10 @@ class Style : public StyleFormat {
   void EditAfter(bool unset, Set set);
 
   NodeList qualified_;
+  size_t qualifiedCount_ = 0;
+  // Qualified styles by upper-case qualifier, made once a style has several, so reading a sheet
+  // with many stays in proportion to its size.
+  std::unique_ptr<std::unordered_map<std::string, QualifiedStyle*>> qualifiedIndex_;
   std::string elementName_;
   std::optional<std::string> context_;
   uint8_t occurrence_;

@@ -27,11 +27,12 @@ CountedRef<SgmlDoc> StyleHost::LoadEntityDocument(ExtId*) { return nullptr; }
 
 std::unique_ptr<StyleCharNames> StyleHost::CharNamesFor(ExtId*, SgmlDoc*) { return nullptr; }
 
-// The current context is one object; the style code's view of it is a cross-cast, so there is
-// no second global to keep in step.
+// The current context answers its own style host, so there is no second global to keep in
+// step.
 StyleHost& CurrentStyleHost() {
   static StyleHost nobody;
-  StyleHost* host = dynamic_cast<StyleHost*>(CurrentContext());
+  CoreContext* context = CurrentContext();
+  auto* host = context ? static_cast<StyleHost*>(context->Host(HostKind::kStyle)) : nullptr;
   return host ? *host : nobody;
 }
 

@@ -14,6 +14,7 @@
 
 #include "core/Atom.h"
 #include "core/CountedRef.h"
+#include "core/ModuleHost.h"
 
 namespace vm {
 
@@ -32,11 +33,8 @@ class SgmlDoc;
 // none.
 using StyleCharNames = std::array<CountedRef<Atom>, 128>;
 
-class StyleHost {
+class StyleHost : public ModuleHost {
  public:
-  StyleHost() = default;
-  StyleHost(const StyleHost&) = delete;
-  StyleHost& operator=(const StyleHost&) = delete;
   virtual ~StyleHost() = default;
 
   // The host's answer to a condition function the engine does not answer itself, for an element

@@ -1,41 +1,37 @@
 // Style lists: ordered insertion and matching.
 #include "style/StyleList.h"
 
-#include <cstring>
+#include <iterator>
 
 namespace vm {
 
-namespace {
-
-// Byte order of the contexts, a missing one as the empty text, then the occurrence.
-int CompareStyles(const Style& a, const Style& b) {
-  const char* ca = a.GetContext() ? a.GetContext() : "";
-  const char* cb = b.GetContext() ? b.GetContext() : "";
-  if (int order = std::strcmp(ca, cb)) return order;
-  return int{a.Occurrence()} - int{b.Occurrence()};
+StyleList::Place StyleList::PlaceOf(const Style& style) {
+  // std::string orders as strcmp does (bytes unsigned), so the map's order is the list's.
+  return {style.GetContext() ? style.GetContext() : "", style.Occurrence()};
 }
 
-}  // namespace
-
 Style* StyleList::Insert(Style* style) {
-  Style* before = nullptr;  // the last style ordered before the newcomer
-  for (Style* each = Last(); each; each = each->Prev()) {
-    int order = CompareStyles(*each, *style);
-    if (order == 0) {
-      delete style;
-      return each;
-    }
-    if (order < 0) {
-      before = each;
-      break;
-    }
+  auto [at, added] = places_.try_emplace(PlaceOf(*style), style);
+  if (!added) {
+    delete style;
+    return at->second;
   }
-  if (before) {
-    before->InsertAfter(style);
-  } else {
+  if (at == places_.begin()) {
     Prepend(style);
+  } else {
+    std::prev(at)->second->InsertAfter(style);
   }
   return style;
+}
+
+Style* StyleList::Find(const char* context, uint8_t occurrence) const {
+  auto at = places_.find({context ? context : "", occurrence});
+  return at == places_.end() ? nullptr : at->second;
+}
+
+void StyleList::Forget(const Style* style) {
+  auto at = places_.find(PlaceOf(*style));
+  if (at != places_.end() && at->second == style) places_.erase(at);
 }
 
 Style* StyleList::Match(const ElemNode* element) const {

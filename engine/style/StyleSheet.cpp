@@ -1,7 +1,6 @@
 // Style sheets: lists, lookup by element and by TAG, icons, and qualified styles applied.
 #include "style/StyleSheet.h"
 
-#include <cstring>
 
 #include "core/StrRoutines.h"
 #include "sgml/model/ElemNode.h"
@@ -17,7 +16,8 @@ StyleSheet::StyleSheet(ExtId* entity) : EntityResource(entity) {}
 StyleSheet::~StyleSheet() = default;
 
 StyleList* StyleSheet::FindStyleList(std::string_view name) const {
-  return static_cast<StyleList*>(lists_.Find(name.data(), name.size()));
+  auto found = listIndex_.find(name);
+  return found == listIndex_.end() ? nullptr : found->second;
 }
 
 StyleList* StyleSheet::FirstStyleList() const {
@@ -39,7 +39,8 @@ Style* StyleSheet::AddStyle(Style* style) {
   StyleList* list = FindStyleList(name);
   if (!list) {
     list = new StyleList(name);
-    lists_.HashTable::Insert(list);
+    lists_.LinkAbsent(list);
+    listIndex_.emplace(list->Name(), list);
   }
   return list->Insert(style);
 }
@@ -50,13 +51,7 @@ Style* StyleSheet::FindStyleByTag(std::string_view tag, uint8_t occurrence) cons
   Style wanted(tag, occurrence);
   StyleList* list = FindStyleList(wanted.GetElementName());
   if (!list) return nullptr;
-  const char* context = wanted.GetContext();
-  for (Style* each = list->First(); each; each = each->Next()) {
-    if (each->Occurrence() != occurrence) continue;
-    const char* have = each->GetContext();
-    if (!context ? !have : (have && std::strcmp(have, context) == 0)) return each;
-  }
-  return nullptr;
+  return list->Find(wanted.GetContext(), occurrence);
 }
 
 Style* StyleSheet::FindStyle(const ElemNode* element) const {

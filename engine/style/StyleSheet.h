@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "core/HashTable.h"
 #include "core/SList.h"
@@ -152,7 +153,17 @@ class StyleSheet : public EntityResource {
 
   void WriteBody(OutSink& out) const;
 
-  OwningHashTable lists_{kListBuckets};
+  // The lists in the writer's order. Its fixed chains grow with the number of names, so names are
+  // looked up in listIndex_ and a new list is linked without a walk of its chain.
+  class ListTable : public OwningHashTable {
+   public:
+    using OwningHashTable::OwningHashTable;
+    void LinkAbsent(StyleList* list) {
+      LinkNew(list, BucketOf(list->KeyText(), list->KeyLength()));
+    }
+  };
+  ListTable lists_{kListBuckets};
+  std::unordered_map<std::string_view, StyleList*> listIndex_;
   CountedRef<ExtId> documentId_;
   std::unique_ptr<StyleCharNames> charNames_;
   uint32_t users_ = 0;

@@ -119,6 +119,8 @@ const char* ValueOf(const ElemNode* element) {
   return value ? value : "";
 }
 
+bool ClearsBreak(const char* value) { return std::strcmp(value, "0") == 0; }
+
 }  // namespace
 
 StyleSheet::StyleSheet(SgmlDoc* document)
@@ -133,6 +135,7 @@ CountedRef<StyleSheet> StyleSheet::StyleSheetFromEntity(ExtId* entity) {
 }
 
 bool StyleSheet::Reload() {
+  listIndex_.clear();
   lists_.Clear();
   icons_.DeleteAll();
   if (!Entity()) return false;
@@ -373,11 +376,13 @@ void StyleSheet::ApplyFormatProp(Format* format, uint8_t code, const char* value
     case kKwSpcRight:
       format->SetSpaceRight(ReadSpacing(value));
       break;
+    // V="0" clears the break: the writer's form for a qualified style's cleared break, since a
+    // qualified style starts with both set. Without V the element sets it, as it always did.
     case kKwBreakBefore:
-      format->SetBreakBefore(Format::kBreakBefore);
+      format->SetBreakBefore(ClearsBreak(value) ? 0 : Format::kBreakBefore);
       break;
     case kKwBreakAfter:
-      format->SetBreakAfter(Format::kBreakAfter);
+      format->SetBreakAfter(ClearsBreak(value) ? 0 : Format::kBreakAfter);
       break;
     case kKwVisible:
       format->SetVisible(static_cast<uint8_t>(EnumCode(value, kVisibles) << 6));

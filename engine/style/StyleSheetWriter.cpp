@@ -156,7 +156,7 @@ void PutSpacing(SheetOut& out, std::string_view keyword, uint16_t word) {
   out << static_cast<long>(mode == kSpcRelative ? std::labs(amount) : amount) << "\">";
 }
 
-void PutFormat(SheetOut& out, const Format& f) {
+void PutFormat(SheetOut& out, const Format& f, bool qualified = false) {
   PutName(out, "FONT-FAMILY", f.FontFamily());
   if (f.FontSize()) out << "\n<FONT-SIZE V=" << static_cast<int>(f.FontSize()) << ">";
   PutEnum(out, "FONT-SLANT", NameOf(f.FontSlant(), kSlants));
@@ -177,8 +177,12 @@ void PutFormat(SheetOut& out, const Format& f) {
   PutSpacing(out, "SPC-INDENT", f.SpaceIndent());
   PutSpacing(out, "SPC-RIGHT", f.SpaceRight());
   if (f.SpaceBelow()) out << "\n<SPC-BELOW V=\"" << static_cast<int>(f.SpaceBelow()) << "\">";
+  // A qualified style is read with both breaks set, so there a cleared one is written as
+  // cleared; elsewhere the reader starts from cleared breaks.
   if (f.BreakBefore()) out << "\n<BREAK-BEFORE>";
+  else if (qualified) out << "\n<BREAK-BEFORE V=\"0\">";
   if (f.BreakAfter()) out << "\n<BREAK-AFTER>";
+  else if (qualified) out << "\n<BREAK-AFTER V=\"0\">";
   PutEnum(out, "VISIBLE", NameOf(f.Visible() >> 6, kVisibles));
   PutName(out, "ICON", f.Icon());
   PutName(out, "WIDGET", f.Widget());
@@ -211,8 +215,8 @@ void PutPart(SheetOut& out, const GeneratedFormat* part, bool before) {
   }
 }
 
-void PutStyleFormat(SheetOut& out, const StyleFormat& f) {
-  PutFormat(out, f);
+void PutStyleFormat(SheetOut& out, const StyleFormat& f, bool qualified) {
+  PutFormat(out, f, qualified);
   PutName(out, "PAGE-COLOR", f.PageColor());
   PutEnum(out, "TABLE", NameOf(f.TableKind(), kTables));
   PutEnum(out, "MATH", NameOf(f.MathKind(), kMaths));
@@ -233,12 +237,12 @@ void PutStyle(SheetOut& out, const Style& style) {
   if (const char* occur = NameOf(style.Occurrence(), kOccurNames))
     out << " OCCUR=" << std::string_view(occur);
   out << ">";
-  PutStyleFormat(out, style);
+  PutStyleFormat(out, style, false);
   for (QualifiedStyle* q = style.FirstQualified(); q; q = q->Next()) {
     out << "\n\n<QUAL-STYLE QUAL=\"";
     out.Qualifier(q->Qualifier());
     out << "\">";
-    PutStyleFormat(out, *q);
+    PutStyleFormat(out, *q, true);
     out << "\n</QUAL-STYLE>";
   }
   out << "\n</STYLE>";
@@ -269,6 +273,8 @@ void StyleSheet::WriteBody(OutSink& sink) const {
     out << " DTD=\"";
     out.Value(*dtdName_) << "\"";
   }
+  // Without it a re-read sheet would be version 0 and its next save would differ.
+  if (version_ >= 2) out << " VERSION=\"2.00\"";
   out << ">";
 
   if (margins_[kTop] != kMarginUnset || margins_[kLeft] != kMarginUnset ||

@@ -22,6 +22,9 @@ const char* VariantHeaderFace();
 int VariantHeaderSize();
 // The code page of the text the library draws: 1252, or 932 (Shift-JIS) in the double-byte build.
 int VariantCodePage();
+// The folder of the library's SDATA font map below the engine home, with its trailing separator:
+// each code page has a map of its own, since a byte of one is not a character of the other.
+const char* VariantSdataFolder();
 
 // The plain and whole-word searches of a text term (arguments as SearchText and
 // SearchWholeWords of the search module).

@@ -16,6 +16,7 @@ LayoutBox* MakeSingleByteTextRun(Arena& arena, int32_t start, int32_t end, CharF
 const char* VariantVersionText() { return "@(#) Vellumat-J for Win32 2.10r04.17 Nov-22-1999"; }
 const char* VariantFallbackFace() { return "System"; }
 int VariantCodePage() { return 932; }
+const char* VariantSdataFolder() { return "sdata/cp932/"; }
 const char* VariantHeaderFace() { return "System"; }
 int VariantHeaderSize() { return 1200; }
 

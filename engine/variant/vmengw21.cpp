@@ -16,6 +16,7 @@ LayoutBox* MakeSingleByteTextRun(Arena& arena, int32_t start, int32_t end, CharF
 const char* VariantVersionText() { return "@(#) Vellumat for Win32 2.10r04.17 Nov-22-1999"; }
 const char* VariantFallbackFace() { return "Arial"; }
 int VariantCodePage() { return 1252; }
+const char* VariantSdataFolder() { return "sdata/"; }
 const char* VariantHeaderFace() { return "Times New Roman"; }
 int VariantHeaderSize() { return 900; }
 

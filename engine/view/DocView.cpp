@@ -32,7 +32,7 @@ bool IsDark(uint32_t colorRef) {
   return r * r + g * g + b * b < (255 - r) * (255 - r) + (255 - g) * (255 - g) + (255 - b) * (255 - b);
 }
 
-void ReleaseLevelView(void* view) { static_cast<DocView*>(view)->Release(); }
+void ReleaseLevelView(LayoutView* view) { static_cast<DocView*>(view)->Release(); }
 
 }  // namespace
 

@@ -15,6 +15,7 @@
 #include "api/Vellumat.h"
 #include "core/NodeList.h"
 #include "core/OwnerList.h"
+#include "layout/LayoutView.h"
 #include "layout/Palette.h"
 #include "view/LineWindow.h"
 #include "view/View.h"
@@ -51,7 +52,7 @@ struct ParkedRenderer : ListNode {
   const void* key;
 };
 
-class DocView : public View, public OwnerListItem, private LineWindowOwner {
+class DocView : public View, public OwnerListItem, public LayoutView, private LineWindowOwner {
  public:
   // Flag word bits.
   static constexpr uint16_t kHBarShown = 0x0001;
@@ -86,7 +87,7 @@ class DocView : public View, public OwnerListItem, private LineWindowOwner {
   ColorEntry* BackgroundColor() const { return bgColor_; }
   DeviceRenderer* BackgroundPattern() const { return bgPattern_; }
   // Lays out again from the top position and repaints, when the device has an area.
-  virtual void Relayout();
+  void Relayout() override;
   int32_t TopPos() const { return lines_.TopPos(); }
   // The selection, search hits and marks of the view: text ranges in order, as the search
   // code's range lists hold them.
@@ -116,9 +117,9 @@ class DocView : public View, public OwnerListItem, private LineWindowOwner {
 
  public:
   // The window handle of the view's device; 0 when it has none.
-  virtual VmWord Window();
+  VmWord Window() override;
   // The display shown, or none.
-  virtual DisplayNode* Display() { return display_; }
+  DisplayNode* Display() override { return display_; }
   // Whether the view may be reused as the target of a jump.
   virtual bool AcceptsJumps() { return true; }
   // The start of the top line; 0 when there is none.
@@ -127,7 +128,7 @@ class DocView : public View, public OwnerListItem, private LineWindowOwner {
   virtual bool IsPosVisible(int32_t position);
   // Puts the position at the window top, reusing the laid-out lines when it lies among them; a
   // view that records its places records the one it leaves.
-  virtual void GotoPos(int32_t position);
+  void GotoPos(int32_t position) override;
   // Replaces the selection by [from, to) and repaints.
   virtual void SelectRange(int32_t from, int32_t to);
   // Asks the device to bring its window to the front.
@@ -160,17 +161,17 @@ class DocView : public View, public OwnerListItem, private LineWindowOwner {
   }
   // Paints the view's background in the rectangle (device units, right and bottom excluded):
   // its colour, else the device's paper colour.
-  virtual void DrawBackground(int left, int top, int right, int bottom);
+  void DrawBackground(int left, int top, int right, int bottom) override;
   // The document of the view's display, or none.
-  virtual SgmlDoc* Document();
+  SgmlDoc* Document() override;
   // The navigator the view shows its document with, or none. The base has none.
-  virtual vm::Navigator* Navigator() { return nullptr; }
+  vm::Navigator* Navigator() override { return nullptr; }
 
   // What a display asks of the views showing it before and after it is formatted again: hold the
   // root display while the nodes are made again, then take the new node of the root element
   // (laying out and repainting).
-  virtual void ReleaseDisplay();
-  virtual void RebindDisplay();
+  void ReleaseDisplay() override;
+  void RebindDisplay() override;
   // The display was deleted under the view: it is forgotten without a release, and the view
   // leaves the list.
   void DropDeletedDisplay();
@@ -214,13 +215,13 @@ class DocView : public View, public OwnerListItem, private LineWindowOwner {
 
   // Inverts the text range [from, to) over the visible lines: painting a range twice leaves the
   // text as it was.
-  virtual void RepaintRange(int32_t from, int32_t to);
+  void RepaintRange(int32_t from, int32_t to) override;
   // The renderer of a graphic for items of the key (any object that tells such items apart):
   // a parked one of the same graphic and key, else none (a screen view places a new one).
-  virtual PlacedGraphic* RendererForKey(Graphic* graphic, const void* key);
+  PlacedGraphic* RendererForKey(Graphic* graphic, const void* key) override;
   // Keeps a renderer an item gave back, hidden, while a resize lays out; false otherwise, and
   // the caller releases it.
-  virtual bool ParkEmbedded(PlacedGraphic* renderer, const void* key);
+  bool ParkEmbedded(PlacedGraphic* renderer, const void* key) override;
 
   // Lazy layout (LineWindow): the whole blocks that touch the window, as lines. Drops the lines
   // and lays out from the position; exact puts the position itself at the window top. Answers
@@ -323,6 +324,19 @@ class DocView : public View, public OwnerListItem, private LineWindowOwner {
 // a use of the view until the level is popped (PopCurrentView).
 void PushCurrentView(DocView* view, uint8_t options = 0);
 
+// A use of the view for the length of a scope: around a call that may raise a host event, whose
+// handler may close the view; the view checks Device() afterwards to see whether it was.
+class HeldDocView {
+ public:
+  explicit HeldDocView(DocView* view) : view_(view) { view_->AddRef(); }
+  ~HeldDocView() { view_->Release(); }
+  HeldDocView(const HeldDocView&) = delete;
+  HeldDocView& operator=(const HeldDocView&) = delete;
+
+ private:
+  DocView* view_;
+};
+
 // A push of the view that pops on every way out of its scope.
 class ScopedDocView {
  public:
@@ -331,6 +345,9 @@ class ScopedDocView {
   ScopedDocView(const ScopedDocView&) = delete;
   ScopedDocView& operator=(const ScopedDocView&) = delete;
 };
+
+// The renderer as a graphic's placement, or none: background patterns and icons are no placement.
+PlacedGraphic* PlacementOf(DeviceRenderer* renderer);
 
 // A x b / the screen's horizontal resolution, b taken as 16 bits: pictures sized for the screen.
 int ScaleByScreenDpi(int a, int b);

@@ -19,7 +19,11 @@ void DocView::CloseLinesLevel() { PopCurrentView(); }
 
 void DocView::OnExtentsMeasured(const LineExtents& extents) {
   OutputDevice* device = Device();
-  if (extents.fits) OnContentFits(extents.width, extents.height);
+  if (extents.fits) {
+    OnContentFits(extents.width, extents.height);
+    // The host heard of it and may have closed the view.
+    if (Device() != device) return;
+  }
   if (!device) return;
   const bool showV = !extents.fits;
   if (showV && !(Flags() & kVBarShown)) {
@@ -29,6 +33,7 @@ void DocView::OnExtentsMeasured(const LineExtents& extents) {
     SetViewBits(kVBarShown, false);
     device->HideVScroll();
   }
+  if (Device() != device) return;
   if (extents.wide && !(Flags() & kHBarShown)) {
     SetViewBits(kHBarShown, true);
     device->ShowHScroll();

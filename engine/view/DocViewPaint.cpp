@@ -10,6 +10,7 @@
 #include "layout/LayoutBox.h"
 #include "layout/LineBox.h"
 #include "layout/OutputDevice.h"
+#include "layout/PlacedGraphic.h"
 #include "search/RangeList.h"
 #include "view/HitMarkBar.h"
 #include "view/MarkUnion.h"
@@ -39,21 +40,24 @@ TextSpanOfBoxes BoxSpan(DisplayNode* display) {
 
 RangeList& DocView::MarkList() { return static_cast<RangeList&>(*marks_); }
 
+PlacedGraphic* PlacementOf(DeviceRenderer* renderer) { return dynamic_cast<PlacedGraphic*>(renderer); }
+
 void DocView::OnPaint() {
   OutputDevice* device = Device();
   if (!device) return;
-  ViewHost* host = CurrentViewHost();
   if (!Display()) {
-    for (DeviceRenderer* renderer = device->FirstRenderer(); renderer && host;
+    for (DeviceRenderer* renderer = device->FirstRenderer(); renderer;
          renderer = static_cast<DeviceRenderer*>(renderer->Next()))
-      if (host->RendererHasDisplayRect(renderer)) host->HideDeviceRenderer(renderer);
+      if (PlacedGraphic* placement = PlacementOf(renderer); placement && placement->HasDisplayRect())
+        placement->Hide();
     device->EraseRect(0, 0, device->Width(), device->Height());
     return;
   }
   // Only the placements the lines draw now get a rectangle back.
-  for (DeviceRenderer* renderer = device->FirstRenderer(); renderer && host;
+  for (DeviceRenderer* renderer = device->FirstRenderer(); renderer;
        renderer = static_cast<DeviceRenderer*>(renderer->Next()))
-    if (host->RendererHasDisplayRect(renderer)) host->ClearRendererDisplayRect(renderer);
+    if (PlacedGraphic* placement = PlacementOf(renderer); placement && placement->HasDisplayRect())
+      placement->ClearDisplayRect();
   {
     ScopedDocView current(this);
     if (bgColor_)
@@ -64,12 +68,16 @@ void DocView::OnPaint() {
       device->EraseRect(0, 0, device->Width(), device->Height());
     PaintLines();
   }
-  for (DeviceRenderer* renderer = device->FirstRenderer(); renderer && host;
+  // A host that closed the view while it painted has the window back.
+  if (Device() != device) return;
+  for (DeviceRenderer* renderer = device->FirstRenderer(); renderer;
        renderer = static_cast<DeviceRenderer*>(renderer->Next())) {
-    if (host->RendererHasDisplayRect(renderer))
-      host->DrawRendererAtPlace(renderer);
+    PlacedGraphic* placement = PlacementOf(renderer);
+    if (!placement) continue;
+    if (placement->HasDisplayRect())
+      placement->DrawAtPlace();
     else
-      host->HideDeviceRenderer(renderer);
+      placement->Hide();
   }
 }
 
@@ -82,7 +90,9 @@ void DocView::PaintLines() {
     v.line->Paint(v.Left(), v.top, v.Available());
   PaintMarks();
   PaintDragRange();
+  // Each bar may be the host's, which hears of it in an event that may close the view.
   if (flags_ & kVBarShown) SetVerticalBar(*device);
+  if (Device() != device) return;
   if (flags_ & kHBarShown) device->SetHScroll(XOffset() - XMin(), device->Width(), XMax() - XMin());
 }
 

@@ -3,6 +3,7 @@
 
 #include "layout/LayoutHost.h"
 #include "layout/OutputDevice.h"
+#include "layout/PlacedGraphic.h"
 #include "view/ViewHost.h"
 
 namespace vm {
@@ -64,10 +65,9 @@ void DocView::OnSize() {
   parked_ = std::make_unique<NodeList>();
   lines_.Reflow();
   std::unique_ptr<NodeList> left = std::move(parked_);
-  LayoutHost* host = CurrentLayoutHost();
   while (ListNode* node = left->PopFirst()) {
     auto* parked = static_cast<ParkedRenderer*>(node);
-    if (host) host->ReleaseRenderer(parked->renderer);
+    parked->renderer->Release();
     delete parked;
   }
   device->Invalidate();
@@ -75,9 +75,8 @@ void DocView::OnSize() {
 
 bool DocView::ParkEmbedded(PlacedGraphic* renderer, const void* key) {
   if (!parked_ || !renderer) return false;
-  ViewHost* host = CurrentViewHost();
-  parked_->Append(new ParkedRenderer(renderer, host ? host->RendererGraphic(renderer) : nullptr, key));
-  if (host) host->HideRenderer(renderer);
+  parked_->Append(new ParkedRenderer(renderer, renderer->Source(), key));
+  renderer->Hide();
   return true;
 }
 

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "layout/OutputDevice.h"
+#include "layout/PlacedGraphic.h"
 #include "search/RangeList.h"
 #include "sgml/resources/ExtId.h"
 #include "view/ViewHost.h"
@@ -59,13 +60,12 @@ void DocView::HiliteRegion(ExtId* entity, Hotspot* region) {
   if (entity) entity->AddRef();
   hiliteEntity_ = entity;
   hiliteRegion_ = region;
-  ViewHost* host = CurrentViewHost();
   OutputDevice* device = Device();
-  if (host && device && region)
+  if (device && region)
     for (DeviceRenderer* renderer = device->FirstRenderer(); renderer;
          renderer = static_cast<DeviceRenderer*>(renderer->Next()))
-      if (SameEntity(host->RendererEntity(renderer), entity))
-        host->FlashRendererHotspot(renderer, region);
+      if (PlacedGraphic* placement = PlacementOf(renderer); placement && SameEntity(placement->Entity(), entity))
+        placement->SetFlashHotspot(region);
   OnSelectionChanged();
 }
 
@@ -81,9 +81,9 @@ void DocView::ClearHilite() {
 }
 
 void DocView::OnRendererAttached(DeviceRenderer* renderer) {
-  ViewHost* host = CurrentViewHost();
-  if (host && hiliteRegion_ && SameEntity(host->RendererEntity(renderer), hiliteEntity_))
-    host->FlashRendererHotspot(renderer, hiliteRegion_);
+  PlacedGraphic* placement = PlacementOf(renderer);
+  if (placement && hiliteRegion_ && SameEntity(placement->Entity(), hiliteEntity_))
+    placement->SetFlashHotspot(hiliteRegion_);
 }
 
 }  // namespace vm

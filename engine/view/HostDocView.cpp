@@ -57,7 +57,10 @@ vm::Navigator* HostDocView::Navigator() {
 }
 
 void HostDocView::OnPaint() {
+  // Painting raises host events (the host's bars), and a handler may close the view.
+  HeldDocView hold(this);
   ScreenDocView::OnPaint();
+  if (!Device()) return;
   const int32_t top = FirstVisiblePos();
   if (top == lastTop_ && YOffset() == lastOffset_) return;
   lastTop_ = top;

@@ -173,10 +173,18 @@ int LineWindow::LayoutFrom(int32_t position, bool exact) {
       top = line->StartPos() > position && line->Prev() ? line->Prev() : line;
       break;
     }
+  // Past the start of the display's last line: its end.
   if (!top) top = LastLine();
+  const bool atEnd = top && top->StartPos() < position && !LineAfter(top);
   while (top && (top->Height() == 0 || top->Width() == 0) && top->Next() &&
          top->Next()->StartPos() == position)
     top = top->Next();
+  // The end, or no text from there to the end (the empty line a closing block break leaves):
+  // that line at the top would leave the window empty but for it, so the last page shows.
+  bool textFollows = false;
+  for (LineBox* line = top; line && !textFollows && !atEnd; line = LineAfter(line))
+    textFollows = ShowsText(line);
+  if (top && !textFollows) return LayoutLastPage();
   topLine_ = top;
   if (!topLine_) return Layout(kFillDown);
   topPos_ = topLine_->StartPos();
@@ -196,6 +204,45 @@ int LineWindow::LayoutFrom(int32_t position, bool exact) {
   int height = Layout(kFillDown);
   SetScrollX(xMin_ + px);
   return height;
+}
+
+bool LineWindow::ShowsText(LineBox* line) { return line->Height() > 0 && line->Width() > 0; }
+
+int LineWindow::LayoutLastPage() {
+  LineBox* text = LastLine();
+  while (text && !ShowsText(text)) text = LineBefore(text);
+  if (!text) {
+    // Nothing in the display shows: its start.
+    topLine_ = FirstLine();
+    yOffset_ = 0;
+    return Layout(kFillDown);
+  }
+  const int windowHeight = WindowHeight();
+  LineBox* top = text;
+  int height = text->Height();
+  while (height < windowHeight)
+    if (LineBox* previous = LineBefore(top)) {
+      top = previous;
+      height += previous->Height();
+    } else {
+      break;
+    }
+  topLine_ = top;
+  topPos_ = top->StartPos();
+  yOffset_ = std::min(0, windowHeight - height);
+  const int laidOut = Layout(kFillDown);
+  SetScrollX(xMin_);
+  return laidOut;
+}
+
+bool LineWindow::ShowsDisplayEnd() {
+  const int windowHeight = WindowHeight();
+  int bottom = yOffset_;
+  for (LineBox* line = topLine_; line; line = LineAfter(line)) {
+    bottom += line->Height();
+    if (bottom > windowHeight && ShowsText(line)) return false;
+  }
+  return true;
 }
 
 int LineWindow::Layout(int direction) {
@@ -436,7 +483,8 @@ bool LineWindow::PageUp() {
 
 bool LineWindow::PageDown() {
   Level level(owner_);
-  if (!topLine_) return false;
+  // At the display's end a page on would show only the empty lines after the text, or nothing.
+  if (!topLine_ || ShowsDisplayEnd()) return false;
   SkipEmptyTopLines();
   LineBox* bottom = LastVisibleLine();
   if (topLine_ == bottom) {

@@ -72,7 +72,8 @@ class LineWindow {
   // Puts the position at the window top, reusing the lines when it lies among them.
   void GotoPos(int32_t position);
 
-  // Scroll steps; the vertical ones answer false, doing nothing, without a top line.
+  // Scroll steps; the vertical ones answer false, doing nothing, without a top line (and Page
+  // Down once the display's end is in the window).
   bool LineUp();
   bool LineDown();
   bool PageUp();
@@ -142,6 +143,14 @@ class LineWindow {
   LineBox* LineBefore(LineBox* line);
   // Passes over lines of height 0 at the top.
   void SkipEmptyTopLines();
+  // The line has height and ink: something shows when it is the top line.
+  static bool ShowsText(LineBox* line);
+  // Lays out the display's last page: its last line with text at the window bottom, or the whole
+  // display from the top when it fits. Answers the height laid out below the top, as Layout.
+  int LayoutLastPage();
+  // Every line with text from the top line to the display's end ends inside the window (lines
+  // of the blocks after the laid-out ones are made as needed).
+  bool ShowsDisplayEnd();
 
   LineWindowOwner& owner_;
   NodeList lines_;

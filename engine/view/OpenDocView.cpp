@@ -54,7 +54,9 @@ HostDocView* OpenDocViewInWindow(VmWord window, const DocViewOpening& opening) {
     }
     view->ForgetReportedTop();
   }
-  Raise(window, VM_EV_VIEW_CHANGED, 0, 0);
+  // A view closed or a window destroyed from the events above was reported already (or has no
+  // window left to report).
+  if (view->Device()) Raise(window, VM_EV_VIEW_CHANGED, 0, 0);
   // Only the hold taken above left: a handler closed the view.
   const bool closed = view->UseCount() == 1;
   view->Release();

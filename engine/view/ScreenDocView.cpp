@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "layout/Graphic.h"
 #include "layout/LayoutHost.h"
 #include "view/HostWnd.h"
 #include "view/ViewHost.h"
@@ -67,9 +68,8 @@ void ScreenDocView::OnDisplayChanged() {
 
 PlacedGraphic* ScreenDocView::RendererForKey(Graphic* graphic, const void* key) {
   if (PlacedGraphic* parked = DocView::RendererForKey(graphic, key)) return parked;
-  ViewHost* host = CurrentViewHost();
   auto* window = dynamic_cast<HostWnd*>(Device());
-  return host && graphic && window ? host->PlaceGraphic(graphic, window) : nullptr;
+  return graphic && window ? graphic->PlaceOnDevice(window) : nullptr;
 }
 
 void ScreenDocView::DrawBackground(int left, int top, int right, int bottom) {

@@ -10,7 +10,10 @@ void ViewHost::SetViewCursor(VmWord, int, int, int, int, int, const sys::Cursor*
   wnd::SetCursor(cursor);
 }
 
-// A cross-cast of the one current context: no second global to keep in step.
-ViewHost* CurrentViewHost() { return dynamic_cast<ViewHost*>(CurrentContext()); }
+// The current context's own answer: no second global to keep in step.
+ViewHost* CurrentViewHost() {
+  CoreContext* context = CurrentContext();
+  return context ? static_cast<ViewHost*>(context->Host(HostKind::kView)) : nullptr;
+}
 
 }  // namespace vm

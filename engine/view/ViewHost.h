@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "api/Vellumat.h"
+#include "core/ModuleHost.h"
 #include "core/NodeList.h"
 #include "search/RangeList.h"
 
@@ -20,21 +21,13 @@ class Cursor;
 
 namespace vm {
 
-class DeviceRenderer;
-class ExtId;
 class Hotspot;
-class Graphic;
-class HostWnd;
-class PlacedGraphic;
 class SgmlDoc;
 class ViewList;
 class WindowMap;
 
-class ViewHost {
+class ViewHost : public ModuleHost {
  public:
-  ViewHost() = default;
-  ViewHost(const ViewHost&) = delete;
-  ViewHost& operator=(const ViewHost&) = delete;
   virtual ~ViewHost() = default;
 
   // Raises host event `event` for the object; 0 when no handler answered.
@@ -77,27 +70,8 @@ class ViewHost {
   // Lines scrolled per wheel notch.
   virtual int WheelLines() { return 3; }
 
-  // The graphics placed on a view's device, which sit above the views. A renderer that is no
-  // graphic's placement has no display rectangle, no entity and ignores the rest.
-  virtual bool RendererHasDisplayRect(DeviceRenderer* renderer) { (void)renderer; return false; }
-  virtual void ClearRendererDisplayRect(DeviceRenderer* renderer) { (void)renderer; }
-  virtual void HideDeviceRenderer(DeviceRenderer* renderer) { (void)renderer; }
-  virtual void DrawRendererAtPlace(DeviceRenderer* renderer) { (void)renderer; }
-  // Animates the hotspot's outline on the renderer; the hotspot stays the view's.
-  virtual void FlashRendererHotspot(DeviceRenderer* renderer, Hotspot* hotspot) {
-    (void)renderer, (void)hotspot;
-  }
-  virtual ExtId* RendererEntity(DeviceRenderer* renderer) { (void)renderer; return nullptr; }
   // A highlighted region the view no longer shows.
   virtual void DeleteHotspot(Hotspot* hotspot) { (void)hotspot; }
-  // Renderers of graphics on a view's window (graphics sit above views): a new one placed on the
-  // window, or none; the graphic a renderer shows; hiding one the view keeps for later.
-  virtual PlacedGraphic* PlaceGraphic(Graphic* graphic, HostWnd* window) {
-    (void)graphic, (void)window;
-    return nullptr;
-  }
-  virtual Graphic* RendererGraphic(PlacedGraphic* renderer) { (void)renderer; return nullptr; }
-  virtual void HideRenderer(PlacedGraphic* renderer) { (void)renderer; }
 };
 
 // Slots of ViewHost::NamedCursor.

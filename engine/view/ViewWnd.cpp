@@ -123,6 +123,8 @@ void ViewWnd::EndPaint() {
     hdc_ = 0;
   }
   OutputDevice::EndPaint();
+  // The outermost level is closed: nothing below uses the device any more.
+  DeleteIfDestroyed();
 }
 
 void ViewWnd::AddPaletteUser(DeviceRenderer* renderer) { palettes_.Add(renderer, nullptr); }
@@ -130,8 +132,23 @@ void ViewWnd::AddPaletteUser(DeviceRenderer* renderer) { palettes_.Add(renderer,
 void ViewWnd::RemovePaletteUser(DeviceRenderer* renderer) { palettes_.Remove(renderer); }
 
 void ViewWnd::Destroy() {
+  if (destroyed_) return;
   if (map_) map_->Remove(this);
-  OutputDevice::Destroy();
+  if (messageDepth_ == 0 && DrawDepth() == 0) {
+    OutputDevice::Destroy();
+    return;
+  }
+  destroyed_ = true;
+  if (DeviceClient* client = Client()) {
+    SetClient(nullptr);
+    client->OnDeviceGone();
+  }
+}
+
+bool ViewWnd::DeleteIfDestroyed() {
+  if (!destroyed_ || messageDepth_ > 0 || DrawDepth() > 0) return false;
+  delete this;
+  return true;
 }
 
 FontEntry* ViewWnd::CreateFont(const char* face, uint16_t size, int italic, int bold) {
@@ -298,8 +315,14 @@ void ViewWnd::SetHitCursor(int x, int y, int width, int hitKind, int height) {
 
 void ViewWnd::Paint() {
   if (DrawDepth() > 0 || !window_) return;
+  // What is drawn and copied stops at the client area: the extent comes from WM_SIZE's
+  // parameter, which anyone may send with any size.
+  gdi::RECT client{};
+  wnd::GetClientRect(window_, &client);
+  const int width = std::min(Width(), static_cast<int>(client.right - client.left));
+  const int height = std::min(Height(), static_cast<int>(client.bottom - client.top));
   wnd::PAINTSTRUCT paint;
-  if (Width() < 1 || Height() < 1) {
+  if (width < 1 || height < 1) {
     wnd::BeginPaint(window_, &paint);
     wnd::EndPaint(window_, &paint);
     return;
@@ -307,8 +330,6 @@ void ViewWnd::Paint() {
   gdi::HDC paintDc = wnd::BeginPaint(window_, &paint);
   ViewHost* host = CurrentViewHost();
   const bool offscreen = (flags_ & kOffscreenAllowed) && (!host || host->PaintsOffscreen());
-  const int width = Width();
-  const int height = Height();
   gdi::HDC memoryDc = 0;
   gdi::HBITMAP bitmap = 0;
   gdi::HGDIOBJ oldBitmap = 0;

@@ -60,6 +60,9 @@ class ViewWnd : public OutputDevice, public HashRecord {
   void EndPaint() override;
   void AddPaletteUser(DeviceRenderer* renderer) override;
   void RemovePaletteUser(DeviceRenderer* renderer) override;
+  // The view hears at once that the device is gone; the device itself goes when no message of
+  // its window and no drawing level is under way on it any more (a host may destroy the window
+  // from an event the device raised while painting or scrolling).
   void Destroy() override;
   FontEntry* CreateFont(const char* face, uint16_t size, int italic, int bold) override;
   FontEntry* DefaultFont(int italic, int bold) override;
@@ -92,6 +95,7 @@ class ViewWnd : public OutputDevice, public HashRecord {
   // WM_PAINT; nothing inside a drawing level, with an empty extent or without a palette.
   void RepaintWithPalette(bool background);
   // A window message: 0 when handled (result set), 1 when the window's default handling is due.
+  // The device may be gone when it returns (WM_DESTROY, or a host that destroyed the window).
   int HandleMessage(unsigned message, uintptr_t wordParam, intptr_t longParam, intptr_t* result);
   // Bar changes asked for while a scroll message was handled, applied at its end.
   void ApplyPendingScroll();
@@ -127,6 +131,12 @@ class ViewWnd : public OutputDevice, public HashRecord {
  private:
   static constexpr int16_t kNoAutoScroll = -100;
 
+  // Keeps the device for the length of one message.
+  class MessageLevel;
+  int Dispatch(unsigned message, uintptr_t wordParam, intptr_t longParam, intptr_t* result);
+  // Deletes a destroyed device once nothing holds it; true when it went.
+  bool DeleteIfDestroyed();
+
   void DrawAutoScrollMark(gdi::HDC dc);
   // The two raster steps of an icon cell from a picture of two columns and two rows.
   void DrawCell(gdi::HDC dc, const sys::Bitmap* bitmap, int cellWidth, int cellHeight, int x, int y,
@@ -159,6 +169,9 @@ class ViewWnd : public OutputDevice, public HashRecord {
   int32_t wheelRest_ = 0;
   int16_t autoCurrentX_ = 0, autoCurrentY_ = 0;
   int16_t autoOriginX_ = kNoAutoScroll, autoOriginY_ = kNoAutoScroll;
+  // Messages of the window being handled now, nested.
+  int32_t messageDepth_ = 0;
+  bool destroyed_ = false;
 };
 
 }  // namespace vm

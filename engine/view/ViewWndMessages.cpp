@@ -2,6 +2,8 @@
 // their deferred changes, the wheel and middle-button autoscroll.
 #include "view/ViewWnd.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 #include "view/View.h"
@@ -18,6 +20,9 @@ namespace vm {
 namespace {
 
 constexpr int kWheelNotch = 120;
+// The height in pixels of the smallest text line a wheel step passes, for the bound of one
+// message's steps.
+constexpr int kSmallestWheelLine = 8;
 // Pointer movement from the autoscroll origin that does not scroll, each way.
 constexpr int kAutoScrollDeadZone = 8;
 // The wheel cursor in the middle of the 3 x 3 grid.
@@ -40,8 +45,28 @@ void SetWheelCursor(int cell) {
 
 }  // namespace
 
+class ViewWnd::MessageLevel {
+ public:
+  explicit MessageLevel(ViewWnd& device) : device_(device) { ++device_.messageDepth_; }
+  ~MessageLevel() {
+    --device_.messageDepth_;
+    device_.DeleteIfDestroyed();
+  }
+  MessageLevel(const MessageLevel&) = delete;
+  MessageLevel& operator=(const MessageLevel&) = delete;
+
+ private:
+  ViewWnd& device_;
+};
+
 int ViewWnd::HandleMessage(unsigned message, uintptr_t wordParam, intptr_t longParam,
                            intptr_t* result) {
+  MessageLevel level(*this);
+  return Dispatch(message, wordParam, longParam, result);
+}
+
+int ViewWnd::Dispatch(unsigned message, uintptr_t wordParam, intptr_t longParam,
+                      intptr_t* result) {
   intptr_t ignored = 0;
   if (!result) result = &ignored;
   *result = 0;
@@ -55,7 +80,7 @@ int ViewWnd::HandleMessage(unsigned message, uintptr_t wordParam, intptr_t longP
   const int y = wnd::PointParamY(longParam);
   switch (message) {
     case wnd::kWmDestroy:
-      Destroy();  // deletes this device
+      Destroy();  // the device goes when the message's level ends
       return 0;
     case wnd::kWmSize:
       SetExtent(static_cast<int>(longParam & 0xFFFF), static_cast<int>((longParam >> 16) & 0xFFFF));
@@ -121,7 +146,8 @@ int ViewWnd::HandleMessage(unsigned message, uintptr_t wordParam, intptr_t longP
                   static_cast<int>(wordParam & wnd::kMkControl), x, y);
       return 0;
     case wnd::kWmWheelRoll:
-      HandleWheel(static_cast<int>(static_cast<intptr_t>(wordParam)), 0, x, y);
+      // The delta is a signed 16-bit value, as in WM_MOUSEWHEEL's high word.
+      HandleWheel(static_cast<int16_t>(wordParam & 0xFFFF), 0, x, y);
       return 0;
     default:
       return 1;
@@ -258,13 +284,17 @@ void ViewWnd::ApplyPendingScroll() {
 }
 
 void ViewWnd::HandleWheel(int delta, int ctrl, int x, int y) {
-  wheelRest_ += delta;
-  int notches = std::abs(wheelRest_) / kWheelNotch;
-  bool back = wheelRest_ < 0;
-  wheelRest_ = std::abs(wheelRest_) % kWheelNotch;
-  if (back) wheelRest_ = -wheelRest_;
+  // 64 bits: the rest stays below one notch, but a caller's delta may be any int.
+  const int64_t total = int64_t{wheelRest_} + delta;
+  const int64_t notches = (total < 0 ? -total : total) / kWheelNotch;
+  const bool back = total < 0;
+  wheelRest_ = static_cast<int32_t>(total - (back ? -notches : notches) * kWheelNotch);
   ViewHost* host = CurrentViewHost();
-  int lines = notches * (host ? host->WheelLines() : 3);
+  const int64_t perNotch = host ? host->WheelLines() : 3;
+  // One message scrolls a window's worth of lines at most, whatever the delta or the host's
+  // lines per notch: each line is a step of the view.
+  const int64_t bound = std::max(1, Height() / kSmallestWheelLine);
+  const int lines = static_cast<int>(std::clamp<int64_t>(notches * perNotch, 0, bound));
   View* view = AttachedView();
   if (lines == 0 || !view) return;
   gdi::POINT point{x, y};

@@ -10,6 +10,7 @@
 namespace vm {
 
 class DocView;
+class LayoutView;
 class ElemNode;
 class ExtId;
 class SgmlDoc;
@@ -33,11 +34,11 @@ class WebFactory {
   virtual void DeleteWeb(Web* web) = 0;
   // Follows the link ends of an element clicked in the view (flag 0: the element alone supplies
   // the targets). The base follows nothing.
-  virtual void ResolveLinkEnds(DocView* view, SgmlDoc* document, ElemNode* element, int flag) {
+  virtual void ResolveLinkEnds(LayoutView* view, SgmlDoc* document, ElemNode* element, int flag) {
     (void)view, (void)document, (void)element, (void)flag;
   }
   // Evaluates the element's extended pointer and shows its result. The base shows nothing.
-  virtual void FollowTeiPointer(DocView* view, SgmlDoc* document, ElemNode* element) {
+  virtual void FollowTeiPointer(LayoutView* view, SgmlDoc* document, ElemNode* element) {
     (void)view, (void)document, (void)element;
   }
 };

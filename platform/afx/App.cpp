@@ -49,7 +49,11 @@ BackEnd& App::Back() {
 }
 
 int App::ExitInstance() {
-  if (recent_) recent_->WriteProfile(ProfilePath());
+  // Said once for the whole list, whichever of its entries failed.
+  if (recent_ && !recent_->WriteProfile(ProfilePath())) {
+    MessageBox("The settings cannot be saved in " + ProfilePath() + ".",
+               sys::kMbOk | sys::kMbIconWarning);
+  }
   return 0;
 }
 

@@ -42,7 +42,8 @@ class App : public CmdTarget {
   static App* Current();
 
   virtual bool InitInstance() { return true; }
-  // Writes the recent-file list back; answers the exit code.
+  // Writes the recent-file list back (a profile that cannot be written is said in one message
+  // box); answers the exit code.
   virtual int ExitInstance();
   // The back end's loop with its idle passes; then the frame, then the document go, and
   // ExitInstance runs. Answers the exit code.

@@ -1,4 +1,5 @@
-// Bytes of a code page as the characters a font draws: 1252 one byte each, 932 with Shift-JIS pairs.
+// Bytes of a code page as the characters a font draws: 1252 one byte each, 932 with Shift-JIS pairs,
+// kSymbolCodePage one byte each in the Symbol face's encoding.
 #pragma once
 
 #include <vector>

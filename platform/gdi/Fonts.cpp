@@ -59,6 +59,8 @@ constexpr Alias kAliases[] = {
     {"Courier New", "Liberation Mono", 0}, {"courier", "Liberation Mono", 0},
     {"MS Gothic", "IPAGothic", 932},       {"System", "IPAGothic", 932},
     {"MS Mincho", "IPAMincho", 932},
+    // A face with every character of the Symbol encoding, which the symbol code page decodes to.
+    {"Symbol", "DejaVu Sans", 0},
 };
 
 }  // namespace
@@ -82,6 +84,8 @@ bool IsInstalledFamily(const std::string& family) {
   return std::any_of(families.begin(), families.end(),
                      [&](const FontFamilyInfo& info) { return SameFace(info.name, family); });
 }
+
+bool IsSymbolFace(const std::string& face) { return SameFace(face, "Symbol"); }
 
 std::string AliasFace(const std::string& face, int codePage) {
   for (const Alias& alias : kAliases) {

@@ -22,6 +22,11 @@ std::vector<FontFamilyInfo> EnumInstalledFontFamilies();
 // The family a Windows face maps to for the code page, matched without regard to case; "" for none.
 std::string AliasFace(const std::string& face, int codePage);
 
+// Whether the face is the Windows Symbol face, whose bytes stand for its own characters (Greek,
+// mathematical signs, arrows) in every code page: its fonts are made with kSymbolCodePage.
+bool IsSymbolFace(const std::string& face);
+inline constexpr int kSymbolCodePage = 42;
+
 // fontconfig's best installed family for a pattern such as "sans-serif"; "" when there is none.
 std::string BestFamilyMatch(const std::string& pattern);
 

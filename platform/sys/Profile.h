@@ -18,7 +18,7 @@ std::string ProfilePathFor(const char* variable, const std::string& fileName);
 std::string WinIniPath();
 
 // The value of key in section of the file, or fallback when the file, the section or the key is
-// missing. Section and key names match without regard to the case of A-Z; names and values are
+// missing; a path that holds anything but a regular file (a folder, a FIFO) reads as empty. Section and key names match without regard to the case of A-Z; names and values are
 // trimmed and lose one pair of enclosing quotes; ';' at the start of a line marks a comment; the
 // first of duplicate keys wins; "key=" answers "" rather than the fallback.
 std::string ReadProfileString(const std::string& file, const std::string& section,
@@ -30,7 +30,8 @@ std::string ReadProfileString(const std::string& file, const std::string& sectio
 // the file are made when missing. The file is replaced atomically (a temporary file in the same
 // folder, flushed to disk, then renamed; the old permission bits kept). Names holding a line
 // break, a key holding "=" or starting with ";" or "[", a section holding "]", and an empty key
-// are refused. False on any failure, with the old file left as it was.
+// are refused, and so is a path that holds anything but a regular file. False on any failure,
+// with the old file left as it was.
 bool WriteProfileString(const std::string& file, const std::string& section,
                         const std::string& key, const std::string& value);
 

@@ -5,12 +5,11 @@
 
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string_view>
 #include <vector>
 
 #include "sys/Profile.h"
+#include "sys/ProfileFile.h"
 #include "sys/ProfileSyntax.h"
 
 namespace vm::sys {
@@ -142,15 +141,7 @@ bool WriteProfileString(const std::string& file, const std::string& section,
                         const std::string& key, const std::string& value) {
   if (file.empty() || !Acceptable(section, key, value)) return false;
   std::string old;
-  {
-    std::ifstream in(file, std::ios::binary);
-    if (in) {
-      old.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-      if (in.bad()) return false;
-    } else if (std::filesystem::exists(file)) {
-      return false;
-    }
-  }
+  if (profile::ReadProfileFile(file, old) == profile::FileState::kUnusable) return false;
   return SaveAtomically(file, Edited(old, section, key, value));
 }
 

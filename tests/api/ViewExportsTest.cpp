@@ -292,7 +292,7 @@ TEST_F(ViewExports, ViewCommands) {
   wnd::PumpMessages();
   EXPECT_TRUE(engine_.Events().empty()) << "an unknown code does nothing";
   EXPECT_EQ(VmViewCommand(window, 5), 1);
-  EXPECT_EQ(view->TopPos(), VmGetDocLength(doc));
+  EXPECT_TRUE(view->IsPosVisible(static_cast<int32_t>(VmGetDocLength(doc)) - 1)) << "the last page";
   EXPECT_EQ(VmViewCommand(window, 0), 1);
   EXPECT_EQ(view->FirstVisiblePos(), 0);
   for (VmWord code = 6; code <= 9; ++code) EXPECT_EQ(VmViewCommand(window, code), 0) << code;

@@ -2,6 +2,7 @@
 // the pane geometry of every layout, command routing and greying, fly-by help, closing, a missing
 // engine, pane messages, a resource module, the recent-file list and the command line.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -363,5 +364,30 @@ TEST_F(MainFrameTest, FileOpenAsksForAFile) {
   EXPECT_EQ(backEnd_.UnexpectedDialogs(), 0);
 }
 
+// A profile path that holds a folder or a FIFO: read as empty (a FIFO is never opened, so the
+// start does not wait for a writer), and the list that cannot be saved at the exit is said once.
+TEST_F(MainFrameTest, AProfileThatIsNoFileReadsEmptyAndIsReportedOnceAtTheExit) {
+  const std::string profile = scratch_ / "trevik.ini";
+  for (bool folder : {true, false}) {
+    SCOPED_TRACE(folder ? "a folder" : "a FIFO");
+    std::filesystem::remove_all(profile);
+    ASSERT_EQ(folder ? mkdir(profile.c_str(), 0755) : mkfifo(profile.c_str(), 0600), 0);
+    ASSERT_TRUE(Start());
+    EXPECT_TRUE(app_->RecentFiles().empty());
+    app_->AddToRecentFileList(scratch_ / "doc.sgm");
+    const size_t before = boxes_.Boxes().size();
+    boxes_.Answer(vm::sys::kIdOk);
+    EXPECT_EQ(ExitAnsweringYes(), 0);
+    ASSERT_EQ(boxes_.Boxes().size(), before + 2);
+    EXPECT_EQ(boxes_.Boxes().back().text, "The settings cannot be saved in " + profile + ".");
+    EXPECT_EQ(boxes_.Unexpected(), 0);
+    struct stat info {};
+    ASSERT_EQ(lstat(profile.c_str(), &info), 0);
+    EXPECT_TRUE(folder ? S_ISDIR(info.st_mode) : S_ISFIFO(info.st_mode));
+    app_.reset();
+  }
+}
+
 }  // namespace
 }  // namespace trevik::test
+

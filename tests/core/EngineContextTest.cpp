@@ -75,7 +75,8 @@ std::vector<std::string> FilesRead(HostContext& host) {
 TEST(EngineStart, PathsFromArgumentsSettingsAndDefaults) {
   const char* kDefaultEntityRc = "ENTITYRC <scratch>/prog/entityrc/entityrc with resolver";
   const char* kDefaultSetup = "SETUP <scratch>/prog/setup";
-  const char* kDefaultSdata = "SDATA <scratch>/prog/sdata.map <scratch>/prog/sdata.mpc";
+  // Each library reads the map of its code page, in a folder of its own below the home.
+  const char* kDefaultSdata = "SDATA <scratch>/prog/sdata/sdata.map <scratch>/prog/sdata/sdata.mpc";
   struct Case {
     const char* what;
     std::string ini;
@@ -97,7 +98,7 @@ TEST(EngineStart, PathsFromArgumentsSettingsAndDefaults) {
        "",
        {"CATALOG <scratch>/data/catalog/catalog",
         "ENTITYRC <scratch>/data/entityrc/entityrc with resolver", "SETUP <scratch>/data/setup",
-        "SDATA <scratch>/data/sdata.map <scratch>/data/sdata.mpc"}},
+        "SDATA <scratch>/data/sdata/sdata.map <scratch>/data/sdata/sdata.mpc"}},
       {"an empty MAINHOME is the host's folder",
        "[ZEAPP]\nMAINHOME=\n",
        {},
@@ -110,14 +111,14 @@ TEST(EngineStart, PathsFromArgumentsSettingsAndDefaults) {
        "<scratch>/e/",
        "",
        {"CATALOG <scratch>/e/cat/main", "ENTITYRC <scratch>/e/entityrc/entityrc with resolver",
-        "SETUP <scratch>/e/setup", "SDATA <scratch>/e/sdata.map <scratch>/e/sdata.mpc"}},
+        "SETUP <scratch>/e/setup", "SDATA <scratch>/e/sdata/sdata.map <scratch>/e/sdata/sdata.mpc"}},
       {"a parent step folds with the home",
        "[ZEAPP]\nMAINHOME=<scratch>/e/\n",
        {.catalogFile = "../x"},
        "<scratch>/e/",
        "",
        {"CATALOG <scratch>/x", "ENTITYRC <scratch>/e/entityrc/entityrc with resolver",
-        "SETUP <scratch>/e/setup", "SDATA <scratch>/e/sdata.map <scratch>/e/sdata.mpc"}},
+        "SETUP <scratch>/e/setup", "SDATA <scratch>/e/sdata/sdata.map <scratch>/e/sdata/sdata.mpc"}},
       {"an absolute argument is unchanged",
        "",
        {.catalogFile = "/abs/cat"},

@@ -298,6 +298,7 @@ TEST_F(FormatterBoxesTest, MarkupBoxesReferToTheirElements) {
 // A context that is layout's host, with host texts by key and a record of what it was asked.
 class TextHost : public test::TestContext, public LayoutHost {
  public:
+  ModuleHost* Host(HostKind kind) override { return kind == HostKind::kLayout ? this : nullptr; }
   std::optional<std::string> HostElementText(SgmlDoc* document, ElemNode* element,
                                              const char* key) override {
     asked.push_back(std::string("element ") + element->TypeNameText() + " " + key +

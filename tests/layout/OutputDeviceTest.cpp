@@ -17,6 +17,7 @@
 #include "layout/StyleCaches.h"
 #include "layout/Zoom.h"
 #include "LayoutFixture.h"
+#include "support/StubLayoutView.h"
 
 namespace vm {
 namespace {
@@ -88,8 +89,8 @@ TEST_F(OutputDeviceTest, NewBaseDeviceAndItsStandardColours) {
 
 TEST_F(OutputDeviceTest, NestedPushesRestoreEveryPair) {
   BaseDevice devices[2];
-  int views[2];
-  void* outerView = CurrentView();
+  test::StubLayoutView views[2];
+  LayoutView* outerView = CurrentView();
   OutputDevice* outerDevice = CurrentOutputDevice();
   for (int i = 0; i < 20; ++i) {
     PushCurrentView(&views[i % 2], &devices[i % 2]);

@@ -21,7 +21,7 @@
 #include "layout/TextRunBox.h"
 #include "layout/WordItem.h"
 #include "search/RangeList.h"
-#include "web/WebAnchor.h"
+#include "layout/WebAnchor.h"
 #include "sgml/model/ElemNode.h"
 #include "sgml/model/LocationIndex.h"
 #include "sgml/model/SgmlDoc.h"

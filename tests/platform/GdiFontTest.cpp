@@ -1,9 +1,14 @@
 // Font metrics, widths, code pages and the fixed-metric source.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "GdiTestFonts.h"
+#include "gdi/CodePage.h"
+#include "gdi/FontSource.h"
 #include "gdi/Fonts.h"
 #include "gdi/Gdi.h"
 
@@ -152,8 +157,31 @@ TEST_F(GdiFontTest, AliasTableHonoursTheCodePage) {
       {"MS Gothic", 932, "IPAGothic"},        {"System", 932, "IPAGothic"},
       {"MS Mincho", 932, "IPAMincho"},        {"MS Gothic", 1252, ""},
       {"System", 1252, ""},                   {"Helv", 1252, ""},
+      {"Symbol", 1252, "DejaVu Sans"},        {"symbol", 932, "DejaVu Sans"},
   };
   for (const Case& c : cases) EXPECT_EQ(AliasFace(c.face, c.codePage), c.family) << c.face << " " << c.codePage;
+}
+
+// The Symbol face's bytes are its own characters, whatever the library's code page, and the
+// face that stands in for it has a glyph for each.
+TEST_F(GdiFontTest, SymbolFaceDrawsItsOwnCharacters) {
+  EXPECT_TRUE(IsSymbolFace("SYMBOL"));
+  EXPECT_FALSE(IsSymbolFace("Arial"));
+  const char bytes[] = "a\xA3\xAE\x60W";
+  std::vector<TextUnit> units = DecodeCodePage(bytes, 5, kSymbolCodePage);
+  ASSERT_EQ(units.size(), 5u);
+  const char32_t expected[] = {U'\u03B1', U'\u2264', U'\u2192', 0, U'\u03A9'};
+  for (size_t i = 0; i < 5; ++i) {
+    EXPECT_EQ(units[i].code, expected[i]) << i;
+    EXPECT_EQ(units[i].valid, expected[i] != 0) << i;
+  }
+  LOGFONT font;
+  font.lfHeight = -16;
+  font.codePage = kSymbolCodePage;
+  std::strncpy(font.lfFaceName, "Symbol", kLfFaceSize - 1);
+  std::unique_ptr<FontSource> source = OpenFontSource(font);
+  ASSERT_NE(source, nullptr);
+  for (const Glyph& glyph : source->Glyphs("a\xA3\xAE\xB9", 4)) EXPECT_NE(glyph.index, 0u);
 }
 
 TEST_F(GdiFontTest, FixedMetricFontsAreExact) {

@@ -119,6 +119,26 @@ TEST(ProfileWriter, AWriteCutShortLeavesTheOldFile) {
   EXPECT_EQ(scratch.List(), std::vector<std::string>{"p.ini"});
 }
 
+// Only a regular file is a profile: a folder or a FIFO at the path reads as empty (the FIFO is
+// never opened for good, so nothing waits for a writer), is never written, and stays as it was.
+TEST(ProfileWriter, APathThatIsNoRegularFileReadsEmptyAndIsNotWritten) {
+  test::ScratchDir scratch;
+  const std::string folder = scratch / "folder.ini";
+  const std::string fifo = scratch / "fifo.ini";
+  ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& path : {folder, fifo, std::string("/dev/null")}) {
+    EXPECT_EQ(ReadProfileString(path, "A", "k", "fallback"), "fallback") << path;
+    EXPECT_FALSE(WriteProfileString(path, "A", "k", "v")) << path;
+  }
+  struct stat info {};
+  ASSERT_EQ(lstat(folder.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISDIR(info.st_mode));
+  ASSERT_EQ(lstat(fifo.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISFIFO(info.st_mode));
+  EXPECT_EQ(scratch.List(), (std::vector<std::string>{"fifo.ini", "folder.ini"}));
+}
+
 TEST(ProfilePath, FollowsTheEnvironment) {
   test::ScratchDir scratch;
   std::string home = scratch / "home";

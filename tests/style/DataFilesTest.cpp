@@ -13,7 +13,9 @@
 #include "SheetDocs.h"
 #include "sgml/model/Dtd.h"
 #include "sgml/model/ElemNode.h"
+#include "sgml/model/ElementType.h"
 #include "sgml/model/Entity.h"
+#include "style/Style.h"
 #include "style/StyleKeywords.h"
 #include "style/StyleSheet.h"
 #include "support/TestContext.h"
@@ -140,7 +142,11 @@ TEST(DataFiles, ShippedFilesNameDocBookElements) {
     std::stringstream names(list);
     std::string name;
     while (std::getline(names, name, ',')) {
-      EXPECT_NE(dtd->FindElemType(name.c_str()), nullptr) << where << ": " << name;
+      // "#NAME" styles a data entity of notation NAME where it stands in the text.
+      if (name[0] == '#')
+        EXPECT_NE(dtd->FindNotation(name.c_str() + 1), nullptr) << where << ": " << name;
+      else
+        EXPECT_NE(dtd->FindElemType(name.c_str()), nullptr) << where << ": " << name;
     }
   };
   ParsedSheetDoc sheet(test::ReadFileText(VM_DATA_DIR "/stylesheets/docbook41.ssh"));
@@ -159,6 +165,35 @@ TEST(DataFiles, ShippedFilesNameDocBookElements) {
     check(t->GetAttr("BODY"), "docbook41.nav");
     if (const char* title = t->GetAttr("TITLE")) check(title, "docbook41.nav");
   }
+}
+
+// An element without a style is a block, so a type the sheet forgets breaks sentences apart
+// wherever a document uses it: every type the DocBook 4.1 DTD declares has a style of its own,
+// without context or occurrence, that any element of the type falls back on; so has every
+// notation, for a data entity that stands in running text.
+TEST(DataFiles, ShippedSheetStylesEveryDocBookElement) {
+  test::TestContext context;
+  ParsedSheetDoc sample(test::ReadFileText(VM_SAMPLES_DIR "/docbook/article.sgml"));
+  ASSERT_FALSE(sample.HasError());
+  Dtd* dtd = sample.Parser().GetDtd();
+  ASSERT_NE(dtd, nullptr);
+  ParsedSheetDoc parsed(test::ReadFileText(VM_DATA_DIR "/stylesheets/docbook41.ssh"));
+  ASSERT_FALSE(parsed.HasError());
+  CountedRef<StyleSheet> sheet = MakeCounted<StyleSheet>(parsed.Doc());
+  int types = 0;
+  for (ElementType* type = dtd->FirstElemType(); type; type = dtd->NextElemType()) {
+    ++types;
+    EXPECT_NE(sheet->FindStyleByTag(type->Name()->Text(), kOccurAll), nullptr)
+        << "no style for " << type->Name()->Text();
+  }
+  EXPECT_GT(types, 350);
+  int notations = 0;
+  for (Notation* notation : dtd->EachNotation()) {
+    ++notations;
+    std::string name = std::string("#") + notation->Name();
+    EXPECT_NE(sheet->FindStyleByTag(name, kOccurAll), nullptr) << "no style for " << name;
+  }
+  EXPECT_GT(notations, 20);
 }
 
 TEST(DataFiles, SampleIsValidDocBook) {

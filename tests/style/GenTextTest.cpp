@@ -118,6 +118,7 @@ TEST_F(GenTextTest, ConditionalsEmitOneBranchAndNestInsideBranchesNotEmitted) {
       {"\\ifatt(width)\\ifatt(type)A\\else;B\\endif;C\\endif;D", "D"},
       {"\\ifatt(type)\\ifatt(width)A\\else;B\\endif;C\\else;E\\endif", "BC"},
       {"\\ifatt(width)X\\else;\\ifatt(type)Y\\endif\\endif", "Y"},
+      {"\\ifatt(width)X\\else;\\ifatt(type)Y\\endif;Z\\endif", "YZ"},  // text after the inner end
       {"\\ifatt(width)A\\else;B\\else;C\\endif", "BC"},  // one \else per conditional
       {"\\ifatt(width)\\{\\65;\\foo\\icon(x)\\endif", ""},
       {"\\ifatt(type)a\\endif;b\\endif;c", "ab\\endif;c"},

@@ -77,7 +77,7 @@ class StyleHostContext : public ::testing::Test {
 };
 
 TEST_F(StyleHostContext, TheContextIsTheStyleCodesHost) {
-  EXPECT_EQ(&CurrentStyleHost(), static_cast<StyleHost*>(host_));
+  EXPECT_EQ(&CurrentStyleHost(), &host_->AsStyleHost());
 }
 
 TEST_F(StyleHostContext, AConditionFunctionRaisesTheEventWithItsRecord) {
@@ -150,7 +150,7 @@ TEST_F(StyleHostContext, AnAnswerThatFillsTheBufferIsEndedAtItsLastByte) {
 }
 
 TEST_F(StyleHostContext, DisplayKindsIconGraphicsAndRenderersGoThroughTheNeighbours) {
-  StyleHost& style = *host_;
+  StyleHost& style = host_->AsStyleHost();
   EXPECT_EQ(style.RootDisplayKind(nullptr), 0);
   for (auto kind : {DisplayKind::kNode, DisplayKind::kPrintJob}) {
     EXPECT_EQ(style.RootDisplayKind(world_.NewDisplay("S", doc_, doc_->Root(), kind)),

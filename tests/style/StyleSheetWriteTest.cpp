@@ -87,11 +87,13 @@ TEST(StyleSheetWrite, InternalSubsetByVersionAndLabel) {
   std::string v2 = kHead + ">\n<STYLESHEET VERSION=\"2.00\"></STYLESHEET>\n";
   CountedRef<StyleSheet> sheet = Read(v2);
   std::string first = Written(*sheet);
-  EXPECT_EQ(first.rfind(kReadHead + ">\n\n<STYLESHEET>", 0), 0u) << first;
-  // VERSION is not written, so the next save carries the declarations.
-  std::string second = Written(*Read(first));
-  EXPECT_NE(second.find("[\n<!ELEMENT sheet (margins?)>"), std::string::npos);
-  EXPECT_EQ(Written(*Read(second)), second);
+  EXPECT_EQ(first.rfind(kReadHead + ">\n\n<STYLESHEET VERSION=\"2.00\">", 0), 0u) << first;
+  EXPECT_EQ(Written(*Read(first)), first);
+  // A sheet of before version 2 keeps its declarations and gains no VERSION.
+  std::string old = Written(*Read(kHead + ">\n<STYLESHEET NAME=\"Old\"></STYLESHEET>\n"));
+  EXPECT_NE(old.find("[\n<!ELEMENT sheet (margins?)>"), std::string::npos);
+  EXPECT_NE(old.find("<STYLESHEET NAME=\"Old\">"), std::string::npos) << old;
+  EXPECT_EQ(Written(*Read(old)), old);
 
   sheet->SetHardcopyLabel("Proof");
   EXPECT_NE(Written(*sheet).find(
@@ -195,6 +197,51 @@ TEST(StyleSheetWrite, InlinePartWithTextStaysInline) {
   EXPECT_FALSE(back->After()->BreakAfter());
   EXPECT_EQ(back->After()->JoinText(), "x");
   EXPECT_EQ(back->After()->Rule(), 3);
+}
+
+// A qualified style starts with both breaks set, so the breaks it cleared must be written.
+TEST(StyleSheetWrite, QualifiedStyleKeepsItsBreaks) {
+  test::TestContext context;
+  struct Case {
+    bool before, after;
+  };
+  for (Case c : {Case{false, false}, Case{true, false}, Case{false, true}, Case{true, true}}) {
+    CountedRef<StyleSheet> sheet = MakeCounted<StyleSheet>();
+    sheet->SetVersion(2);
+    QualifiedStyle* q = sheet->AddStyle(new Style("P"))->GetQualified("[ROLE]");
+    ASSERT_NE(q, nullptr);
+    q->SetBreakBefore(c.before ? Format::kBreakBefore : 0);
+    q->SetBreakAfter(c.after ? Format::kBreakAfter : 0);
+    std::string first = Written(*sheet);
+    CountedRef<StyleSheet> read = Read(first);
+    Style* back = read->FindStyleByTag("P", 0);
+    ASSERT_NE(back, nullptr);
+    QualifiedStyle* backQ = back->FirstQualified();
+    ASSERT_NE(backQ, nullptr);
+    EXPECT_EQ(backQ->BreakBefore() != 0, c.before) << first;
+    EXPECT_EQ(backQ->BreakAfter() != 0, c.after) << first;
+    // The made sheet names the default public identifier, the read one its normalised form.
+    std::string second = Written(*read);
+    EXPECT_EQ(second.substr(second.find("<STYLESHEET")), first.substr(first.find("<STYLESHEET")));
+  }
+}
+
+// Files written before the cleared form read as they always did: a BREAK element without V
+// sets its break, and a qualified style without BREAK elements is a block.
+TEST(StyleSheetWrite, OldQualifiedStylesReadAsBefore) {
+  test::TestContext context;
+  CountedRef<StyleSheet> sheet =
+      Read(kHead + "><STYLESHEET><STYLE TAG=\"P\"><QUAL-STYLE QUAL=\"[A]\"></QUAL-STYLE>"
+                   "<QUAL-STYLE QUAL=\"[B]\"><BREAK-AFTER></QUAL-STYLE>"
+                   "<BREAK-BEFORE></STYLE></STYLESHEET>");
+  Style* p = sheet->FindStyleByTag("P", 0);
+  ASSERT_NE(p, nullptr);
+  EXPECT_TRUE(p->BreakBefore());
+  EXPECT_FALSE(p->BreakAfter());
+  for (QualifiedStyle* q = p->FirstQualified(); q; q = q->Next()) {
+    EXPECT_TRUE(q->BreakBefore()) << q->Qualifier();
+    EXPECT_TRUE(q->BreakAfter()) << q->Qualifier();
+  }
 }
 
 TEST(StyleSheetWrite, NoTargetReportsMessage17) {

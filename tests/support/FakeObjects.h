@@ -10,8 +10,8 @@
 
 #include "api/Vellumat.h"
 #include "core/CountedRef.h"
-#include "graphics/Graphic.h"
-#include "graphics/PlacedGraphic.h"
+#include "layout/Graphic.h"
+#include "layout/PlacedGraphic.h"
 #include "layout/DisplayNode.h"
 #include "layout/OutputDevice.h"
 #include "sgml/resources/ExtId.h"
@@ -21,7 +21,7 @@
 #include "view/GraphicView.h"
 #include "view/TreeView.h"
 #include "web/Web.h"
-#include "web/WebAnchor.h"
+#include "layout/WebAnchor.h"
 
 namespace vm::test {
 
@@ -250,7 +250,8 @@ class FakeAnchor final : public WebAnchor {
   int32_t LinkCount() override { return linkCount; }
   bool IsBookmark() override { return bookmark; }
   int32_t NoteLength() override { return noteLength; }
-  void Follow(DocView* view) override;
+  void Follow(LayoutView* view) override;
+  Graphic* IconGraphic(int icon) override { return web ? web->IconGraphic(icon) : nullptr; }
 
   std::string name;
   FakeWeb* web;

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "graphics/Graphic.h"
+#include "layout/Graphic.h"
 #include "style/StyleHost.h"
 #include "support/TestContext.h"
 
@@ -34,6 +34,7 @@ class FakeIconGraphic final : public Graphic {
 class FakeStyleHost final : public TestContext, public StyleHost {
  public:
   FakeStyleHost() = default;
+  ModuleHost* Host(HostKind kind) override { return kind == HostKind::kStyle ? this : nullptr; }
 
   std::optional<std::string> HostEvalFunction(const CondCall& call, SgmlDoc* document,
                                               ElemNode* element, Entity* entity) override;

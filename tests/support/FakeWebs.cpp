@@ -4,6 +4,7 @@
 #include <string>
 
 #include "support/FakeWorld.h"
+#include "view/DocView.h"
 
 namespace vm::test {
 
@@ -52,7 +53,9 @@ void FakeWeb::EndEdit() {
   editing = false;
 }
 
-void FakeAnchor::Follow(DocView* view) { web->world().Log("follow " + name + " " + web->world().NameOf(view)); }
+void FakeAnchor::Follow(LayoutView* view) {
+  web->world().Log("follow " + name + " " + web->world().NameOf(static_cast<DocView*>(view)));
+}
 
 FakeWebs::~FakeWebs() { world_.FactoryGone(); }
 
@@ -60,13 +63,13 @@ void FakeWebs::LocateAnchor(WebAnchor* anchor, DocView* view) {
   world_.Log("locate " + world_.NameOf(anchor) + " " + world_.NameOf(view));
 }
 
-void FakeWebs::ResolveLinkEnds(DocView* view, SgmlDoc* document, ElemNode* element, int flag) {
-  world_.Log("link-ends " + world_.NameOf(view) + " " + world_.NameOf(document) + " " + world_.NameOf(element) + " " +
+void FakeWebs::ResolveLinkEnds(LayoutView* view, SgmlDoc* document, ElemNode* element, int flag) {
+  world_.Log("link-ends " + world_.NameOf(static_cast<DocView*>(view)) + " " + world_.NameOf(document) + " " + world_.NameOf(element) + " " +
              Num(flag));
 }
 
-void FakeWebs::FollowTeiPointer(DocView* view, SgmlDoc* document, ElemNode* element) {
-  world_.Log("tei-pointer " + world_.NameOf(view) + " " + world_.NameOf(document) + " " + world_.NameOf(element));
+void FakeWebs::FollowTeiPointer(LayoutView* view, SgmlDoc* document, ElemNode* element) {
+  world_.Log("tei-pointer " + world_.NameOf(static_cast<DocView*>(view)) + " " + world_.NameOf(document) + " " + world_.NameOf(element));
 }
 
 void FakeWebs::AttachDocument(SgmlDoc* document) {

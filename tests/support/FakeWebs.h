@@ -16,8 +16,8 @@ class FakeWebs final : public WebFactory {
   Web* FindWeb(ExtId* entity) override;
   Web* AddWebFromDocument(SgmlDoc* document, ExtId* entity) override;
   void DeleteWeb(Web* web) override;
-  void ResolveLinkEnds(DocView* view, SgmlDoc* document, ElemNode* element, int flag) override;
-  void FollowTeiPointer(DocView* view, SgmlDoc* document, ElemNode* element) override;
+  void ResolveLinkEnds(LayoutView* view, SgmlDoc* document, ElemNode* element, int flag) override;
+  void FollowTeiPointer(LayoutView* view, SgmlDoc* document, ElemNode* element) override;
 
  private:
   FakeWorld& world_;

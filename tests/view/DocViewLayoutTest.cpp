@@ -16,11 +16,11 @@
 #include "context/HostContext.h"
 #include "context/NavHistory.h"
 #include "sgml/model/SgmlDoc.h"
-#include "graphics/Graphic.h"
-#include "graphics/PlacedGraphic.h"
+#include "layout/Graphic.h"
+#include "layout/PlacedGraphic.h"
 #include "layout/CurrentView.h"
 #include "layout/DisplayItem.h"
-#include "layout/LayoutHost.h"
+#include "layout/LayoutView.h"
 #include "layout/LineBreaker.h"
 #include "layout/RecordingDevice.h"
 #include "view/LineWindow.h"
@@ -71,14 +71,12 @@ PlacedGraphic* LoggedGraphic::PlaceOnDevice(HostWnd*) {
 class GraphicItem : public TestItem {
  public:
   GraphicItem(TestBox* box, vm::Graphic* graphic) : TestItem(box) {
-    if (void* view = CurrentView()) renderer_ = CurrentLayoutHost()->RendererFor(view, graphic, box);
+    if (LayoutView* view = CurrentView()) renderer_ = view->RendererForKey(graphic, box);
   }
   ~GraphicItem() override {
     if (!renderer_) return;
-    if (void* view = CurrentView())
-      CurrentLayoutHost()->ParkEmbedded(view, renderer_, Box());
-    else
-      CurrentLayoutHost()->ReleaseRenderer(renderer_);
+    LayoutView* view = CurrentView();
+    if (!view || !view->ParkEmbedded(renderer_, Box())) renderer_->Release();
   }
 
  private:
@@ -142,7 +140,7 @@ class DocViewLayoutTest : public DocViewFixture {
     return std::to_string(view_->TopPos()) + "/" + std::to_string(view_->YOffset());
   }
   // The laid-out blocks are what the block breaker gives for them at the window's width.
-  static std::string BlocksAsBroken(const LineWindow& lines, void* view, OutputDevice* device) {
+  static std::string BlocksAsBroken(const LineWindow& lines, LayoutView* view, OutputDevice* device) {
     ScopedCurrentView current(view, device);
     for (LineBox* line = lines.FirstLine(); line;) {
       NodeList fresh;
@@ -174,7 +172,7 @@ class DocViewLayoutTest : public DocViewFixture {
   // A long random walk of steps (0..7 the scroll steps, 8 a jump to a, 9 a resize to a x b) done
   // by `step`: after each the lines keep their invariants and are the blocks as broken afresh.
   template <class Step>
-  void Walk(const LineWindow& lines, void* view, OutputDevice* device, Step step) {
+  void Walk(const LineWindow& lines, LayoutView* view, OutputDevice* device, Step step) {
     std::mt19937 random(20240523);
     auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
     for (int i = 0; i < 2000; ++i) {
@@ -209,11 +207,15 @@ TEST_F(DocViewLayoutTest, VerticalStepsMoveTheTopLineAndOffsetExactly) {
       {"a tall line scrolls by 25 and stops with its bottom at the window top", {150},
        "D D D D D D D U", "0/-25 0/-50 0/-75 0/-100 0/-125 0/-150 0/-150 0/-125"},
       {"a page inside a tall line is 4/5 of the window", {150}, "N", "0/-80"},
-      {"a page never leaves the tall line above the window", {150}, "N N N", "0/-80 0/-150 0/-150"},
+      {"a page stops once the tall line's bottom is in the window", {150}, "N N N", "0/-80 0/-80 0/-80"},
       {"line up onto a taller line shows its lowest 40 pixels", {60, 30, 10}, "G10 U", "10/0 0/-20"},
       {"line up onto a lower line shows it whole", {60, 30, 10}, "G20 U", "20/0 10/0"},
       {"line up at the display's start moves nothing", {30, 30}, "U", "0/0"},
-      {"page down makes the line at the bottom the top", {30, 30, 30, 30, 30, 30}, "N N", "30/0 50/0"},
+      {"page down makes the line at the bottom the top", {30, 30, 30, 30, 30, 30}, "N", "30/0"},
+      {"page down stops once the last line shows", {30, 30, 30, 30, 30, 30}, "N N N", "30/0 30/0 30/0"},
+      {"the end shows the last page", {30, 30, 30, 30, 30, 30}, "G60", "20/-20"},
+      {"an empty last line never becomes the top", {30, 30, 30, 30, 30, 30, 0}, "G60 N", "20/-20 20/-20"},
+      {"the end shows all lines from the top when they fit", {30, 30}, "G20", "0/0"},
       {"page up brings the old top to the bottom edge", {30, 30, 30, 30, 30, 30}, "G50 P", "50/0 20/0"},
       {"line down passes over a line of height 0", {30, 0, 30, 30, 30, 30}, "D D", "10/0 20/0"},
       {"line down stops at the last line", {30, 30}, "D D D", "10/0 10/-25 10/-30"},

@@ -1,5 +1,6 @@
-// vmtool render: exit codes, the PNG's size, its background and text pixels, and the traces of a
-// fixture and of the DocBook sample against goldens read by hand.
+// vmtool render: exit codes, the PNG's size, its background and text pixels, the traces of a
+// fixture and of the DocBook sample against goldens read by hand, and a DocBook fixture against
+// its golden image.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -105,6 +106,51 @@ TEST(RenderCommandTest, FixedFontTracesEqualTheirGoldens) {
     EXPECT_EQ(test::ReadWholeFile(errors), "") << c.arguments;
     EXPECT_EQ(test::ReadWholeFile(trace), test::ReadWholeFile(kFixtures + c.golden)) << c.golden;
   }
+}
+
+// Inline elements, an author's name and a revision under the shipped sheet, in the fixed-metric
+// font: each flows on its line. Compared pixel by pixel, so a change of encoder settings does not
+// fail it; a differing picture is kept in artifacts/ to look at.
+TEST(RenderCommandTest, ADocBookFixtureEqualsItsGoldenImage) {
+  test::ScratchDir scratch;
+  std::string out = scratch / "docbook-inline.png";
+  std::string errors = scratch / "errors.txt";
+  ASSERT_EQ(RunRender("--fixed-fonts --width 480 --height 200 " + kFixtures + "../layout/docbook/inline.sgml " + out,
+                      errors),
+            0);
+  EXPECT_EQ(test::ReadWholeFile(errors), "");
+  std::unique_ptr<sys::Bitmap> got = ReadPng(out);
+  std::unique_ptr<sys::Bitmap> golden = ReadPng(kFixtures + "docbook-inline.png");
+  ASSERT_TRUE(got);
+  ASSERT_TRUE(golden);
+  bool same = got->Width() == golden->Width() && got->Height() == golden->Height() &&
+              got->Pixels() == golden->Pixels();
+  if (!same) {
+    std::string artifacts = std::string(VM_BIN_DIR) + "/../artifacts";
+    std::filesystem::create_directories(artifacts);
+    std::filesystem::copy_file(out, artifacts + "/docbook-inline-got.png",
+                               std::filesystem::copy_options::overwrite_existing);
+  }
+  EXPECT_TRUE(same) << "see artifacts/docbook-inline-got.png";
+}
+
+// The shipped sample in real fonts, kept for a look.
+TEST(RenderCommandTest, TheDocBookSampleShowsInRealFonts) {
+  RequireLiberationFonts();
+  std::string artifacts = std::string(VM_BIN_DIR) + "/../artifacts";
+  std::filesystem::create_directories(artifacts);
+  std::string out = artifacts + "/docbook-article.png";
+  test::ScratchDir scratch;
+  std::string errors = scratch / "errors.txt";
+  std::filesystem::remove(out);
+  ASSERT_EQ(RunRender(kSource + "samples/docbook/article.sgml " + out, errors), 0);
+  EXPECT_EQ(test::ReadWholeFile(errors), "");
+  std::unique_ptr<sys::Bitmap> picture = ReadPng(out);
+  ASSERT_TRUE(picture);
+  uint32_t background = picture->Pixel(799, 599);
+  EXPECT_TRUE(RowsHoldText(*picture, 0, 100, background)) << "no title";
+  EXPECT_TRUE(RowsHoldText(*picture, 300, 600, background)) << "no body text";
+  std::printf("rendered %s\n", out.c_str());
 }
 
 TEST(RenderCommandTest, ADocBookHowtoShowsInRealFonts) {

@@ -2,7 +2,11 @@
 // deferred bars, the wheel and middle-button autoscroll.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdlib>
+
 #include "ViewTestSupport.h"
+#include "context/LibraryGlobals.h"
 #include "wnd/Capture.h"
 #include "wnd/Cursor.h"
 #include "wnd/Paint.h"
@@ -92,6 +96,18 @@ TEST_F(ViewWndMessages, DestroyingTheWindowTakesDeviceAndView) {
   DestroyWindow(window_);
   EXPECT_EQ(TakeLog(), "OnDeviceGone; deleted");
   EXPECT_EQ(host_->Windows().Find(window_), nullptr);
+}
+
+// A host may destroy the window from an event the view raises while it paints: the view lets go
+// at once, and the device lasts until the paint is over (the sanitizer build sees any use after).
+TEST_F(ViewWndMessages, DestroyingTheWindowWhileItPaintsEndsThePaintFirst) {
+  LoggingView* view = MakeView(200, 100, 0x2A);
+  view->onPaint = [this] { DestroyWindow(window_); };
+  InvalidateRect(window_, nullptr, true);
+  UpdateWindow(window_);
+  EXPECT_EQ(TakeLog(), "OnPaint 200 100; OnDeviceGone; deleted");
+  EXPECT_EQ(host_->Windows().Find(window_), nullptr);
+  EXPECT_FALSE(IsWindow(window_));
 }
 
 TEST_F(ViewWndMessages, ScrollCodesReachTheViewOnce) {
@@ -211,6 +227,37 @@ TEST_F(ViewWndMessages, WheelDeltasBecomeLinesAtTheClientPoint) {
     EXPECT_EQ(TakeLog(), c.calls) << c.calls;
     EXPECT_EQ(record_->WheelRest(), c.rest) << c.calls;
   }
+}
+
+// The registered wheel message's delta is its word's low 16 bits, signed; whatever the delta and
+// the lines per notch, one message asks the view for a window's worth of line steps at most
+// (the window is 100 high: 12 steps of 8 pixels).
+TEST_F(ViewWndMessages, OneWheelMessageStepsAWindowAtMost) {
+  struct Case {
+    unsigned message;
+    uintptr_t wordParam;
+    int linesPerNotch;
+    const char* calls;
+  } cases[] = {
+      {kWmWheelRoll, 0x7FFF, 3, "OnWheel 12 30 20"},
+      {kWmWheelRoll, 0x8000, 3, "OnWheel -12 30 20"},
+      {kWmWheelRoll, 0x7FFFFFFF, 3, ""},
+      {kWmWheelRoll, UINTPTR_MAX, 3, ""},
+      {kWmWheelRoll, uintptr_t{1} << 31, 3, ""},
+      {kWmWheelRoll, 0x10078, 3, "OnWheel 3 30 20"},
+      {kWmMouseWheel, MakeWordParam(0, 0x7FFF), 3, "OnWheel 12 30 20"},
+      {kWmMouseWheel, MakeWordParam(0, 0x8000), 3, "OnWheel -12 30 20"},
+      {kWmWheelRoll, 120, 0x7FFFFFFF, "OnWheel 12 30 20"},
+      {kWmWheelRoll, 0x8000, 0x7FFFFFFF, "OnWheel -12 30 20"},
+  };
+  for (const Case& c : cases) {
+    Library().wheelScrollLines = c.linesPerNotch;
+    MakeView(200, 100, 0x2A, 100, 50);
+    Send(c.message, c.wordParam, MakePointParam(130, 70));
+    EXPECT_EQ(TakeLog(), c.calls) << c.wordParam;
+    EXPECT_LT(std::abs(record_->WheelRest()), 120) << c.wordParam;
+  }
+  Library().wheelScrollLines = 3;
 }
 
 TEST_F(ViewWndMessages, AWheelWithoutAViewDoesNothing) {

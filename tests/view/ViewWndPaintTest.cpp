@@ -117,6 +117,31 @@ TEST_F(ViewWndPaint, OffScreenAndDirectPaintingLeaveTheSamePixels) {
   Library().offscreen = 1;
 }
 
+// WM_SIZE's extent is anyone's claim: the view hears it, but the paint's bitmap stops at the
+// window's client area.
+TEST_F(ViewWndPaint, AClaimedSizeBeyondTheWindowPaintsNoMoreThanItsClientArea) {
+  Library().offscreen = 1;
+  LoggingView* view = MakeView(400, 300, 0x2A);
+  int bitmapWidth = 0;
+  int bitmapHeight = 0;
+  view->onPaint = [&] {
+    bitmapWidth = gdi::GetDeviceCaps(record_->Dc(), gdi::kHorzRes);
+    bitmapHeight = gdi::GetDeviceCaps(record_->Dc(), gdi::kVertRes);
+  };
+  Send(kWmSize, 0, MakeSizeParam(32767, 32767));
+  RecordDrawing(window_, true);
+  InvalidateRect(window_, nullptr, true);
+  UpdateWindow(window_);
+  EXPECT_EQ(TakeLog(), "OnSize 32767 32767; OnPaint 32767 32767");
+  gdi::RECT client{};
+  ASSERT_TRUE(GetClientRect(window_, &client));
+  EXPECT_EQ(bitmapWidth, client.right - client.left);
+  EXPECT_EQ(bitmapHeight, client.bottom - client.top);
+  EXPECT_EQ(LinesOf(DrawingLog(window_), "BitBlt"),
+            std::vector<std::string>{"BitBlt 0 0 " + std::to_string(client.right) + " " +
+                                     std::to_string(client.bottom) + " 0 0 SRCCOPY"});
+}
+
 TEST_F(ViewWndPaint, TextShadowsAreOffsetByTheFontHeight) {
   FixedFontGuard fixed;
   struct Case {

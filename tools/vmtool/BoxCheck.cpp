@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "layout/DisplayNode.h"
@@ -12,6 +13,9 @@
 #include "sgml/model/ElemNode.h"
 #include "sgml/model/SgmlDoc.h"
 #include "sgml/model/TextMark.h"
+#include "style/Format.h"
+#include "style/Style.h"
+#include "style/StyleSheet.h"
 
 namespace vmtool {
 
@@ -33,6 +37,12 @@ class Coverage {
   void Excuse(int64_t from, int64_t to) {
     for (int64_t p = std::max(from, start_); p < to && p - start_ < Size(); ++p)
       counts_[p - start_] = 1;
+  }
+  // Positions inside elements the sheet may hide are covered once (shown) or not at all.
+  void AllowUncovered(int64_t from, int64_t to) {
+    for (int64_t p = std::max(from, start_); p < to && p - start_ < Size(); ++p) {
+      if (counts_[p - start_] == 0) counts_[p - start_] = 1;
+    }
   }
   int64_t Size() const { return static_cast<int64_t>(counts_.size()); }
   int Count(int64_t position) const { return counts_[position - start_]; }
@@ -76,7 +86,17 @@ class RunWalk {
   int32_t lastEnd_ = 0;
 };
 
-void ExcuseEmptyElements(Coverage& coverage, ElemNode* element) {
+// Whether the element's style, its qualified styles applied, hides it or leaves it to the host.
+bool MayBeHidden(StyleSheet* sheet, SgmlDoc& document, ElemNode* element, DisplayNode* display) {
+  Style* style = sheet ? sheet->FindStyle(element) : nullptr;
+  if (!style) return false;
+  std::unique_ptr<StyleFormat> qualified = ApplyQualifiedStyles(*style, &document, element, display);
+  const uint8_t visible = (qualified ? qualified.get() : style)->Visible();
+  return visible == Format::kVisibleHide || visible == Format::kVisibleQuery;
+}
+
+void ExcuseElements(Coverage& coverage, SgmlDoc& document, ElemNode* element, StyleSheet* sheet,
+                    DisplayNode* display) {
   // Iterative: documents may nest deeper than the stack likes.
   std::vector<ElemNode*> pending{element};
   while (!pending.empty()) {
@@ -86,6 +106,7 @@ void ExcuseEmptyElements(Coverage& coverage, ElemNode* element) {
       coverage.Excuse(node->Start(), node->End());
       continue;
     }
+    if (MayBeHidden(sheet, document, node, display)) coverage.AllowUncovered(node->Start(), node->End());
     for (ElemNode* child = node->FirstChild(); child; child = child->NextSibling())
       pending.push_back(child);
   }
@@ -93,8 +114,9 @@ void ExcuseEmptyElements(Coverage& coverage, ElemNode* element) {
 
 }  // namespace
 
-std::optional<std::string> CheckBoxCoverage(const SgmlDoc& document, ElemNode* element,
-                                            LayoutBox* first) {
+std::optional<std::string> CheckBoxCoverage(SgmlDoc& document, ElemNode* element,
+                                            LayoutBox* first, StyleSheet* sheet,
+                                            DisplayNode* display) {
   Coverage coverage(element->Start(), element->End());
   if (std::optional<std::string> fault = RunWalk(coverage).Walk(first)) return fault;
   for (TextMark* mark = document.Marks().First(); mark; mark = mark->NextMark()) {
@@ -112,7 +134,7 @@ std::optional<std::string> CheckBoxCoverage(const SgmlDoc& document, ElemNode* e
         break;
     }
   }
-  ExcuseEmptyElements(coverage, element);
+  ExcuseElements(coverage, document, element, sheet, display);
   for (int64_t p = coverage.Start(); p < coverage.Start() + coverage.Size(); ++p) {
     if (coverage.Count(p) != 1) {
       return "position " + std::to_string(p) + " covered " + std::to_string(coverage.Count(p)) +

@@ -1,6 +1,7 @@
 // vmtool boxes [--catalog FILE]... [--entityrc FILE] [--setup FILE] [--element ID] [--options N]
 //              [--dpi N] [--query NAME=ANSWER]... [--host-text KEY=TEXT]... [--text | --check]
 //              DOC STYLESHEET
+// vmtool boxes [--catalog FILE]... [--entityrc FILE] --unstyled DOC [STYLESHEET]
 #include "BoxesCommand.h"
 
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include "BoxDump.h"
 #include "ToolSupport.h"
 #include "ToolEngine.h"
+#include "UnstyledTypes.h"
 #include "context/LibraryGlobals.h"
 #include "gdi/Fonts.h"
 #include "gdi/Gdi.h"
@@ -44,54 +46,44 @@ struct BoxesOptions {
   std::vector<std::pair<std::string, std::string>> hostTexts;
   bool text = false;
   bool check = false;
+  bool unstyled = false;
   const char* document = nullptr;
   const char* sheet = nullptr;
 };
 
-bool ReadNumber(const char* text, int low, int high, int& value) {
-  char* end = nullptr;
-  long number = std::strtol(text, &end, 10);
-  if (!*text || *end || number < low || number > high) return false;
-  value = static_cast<int>(number);
-  return true;
-}
-
 bool ReadBoxesOptions(int argc, char** argv, BoxesOptions& options) {
-  for (int i = 0; i < argc; ++i) {
-    const char* arg = argv[i];
-    bool hasValue = i + 1 < argc;
-    if (ReadEngineOption(argc, argv, i, options.catalogs, options.entityRc)) continue;
-    if (std::strcmp(arg, "--setup") == 0 && hasValue) {
-      options.setup = argv[++i];
-    } else if (std::strcmp(arg, "--element") == 0 && hasValue) {
-      options.element = argv[++i];
-    } else if (std::strcmp(arg, "--options") == 0 && hasValue) {
-      if (!ReadNumber(argv[++i], 0, 0xFFFF, options.options)) return false;
-    } else if (std::strcmp(arg, "--dpi") == 0 && hasValue) {
-      if (!ReadNumber(argv[++i], 1, 4800, options.dpi)) return false;
-    } else if (std::strcmp(arg, "--query") == 0 && hasValue) {
-      auto pair = ReadPair(argv[++i]);
-      int answer = 0;
-      if (!pair || !ReadNumber(pair->second.c_str(), 0, 2, answer)) return false;
-      options.queries.emplace_back(pair->first, answer);
-    } else if (std::strcmp(arg, "--host-text") == 0 && hasValue) {
-      auto pair = ReadPair(argv[++i]);
-      if (!pair) return false;
-      options.hostTexts.push_back(*pair);
-    } else if (std::strcmp(arg, "--text") == 0) {
-      options.text = true;
-    } else if (std::strcmp(arg, "--check") == 0) {
-      options.check = true;
-    } else if (arg[0] == '-' && arg[1] == '-') {
-      return false;
-    } else if (!options.document) {
-      options.document = arg;
-    } else if (!options.sheet) {
-      options.sheet = arg;
-    } else {
-      return false;
-    }
-  }
+  const ToolOption table[] = {
+      CatalogOption(options.catalogs),
+      EntityRcOption(options.entityRc),
+      TextOption("--setup", options.setup),
+      TextOption("--element", options.element),
+      {"--options", true,
+       [&](const char* value) { return ReadNumber(value, 0, 0xFFFF, options.options); }},
+      {"--dpi", true, [&](const char* value) { return ReadNumber(value, 1, 4800, options.dpi); }},
+      {"--query", true,
+       [&](const char* value) {
+         auto pair = ReadPair(value);
+         int answer = 0;
+         if (!pair || !ReadNumber(pair->second.c_str(), 0, 2, answer)) return false;
+         options.queries.emplace_back(pair->first, answer);
+         return true;
+       }},
+      {"--host-text", true,
+       [&](const char* value) {
+         auto pair = ReadPair(value);
+         if (pair) options.hostTexts.push_back(*pair);
+         return pair.has_value();
+       }},
+      FlagOption("--text", options.text),
+      FlagOption("--check", options.check),
+      FlagOption("--unstyled", options.unstyled),
+  };
+  auto operand = [&](const char* arg) {
+    return !OptionShaped(arg) && FillNextSlot(arg, {&options.document, &options.sheet});
+  };
+  if (!ReadToolArguments(argc, argv, table, operand)) return false;
+  // Without a sheet, --unstyled asks the document's own association.
+  if (options.unstyled) return options.document != nullptr && !options.text && !options.check;
   return options.sheet != nullptr && !(options.text && options.check);
 }
 
@@ -107,6 +99,11 @@ int FormatAndPrint(ToolContext& context, const BoxesOptions& options) {
   DocumentWithSheet loaded;
   if (!LoadDocumentWithSheet(context, options.document, options.sheet, loaded)) return 3;
   SgmlDoc& document = *loaded.document;
+  if (options.unstyled) {
+    std::string out = UnstyledTypes(document.Root(), *loaded.sheet);
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+  }
   ElemNode* element = document.Root();
   if (options.element) {
     element = FindElementById(document, options.element);
@@ -129,7 +126,7 @@ int FormatAndPrint(ToolContext& context, const BoxesOptions& options) {
                                    element);
     display->Reformat();
     if (options.check) {
-      fault = CheckBoxCoverage(document, element, display->FirstBox());
+      fault = CheckBoxCoverage(document, element, display->FirstBox(), loaded.sheet, display);
     } else if (options.text) {
       WriteCopiedDisplay(display->FirstBox(), documentEnd, stdout);
     } else {
@@ -164,6 +161,7 @@ int RunBoxesCommand(int argc, char** argv) {
         "usage: vmtool boxes [--catalog FILE]... [--entityrc FILE] [--setup FILE] [--element ID]\n"
         "                    [--options N] [--dpi N] [--query NAME=ANSWER]...\n"
         "                    [--host-text KEY=TEXT]... [--text | --check] DOC STYLESHEET\n"
+        "       vmtool boxes [--catalog FILE]... [--entityrc FILE] --unstyled DOC [STYLESHEET]\n"
         "       DOC: a document, or a compiled one (vmtool compile)\n",
         stderr);
     return 2;

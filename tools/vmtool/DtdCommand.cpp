@@ -159,26 +159,24 @@ int RunDtdCommand(int argc, char** argv) {
   const char* publicId = nullptr;
   const char* file = nullptr;
   bool prolog = false;
-  for (int i = 0; i < argc; ++i) {
-    std::string arg = argv[i];
-    bool hasValue = i + 1 < argc;
-    if (arg == "--catalog" && hasValue) {
-      resolver.catalogs.push_back(std::make_unique<Catalog>(Absolute(argv[++i]).c_str()));
-    } else if (arg == "--entityrc" && hasValue) {
-      entityRc = std::make_unique<EntityRc>(&resolver, Absolute(argv[++i]).c_str());
-      entityRc->Load();
-    } else if (arg == "--public" && hasValue) {
-      publicId = argv[++i];
-    } else if (arg == "--prolog") {
-      prolog = true;
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      return Usage();
-    } else if (!file) {
-      file = argv[i];
-    } else {
-      return Usage();
-    }
-  }
+  const ToolOption table[] = {
+      {"--catalog", true,
+       [&](const char* catalog) {
+         resolver.catalogs.push_back(std::make_unique<Catalog>(Absolute(catalog).c_str()));
+         return true;
+       }},
+      // Read where it stands: the catalogs named before it resolve its entries.
+      {"--entityrc", true,
+       [&](const char* rc) {
+         entityRc = std::make_unique<EntityRc>(&resolver, Absolute(rc).c_str());
+         entityRc->Load();
+         return true;
+       }},
+      TextOption("--public", publicId),
+      FlagOption("--prolog", prolog),
+  };
+  auto operand = [&](const char* arg) { return !DashShaped(arg) && FillNextSlot(arg, {&file}); };
+  if (!ReadToolArguments(argc, argv, table, operand)) return Usage();
   if (!file && !publicId) return Usage();
   std::string path = file ? Absolute(file) : std::string();
   CountedRef<ExtId> id = MakeCounted<ExtId>(&resolver, nullptr, nullptr,

@@ -370,35 +370,34 @@ int Usage(const char* command) {
 }
 
 bool ReadOptions(int argc, char** argv, Options& options) {
-  for (int i = 0; i < argc; ++i) {
-    std::string arg = argv[i];
-    bool hasValue = i + 1 < argc;
-    if (arg == "--catalog" && hasValue) {
-      options.resolver.catalogs.push_back(std::make_unique<Catalog>(Absolute(argv[++i]).c_str()));
-    } else if (arg == "--entityrc" && hasValue) {
-      options.entityRc = std::make_unique<EntityRc>(&options.resolver, Absolute(argv[++i]).c_str());
-      options.entityRc->Load();
-    } else if (arg == "--sdata-dir" && hasValue) {
-      options.sdataDir = Absolute(argv[++i]);
-    } else if (arg == "--positions") {
-      options.positions = true;
-    } else if (arg == "--marks") {
-      options.marks = true;
-    } else if (arg == "--all-attrs") {
-      options.allAttrs = true;
-    } else if (arg == "--styles") {
-      options.styles = true;
-    } else if (arg == "--model") {
-      options.model = true;
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      return false;
-    } else if (!options.file) {
-      options.file = argv[i];
-    } else {
-      return false;
-    }
-  }
-  return options.file != nullptr;
+  const ToolOption table[] = {
+      {"--catalog", true,
+       [&](const char* file) {
+         options.resolver.catalogs.push_back(std::make_unique<Catalog>(Absolute(file).c_str()));
+         return true;
+       }},
+      // Read where it stands: the catalogs named before it resolve its entries.
+      {"--entityrc", true,
+       [&](const char* file) {
+         options.entityRc = std::make_unique<EntityRc>(&options.resolver, Absolute(file).c_str());
+         options.entityRc->Load();
+         return true;
+       }},
+      {"--sdata-dir", true,
+       [&](const char* dir) {
+         options.sdataDir = Absolute(dir);
+         return true;
+       }},
+      FlagOption("--positions", options.positions),
+      FlagOption("--marks", options.marks),
+      FlagOption("--all-attrs", options.allAttrs),
+      FlagOption("--styles", options.styles),
+      FlagOption("--model", options.model),
+  };
+  auto operand = [&](const char* arg) {
+    return !DashShaped(arg) && FillNextSlot(arg, {&options.file});
+  };
+  return ReadToolArguments(argc, argv, table, operand) && options.file != nullptr;
 }
 
 // Parses the file, or loads it when compiled; `use` sees the document when one was made. Answers

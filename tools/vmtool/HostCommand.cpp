@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "HostNames.h"
+#include "ToolOptions.h"
 #include "VellumatExportTable.h"
 #include "api/ExportCall.h"
 #include "api/Vellumat.h"
@@ -681,20 +682,24 @@ int Usage() {
 int RunHostCommand(int argc, char** argv) {
   std::string library = "VMENGW21";
   const char* scriptPath = nullptr;
-  for (int i = 0; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--help") == 0) {
-      std::fputs(kHelp, stdout);
-      return 0;
-    } else if (std::strcmp(argv[i], "--j") == 0) {
-      library = "VMENGJ21";
-    } else if (std::strcmp(argv[i], "--library") == 0 && i + 1 < argc) {
-      library = argv[++i];
-    } else if (argv[i][0] == '-' || scriptPath) {
-      return Usage();
-    } else {
-      scriptPath = argv[i];
-    }
+  bool help = false;
+  const ToolOption table[] = {
+      // Stops the reading: the help is all that is done.
+      {"--help", false, [&](const char*) { return !(help = true); }},
+      {"--j", false,
+       [&](const char*) {
+         library = "VMENGJ21";
+         return true;
+       }},
+      TextOption("--library", library),
+  };
+  auto operand = [&](const char* arg) { return arg[0] != '-' && FillNextSlot(arg, {&scriptPath}); };
+  bool read = ReadToolArguments(argc, argv, table, operand);
+  if (help) {
+    std::fputs(kHelp, stdout);
+    return 0;
   }
+  if (!read) return Usage();
   engineHome = vm::sys::GetProfileString("ZEAPP", "MAINHOME", "");
   if (!engineHome.empty() && engineHome.back() != '/') engineHome += '/';
 

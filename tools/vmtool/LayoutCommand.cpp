@@ -33,7 +33,7 @@
 #include "sgml/model/LocationIndex.h"
 #include "sgml/model/SgmlDoc.h"
 #include "sys/Resource.h"
-#include "web/WebAnchor.h"
+#include "layout/WebAnchor.h"
 
 namespace vmtool {
 
@@ -87,14 +87,6 @@ struct LayoutOptions {
   const char* sheet = nullptr;
 };
 
-bool ReadNumber(const char* text, int low, int high, int& out) {
-  char* end = nullptr;
-  long value = std::strtol(text, &end, 10);
-  if (end == text || *end != '\0' || value < low || value > high) return false;
-  out = static_cast<int>(value);
-  return true;
-}
-
 bool ReadAnchor(const std::string& text, AnchorOption& out) {
   size_t first = text.find(',');
   size_t second = first == std::string::npos ? first : text.find(',', first + 1);
@@ -121,33 +113,26 @@ bool ReadAnchor(const std::string& text, AnchorOption& out) {
 }
 
 bool ReadLayoutOptions(int argc, char** argv, LayoutOptions& options) {
-  for (int i = 0; i < argc; ++i) {
-    const char* arg = argv[i];
-    bool hasValue = i + 1 < argc;
-    if (ReadEngineOption(argc, argv, i, options.catalogs, options.entityRc)) continue;
-    if (std::strcmp(arg, "--width") == 0 && hasValue) {
-      if (!ReadNumber(argv[++i], 1, 32767, options.width)) return false;
-    } else if (std::strcmp(arg, "--dpi") == 0 && hasValue) {
-      if (!ReadNumber(argv[++i], 1, 9600, options.dpi)) return false;
-    } else if (std::strcmp(arg, "--real-fonts") == 0) {
-      options.realFonts = true;
-    } else if (std::strcmp(arg, "--paint") == 0) {
-      options.paint = true;
-    } else if (std::strcmp(arg, "--anchor") == 0 && hasValue) {
-      AnchorOption anchor{};
-      if (!ReadAnchor(argv[++i], anchor)) return false;
-      options.anchors.push_back(anchor);
-    } else if (arg[0] == '-' && arg[1] == '-') {
-      return false;
-    } else if (!options.document) {
-      options.document = arg;
-    } else if (!options.sheet) {
-      options.sheet = arg;
-    } else {
-      return false;
-    }
-  }
-  return options.document && options.sheet;
+  const ToolOption table[] = {
+      CatalogOption(options.catalogs),
+      EntityRcOption(options.entityRc),
+      {"--width", true,
+       [&](const char* value) { return ReadNumber(value, 1, 32767, options.width); }},
+      {"--dpi", true, [&](const char* value) { return ReadNumber(value, 1, 9600, options.dpi); }},
+      FlagOption("--real-fonts", options.realFonts),
+      FlagOption("--paint", options.paint),
+      {"--anchor", true,
+       [&](const char* value) {
+         AnchorOption anchor{};
+         if (!ReadAnchor(value, anchor)) return false;
+         options.anchors.push_back(anchor);
+         return true;
+       }},
+  };
+  auto operand = [&](const char* arg) {
+    return !OptionShaped(arg) && FillNextSlot(arg, {&options.document, &options.sheet});
+  };
+  return ReadToolArguments(argc, argv, table, operand) && options.document && options.sheet;
 }
 
 std::string ClassName(DisplayItem& item) {

@@ -39,34 +39,23 @@ struct RenderOptions {
   std::vector<const char*> files;  // DOC [SSH] OUT.png
 };
 
-bool ReadSize(const char* text, int& out) {
-  char* end = nullptr;
-  long value = std::strtol(text, &end, 10);
-  if (end == text || *end != '\0' || value < 1 || value > 8192) return false;
-  out = static_cast<int>(value);
-  return true;
-}
-
 bool ReadRenderOptions(int argc, char** argv, RenderOptions& options) {
-  for (int i = 0; i < argc; ++i) {
-    const char* arg = argv[i];
-    bool hasValue = i + 1 < argc;
-    if (ReadEngineOption(argc, argv, i, options.catalogs, options.entityRc)) continue;
-    if (std::strcmp(arg, "--width") == 0 && hasValue) {
-      if (!ReadSize(argv[++i], options.width)) return false;
-    } else if (std::strcmp(arg, "--height") == 0 && hasValue) {
-      if (!ReadSize(argv[++i], options.height)) return false;
-    } else if (std::strcmp(arg, "--fixed-fonts") == 0) {
-      options.fixedFonts = true;
-    } else if (std::strcmp(arg, "--trace") == 0 && hasValue) {
-      options.trace = argv[++i];
-    } else if (arg[0] == '-' && arg[1] == '-') {
-      return false;
-    } else {
-      options.files.push_back(arg);
-    }
-  }
-  return options.files.size() == 2 || options.files.size() == 3;
+  const ToolOption table[] = {
+      CatalogOption(options.catalogs),
+      EntityRcOption(options.entityRc),
+      {"--width", true, [&](const char* value) { return ReadNumber(value, 1, 8192, options.width); }},
+      {"--height", true,
+       [&](const char* value) { return ReadNumber(value, 1, 8192, options.height); }},
+      FlagOption("--fixed-fonts", options.fixedFonts),
+      TextOption("--trace", options.trace),
+  };
+  auto operand = [&](const char* arg) {
+    if (OptionShaped(arg)) return false;
+    options.files.push_back(arg);
+    return true;
+  };
+  return ReadToolArguments(argc, argv, table, operand) &&
+         (options.files.size() == 2 || options.files.size() == 3);
 }
 
 // Every message is offered to the engine's hook first, as a host's pane does.

@@ -2,6 +2,7 @@
 // \"text\"" for a text range, then "hits N". Parse and engine messages go to standard error.
 #include "SearchCommand.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -39,30 +40,27 @@ int Usage() {
 }
 
 bool ReadOptions(int argc, char** argv, Options& options) {
-  for (int i = 0; i < argc; ++i) {
-    const std::string arg = argv[i];
-    const bool hasValue = i + 1 < argc;
-    if (arg == "--catalog" && hasValue) {
-      options.resolver.catalogs.push_back(std::make_unique<Catalog>(Absolute(argv[++i]).c_str()));
-    } else if (arg == "--sdata-dir" && hasValue) {
-      options.sdataDir = Absolute(argv[++i]);
-    } else if (arg == "--flags" && hasValue) {
-      char* end;
-      options.flags = static_cast<int>(std::strtol(argv[++i], &end, 0));
-      if (*end) return false;
-    } else if (arg == "--scope" && hasValue) {
-      options.scope = argv[++i];
-    } else if (arg.size() > 1 && arg[0] == '-' && !options.file) {
-      return false;
-    } else if (!options.file) {
-      options.file = argv[i];
-    } else if (!options.query) {
-      options.query = argv[i];
-    } else {
-      return false;
-    }
-  }
-  return options.file && options.query;
+  const ToolOption table[] = {
+      {"--catalog", true,
+       [&](const char* file) {
+         options.resolver.catalogs.push_back(std::make_unique<Catalog>(Absolute(file).c_str()));
+         return true;
+       }},
+      {"--sdata-dir", true,
+       [&](const char* dir) {
+         options.sdataDir = Absolute(dir);
+         return true;
+       }},
+      {"--flags", true,
+       [&](const char* value) { return ReadNumber(value, INT_MIN, INT_MAX, options.flags, 0); }},
+      TextOption("--scope", options.scope),
+  };
+  // A query may start with a dash; a document may not.
+  auto operand = [&](const char* arg) {
+    return !(DashShaped(arg) && !options.file) &&
+           FillNextSlot(arg, {&options.file, &options.query});
+  };
+  return ReadToolArguments(argc, argv, table, operand) && options.file && options.query;
 }
 
 // Escaped as "vmtool esis" escapes data: backslash doubled, line ends as \n, other
@@ -123,15 +121,11 @@ int RunSearchCommand(int argc, char** argv) {
     CountedRef<SgmlDoc> doc = LoadCompiledFile(context, path);
     return doc && doc->Root() ? Search(*doc, options) : 3;
   }
-  ExtId* id = new ExtId(&options.resolver, nullptr, nullptr, path.c_str(), nullptr, 0);
-  int status = 3;
-  {
-    HostSgmlParser parser(Report, 0, &options.resolver, nullptr, nullptr, nullptr);
-    parser.ParseDoc(id, false);
-    if (SgmlDoc* doc = parser.Document(); doc && doc->Root()) status = Search(*doc, options);
-  }
-  id->Release();
-  return status;
+  CountedRef<ExtId> id = ExtId::Make(&options.resolver, nullptr, nullptr, path.c_str(), nullptr, 0);
+  HostSgmlParser parser(Report, 0, &options.resolver, nullptr, nullptr, nullptr);
+  parser.ParseDoc(id.Get(), false);
+  SgmlDoc* doc = parser.Document();
+  return doc && doc->Root() ? Search(*doc, options) : 3;
 }
 
 }  // namespace vmtool

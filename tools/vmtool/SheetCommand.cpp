@@ -38,24 +38,15 @@ struct SheetOptions {
 };
 
 bool ReadSheetOptions(int argc, char** argv, SheetOptions& options) {
-  for (int i = 0; i < argc; ++i) {
-    std::string arg = argv[i];
-    bool hasValue = i + 1 < argc;
-    if (arg == "--catalog" && hasValue) {
-      options.catalogs.push_back(argv[++i]);
-    } else if (arg == "--entityrc" && hasValue) {
-      options.entityRc = argv[++i];
-    } else if (arg == "--write" && hasValue) {
-      options.write = argv[++i];
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      return false;
-    } else if (!options.file) {
-      options.file = argv[i];
-    } else {
-      return false;
-    }
-  }
-  return options.file != nullptr;
+  const ToolOption table[] = {
+      CatalogOption(options.catalogs),
+      EntityRcOption(options.entityRc),
+      TextOption("--write", options.write),
+  };
+  auto operand = [&](const char* arg) {
+    return !DashShaped(arg) && FillNextSlot(arg, {&options.file});
+  };
+  return ReadToolArguments(argc, argv, table, operand) && options.file != nullptr;
 }
 
 std::string Quoted(const char* text) {

@@ -4,7 +4,6 @@
 
 #include <unistd.h>
 
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -34,31 +33,23 @@ struct TextOptions {
 };
 
 bool ReadTextOptions(int argc, char** argv, TextOptions& options) {
-  for (int i = 0; i < argc; ++i) {
-    const char* arg = argv[i];
-    bool hasValue = i + 1 < argc;
-    if (ReadEngineOption(argc, argv, i, options.catalogs, options.entityRc)) continue;
-    if (std::strcmp(arg, "--setup") == 0 && hasValue) {
-      options.setup = argv[++i];
-    } else if (std::strcmp(arg, "--stylesheet") == 0 && hasValue) {
-      options.sheet = argv[++i];
-    } else if (std::strcmp(arg, "--element") == 0 && hasValue) {
-      options.element = argv[++i];
-    } else if (std::strcmp(arg, "--host-text") == 0 && hasValue) {
-      auto pair = ReadPair(argv[++i]);
-      if (!pair) return false;
-      options.hostTexts.push_back(*pair);
-    } else if (arg[0] == '-' && arg[1] == '-') {
-      return false;
-    } else if (!options.document) {
-      options.document = arg;
-    } else if (!options.out) {
-      options.out = arg;
-    } else {
-      return false;
-    }
-  }
-  return options.document != nullptr;
+  const ToolOption table[] = {
+      CatalogOption(options.catalogs),
+      EntityRcOption(options.entityRc),
+      TextOption("--setup", options.setup),
+      TextOption("--stylesheet", options.sheet),
+      TextOption("--element", options.element),
+      {"--host-text", true,
+       [&](const char* value) {
+         auto pair = ReadPair(value);
+         if (pair) options.hostTexts.push_back(*pair);
+         return pair.has_value();
+       }},
+  };
+  auto operand = [&](const char* arg) {
+    return !OptionShaped(arg) && FillNextSlot(arg, {&options.document, &options.out});
+  };
+  return ReadToolArguments(argc, argv, table, operand) && options.document != nullptr;
 }
 
 // The temporary file that stands for standard output, removed on every way out.
@@ -100,8 +91,6 @@ int RunTextCommand(int argc, char** argv) {
         stderr);
     return 2;
   }
-  // A file-size limit must show as a failed write, not end the process.
-  std::signal(SIGXFSZ, SIG_IGN);
   ToolContext context;
   context.UseHomeResolvers(options.catalogs, options.entityRc);
   if (options.setup) context.UseSetupFile(options.setup);

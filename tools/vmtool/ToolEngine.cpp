@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstring>
 
 #include "api/Vellumat.h"
 #include "context/EngineContext.h"
@@ -76,19 +75,6 @@ DisplayNode* ShownDocument::TakeDisplay() {
   DisplayNode* display = display_;
   display_ = nullptr;
   return display;
-}
-
-bool ReadEngineOption(int argc, char** argv, int& i, std::vector<std::string>& catalogs, std::string& entityRc) {
-  if (i + 1 >= argc) return false;
-  if (std::strcmp(argv[i], "--catalog") == 0) {
-    catalogs.push_back(argv[++i]);
-    return true;
-  }
-  if (std::strcmp(argv[i], "--entityrc") == 0) {
-    entityRc = argv[++i];
-    return true;
-  }
-  return false;
 }
 
 }  // namespace vmtool

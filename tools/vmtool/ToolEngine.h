@@ -50,8 +50,4 @@ class ShownDocument {
   vm::DisplayNode* display_ = nullptr;
 };
 
-// Reads "--catalog FILE" and "--entityrc FILE" at argv[i], moving i past the value; false when
-// the argument is neither.
-bool ReadEngineOption(int argc, char** argv, int& i, std::vector<std::string>& catalogs, std::string& entityRc);
-
 }  // namespace vmtool

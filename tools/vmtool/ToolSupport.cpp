@@ -21,6 +21,8 @@
 #include "sgml/resources/ExtId.h"
 #include "sgml/resources/SetupFile.h"
 #include "sgml/resources/StyleSpec.h"
+#include "sys/Profile.h"
+#include "variant/Variant.h"
 
 namespace vmtool {
 
@@ -97,6 +99,12 @@ void ToolContext::UseHomeResolvers(const std::vector<std::string>& catalogs,
   homeEntityRc_ = MakeCounted<EntityRc>(homeCatalogs_.Get(), rcPath.c_str());
   homeEntityRc_->Load();
   UseResolvers(homeCatalogs_.Get(), homeEntityRc_.Get());
+  if (!dynamic_cast<SdataMap*>(sdataMap_.get())) {
+    std::string folder = sys::GetProfileString("ZEAPP", "SDATAHOME", "");
+    if (folder.empty()) folder = home + VariantSdataFolder();
+    else if (folder.front() != '/') folder = home + folder;
+    UseSdataDir(folder);
+  }
   if (DocLoader* loader = GetDocLoader())
     loader->SetResolvers(homeCatalogs_.Get(), homeEntityRc_.Get());
 }

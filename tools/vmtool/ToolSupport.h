@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ToolOptions.h"
 #include "api/Vellumat.h"
 #include "context/EngineContext.h"
 #include "sgml/resources/Catalog.h"
@@ -54,8 +55,9 @@ class ToolContext : public vm::EngineContext {
     entityRc_ = entityRc;
   }
   // What the engine home gives a real context: the catalogs named, then catalog/catalog in the
-  // tool's folder; the ENTITYRC named, else entityrc/entityrc there. The context keeps them,
-  // and its document loader and caches use them.
+  // tool's folder; the ENTITYRC named, else entityrc/entityrc there; and, unless a map was read
+  // already, the SDATA map of the [ZEAPP] SDATAHOME folder, else the shipped one there. The
+  // context keeps them, and its document loader and caches use them.
   void UseHomeResolvers(const std::vector<std::string>& catalogs, const std::string& entityRc);
   // Reads a SETUP file into the context's tables in place of the empty one.
   void UseSetupFile(const std::string& path);

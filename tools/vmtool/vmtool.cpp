@@ -1,6 +1,8 @@
 // vmtool: a small command-line driver of the engine for tests and scripts. Not a user feature.
+#include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <string>
 
 #include <unistd.h>
@@ -17,6 +19,7 @@
 #include "TextCommand.h"
 #include "ToolSupport.h"
 #include "context/LibraryGlobals.h"
+#include "core/EngineFatal.h"
 #include "variant/Variant.h"
 
 namespace {
@@ -31,6 +34,8 @@ int Usage(FILE* out) {
       "        DOC STYLESHEET\n"
       "               format a document (or a compiled one) with a style sheet and print its box\n"
       "               tree\n"
+      "  boxes [--catalog FILE]... [--entityrc FILE] --unstyled DOC [STYLESHEET]\n"
+      "               list the element types that match no style, with their counts\n"
       "  compile [--catalog FILE]... [--entityrc FILE] [--sdata-dir DIR] DOC OUT.vmb\n"
       "               parse a document and save it in the compiled form\n"
       "  dtd [--catalog FILE]... [--entityrc FILE] [--public ID] [--prolog] [FILE]\n"
@@ -81,9 +86,33 @@ int RunWndDemo(char** argv) {
   return 1;
 }
 
-}  // namespace
+// A command, and whether vmtool starts its own engine library around it (the others start it
+// themselves, or bind a library of their own, or need none).
+struct ToolCommand {
+  const char* name;
+  int (*run)(int argc, char** argv);
+  bool startsLibrary;
+};
 
-int main(int argc, char** argv) {
+constexpr ToolCommand kCommands[] = {
+    // Chooses its fonts and resolution before it starts the library.
+    {"boxes", vmtool::RunBoxesCommand, false},
+    {"compile", vmtool::RunCompileCommand, true},
+    {"dtd", vmtool::RunDtdCommand, true},
+    {"esis", vmtool::RunEsisCommand, true},
+    {"parse", vmtool::RunParseCommand, true},
+    // The host binds a library of its own; vmtool's own engine is never started for it.
+    {"host", vmtool::RunHostCommand, false},
+    {"gdi-demo", vmtool::RunGdiDemoCommand, false},
+    {"search", vmtool::RunSearchCommand, true},
+    {"stylesheet", vmtool::RunStyleSheetCommand, true},
+    {"layout", vmtool::RunLayoutCommand, false},
+    {"render", vmtool::RunRenderCommand, false},
+    {"text", vmtool::RunTextCommand, true},
+    {"navigator", vmtool::RunNavigatorCommand, true},
+};
+
+int RunCommand(int argc, char** argv) {
   if (argc < 2) return Usage(stderr);
   const char* command = argv[1];
   if (std::strcmp(command, "--help") == 0 || std::strcmp(command, "-h") == 0) return Usage(stdout);
@@ -91,57 +120,36 @@ int main(int argc, char** argv) {
     std::printf("%s\n", vm::VariantVersionText());
     return 0;
   }
-  // Chooses its fonts and resolution before it starts the library.
-  if (std::strcmp(command, "boxes") == 0) return vmtool::RunBoxesCommand(argc - 2, argv + 2);
-  if (std::strcmp(command, "compile") == 0) {
-    vm::LibraryInit();
-    int status = vmtool::RunCompileCommand(argc - 2, argv + 2);
-    vm::LibraryFini();
-    return status;
-  }
-  if (std::strcmp(command, "dtd") == 0) {
-    vm::LibraryInit();
-    int status = vmtool::RunDtdCommand(argc - 2, argv + 2);
-    vm::LibraryFini();
-    return status;
-  }
-  if (std::strcmp(command, "esis") == 0 || std::strcmp(command, "parse") == 0) {
-    vm::LibraryInit();
-    int status = std::strcmp(command, "esis") == 0 ? vmtool::RunEsisCommand(argc - 2, argv + 2)
-                                                   : vmtool::RunParseCommand(argc - 2, argv + 2);
-    vm::LibraryFini();
-    return status;
-  }
-  // The host binds a library of its own; vmtool's own engine is never started for it.
-  if (std::strcmp(command, "host") == 0) return vmtool::RunHostCommand(argc - 2, argv + 2);
-  if (std::strcmp(command, "gdi-demo") == 0) return vmtool::RunGdiDemoCommand(argc - 2, argv + 2);
   if (std::strcmp(command, "wnd-demo") == 0) return RunWndDemo(argv);
-  if (std::strcmp(command, "search") == 0) {
+  for (const ToolCommand& known : kCommands) {
+    if (std::strcmp(command, known.name) != 0) continue;
+    if (!known.startsLibrary) return known.run(argc - 2, argv + 2);
     vm::LibraryInit();
-    int status = vmtool::RunSearchCommand(argc - 2, argv + 2);
-    vm::LibraryFini();
-    return status;
-  }
-  if (std::strcmp(command, "stylesheet") == 0) {
-    vm::LibraryInit();
-    int status = vmtool::RunStyleSheetCommand(argc - 2, argv + 2);
-    vm::LibraryFini();
-    return status;
-  }
-  if (std::strcmp(command, "layout") == 0) return vmtool::RunLayoutCommand(argc - 2, argv + 2);
-  if (std::strcmp(command, "render") == 0) return vmtool::RunRenderCommand(argc - 2, argv + 2);
-  if (std::strcmp(command, "text") == 0) {
-    vm::LibraryInit();
-    int status = vmtool::RunTextCommand(argc - 2, argv + 2);
-    vm::LibraryFini();
-    return status;
-  }
-  if (std::strcmp(command, "navigator") == 0) {
-    vm::LibraryInit();
-    int status = vmtool::RunNavigatorCommand(argc - 2, argv + 2);
+    int status = known.run(argc - 2, argv + 2);
     vm::LibraryFini();
     return status;
   }
   std::fprintf(stderr, "vmtool: unknown command '%s'\n", command);
   return Usage(stderr);
+}
+
+}  // namespace
+
+// Every command runs as an export does: whatever escapes it (a fatal engine error, whose message
+// is on standard error already, an allocation failure, anything else) ends the run with the
+// ordinary failure status, and the library still stops, so the engine's temporary files go.
+int main(int argc, char** argv) {
+  // A file-size limit shows as a failed write, not the end of the process.
+  std::signal(SIGXFSZ, SIG_IGN);
+  int status = 1;
+  try {
+    status = RunCommand(argc, argv);
+  } catch (const vm::EngineFatalError&) {
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "vmtool: %s\n", error.what());
+  } catch (...) {
+    std::fprintf(stderr, "vmtool: the command failed\n");
+  }
+  vm::LibraryFini();
+  return status;
 }

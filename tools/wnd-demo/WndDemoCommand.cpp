@@ -193,22 +193,23 @@ struct Options {
 };
 
 bool ParseOptions(int argc, char** argv, Options* options) {
-  for (int i = 0; i < argc; ++i) {
-    std::string arg = argv[i];
-    if (arg == "--gtk") {
-      options->gtk = true;
-    } else if (arg == "--stay") {
-      options->stay = true;
-    } else if ((arg == "--shot" || arg == "--image") && i + 1 < argc) {
-      (arg == "--shot" ? options->shot : options->image) = argv[++i];
-    } else if (ReadEngineOption(argc, argv, i, options->catalogs, options->entityRc)) {
-    } else if (arg.rfind("--", 0) != 0 && options->files.size() < 2) {
-      options->files.push_back(argv[i]);
-    } else {
-      std::fprintf(stderr, "vmtool wnd-demo: unknown argument '%s'\n", arg.c_str());
-      return false;
+  const ToolOption table[] = {
+      FlagOption("--gtk", options->gtk),
+      FlagOption("--stay", options->stay),
+      TextOption("--shot", options->shot),
+      TextOption("--image", options->image),
+      CatalogOption(options->catalogs),
+      EntityRcOption(options->entityRc),
+  };
+  auto operand = [&](const char* arg) {
+    if (!OptionShaped(arg) && options->files.size() < 2) {
+      options->files.push_back(arg);
+      return true;
     }
-  }
+    std::fprintf(stderr, "vmtool wnd-demo: unknown argument '%s'\n", arg);
+    return false;
+  };
+  if (!ReadToolArguments(argc, argv, table, operand)) return false;
   if (!options->gtk && (options->stay || !options->shot.empty())) {
     std::fprintf(stderr, "vmtool wnd-demo: --stay and --shot need --gtk\n");
     return false;

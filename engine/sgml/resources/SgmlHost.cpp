@@ -5,8 +5,11 @@
 
 namespace vm {
 
-// The current context is one object; the front end's view of it is a cross-cast, so there is no
-// second global to keep in step.
-SgmlHost* CurrentSgmlHost() { return dynamic_cast<SgmlHost*>(CurrentContext()); }
+// The current context answers its own front-end host, so there is no second global to keep in
+// step.
+SgmlHost* CurrentSgmlHost() {
+  CoreContext* context = CurrentContext();
+  return context ? static_cast<SgmlHost*>(context->Host(HostKind::kSgml)) : nullptr;
+}
 
 }  // namespace vm

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/CountedRef.h"
+#include "core/ModuleHost.h"
 
 namespace vm {
 
@@ -22,11 +23,8 @@ class OutSink;
 class SdataFontRequest;
 class SgmlDoc;
 
-class SgmlHost {
+class SgmlHost : public ModuleHost {
  public:
-  SgmlHost() = default;
-  SgmlHost(const SgmlHost&) = delete;
-  SgmlHost& operator=(const SgmlHost&) = delete;
   virtual ~SgmlHost() = default;
 
   // Opens an entity's bytes (the host's memory texts and procedures come before files).

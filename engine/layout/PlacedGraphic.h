@@ -1,5 +1,5 @@
-// The renderer of a graphic on one output device. The engine context only hands placements from
-// a graphic to the view that shows them; the graphics code completes the class.
+// The renderer of a graphic on one output device. Boxes and items size and draw it directly, the
+// views place, hide and highlight it; the graphics code completes the class.
 #pragma once
 
 #include <cstdint>

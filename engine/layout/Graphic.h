@@ -1,8 +1,8 @@
 // A graphic of the graphics cache: a picture read from an entity (or an element's content),
 // shared by use count, placed on the devices that show it.
 //
-// Declared with what the engine context asks of a graphic; the graphics code completes the
-// class.
+// Declared with what layout, the views and the engine context ask of a graphic; the graphics
+// code completes the class.
 #pragma once
 
 #include <cstdint>

@@ -1,0 +1,18 @@
+// The common root of the small abstract classes through which a lower module asks the engine
+// context above it (SgmlHost, StyleHost, LayoutHost, ViewHost, GraphicHost). The context answers
+// each kind with one object of that class, so a module reaches its host without a cross-cast.
+#pragma once
+
+namespace vm {
+
+enum class HostKind { kSgml, kStyle, kLayout, kView, kGraphic };
+
+class ModuleHost {
+ public:
+  ModuleHost() = default;
+  ModuleHost(const ModuleHost&) = delete;
+  ModuleHost& operator=(const ModuleHost&) = delete;
+  virtual ~ModuleHost() = default;
+};
+
+}  // namespace vm

@@ -1,0 +1,53 @@
+// A view as layout sees it: what boxes, items and displays ask of the view they are laid out,
+// painted or activated in. The document view implements it; views live above layout, so layout
+// reaches them only through this class.
+#pragma once
+
+#include <cstdint>
+
+#include "api/Vellumat.h"
+
+namespace vm {
+
+class DisplayNode;
+class Graphic;
+class Navigator;
+class PlacedGraphic;
+class SgmlDoc;
+
+class LayoutView {
+ public:
+  LayoutView() = default;
+  LayoutView(const LayoutView&) = delete;
+  LayoutView& operator=(const LayoutView&) = delete;
+  virtual ~LayoutView() = default;
+
+  // The window handle of the view's device, which host events name; 0 when it has none.
+  virtual VmWord Window() = 0;
+  // The document of the view's display, or none.
+  virtual SgmlDoc* Document() = 0;
+  // The display shown, or none.
+  virtual DisplayNode* Display() = 0;
+  // Paints the view's background in the rectangle (device units, right and bottom excluded).
+  virtual void DrawBackground(int left, int top, int right, int bottom) = 0;
+  // The renderer of a graphic for items of the key (any object that tells such items apart): a
+  // parked one of the same graphic and key, else a new one, or none when it cannot be placed.
+  virtual PlacedGraphic* RendererForKey(Graphic* graphic, const void* key) = 0;
+  // Keeps a renderer an item gave back for a re-layout to reuse; false when the view does not
+  // keep it, and the caller releases it.
+  virtual bool ParkEmbedded(PlacedGraphic* renderer, const void* key) = 0;
+  // Repaints the text range [from, to) (marked ranges invert).
+  virtual void RepaintRange(int32_t from, int32_t to) = 0;
+  // Lays out again and repaints.
+  virtual void Relayout() = 0;
+  // Lets go of the lines and items before the display is formatted again, and takes the
+  // display again afterwards (laying out and repainting).
+  virtual void ReleaseDisplay() = 0;
+  virtual void RebindDisplay() = 0;
+  // The navigator the view shows its document with, or none; the navigator display jumps the
+  // view to its entries' positions.
+  virtual vm::Navigator* Navigator() = 0;
+  virtual void GotoPos(int32_t position) = 0;
+};
+
+}  // namespace vm

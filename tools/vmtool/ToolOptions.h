@@ -1,0 +1,46 @@
+// How a vmtool command reads its arguments: one table of its options, each with what it does
+// with its value, and a reader for the operands between them.
+#pragma once
+
+#include <functional>
+#include <initializer_list>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace vmtool {
+
+// A whole number in [low, high], written in `base` (0: as C writes it, 0x.. or 0..); false, with
+// `value` untouched, for anything else.
+bool ReadNumber(const char* text, int low, int high, int& value, int base = 10);
+
+// One option of a command's table: its name ("--width"), whether the next argument is its value,
+// and what it does with it (a flag gets nullptr). `take` answers false to refuse the command line.
+struct ToolOption {
+  const char* name;
+  bool hasValue;
+  std::function<bool(const char* value)> take;
+};
+
+// A flag that sets a bool; an option whose value is kept as given.
+ToolOption FlagOption(const char* name, bool& set);
+ToolOption TextOption(const char* name, const char*& value);
+ToolOption TextOption(const char* name, std::string& value);
+// "--catalog FILE" (repeatable) and "--entityrc FILE", as the commands that start an engine
+// read them.
+ToolOption CatalogOption(std::vector<std::string>& catalogs);
+ToolOption EntityRcOption(std::string& entityRc);
+
+// Reads the arguments against a command's table: an argument naming one of its options is that
+// option (an option that wants a value takes the next argument, and when none follows it is read
+// as an operand); every other argument goes to `operand`. False as soon as an option or the
+// operand refuses.
+bool ReadToolArguments(int argc, char** argv, std::span<const ToolOption> options,
+                       const std::function<bool(const char* argument)>& operand);
+// What the operand readers refuse: "--anything" (OptionShaped) or "-anything" (DashShaped).
+bool OptionShaped(const char* argument);
+bool DashShaped(const char* argument);
+// Keeps the argument in the first of the slots still empty; false when all are taken.
+bool FillNextSlot(const char* argument, std::initializer_list<const char**> slots);
+
+}  // namespace vmtool
