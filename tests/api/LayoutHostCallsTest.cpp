@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ManualFixture.h"
+#include "support/HookedWindows.h"
 #include "gdi/Gdi.h"
 #include "layout/LayoutHost.h"
 #include "layout/LineBox.h"
@@ -21,14 +22,6 @@
 
 namespace vm::test {
 namespace {
-
-intptr_t HostWindowProc(wnd::WindowHandle window, unsigned message, uintptr_t wordParam,
-                        intptr_t longParam) {
-  VmWord result = 0;
-  if (VmHookWindowMessage(window, message, static_cast<VmWord>(wordParam), longParam, &result))
-    return result;
-  return wnd::DefWindowProc(window, message, wordParam, longParam);
-}
 
 // The context's layout host with a count of the calls to each member, every call handed on.
 class RecordingLayoutHost final : public LayoutHost {
@@ -93,18 +86,11 @@ class RecordingLayoutHost final : public LayoutHost {
 class LayoutHostCalls : public ManualFixture {
  protected:
   void TearDown() override {
-    for (wnd::WindowHandle window : windows_) wnd::DestroyWindow(window);
+    windows_.DestroyAll();
   }
-  wnd::WindowHandle MakeWindow(int width, int height) {
-    wnd::WindowSpec spec;
-    spec.style = wnd::kWsVisible;
-    spec.rect = gdi::RECT{0, 0, width, height};
-    spec.proc = HostWindowProc;
-    windows_.push_back(wnd::CreateWindow(spec));
-    return windows_.back();
-  }
+  wnd::WindowHandle MakeWindow(int width, int height) { return windows_.Make(width, height); }
 
-  std::vector<wnd::WindowHandle> windows_;
+  HookedWindows windows_;
 };
 
 TEST_F(LayoutHostCalls, AFirstScreenAsksTheHostOnlyWhatTheHostAnswers) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ManualFixture.h"
+#include "support/HookedWindows.h"
 #include "context/EngineApp.h"
 #include "gdi/Gdi.h"
 #include "view/DocView.h"
@@ -25,14 +26,6 @@ namespace {
 constexpr int kWidth = 400;
 constexpr int kHeight = 300;
 constexpr VmWord kHostDrawsVBar = 0x400;
-
-intptr_t HostWindowProc(wnd::WindowHandle window, unsigned message, uintptr_t wordParam,
-                        intptr_t longParam) {
-  VmWord result = 0;
-  if (VmHookWindowMessage(window, message, static_cast<VmWord>(wordParam), longParam, &result))
-    return result;
-  return wnd::DefWindowProc(window, message, wordParam, longParam);
-}
 
 // What a painted window shows: the rows holding any pixel other than the background (the most
 // frequent colour) and the lowest of them.
@@ -95,16 +88,11 @@ class ViewEnd : public ManualFixture {
     });
   }
   void TearDown() override {
-    for (wnd::WindowHandle window : windows_) wnd::DestroyWindow(window);
+    windows_.DestroyAll();
   }
 
   VmWord Open(const std::string& name) {
-    wnd::WindowSpec spec;
-    spec.style = wnd::kWsVisible;
-    spec.rect = gdi::RECT{0, 0, kWidth, kHeight};
-    spec.proc = HostWindowProc;
-    const VmWord window = wnd::CreateWindow(spec);
-    windows_.push_back(window);
+    const VmWord window = windows_.Make(kWidth, kHeight);
     doc_ = VmLoadDoc((Home() + name).c_str(), nullptr, 0, nullptr, 0);
     EXPECT_NE(doc_, 0) << name;
     EXPECT_EQ(VmOpenDocView(window, doc_, 0, 0, 0, 0, 0, kHostDrawsVBar), 1) << name;
@@ -119,7 +107,7 @@ class ViewEnd : public ManualFixture {
 
   std::shared_ptr<VmScrollBarRecord> bar_ = std::make_shared<VmScrollBarRecord>();
   VmWord doc_ = 0;
-  std::vector<wnd::WindowHandle> windows_;
+  HookedWindows windows_;
 };
 
 TEST_F(ViewEnd, EveryWayToTheEndShowsTheLastText) {

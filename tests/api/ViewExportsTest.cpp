@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ManualFixture.h"
+#include "support/HookedWindows.h"
 #include "context/EngineApp.h"
 #include "gdi/Gdi.h"
 #include "layout/DisplayNode.h"
@@ -35,14 +36,6 @@ namespace {
 
 // A message no engine window handles.
 constexpr unsigned kUserMessage = 0x0400;
-
-intptr_t HostWindowProc(wnd::WindowHandle window, unsigned message, uintptr_t wordParam,
-                        intptr_t longParam) {
-  VmWord result = 0;
-  if (VmHookWindowMessage(window, message, static_cast<VmWord>(wordParam), longParam, &result))
-    return result;
-  return wnd::DefWindowProc(window, message, wordParam, longParam);
-}
 
 // A view of another kind that keeps a host flag word and derives nothing from it.
 class KindView : public View, public HostView {
@@ -83,15 +76,10 @@ class EntryBox : public LayoutBox {
 class ViewExports : public ManualFixture {
  protected:
   void TearDown() override {
-    for (wnd::WindowHandle window : windows_) wnd::DestroyWindow(window);
+    windows_.DestroyAll();
   }
   wnd::WindowHandle MakeWindow(int width = 400, int height = 300) {
-    wnd::WindowSpec spec;
-    spec.style = wnd::kWsVisible;
-    spec.rect = gdi::RECT{0, 0, width, height};
-    spec.proc = HostWindowProc;
-    windows_.push_back(wnd::CreateWindow(spec));
-    return windows_.back();
+    return windows_.Make(width, height);
   }
   HostWnd* Record(VmWord window) { return engine_.Context()->Windows().Find(window); }
   DocView* DocViewOf(VmWord window) { return engine_.Context()->Views().FindDocView(window); }
@@ -117,7 +105,7 @@ class ViewExports : public ManualFixture {
     return pixels;
   }
 
-  std::vector<wnd::WindowHandle> windows_;
+  HookedWindows windows_;
 };
 
 TEST_F(ViewExports, KindFollowsTheViewAndItsDisplay) {
