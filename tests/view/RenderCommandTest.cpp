@@ -134,43 +134,39 @@ TEST(RenderCommandTest, ADocBookFixtureEqualsItsGoldenImage) {
   EXPECT_TRUE(same) << "see artifacts/docbook-inline-got.png";
 }
 
-// The shipped sample in real fonts, kept for a look.
-TEST(RenderCommandTest, TheDocBookSampleShowsInRealFonts) {
-  RequireLiberationFonts();
+// Renders a document of the source tree in real fonts into artifacts/NAME, kept for a look, and
+// checks that its title and body hold text; answers the picture.
+std::unique_ptr<sys::Bitmap> RenderArtefact(const std::string& source, const std::string& name) {
   std::string artifacts = std::string(VM_BIN_DIR) + "/../artifacts";
   std::filesystem::create_directories(artifacts);
-  std::string out = artifacts + "/docbook-article.png";
+  std::string out = artifacts + "/" + name;
   test::ScratchDir scratch;
   std::string errors = scratch / "errors.txt";
   std::filesystem::remove(out);
-  ASSERT_EQ(RunRender(kSource + "samples/docbook/article.sgml " + out, errors), 0);
+  EXPECT_EQ(RunRender(kSource + source + " " + out, errors), 0);
   EXPECT_EQ(test::ReadWholeFile(errors), "");
   std::unique_ptr<sys::Bitmap> picture = ReadPng(out);
-  ASSERT_TRUE(picture);
+  if (!picture) return picture;
   uint32_t background = picture->Pixel(799, 599);
   EXPECT_TRUE(RowsHoldText(*picture, 0, 100, background)) << "no title";
   EXPECT_TRUE(RowsHoldText(*picture, 300, 600, background)) << "no body text";
   std::printf("rendered %s\n", out.c_str());
+  return picture;
+}
+
+// The shipped sample in real fonts, kept for a look.
+TEST(RenderCommandTest, TheDocBookSampleShowsInRealFonts) {
+  RequireLiberationFonts();
+  ASSERT_TRUE(RenderArtefact("samples/docbook/article.sgml", "docbook-article.png"));
 }
 
 TEST(RenderCommandTest, ADocBookHowtoShowsInRealFonts) {
   RequireLiberationFonts();
-  std::string artifacts = std::string(VM_BIN_DIR) + "/../artifacts";
-  std::filesystem::create_directories(artifacts);
-  std::string out = artifacts + "/docbook.png";
-  test::ScratchDir scratch;
-  std::string errors = scratch / "errors.txt";
-  std::filesystem::remove(out);
-  ASSERT_EQ(RunRender(kSource + "tests/conformance/ldp/ADSL-Bandwidth-Management-HOWTO.sgml " + out, errors), 0);
-  EXPECT_EQ(test::ReadWholeFile(errors), "");
-  std::unique_ptr<sys::Bitmap> picture = ReadPng(out);
+  std::unique_ptr<sys::Bitmap> picture =
+      RenderArtefact("tests/conformance/ldp/ADSL-Bandwidth-Management-HOWTO.sgml", "docbook.png");
   ASSERT_TRUE(picture);
   ASSERT_EQ(picture->Width(), 800);
   ASSERT_EQ(picture->Height(), 600);
-  uint32_t background = picture->Pixel(799, 599);
-  EXPECT_TRUE(RowsHoldText(*picture, 0, 100, background)) << "no title";
-  EXPECT_TRUE(RowsHoldText(*picture, 300, 600, background)) << "no body text";
-  std::printf("rendered %s\n", out.c_str());
 }
 
 }  // namespace
