@@ -20,6 +20,56 @@
 
 namespace vm {
 
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kRecycleWords = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kRecycleWords = false;
+#else
+constexpr bool kRecycleWords = true;
+#endif
+#else
+constexpr bool kRecycleWords = true;
+#endif
+
+struct FreeWord {
+  FreeWord* next;
+};
+
+thread_local FreeWord* freeWords = nullptr;
+
+}  // namespace
+
+// Words are taken from the heap this many at a time.
+constexpr size_t kWordsPerSlab = 1024;
+
+void* WordItem::operator new(size_t size) {
+  if (!kRecycleWords || size != sizeof(WordItem)) return ::operator new(size);
+  if (!freeWords) {
+    auto* slab = static_cast<char*>(::operator new(size * kWordsPerSlab));
+    for (size_t n = kWordsPerSlab; n-- > 0;) {
+      auto* word = reinterpret_cast<FreeWord*>(slab + n * size);
+      word->next = freeWords;
+      freeWords = word;
+    }
+  }
+  FreeWord* block = freeWords;
+  freeWords = block->next;
+  return block;
+}
+
+void WordItem::operator delete(void* block, size_t size) {
+  if (kRecycleWords && size == sizeof(WordItem) && block) {
+    auto* freed = static_cast<FreeWord*>(block);
+    freed->next = freeWords;
+    freeWords = freed;
+    return;
+  }
+  ::operator delete(block);
+}
+
 WordItem::WordItem(TextRunBox* box, int32_t start, int length, int32_t width, bool breakAfter)
     : DisplayItem(box),
       start_(start),

@@ -3,6 +3,7 @@
 // width, trailing blanks included, is measured once when it is made.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "layout/DisplayItem.h"
@@ -17,6 +18,12 @@ class WordItem : public DisplayItem {
   static constexpr int kMaxLength = 140;
 
   WordItem(TextRunBox* box, int32_t start, int length, int32_t width, bool breakAfter);
+
+  // A layout makes and drops a word per word of its blocks: their storage is taken from the
+  // heap in slabs and goes round a free list of this thread, never back to the heap (not in
+  // sanitizer builds, so a word used after its deletion is still caught).
+  static void* operator new(size_t size);
+  static void operator delete(void* block, size_t size);
 
   int32_t StartPos() override { return start_; }
   int32_t Length() override { return length_; }

@@ -181,6 +181,8 @@ class DocView : public View, public OwnerListItem, public LayoutView, private Li
   // The background, the lines, the marks and the bars; the graphics placed on the device are
   // drawn where the lines put them this time and hidden otherwise.
   void OnPaint() override;
+  // The background is filled, tiled or erased over the whole device first.
+  bool PaintsWholeDevice() const override { return true; }
   // The visible lines, the marks, the drag range, then both bars.
   virtual void PaintLines();
   // Inverts the marks over the visible lines, as their union (overlapping marks would cancel),

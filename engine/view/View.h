@@ -32,6 +32,9 @@ class View {
   virtual void OnPaint() {}
   virtual void OnRendererAttached(DeviceRenderer* renderer) { (void)renderer; }
   virtual void OnRendererDetached(DeviceRenderer* renderer) { (void)renderer; }
+  // True when every paint covers the whole surface before drawing on it, so what an earlier
+  // paint left there never shows.
+  virtual bool PaintsWholeDevice() const { return false; }
   virtual void OnMouseMove(int x, int y) { (void)x, (void)y; }
   virtual void OnLButtonDown(int x, int y, int shift) { (void)x, (void)y, (void)shift; }
   virtual void OnLButtonUp(int x, int y) { (void)x, (void)y; }

@@ -89,6 +89,7 @@ ViewWnd::ViewWnd(wnd::WindowHandle window) : window_(window) {
 ViewWnd::~ViewWnd() {
   if (map_) map_->Remove(this);
   if (pen_) gdi::DeleteObject(pen_);
+  if (offscreen_) gdi::DeleteObject(offscreen_);
 }
 
 void ViewWnd::ApplyFont(FontEntry* font) {
@@ -335,9 +336,18 @@ void ViewWnd::Paint() {
   gdi::HDC memoryDc = 0;
   gdi::HBITMAP bitmap = 0;
   gdi::HGDIOBJ oldBitmap = 0;
+  bool keptBitmap = false;
   if (offscreen) {
     memoryDc = gdi::CreateCompatibleDC(paintDc);
-    bitmap = gdi::CreateCompatibleBitmap(paintDc, width, height);
+    // The bitmap stays for the next paint of the same size, so a paint costs no fresh pixels.
+    keptBitmap = offscreen_ && offscreenWidth_ == width && offscreenHeight_ == height;
+    if (!keptBitmap) {
+      if (offscreen_) gdi::DeleteObject(offscreen_);
+      offscreen_ = gdi::CreateCompatibleBitmap(paintDc, width, height);
+      offscreenWidth_ = width;
+      offscreenHeight_ = height;
+    }
+    bitmap = offscreen_;
     oldBitmap = gdi::SelectObject(memoryDc, bitmap);
     hdc_ = memoryDc;
   } else {
@@ -350,7 +360,6 @@ void ViewWnd::Paint() {
     auto closeLevel = [&] {
       if (memoryDc) {
         gdi::SelectObject(memoryDc, oldBitmap);
-        gdi::DeleteObject(bitmap);
         gdi::DeleteDC(memoryDc);
       }
       wnd::EndPaint(window_, &paint);
@@ -364,8 +373,12 @@ void ViewWnd::Paint() {
     ResetDrawingState();
     // The palette steps wait for the drawing layer's palettes; until then windows paint in RGB.
     gdi::SetBkMode(hdc_, gdi::kTransparent);
+    View* view = Client();
+    // A kept bitmap starts as a fresh one would, unless the view paints all of it anyway.
+    if (keptBitmap && !(view && view->PaintsWholeDevice()))
+      gdi::PatBlt(hdc_, 0, 0, width, height, gdi::Rop::kBlackness);
     if (flags_ & kFillBeforePaint) gdi::PatBlt(hdc_, 0, 0, width, height, gdi::Rop::kPatCopy);
-    if (View* view = Client()) view->OnPaint();
+    if (view) view->OnPaint();
     DrawAutoScrollMark(hdc_);
     if (offscreen) gdi::BitBlt(paintDc, 0, 0, width, height, memoryDc, 0, 0, gdi::Rop::kSrcCopy);
   }

@@ -171,6 +171,9 @@ class ViewWnd : public OutputDevice, public ViewSurface, public HashRecord {
   PaletteList palettes_;
   gdi::HDC hdc_ = 0;
   gdi::HPEN pen_ = 0;
+  // The off-screen bitmap of the last paint, kept for the next one of the same size.
+  gdi::HBITMAP offscreen_ = 0;
+  int offscreenWidth_ = 0, offscreenHeight_ = 0;
   uint8_t flags_ = 0;
   uint8_t state_ = 0;
   BarState vBar_{wnd::kSbVert, kVHidePending, kVSetPending};

@@ -232,32 +232,33 @@ bool BitBlt(HDC destHandle, int x, int y, int width, int height, HDC sourceHandl
   if (IsPatternRop(rop)) return ApplyPattern(dest, to, Normalised(x, y, x + width, y + height), rop);
   Surface* from = SurfaceOf(source);
   if (!to || !from || width <= 0 || height <= 0) return true;
-  // Clipped against both bitmaps; the source rows are copied first so an overlapping blit reads
-  // what was there before it.
+  // Clipped against both bitmaps. A blit within one bitmap copies its source rows first, so an
+  // overlapping blit reads what was there before it.
   Box box = ClipTo(*to, {x, y, x + width, y + height});
   box.left = std::max(box.left, x - sourceX);
   box.top = std::max(box.top, y - sourceY);
   box.right = std::min(box.right, x - sourceX + from->width);
   box.bottom = std::min(box.bottom, y - sourceY + from->height);
   if (box.right <= box.left || box.bottom <= box.top) return true;
-  int columns = box.right - box.left;
-  std::vector<uint32_t> row(columns);
-  std::vector<std::vector<uint32_t>> rows;
-  for (int dy = box.top; dy < box.bottom; ++dy) {
-    const uint32_t* start = &from->At(box.left - x + sourceX, dy - y + sourceY);
-    rows.emplace_back(start, start + columns);
+  const size_t columns = static_cast<size_t>(box.right - box.left);
+  std::vector<uint32_t> copied;
+  if (from == to) {
+    copied.reserve(columns * static_cast<size_t>(box.bottom - box.top));
+    for (int dy = box.top; dy < box.bottom; ++dy) {
+      const uint32_t* start = &from->At(box.left - x + sourceX, dy - y + sourceY);
+      copied.insert(copied.end(), start, start + columns);
+    }
   }
   for (int dy = box.top; dy < box.bottom; ++dy) {
-    const std::vector<uint32_t>& src = rows[dy - box.top];
+    const uint32_t* src = from == to ? copied.data() + (dy - box.top) * columns
+                                     : &from->At(box.left - x + sourceX, dy - y + sourceY);
     uint32_t* out = &to->At(box.left, dy);
-    for (int i = 0; i < columns; ++i) {
-      switch (rop) {
-        case Rop::kSrcCopy: out[i] = src[i]; break;
-        case Rop::kSrcPaint: out[i] |= src[i]; break;
-        case Rop::kSrcAnd: out[i] &= src[i]; break;
-        case Rop::kSrcInvert: out[i] ^= src[i]; break;
-        default: break;
-      }
+    switch (rop) {
+      case Rop::kSrcCopy: std::copy(src, src + columns, out); break;
+      case Rop::kSrcPaint: for (size_t i = 0; i < columns; ++i) out[i] |= src[i]; break;
+      case Rop::kSrcAnd: for (size_t i = 0; i < columns; ++i) out[i] &= src[i]; break;
+      case Rop::kSrcInvert: for (size_t i = 0; i < columns; ++i) out[i] ^= src[i]; break;
+      default: break;
     }
   }
   return true;

@@ -9,6 +9,7 @@
 #include FT_ADVANCES_H
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <mutex>
 
@@ -128,15 +129,32 @@ class FreeTypeFontSource final : public FontSource {
   std::vector<Glyph> Glyphs(const char* bytes, int count) const override {
     std::vector<Glyph> glyphs;
     std::lock_guard<std::mutex> guard(FaceLock());
-    for (const TextUnit& unit : DecodeCodePage(bytes, count, codePage_)) {
-      unsigned index = unit.valid ? FT_Get_Char_Index(face_, unit.code) : 0;
-      FT_Fixed units = 0;
-      FT_Get_Advance(face_, index, FT_LOAD_NO_SCALE, &units);
-      // The unhinted advance rounded to the nearest pixel, halves up, in exact integer arithmetic.
-      int advance = static_cast<int>((2 * static_cast<long long>(units) * em_ + upem_) / (2LL * upem_));
-      glyphs.push_back({index, advance});
+    if (codePage_ != 932) {
+      // A byte is one character in these code pages: each byte's glyph is looked up once.
+      if (!byteGlyphsReady_) {
+        for (int byte = 0; byte < 256; ++byte) {
+          const char one = static_cast<char>(byte);
+          byteGlyphs_[byte] = GlyphOf(DecodeCodePage(&one, 1, codePage_).front());
+        }
+        byteGlyphsReady_ = true;
+      }
+      if (!bytes || count <= 0) return glyphs;
+      glyphs.reserve(static_cast<size_t>(count));
+      for (int i = 0; i < count; ++i) glyphs.push_back(byteGlyphs_[static_cast<unsigned char>(bytes[i])]);
+      return glyphs;
     }
+    for (const TextUnit& unit : DecodeCodePage(bytes, count, codePage_)) glyphs.push_back(GlyphOf(unit));
     return glyphs;
+  }
+
+  // Under FaceLock.
+  Glyph GlyphOf(const TextUnit& unit) const {
+    unsigned index = unit.valid ? FT_Get_Char_Index(face_, unit.code) : 0;
+    FT_Fixed units = 0;
+    FT_Get_Advance(face_, index, FT_LOAD_NO_SCALE, &units);
+    // The unhinted advance rounded to the nearest pixel, halves up, in exact integer arithmetic.
+    int advance = static_cast<int>((2 * static_cast<long long>(units) * em_ + upem_) / (2LL * upem_));
+    return {index, advance};
   }
 
   void Draw(Surface& surface, const std::vector<Glyph>& glyphs, const std::vector<int>& xs, int y,
@@ -179,6 +197,9 @@ class FreeTypeFontSource final : public FontSource {
   int ascent_ = 0;
   int descent_ = 0;
   cairo_font_face_t* cairoFace_ = nullptr;
+  // The glyph of each byte, for the single-byte code pages; filled at the first measure.
+  mutable std::array<Glyph, 256> byteGlyphs_{};
+  mutable bool byteGlyphsReady_ = false;
 };
 
 cairo_status_t WriteChunk(void* closure, const unsigned char* data, unsigned int length) {

@@ -71,9 +71,10 @@ gdi::SIZE ClientSize(wnd::WindowHandle window) {
   return {client.right - client.left, client.bottom - client.top};
 }
 
+// One paint of the whole window, after what was posted to it.
 void Repaint(wnd::WindowHandle window) {
-  wnd::PumpMessages();
   wnd::InvalidateRect(window, nullptr, true);
+  wnd::PumpMessages();
   wnd::UpdateWindow(window);
 }
 
