@@ -7,6 +7,7 @@
 #include "context/HandleRegistry.h"
 #include "context/HostContext.h"
 #include "layout/DisplayNode.h"
+#include "layout/DisplayFactory.h"
 #include "layout/DisplayRoot.h"
 #include "layout/LayoutBox.h"
 #include "layout/NavDisplay.h"
@@ -220,7 +221,7 @@ void VmRefreshView(VmHWnd window) {
 
 VmWord VmRefreshDocViews(VmHDoc doc) {
   SgmlDoc* document = Handles().LookupDocHandle(HandleFromWord(doc));
-  DisplayRoot* root = Host().GetDisplayRoot();
+  DisplayRoot* root = Host().Displays().Root();
   if (!document || !root) return 0;
   root->RelayoutDocViews(document);
   return 1;
@@ -228,7 +229,7 @@ VmWord VmRefreshDocViews(VmHDoc doc) {
 
 VmWord VmRefreshSshViews(VmHSsh ssh) {
   StyleSheet* sheet = Handles().LookupSshHandle(HandleFromWord(ssh));
-  DisplayRoot* root = Host().GetDisplayRoot();
+  DisplayRoot* root = Host().Displays().Root();
   if (!sheet || !root) return 0;
   root->ReformatStyleSheetUsers(sheet);
   return 1;
@@ -236,7 +237,7 @@ VmWord VmRefreshSshViews(VmHSsh ssh) {
 
 VmWord VmRefreshNavViews(VmHNav nav) {
   Navigator* navigator = Handles().LookupNavHandle(HandleFromWord(nav));
-  DisplayRoot* root = Host().GetDisplayRoot();
+  DisplayRoot* root = Host().Displays().Root();
   if (!navigator || !root) return 0;
   root->ReformatNavigatorUsers(navigator);
   return 1;

@@ -35,6 +35,9 @@ class HostContext : public EngineApp {
   void Setup(const char* catalogFile, const char* entityRcFile, const char* setupFile,
              const char* tempHome, const char* sdataHome);
 
+  // HostKind::kHostContext: this context, as GetCurrentHost finds it.
+  ModuleHost* Host(HostKind kind) override;
+
   // VM_EV_MESSAGE first; the message box only when the host answers 0.
   int ShowMessage(int number, intptr_t arg1, intptr_t arg2, intptr_t arg3, intptr_t arg4) override;
 
@@ -174,7 +177,14 @@ class HostContext : public EngineApp {
   void ReloadEntityRc();
 
  private:
+  friend HostContext* GetCurrentHost();
   static constexpr int kVirtualFileBuckets = 8;
+
+  // The context as the answer of Host(HostKind::kHostContext).
+  struct Self final : ModuleHost {
+    explicit Self(HostContext& context) : context(context) {}
+    HostContext& context;
+  };
 
   // The host's answer to VM_EV_OPEN_ENTITY, with what it names taken out of host memory.
   struct HostAnswer {
@@ -234,6 +244,7 @@ class HostContext : public EngineApp {
   int16_t linkRegionTop_ = 0;
   int16_t linkRegionWidth_ = 0;
   int16_t linkRegionHeight_ = 0;
+  Self self_{*this};
 };
 
 // The dialog template name passed with VM_EV_DIALOG_CREATED for a template index, or none.

@@ -174,7 +174,7 @@ class DocView : public View, public OwnerListItem, public LayoutView, private Li
   void RebindDisplay() override;
   // The display was deleted under the view: it is forgotten without a release, and the view
   // leaves the list.
-  void DropDeletedDisplay();
+  void DropDeletedDisplay() override;
 
   // ---- Painting, marks, hit tests and search hits (DocViewPaint, DocViewHits,
   // DocViewSelection).
