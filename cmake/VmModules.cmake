@@ -4,7 +4,6 @@
 # modules before it, never those after it. tests/core/check-includes holds the same table.
 set(VM_ENGINE_LAYERS
   core
-  variant
   sgml/resources
   sgml/model
   sgml/parser
@@ -15,13 +14,16 @@ set(VM_ENGINE_LAYERS
   graphics
   web
   context
-  api)
+  api
+  variant)
 
 # Each module's folder is reachable through an include root of its own, a folder in the build tree
 # holding one link to the module's sources under its engine path (for example
 # include-roots/sgml/model/sgml/model). A module sees only the roots of its own layer and those
 # below, so an include that points up fails to compile. Above core, every module may also include
-# the public header api/Vellumat.h (plain C types and records), which has a root of its own.
+# the public header api/Vellumat.h (plain C types and records) and the variant's header
+# variant/Variant.h (what the library's variant unit defines, chosen at link time), each through a
+# root of its own.
 function(vm_engine_include_roots out folder)
   set(roots ${VM_GENERATED_API_DIR})
   set(public_root ${CMAKE_BINARY_DIR}/include-roots/api-public)
@@ -29,8 +31,15 @@ function(vm_engine_include_roots out folder)
     file(MAKE_DIRECTORY ${public_root}/api)
     file(CREATE_LINK ${PROJECT_SOURCE_DIR}/engine/api/Vellumat.h ${public_root}/api/Vellumat.h SYMBOLIC)
   endif()
+  # The variant units lie above every module and include the real headers; their one header is
+  # what the modules call.
+  set(variant_root ${CMAKE_BINARY_DIR}/include-roots/variant-public)
+  if(NOT EXISTS ${variant_root}/variant/Variant.h)
+    file(MAKE_DIRECTORY ${variant_root}/variant)
+    file(CREATE_LINK ${PROJECT_SOURCE_DIR}/engine/variant/Variant.h ${variant_root}/variant/Variant.h SYMBOLIC)
+  endif()
   if(NOT folder STREQUAL "core")
-    list(APPEND roots ${public_root})
+    list(APPEND roots ${public_root} ${variant_root})
   endif()
   foreach(layer IN LISTS VM_ENGINE_LAYERS)
     set(root ${CMAKE_BINARY_DIR}/include-roots/${layer})

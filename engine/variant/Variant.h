@@ -1,5 +1,7 @@
 // What differs between the single-byte and the double-byte engine library. Each library links
-// exactly one variant unit that defines these.
+// exactly one variant unit that defines these. Every module may call them: the header names the
+// engine's classes only by declaration, and the units, above every module, include the real
+// headers of what they hand on to.
 #pragma once
 
 #include <cstdint>

@@ -1,17 +1,11 @@
 // Variant unit of the single-byte engine library (Windows-1252 text).
 #include "variant/Variant.h"
 
-namespace vm {
+// The unit lies above every module of the engine and hands on to them through their own headers.
+#include "layout/BoxFactory.h"
+#include "search/TextSearch.h"
 
-// The single-byte searches of the search module. This unit lies below that module in the
-// include order, so it names the two functions it hands on to rather than including them.
-int SearchText(char* pattern, PagedText& text, RangeList& hits, int32_t start, int32_t end,
-               bool caseBlind);
-int SearchWholeWords(char* pattern, PagedText& text, RangeList& hits, int32_t start, int32_t end,
-                     bool caseBlind, bool wordStart, bool wordEnd, const ElemNode* scope);
-// The layout module's single-byte text box, named for the same reason.
-LayoutBox* MakeSingleByteTextRun(Arena& arena, int32_t start, int32_t end, CharFormat* format,
-                                 bool link);
+namespace vm {
 
 const char* VariantVersionText() { return "@(#) Vellumat for Win32 2.10r04.17 Nov-22-1999"; }
 const char* VariantFallbackFace() { return "Arial"; }
