@@ -34,7 +34,7 @@ bool Fits32(VmWord value) { return value >= 0 && value <= static_cast<VmWord>(UI
 
 View* ViewOf(VmWord window) {
   HostWnd* record = window ? Host().Windows().Find(window) : nullptr;
-  return record ? static_cast<View*>(record->Client()) : nullptr;
+  return record ? record->Client() : nullptr;
 }
 
 // The element a start HTAG names: its element, or at a gap the element the gap lies in.
@@ -167,7 +167,7 @@ VmWord VmSetViewFlags(VmHWnd window, VmWord hostFlags) {
   HostWnd* record = window ? Host().Windows().Find(window) : nullptr;
   if (!record || !Fits32(hostFlags)) return 0;
   record->ApplyScrollStyle(hostFlags);
-  auto* view = dynamic_cast<HostView*>(static_cast<View*>(record->Client()));
+  auto* view = dynamic_cast<HostView*>(record->Client());
   if (!view) return 0;
   view->SetHostFlags(hostFlags);
   return view->HostFlags();

@@ -1,8 +1,7 @@
 // The output device's base behaviour.
 #include "layout/OutputDevice.h"
 
-#include <utility>
-
+#include "gdi/Gdi.h"
 #include "layout/CharFormat.h"
 #include "layout/LayoutHost.h"
 
@@ -16,7 +15,7 @@ constexpr const char* kStdColorNames[3] = {"white", "lightgray", "black"};
 
 OutputDevice::~OutputDevice() = default;
 
-void OutputDevice::BeginPaint() {
+void OutputDevice::ResetDrawingState() {
   font_ = nullptr;
   color_ = nullptr;
   shadow_ = 0;
@@ -25,38 +24,11 @@ void OutputDevice::BeginPaint() {
   pendingHeight_ = height_;
 }
 
-void OutputDevice::EndPaint() {
-  if (pendingWidth_ == width_ && pendingHeight_ == height_) return;
+bool OutputDevice::TakePendingExtent() {
+  if (pendingWidth_ == width_ && pendingHeight_ == height_) return false;
   width_ = pendingWidth_;
   height_ = pendingHeight_;
-  if (client_) client_->OnSize();
-}
-
-void OutputDevice::Destroy() {
-  if (DeviceClient* client = std::exchange(client_, nullptr)) client->OnDeviceGone();
-  delete this;
-}
-
-void OutputDevice::DetachClient() {
-  DeviceClient* client = std::exchange(client_, nullptr);
-  if (!client) return;
-  client->OnDeviceGone();
-  HideVScroll();
-  HideHScroll();
-  Invalidate();
-}
-
-void OutputDevice::AttachRenderer(DeviceRenderer* renderer) {
-  renderers_.Append(renderer);
-  AddPaletteUser(renderer);
-  if (client_) client_->OnRendererAttached(renderer);
-}
-
-void OutputDevice::DetachRenderer(DeviceRenderer* renderer) {
-  if (renderer->Owner() != &renderers_) return;
-  renderer->Unlink();
-  RemovePaletteUser(renderer);
-  if (client_) client_->OnRendererDetached(renderer);
+  return true;
 }
 
 ColorEntry* OutputDevice::CreateColor(const char* name) {

@@ -8,53 +8,13 @@
 
 #include <cstdint>
 
-#include "core/OwnerList.h"
-#include "gdi/Gdi.h"
+#include "layout/DeviceRenderer.h"
 
 namespace vm {
 
 class CharFormat;
 class ColorEntry;
 class FontEntry;
-class OutputDevice;
-
-// A graphic placed on a device: it draws itself there and may give a bitmap of itself. The
-// device owns the renderers on its list; deleting one takes it off the list.
-class DeviceRenderer : public OwnerListItem {
- public:
-  virtual void Draw(OutputDevice& device, int x, int y, int flag) { (void)device, (void)x, (void)y, (void)flag; }
-  virtual void Call(OutputDevice& device, int a, int b) { (void)device, (void)a, (void)b; }
-  virtual void DrawPart(OutputDevice& device, int x, int y, int width, int height) {
-    (void)device, (void)x, (void)y, (void)width, (void)height;
-  }
-  // A bitmap of the renderer for the DC, with its size; 0 when it has none. Each one given is
-  // handed back through ReleaseBitmap.
-  virtual gdi::HBITMAP AcquireBitmap(gdi::HDC dc, int* width, int* height) {
-    (void)dc, (void)width, (void)height;
-    return 0;
-  }
-  virtual void ReleaseBitmap(gdi::HBITMAP bitmap) { (void)bitmap; }
-  // Stops outlining a highlighted hotspot.
-  virtual void StopHotspotAnimation() {}
-};
-
-// The view attached to a device, as the device addresses it; views live above layout.
-class DeviceClient {
- public:
-  DeviceClient() = default;
-  DeviceClient(const DeviceClient&) = delete;
-  DeviceClient& operator=(const DeviceClient&) = delete;
-  virtual ~DeviceClient() = default;
-
-  virtual void OnSize() {}
-  virtual void OnPaint() {}
-  virtual void OnRendererAttached(DeviceRenderer* renderer) { (void)renderer; }
-  virtual void OnRendererDetached(DeviceRenderer* renderer) { (void)renderer; }
-  // The device goes away; the client may delete itself.
-  virtual void OnDeviceGone() = 0;
-  // 1 document, 2 graphic, 3 tree, 4 overview.
-  virtual int Kind() { return 0; }
-};
 
 class OutputDevice {
  public:
@@ -64,73 +24,57 @@ class OutputDevice {
   OutputDevice() = default;
   OutputDevice(const OutputDevice&) = delete;
   OutputDevice& operator=(const OutputDevice&) = delete;
-  // Deletes the renderers still placed on the device.
   virtual ~OutputDevice();
 
-  // Device operations; the base does nothing unless said.
-  virtual void ApplyFont(FontEntry* font) { (void)font; }
-  virtual void ApplyColor(ColorEntry* color) { (void)color; }
-  // Start and end of the outermost drawing level. The base forgets the selected font, colour and
-  // shadow, and takes over an extent that changed meanwhile at the end.
-  virtual void BeginPaint();
-  virtual void EndPaint();
-  // The renderer's palette joins or leaves the device's.
-  virtual void AddPaletteUser(DeviceRenderer* renderer) { (void)renderer; }
-  virtual void RemovePaletteUser(DeviceRenderer* renderer) { (void)renderer; }
-  // Tells the client the device is gone, then deletes the device.
-  virtual void Destroy();
+  // What every device answers for itself.
+  // Makes the font or colour the one text and lines are drawn in (SelectFont, SelectColor).
+  virtual void ApplyFont(FontEntry* font) = 0;
+  virtual void ApplyColor(ColorEntry* color) = 0;
+  // Start and end of the outermost drawing level: each starts with ResetDrawingState and ends
+  // with TakePendingExtent.
+  virtual void BeginPaint() = 0;
+  virtual void EndPaint() = 0;
   // A font of the face ("*": the device's default face), size in hundredths of a point, with
   // one use for the caller.
   virtual FontEntry* CreateFont(const char* face, uint16_t size, int italic, int bold) = 0;
+  virtual void DrawLine(int x1, int y1, int x2, int y2) = 0;
+  // Hollow, right and bottom included.
+  virtual void DrawRect(int left, int top, int right, int bottom) = 0;
+  // Twice restores what was there.
+  virtual void InvertRect(int left, int top, int right, int bottom) = 0;
+  virtual void DrawNotRect(int left, int top, int right, int bottom) = 0;
+  // Corners in any order; nothing when they coincide.
+  virtual void DrawFocusRect(int x1, int y1, int x2, int y2) = 0;
+  virtual void FillRect(int left, int top, int right, int bottom, ColorEntry* color) = 0;
+  virtual void EraseRect(int left, int top, int right, int bottom) = 0;
+  virtual void DrawText(int x, int baseline, const char* text, int length) = 0;
+  // Built-in icon 0..12 with its top-left corner at (x, y): through its mask, or without it (the
+  // pressed look).
+  virtual void DrawIcon(int icon, int x, int y, int masked) = 0;
+  // Covers the extent with copies of the renderer's bitmap.
+  virtual void TileImage(DeviceRenderer* renderer) = 0;
+  virtual void PushClip(int left, int top, int right, int bottom) = 0;
+  virtual void PopClip() = 0;
+  // The drawing-layer DC text is measured and drawn in; 0 for a device without one.
+  virtual gdi::HDC Dc() { return 0; }
+
+  // What is the same on every device unless a device says otherwise.
   // The context's entry of the name; none without a context.
   virtual ColorEntry* CreateColor(const char* name);
   virtual FontEntry* DefaultFont(int italic, int bold) { return CreateFont("courier", 1000, italic, bold); }
-  virtual void Show(int flag) { (void)flag; }
-  virtual int IsDrawable() { return 1; }
-  virtual void Invalidate() {}
-  virtual void BringToFront() {}
-  virtual void SetTickTimer(int on) { (void)on; }
-  virtual void ShowVScroll() {}
-  virtual void SetVScroll(int position, int page, int maximum) { (void)position, (void)page, (void)maximum; }
-  virtual void HideVScroll() {}
-  virtual void ShowHScroll() {}
-  virtual void SetHScroll(int position, int page, int maximum) { (void)position, (void)page, (void)maximum; }
-  virtual void HideHScroll() {}
-  virtual void DrawLine(int x1, int y1, int x2, int y2) { (void)x1, (void)y1, (void)x2, (void)y2; }
-  // Hollow, right and bottom included.
-  virtual void DrawRect(int left, int top, int right, int bottom) { (void)left, (void)top, (void)right, (void)bottom; }
-  // Twice restores what was there.
-  virtual void InvertRect(int left, int top, int right, int bottom) { (void)left, (void)top, (void)right, (void)bottom; }
-  virtual void DrawNotRect(int left, int top, int right, int bottom) { (void)left, (void)top, (void)right, (void)bottom; }
-  // Corners in any order; nothing when they coincide.
-  virtual void DrawFocusRect(int x1, int y1, int x2, int y2) { (void)x1, (void)y1, (void)x2, (void)y2; }
-  virtual void FillRect(int left, int top, int right, int bottom, ColorEntry* color) {
-    (void)left, (void)top, (void)right, (void)bottom, (void)color;
-  }
-  virtual void EraseRect(int left, int top, int right, int bottom) { (void)left, (void)top, (void)right, (void)bottom; }
   // A change bar beside the lines from top to bottom, in the text colour.
   virtual void DrawChangeBar(int top, int bottom);
-  virtual void DrawText(int x, int baseline, const char* text, int length) { (void)x, (void)baseline, (void)text, (void)length; }
-  // Built-in icon 0..12 with its top-left corner at (x, y): through its mask, or without it (the
-  // pressed look).
-  virtual void DrawIcon(int icon, int x, int y, int masked) { (void)icon, (void)x, (void)y, (void)masked; }
-  // Covers the extent with copies of the renderer's bitmap.
-  virtual void TileImage(DeviceRenderer* renderer) { (void)renderer; }
+  // The renderer draws itself (a printer prints it instead).
   virtual void DrawRenderer(DeviceRenderer* renderer, int x, int y, int flag) { renderer->Draw(*this, x, y, flag); }
   virtual void RendererCall(DeviceRenderer* renderer, int a, int b) { renderer->Call(*this, a, b); }
   virtual void DrawRendererPart(DeviceRenderer* renderer, int x, int y, int width, int height) {
     renderer->DrawPart(*this, x, y, width, height);
   }
-  virtual void SetHitCursor(int x, int y, int width, int hitKind, int height) {
-    (void)x, (void)y, (void)width, (void)hitKind, (void)height;
-  }
-  virtual void PushClip(int left, int top, int right, int bottom) { (void)left, (void)top, (void)right, (void)bottom; }
-  virtual void PopClip() {}
+  // The corner of the drawable area: 0 but on a page with margins.
   virtual int OriginX() { return 0; }
   virtual int OriginY() { return 0; }
+  // Page number, date and the other running fields: only a paged device draws them.
   virtual int DrawPageField(int code, const char* text) { (void)code, (void)text; return 0; }
-  // The drawing-layer DC text is measured and drawn in; 0 for a device without one.
-  virtual gdi::HDC Dc() { return 0; }
 
   // Drawing levels nest; the outermost opens and closes the paint.
   void BeginDraw();
@@ -152,18 +96,6 @@ class OutputDevice {
   int ScreenToX(int length) const;
   int ScreenToY(int length) const;
 
-  // The attached view, or none. The view links itself in and out.
-  DeviceClient* Client() const { return client_; }
-  void SetClient(DeviceClient* client) { client_ = client; }
-  // The attached view's kind; 0 without one.
-  int ClientKind() { return client_ ? client_->Kind() : 0; }
-  // The view hears OnDeviceGone and is let go; both bars are hidden and the device invalidated.
-  void DetachClient();
-  // The device takes the renderer (placing it last) and tells its palette and view.
-  void AttachRenderer(DeviceRenderer* renderer);
-  // The device gives the renderer back to the caller.
-  void DetachRenderer(DeviceRenderer* renderer);
-  DeviceRenderer* FirstRenderer() const { return static_cast<DeviceRenderer*>(renderers_.First()); }
   FontEntry* CurrentFont() const { return font_; }
   ColorEntry* CurrentColor() const { return color_; }
   ColorEntry* CurrentShadowColor() const { return shadowColor_; }
@@ -188,10 +120,12 @@ class OutputDevice {
  protected:
   // Painting outside BeginDraw opens its level by hand.
   void AdjustDrawDepth(int by) { drawDepth_ += by; }
+  // The start of a paint: no font, colour or shadow is selected yet.
+  void ResetDrawingState();
+  // The end of a paint: an extent set meanwhile becomes the extent. True when it changed.
+  bool TakePendingExtent();
 
  private:
-  DeviceClient* client_ = nullptr;
-  OwningList renderers_;
   FontEntry* font_ = nullptr;
   ColorEntry* color_ = nullptr;
   ColorEntry* shadowColor_ = nullptr;

@@ -78,12 +78,12 @@ void RecordingDevice::ApplyColor(ColorEntry* color) { RecordState("ApplyColor " 
 
 void RecordingDevice::BeginPaint() {
   RecordState("BeginPaint");
-  OutputDevice::BeginPaint();
+  ResetDrawingState();
 }
 
 void RecordingDevice::EndPaint() {
   RecordState("EndPaint");
-  OutputDevice::EndPaint();
+  TakePendingExtent();
 }
 
 void RecordingDevice::DrawLine(int x1, int y1, int x2, int y2) { Record("DrawLine" + Numbers({x1, y1, x2, y2})); }
@@ -121,8 +121,9 @@ void RecordingDevice::DrawIcon(int icon, int x, int y, int masked) {
   Record("DrawIcon" + Numbers({icon, x, y}) + (masked ? " masked" : " unmasked"));
 }
 
-void RecordingDevice::SetHitCursor(int x, int y, int width, int hitKind, int height) {
-  Record("SetHitCursor" + Numbers({x, y, width, hitKind, height}));
+void RecordingDevice::TileImage(DeviceRenderer* renderer) {
+  (void)renderer;
+  Record("TileImage");
 }
 
 void RecordingDevice::PushClip(int left, int top, int right, int bottom) {

@@ -34,7 +34,7 @@ class RecordingDevice : public OutputDevice {
   void EraseRect(int left, int top, int right, int bottom) override;
   void DrawText(int x, int baseline, const char* text, int length) override;
   void DrawIcon(int icon, int x, int y, int masked) override;
-  void SetHitCursor(int x, int y, int width, int hitKind, int height) override;
+  void TileImage(DeviceRenderer* renderer) override;
   void PushClip(int left, int top, int right, int bottom) override;
   void PopClip() override;
   int DrawPageField(int code, const char* text) override;

@@ -47,8 +47,8 @@ std::unique_ptr<NodeList> NewMarks() {
 
 DocView::DocView() : View(nullptr), marks_(NewMarks()) {}
 
-DocView::DocView(OutputDevice* device, DisplayNode* display, uint16_t flags)
-    : View(device), marks_(NewMarks()), display_(display), flags_(flags & ~kViewKeptBits) {
+DocView::DocView(ViewSurface* surface, DisplayNode* display, uint16_t flags)
+    : View(surface), marks_(NewMarks()), display_(display), flags_(flags & ~kViewKeptBits) {
   if (display_) {
     rootElement_ = display_->Element();
     ApplyDisplayBackground();
@@ -71,7 +71,7 @@ DocView::~DocView() {
 }
 
 void DocView::InvalidateWindow() {
-  if (OutputDevice* device = Device()) device->Invalidate();
+  if (ViewSurface* surface = Surface()) surface->Invalidate();
 }
 
 void DocView::Release() {
@@ -84,7 +84,7 @@ VmWord DocView::Window() {
 }
 
 void DocView::BringToFront() {
-  if (OutputDevice* device = Device()) device->BringToFront();
+  if (ViewSurface* surface = Surface()) surface->BringToFront();
 }
 
 int DocView::SetFlags(uint16_t flags) {
@@ -104,8 +104,8 @@ int DocView::SetFlags(uint16_t flags) {
   flags_ = static_cast<uint16_t>((flags & ~kViewKeptBits) | (flags_ & kViewKeptBits));
   if (result == 2)
     Relayout();
-  else if (result == 1 && Device())
-    Device()->Invalidate();
+  else if (result == 1 && Surface())
+    Surface()->Invalidate();
   return result;
 }
 
@@ -137,7 +137,7 @@ void DocView::Relayout() {
   if (!device || device->Width() <= 0 || device->Height() <= 0) return;
   ScopedDocView current(this);
   lines_.LayoutFrom(lines_.TopPos(), true);
-  device->Invalidate();
+  if (ViewSurface* surface = Surface()) surface->Invalidate();
 }
 
 void DocView::OnDeviceGone() {
@@ -205,8 +205,8 @@ void DocView::SetDisplay(DisplayNode* display, int32_t topPos, bool relayout) {
     lines_.DropLines();
     marks_->DeleteAll();
     ClearHilite();
-    if (OutputDevice* device = Device())
-      for (DeviceRenderer* renderer = device->FirstRenderer(); renderer;
+    if (ViewSurface* surface = Surface())
+      for (DeviceRenderer* renderer = surface->FirstRenderer(); renderer;
            renderer = static_cast<DeviceRenderer*>(renderer->Next()))
         renderer->StopHotspotAnimation();
     if (display_) {
@@ -225,18 +225,18 @@ void DocView::SetDisplay(DisplayNode* display, int32_t topPos, bool relayout) {
       ApplyDisplayBackground();
       if (flags_ & kShowsPartnerSelection) ApplyPartnerSelection();
       if (relayout) Relayout();
-    } else if (OutputDevice* device = Device()) {
+    } else if (ViewSurface* surface = Surface()) {
       rootElement_ = nullptr;
       SetBackground(nullptr);
       if (flags_ & kHBarShown) {
         SetViewBits(kHBarShown, false);
-        device->HideHScroll();
+        surface->HideHScroll();
       }
       if (flags_ & kVBarShown) {
         SetViewBits(kVBarShown, false);
-        device->HideVScroll();
+        surface->HideVScroll();
       }
-      device->Invalidate();
+      surface->Invalidate();
     }
     if (host)
       if (ViewList* list = host->DocViewList()) list->Prepend(this);

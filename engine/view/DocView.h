@@ -64,10 +64,10 @@ class DocView : public View, public OwnerListItem, public LayoutView, private Li
   // The bits the view keeps itself; callers never set them.
   static constexpr uint16_t kViewKeptBits = kHBarShown | kVBarShown | kPartnerShown;
 
-  // A view on the device showing the display (its use passes to the view), at the front of the
+  // A view on the surface showing the display (its use passes to the view), at the front of the
   // view list; the display's page background becomes the view's, and its document leaves the
   // kept-documents cache.
-  DocView(OutputDevice* device, DisplayNode* display, uint16_t flags);
+  DocView(ViewSurface* surface, DisplayNode* display, uint16_t flags);
   ~DocView() override;
 
   void AddRef() { ++useCount_; }
@@ -311,7 +311,7 @@ class DocView : public View, public OwnerListItem, public LayoutView, private Li
   RangeList& MarkList();
   bool SelectionRepaintsWindow();
   void PaintDragRange();
-  void SetVerticalBar(OutputDevice& device);
+  void SetVerticalBar(ViewSurface& surface, int height);
   ExtId* hiliteEntity_ = nullptr;  // one use held
   Hotspot* hiliteRegion_ = nullptr;  // owned
 };

@@ -18,28 +18,28 @@ void DocView::OpenLinesLevel() { PushCurrentView(this); }
 void DocView::CloseLinesLevel() { PopCurrentView(); }
 
 void DocView::OnExtentsMeasured(const LineExtents& extents) {
-  OutputDevice* device = Device();
+  ViewSurface* surface = Surface();
   if (extents.fits) {
     OnContentFits(extents.width, extents.height);
     // The host heard of it and may have closed the view.
-    if (Device() != device) return;
+    if (Surface() != surface) return;
   }
-  if (!device) return;
+  if (!surface) return;
   const bool showV = !extents.fits;
   if (showV && !(Flags() & kVBarShown)) {
     SetViewBits(kVBarShown, true);
-    device->ShowVScroll();
+    surface->ShowVScroll();
   } else if (!showV && !parked_ && (Flags() & kVBarShown)) {
     SetViewBits(kVBarShown, false);
-    device->HideVScroll();
+    surface->HideVScroll();
   }
-  if (Device() != device) return;
+  if (Surface() != surface) return;
   if (extents.wide && !(Flags() & kHBarShown)) {
     SetViewBits(kHBarShown, true);
-    device->ShowHScroll();
+    surface->ShowHScroll();
   } else if (!extents.wide && !parked_ && (Flags() & kHBarShown)) {
     SetViewBits(kHBarShown, false);
-    device->HideHScroll();
+    surface->HideHScroll();
   }
 }
 

@@ -44,9 +44,10 @@ PlacedGraphic* PlacementOf(DeviceRenderer* renderer) { return dynamic_cast<Place
 
 void DocView::OnPaint() {
   OutputDevice* device = Device();
+  ViewSurface* surface = Surface();
   if (!device) return;
   if (!Display()) {
-    for (DeviceRenderer* renderer = device->FirstRenderer(); renderer;
+    for (DeviceRenderer* renderer = surface->FirstRenderer(); renderer;
          renderer = static_cast<DeviceRenderer*>(renderer->Next()))
       if (PlacedGraphic* placement = PlacementOf(renderer); placement && placement->HasDisplayRect())
         placement->Hide();
@@ -54,7 +55,7 @@ void DocView::OnPaint() {
     return;
   }
   // Only the placements the lines draw now get a rectangle back.
-  for (DeviceRenderer* renderer = device->FirstRenderer(); renderer;
+  for (DeviceRenderer* renderer = surface->FirstRenderer(); renderer;
        renderer = static_cast<DeviceRenderer*>(renderer->Next()))
     if (PlacedGraphic* placement = PlacementOf(renderer); placement && placement->HasDisplayRect())
       placement->ClearDisplayRect();
@@ -70,7 +71,7 @@ void DocView::OnPaint() {
   }
   // A host that closed the view while it painted has the window back.
   if (Device() != device) return;
-  for (DeviceRenderer* renderer = device->FirstRenderer(); renderer;
+  for (DeviceRenderer* renderer = surface->FirstRenderer(); renderer;
        renderer = static_cast<DeviceRenderer*>(renderer->Next())) {
     PlacedGraphic* placement = PlacementOf(renderer);
     if (!placement) continue;
@@ -91,9 +92,9 @@ void DocView::PaintLines() {
   PaintMarks();
   PaintDragRange();
   // Each bar may be the host's, which hears of it in an event that may close the view.
-  if (flags_ & kVBarShown) SetVerticalBar(*device);
+  if (flags_ & kVBarShown) SetVerticalBar(*Surface(), device->Height());
   if (Device() != device) return;
-  if (flags_ & kHBarShown) device->SetHScroll(XOffset() - XMin(), device->Width(), XMax() - XMin());
+  if (flags_ & kHBarShown) Surface()->SetHScroll(XOffset() - XMin(), device->Width(), XMax() - XMin());
 }
 
 void DocView::PaintMarks() {
@@ -149,7 +150,7 @@ void DocView::PaintDragRange() {
   drag.painted = drag.current;
 }
 
-void DocView::SetVerticalBar(OutputDevice& device) {
+void DocView::SetVerticalBar(ViewSurface& surface, int height) {
   const TextSpanOfBoxes text = BoxSpan(Display());
   const int32_t total = text.end - text.start;
   const int32_t visible = LastVisiblePos() - FirstVisiblePos();
@@ -165,7 +166,7 @@ void DocView::SetVerticalBar(OutputDevice& device) {
                                         text.start);
         break;
       }
-    device.SetVScroll(position, visible, total);
+    surface.SetVScroll(position, visible, total);
     return;
   }
   int32_t above = 0;
@@ -176,7 +177,7 @@ void DocView::SetVerticalBar(OutputDevice& device) {
     if (beforeTop) above += line->Height();
     sum += line->Height();
   }
-  device.SetVScroll(above - YOffset(), device.Height(), sum);
+  surface.SetVScroll(above - YOffset(), height, sum);
 }
 
 }  // namespace vm

@@ -16,7 +16,7 @@ void DocView::GotoPos(int32_t position) {
   ViewHost* host = CurrentViewHost();
   if ((flags_ & kRecordsHistory) && host && Document()) host->RecordPlace(Document(), lines_.TopPos());
   lines_.GotoPos(position);
-  if (OutputDevice* device = Device()) device->Invalidate();
+  if (ViewSurface* surface = Surface()) surface->Invalidate();
 }
 
 }  // namespace vm

@@ -31,7 +31,7 @@ void DocView::PageDown() {
 void DocView::SetScrollX(int x, bool repaint) {
   ScopedDocView current(this);
   lines_.SetScrollX(x);
-  if (repaint && Device()) Device()->Invalidate();
+  if (repaint && Surface()) Surface()->Invalidate();
 }
 
 void DocView::LineLeft() {
@@ -70,7 +70,7 @@ void DocView::OnSize() {
     parked->renderer->Release();
     delete parked;
   }
-  device->Invalidate();
+  if (ViewSurface* surface = Surface()) surface->Invalidate();
 }
 
 bool DocView::ParkEmbedded(PlacedGraphic* renderer, const void* key) {

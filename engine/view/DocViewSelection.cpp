@@ -60,9 +60,9 @@ void DocView::HiliteRegion(ExtId* entity, Hotspot* region) {
   if (entity) entity->AddRef();
   hiliteEntity_ = entity;
   hiliteRegion_ = region;
-  OutputDevice* device = Device();
-  if (device && region)
-    for (DeviceRenderer* renderer = device->FirstRenderer(); renderer;
+  ViewSurface* surface = Surface();
+  if (surface && region)
+    for (DeviceRenderer* renderer = surface->FirstRenderer(); renderer;
          renderer = static_cast<DeviceRenderer*>(renderer->Next()))
       if (PlacedGraphic* placement = PlacementOf(renderer); placement && SameEntity(placement->Entity(), entity))
         placement->SetFlashHotspot(region);
@@ -73,8 +73,8 @@ void DocView::ClearHilite() {
   if (ExtId* entity = std::exchange(hiliteEntity_, nullptr)) entity->Release();
   Hotspot* region = std::exchange(hiliteRegion_, nullptr);
   if (!region) return;
-  if (OutputDevice* device = Device())
-    for (DeviceRenderer* renderer = device->FirstRenderer(); renderer;
+  if (ViewSurface* surface = Surface())
+    for (DeviceRenderer* renderer = surface->FirstRenderer(); renderer;
          renderer = static_cast<DeviceRenderer*>(renderer->Next()))
       renderer->StopHotspotAnimation();
   if (ViewHost* host = CurrentViewHost()) host->DeleteHotspot(region);

@@ -48,7 +48,7 @@ HostDocView* OpenDocViewInWindow(VmWord window, const DocViewOpening& opening) {
       // Nothing is placed before the first layout.
       Raise(window, VM_EV_VIEW_START_SET, 0, 0);
       view->Relayout();
-      if (OutputDevice* device = view->Device()) device->Show(1);
+      if (ViewSurface* surface = view->Surface()) surface->Show(1);
     } else {
       view->SetDisplayAt(display, opening.position, true);
     }

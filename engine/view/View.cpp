@@ -1,14 +1,14 @@
-// The view base: its link with the device.
+// The view base: its link with the surface.
 #include "view/View.h"
 
 namespace vm {
 
-View::View(OutputDevice* device) : device_(device) {
-  if (device_) device_->SetClient(this);
+View::View(ViewSurface* surface) : surface_(surface), device_(surface ? &surface->Canvas() : nullptr) {
+  if (surface_) surface_->SetClient(this);
 }
 
 View::~View() {
-  if (device_ && device_->Client() == this) device_->SetClient(nullptr);
+  if (surface_ && surface_->Client() == this) surface_->SetClient(nullptr);
 }
 
 void View::OnDeviceGone() { delete this; }

@@ -1,11 +1,13 @@
-// What an output device shows: the operations a device and its window hand to the view attached
-// to it. Document, graphic, tree and overview views derive from it.
+// What a surface shows: the operations a surface and its window hand to the view attached to
+// it. Document, graphic, tree and overview views derive from it. The view draws on the surface's
+// canvas (Device()) and asks the surface for window matters (Surface()).
 //
-// A view and its device link both ways while both live: the constructor attaches the view (the
-// caller has detached any other first) and the destructor lets go of the device.
+// A view and its surface link both ways while both live: the constructor attaches the view (the
+// caller has detached any other first) and the destructor lets go of the surface.
 #pragma once
 
 #include "layout/OutputDevice.h"
+#include "view/ViewSurface.h"
 
 namespace vm {
 
@@ -19,13 +21,17 @@ inline constexpr int kScrollLineOn = 2;
 inline constexpr int kScrollPageOn = 3;
 inline constexpr int kScrollThumb = 4;  // the thumb at 0..8192 (vertical) or the bar's scale
 
-class View : public DeviceClient {
+class View {
  public:
-  explicit View(OutputDevice* device);
-  ~View() override;
+  explicit View(ViewSurface* surface);
+  View(const View&) = delete;
+  View& operator=(const View&) = delete;
+  virtual ~View();
 
-  void OnSize() override {}
-  void OnPaint() override {}
+  virtual void OnSize() {}
+  virtual void OnPaint() {}
+  virtual void OnRendererAttached(DeviceRenderer* renderer) { (void)renderer; }
+  virtual void OnRendererDetached(DeviceRenderer* renderer) { (void)renderer; }
   virtual void OnMouseMove(int x, int y) { (void)x, (void)y; }
   virtual void OnLButtonDown(int x, int y, int shift) { (void)x, (void)y, (void)shift; }
   virtual void OnLButtonUp(int x, int y) { (void)x, (void)y; }
@@ -38,17 +44,23 @@ class View : public DeviceClient {
   virtual void OnTick() {}
   virtual void OnWheel(int lines, int ctrl, int x, int y) { (void)lines, (void)ctrl, (void)x, (void)y; }
   virtual void OnAutoScroll(int dx, int dy) { (void)dx, (void)dy; }
-  // The base deletes the view.
-  void OnDeviceGone() override;
-  int Kind() override { return static_cast<int>(ViewKind::kNone); }
+  // The surface goes away; the base deletes the view.
+  virtual void OnDeviceGone();
+  virtual int Kind() { return static_cast<int>(ViewKind::kNone); }
 
+  // The canvas and the surface, none once the surface is gone.
   OutputDevice* Device() const { return device_; }
+  ViewSurface* Surface() const { return surface_; }
 
  protected:
-  // The device link is dropped once the device is gone.
-  void ForgetDevice() { device_ = nullptr; }
+  // The link is dropped once the surface is gone.
+  void ForgetDevice() {
+    device_ = nullptr;
+    surface_ = nullptr;
+  }
 
  private:
+  ViewSurface* surface_;
   OutputDevice* device_;
 };
 

@@ -91,8 +91,6 @@ ViewWnd::~ViewWnd() {
   if (pen_) gdi::DeleteObject(pen_);
 }
 
-View* ViewWnd::AttachedView() const { return static_cast<View*>(Client()); }
-
 void ViewWnd::ApplyFont(FontEntry* font) {
   auto* gdiFont = dynamic_cast<GdiFont*>(font);
   if (hdc_ && gdiFont && gdiFont->Font()) gdi::SelectObject(hdc_, gdiFont->Font());
@@ -110,7 +108,7 @@ void ViewWnd::ApplyColor(ColorEntry* color) {
 }
 
 void ViewWnd::BeginPaint() {
-  OutputDevice::BeginPaint();
+  ResetDrawingState();
   if (!window_) return;
   hdc_ = wnd::GetDC(window_);
   gdi::SetBkMode(hdc_, gdi::kTransparent);
@@ -122,9 +120,14 @@ void ViewWnd::EndPaint() {
     wnd::ReleaseDC(window_, hdc_);
     hdc_ = 0;
   }
-  OutputDevice::EndPaint();
+  FinishPaint();
   // The outermost level is closed: nothing below uses the device any more.
   DeleteIfDestroyed();
+}
+
+void ViewWnd::FinishPaint() {
+  if (TakePendingExtent())
+    if (View* view = Client()) view->OnSize();
 }
 
 void ViewWnd::AddPaletteUser(DeviceRenderer* renderer) { palettes_.Add(renderer, nullptr); }
@@ -134,15 +137,14 @@ void ViewWnd::RemovePaletteUser(DeviceRenderer* renderer) { palettes_.Remove(ren
 void ViewWnd::Destroy() {
   if (destroyed_) return;
   if (map_) map_->Remove(this);
-  if (messageDepth_ == 0 && DrawDepth() == 0) {
-    OutputDevice::Destroy();
-    return;
-  }
-  destroyed_ = true;
-  if (DeviceClient* client = Client()) {
+  const bool now = messageDepth_ == 0 && DrawDepth() == 0;
+  // Marked only when it waits: the view's last words open drawing levels of their own.
+  if (!now) destroyed_ = true;
+  if (View* client = Client()) {
     SetClient(nullptr);
     client->OnDeviceGone();
   }
+  if (now) delete this;
 }
 
 bool ViewWnd::DeleteIfDestroyed() {
@@ -359,23 +361,23 @@ void ViewWnd::Paint() {
       decltype(closeLevel)& close;
       ~Closer() { close(); }
     } closer{closeLevel};
-    OutputDevice::BeginPaint();
+    ResetDrawingState();
     // The palette steps wait for the drawing layer's palettes; until then windows paint in RGB.
     gdi::SetBkMode(hdc_, gdi::kTransparent);
     if (flags_ & kFillBeforePaint) gdi::PatBlt(hdc_, 0, 0, width, height, gdi::Rop::kPatCopy);
-    if (View* view = AttachedView()) view->OnPaint();
+    if (View* view = Client()) view->OnPaint();
     DrawAutoScrollMark(hdc_);
     if (offscreen) gdi::BitBlt(paintDc, 0, 0, width, height, memoryDc, 0, 0, gdi::Rop::kSrcCopy);
   }
   // The level is closed: a size change that came while painting reaches the view now.
-  OutputDevice::EndPaint();
+  FinishPaint();
 }
 
 void ViewWnd::RepaintWithPalette(bool background) {
   (void)background;  // realising waits for the drawing layer's palettes
   if (DrawDepth() > 0 || Width() < 1 || Height() < 1 || !palettes_.Current()) return;
   BeginDraw();
-  if (View* view = AttachedView()) view->OnPaint();
+  if (View* view = Client()) view->OnPaint();
   EndDraw();
 }
 

@@ -1,4 +1,4 @@
-// The output device of a window: draws on the window's DCs, paints its view on WM_PAINT
+// The canvas and surface of a window: draws on the window's DCs, paints its view on WM_PAINT
 // (off-screen first where allowed), and turns the window's messages, scroll bars, wheel and
 // middle-button autoscroll into view operations.
 //
@@ -11,6 +11,7 @@
 #include "core/HashTable.h"
 #include "layout/OutputDevice.h"
 #include "view/PaletteList.h"
+#include "view/ViewSurface.h"
 #include "wnd/Messages.h"
 #include "wnd/Window.h"
 
@@ -23,7 +24,7 @@ namespace vm {
 class View;
 class WindowMap;
 
-class ViewWnd : public OutputDevice, public HashRecord {
+class ViewWnd : public OutputDevice, public ViewSurface, public HashRecord {
  public:
   // Window flag bits.
   static constexpr uint8_t kLeftButtonDown = 0x01;
@@ -53,29 +54,18 @@ class ViewWnd : public OutputDevice, public HashRecord {
   size_t KeyLength() const override { return sizeof(window_); }
   wnd::WindowHandle Window() const { return window_; }
 
-  // Device operations on the window.
+  // The view hears at once that the device is gone; the device itself goes when no message of
+  // its window and no drawing level is under way on it any more (a host may destroy the window
+  // from an event the device raised while painting or scrolling).
+  void Destroy();
+
+  // Drawing on the window.
   void ApplyFont(FontEntry* font) override;
   void ApplyColor(ColorEntry* color) override;
   void BeginPaint() override;
   void EndPaint() override;
-  void AddPaletteUser(DeviceRenderer* renderer) override;
-  void RemovePaletteUser(DeviceRenderer* renderer) override;
-  // The view hears at once that the device is gone; the device itself goes when no message of
-  // its window and no drawing level is under way on it any more (a host may destroy the window
-  // from an event the device raised while painting or scrolling).
-  void Destroy() override;
   FontEntry* CreateFont(const char* face, uint16_t size, int italic, int bold) override;
   FontEntry* DefaultFont(int italic, int bold) override;
-  void Show(int flag) override;
-  void Invalidate() override;
-  void BringToFront() override;
-  void SetTickTimer(int on) override;
-  void ShowVScroll() override;
-  void SetVScroll(int position, int page, int maximum) override;
-  void HideVScroll() override;
-  void ShowHScroll() override;
-  void SetHScroll(int position, int page, int maximum) override;
-  void HideHScroll() override;
   void DrawLine(int x1, int y1, int x2, int y2) override;
   void DrawRect(int left, int top, int right, int bottom) override;
   void InvertRect(int left, int top, int right, int bottom) override;
@@ -86,8 +76,27 @@ class ViewWnd : public OutputDevice, public HashRecord {
   void DrawText(int x, int baseline, const char* text, int length) override;
   void DrawIcon(int icon, int x, int y, int firstColumn) override;
   void TileImage(DeviceRenderer* renderer) override;
-  void SetHitCursor(int x, int y, int width, int hitKind, int height) override;
+  // A window does not clip: every box stays inside it.
+  void PushClip(int left, int top, int right, int bottom) override { (void)left, (void)top, (void)right, (void)bottom; }
+  void PopClip() override {}
   gdi::HDC Dc() override { return hdc_; }
+
+  // The window's own matters.
+  OutputDevice& Canvas() override { return *this; }
+  void Show(int flag) override;
+  int IsDrawable() override { return 1; }
+  void Invalidate() override;
+  void BringToFront() override;
+  void SetTickTimer(int on) override;
+  void ShowVScroll() override;
+  void SetVScroll(int position, int page, int maximum) override;
+  void HideVScroll() override;
+  void ShowHScroll() override;
+  void SetHScroll(int position, int page, int maximum) override;
+  void HideHScroll() override;
+  void SetHitCursor(int x, int y, int width, int hitKind, int height) override;
+  void AddPaletteUser(DeviceRenderer* renderer) override;
+  void RemovePaletteUser(DeviceRenderer* renderer) override;
 
   // WM_PAINT: the view paints the whole extent; nothing while a drawing level is open.
   void Paint();
@@ -119,7 +128,6 @@ class ViewWnd : public OutputDevice, public HashRecord {
   void SetMap(WindowMap* map) { map_ = map; }
 
  protected:
-  View* AttachedView() const;
   // The window's own bars, without the host's routing.
   void OwnShowVScroll();
   void OwnSetVScroll(int position, int page, int maximum);
@@ -136,6 +144,8 @@ class ViewWnd : public OutputDevice, public HashRecord {
   int Dispatch(unsigned message, uintptr_t wordParam, intptr_t longParam, intptr_t* result);
   // Deletes a destroyed device once nothing holds it; true when it went.
   bool DeleteIfDestroyed();
+  // The end of a paint: a size change that came meanwhile reaches the view.
+  void FinishPaint();
 
   void DrawAutoScrollMark(gdi::HDC dc);
   // The two raster steps of an icon cell from a picture of two columns and two rows.

@@ -70,7 +70,7 @@ int ViewWnd::Dispatch(unsigned message, uintptr_t wordParam, intptr_t longParam,
   intptr_t ignored = 0;
   if (!result) result = &ignored;
   *result = 0;
-  View* view = AttachedView();
+  View* view = Client();
   if (!view) {
     if (message != wnd::kWmSize) return 1;
     SetExtent(static_cast<int>(longParam & 0xFFFF), static_cast<int>((longParam >> 16) & 0xFFFF));
@@ -158,7 +158,7 @@ int ViewWnd::HandleScrollMessage(bool horizontal, uintptr_t wordParam, intptr_t*
   // A scroll message sent while the view handles one is dropped, not nested.
   if (state_ & kInScrollMessage) return static_cast<int>(*result);
   state_ |= kInScrollMessage;
-  View* view = AttachedView();
+  View* view = Client();
   switch (wnd::LowWord(wordParam)) {
     case wnd::kSbLineUp:
       view->OnScroll(horizontal, kScrollLineBack, 0);
@@ -295,7 +295,7 @@ void ViewWnd::HandleWheel(int delta, int ctrl, int x, int y) {
   // lines per notch: each line is a step of the view.
   const int64_t bound = std::max(1, Height() / kSmallestWheelLine);
   const int lines = static_cast<int>(std::clamp<int64_t>(notches * perNotch, 0, bound));
-  View* view = AttachedView();
+  View* view = Client();
   if (lines == 0 || !view) return;
   gdi::POINT point{x, y};
   if (window_) wnd::ScreenToClient(window_, &point);
@@ -330,7 +330,7 @@ void ViewWnd::AutoScrollStep() {
   }
   int dx = BeyondDeadZone(autoCurrentX_ - autoOriginX_);
   int dy = BeyondDeadZone(autoCurrentY_ - autoOriginY_);
-  View* view = AttachedView();
+  View* view = Client();
   if ((dx != 0 || dy != 0) && view) view->OnAutoScroll(dx, dy);
 }
 

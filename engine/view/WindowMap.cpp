@@ -68,7 +68,7 @@ DlgWnd* DialogMap::FindOrCreate(VmWord window) {
 View* FindViewOfKind(const WindowMap& map, VmWord window, int kind) {
   HostWnd* record = window ? map.Find(window) : nullptr;
   if (!record || record->ClientKind() != kind) return nullptr;
-  return static_cast<View*>(record->Client());
+  return record->Client();
 }
 
 }  // namespace vm

@@ -40,7 +40,7 @@ constexpr unsigned kUserMessage = 0x0400;
 // A view of another kind that keeps a host flag word and derives nothing from it.
 class KindView : public View, public HostView {
  public:
-  KindView(OutputDevice* device, ViewKind kind) : View(device), kind_(kind) {}
+  KindView(ViewSurface* surface, ViewKind kind) : View(surface), kind_(kind) {}
   int Kind() override { return static_cast<int>(kind_); }
   VmWord HostFlags() const override { return flags_; }
   void SetHostFlags(VmWord flags) override { flags_ = flags; }

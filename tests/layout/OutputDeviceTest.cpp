@@ -22,9 +22,25 @@
 namespace vm {
 namespace {
 
-// A device with nothing but the base behaviour, writing down what it makes and applies.
+// A device with nothing but the base behaviour, writing down what it makes and applies; it draws
+// nothing.
 class BaseDevice : public OutputDevice {
  public:
+  void ApplyFont(FontEntry*) override {}
+  void BeginPaint() override { ResetDrawingState(); }
+  void EndPaint() override { TakePendingExtent(); }
+  void DrawLine(int, int, int, int) override {}
+  void DrawRect(int, int, int, int) override {}
+  void InvertRect(int, int, int, int) override {}
+  void DrawNotRect(int, int, int, int) override {}
+  void DrawFocusRect(int, int, int, int) override {}
+  void FillRect(int, int, int, int, ColorEntry*) override {}
+  void EraseRect(int, int, int, int) override {}
+  void DrawText(int, int, const char*, int) override {}
+  void DrawIcon(int, int, int, int) override {}
+  void TileImage(DeviceRenderer*) override {}
+  void PushClip(int, int, int, int) override {}
+  void PopClip() override {}
   FontEntry* CreateFont(const char* face, uint16_t size, int italic, int bold) override {
     calls.push_back(std::string("CreateFont ") + face + " " + std::to_string(size) + " " + std::to_string(italic) + " " +
                     std::to_string(bold));

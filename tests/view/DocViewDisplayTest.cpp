@@ -51,17 +51,17 @@ class TestDisplay : public DocDisplay {
 
 class DisplayView : public DocView {
  public:
-  DisplayView(OutputDevice* device, DisplayNode* display, uint16_t flags, std::vector<std::string>& log)
-      : DocView(device, display, flags), log_(log) {}
+  DisplayView(ViewSurface* surface, DisplayNode* display, uint16_t flags, std::vector<std::string>& log)
+      : DocView(surface, display, flags), log_(log) {}
   void Relayout() override { log_.push_back("relayout"); }
   void OnSelectionChanged() override { log_.push_back("selection"); }
   void OnDisplayChanged() override { log_.push_back("changed"); }
   void ShowBothBars() {
     SetViewBits(kHBarShown | kVBarShown, true);
-    Device()->ShowHScroll();
-    Device()->SetHScroll(0, 10, 100);
-    Device()->ShowVScroll();
-    Device()->SetVScroll(0, 10, 100);
+    Surface()->ShowHScroll();
+    Surface()->SetHScroll(0, 10, 100);
+    Surface()->ShowVScroll();
+    Surface()->SetVScroll(0, 10, 100);
   }
 
  private:

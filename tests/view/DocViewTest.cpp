@@ -22,9 +22,9 @@ using namespace wnd;
 // A document view that writes down its hooks and its deletion.
 class TracingDocView : public DocView {
  public:
-  TracingDocView(OutputDevice* device, DisplayNode* display, uint16_t flags,
+  TracingDocView(ViewSurface* surface, DisplayNode* display, uint16_t flags,
                  std::vector<std::string>& log)
-      : DocView(device, display, flags), log_(log) {}
+      : DocView(surface, display, flags), log_(log) {}
   ~TracingDocView() override { log_.push_back("deleted"); }
   void Relayout() override {
     log_.push_back("Relayout");

@@ -43,8 +43,8 @@ class RecordingWnd : public HostWnd {
 
 class RecordingDocView : public DocView {
  public:
-  RecordingDocView(OutputDevice* device, DisplayNode* display, uint16_t flags, std::vector<std::string>& log)
-      : DocView(device, display, flags), log_(log) {}
+  RecordingDocView(ViewSurface* surface, DisplayNode* display, uint16_t flags, std::vector<std::string>& log)
+      : DocView(surface, display, flags), log_(log) {}
   void OnSelectionChanged() override { log_.push_back("OnSelectionChanged"); }
   void OnContentFits(int width, int height) override {
     log_.push_back("OnContentFits " + std::to_string(width) + " " + std::to_string(height));

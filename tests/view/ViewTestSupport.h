@@ -22,7 +22,7 @@ namespace vm::test {
 // Each call as one line: "OnScroll v 4 4096", "OnWheel 3 8 30 20".
 class LoggingView : public View {
  public:
-  LoggingView(OutputDevice* device, std::vector<std::string>& log) : View(device), log_(log) {}
+  LoggingView(ViewSurface* surface, std::vector<std::string>& log) : View(surface), log_(log) {}
   ~LoggingView() override { log_.push_back("deleted"); }
 
   void OnSize() override { Log("OnSize " + Extent()); }
