@@ -11,6 +11,7 @@ set(VM_ENGINE_LAYERS
   style
   search
   layout
+  dbcs
   view
   graphics
   web
@@ -48,12 +49,13 @@ function(vm_engine_include_roots out folder)
   message(FATAL_ERROR "engine folder ${folder} is not in VM_ENGINE_LAYERS")
 endfunction()
 
-# vm_engine_module(<name> [FOLDER <engine folder>] SOURCES ... [LIBRARIES ...])
+# vm_engine_module(<name> [DOUBLE_BYTE_ONLY] [FOLDER <engine folder>] SOURCES ... [LIBRARIES ...])
 # One object library per engine module (engine_<name>), position-independent with hidden
 # visibility, seeing only the include roots its layer allows. Every module is linked into both
-# engine libraries and into the static vm_engine library that tests and tools use.
+# engine libraries and into the static vm_engine library that tests and tools use; a
+# DOUBLE_BYTE_ONLY module only into the double-byte library and vm_engine_j.
 function(vm_engine_module name)
-  cmake_parse_arguments(ARG "" "FOLDER" "SOURCES;LIBRARIES" ${ARGN})
+  cmake_parse_arguments(ARG "DOUBLE_BYTE_ONLY" "FOLDER" "SOURCES;LIBRARIES" ${ARGN})
   if(NOT ARG_FOLDER)
     set(ARG_FOLDER ${name})
   endif()
@@ -67,7 +69,9 @@ function(vm_engine_module name)
   target_include_directories(${target} PRIVATE ${roots})
   # Every engine module may call the platform layers the engine context stands on.
   target_link_libraries(${target} PUBLIC vmplat_sys vmplat_wnd ${ARG_LIBRARIES})
-  set_property(GLOBAL APPEND PROPERTY VM_ENGINE_MODULES ${target})
+  if(NOT ARG_DOUBLE_BYTE_ONLY)
+    set_property(GLOBAL APPEND PROPERTY VM_ENGINE_MODULES ${target})
+  endif()
 endfunction()
 
 # vm_platform_layer(<name> SOURCES ... [LIBRARIES ...] [PRIVATE_LIBRARIES ...])
@@ -91,13 +95,13 @@ function(vm_platform_layer name)
   endif()
 endfunction()
 
-# vm_test_area(<label> [NO_ENGINE] SOURCES ... [LIBRARIES ...])
+# vm_test_area(<label> [NO_ENGINE | DOUBLE_BYTE] SOURCES ... [LIBRARIES ...])
 # One test executable per area (vm_<label>_tests), registered test by test and labelled.
 # NO_ENGINE links only the engine-free helpers and GoogleTest's own main (no library start-up),
-# so a direct call into the engine fails to link. PART names a second executable of the area
+# so a direct call into the engine fails to link. DOUBLE_BYTE links the double-byte engine. PART names a second executable of the area
 # (vm_<label>_<part>_tests), for tests that need an ENVIRONMENT (VAR=VALUE...) of their own.
 function(vm_test_area label)
-  cmake_parse_arguments(ARG "NO_ENGINE" "PART" "SOURCES;LIBRARIES;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "NO_ENGINE;DOUBLE_BYTE" "PART" "SOURCES;LIBRARIES;ENVIRONMENT" ${ARGN})
   if(ARG_PART)
     set(target vm_${label}_${ARG_PART}_tests)
   else()
@@ -106,6 +110,8 @@ function(vm_test_area label)
   add_executable(${target} ${ARG_SOURCES})
   if(ARG_NO_ENGINE)
     set(support vm_test_base GTest::gtest_main)
+  elseif(ARG_DOUBLE_BYTE)
+    set(support vm_test_support_j)
   else()
     set(support vm_test_support)
   endif()

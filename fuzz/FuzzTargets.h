@@ -26,6 +26,7 @@ int FuzzNavigator(const uint8_t* data, size_t size);
 int FuzzProfile(const uint8_t* data, size_t size);
 int FuzzFormat(const uint8_t* data, size_t size);
 int FuzzLayout(const uint8_t* data, size_t size);
+int FuzzDbcsSearch(const uint8_t* data, size_t size);
 
 struct FuzzTarget {
   const char* name;
@@ -50,6 +51,10 @@ inline constexpr FuzzTarget kFuzzTargets[] = {
     {"profile", FuzzProfile},
     {"format", FuzzFormat},
     {"layout", FuzzLayout},
+    // The double-byte build's targets (vm_fuzz_replay_j): the same readers, and its search.
+    {"docj", FuzzDoc},
+    {"layoutj", FuzzLayout},
+    {"dbcssearch", FuzzDbcsSearch},
 };
 
 // The target of that name, or none.

@@ -1,12 +1,15 @@
 // Fuzz target of line layout: the input is parsed and formatted as the format target does, every
 // block is laid out at widths 1, 40 and 600 on a recording device, and every line is painted and
 // has a range over the whole text painted on it. Words must cover each run in order, hold 1 to
-// 140 characters, and forbid a break after them exactly when they end their run on a non-blank.
+// 140 characters, and forbid a break after them exactly when they end their run on a non-blank (in
+// the double-byte build's own runs: as its line-breaking rules say).
 // Then a screen view shows the display on a headless window sized by the input's last bytes and
 // takes twenty scroll steps, jumps and resizes chosen by the bytes before them, its layout checked
 // after each, and paints.
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
+#include <typeinfo>
 
 #include "FormatFuzzInput.h"
 #include "FuzzContext.h"
@@ -23,6 +26,7 @@
 #include "search/RangeList.h"
 #include "sgml/model/ElemNode.h"
 #include "sgml/model/SgmlDoc.h"
+#include "variant/Variant.h"
 #include "view/ScreenDocView.h"
 #include "view/ViewHost.h"
 #include "view/WindowMap.h"
@@ -34,9 +38,13 @@ namespace vm::fuzz {
 namespace {
 
 // Follows the words of one layout; no anchors are indexed, so only a run's end ends a segment.
+// Runs of the double-byte build's own box (a text box of another class) follow its rules: one
+// item per character, and no break after an opening mark or before a closing one.
 class WordWalk {
  public:
-  explicit WordWalk(PagedText& text) : text_(text) {}
+  explicit WordWalk(PagedText& text) : text_(text) {
+    if (const DoubleByteText* doubleByte = VariantDoubleByteText()) classes_ = doubleByte->byteClasses;
+  }
 
   void Check(DisplayItem& item) {
     auto* word = dynamic_cast<WordItem*>(&item);
@@ -46,28 +54,85 @@ class WordWalk {
       Finish();
       run_ = run;
       next_ = run->Position();
+      doubleByte_ = classes_ && typeid(*run) != typeid(TextRunBox);
     }
     int32_t start = word->StartPos();
     int32_t end = word->EndPos();
     if (start != next_ || end - start < 1 || end - start > WordItem::kMaxLength || end > run->End()) {
       std::abort();
     }
-    const uint8_t* chunkEnd = nullptr;
-    const uint8_t* last = text_.TextAt(end - 1, &chunkEnd);
-    bool endsOnText = end == run->End() && !(last && *last == ' ');
-    if ((word->CanBreakAfter() == 0) != endsOnText) std::abort();
+    if (doubleByte_) {
+      CheckDoubleByte(*word);
+    } else {
+      bool endsOnText = end == run->End() && ByteAt(end - 1) != ' ';
+      if ((word->CanBreakAfter() == 0) != endsOnText) std::abort();
+    }
     next_ = end;
   }
 
   // A run's words reach its end.
   void Finish() {
+    if (pending_) Settle(false);
     if (run_ && next_ != run_->End()) std::abort();
     run_ = nullptr;
   }
 
  private:
+  uint8_t ByteAt(int32_t position) {
+    const uint8_t* chunkEnd = nullptr;
+    const uint8_t* byte = text_.TextAt(position, &chunkEnd);
+    return byte ? *byte : 0;
+  }
+  bool IsPair(int32_t position) {
+    return position + 1 < run_->End() && (classes_[ByteAt(position)] & 0x01) &&
+           (classes_[ByteAt(position + 1)] & 0x02);
+  }
+  bool ClosesAt(int32_t position) {
+    if (!IsPair(position)) return classes_[ByteAt(position)] & 0x10;
+    const uint8_t lead = ByteAt(position);
+    const uint8_t trail = classes_[ByteAt(position + 1)];
+    return (lead == 0x81 && (trail & 0x20)) || (lead == 0x82 && (trail & 0x40)) || (lead == 0x83 && (trail & 0x80));
+  }
+  // A character is an item of its own; a word holds no character and ends at a blank, a
+  // character, its run's end or a full buffer. Whether a break may follow is known with the
+  // next item: settled then.
+  void CheckDoubleByte(WordItem& word) {
+    const int32_t start = word.StartPos();
+    const int32_t end = word.EndPos();
+    const bool character = typeid(word) != typeid(WordItem);
+    if (character != IsPair(start) || (character && end - start != 2)) std::abort();
+    for (int32_t i = start; !character && i < end; ++i) {
+      if (IsPair(i) || (ByteAt(i) == ' ' && i + 1 < end)) std::abort();
+    }
+    if (pending_) Settle(ClosesAt(start));
+    // Kept by value: the lines, and their items, go after each block.
+    pending_ = Pending{start, end, character, word.CanBreakAfter() != 0, run_->End()};
+  }
+  void Settle(bool closerNext) {
+    const Pending item = *pending_;
+    pending_.reset();
+    bool allowed;
+    if (item.character) {
+      allowed = !(ByteAt(item.start) == 0x81 && (classes_[ByteAt(item.start + 1)] & 0x08));
+    } else {
+      const uint8_t last = ByteAt(item.end - 1);
+      allowed = last == ' ' || (item.end < item.runEnd && !(classes_[last] & 0x04));
+    }
+    if (item.breaks != (allowed && !closerNext)) std::abort();
+  }
+
   PagedText& text_;
+  const uint8_t* classes_ = nullptr;
   TextRunBox* run_ = nullptr;
+  bool doubleByte_ = false;
+  struct Pending {
+    int32_t start;
+    int32_t end;
+    bool character;
+    bool breaks;
+    int32_t runEnd;
+  };
+  std::optional<Pending> pending_;
   int32_t next_ = 0;
 };
 

@@ -36,7 +36,7 @@ void ContextLayoutHost::ResolveLinkEnds(LayoutView* view, SgmlDoc* document, Ele
 void ContextLayoutHost::FollowTeiPointer(LayoutView* view, SgmlDoc* document, ElemNode* element) {
   context_.FollowTeiPointer(view, document, element);
 }
-DisplayRoot* ContextLayoutHost::GetDisplayRoot() { return context_.GetDisplayRoot(); }
+DisplayFactory* ContextLayoutHost::Displays() { return &context_.Displays(); }
 int ContextLayoutHost::QueryElementStyle(SgmlDoc* document, ElemNode* element) {
   return context_.QueryElementStyle(document, element);
 }
@@ -46,7 +46,5 @@ const FormatKey* ContextLayoutHost::InternFormat(const char* name) {
 const FormatKey* ContextLayoutHost::FindInlineFormat(SgmlDoc* document, Notation* notation) {
   return context_.FindInlineFormat(document, notation);
 }
-std::vector<LayoutView*> ContextLayoutHost::DocViews() { return context_.DocViews(); }
-void ContextLayoutHost::RemoveView(LayoutView* view) { context_.RemoveView(view); }
 
 }  // namespace vm

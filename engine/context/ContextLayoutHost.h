@@ -24,12 +24,10 @@ class ContextLayoutHost final : public LayoutHost {
   IconMetrics BuiltinIconMetrics(int icon) override;
   void ResolveLinkEnds(LayoutView* view, SgmlDoc* document, ElemNode* element, int flag) override;
   void FollowTeiPointer(LayoutView* view, SgmlDoc* document, ElemNode* element) override;
-  DisplayRoot* GetDisplayRoot() override;
+  DisplayFactory* Displays() override;
   int QueryElementStyle(SgmlDoc* document, ElemNode* element) override;
   const FormatKey* InternFormat(const char* name) override;
   const FormatKey* FindInlineFormat(SgmlDoc* document, Notation* notation) override;
-  std::vector<LayoutView*> DocViews() override;
-  void RemoveView(LayoutView* view) override;
 
  private:
   EngineContext& context_;

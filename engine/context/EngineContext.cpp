@@ -67,13 +67,12 @@ EngineContext::EngineContext(const std::string& home)
       layoutHost_(std::make_unique<ContextLayoutHost>(*this)),
       viewHost_(std::make_unique<ContextViewHost>(*this)),
       graphicHost_(std::make_unique<ContextGraphicHost>(*this)),
-      displayRoot_(std::make_unique<DisplayRoot>()),
       blockCache_(std::make_unique<BlockCache>()),
       noteDlgs_(std::make_unique<OpenDlgList>()),
       linkDlgs_(std::make_unique<OpenDlgList>()),
       runByte_(RunStamp()),
       viewFactory_(NewViewFactory()),
-      displayFactory_(NewDisplayFactory(*displayRoot_)),
+      displayFactory_(NewDisplayFactory()),
       graphicFactory_(NewGraphicFactory()),
       webFactory_(NewWebFactory()) {
   home_ = Atom::Intern(EngineNameTable(), home.c_str());
@@ -84,7 +83,8 @@ EngineContext::EngineContext(const std::string& home)
 EngineContext::~EngineContext() {
   // Displays still held at a stop go first: they give back uses of documents and style sheets
   // whose caches go next.
-  while (TreeNode* display = displayRoot_->FirstChild()) delete display;
+  if (DisplayRoot* root = displayFactory_->Root())
+    while (TreeNode* display = root->FirstChild()) delete display;
   resolverChain_.Reset();
   navHistory_.reset();
   docCache_.reset();
@@ -100,7 +100,6 @@ EngineContext::~EngineContext() {
   home_.Reset();
   views_.reset();
   graphicViews_.reset();
-  displayRoot_.reset();
   blockCache_.reset();
   for (auto& text : defaultTexts_) text.reset();
   noteDlgs_.reset();
@@ -114,6 +113,7 @@ ModuleHost* EngineContext::Host(HostKind kind) {
     case HostKind::kLayout: return layoutHost_.get();
     case HostKind::kView: return viewHost_.get();
     case HostKind::kGraphic: return graphicHost_.get();
+    case HostKind::kHostContext: return nullptr;  // a host context answers it
   }
   return nullptr;
 }

@@ -35,7 +35,6 @@ class ChoiceList;
 class ColorTable;
 class DisplayFactory;
 class DisplayNode;
-class DisplayRoot;
 class Dlg;
 class OpenDlgList;
 class DocCache;
@@ -169,12 +168,8 @@ class EngineContext : public CoreContext {
   virtual int32_t BuiltinIconDescent(int icon);
   virtual void ResolveLinkEnds(LayoutView* view, SgmlDoc* document, ElemNode* element, int flag);
   virtual void FollowTeiPointer(LayoutView* view, SgmlDoc* document, ElemNode* element);
-  // The display tree's questions (LayoutHost): the display root, widget format keys from the
-  // notation table, and the document views, handed on to the views' factory and the views.
-  virtual DisplayRoot* GetDisplayRoot() { return displayRoot_.get(); }
+  // Widget format keys from the notation table (LayoutHost).
   virtual const FormatKey* InternFormat(const char* name);
-  virtual std::vector<LayoutView*> DocViews();
-  virtual void RemoveView(LayoutView* view);
   // Host events (ViewHost): the base has no host to tell.
   virtual VmWord RaiseEvent(VmWord, VmWord, VmWord, VmWord) { return 0; }
   // The rest of what the views ask (ViewHost): the view list, the kept documents, the history,
@@ -329,7 +324,6 @@ class EngineContext : public CoreContext {
   int32_t docCacheCapacity_ = 4;
   std::unique_ptr<ViewList> views_;
   std::unique_ptr<GraphicViewList> graphicViews_;
-  std::unique_ptr<DisplayRoot> displayRoot_;
   std::unique_ptr<BlockCache> blockCache_;
   CountedRef<ResolverChain> resolverChain_;
   std::unique_ptr<ColorTable> colorTable_;

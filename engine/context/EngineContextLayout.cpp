@@ -61,17 +61,6 @@ const FormatKey* EngineContext::InternFormat(const char* name) {
   return notationTable_->InternFormat(name);
 }
 
-std::vector<LayoutView*> EngineContext::DocViews() {
-  std::vector<LayoutView*> views;
-  for (DocView* view : Views().DocViews()) views.push_back(view);
-  return views;
-}
-
-void EngineContext::RemoveView(LayoutView* view) {
-  for (DocView* listed : Views().DocViews())
-    if (listed == view) return Views().RemoveDocView(listed);
-}
-
 void EngineContext::DeleteHotspot(Hotspot* hotspot) { delete hotspot; }
 
 }  // namespace vm

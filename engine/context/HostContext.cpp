@@ -90,7 +90,15 @@ int HostContext::ShowMessage(int number, intptr_t arg1, intptr_t arg2, intptr_t 
 // Host input (memory texts, read procedures, VM_EV_OPEN_ENTITY) comes with the document model;
 // until then the application context's, which opens files.
 
-HostContext* GetCurrentHost() { return dynamic_cast<HostContext*>(CurrentContext()); }
+ModuleHost* HostContext::Host(HostKind kind) {
+  return kind == HostKind::kHostContext ? &self_ : EngineApp::Host(kind);
+}
+
+HostContext* GetCurrentHost() {
+  CoreContext* context = CurrentContext();
+  ModuleHost* host = context ? context->Host(HostKind::kHostContext) : nullptr;
+  return host ? &static_cast<HostContext::Self*>(host)->context : nullptr;
+}
 
 VmWord RaiseHostEvent(VmWord object, VmWord event, VmWord a, VmWord b) {
   HostContext* host = GetCurrentHost();

@@ -35,6 +35,9 @@ class HostContext : public EngineApp {
   void Setup(const char* catalogFile, const char* entityRcFile, const char* setupFile,
              const char* tempHome, const char* sdataHome);
 
+  // HostKind::kHostContext: this context, as GetCurrentHost finds it.
+  ModuleHost* Host(HostKind kind) override;
+
   // VM_EV_MESSAGE first; the message box only when the host answers 0.
   int ShowMessage(int number, intptr_t arg1, intptr_t arg2, intptr_t arg3, intptr_t arg4) override;
 
@@ -54,7 +57,8 @@ class HostContext : public EngineApp {
   // procedures and the remembered local copies, then the host's answer to VM_EV_OPEN_ENTITY,
   // then the file.
   std::unique_ptr<InStream> OpenInput(ExtId* entity, const char* path) override;
-  // The host's answer to VM_EV_RESOLVE_PUBLIC_ID, copied (and given back at once with flag 2).
+  // The host's answer to VM_EV_RESOLVE_PUBLIC_ID, copied (and given back at once with
+  // VM_ANSWER_HOST_OWNED).
   std::optional<std::string> ResolvePublicId(const char* publicId) override;
   // The host's answer to VM_EV_SDATA_FONT: names (at most 80 bytes each), code, size, and the
   // weight and slant its style flags give; 0 when it answers 0.
@@ -141,14 +145,6 @@ class HostContext : public EngineApp {
   // files only). 1 with the name in the buffer, or 0.
   int ResolveEntityFile(ExtId* entity, std::string& buffer);
 
-  // Flags of an answer to VM_EV_OPEN_ENTITY (a 32-bit word the engine presets to 0).
-  enum EntityAnswerFlag : int32_t {
-    kAnswerHostOwned = 0x02,  // given back with VM_EV_TEXT_RETURNED
-    kAnswerFileName = 0x04,
-    kAnswerProcPair = 0x08,   // the address of a VmProcPair
-    kAnswerRemember = 0x10,   // with 0x04: the file becomes the entity's local copy
-  };
-
   VmWord RaiseEvent(VmWord object, VmWord event, VmWord a, VmWord b) override {
     return hostEvent_ ? hostEvent_(object, event, a, b) : 0;
   }
@@ -174,7 +170,14 @@ class HostContext : public EngineApp {
   void ReloadEntityRc();
 
  private:
+  friend HostContext* GetCurrentHost();
   static constexpr int kVirtualFileBuckets = 8;
+
+  // The context as the answer of Host(HostKind::kHostContext).
+  struct Self final : ModuleHost {
+    explicit Self(HostContext& context) : context(context) {}
+    HostContext& context;
+  };
 
   // The host's answer to VM_EV_OPEN_ENTITY, with what it names taken out of host memory.
   struct HostAnswer {
@@ -234,6 +237,7 @@ class HostContext : public EngineApp {
   int16_t linkRegionTop_ = 0;
   int16_t linkRegionWidth_ = 0;
   int16_t linkRegionHeight_ = 0;
+  Self self_{*this};
 };
 
 // Copies the stream to a new file in the temp home, named by the copy counter with the

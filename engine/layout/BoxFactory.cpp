@@ -52,8 +52,13 @@ FlagIconBox* MakeFlagIcon(Arena& arena, ElemNode* element, CharFormat* format) {
   return new (arena) FlagIconBox(element, format);
 }
 
-LayoutBox* MakeTextRun(Arena& arena, int32_t start, int32_t end, CharFormat* format, bool link) {
-  return VariantMakeTextRun(arena, start, end, format, link);
+LayoutBox* MakeTextRun(Arena& arena, int32_t start, int32_t end, CharFormat* format, bool link,
+                       bool doubleByte) {
+  if (doubleByte) {
+    if (const DoubleByteText* forms = VariantDoubleByteText())
+      return forms->makeTextRun(arena, start, end, format, link);
+  }
+  return MakeSingleByteTextRun(arena, start, end, format, link);
 }
 
 LayoutBox* MakeSingleByteTextRun(Arena& arena, int32_t start, int32_t end, CharFormat* format,

@@ -52,8 +52,10 @@ IconBox* MakeIconBox(Arena& arena, ElemNode* element, CharFormat* format);
 // At the element's start, marking its extended pointer.
 FlagIconBox* MakeFlagIcon(Arena& arena, ElemNode* element, CharFormat* format);
 
-// The text of [start, end); link: inside a link source. The library's variant chooses the class.
-LayoutBox* MakeTextRun(Arena& arena, int32_t start, int32_t end, CharFormat* format, bool link);
+// The text of [start, end); link: inside a link source; doubleByte: the element holds
+// double-byte characters, which the double-byte build lays out with its own box.
+LayoutBox* MakeTextRun(Arena& arena, int32_t start, int32_t end, CharFormat* format, bool link,
+                       bool doubleByte = false);
 
 // One line of generated text at the position (the element's start or end).
 ElemGenTextBox* MakeElemGenText(Arena& arena, int32_t position, TextLine* line,
@@ -85,8 +87,8 @@ GraphicBox* MakeGraphic(Arena& arena, ElemNode* element, CharFormat* format, Dis
 WidgetBox* MakeWidget(Arena& arena, ElemNode* element, const FormatKey* formatKey,
                       CharFormat* format);
 
-// The single-byte text box, which MakeTextRun gives in both builds until the double-byte build
-// has a text box of its own.
+// The single-byte text box: every run of the single-byte build, and runs without double-byte
+// characters in the double-byte build.
 LayoutBox* MakeSingleByteTextRun(Arena& arena, int32_t start, int32_t end, CharFormat* format,
                                  bool link);
 

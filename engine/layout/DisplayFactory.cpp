@@ -10,7 +10,11 @@ namespace {
 
 class RootDisplays final : public DisplayFactory {
  public:
-  explicit RootDisplays(DisplayRoot& root) : root_(root) {}
+  ~RootDisplays() override {
+    while (TreeNode* display = root_.FirstChild()) delete display;
+  }
+
+  DisplayRoot* Root() override { return &root_; }
 
   std::vector<DisplayNode*> Displays() override {
     std::vector<DisplayNode*> all;
@@ -26,13 +30,13 @@ class RootDisplays final : public DisplayFactory {
   void ReformatDocumentUsers(SgmlDoc* document) override { root_.ReformatDocumentUsers(document); }
 
  private:
-  DisplayRoot& root_;
+  DisplayRoot root_;
 };
 
 }  // namespace
 
-std::unique_ptr<DisplayFactory> NewDisplayFactory(DisplayRoot& root) {
-  return std::make_unique<RootDisplays>(root);
+std::unique_ptr<DisplayFactory> NewDisplayFactory() {
+  return std::make_unique<RootDisplays>();
 }
 
 }  // namespace vm

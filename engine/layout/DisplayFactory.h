@@ -1,6 +1,7 @@
 // The display tree as the engine context reaches it beyond the members of one display: the
 // displays of the formatted documents, the node that shows a range, and reformatting after a
-// document changed.
+// document changed. The factory owns the display root, which every document display joins as it
+// is made.
 //
 // The engine context holds one, made by NewDisplayFactory; tests put fakes in its place.
 #pragma once
@@ -19,6 +20,9 @@ class DisplayFactory {
  public:
   virtual ~DisplayFactory() = default;
 
+  // The root of the live displays, or none.
+  virtual DisplayRoot* Root() = 0;
+
   // The root displays of the formatted documents, in the display root's order.
   virtual std::vector<DisplayNode*> Displays() = 0;
   // The node of a formatted display of the document that covers [position, position + length),
@@ -29,7 +33,8 @@ class DisplayFactory {
   virtual void ReformatDocumentUsers(SgmlDoc* document) = 0;
 };
 
-// The display tree's factory for a new engine context, over the context's display root.
-std::unique_ptr<DisplayFactory> NewDisplayFactory(DisplayRoot& root);
+// The display tree's factory for a new engine context, with a display root of its own; the
+// displays still live when it goes are deleted.
+std::unique_ptr<DisplayFactory> NewDisplayFactory();
 
 }  // namespace vm

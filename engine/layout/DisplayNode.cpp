@@ -8,7 +8,6 @@
 #include "layout/DisplayBuild.h"
 #include "layout/Formatter.h"
 #include "layout/LayoutBox.h"
-#include "layout/LayoutHost.h"
 #include "layout/LayoutView.h"
 #include "sgml/model/ElemNode.h"
 #include "sgml/model/SgmlDoc.h"
@@ -18,6 +17,9 @@ namespace vm {
 namespace {
 
 int64_t liveNodes = 0;
+// Numbers the bindings of views to nodes, to order the views of several nodes as the view list
+// does (latest first). Only ever grows.
+uint64_t viewBindings = 0;
 
 }  // namespace
 
@@ -59,13 +61,69 @@ void DisplayNode::DeleteChildNodes() {
 int64_t DisplayNode::LiveCount() { return liveNodes; }
 
 void DisplayNode::DropViewsShowingThis() {
-  LayoutHost* host = CurrentLayoutHost();
-  if (!host) return;
-  for (LayoutView* view : host->DocViews()) {
-    if (view->Display() != this) continue;
+  // Each drop takes the view out of the list as it goes.
+  for (LayoutView* view : ViewsShowing()) {
     ShowEngineMessage(kMsgUnclosedPage);
-    host->RemoveView(view);
+    view->DropDeletedDisplay();
   }
+  views_.clear();
+}
+
+void DisplayNode::InsertView(ShowingView showing) {
+  auto at = std::find_if(views_.begin(), views_.end(),
+                         [&](const ShowingView& other) { return other.bound < showing.bound; });
+  views_.insert(at, showing);
+}
+
+void DisplayNode::AddView(LayoutView* view) {
+  RemoveView(view);
+  InsertView({view, ++viewBindings});
+}
+
+void DisplayNode::RemoveView(LayoutView* view) {
+  std::erase_if(views_, [view](const ShowingView& showing) { return showing.view == view; });
+}
+
+void DisplayNode::MoveView(LayoutView* view, DisplayNode* to) {
+  if (to == this) return;
+  auto at = std::find_if(views_.begin(), views_.end(),
+                         [view](const ShowingView& showing) { return showing.view == view; });
+  if (at == views_.end()) return;
+  ShowingView showing = *at;
+  views_.erase(at);
+  if (to) to->InsertView(showing);
+}
+
+std::vector<LayoutView*> DisplayNode::ViewsShowing() const {
+  std::vector<LayoutView*> views;
+  views.reserve(views_.size());
+  for (const ShowingView& showing : views_) views.push_back(showing.view);
+  return views;
+}
+
+std::vector<LayoutView*> DisplayNode::ViewsWithin() { return ViewsWithin({this}); }
+
+std::vector<LayoutView*> DisplayNode::ViewsWithin(const std::vector<DisplayNode*>& displays) {
+  std::vector<ShowingView> all;
+  for (DisplayNode* top : displays) {
+    // Walks the subtree without recursion: sub-displays may nest as deep as the document.
+    for (DisplayNode* node = top; node;) {
+      all.insert(all.end(), node->views_.begin(), node->views_.end());
+      if (DisplayNode* child = node->FirstChildNode()) {
+        node = child;
+        continue;
+      }
+      while (node != top && !node->NextSiblingNode()) node = node->ParentNode();
+      node = node == top ? nullptr : node->NextSiblingNode();
+    }
+  }
+  std::stable_sort(all.begin(), all.end(), [](const ShowingView& a, const ShowingView& b) {
+    return a.bound > b.bound;
+  });
+  std::vector<LayoutView*> views;
+  views.reserve(all.size());
+  for (const ShowingView& showing : all) views.push_back(showing.view);
+  return views;
 }
 
 void DisplayNode::DestroyBoxes() { DeleteAll(); }
@@ -179,10 +237,7 @@ DisplayNode* DisplayNode::FindCovering(int32_t start, int32_t end) {
 }
 
 void DisplayNode::RelayoutViews() {
-  LayoutHost* host = CurrentLayoutHost();
-  if (!host) return;
-  for (LayoutView* view : host->DocViews())
-    if (IsNodeWithin(view->Display(), this)) view->Relayout();
+  for (LayoutView* view : ViewsWithin()) view->Relayout();
 }
 
 bool IsNodeWithin(DisplayNode* node, DisplayNode* ancestor) {

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "core/Atom.h"
 #include "core/CountedRef.h"
@@ -24,6 +25,7 @@ class CharFormat;
 class ElemNode;
 class Formatter;
 class LayoutBox;
+class LayoutView;
 class SgmlDoc;
 class StyleSheet;
 struct Palette;
@@ -42,8 +44,8 @@ class DisplayNode : public NodeList, public TreeNode {
   // A node made while `display` is being filled: linked into the tree under construction, then
   // filled by a pass of the root display's formatter over the element in the format.
   DisplayNode(DisplayNode* display, ElemNode* element, CharFormat* format);
-  // Unlinks the node; every view still showing it (or a node below it) is reported with message
-  // 19 and taken out of the view list; the sub-displays and the boxes go.
+  // Unlinks the node; every view still showing it is reported with message 19 and drops it; the
+  // sub-displays and the boxes go (their views in turn).
   ~DisplayNode() override;
 
   virtual DisplayKind Kind() { return DisplayKind::kNode; }
@@ -84,6 +86,19 @@ class DisplayNode : public NodeList, public TreeNode {
   // Every view showing this node or a node below it lays out and repaints again.
   void RelayoutViews();
 
+  // The views showing the node, registered by each view as it binds the node and taken out as it
+  // lets it go. The order is the engine's view list's: the view bound last comes first, and a
+  // view moved to another node of the display (formatted again) keeps its place.
+  void AddView(LayoutView* view);
+  void RemoveView(LayoutView* view);
+  // Moves the view's registration to `to` (none: drops it), keeping its place in the order.
+  void MoveView(LayoutView* view, DisplayNode* to);
+  // The views showing this node, or this node or a node below it, in that order.
+  std::vector<LayoutView*> ViewsShowing() const;
+  std::vector<LayoutView*> ViewsWithin();
+  // The views showing a node of any of the (separate) display trees, in the view list's order.
+  static std::vector<LayoutView*> ViewsWithin(const std::vector<DisplayNode*>& displays);
+
   DisplayNode* FirstChildNode() const { return static_cast<DisplayNode*>(FirstChild()); }
   DisplayNode* NextSiblingNode() const { return static_cast<DisplayNode*>(NextSibling()); }
   // None for a root display, whose parent is the display root.
@@ -106,8 +121,17 @@ class DisplayNode : public NodeList, public TreeNode {
   // Reports and drops the views that show this node; they must not keep a freed display.
   void DropViewsShowingThis();
 
+  // A view showing the node, with the number of its binding that orders the views.
+  struct ShowingView {
+    LayoutView* view;
+    uint64_t bound;
+  };
+  void InsertView(ShowingView showing);
+
   ElemNode* element_ = nullptr;
   CountedRef<Atom> pageColor_;
+  // Latest binding first.
+  std::vector<ShowingView> views_;
 };
 
 // Whether `node` is `ancestor` or lies below it.

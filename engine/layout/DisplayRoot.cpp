@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "layout/DisplayNode.h"
-#include "layout/LayoutHost.h"
 #include "layout/LayoutView.h"
 
 namespace vm {
@@ -24,21 +23,6 @@ class HeldDisplays {
  private:
   std::vector<DisplayNode*> displays_;
 };
-
-// The views showing one of the displays (or a node of one), in the view list's order.
-std::vector<LayoutView*> ViewsOf(LayoutHost& host, const std::vector<DisplayNode*>& displays) {
-  std::vector<LayoutView*> views;
-  for (LayoutView* view : host.DocViews()) {
-    DisplayNode* shown = view->Display();
-    for (DisplayNode* display : displays) {
-      if (IsNodeWithin(shown, display)) {
-        views.push_back(view);
-        break;
-      }
-    }
-  }
-  return views;
-}
 
 }  // namespace
 
@@ -64,8 +48,7 @@ void DisplayRoot::ReformatDisplay(DisplayNode* display) {
   if (!display) return;
   HeldDisplays held;
   held.Hold(display);
-  LayoutHost* host = CurrentLayoutHost();
-  std::vector<LayoutView*> views = host ? ViewsOf(*host, held.All()) : std::vector<LayoutView*>{};
+  std::vector<LayoutView*> views = DisplayNode::ViewsWithin(held.All());
   for (LayoutView* view : views) view->ReleaseDisplay();
   display->Reformat();
   for (LayoutView* view : views) view->RebindDisplay();
@@ -90,8 +73,7 @@ void DisplayRoot::ReformatUsers(const std::function<bool(DisplayNode&)>& uses) {
   for (DisplayNode* display = FirstDisplay(); display; display = display->NextSiblingNode())
     if (display->Kind() != DisplayKind::kPrintJob && uses(*display)) held.Hold(display);
   if (held.All().empty()) return;
-  LayoutHost* host = CurrentLayoutHost();
-  std::vector<LayoutView*> views = host ? ViewsOf(*host, held.All()) : std::vector<LayoutView*>{};
+  std::vector<LayoutView*> views = DisplayNode::ViewsWithin(held.All());
   for (LayoutView* view : views) view->ReleaseDisplay();
   for (DisplayNode* display : held.All()) display->Clear(1);
   for (DisplayNode* display : held.All()) display->Reformat();

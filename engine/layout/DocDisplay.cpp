@@ -2,6 +2,7 @@
 #include "layout/DocDisplay.h"
 
 #include "layout/DisplayBuild.h"
+#include "layout/DisplayFactory.h"
 #include "layout/DisplayRoot.h"
 #include "layout/FormatCache.h"
 #include "layout/Formatter.h"
@@ -40,7 +41,8 @@ DocDisplay::DocDisplay(SgmlDoc* document, vm::StyleSheet* sheet, uint32_t option
       options_(options) {
   if (sheet_) sheet_->AddHandleRef();
   if (LayoutHost* host = CurrentLayoutHost())
-    if (DisplayRoot* root = host->GetDisplayRoot()) root->AppendChild(this);
+    if (DisplayFactory* displays = host->Displays())
+      if (DisplayRoot* root = displays->Root()) root->AppendChild(this);
 }
 
 DocDisplay::~DocDisplay() {
@@ -65,9 +67,9 @@ void DocDisplay::SetOptions(uint32_t options) {
   uint32_t changed = options ^ options_;
   options_ = options;
   if (!(changed & (kDisplayShowTags | kDisplayShowProcInstrs))) return;
-  LayoutHost* host = CurrentLayoutHost();
-  DisplayRoot* root = host ? host->GetDisplayRoot() : nullptr;
-  if (root) root->ReformatDisplay(this);
+  // A display of the engine's tree lets its views go around the pass; one made alone (tools)
+  // just formats again.
+  if (TreeNode* root = Parent()) static_cast<DisplayRoot*>(root)->ReformatDisplay(this);
   else Reformat();
 }
 

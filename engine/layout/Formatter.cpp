@@ -463,10 +463,10 @@ void Formatter::PassMarksBefore(int64_t position) {
   while (nextMark_ && nextMark_->Position() < position) nextMark_ = nextMark_->NextMark();
 }
 
-void Formatter::AddTextRun(int64_t from, int64_t to) {
+void Formatter::AddTextRun(const ElemNode* element, int64_t from, int64_t to) {
   bool link = linkDepth_ > 0;
   if (link) MarkLinkTextShown();
-  AddBox(NewTextRun(from, to, link));
+  AddBox(NewTextRun(from, to, link, element && (element->Flags() & kNodeDoubleByte)));
 }
 
 int Formatter::CharacterData(ElemNode* element, int64_t from, int64_t to) {
@@ -476,10 +476,10 @@ int Formatter::CharacterData(ElemNode* element, int64_t from, int64_t to) {
     TextMark* mark = nextMark_;
     nextMark_ = mark->NextMark();
     // A mark at `from` leaves an empty stretch: no run, as no text would show.
-    if (from < mark->Position()) AddTextRun(from, mark->Position());
+    if (from < mark->Position()) AddTextRun(element, from, mark->Position());
     from = std::max<int64_t>(from, AddMark(element, mark));
   }
-  if (from < to) AddTextRun(from, to);
+  if (from < to) AddTextRun(element, from, to);
   return 0;
 }
 
@@ -526,7 +526,7 @@ int64_t Formatter::AddMark(ElemNode* element, TextMark* mark) {
       CharFormat* own = cache ? cache->Lookup(font, CurrentFormat())
                               : new CharFormat(font, CurrentFormat());
       formats_.push_back(own);
-      AddTextRun(position, mark->End());
+      AddTextRun(element, position, mark->End());
       formats_.pop_back();
       own->Release();
       return mark->End();

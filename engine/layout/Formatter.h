@@ -134,11 +134,11 @@ class Formatter : public DocWalker {
   void EmitNumber(int32_t position, StyleFormat* style);
   void EmitEndMarkers(ElemNode* element);
   void PassMarksBefore(int64_t position);
-  void AddTextRun(int64_t from, int64_t to);
+  void AddTextRun(const ElemNode* element, int64_t from, int64_t to);
   void AddEntityRef(ElemNode* element, TextMark* mark, Graphic* icon);
   // Box makers: each allocates its box in the display's arena with the current format.
   LayoutBox* NewBlockBreak(int32_t position, int32_t space);
-  LayoutBox* NewTextRun(int64_t from, int64_t to, bool link);
+  LayoutBox* NewTextRun(int64_t from, int64_t to, bool link, bool doubleByte);
   LayoutBox* NewGenText(int32_t position, TextLine* line, const LinesSource& source, bool link);
   LayoutBox* NewEmptyLine(int32_t position);
   LayoutBox* NewTab(int32_t position);

@@ -32,9 +32,9 @@ LayoutBox* Formatter::NewBlockBreak(int32_t position, int32_t space) {
   return MakeBlockBreak(BoxArena(), position, CurrentFormat(), Space16(space));
 }
 
-LayoutBox* Formatter::NewTextRun(int64_t from, int64_t to, bool link) {
+LayoutBox* Formatter::NewTextRun(int64_t from, int64_t to, bool link, bool doubleByte) {
   return MakeTextRun(BoxArena(), static_cast<int32_t>(from), static_cast<int32_t>(to),
-                     CurrentFormat(), link);
+                     CurrentFormat(), link, doubleByte);
 }
 
 LayoutBox* Formatter::NewGenText(int32_t position, TextLine* line, const LinesSource& source,

@@ -8,15 +8,13 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "core/ModuleHost.h"
 
 namespace vm {
 
 class ColorEntry;
-class DisplayNode;
-class DisplayRoot;
+class DisplayFactory;
 class ElemNode;
 class FormatKey;
 class LayoutView;
@@ -73,8 +71,9 @@ class LayoutHost : public ModuleHost {
     (void)view, (void)document, (void)element;
   }
 
-  // The root of the live displays; none without a context.
-  virtual DisplayRoot* GetDisplayRoot() { return nullptr; }
+  // The engine's display factory, whose display root a new document display joins; none without
+  // a context.
+  virtual DisplayFactory* Displays() { return nullptr; }
   // The host's visibility for an element whose style asks it: 0 shows it, 1 hides it, 2 hides it
   // and skips its content. The base shows it.
   virtual int QueryElementStyle(SgmlDoc* document, ElemNode* element) {
@@ -88,11 +87,6 @@ class LayoutHost : public ModuleHost {
     (void)document, (void)notation;
     return nullptr;
   }
-
-  // The document views, in the view list's order.
-  virtual std::vector<LayoutView*> DocViews() { return {}; }
-  // Takes the view out of the view list: its display is going.
-  virtual void RemoveView(LayoutView* view) { (void)view; }
 };
 
 // The engine context in use, as layout sees it; none when no engine context is current.

@@ -44,6 +44,8 @@ class LayoutView {
   // display again afterwards (laying out and repainting).
   virtual void ReleaseDisplay() = 0;
   virtual void RebindDisplay() = 0;
+  // The display shown is being deleted: the view forgets it without a release.
+  virtual void DropDeletedDisplay() = 0;
   // The navigator the view shows its document with, or none; the navigator display jumps the
   // view to its entries' positions.
   virtual vm::Navigator* Navigator() = 0;

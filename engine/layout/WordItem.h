@@ -24,6 +24,8 @@ class WordItem : public DisplayItem {
   int PositionAt(int x, int y) override;
   int CanBreakAfter() override { return breakAfter_; }
   void SetBreakAfter() override { breakAfter_ = 1; }
+  // The character after the word must not begin a line (double-byte line breaking).
+  void ForbidBreakAfter() { breakAfter_ = 0; }
   int Width() override { return width_; }
   void PaintSelection(PaintSpan* span) override;
   void Paint(int x, int y) override;

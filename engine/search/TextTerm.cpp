@@ -4,6 +4,7 @@
 
 #include "search/RangeList.h"
 #include "search/SearchOptions.h"
+#include "search/TextSearch.h"
 #include "sgml/model/ElemNode.h"
 #include "sgml/model/SgmlDoc.h"
 #include "variant/Variant.h"
@@ -16,13 +17,20 @@ void TextTerm::Eval(SgmlDoc& doc, ElemNode& scope, RangeList& result, const Rang
   if (!text || text_.empty()) return;
   const auto start = static_cast<int32_t>(scope.Start());
   const auto end = static_cast<int32_t>(scope.End());
-  if (options.wordStart || options.wordEnd) {
-    VariantSearchWholeWords(text_.data(), *text, result, start, end, options.caseBlind,
-                            options.wordStart, options.wordEnd, &scope);
+  // The double-byte build compares bytes as they are: a fold or a word test would look at the
+  // trail bytes that share their values with ASCII letters.
+  const DoubleByteText* doubleByte = VariantDoubleByteText();
+  auto search = [&](int32_t from, int32_t to) {
+    if (doubleByte) return doubleByte->searchText(text_.data(), *text, result, from, to);
+    return SearchText(text_.data(), *text, result, from, to, options.caseBlind);
+  };
+  if (!doubleByte && (options.wordStart || options.wordEnd)) {
+    SearchWholeWords(text_.data(), *text, result, start, end, options.caseBlind,
+                     options.wordStart, options.wordEnd, &scope);
     return;
   }
   if (!hint) {
-    VariantSearchText(text_.data(), *text, result, start, end, options.caseBlind);
+    search(start, end);
     return;
   }
   // A hint range that starts inside one already searched finds the hits of the shared part
@@ -33,8 +41,7 @@ void TextTerm::Eval(SgmlDoc& doc, ElemNode& scope, RangeList& result, const Rang
     if (range->End() <= searchedTo) continue;
     searchedTo = range->End();
     RangeItem* before = result.LastItem();
-    VariantSearchText(text_.data(), *text, result, range->Start(), range->End(),
-                      options.caseBlind);
+    search(range->Start(), range->End());
     RangeItem* hit = before ? before->NextItem() : result.FirstItem();
     while (hit && hit->Start() < keptTo) {
       RangeItem* next = hit->NextItem();

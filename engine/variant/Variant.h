@@ -8,7 +8,6 @@ namespace vm {
 
 class Arena;
 class CharFormat;
-class ElemNode;
 class LayoutBox;
 class PagedText;
 class RangeList;
@@ -26,17 +25,19 @@ int VariantCodePage();
 // each code page has a map of its own, since a byte of one is not a character of the other.
 const char* VariantSdataFolder();
 
-// The plain and whole-word searches of a text term (arguments as SearchText and
-// SearchWholeWords of the search module).
-int VariantSearchText(char* pattern, PagedText& text, RangeList& hits, int32_t start, int32_t end,
-                      bool caseBlind);
-int VariantSearchWholeWords(char* pattern, PagedText& text, RangeList& hits, int32_t start,
-                            int32_t end, bool caseBlind, bool wordStart, bool wordEnd,
-                            const ElemNode* scope);
-
-// The layout box of a run of document text [start, end) in the format (link: inside a link
-// source), from the arena.
-LayoutBox* VariantMakeTextRun(Arena& arena, int32_t start, int32_t end, CharFormat* format,
-                              bool link);
+// The double-byte build's own forms of reading, laying out and searching text; null in the
+// single-byte build, whose modules then run their own code exactly as they stand.
+struct DoubleByteText {
+  // 256 class bits per byte: 0x01 lead byte, 0x02 trail byte, higher bits line-breaking rules.
+  const uint8_t* byteClasses;
+  // The layout box of a run [start, end) of an element holding double-byte characters.
+  LayoutBox* (*makeTextRun)(Arena& arena, int32_t start, int32_t end, CharFormat* format,
+                            bool link);
+  // Every hit of the pattern in [start, end), never half a character, bytes compared as they are;
+  // answers the count.
+  int (*searchText)(const char* pattern, PagedText& text, RangeList& hits, int32_t start,
+                    int32_t end);
+};
+const DoubleByteText* VariantDoubleByteText();
 
 }  // namespace vm

@@ -52,6 +52,7 @@ DocView::DocView(ViewSurface* surface, DisplayNode* display, uint16_t flags)
   if (display_) {
     rootElement_ = display_->Element();
     ApplyDisplayBackground();
+    display_->AddView(this);
   }
   ViewHost* host = CurrentViewHost();
   if (!host) return;
@@ -60,6 +61,7 @@ DocView::DocView(ViewSurface* surface, DisplayNode* display, uint16_t flags)
 }
 
 DocView::~DocView() {
+  if (display_) display_->RemoveView(this);
   ClearHilite();
   // The items give their renderers back to the view current while they go; this one is no
   // longer counted, so it is made current without a use.
@@ -200,6 +202,7 @@ void DocView::SetDisplay(DisplayNode* display, int32_t topPos, bool relayout) {
   SgmlDoc* newDocument = display ? display->Document() : nullptr;
   const bool hadMarks = !marks_->IsEmpty();
   Unlink();
+  if (display_) display_->RemoveView(this);
   {
     ScopedDocView current(this);
     lines_.DropLines();
@@ -240,6 +243,7 @@ void DocView::SetDisplay(DisplayNode* display, int32_t topPos, bool relayout) {
     }
     if (host)
       if (ViewList* list = host->DocViewList()) list->Prepend(this);
+    if (display_) display_->AddView(this);
     if (host && newDocument && newDocument != oldDocument) host->ForgetDocument(newDocument);
     if (hadMarks) OnSelectionChanged();
   }
@@ -255,6 +259,7 @@ void DocView::ReleaseDisplay() {
     lines_.DropLines();
     lines_.ClearOffsets();
   }
+  display_->MoveView(this, root);
   std::exchange(display_, root)->Release();
 }
 
@@ -262,6 +267,7 @@ void DocView::RebindDisplay() {
   if (display_) {
     DisplayNode* node = rootElement_ ? display_->FindNodeOfElement(rootElement_) : nullptr;
     if (node) node->AddRef();
+    display_->MoveView(this, node);
     std::exchange(display_, node)->Release();
   }
   currentElement_ = nullptr;

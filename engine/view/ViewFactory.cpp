@@ -28,8 +28,6 @@ class ScreenViews final : public ViewFactory {
         views.push_back(static_cast<DocView*>(item));
     return views;
   }
-  // The view's display is being deleted: the view must not keep it.
-  void RemoveDocView(DocView* view) override { view->DropDeletedDisplay(); }
   DocView* FindDocViewOfDisplay(DisplayNode* display, int32_t position) override {
     for (DocView* view : DocViews())
       if (view->Display() == display && (position == -1 || view->IsPosVisible(position))) return view;

@@ -38,8 +38,6 @@ class ViewFactory {
   // The first document view of the display whose visible range holds the position (any, for
   // -1), or none.
   virtual DocView* FindDocViewOfDisplay(DisplayNode* display, int32_t position) = 0;
-  // Takes the view out of the document view list (its display is going); the base keeps none.
-  virtual void RemoveDocView(DocView* view) { (void)view; }
   // The document view or tree view attached to a host window, or none.
   virtual DocView* FindDocView(VmWord window) = 0;
   virtual TreeView* FindTreeView(VmWord window) = 0;

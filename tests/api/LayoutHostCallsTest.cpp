@@ -60,7 +60,7 @@ class RecordingLayoutHost final : public LayoutHost {
   void FollowTeiPointer(LayoutView* view, SgmlDoc* document, ElemNode* element) override {
     Count("FollowTeiPointer")->FollowTeiPointer(view, document, element);
   }
-  DisplayRoot* GetDisplayRoot() override { return Count("GetDisplayRoot")->GetDisplayRoot(); }
+  DisplayFactory* Displays() override { return Count("Displays")->Displays(); }
   int QueryElementStyle(SgmlDoc* document, ElemNode* element) override {
     return Count("QueryElementStyle")->QueryElementStyle(document, element);
   }
@@ -70,8 +70,6 @@ class RecordingLayoutHost final : public LayoutHost {
   const FormatKey* FindInlineFormat(SgmlDoc* document, Notation* notation) override {
     return Count("FindInlineFormat")->FindInlineFormat(document, notation);
   }
-  std::vector<LayoutView*> DocViews() override { return Count("DocViews")->DocViews(); }
-  void RemoveView(LayoutView* view) override { Count("RemoveView")->RemoveView(view); }
 
   std::map<std::string, int> calls;
 
@@ -110,7 +108,7 @@ TEST_F(LayoutHostCalls, AFirstScreenAsksTheHostOnlyWhatTheHostAnswers) {
   std::unique_ptr<LayoutHost> replaced = context.SetLayoutHost(recorder->TakeInner());
 
   // Questions a view, its display, a picture or an anchor could answer: none reaches the host.
-  for (const char* member : {"DocViews", "RemoveView", "ResolveLinkEnds", "FollowTeiPointer"})
+  for (const char* member : {"ResolveLinkEnds", "FollowTeiPointer"})
     EXPECT_EQ(calls.count(member), 0u) << member;
   // The host's own answers are asked for (so the recorder stood in the way).
   EXPECT_GT(calls["ResolveColor"] + calls["FindFontMap"], 0);

@@ -32,16 +32,17 @@ class DisplayTreeTest : public test::FormatterFixture {
     world_.Install(*engine_.Context());
     world_.UseRealDisplays();
   }
-  DisplayRoot& Root() { return *engine_.Context()->GetDisplayRoot(); }
+  DisplayRoot& Root() { return *engine_.Context()->Displays().Root(); }
   int MessagesNumbered(int number, intptr_t arg = -1) {
     int count = 0;
     for (const auto& message : engine_.Messages())
       count += message.number == number && (arg == -1 || message.args[0] == arg);
     return count;
   }
+  // A view bound to the display; as in the engine's view list, the view bound last comes first.
   test::FakeView* ViewOf(const std::string& name, DisplayNode* display) {
     test::FakeView* view = world_.NewView(name, nullptr);
-    view->shown = display;
+    view->Show(display);
     return view;
   }
 
@@ -163,7 +164,7 @@ TEST_F(DisplayTreeTest, OnlyTheTagAndInstructionBitsReformat) {
   EXPECT_EQ(world_.LogText(), "");
   EXPECT_EQ(Only(display, "StartTagBox"), "");
   display->SetOptions(5);
-  EXPECT_EQ(world_.LogText(), "release v1; release v2; rebind v1; rebind v2");
+  EXPECT_EQ(world_.LogText(), "release v2; release v1; rebind v2; rebind v1");
   EXPECT_NE(Only(display, "StartTagBox"), "");
 }
 
@@ -190,14 +191,14 @@ TEST_F(DisplayTreeTest, ReformattingByUseSparesPrintJobsAndOthersUsers) {
   world_.log.clear();
   Root().ReformatStyleSheetUsers(nullptr);
   EXPECT_EQ(job->reformats, 0);
-  EXPECT_EQ(world_.LogText(), "release v1; release v2; rebind v1; rebind v2");
+  EXPECT_EQ(world_.LogText(), "release v2; release v1; rebind v2; rebind v1");
   EXPECT_NE(mine->FirstBox(), nullptr);
   world_.log.clear();
   Root().ReformatStyleSheetUsers(other_.Get());
   EXPECT_EQ(world_.LogText(), "release v2; rebind v2");
   world_.log.clear();
   Root().ReformatDocumentUsers(doc_);
-  EXPECT_EQ(world_.LogText(), "release v1; release v2; rebind v1; rebind v2");
+  EXPECT_EQ(world_.LogText(), "release v2; release v1; rebind v2; rebind v1");
   EXPECT_EQ(job->reformats, 0);
   world_.log.clear();
   Root().RelayoutDocViews(doc_);

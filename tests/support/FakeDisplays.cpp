@@ -12,6 +12,8 @@ DisplayNode* FakeDisplay::FindCovering(int32_t start, int32_t end) {
 
 FakeDisplays::~FakeDisplays() { world_.FactoryGone(); }
 
+DisplayRoot* FakeDisplays::Root() { return world_.ReplacedDisplayRoot(); }
+
 void FakeDisplays::ReformatDocumentUsers(SgmlDoc* document) {
   world_.Log("reformat " + world_.NameOf(document));
 }

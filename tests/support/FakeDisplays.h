@@ -13,6 +13,8 @@ class FakeDisplays final : public DisplayFactory {
  public:
   explicit FakeDisplays(FakeWorld& world) : world_(world) {}
   ~FakeDisplays() override;
+  // The context's own root, which the displays made meanwhile still join.
+  DisplayRoot* Root() override;
   std::vector<DisplayNode*> Displays() override;
   DisplayNode* FindNodeForDocRange(SgmlDoc* document, int32_t position, int32_t length) override;
   void ReformatDocumentUsers(SgmlDoc* document) override;

@@ -62,6 +62,7 @@ class FakeView final : public DocView {
  public:
   FakeView(FakeWorld& world, std::string name, FakeDisplay* display, VmWord window)
       : name(std::move(name)), window(window), display(display), world_(world) {}
+  ~FakeView() override;
   VmWord Window() override { return window; }
   DisplayNode* Display() override { return shown ? shown : display; }
   bool AcceptsJumps() override { return acceptsJumps; }
@@ -84,7 +85,11 @@ class FakeView final : public DocView {
   void Relayout() override;
   void ReleaseDisplay() override;
   void RebindDisplay() override;
+  // Logged as the view leaving the list.
+  void DropDeletedDisplay() override;
   void RepaintRange(int32_t from, int32_t to) override;
+  // Shows a real display instead of a fake one, registered with it as views bind displays.
+  void Show(DisplayNode* display);
   // As RendererFor.
   PlacedGraphic* RendererForKey(Graphic* graphic, const void* key) override;
   // Logs the renderer's graphic; keeps it when keepsParked is set.
@@ -93,7 +98,7 @@ class FakeView final : public DocView {
   std::string name;
   VmWord window;
   FakeDisplay* display;
-  // A real display the view shows instead of a fake one.
+  // A real display the view shows instead of a fake one (set through Show).
   DisplayNode* shown = nullptr;
   // In the engine's view list.
   bool listed = true;

@@ -52,6 +52,21 @@ SgmlDoc* FakeView::Document() {
 
 void FakeView::Relayout() { world_.Log("relayout " + name); }
 void FakeView::ReleaseDisplay() { world_.Log("release " + name); }
+void FakeView::DropDeletedDisplay() {
+  world_.Log("remove-view " + name);
+  listed = false;
+  shown = nullptr;
+}
+
+void FakeView::Show(DisplayNode* display) {
+  if (shown) shown->RemoveView(this);
+  shown = display;
+  if (shown) shown->AddView(this);
+}
+
+FakeView::~FakeView() {
+  if (shown) shown->RemoveView(this);
+}
 void FakeView::RebindDisplay() { world_.Log("rebind " + name); }
 
 void FakeView::RepaintRange(int32_t from, int32_t to) {
@@ -98,14 +113,6 @@ std::vector<DocView*> FakeViews::DocViews() {
   for (auto& view : world_.views)
     if (view->listed) all.push_back(view.get());
   return all;
-}
-
-void FakeViews::RemoveDocView(DocView* view) {
-  for (auto& fake : world_.views) {
-    if (fake.get() != view) continue;
-    world_.Log("remove-view " + fake->name);
-    fake->listed = false;
-  }
 }
 
 DocView* FakeViews::FindDocViewOfDisplay(DisplayNode* display, int32_t position) {

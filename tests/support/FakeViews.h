@@ -17,7 +17,6 @@ class FakeViews final : public ViewFactory {
   ~FakeViews() override;
   std::vector<DocView*> DocViews() override;
   DocView* FindDocViewOfDisplay(DisplayNode* display, int32_t position) override;
-  void RemoveDocView(DocView* view) override;
   DocView* FindDocView(VmWord window) override;
   TreeView* FindTreeView(VmWord window) override;
   std::vector<TreeView*> TreeViews() override;

@@ -63,6 +63,10 @@ void FakeWorld::UseRealDisplays() {
   displays_.reset(static_cast<FakeDisplays*>(fake.release()));
 }
 
+DisplayRoot* FakeWorld::ReplacedDisplayRoot() {
+  return ownDisplays_ ? ownDisplays_->Root() : nullptr;
+}
+
 ExtId* FakeWorld::NewId(const std::string& name) {
   ids_.push_back(ExtId::Make(nullptr, nullptr, name.c_str(), (name + ".sgm").c_str(), nullptr));
   Name(ids_.back().Get(), name);

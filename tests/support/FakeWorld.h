@@ -22,6 +22,7 @@
 namespace vm {
 class Dtd;
 class DisplayFactory;
+class DisplayRoot;
 class EngineContext;
 class GraphicFactory;
 class ViewFactory;
@@ -51,6 +52,8 @@ class FakeWorld {
   // Puts the context's own display tree back while the other fakes stay, so that fake views
   // can show real displays.
   void UseRealDisplays();
+  // The display root of the context's own display factory while the fake stands in for it.
+  DisplayRoot* ReplacedDisplayRoot();
   // A fake factory is going (its context deleted it, or the world put the context's own back).
   void FactoryGone() { context_ = nullptr; }
   // The context the fakes are installed in, none once it is gone.

@@ -17,6 +17,7 @@ class StubLayoutView : public LayoutView {
   void Relayout() override {}
   void ReleaseDisplay() override {}
   void RebindDisplay() override {}
+  void DropDeletedDisplay() override {}
   vm::Navigator* Navigator() override { return nullptr; }
   void GotoPos(int32_t) override {}
 };

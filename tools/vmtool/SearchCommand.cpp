@@ -64,7 +64,7 @@ bool ReadOptions(int argc, char** argv, Options& options) {
 }
 
 // Escaped as "vmtool esis" escapes data: backslash doubled, line ends as \n, other
-// non-printing bytes octal.
+// non-printing bytes octal; bytes above 127 as \xHH.
 std::string Escaped(const char* text) {
   std::string out;
   for (const auto* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
@@ -76,6 +76,11 @@ std::string Escaped(const char* text) {
       char octal[8];
       std::snprintf(octal, sizeof octal, "\\%03o", *p);
       out += octal;
+    } else if (*p > 127) {
+      // Bytes of either code page, so goldens stay ASCII.
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", *p);
+      out += hex;
     } else {
       out.push_back(static_cast<char>(*p));
     }

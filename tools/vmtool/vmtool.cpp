@@ -31,6 +31,8 @@ int Usage(FILE* out) {
       "usage: vmtool <command> [arguments]\n"
       "  --help       show this text\n"
       "  --version    show the engine's version text\n"
+      "  --j          after compile, esis, layout, parse, render, search or text: run it on the\n"
+      "               double-byte (Shift-JIS) engine\n"
       "  boxes [--catalog FILE]... [--entityrc FILE] [--setup FILE] [--element ID] [--options N]\n"
       "        [--dpi N] [--query NAME=ANSWER]... [--host-text KEY=TEXT]... [--text | --check]\n"
       "        DOC STYLESHEET\n"
@@ -103,6 +105,31 @@ int RunDialogOnScreen(int argc, char** argv) {
   return 1;
 }
 
+// `--j` anywhere after the command: the double-byte engine's build of this tool (vmtool-j, beside
+// this one) runs the command in this one's place; in vmtool-j the option is only dropped. True
+// when vmtool-j could not be started.
+bool StartDoubleByteTool(int& argc, char** argv) {
+  // `host --j` binds the double-byte library itself.
+  static const char* const kTakingJ[] = {"compile", "esis", "layout", "parse", "render", "search", "text"};
+  bool takes = false;
+  for (const char* name : kTakingJ) takes = takes || std::strcmp(argv[1], name) == 0;
+  if (!takes) return false;
+  int kept = 1;
+  bool asked = false;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1 && std::strcmp(argv[i], "--j") == 0) asked = true;
+    else argv[kept++] = argv[i];
+  }
+  argv[kept] = nullptr;
+  argc = kept;
+  if (!asked || vm::VariantCodePage() == 932) return false;
+  std::string program = vmtool::ToolFolder() + "vmtool-j";
+  argv[0] = const_cast<char*>("vmtool-j");
+  execv(program.c_str(), argv);
+  std::fprintf(stderr, "vmtool: cannot run %s\n", program.c_str());
+  return true;
+}
+
 // A command, and whether vmtool starts its own engine library around it (the others start it
 // themselves, or bind a library of their own, or need none).
 struct ToolCommand {
@@ -144,6 +171,7 @@ int RunCommand(int argc, char** argv) {
       if (std::strcmp(argv[i], "--gtk") == 0) return RunDialogOnScreen(argc, argv);
     return vmtool::RunDialogCommand(argc - 2, argv + 2, nullptr);
   }
+  if (StartDoubleByteTool(argc, argv)) return 1;
   for (const ToolCommand& known : kCommands) {
     if (std::strcmp(command, known.name) != 0) continue;
     if (!known.startsLibrary) return known.run(argc - 2, argv + 2);

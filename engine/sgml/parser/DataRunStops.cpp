@@ -10,20 +10,30 @@
 
 namespace vm {
 
-DataRunStops::DataRunStops() {
+namespace {
+constexpr uint8_t kLeadByte = 0x01;  // the byte-class bit of a double-byte character's first byte
+constexpr bool IsLeadRange(int c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xEF); }
+}  // namespace
+
+DataRunStops::DataRunStops(const uint8_t* byteClasses) {
   const unsigned char* special = SgmlTables::ContentSpecial();
   const unsigned char* separators = SgmlTables::Separators();
+  if (byteClasses) {
+    leadRanges_ = true;
+    for (int c = 0; c < 256; ++c) leadRanges_ = leadRanges_ && IsLeadRange(c) == ((byteClasses[c] & kLeadByte) != 0);
+  }
   for (int mode = 0; mode < kModes; ++mode) {
     int high = 0;
-    vectorScan_[mode] = true;
+    vectorScan_[mode] = !byteClasses || leadRanges_;
     for (int c = 0; c < 256; ++c) {
       bool ends = special[c] || separators[c] || (c == ']' && (mode & kInSection)) ||
-                  (c == '/' && (mode & kNet));
+                  (c == '/' && (mode & kNet)) || (byteClasses && (byteClasses[c] & kLeadByte));
       tables_[mode][c] = ends ? 1 : 0;
-      if (!ends || c <= ' ') continue;
+      if (!ends || c <= ' ' || (leadRanges_ && IsLeadRange(c))) continue;
       if (high < kHighStops) highStops_[mode][high++] = static_cast<uint8_t>(c);
       else vectorScan_[mode] = false;
     }
+    if (high == 0 && leadRanges_) highStops_[mode][high++] = 0x81;  // a stop of the ranges
     if (high == 0) vectorScan_[mode] = false;
     for (int i = high; i < kHighStops && high > 0; ++i) highStops_[mode][i] = highStops_[mode][0];
   }
@@ -59,6 +69,14 @@ size_t DataRunStops::Scan(int mode, const uint8_t* run, size_t count, bool blank
       __m128i isBlank = _mm_cmpeq_epi8(bytes, blank);
       __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, high0), _mm_cmpeq_epi8(bytes, high1)),
                                  _mm_or_si128(_mm_cmpeq_epi8(bytes, high2), _mm_cmpeq_epi8(bytes, high3)));
+      if (leadRanges_) {
+        // Unsigned range tests: (byte - first) <= (last - first).
+        const __m128i fromLow = _mm_sub_epi8(bytes, _mm_set1_epi8(static_cast<char>(0x81)));
+        const __m128i fromHigh = _mm_sub_epi8(bytes, _mm_set1_epi8(static_cast<char>(0xE0)));
+        const __m128i lowLeads = _mm_cmpeq_epi8(_mm_min_epu8(fromLow, _mm_set1_epi8(0x1E)), fromLow);
+        const __m128i highLeads = _mm_cmpeq_epi8(_mm_min_epu8(fromHigh, _mm_set1_epi8(0x0F)), fromHigh);
+        hit = _mm_or_si128(hit, _mm_or_si128(lowLeads, highLeads));
+      }
       unsigned stops = static_cast<unsigned>(_mm_movemask_epi8(hit));
       unsigned blanks = static_cast<unsigned>(_mm_movemask_epi8(isBlank));
       unsigned controls = static_cast<unsigned>(_mm_movemask_epi8(low)) & ~blanks;

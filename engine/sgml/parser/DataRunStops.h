@@ -19,8 +19,9 @@ class DataRunStops {
   static int ModeOf(bool inSection, bool net) { return (inSection ? kInSection : 0) | (net ? kNet : 0); }
 
   // Built from the parser's content tables: the content specials and separators end a run in
-  // every mode, "]" and "/" in theirs.
-  DataRunStops();
+  // every mode, "]" and "/" in theirs. With the double-byte build's byte classes, lead bytes end
+  // runs too, so that the content loop sees each character's first byte.
+  explicit DataRunStops(const uint8_t* byteClasses = nullptr);
 
   bool Ends(int mode, uint8_t c) const { return tables_[mode][c] != 0; }
 
@@ -39,6 +40,9 @@ class DataRunStops {
   static constexpr int kHighStops = 4;
   uint8_t highStops_[kModes][kHighStops];
   bool vectorScan_[kModes];
+  // The double-byte build's lead bytes, 0x81-0x9F and 0xE0-0xEF, end runs in every mode: the
+  // 16-byte scan tests the two ranges rather than the bytes.
+  bool leadRanges_ = false;
 };
 
 }  // namespace vm

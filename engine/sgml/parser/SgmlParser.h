@@ -419,6 +419,10 @@ class SgmlParser {
   // The data-run reader of the content loop: the bytes after a run's first one, up to the next
   // byte the loop must look at. One function, so a double-byte build can put its own in place.
   void ReadDataRun(bool net);
+  // After a lead byte written as data (double-byte build): its trail byte is written with it
+  // whatever markup character it equals, and the open element is flagged; a byte that is no
+  // trail byte is read again as it is.
+  void ReadTrailByte();
   bool JoinSeparatorsInBlock(const DataRunStops& stops, int mode);
   void FlushBlank();
   void PutChar(int c);
@@ -497,6 +501,9 @@ class SgmlParser {
   ElementType* lastStarted_ = nullptr;
   class PagedText* text_ = nullptr;
   std::unique_ptr<DataRunStops> dataRunStops_;  // made with the first instance
+  // The double-byte build's byte classes (asked of the variant with the first instance); null
+  // in the single-byte build.
+  const uint8_t* byteClasses_ = nullptr;
   ElemTypeIndex typeIndex_;  // the start tags' lookups, emptied at each instance
   struct DefaultsPlan {
     const AttrDefSet* set = nullptr;

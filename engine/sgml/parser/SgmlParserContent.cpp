@@ -24,6 +24,12 @@
 
 namespace vm {
 
+namespace {
+// Byte-class bits of the double-byte build's table.
+constexpr uint8_t kLeadByteClass = 0x01;
+constexpr uint8_t kTrailByteClass = 0x02;
+}  // namespace
+
 int SgmlParser::FoldCarriageReturn() {
   // Entered after a CR: CR LF and a lone CR both reach content as one LF.
   int next = ReadChar();
@@ -96,6 +102,7 @@ void SgmlParser::ParseContent() {
       ClearNoContent();
       FlushBlank();
       WriteByte(c);
+      if (byteClasses_ && (byteClasses_[c] & kLeadByteClass)) ReadTrailByte();
       ReadDataRun(net);
       continue;
     }
@@ -147,6 +154,19 @@ void SgmlParser::ReadDataRun(bool net) {
       return;
     }
     WriteByte(c);
+  }
+}
+
+void SgmlParser::ReadTrailByte() {
+  int next = ReadChar();
+  if (next == 0 || !(byteClasses_[next] & kTrailByteClass)) {
+    PushBack(next);
+    return;
+  }
+  WriteByte(next);
+  if (!open_.empty()) {
+    ElemNode* node = open_.back().node;
+    node->SetFlags(node->Flags() | kNodeDoubleByte);
   }
 }
 
