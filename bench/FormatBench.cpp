@@ -32,6 +32,7 @@
 #include "style/Format.h"
 #include "style/Style.h"
 #include "style/StyleSheet.h"
+#include "view/Dlg.h"
 
 namespace {
 
@@ -61,7 +62,10 @@ class FormatBenchContext : public vm::EngineContext {
   void LaunchCommand(const std::vector<std::string>&) override {}
   int ShowGraphicRegion(vm::SgmlDoc*, vm::ExtId*, const vm::GraphicRegion*) override { return 0; }
   vm::Dlg* NewPrintDlg() override { return nullptr; }
-  int RunDlg(vm::Dlg*) override { return 0; }
+  int RunDlg(VmWord, vm::Dlg* dialog) override {
+    if (dialog) dialog->Release();
+    return 0;
+  }
 
  private:
   vm::CoreContext* previous_;

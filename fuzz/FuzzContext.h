@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "context/EngineContext.h"
+#include "view/Dlg.h"
 
 namespace vm::fuzz {
 
@@ -31,7 +32,10 @@ class FuzzContext : public EngineContext {
   void LaunchCommand(const std::vector<std::string>&) override {}
   int ShowGraphicRegion(SgmlDoc*, ExtId*, const GraphicRegion*) override { return 0; }
   Dlg* NewPrintDlg() override { return nullptr; }
-  int RunDlg(Dlg*) override { return 0; }
+  int RunDlg(VmWord, Dlg* dialog) override {
+    if (dialog) dialog->Release();
+    return 0;
+  }
 
  private:
   const uint8_t* data_;

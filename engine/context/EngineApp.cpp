@@ -18,6 +18,8 @@
 #include "sys/MessageBox.h"
 #include "sys/Profile.h"
 #include "variant/Variant.h"
+#include "view/DlgWnd.h"
+#include "view/ListDlg.h"
 
 namespace vm {
 
@@ -87,9 +89,20 @@ const char* EngineApp::GetItemText(int index, char* buffer) {
 }
 
 // The dialogs come with the views.
-Dlg* EngineApp::NewListDlg(ChoiceList*) { return nullptr; }
+Dlg* EngineApp::NewListDlg(ChoiceList* choices) { return new WideListDlg(choices); }
 Dlg* EngineApp::NewPrintDlg() { return nullptr; }
-int EngineApp::RunDlg(Dlg*) { return 0; }
+
+int EngineApp::RunDlg(VmWord, Dlg* dialog) {
+  if (!dialog) return -1;
+  DlgRef caller(dialog);  // the caller's use ends here
+  const char* name = DialogTemplateName(dialog->TemplateIndex());
+  if (!name) return -1;
+  std::optional<sys::DialogTemplate> found = sys::ModuleLoadDialog(instance_, name);
+  const sys::ModuleHandle library = Library().instance;
+  if (!found && library && library != instance_) found = sys::ModuleLoadDialog(library, name);
+  if (!found) return -1;
+  return RunDlgOnTemplate(dialogMap_, *found, dialog);
+}
 
 VmWord EngineApp::GetDlgOwner(VmWord window) { return window ? window : ownerWindow_; }
 

@@ -47,9 +47,11 @@ class EngineApp : public EngineContext {
   void StopHotspotTimer();
   bool HotspotTimerRunning() const { return hotspotTimer_ != 0; }
   VmWord GetDlgOwner(VmWord window) override;
+  // The application's list dialog scrolls its rows sideways as far as the widest.
   Dlg* NewListDlg(ChoiceList* choices) override;
   Dlg* NewPrintDlg() override;
-  int RunDlg(Dlg* dialog) override;
+  // The template of the controller's name from the host module, else from the library's own.
+  int RunDlg(VmWord owner, Dlg* dialog) override;
   // Formats message n with the four argument words and shows it in an information box.
   int ShowMessage(int number, intptr_t arg1, intptr_t arg2, intptr_t arg3, intptr_t arg4) override;
 

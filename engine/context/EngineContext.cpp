@@ -1,6 +1,7 @@
 // The engine context's base: construction, defaults and teardown order.
 #include "context/EngineContext.h"
 
+#include <algorithm>
 #include <sys/time.h>
 
 #include "context/ColorTable.h"
@@ -32,7 +33,12 @@
 #include "sgml/resources/OutSink.h"
 #include "sgml/resources/ResolverChain.h"
 #include "sgml/resources/SetupFile.h"
+#include "view/AnchorDlg.h"
 #include "view/ChoiceList.h"
+#include "view/InputDlg.h"
+#include "view/LinkDlg.h"
+#include "view/ListDlg.h"
+#include "view/NoteDlg.h"
 #include "view/ViewFactory.h"
 #include "view/ViewList.h"
 #include "web/Web.h"
@@ -62,8 +68,8 @@ EngineContext::EngineContext(const std::string& home)
       viewHost_(std::make_unique<ContextViewHost>(*this)),
       graphicHost_(std::make_unique<ContextGraphicHost>(*this)),
       blockCache_(std::make_unique<BlockCache>()),
-      noteDlgs_(std::make_unique<OwningList>()),
-      linkDlgs_(std::make_unique<OwningList>()),
+      noteDlgs_(std::make_unique<OpenDlgList>()),
+      linkDlgs_(std::make_unique<OpenDlgList>()),
       runByte_(RunStamp()),
       viewFactory_(NewViewFactory()),
       displayFactory_(NewDisplayFactory()),
@@ -166,23 +172,86 @@ const char* EngineContext::GetItemText(int index, char*) {
   return text ? text : "";
 }
 
-// The engine's own dialogs belong to the views.
-int EngineContext::ShowNoteDlgForAnchor(VmWord owner, WebAnchor* anchor, int flag) {
-  return Views().ShowNoteDlgForAnchor(owner, anchor, flag);
+namespace {
+
+// The open dialog of the anchor in the list, or none.
+AnchorDlg* OpenDlgOf(const OpenDlgList& list, WebAnchor* anchor) {
+  for (AnchorDlg* open : list.Members())
+    if (open->Anchor() == anchor) return open;
+  return nullptr;
+}
+
+// Enters a new annotation or follow-link controller in its list and runs it.
+int RunAnchorDlg(EngineContext& context, OpenDlgList& list, VmWord owner, Dlg* dialog) {
+  if (!dialog) return 0;
+  if (auto* anchored = dynamic_cast<AnchorDlg*>(dialog)) anchored->Enter(list);
+  return context.RunDlg(context.GetDlgOwner(owner), dialog);
+}
+
+}  // namespace
+
+int EngineContext::ShowNoteDlgForAnchor(VmWord owner, WebAnchor* anchor, const char* name) {
+  if (AnchorDlg* open = OpenDlgOf(*noteDlgs_, anchor)) {
+    open->BringToTop();
+    return 1;
+  }
+  const int result = RunAnchorDlg(*this, *noteDlgs_, owner, NewNoteDlg(anchor, name));
+  if (result == kDlgResultPartner) ShowLinkDlgForAnchor(owner, anchor);
+  return result;
+}
+int EngineContext::ShowNoteDlgForRange(VmWord owner, Web* web, SgmlDoc* document, int32_t start,
+                                       int32_t length, const char* name, bool bookmark) {
+  return RunAnchorDlg(*this, *noteDlgs_, owner,
+                      NewRangeNoteDlg(web, document, start, length, name, bookmark));
+}
+int EngineContext::ShowNoteDlgForRegion(VmWord owner, Web* web, ExtId* entity, int16_t x,
+                                        int16_t y, int16_t w, int16_t h, bool bookmark) {
+  return RunAnchorDlg(*this, *noteDlgs_, owner,
+                      NewRegionNoteDlg(web, entity, x, y, w, h, bookmark));
 }
 int EngineContext::ShowLinkDlgForAnchor(VmWord owner, WebAnchor* anchor) {
-  return Views().ShowLinkDlgForAnchor(owner, anchor);
+  if (AnchorDlg* open = OpenDlgOf(*linkDlgs_, anchor)) {
+    open->BringToTop();
+    return 1;
+  }
+  const int result = RunAnchorDlg(*this, *linkDlgs_, owner, NewLinkDlg(anchor));
+  if (result == kDlgResultPartner) ShowNoteDlgForAnchor(owner, anchor, nullptr);
+  return result;
 }
-void EngineContext::CloseDlgs(const void* anchorOrWeb) { Views().CloseDlgs(anchorOrWeb); }
-void EngineContext::RefreshDlgsOfWeb(Web* web) { Views().RefreshDlgsOfWeb(web); }
-void EngineContext::CloseDlgsOfWeb(Web* web) { CloseDlgs(web); }
-void EngineContext::CloseDlgsOfAnchor(WebAnchor* anchor) { CloseDlgs(anchor); }
+void EngineContext::CloseDlgs(Web* web, WebAnchor* anchor) {
+  // A cancel ends its controller's run, which may delete it and take it out of the list: the
+  // walk works on a copy and skips members gone meanwhile.
+  auto cancel = [](OpenDlgList& list, auto matches) {
+    std::vector<AnchorDlg*> members = list.Members();
+    for (AnchorDlg* member : members) {
+      const auto& now = list.Members();
+      if (std::find(now.begin(), now.end(), member) == now.end()) continue;
+      if (matches(member)) member->Cancel();
+    }
+  };
+  cancel(*noteDlgs_, [&](AnchorDlg* open) {
+    return (web && open->Web() == web) || open->Anchor() == anchor;
+  });
+  cancel(*linkDlgs_, [&](AnchorDlg* open) {
+    return open->Anchor() && (open->Anchor() == anchor || (web && open->Web() == web));
+  });
+}
+void EngineContext::RefreshDlgsOfWeb(Web* web) {
+  for (OpenDlgList* list : {noteDlgs_.get(), linkDlgs_.get()}) {
+    std::vector<AnchorDlg*> members = list->Members();
+    for (AnchorDlg* open : members)
+      if (open->Web() == web) open->UpdateWebState();
+  }
+}
+void EngineContext::CloseDlgsOfWeb(Web* web) { CloseDlgs(web, nullptr); }
+void EngineContext::CloseDlgsOfAnchor(WebAnchor* anchor) { CloseDlgs(nullptr, anchor); }
 void EngineContext::CloseDlgsOfAnchors(WebAnchor* first, WebAnchor* second) {
-  if (first) CloseDlgs(first);
-  if (second) CloseDlgs(second);
+  CloseDlgs(nullptr, first);
+  CloseDlgs(nullptr, second);
 }
 int EngineContext::RunListDlg(VmWord owner, ChoiceList* choices) {
-  return Views().RunListDlg(owner, std::unique_ptr<ChoiceList>(choices));
+  Dlg* dialog = NewListDlg(choices);
+  return dialog ? RunDlg(GetDlgOwner(owner), dialog) : 0;
 }
 int EngineContext::ShowElementAttrs(VmWord owner, DocView*, SgmlDoc*, ElemNode*,
                                     ChoiceList* choices) {
@@ -206,8 +275,6 @@ int EngineContext::FollowAnchor(DocView* view, WebAnchor* anchor) {
 
 // The dialog factories and the host input come with their subsystems; until then the base
 // answers "nothing done".
-int EngineContext::ShowNoteDlgForRange(DocView*, int32_t, int32_t) { return 0; }
-int EngineContext::ShowNoteDlgForRegion(DocView*, ExtId*, const GraphicRegion*) { return 0; }
 int EngineContext::ShowGraphicLocation(SgmlDoc*, ExtId*, const GraphicRegion*) { return 0; }
 std::unique_ptr<InStream> EngineContext::OpenInput(ExtId* entity, const char* path) {
   return OpenFileInput(entity, path);
@@ -224,12 +291,22 @@ SgmlDoc* EngineContext::LoadCompiledDoc(VmbSource* source, const char* name,
   if (!docLoader_) CompleteSetup();
   return docLoader_->LoadCompiled(std::move(owned), name, publicId, startOffset).Detach();
 }
-Dlg* EngineContext::NewInputDlg() { return nullptr; }
-Dlg* EngineContext::NewListDlg(ChoiceList*) { return nullptr; }
-Dlg* EngineContext::NewNoteDlg(WebAnchor*) { return nullptr; }
-Dlg* EngineContext::NewRangeNoteDlg(DocView*, int32_t, int32_t) { return nullptr; }
-Dlg* EngineContext::NewRegionNoteDlg(DocView*, ExtId*, const GraphicRegion*) { return nullptr; }
-Dlg* EngineContext::NewLinkDlg(WebAnchor*) { return nullptr; }
+Dlg* EngineContext::NewInputDlg(const char* caption, const char* label, char* buffer) {
+  return new InputDlg(caption, label, buffer);
+}
+Dlg* EngineContext::NewListDlg(ChoiceList* choices) { return new ListDlg(choices); }
+Dlg* EngineContext::NewNoteDlg(WebAnchor* anchor, const char* name) {
+  return anchor ? new NoteDlg(anchor, name) : nullptr;
+}
+Dlg* EngineContext::NewRangeNoteDlg(Web* web, SgmlDoc* document, int32_t start, int32_t length,
+                                    const char* name, bool bookmark) {
+  return new NoteDlg(web, document, start, length, name, bookmark);
+}
+Dlg* EngineContext::NewRegionNoteDlg(Web* web, ExtId* entity, int16_t x, int16_t y, int16_t w,
+                                     int16_t h, bool bookmark) {
+  return new NoteDlg(web, entity, x, y, w, h, bookmark);
+}
+Dlg* EngineContext::NewLinkDlg(WebAnchor* anchor) { return anchor ? new LinkDlg(anchor) : nullptr; }
 
 int EngineContext::PathDirLength(const char* path) { return vm::PathDirLength(path); }
 bool EngineContext::IsRelativePath(const char* path) { return vm::IsRelativePath(path); }

@@ -36,6 +36,7 @@ class ColorTable;
 class DisplayFactory;
 class DisplayNode;
 class Dlg;
+class OpenDlgList;
 class DocCache;
 class DocLoader;
 class ColorEntry;
@@ -103,14 +104,20 @@ class EngineContext : public CoreContext {
   virtual std::string MakeTempFileName();
   // Interface text n; the buffer (at least 127 bytes) may receive a host's own text.
   virtual const char* GetItemText(int index, char* buffer);
-  // Annotation and follow-link dialogs, going to anchors.
-  virtual int ShowNoteDlgForAnchor(VmWord owner, WebAnchor* anchor, int flag);
-  virtual int ShowNoteDlgForRange(DocView* view, int32_t start, int32_t end);
-  virtual int ShowNoteDlgForRegion(DocView* view, ExtId* entity, const GraphicRegion* region);
+  // Annotation and follow-link dialogs, going to anchors. An open dialog of the anchor comes to
+  // the top; else a new one runs, and its partner dialog when it ends asking for it. The name
+  // (none: the anchor's own) is what the name field starts with.
+  virtual int ShowNoteDlgForAnchor(VmWord owner, WebAnchor* anchor, const char* name);
+  virtual int ShowNoteDlgForRange(VmWord owner, Web* web, SgmlDoc* document, int32_t start,
+                                  int32_t length, const char* name, bool bookmark);
+  virtual int ShowNoteDlgForRegion(VmWord owner, Web* web, ExtId* entity, int16_t x, int16_t y,
+                                   int16_t w, int16_t h, bool bookmark);
   virtual int ShowLinkDlgForAnchor(VmWord owner, WebAnchor* anchor);
   virtual int GotoAnchor(DocView* view, WebAnchor* source, WebAnchor* target);
   virtual int FollowAnchor(DocView* view, WebAnchor* anchor);
-  virtual void CloseDlgs(const void* anchorOrWeb);
+  // Cancels the open annotation dialogs of the anchor or the web (with no anchor, also those
+  // still making theirs) and the follow-link dialogs of the anchor or of an anchor of the web.
+  virtual void CloseDlgs(Web* web, WebAnchor* anchor);
   // Showing places, running programs, showing graphics.
   virtual DocView* ShowFormatted(SgmlDoc* originDoc, ElemNode* originElem, DisplayNode* display,
                                  int32_t position, int force) = 0;
@@ -226,15 +233,22 @@ class EngineContext : public CoreContext {
   virtual void StartHotspotTimer() {}
   virtual VmWord GetDlgOwner(VmWord window) { return window; }
   virtual void OnDlgCreated(Dlg*) {}
-  // Dialogs.
-  virtual Dlg* NewInputDlg();
+  // Dialogs: each factory answers a controller with one use for the caller, or none; RunDlg
+  // takes that use, runs the controller modally and answers its result (-1: no template).
+  virtual Dlg* NewInputDlg(const char* caption, const char* label, char* buffer);
+  // Takes the list.
   virtual Dlg* NewListDlg(ChoiceList* choices);
-  virtual Dlg* NewNoteDlg(WebAnchor* anchor);
-  virtual Dlg* NewRangeNoteDlg(DocView* view, int32_t start, int32_t end);
-  virtual Dlg* NewRegionNoteDlg(DocView* view, ExtId* entity, const GraphicRegion* region);
+  virtual Dlg* NewNoteDlg(WebAnchor* anchor, const char* name);
+  virtual Dlg* NewRangeNoteDlg(Web* web, SgmlDoc* document, int32_t start, int32_t length,
+                               const char* name, bool bookmark);
+  virtual Dlg* NewRegionNoteDlg(Web* web, ExtId* entity, int16_t x, int16_t y, int16_t w,
+                                int16_t h, bool bookmark);
   virtual Dlg* NewLinkDlg(WebAnchor* anchor);
   virtual Dlg* NewPrintDlg() = 0;
-  virtual int RunDlg(Dlg* dialog) = 0;
+  virtual int RunDlg(VmWord owner, Dlg* dialog) = 0;
+  // The open annotation and follow-link dialogs.
+  OpenDlgList& NoteDlgs() { return *noteDlgs_; }
+  OpenDlgList& LinkDlgs() { return *linkDlgs_; }
   // Engine messages; the base shows nothing.
   int ShowMessage(int number, intptr_t arg1, intptr_t arg2, intptr_t arg3, intptr_t arg4) override;
   // Choice lists.
@@ -313,8 +327,8 @@ class EngineContext : public CoreContext {
   std::unique_ptr<BlockCache> blockCache_;
   CountedRef<ResolverChain> resolverChain_;
   std::unique_ptr<ColorTable> colorTable_;
-  std::unique_ptr<OwningList> noteDlgs_;
-  std::unique_ptr<OwningList> linkDlgs_;
+  std::unique_ptr<OpenDlgList> noteDlgs_;
+  std::unique_ptr<OpenDlgList> linkDlgs_;
   // Wider than a byte: a host bitmap taller or wider than 510 pixels must not wrap them.
   std::array<int32_t, kBuiltinBitmapCount> iconHalfHeight_{};
   std::array<int32_t, kBuiltinBitmapCount> iconHalfWidth_{};

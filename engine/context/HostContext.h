@@ -45,7 +45,7 @@ class HostContext : public EngineApp {
   // own. Every handle made for an event is unlocked right after it.
   // Annotation and link dialogs, going to anchors: VM_EV_NOTE_DIALOG, VM_EV_LINK_DIALOG,
   // VM_EV_GOTO_ANCHOR.
-  int ShowNoteDlgForAnchor(VmWord owner, WebAnchor* anchor, int flag) override;
+  int ShowNoteDlgForAnchor(VmWord owner, WebAnchor* anchor, const char* name) override;
   int ShowLinkDlgForAnchor(VmWord owner, WebAnchor* anchor) override;
   int GotoAnchor(DocView* view, WebAnchor* source, WebAnchor* target) override;
   // Showing places and graphics: VM_EV_SHOW_PLACE; VM_EV_SHOW_GRAPHIC, and
@@ -239,9 +239,6 @@ class HostContext : public EngineApp {
   int16_t linkRegionHeight_ = 0;
   Self self_{*this};
 };
-
-// The dialog template name passed with VM_EV_DIALOG_CREATED for a template index, or none.
-const char* DialogTemplateName(DlgTemplateIndex index);
 
 // Copies the stream to a new file in the temp home, named by the copy counter with the
 // extension of the name's last component, and remembers it as the name's local copy. 1 with the

@@ -45,19 +45,12 @@ class ChoiceTexts {
 
 }  // namespace
 
-const char* DialogTemplateName(DlgTemplateIndex index) {
-  static const char* const kNames[] = {"DlgInput", "DlgList",  "DlgNote",
-                                       "DlgLink",  "DlgPrint", "DlgPrnSetup"};
-  auto at = static_cast<int>(index);
-  return at >= 0 && at < static_cast<int>(std::size(kNames)) ? kNames[at] : nullptr;
-}
-
-int HostContext::ShowNoteDlgForAnchor(VmWord owner, WebAnchor* anchor, int flag) {
+int HostContext::ShowNoteDlgForAnchor(VmWord owner, WebAnchor* anchor, const char* name) {
   ScopedHandle handle(*handles_, handles_->RegisterAnchor(anchor));
   VmWord answer = RaiseEvent(0, VM_EV_NOTE_DIALOG, handle.Handle(), 0);
   handle.Unlock();
   if (answer != 0) return 1;
-  return EngineApp::ShowNoteDlgForAnchor(owner, anchor, flag);
+  return EngineApp::ShowNoteDlgForAnchor(owner, anchor, name);
 }
 
 int HostContext::ShowLinkDlgForAnchor(VmWord owner, WebAnchor* anchor) {

@@ -22,6 +22,7 @@
 #include "sys/Process.h"
 #include "sys/Profile.h"
 #include "variant/Variant.h"
+#include "view/EngineDlgTemplates.h"
 #include "view/PrinterList.h"
 #include "wnd/Messages.h"
 
@@ -63,6 +64,7 @@ sys::ModuleResources LibraryResources() {
     else
       resources.cursors.push_back(image);
   }
+  resources.dialogs = EngineDialogTemplates();
   return resources;
 }
 

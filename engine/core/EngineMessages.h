@@ -28,6 +28,8 @@ enum EngineMessage : int {
 
 // Interface texts that the engine context copies as its defaults.
 enum InterfaceTextIndex : int {
+  kTextWebOpen = 12,    // the web line of the annotation and follow-link dialogs
+  kTextWebClosed = 13,
   kTextHotspot = 16,
   kTextUntitled = 17,
   kTextSelectTarget = 18,

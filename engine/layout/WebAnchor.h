@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 namespace vm {
 
@@ -29,6 +31,19 @@ class WebAnchor {
   // Opens its note, follows its one link or offers a choice of its links, in the view when one
   // is given. The base follows nothing.
   virtual void Follow(LayoutView* view) { (void)view; }
+
+  // What the annotation and follow-link dialogs show and edit. The base has no name (its web
+  // makes one up) and no note, and changes nothing.
+  virtual std::string GetName() { return std::string(); }
+  virtual void SetName(const std::string& name) { (void)name; }
+  virtual std::string GetNote() { return std::string(); }
+  virtual void SetNote(const std::string& note) { (void)note; }
+  virtual void SetBookmark(bool bookmark) { (void)bookmark; }
+  // Takes the anchor out of its web and deletes it; its dialogs close first.
+  virtual void Remove() {}
+  // The zoom (1/256, 0: none) of an anchor on a picture region; none for other anchors.
+  virtual std::optional<int16_t> RegionZoom() { return std::nullopt; }
+  virtual void SetRegionZoom(int16_t zoom) { (void)zoom; }
 };
 
 }  // namespace vm

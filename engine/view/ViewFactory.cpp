@@ -1,5 +1,5 @@
 // The views' factory: the engine windows and the host document views are built; graphic views
-// and the dialogs are not yet, and asking for one of those fails an assertion in debug builds.
+// are not yet, and asking for one fails an assertion in debug builds.
 #include "view/ViewFactory.h"
 
 #include <cassert>
@@ -74,21 +74,12 @@ class ScreenViews final : public ViewFactory {
   void RepaintWithPalette(HostWnd* window, int flag) override {
     window->RepaintWithPalette(flag != 0);
   }
-  int ShowNoteDlgForAnchor(VmWord, WebAnchor*, int) override { return MissingDialog(); }
-  int ShowLinkDlgForAnchor(VmWord, WebAnchor*) override { return MissingDialog(); }
-  int RunListDlg(VmWord, std::unique_ptr<ChoiceList>) override { return MissingDialog(); }
-  void CloseDlgs(const void*) override {}
-  void RefreshDlgsOfWeb(Web*) override {}
 
  private:
   template <typename View>
   static View* Missing() {
     assert(!"no views are built: a view was asked for");
     return nullptr;
-  }
-  static int MissingDialog() {
-    assert(!"no views are built: a dialog was asked for");
-    return 0;
   }
 };
 

@@ -1,6 +1,6 @@
 // The views as the engine context reaches them beyond the members of one view: the lists of
 // document and graphic views, the views it opens on host windows, the engine windows' message
-// handling and palette repaint, and the engine's own dialogs.
+// handling and palette repaint. (The engine's own dialogs are the context's.)
 //
 // The engine context holds one, made by NewViewFactory; tests put fakes in its place.
 #pragma once
@@ -70,23 +70,12 @@ class ViewFactory {
                             VmWord* result) = 0;
   // Repaints the window with its palette realised, outside painting.
   virtual void RepaintWithPalette(HostWnd* window, int flag) = 0;
-
-  // The engine's own dialogs: an open one of the anchor comes to the top, else a new one runs.
-  // Each answers the dialog's result (0: none shown).
-  virtual int ShowNoteDlgForAnchor(VmWord owner, WebAnchor* anchor, int flag) = 0;
-  virtual int ShowLinkDlgForAnchor(VmWord owner, WebAnchor* anchor) = 0;
-  // Runs a list dialog on the choices, which the dialog keeps while it runs.
-  virtual int RunListDlg(VmWord owner, std::unique_ptr<ChoiceList> choices) = 0;
-  // Cancels the open annotation and follow-link dialogs that show the anchor or the web.
-  virtual void CloseDlgs(const void* anchorOrWeb) = 0;
-  // Fills the web fields of the open dialogs of the web again.
-  virtual void RefreshDlgsOfWeb(Web* web) = 0;
 };
 
 // The views' factory for a new engine context: engine windows handle their messages and repaint,
-// and document views open on host windows; graphic views and the dialogs are not built yet, and
-// asking it to open one fails an assertion in debug builds (in release builds nothing is shown),
-// so an engine that would silently show nothing is loud in tests.
+// and document views open on host windows; graphic views are not built yet, and asking it to
+// open one fails an assertion in debug builds (in release builds nothing is shown), so an engine
+// that would silently show nothing is loud in tests.
 std::unique_ptr<ViewFactory> NewViewFactory();
 
 }  // namespace vm

@@ -1,6 +1,7 @@
 // Window and dialog maps.
 #include "view/WindowMap.h"
 
+#include "view/DlgWnd.h"
 #include "view/View.h"
 #include "wnd/Window.h"
 
@@ -55,15 +56,12 @@ void WindowMap::DestroyAll() {
 }
 
 DlgWnd* DialogMap::Find(VmWord window) const {
-  return static_cast<DlgWnd*>(table_.Find(&window, sizeof(window)));
+  return static_cast<DlgWnd*>(static_cast<WindowRecord*>(table_.Find(&window, sizeof(window))));
 }
 
-DlgWnd* DialogMap::FindOrCreate(VmWord window) {
-  if (DlgWnd* found = Find(window)) return found;
-  auto* record = new DlgWnd(window);
-  table_.Insert(record);
-  return record;
-}
+void DialogMap::Add(DlgWnd* record) { table_.Insert(record); }
+
+void DialogMap::Remove(DlgWnd* record) { table_.RemoveRecord(record); }
 
 View* FindViewOfKind(const WindowMap& map, VmWord window, int kind) {
   HostWnd* record = window ? map.Find(window) : nullptr;

@@ -23,10 +23,7 @@ class WindowRecord : public HashRecord {
   VmWord window_;
 };
 
-class DlgWnd : public WindowRecord {
- public:
-  using WindowRecord::WindowRecord;
-};
+class DlgWnd;
 
 class WindowMap {
  public:
@@ -55,16 +52,18 @@ class WindowMap {
   HashTable table_;
 };
 
+// Does not own its records: each enters when made and leaves when its controller deletes it.
 class DialogMap {
  public:
   DialogMap() : table_(kBuckets) {}
   DlgWnd* Find(VmWord window) const;
-  DlgWnd* FindOrCreate(VmWord window);
-  void DestroyAll() { table_.Clear(); }
+  void Add(DlgWnd* record);
+  void Remove(DlgWnd* record);
+  int Count() const { return static_cast<int>(table_.RecordCount()); }
 
  private:
   static constexpr int kBuckets = 32;
-  OwningHashTable table_;
+  HashTable table_;
 };
 
 // The view attached to the window's record when it is of the kind, else none (also for no

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace vm {
@@ -42,6 +44,11 @@ class Web {
   // it has none.
   enum Icon : int { kNoteIcon = 0, kBookmarkIcon = 1, kLinkIcon = 2 };
   virtual Graphic* IconGraphic(int icon) { (void)icon; return nullptr; }
+
+  // The web's name, none when it has none (the base).
+  virtual std::optional<std::string> GetName() { return std::nullopt; }
+  // Removes the links between the two anchors; their dialogs close. The base removes nothing.
+  virtual void RemoveLinks(WebAnchor* anchor, WebAnchor* other) { (void)anchor, (void)other; }
 };
 
 }  // namespace vm

@@ -78,29 +78,13 @@ std::unique_ptr<StepScript> StepScript::Load(const std::string& path, std::strin
 }
 
 void StepScript::QueueDialogAction(const Step& step) {
-  dlg::DialogAction action;
-  const std::string kind = step.words.size() > 1 ? step.words[1] : "";
-  action.dialog = step.words.empty() ? 0 : static_cast<int>(Number(step.words[0]));
-  action.control = step.words.size() > 2 ? static_cast<int>(Number(step.words[2])) : 0;
-  if (kind == "click" && step.words.size() == 3) {
-    action.kind = dlg::DialogAction::Kind::Click;
-  } else if (kind == "select-index" && step.words.size() == 4) {
-    action.kind = dlg::DialogAction::Kind::SelectIndex;
-    action.index = static_cast<int>(Number(step.words[3]));
-  } else if (kind == "select" && step.words.size() >= 4) {
-    // The row's text is the rest of the line: it may hold blanks.
-    action.kind = dlg::DialogAction::Kind::SelectText;
-    size_t at = 0;
-    for (int word = 0; word < 3; ++word) {
-      at = step.rest.find_first_not_of(" \t", at);
-      at = step.rest.find_first_of(" \t", at);
-    }
-    action.text = step.rest.substr(step.rest.find_first_not_of(" \t", at));
-  } else {
-    Fail(step, "expects <id> select|select-index|click <control> [row]");
+  std::string error;
+  std::optional<dlg::DialogAction> action = dlg::ParseDialogAction(step.rest, &error);
+  if (!action) {
+    Fail(step, error);
     return;
   }
-  dialogs_.Queue(action);
+  dialogs_.Queue(*action);
 }
 
 void StepScript::Fail(const Step& step, const std::string& what) {

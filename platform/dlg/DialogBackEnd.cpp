@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "dlg/DialogPicture.h"
 #include "dlg/DialogScript.h"
 
 namespace vm::dlg {
@@ -11,7 +12,10 @@ namespace {
 HeadlessDialogBackEnd headless;
 DialogBackEnd* current = nullptr;
 
-std::string Describe(int dialog) { return "dialog " + std::to_string(dialog); }
+std::string& PicturePath() {
+  static std::string path;
+  return path;
+}
 
 }  // namespace
 
@@ -20,6 +24,9 @@ DialogBackEnd* SetDialogBackEnd(DialogBackEnd* backEnd) {
   current = backEnd;
   return previous;
 }
+
+void SetDialogPicturePath(const std::string& path) { PicturePath() = path; }
+const std::string& DialogPicturePath() { return PicturePath(); }
 
 DialogBackEnd& CurrentDialogBackEnd() { return current ? *current : headless; }
 
@@ -31,23 +38,36 @@ bool ApplyAction(DialogModel& model, const DialogAction& action) {
       return model.UserSelect(action.control, action.index);
     case DialogAction::Kind::Click:
       return model.UserClick(action.control);
+    case DialogAction::Kind::Type:
+      return model.UserType(action.control, action.text);
+    case DialogAction::Kind::Check:
+      return model.UserCheck(action.control, action.index != 0);
+    case DialogAction::Kind::DoubleClick:
+      return model.UserDoubleClick(action.control, action.index);
   }
   return false;
 }
 
 int HeadlessDialogBackEnd::RunModal(DialogModel& model) {
-  const int id = model.Template().id;
+  const std::string name = DescribeDialog(model.Template());
   DialogScript* script = CurrentDialogScript();
   while (!model.Ended()) {
-    std::optional<DialogAction> action = script ? script->Next(id) : std::nullopt;
+    std::optional<DialogAction> action = script ? script->Next(model.Template()) : std::nullopt;
     if (!action) {
-      if (script) script->Fail(Describe(id) + " ran without a scripted end");
+      if (script) script->Fail(name + " ran without a scripted end");
       model.UserClick(kIdCancel);
       if (!model.Ended()) model.End(kIdCancel);
       break;
     }
+    // The picture shows the dialog as the user last saw it, before the action that ends it.
+    gdi::HBITMAP before = DialogPicturePath().empty() ? 0 : DrawDialog(model);
     if (!ApplyAction(model, *action) && script)
-      script->Fail(Describe(id) + ": could not act on control " + std::to_string(action->control));
+      script->Fail(name + ": could not act on control " + std::to_string(action->control));
+    if (before) {
+      if (model.Ended() && !gdi::WritePng(before, DialogPicturePath()) && script)
+        script->Fail(name + ": cannot write " + DialogPicturePath());
+      gdi::DeleteObject(before);
+    }
   }
   return model.Result();
 }

@@ -2,6 +2,8 @@
 // installs its own.
 #pragma once
 
+#include <string>
+
 #include "dlg/DialogModel.h"
 #include "dlg/DialogScript.h"
 
@@ -17,6 +19,11 @@ class DialogBackEnd {
 // Installs a back end (none: the headless one); answers the one it replaces.
 DialogBackEnd* SetDialogBackEnd(DialogBackEnd* backEnd);
 DialogBackEnd& CurrentDialogBackEnd();
+
+// Where the back ends save a picture of a dialog as it looked just before the action that ended
+// it (empty: none); a process-wide setting, for tools and tests.
+void SetDialogPicturePath(const std::string& path);
+const std::string& DialogPicturePath();
 
 // Plays the installed script's actions for the dialog on the model. When they run out before
 // the dialog ends, or there is no script, the dialog is cancelled (as its close button would)

@@ -2,14 +2,41 @@
 #include "dlg/DialogModel.h"
 
 #include <algorithm>
+#include <atomic>
+
+#include "dlg/DialogFont.h"
 
 namespace vm::dlg {
+namespace {
 
-DialogModel::DialogModel(const DialogTemplate& dialog) : template_(dialog), caption_(dialog.caption) {
-  place_.width = dialog.width;
-  place_.height = dialog.height;
-  for (const ControlTemplate& control : dialog.controls)
-    controls_.push_back({control, !control.disabled, {}, -1});
+// Dialog handles look like window handles: far from small numbers and from each other.
+uintptr_t NextHandle() {
+  static std::atomic<uintptr_t> next{0x7d000};
+  return next += 4;
+}
+
+// An edit shows CR LF line breaks; a single-line one keeps the first line only.
+std::string EditText(const ControlTemplate& edit, const std::string& text) {
+  if (edit.multiLine) return text;
+  return text.substr(0, text.find_first_of("\r\n"));
+}
+
+}  // namespace
+
+DialogModel::DialogModel(const DialogTemplate& dialog)
+    : template_(dialog.dialogUnits ? PlaceInPixels(dialog, MeasureDialogFont()) : dialog),
+      caption_(dialog.caption),
+      handle_(NextHandle()) {
+  place_.width = template_.width;
+  place_.height = template_.height;
+  for (const ControlTemplate& control : template_.controls) {
+    ControlState state;
+    state.layout = control;
+    state.enabled = !control.disabled;
+    state.text = control.kind == ControlKind::Edit ? EditText(control, control.text) : control.text;
+    state.readOnly = control.readOnly;
+    controls_.push_back(std::move(state));
+  }
 }
 
 const ControlState* DialogModel::Find(int id) const {
@@ -22,7 +49,15 @@ ControlState* DialogModel::FindMutable(int id) { return const_cast<ControlState*
 
 ControlState* DialogModel::FindList(int id) {
   ControlState* control = FindMutable(id);
-  return control && control->layout.kind == ControlKind::ListBox ? control : nullptr;
+  return control && (control->layout.kind == ControlKind::ListBox ||
+                     control->layout.kind == ControlKind::ComboBox)
+             ? control
+             : nullptr;
+}
+
+ControlState* DialogModel::FindKind(int id, ControlKind kind) {
+  ControlState* control = FindMutable(id);
+  return control && control->layout.kind == kind ? control : nullptr;
 }
 
 void DialogModel::Changed(int id) {
@@ -42,7 +77,9 @@ void DialogModel::SetPlacement(const Place& place, bool topmost) {
 
 bool DialogModel::SetFocus(int id) {
   const ControlState* control = Find(id);
-  if (!control || control->layout.kind == ControlKind::StaticText) return false;
+  if (!control || control->layout.kind == ControlKind::StaticText ||
+      control->layout.kind == ControlKind::GroupBox)
+    return false;
   focus_ = id;
   if (observer_) observer_->DialogChanged();
   return true;
@@ -58,6 +95,72 @@ void DialogModel::Enable(int id, bool enabled) {
 bool DialogModel::IsEnabled(int id) const {
   const ControlState* control = Find(id);
   return control && control->enabled;
+}
+
+void DialogModel::Show(int id, bool visible) {
+  if (ControlState* control = FindMutable(id)) {
+    control->visible = visible;
+    Changed(id);
+  }
+}
+
+bool DialogModel::IsVisible(int id) const {
+  const ControlState* control = Find(id);
+  return control && control->visible;
+}
+
+void DialogModel::SetText(int id, const std::string& text) {
+  if (ControlState* control = FindMutable(id)) {
+    control->text =
+        control->layout.kind == ControlKind::Edit ? EditText(control->layout, text) : text;
+    Changed(id);
+  }
+}
+
+std::string DialogModel::Text(int id) const {
+  const ControlState* control = Find(id);
+  return control ? control->text : "";
+}
+
+void DialogModel::SetReadOnly(int id, bool readOnly) {
+  if (ControlState* edit = FindKind(id, ControlKind::Edit)) {
+    edit->readOnly = readOnly;
+    Changed(id);
+  }
+}
+
+bool DialogModel::IsReadOnly(int id) const {
+  const ControlState* control = Find(id);
+  return control && control->readOnly;
+}
+
+void DialogModel::SetChecked(int id, bool checked) {
+  if (ControlState* box = FindKind(id, ControlKind::CheckBox)) {
+    box->checked = checked;
+    Changed(id);
+  }
+}
+
+bool DialogModel::IsChecked(int id) const {
+  const ControlState* control = Find(id);
+  return control && control->checked;
+}
+
+void DialogModel::SetHorizontalExtent(int id, int pixels) {
+  if (ControlState* list = FindKind(id, ControlKind::ListBox)) {
+    list->horizontalExtent = std::max(pixels, 0);
+    Changed(id);
+  }
+}
+
+int DialogModel::HorizontalExtent(int id) const {
+  const ControlState* control = Find(id);
+  return control ? control->horizontalExtent : 0;
+}
+
+void DialogModel::Raise() {
+  ++raised_;
+  if (observer_) observer_->DialogChanged();
 }
 
 int DialogModel::ListAdd(int id, const std::string& text) {
@@ -129,7 +232,36 @@ bool DialogModel::UserClick(int id) {
   return true;
 }
 
+bool DialogModel::UserType(int id, const std::string& text) {
+  const ControlState* edit = Find(id);
+  if (ended_ || !edit || edit->layout.kind != ControlKind::Edit || !edit->enabled ||
+      edit->readOnly)
+    return false;
+  SetText(id, text);
+  if (listener_) listener_->OnNotify(id, kNotifyEditChange);
+  return true;
+}
+
+bool DialogModel::UserCheck(int id, bool checked) {
+  const ControlState* box = Find(id);
+  if (ended_ || !box || box->layout.kind != ControlKind::CheckBox || !box->enabled) return false;
+  if (box->checked == checked) return true;
+  SetChecked(id, checked);
+  if (listener_) listener_->OnNotify(id, kNotifyClicked);
+  return true;
+}
+
+bool DialogModel::UserDoubleClick(int id, int index) {
+  const ControlState* list = Find(id);
+  if (ended_ || !list || list->layout.kind != ControlKind::ListBox || !list->enabled) return false;
+  if (index < 0 || index >= static_cast<int>(list->rows.size())) return false;
+  if (list->selection != index && !UserSelect(id, index)) return false;
+  if (!ended_ && listener_) listener_->OnNotify(id, kNotifyDoubleClick);
+  return true;
+}
+
 void DialogModel::End(int result) {
+  if (ended_) return;
   ended_ = true;
   result_ = result;
   if (observer_) observer_->DialogChanged();

@@ -3,6 +3,7 @@
 // user's actions through a listener. Changes the program makes notify nobody.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,8 @@ namespace vm::dlg {
 class DialogListener {
  public:
   virtual ~DialogListener() = default;
-  // The user acted on control `id`: kNotifyClicked or kNotifySelChange.
+  // The user acted on control `id`: kNotifyClicked, kNotifySelChange, kNotifyDoubleClick or
+  // kNotifyEditChange.
   virtual void OnNotify(int id, int code) = 0;
 };
 
@@ -22,7 +24,7 @@ class DialogObserver {
  public:
   virtual ~DialogObserver() = default;
   virtual void ControlChanged(int id) = 0;
-  virtual void DialogChanged() = 0;  // caption, place, topmost, focus, ended
+  virtual void DialogChanged() = 0;  // caption, place, topmost, focus, raised, ended
 };
 
 struct ControlState {
@@ -30,11 +32,20 @@ struct ControlState {
   bool enabled = true;
   std::vector<std::string> rows;
   int selection = -1;
+  std::string text;  // what the control shows: a label, an edit's text, a button's caption
+  bool checked = false;
+  bool readOnly = false;
+  bool visible = true;
+  int horizontalExtent = 0;  // list boxes: how wide the rows scroll, in pixels
 };
 
 class DialogModel {
  public:
+  // A template in dialog units is placed in pixels by the dialog font first (DialogFont.h).
   explicit DialogModel(const DialogTemplate& dialog);
+
+  // A number naming the running dialog, never given twice in a process.
+  uintptr_t Handle() const { return handle_; }
 
   const DialogTemplate& Template() const { return template_; }
   const std::vector<ControlState>& Controls() const { return controls_; }
@@ -59,8 +70,24 @@ class DialogModel {
 
   void Enable(int id, bool enabled);
   bool IsEnabled(int id) const;
+  void Show(int id, bool visible);
+  bool IsVisible(int id) const;
 
-  // Lists. Indexes outside the rows are refused (-1 or false), never read.
+  // Texts of labels, edits and buttons; an edit's text keeps its line breaks as CR LF.
+  void SetText(int id, const std::string& text);
+  std::string Text(int id) const;
+  void SetReadOnly(int id, bool readOnly);
+  bool IsReadOnly(int id) const;
+  // Check boxes.
+  void SetChecked(int id, bool checked);
+  bool IsChecked(int id) const;
+  void SetHorizontalExtent(int id, int pixels);
+  int HorizontalExtent(int id) const;
+  // Brings the dialog above the others; the count says how often it was asked.
+  void Raise();
+  int RaiseCount() const { return raised_; }
+
+  // Lists and combo boxes. Indexes outside the rows are refused (-1 or false), never read.
   int ListAdd(int id, const std::string& text);  // the new row's index; sorted lists insert in order
   void ListReset(int id);
   int ListCount(int id) const;
@@ -72,7 +99,16 @@ class DialogModel {
   // The user's actions, from a back end: ignored on a disabled control or an ended dialog.
   bool UserSelect(int id, int index);
   bool UserClick(int id);
+  // Typing into an edit (not a read-only one) replaces its text; a single-line edit keeps the
+  // first line only.
+  bool UserType(int id, const std::string& text);
+  // A check box set to the state (a click when it changes).
+  bool UserCheck(int id, bool checked);
+  // A double click on a list row: it is selected first (a selection change when it was not).
+  bool UserDoubleClick(int id, int index);
 
+  // The first ending wins: a later one (a command ending the dialog from inside another) is
+  // ignored.
   void End(int result);
   bool Ended() const { return ended_; }
   int Result() const { return result_; }
@@ -80,6 +116,7 @@ class DialogModel {
  private:
   ControlState* FindMutable(int id);
   ControlState* FindList(int id);
+  ControlState* FindKind(int id, ControlKind kind);
   void Changed(int id);
 
   DialogTemplate template_;
@@ -88,6 +125,8 @@ class DialogModel {
   Place place_;
   bool topmost_ = false;
   int focus_ = 0;
+  uintptr_t handle_ = 0;
+  int raised_ = 0;
   bool ended_ = false;
   int result_ = 0;
   DialogListener* listener_ = nullptr;

@@ -8,15 +8,18 @@
 #include <string>
 #include <vector>
 
+#include "dlg/DialogTemplate.h"
+
 namespace vm::dlg {
 
 struct DialogAction {
-  enum class Kind { SelectText, SelectIndex, Click };
+  enum class Kind { SelectText, SelectIndex, Click, Type, Check, DoubleClick };
   int dialog = 0;
   Kind kind = Kind::Click;
   int control = 0;
-  std::string text;  // SelectText
-  int index = -1;    // SelectIndex
+  std::string text;  // SelectText, Type
+  int index = -1;    // SelectIndex, DoubleClick; Check: 0 or 1
+  std::string dialogName = {};  // a template found by name (the engine's): matched in place of the id
 };
 
 class DialogScript {
@@ -28,8 +31,8 @@ class DialogScript {
   DialogScript& operator=(const DialogScript&) = delete;
 
   void Queue(const DialogAction& action) { actions_.push_back(action); }
-  // The next action when it belongs to `dialog`, taken off the queue.
-  std::optional<DialogAction> Next(int dialog);
+  // The next action when it belongs to the dialog, taken off the queue.
+  std::optional<DialogAction> Next(const DialogTemplate& dialog);
   void Fail(const std::string& what) { failures_.push_back(what); }
   const std::vector<std::string>& Failures() const { return failures_; }
   size_t Left() const { return actions_.size(); }
@@ -39,6 +42,18 @@ class DialogScript {
   std::deque<DialogAction> actions_;
   std::vector<std::string> failures_;
 };
+
+// One action from the words after a step script's "dialog" verb:
+//   <dialog> click|select|select-index|dblclick|check|type <control> [row|index|0|1|text]
+// The dialog is a template's number (the viewer's) or name (the engine's); a row's or a typed
+// text is the rest of the line. None, with the reason in `error`, when the words say no action.
+std::optional<DialogAction> ParseDialogAction(const std::string& words, std::string* error);
+// Queues the "dialog" lines of a script file (blank lines and "#" comments skipped); false with
+// the reason when the file cannot be read or a line is no dialog action.
+bool QueueScriptFile(DialogScript& script, const std::string& path, std::string* error);
+
+// How failures name a dialog: "dialog 42" or "dialog DlgInput".
+std::string DescribeDialog(const DialogTemplate& dialog);
 
 // The installed script, or none.
 DialogScript* CurrentDialogScript();

@@ -56,6 +56,7 @@ struct Alias {
 };
 constexpr Alias kAliases[] = {
     {"Arial", "Liberation Sans", 0},       {"Times New Roman", "Liberation Serif", 0},
+    {"MS Sans Serif", "Liberation Sans", 0},
     {"Courier New", "Liberation Mono", 0}, {"courier", "Liberation Mono", 0},
     {"MS Gothic", "IPAGothic", 932},       {"System", "IPAGothic", 932},
     {"MS Mincho", "IPAMincho", 932},

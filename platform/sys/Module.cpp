@@ -139,4 +139,13 @@ std::unique_ptr<Cursor> ModuleLoadCursor(ModuleHandle module, std::string_view n
   return std::make_unique<Cursor>(std::move(picture), image->hotX, image->hotY);
 }
 
+std::optional<DialogTemplate> ModuleLoadDialog(ModuleHandle module, std::string_view name) {
+  for (const DialogTemplate& dialog : Describe(module).resources.dialogs) {
+    if (!ResourceNamesEqual(dialog.name, name)) continue;
+    if (!DialogTemplateValid(dialog, nullptr)) return std::nullopt;
+    return dialog;
+  }
+  return std::nullopt;
+}
+
 }  // namespace vm::sys

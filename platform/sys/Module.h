@@ -1,7 +1,7 @@
 // Modules: what a module handle names, and the resources a module carries.
 //
 // A module handle is a pointer-sized word naming a descriptor: the module's file path and its
-// optional tables of strings (by number), bitmaps and cursors (by name). The engine library makes
+// optional tables of strings (by number), bitmaps, cursors and dialog templates (by name). The engine library makes
 // one for itself from its own path and compiled-in art; a host's instance handle names the host's
 // descriptor. The null handle, and any word that names no descriptor, stand for the main program,
 // whose path is the one behind /proc/self/exe.
@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "sys/DialogTemplate.h"
 #include "sys/Resource.h"
 
 namespace vm::sys {
@@ -36,6 +37,8 @@ struct ModuleResources {
   std::map<unsigned, std::string> strings;
   std::vector<ImageResource> bitmaps;
   std::vector<ImageResource> cursors;
+  // Dialog templates, found by their names.
+  std::vector<DialogTemplate> dialogs;
 };
 
 // Makes a descriptor and answers its handle; ModuleDestroy frees it.
@@ -54,6 +57,9 @@ std::unique_ptr<Bitmap> ModuleLoadBitmap(ModuleHandle module, std::string_view n
 int ModuleBitmapLookups(ModuleHandle module);
 // The cursor of that name, likewise.
 std::unique_ptr<Cursor> ModuleLoadCursor(ModuleHandle module, std::string_view name);
+// The dialog template of that name (matched as bitmaps are), or none when the module has none or
+// the one it has is not fit to run (DialogTemplateValid): a module's template is refused whole.
+std::optional<DialogTemplate> ModuleLoadDialog(ModuleHandle module, std::string_view name);
 // Whether two resource names are the same, A-Z matched without regard to case, as the lookups
 // above match them.
 bool ResourceNamesEqual(std::string_view a, std::string_view b);

@@ -14,6 +14,7 @@
 #include "sgml/resources/ExtId.h"
 #include "support/FakeWorld.h"
 #include "support/TestEngine.h"
+#include "dlg/DialogScript.h"
 #include "view/ChoiceList.h"
 
 namespace vm {
@@ -67,11 +68,9 @@ TEST_F(HostDialogs, AnchorDialogsGoToTheHostFirst) {
     VmWord answer;
     std::string log;
   } cases[] = {
-      {VM_EV_NOTE_DIALOG, [&] { host_->ShowNoteDlgForAnchor(0, anchor_, 0); }, 0,
-       "note-dialog A"},
-      {VM_EV_NOTE_DIALOG, [&] { host_->ShowNoteDlgForAnchor(0, anchor_, 0); }, 1, ""},
-      {VM_EV_LINK_DIALOG, [&] { host_->ShowLinkDlgForAnchor(0, anchor_); }, 0,
-       "link-dialog A"},
+      {VM_EV_NOTE_DIALOG, [&] { host_->ShowNoteDlgForAnchor(0, anchor_, nullptr); }, 0, ""},
+      {VM_EV_NOTE_DIALOG, [&] { host_->ShowNoteDlgForAnchor(0, anchor_, nullptr); }, 1, ""},
+      {VM_EV_LINK_DIALOG, [&] { host_->ShowLinkDlgForAnchor(0, anchor_); }, 0, ""},
       {VM_EV_LINK_DIALOG, [&] { host_->ShowLinkDlgForAnchor(0, anchor_); }, 1, ""},
   };
   for (const Case& c : cases) {
@@ -99,7 +98,10 @@ TEST_F(HostDialogs, AttributeAndTargetListsGoToTheHostOrTheListDialog) {
     SCOPED_TRACE(answer);
     engine_.ClearRecords();
     world_.log.clear();
-    world_.listDialogs.clear();
+    // Answered 0, the engine's own list dialog runs, once for each list.
+    dlg::DialogScript script;
+    for (int list = 0; !answer && list < 2; ++list)
+      script.Queue(*dlg::ParseDialogAction("DlgList click 2", nullptr));
     void* tagSeen = nullptr;
     engine_.Listen(VM_EV_SHOW_ATTRIBUTES, [&](const RecordedEvent& event) {
       tagSeen = Live(event.a, HandleKind::kTag);
@@ -122,9 +124,10 @@ TEST_F(HostDialogs, AttributeAndTargetListsGoToTheHostOrTheListDialog) {
     ASSERT_EQ(chosen.size(), 1u);
     EXPECT_EQ(chosen[0].object, 0);
     EXPECT_EQ(chosen[0].texts, (std::vector<std::string>{"t1", "<default>"}));
-    // A non-zero answer deletes the lists (the sanitizer reports a leak otherwise).
-    EXPECT_EQ(world_.LogText(),
-              answer ? "" : "list-dialog Attributes for <E>; list-dialog <untitled>");
+    // Either way the lists are deleted (the sanitizer reports a leak otherwise); answered 0,
+    // both dialogs ran their scripted Cancel.
+    EXPECT_EQ(script.Left(), 0u);
+    EXPECT_TRUE(script.Failures().empty());
     EXPECT_EQ(Handles().Count(), 0);
   }
 }
@@ -177,8 +180,7 @@ TEST_F(HostDialogs, Notifications) {
     std::string log;
   } cases[] = {
       {VM_EV_WEB_EDIT_BEGIN, [&] { host_->OnWebEditBegin(web_); }, true, ""},
-      {VM_EV_WEB_EDIT_END, [&] { host_->RefreshDlgsOfWeb(web_); }, true,
-       "refresh-dialogs X"},
+      {VM_EV_WEB_EDIT_END, [&] { host_->RefreshDlgsOfWeb(web_); }, true, ""},
       {VM_EV_MARKS_CHANGED, [&] { host_->OnMarksChanged(); }, false, ""},
       {VM_EV_DOC_CACHE_CHANGED, [&] { host_->OnDocCacheChanged(nullptr); }, false, ""},
   };
@@ -233,7 +235,6 @@ TEST_F(HostDialogs, ClosingAWebDropsItsHandles) {
   EXPECT_EQ(events[0].a, hweb);
   EXPECT_EQ(Handles().Count(), 1);
   EXPECT_NE(Handles().Lookup(foreign), nullptr);
-  EXPECT_EQ(world_.LogText(), "close-dialogs X");
 
   // A web the host never had gets a handle for the event, unlocked afterwards.
   engine_.ClearRecords();
@@ -265,7 +266,6 @@ TEST_F(HostDialogs, ClosingAnchorDialogs) {
   EXPECT_EQ(events[0].a, handle);
   EXPECT_EQ(webSeen, web_);
   EXPECT_EQ(Handles().Count(), 0);
-  EXPECT_EQ(world_.LogText(), "close-dialogs A");
   // Not handed out: no event, the dialogs still close.
   engine_.ClearRecords();
   host_->CloseDlgsOfAnchor(anchor_);
@@ -291,7 +291,6 @@ TEST_F(HostDialogs, ClosingAnchorDialogs) {
       EXPECT_EQ(changed[0].a, ha ? ha : hb);
       EXPECT_EQ(changed[0].b, ha ? hb : 0);
     }
-    EXPECT_EQ(world_.LogText(), "close-dialogs A; close-dialogs B");
     if (ha) Handles().Unlock(static_cast<uint32_t>(ha));
     if (hb) Handles().Unlock(static_cast<uint32_t>(hb));
   }

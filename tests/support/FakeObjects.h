@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -232,8 +233,14 @@ class FakeWeb final : public Web {
   bool Save(OutSink* stream) override;
   void EndEdit() override;
   Graphic* IconGraphic(int icon) override { return icon >= 0 && icon < 3 ? icons[icon] : nullptr; }
+  std::optional<std::string> GetName() override {
+    return unnamed ? std::nullopt : std::optional<std::string>(name);
+  }
+  // Logs, then closes the dialogs of both anchors as a web does.
+  void RemoveLinks(WebAnchor* anchor, WebAnchor* other) override;
 
   std::string name;
+  bool unnamed = false;
   // Note, bookmark and link icons.
   Graphic* icons[3] = {nullptr, nullptr, nullptr};
   FakeWorld& world() { return world_; }
@@ -257,8 +264,20 @@ class FakeAnchor final : public WebAnchor {
   int32_t NoteLength() override { return noteLength; }
   void Follow(LayoutView* view) override;
   Graphic* IconGraphic(int icon) override { return web ? web->IconGraphic(icon) : nullptr; }
+  // The dialogs' edits are logged and kept; Remove closes the anchor's dialogs as a web does.
+  std::string GetName() override { return anchorName; }
+  void SetName(const std::string& text) override;
+  std::string GetNote() override { return note; }
+  void SetNote(const std::string& text) override;
+  void SetBookmark(bool on) override;
+  void Remove() override;
+  std::optional<int16_t> RegionZoom() override { return zoom; }
+  void SetRegionZoom(int16_t value) override;
 
   std::string name;
+  std::string anchorName;
+  std::string note;
+  std::optional<int16_t> zoom;
   FakeWeb* web;
   std::vector<FakeAnchor*> linkEnds;
   int32_t linkCount = 0;
@@ -270,7 +289,8 @@ class FakeDialog final : public Dlg {
  public:
   FakeDialog(VmWord window, DlgTemplateIndex index) : window(window), index(index) {}
   DlgTemplateIndex TemplateIndex() override { return index; }
-  VmWord Window() override { return window; }
+  int Command(int, int, int*) override { return 1; }
+  VmWord Window() const override { return window; }
 
   VmWord window;
   DlgTemplateIndex index;

@@ -196,26 +196,4 @@ void FakeViews::RepaintWithPalette(HostWnd* window, int) {
   world_.Log("repaint " + Num(window->Window()));
 }
 
-int FakeViews::ShowNoteDlgForAnchor(VmWord, WebAnchor* anchor, int) {
-  world_.Log("note-dialog " + world_.NameOf(anchor));
-  return 1;
-}
-
-int FakeViews::ShowLinkDlgForAnchor(VmWord, WebAnchor* anchor) {
-  world_.Log("link-dialog " + world_.NameOf(anchor));
-  return 1;
-}
-
-int FakeViews::RunListDlg(VmWord, std::unique_ptr<ChoiceList> choices) {
-  world_.Log("list-dialog " + choices->Caption());
-  world_.listDialogs.push_back(std::move(choices));
-  return 1;
-}
-
-void FakeViews::CloseDlgs(const void* anchorOrWeb) {
-  world_.Log("close-dialogs " + world_.NameOf(anchorOrWeb));
-}
-
-void FakeViews::RefreshDlgsOfWeb(Web* web) { world_.Log("refresh-dialogs " + world_.NameOf(web)); }
-
 }  // namespace vm::test

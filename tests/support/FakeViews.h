@@ -32,11 +32,6 @@ class FakeViews final : public ViewFactory {
   int HandleMessage(HostWnd* window, unsigned message, VmWord wordParam, VmWord longParam,
                     VmWord* result) override;
   void RepaintWithPalette(HostWnd* window, int flag) override;
-  int ShowNoteDlgForAnchor(VmWord owner, WebAnchor* anchor, int flag) override;
-  int ShowLinkDlgForAnchor(VmWord owner, WebAnchor* anchor) override;
-  int RunListDlg(VmWord owner, std::unique_ptr<ChoiceList> choices) override;
-  void CloseDlgs(const void* anchorOrWeb) override;
-  void RefreshDlgsOfWeb(Web* web) override;
 
  private:
   FakeWorld& world_;

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "context/EngineContext.h"
 #include "support/FakeWorld.h"
 #include "view/DocView.h"
 
@@ -53,6 +54,36 @@ void FakeWeb::EndEdit() {
   editing = false;
 }
 
+void FakeWeb::RemoveLinks(WebAnchor* anchor, WebAnchor* other) {
+  world_.Log("remove-links " + name + " " + world_.NameOf(anchor) + " " + world_.NameOf(other));
+  if (EngineContext* context = world_.Context()) context->CloseDlgsOfAnchors(anchor, other);
+}
+
+void FakeAnchor::SetName(const std::string& text) {
+  web->world().Log("set-name " + name + " " + text);
+  anchorName = text;
+}
+
+void FakeAnchor::SetNote(const std::string& text) {
+  web->world().Log("set-note " + name + " " + text);
+  note = text;
+}
+
+void FakeAnchor::SetBookmark(bool on) {
+  web->world().Log("set-bookmark " + name + " " + Num(on));
+  bookmark = on;
+}
+
+void FakeAnchor::Remove() {
+  web->world().Log("remove " + name);
+  if (EngineContext* context = web->world().Context()) context->CloseDlgsOfAnchor(this);
+}
+
+void FakeAnchor::SetRegionZoom(int16_t value) {
+  web->world().Log("set-zoom " + name + " " + Num(value));
+  zoom = value;
+}
+
 void FakeAnchor::Follow(LayoutView* view) {
   web->world().Log("follow " + name + " " + web->world().NameOf(static_cast<DocView*>(view)));
 }
@@ -61,6 +92,7 @@ FakeWebs::~FakeWebs() { world_.FactoryGone(); }
 
 void FakeWebs::LocateAnchor(WebAnchor* anchor, DocView* view) {
   world_.Log("locate " + world_.NameOf(anchor) + " " + world_.NameOf(view));
+  if (world_.onLocate) world_.onLocate();
 }
 
 void FakeWebs::ResolveLinkEnds(LayoutView* view, SgmlDoc* document, ElemNode* element, int flag) {

@@ -56,6 +56,8 @@ class FakeWorld {
   DisplayRoot* ReplacedDisplayRoot();
   // A fake factory is going (its context deleted it, or the world put the context's own back).
   void FactoryGone() { context_ = nullptr; }
+  // The context the fakes are installed in, none once it is gone.
+  EngineContext* Context() const { return context_; }
 
   // A real identifier with that name (and "<name>.sgm" as its system identifier), kept by the
   // world.
@@ -97,8 +99,8 @@ class FakeWorld {
   std::vector<std::pair<const void*, std::string>> realNames;
   // The style sheet of every fake view.
   FakeStyleSheet styleSheet;
-  // Lists handed to the list dialog.
-  std::vector<std::unique_ptr<ChoiceList>> listDialogs;
+  // Runs after each anchor is located (a test's hook into a running dialog).
+  std::function<void()> onLocate;
   // Whether placing a graphic succeeds.
   bool canPlace = true;
   // The engine window's answer to a message (0: handled, result set to 7).

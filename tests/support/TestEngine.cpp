@@ -70,11 +70,17 @@ void TestEngine::SetHostBitmaps(std::vector<sys::ImageResource> bitmaps) {
   RebuildHostModule();
 }
 
+void TestEngine::SetHostDialogs(std::vector<sys::DialogTemplate> dialogs) {
+  hostDialogs_ = std::move(dialogs);
+  RebuildHostModule();
+}
+
 void TestEngine::RebuildHostModule() {
   sys::ModuleDestroy(module_);
   sys::ModuleResources resources;
   resources.strings = hostStrings_;
   resources.bitmaps = hostBitmaps_;
+  resources.dialogs = hostDialogs_;
   module_ = sys::ModuleCreate(prog_ + "host", std::move(resources));
 }
 

@@ -70,6 +70,8 @@ class TestEngine {
   void SetHostStrings(std::map<unsigned, std::string> strings);
   // Gives the host module these bitmaps (their PNG bytes must outlive the engine).
   void SetHostBitmaps(std::vector<sys::ImageResource> bitmaps);
+  // Gives the host module these dialog templates.
+  void SetHostDialogs(std::vector<sys::DialogTemplate> dialogs);
   sys::ModuleHandle HostModule() const { return module_; }
 
   // Starts the engine in-process through the same path as VmStartEngine; answers the context.
@@ -115,6 +117,7 @@ class TestEngine {
 
   std::map<unsigned, std::string> hostStrings_;
   std::vector<sys::ImageResource> hostBitmaps_;
+  std::vector<sys::DialogTemplate> hostDialogs_;
   std::map<VmWord, Answer> answers_;
   std::vector<RecordedEvent> events_;
   std::vector<RecordedMessage> messages_;

@@ -23,6 +23,7 @@
 #include "sgml/resources/StyleSpec.h"
 #include "sys/Profile.h"
 #include "variant/Variant.h"
+#include "view/Dlg.h"
 
 namespace vmtool {
 
@@ -209,6 +210,11 @@ bool LoadDocumentWithSheet(EngineContext& context, const char* file, const char*
   loaded.sheet = cache ? cache->Get(association) : nullptr;
   if (!loaded.sheet) std::fprintf(stderr, "vmtool: cannot load the style sheet of %s\n", file);
   return loaded.sheet != nullptr;
+}
+
+int ToolContext::RunDlg(VmWord, vm::Dlg* dialog) {
+  if (dialog) dialog->Release();
+  return 0;
 }
 
 int ToolContext::ShowMessage(int number, intptr_t arg1, intptr_t arg2, intptr_t arg3,

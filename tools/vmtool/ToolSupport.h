@@ -86,7 +86,8 @@ class ToolContext : public vm::EngineContext {
   void LaunchCommand(const std::vector<std::string>&) override {}
   int ShowGraphicRegion(vm::SgmlDoc*, vm::ExtId*, const vm::GraphicRegion*) override { return 0; }
   vm::Dlg* NewPrintDlg() override { return nullptr; }
-  int RunDlg(vm::Dlg*) override { return 0; }
+  // No dialogs here: the caller's use of the controller ends at once.
+  int RunDlg(VmWord, vm::Dlg* dialog) override;
 
  private:
   std::string tempHome_;

@@ -4,10 +4,12 @@
 #include <cstring>
 #include <exception>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
 #include "BoxesCommand.h"
+#include "DialogCommand.h"
 #include "DtdCommand.h"
 #include "EsisCommand.h"
 #include "GdiDemoCommand.h"
@@ -40,6 +42,10 @@ int Usage(FILE* out) {
       "               list the element types that match no style, with their counts\n"
       "  compile [--catalog FILE]... [--entityrc FILE] [--sdata-dir DIR] DOC OUT.vmb\n"
       "               parse a document and save it in the compiled form\n"
+      "  dialog input|list [--script FILE] [--gtk] [--png OUT] ARGS\n"
+      "               run the engine's input dialog (ARGS: CAPTION LABEL [TEXT]) or list dialog\n"
+      "               (ARGS: CAPTION ENTRY...) headless or on the screen, scripted by the dialog\n"
+      "               lines of FILE; print the result and the text or the entry chosen\n"
       "  dtd [--catalog FILE]... [--entityrc FILE] [--public ID] [--prolog] [FILE]\n"
       "               parse a DTD (or a document's prolog) and print what it declares\n"
       "  esis [--catalog FILE]... [--entityrc FILE] [--sdata-dir DIR] [--positions] [--marks]\n"
@@ -84,6 +90,17 @@ int RunWndDemo(char** argv) {
   std::string program = vmtool::ToolFolder() + "wnd-demo";
   argv[1] = const_cast<char*>("wnd-demo");
   execv(program.c_str(), argv + 1);
+  std::fprintf(stderr, "vmtool: cannot run %s\n", program.c_str());
+  return 1;
+}
+
+// `vmtool dialog ... --gtk` as `wnd-demo dialog ...`.
+int RunDialogOnScreen(int argc, char** argv) {
+  std::string program = vmtool::ToolFolder() + "wnd-demo";
+  std::vector<char*> args{const_cast<char*>("wnd-demo")};
+  for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
+  args.push_back(nullptr);
+  execv(program.c_str(), args.data());
   std::fprintf(stderr, "vmtool: cannot run %s\n", program.c_str());
   return 1;
 }
@@ -148,6 +165,12 @@ int RunCommand(int argc, char** argv) {
     return 0;
   }
   if (std::strcmp(command, "wnd-demo") == 0) return RunWndDemo(argv);
+  if (std::strcmp(command, "dialog") == 0) {
+    // On the screen the dialog runs in the program that links it.
+    for (int i = 2; i < argc; ++i)
+      if (std::strcmp(argv[i], "--gtk") == 0) return RunDialogOnScreen(argc, argv);
+    return vmtool::RunDialogCommand(argc - 2, argv + 2, nullptr);
+  }
   if (StartDoubleByteTool(argc, argv)) return 1;
   for (const ToolCommand& known : kCommands) {
     if (std::strcmp(command, known.name) != 0) continue;

@@ -23,6 +23,71 @@ std::string Utf8(const std::string& text) {
   return result;
 }
 
+// A button's "&" marks its mnemonic, which GTK marks with "_" ("&&" is a plain "&").
+std::string Mnemonic(const std::string& text) {
+  std::string result;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '&' && i + 1 < text.size() && text[i + 1] == '&') {
+      result += '&';
+      ++i;
+    } else if (text[i] == '&') {
+      result += '_';
+    } else if (text[i] == '_') {
+      result += "__";
+    } else {
+      result += text[i];
+    }
+  }
+  return result;
+}
+
+// What the user typed, back in Windows-1252 ("?" for what it cannot hold).
+std::string Cp1252(const char* text) {
+  gsize written = 0;
+  gchar* converted = g_convert_with_fallback(text, -1, "WINDOWS-1252", "UTF-8", "?", nullptr,
+                                             &written, nullptr);
+  if (!converted) return text;
+  std::string result(converted, written);
+  g_free(converted);
+  return result;
+}
+
+// Edits keep CR LF line breaks in the model; GTK's text views use LF.
+std::string WithoutCr(const std::string& text) {
+  std::string result;
+  for (size_t i = 0; i < text.size(); ++i)
+    if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) result += text[i];
+  return result;
+}
+std::string WithCrLf(const std::string& text) {
+  std::string result;
+  for (char c : text) {
+    if (c == '\n') result += '\r';
+    result += c;
+  }
+  return result;
+}
+
+// Templates laid out in dialog units are tight: their widgets get the dialog font and little
+// padding, so they keep the places the template gives.
+const char kCompactCss[] =
+    "* { font: 8pt \"Liberation Sans\"; }\n"
+    "button, entry, combobox button { min-height: 0; padding: 0 4px; }\n"
+    "checkbutton { min-height: 0; padding: 0; }\n"
+    "frame > border { border-color: #a0a0a0; }\n";
+
+void Compact(GtkWidget* widget, GtkCssProvider* css) {
+  if (!css) return;
+  gtk_style_context_add_provider(gtk_widget_get_style_context(widget), GTK_STYLE_PROVIDER(css),
+                                 GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  if (GTK_IS_CONTAINER(widget))
+    gtk_container_foreach(GTK_CONTAINER(widget),
+                          [](GtkWidget* child, gpointer data) {
+                            Compact(child, static_cast<GtkCssProvider*>(data));
+                          },
+                          css);
+}
+
 // A scripted step waits this long, so each state shows on the screen for a moment.
 constexpr guint kScriptStepMs = 150;
 
@@ -42,12 +107,21 @@ class RunningDialog : public DialogObserver {
     GtkWidget* keys = nullptr;  // what takes the focus: a list's tree view, not its scroller
     GtkListStore* store = nullptr;
     GtkTreeSelection* selection = nullptr;
+    GtkTextBuffer* buffer = nullptr;  // multi-line edits
+    ControlKind kind = ControlKind::StaticText;
   };
 
   void Build();
   void FillList(Control& control);
   static void OnSelectionChanged(GtkTreeSelection* selection, gpointer data);
+  static void OnRowActivated(GtkTreeView*, GtkTreePath* path, GtkTreeViewColumn*, gpointer data);
   static void OnClicked(GtkButton*, gpointer data);
+  static void OnToggled(GtkToggleButton* button, gpointer data);
+  static void OnEntryChanged(GtkEditable* editable, gpointer data);
+  static void OnBufferChanged(GtkTextBuffer* buffer, gpointer data);
+  static void OnComboChanged(GtkComboBox* combo, gpointer data);
+  bool Act(const DialogAction& action);
+  void KeepPicture();
   static gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer data);
   static gboolean OnScriptStep(gpointer data);
 
@@ -55,6 +129,8 @@ class RunningDialog : public DialogObserver {
   GtkWidget* dialog_ = nullptr;
   GMainLoop* loop_ = nullptr;
   std::map<int, Control> controls_;
+  GdkPixbuf* picture_ = nullptr;
+  int raised_ = 0;  // the dialog before the last scripted action
   bool muted_ = false;  // the program is changing a selection: GTK's "changed" is not the user's
 };
 
@@ -64,17 +140,50 @@ void RunningDialog::Build() {
   GtkWidget* area = gtk_dialog_get_content_area(GTK_DIALOG(dialog_));
   GtkWidget* fixed = gtk_fixed_new();
   gtk_box_pack_start(GTK_BOX(area), fixed, TRUE, TRUE, 0);
+  GtkCssProvider* css = nullptr;
+  if (!model_.Template().name.empty()) {
+    css = gtk_css_provider_new();
+    gtk_css_provider_load_from_data(css, kCompactCss, -1, nullptr);
+    Compact(dialog_, css);
+  }
   for (const ControlState& state : model_.Controls()) {
     const ControlTemplate& layout = state.layout;
     GtkWidget* widget = nullptr;
     Control control{this, layout.id};
+    control.kind = layout.kind;
     switch (layout.kind) {
       case ControlKind::StaticText:
-        widget = gtk_label_new(Utf8(layout.text).c_str());
+        widget = gtk_label_new(Utf8(state.text).c_str());
         gtk_label_set_xalign(GTK_LABEL(widget), 0);
+        gtk_label_set_yalign(GTK_LABEL(widget), 0);
         break;
       case ControlKind::PushButton:
-        widget = gtk_button_new_with_label(Utf8(layout.text).c_str());
+        widget = gtk_button_new_with_mnemonic(Mnemonic(Utf8(state.text)).c_str());
+        break;
+      case ControlKind::CheckBox:
+        widget = gtk_check_button_new_with_mnemonic(Mnemonic(Utf8(state.text)).c_str());
+        break;
+      case ControlKind::GroupBox:
+        widget = gtk_frame_new(state.text.empty() ? nullptr : Utf8(state.text).c_str());
+        break;
+      case ControlKind::ComboBox:
+        widget = gtk_combo_box_text_new();
+        break;
+      case ControlKind::Edit:
+        if (layout.multiLine) {
+          GtkWidget* view = gtk_text_view_new();
+          gtk_text_view_set_wrap_mode(GTK_TEXT_VIEW(view), GTK_WRAP_WORD_CHAR);
+          control.buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(view));
+          control.keys = view;
+          widget = gtk_scrolled_window_new(nullptr, nullptr);
+          gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(widget), GTK_POLICY_NEVER,
+                                         layout.vScroll ? GTK_POLICY_ALWAYS : GTK_POLICY_NEVER);
+          gtk_scrolled_window_set_shadow_type(GTK_SCROLLED_WINDOW(widget), GTK_SHADOW_IN);
+          gtk_container_add(GTK_CONTAINER(widget), view);
+        } else {
+          widget = gtk_entry_new();
+          gtk_entry_set_width_chars(GTK_ENTRY(widget), 1);
+        }
         break;
       case ControlKind::ListBox: {
         control.store = gtk_list_store_new(1, G_TYPE_STRING);
@@ -88,22 +197,38 @@ void RunningDialog::Build() {
         control.selection = gtk_tree_view_get_selection(GTK_TREE_VIEW(view));
         control.keys = view;
         widget = gtk_scrolled_window_new(nullptr, nullptr);
+        gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(widget),
+                                       layout.hScroll ? GTK_POLICY_AUTOMATIC : GTK_POLICY_NEVER,
+                                       GTK_POLICY_AUTOMATIC);
+        gtk_scrolled_window_set_shadow_type(GTK_SCROLLED_WINDOW(widget), GTK_SHADOW_IN);
         gtk_container_add(GTK_CONTAINER(widget), view);
         break;
       }
     }
+    Compact(widget, css);
     gtk_widget_set_size_request(widget, layout.width, layout.height);
     gtk_fixed_put(GTK_FIXED(fixed), widget, layout.x, layout.y);
     control.widget = widget;
     if (!control.keys) control.keys = widget;
     if (layout.id == -1) continue;
     Control& kept = controls_[layout.id] = control;
-    if (kept.selection)
+    if (kept.selection) {
       g_signal_connect(kept.selection, "changed", G_CALLBACK(OnSelectionChanged), &kept);
-    else if (layout.kind == ControlKind::PushButton)
+      g_signal_connect(kept.keys, "row-activated", G_CALLBACK(OnRowActivated), &kept);
+    } else if (layout.kind == ControlKind::PushButton) {
       g_signal_connect(widget, "clicked", G_CALLBACK(OnClicked), &kept);
+    } else if (layout.kind == ControlKind::CheckBox) {
+      g_signal_connect(widget, "toggled", G_CALLBACK(OnToggled), &kept);
+    } else if (kept.buffer) {
+      g_signal_connect(kept.buffer, "changed", G_CALLBACK(OnBufferChanged), &kept);
+    } else if (layout.kind == ControlKind::Edit) {
+      g_signal_connect(widget, "changed", G_CALLBACK(OnEntryChanged), &kept);
+    } else if (layout.kind == ControlKind::ComboBox) {
+      g_signal_connect(widget, "changed", G_CALLBACK(OnComboChanged), &kept);
+    }
     ControlChanged(layout.id);
   }
+  if (css) g_object_unref(css);
   g_signal_connect(dialog_, "delete-event", G_CALLBACK(OnDelete), this);
   DialogChanged();
 }
@@ -131,7 +256,52 @@ void RunningDialog::ControlChanged(int id) {
   if (found == controls_.end()) return;
   Control& control = found->second;
   gtk_widget_set_sensitive(control.widget, model_.IsEnabled(id));
+  gtk_widget_set_visible(control.widget, model_.IsVisible(id));
   if (control.store) FillList(control);
+  const std::string text = model_.Text(id);
+  muted_ = true;
+  switch (control.kind) {
+    case ControlKind::StaticText:
+      gtk_label_set_text(GTK_LABEL(control.widget), Utf8(text).c_str());
+      break;
+    case ControlKind::PushButton:
+    case ControlKind::CheckBox:
+      gtk_button_set_label(GTK_BUTTON(control.widget), Mnemonic(Utf8(text)).c_str());
+      if (control.kind == ControlKind::CheckBox)
+        gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(control.widget), model_.IsChecked(id));
+      break;
+    case ControlKind::GroupBox:
+      gtk_frame_set_label(GTK_FRAME(control.widget), text.empty() ? nullptr : Utf8(text).c_str());
+      break;
+    case ControlKind::Edit:
+      if (control.buffer) {
+        const std::string shown = Utf8(WithoutCr(text));
+        GtkTextIter start, end;
+        gtk_text_buffer_get_bounds(control.buffer, &start, &end);
+        gchar* now = gtk_text_buffer_get_text(control.buffer, &start, &end, FALSE);
+        if (shown != now) gtk_text_buffer_set_text(control.buffer, shown.c_str(), -1);
+        g_free(now);
+        gtk_text_view_set_editable(GTK_TEXT_VIEW(control.keys), !model_.IsReadOnly(id));
+      } else {
+        const std::string shown = Utf8(text);
+        if (shown != gtk_entry_get_text(GTK_ENTRY(control.widget)))
+          gtk_entry_set_text(GTK_ENTRY(control.widget), shown.c_str());
+        gtk_editable_set_editable(GTK_EDITABLE(control.widget), !model_.IsReadOnly(id));
+      }
+      break;
+    case ControlKind::ComboBox: {
+      GtkComboBoxText* combo = GTK_COMBO_BOX_TEXT(control.widget);
+      gtk_combo_box_text_remove_all(combo);
+      const int count = model_.ListCount(id);
+      for (int i = 0; i < count; ++i)
+        gtk_combo_box_text_append_text(combo, Utf8(model_.ListText(id, i)).c_str());
+      gtk_combo_box_set_active(GTK_COMBO_BOX(combo), model_.ListGetSel(id));
+      break;
+    }
+    case ControlKind::ListBox:
+      break;
+  }
+  muted_ = false;
 }
 
 void RunningDialog::DialogChanged() {
@@ -141,6 +311,10 @@ void RunningDialog::DialogChanged() {
   gtk_window_move(GTK_WINDOW(dialog_), place.x, place.y);
   gtk_window_set_default_size(GTK_WINDOW(dialog_), place.width, place.height);
   gtk_window_set_keep_above(GTK_WINDOW(dialog_), model_.Topmost());
+  if (model_.RaiseCount() != raised_) {
+    raised_ = model_.RaiseCount();
+    gtk_window_present(GTK_WINDOW(dialog_));
+  }
   if (auto focus = controls_.find(model_.Focus()); focus != controls_.end())
     gtk_widget_grab_focus(focus->second.keys);
   if (model_.Ended() && loop_) g_main_loop_quit(loop_);
@@ -159,6 +333,40 @@ void RunningDialog::OnSelectionChanged(GtkTreeSelection* selection, gpointer dat
     control->owner->model_.UserSelect(control->id, index);
 }
 
+void RunningDialog::OnRowActivated(GtkTreeView*, GtkTreePath* path, GtkTreeViewColumn*,
+                                   gpointer data) {
+  auto* control = static_cast<Control*>(data);
+  control->owner->model_.UserDoubleClick(control->id, gtk_tree_path_get_indices(path)[0]);
+}
+
+void RunningDialog::OnToggled(GtkToggleButton* button, gpointer data) {
+  auto* control = static_cast<Control*>(data);
+  if (control->owner->muted_) return;
+  control->owner->model_.UserCheck(control->id, gtk_toggle_button_get_active(button));
+}
+
+void RunningDialog::OnEntryChanged(GtkEditable* editable, gpointer data) {
+  auto* control = static_cast<Control*>(data);
+  if (control->owner->muted_) return;
+  control->owner->model_.UserType(control->id, Cp1252(gtk_entry_get_text(GTK_ENTRY(editable))));
+}
+
+void RunningDialog::OnBufferChanged(GtkTextBuffer* buffer, gpointer data) {
+  auto* control = static_cast<Control*>(data);
+  if (control->owner->muted_) return;
+  GtkTextIter start, end;
+  gtk_text_buffer_get_bounds(buffer, &start, &end);
+  gchar* text = gtk_text_buffer_get_text(buffer, &start, &end, FALSE);
+  control->owner->model_.UserType(control->id, WithCrLf(Cp1252(text)));
+  g_free(text);
+}
+
+void RunningDialog::OnComboChanged(GtkComboBox* combo, gpointer data) {
+  auto* control = static_cast<Control*>(data);
+  if (control->owner->muted_) return;
+  control->owner->model_.UserSelect(control->id, gtk_combo_box_get_active(combo));
+}
+
 void RunningDialog::OnClicked(GtkButton*, gpointer data) {
   auto* control = static_cast<Control*>(data);
   control->owner->model_.UserClick(control->id);
@@ -170,42 +378,85 @@ gboolean RunningDialog::OnDelete(GtkWidget*, GdkEvent*, gpointer data) {
   return TRUE;
 }
 
+void RunningDialog::KeepPicture() {
+  if (picture_) g_object_unref(picture_);
+  picture_ = nullptr;
+  GdkWindow* window = dialog_ ? gtk_widget_get_window(dialog_) : nullptr;
+  if (!window) return;
+  while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+  picture_ = gdk_pixbuf_get_from_window(window, 0, 0, gdk_window_get_width(window),
+                                        gdk_window_get_height(window));
+}
+
+// Plays one action through the widgets, as the user's hands would; false when it cannot be done.
+bool RunningDialog::Act(const DialogAction& action) {
+  auto found = controls_.find(action.control);
+  if (found == controls_.end() || !gtk_widget_get_sensitive(found->second.widget)) return false;
+  Control& control = found->second;
+  using Kind = DialogAction::Kind;
+  switch (action.kind) {
+    case Kind::Click:
+      if (control.kind != ControlKind::PushButton && control.kind != ControlKind::CheckBox)
+        return false;
+      gtk_button_clicked(GTK_BUTTON(control.widget));
+      return true;
+    case Kind::SelectText:
+    case Kind::SelectIndex:
+    case Kind::DoubleClick: {
+      const int index = action.kind == Kind::SelectText ? model_.ListFindExact(control.id, action.text)
+                                                        : action.index;
+      if (index < 0 || index >= model_.ListCount(control.id)) return false;
+      if (control.kind == ControlKind::ComboBox && action.kind != Kind::DoubleClick) {
+        gtk_combo_box_set_active(GTK_COMBO_BOX(control.widget), index);
+        return true;
+      }
+      if (!control.selection) return false;
+      GtkTreePath* path = gtk_tree_path_new_from_indices(index, -1);
+      gtk_tree_selection_select_path(control.selection, path);
+      if (action.kind == Kind::DoubleClick)
+        gtk_tree_view_row_activated(GTK_TREE_VIEW(control.keys), path,
+                                    gtk_tree_view_get_column(GTK_TREE_VIEW(control.keys), 0));
+      gtk_tree_path_free(path);
+      return true;
+    }
+    case Kind::Type:
+      if (control.kind != ControlKind::Edit || model_.IsReadOnly(control.id)) return false;
+      if (control.buffer) {
+        const std::string text = Utf8(WithoutCr(action.text));
+        gtk_text_buffer_set_text(control.buffer, text.c_str(), -1);
+      } else {
+        gtk_entry_set_text(GTK_ENTRY(control.widget), Utf8(action.text).c_str());
+      }
+      return true;
+    case Kind::Check:
+      if (control.kind != ControlKind::CheckBox) return false;
+      gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(control.widget), action.index != 0);
+      return true;
+  }
+  return false;
+}
+
 gboolean RunningDialog::OnScriptStep(gpointer data) {
   auto* self = static_cast<RunningDialog*>(data);
   DialogModel& model = self->model_;
   DialogScript* script = CurrentDialogScript();
   if (!script || model.Ended()) return G_SOURCE_REMOVE;
-  const int id = model.Template().id;
-  std::optional<DialogAction> action = script->Next(id);
+  const std::string name = DescribeDialog(model.Template());
+  std::optional<DialogAction> action = script->Next(model.Template());
   if (!action) {
-    script->Fail("dialog " + std::to_string(id) + " ran without a scripted end");
+    script->Fail(name + " ran without a scripted end");
     model.UserClick(kIdCancel);
     if (!model.Ended()) model.End(kIdCancel);
     return G_SOURCE_REMOVE;
   }
-  auto found = self->controls_.find(action->control);
-  bool done = false;
-  if (found != self->controls_.end() && gtk_widget_get_sensitive(found->second.widget)) {
-    Control& control = found->second;
-    if (control.selection && action->kind != DialogAction::Kind::Click) {
-      const int index = action->kind == DialogAction::Kind::SelectIndex
-                            ? action->index
-                            : model.ListFindExact(control.id, action->text);
-      if (index >= 0 && index < model.ListCount(control.id)) {
-        GtkTreePath* path = gtk_tree_path_new_from_indices(index, -1);
-        gtk_tree_selection_select_path(control.selection, path);
-        gtk_tree_path_free(path);
-        done = true;
-      }
-    } else if (!control.selection && action->kind == DialogAction::Kind::Click) {
-      gtk_button_clicked(GTK_BUTTON(control.widget));
-      done = true;
-    }
-  }
-  if (!done)
-    script->Fail("dialog " + std::to_string(id) + ": could not act on control " +
-                 std::to_string(action->control));
-  return G_SOURCE_CONTINUE;
+  const bool picture = !DialogPicturePath().empty();
+  if (picture) self->KeepPicture();
+  if (!self->Act(*action))
+    script->Fail(name + ": could not act on control " + std::to_string(action->control));
+  if (picture && model.Ended() && self->picture_ &&
+      !gdk_pixbuf_save(self->picture_, DialogPicturePath().c_str(), "png", nullptr, nullptr))
+    script->Fail(name + ": cannot write " + DialogPicturePath());
+  return model.Ended() ? G_SOURCE_REMOVE : G_SOURCE_CONTINUE;
 }
 
 int RunningDialog::Run() {
@@ -222,6 +473,8 @@ int RunningDialog::Run() {
   model_.SetObserver(nullptr);
   gtk_widget_destroy(dialog_);
   dialog_ = nullptr;
+  if (picture_) g_object_unref(picture_);
+  picture_ = nullptr;
   return model_.Result();
 }
 

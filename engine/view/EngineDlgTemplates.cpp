@@ -1,0 +1,100 @@
+// The engine's dialog templates.
+#include "view/EngineDlgTemplates.h"
+
+#include <utility>
+
+namespace vm {
+namespace {
+
+using sys::ControlKind;
+using sys::ControlTemplate;
+using sys::DialogTemplate;
+
+ControlTemplate Control(ControlKind kind, int id, const char* text, int x, int y, int width,
+                        int height) {
+  ControlTemplate control;
+  control.kind = kind;
+  control.id = id;
+  control.text = text;
+  control.x = x;
+  control.y = y;
+  control.width = width;
+  control.height = height;
+  return control;
+}
+
+ControlTemplate Label(int id, const char* text, int x, int y, int width) {
+  return Control(ControlKind::StaticText, id, text, x, y, width, 8);
+}
+
+ControlTemplate Button(int id, const char* text, int x, int y, bool isDefault = false) {
+  ControlTemplate button = Control(ControlKind::PushButton, id, text, x, y, 50, 14);
+  button.isDefault = isDefault;
+  return button;
+}
+
+ControlTemplate Edit(int id, int x, int y, int width, int height) {
+  return Control(ControlKind::Edit, id, "", x, y, width, height);
+}
+
+DialogTemplate Dialog(const char* name, const char* caption, int width, int height,
+                      std::vector<ControlTemplate> controls) {
+  DialogTemplate dialog;
+  dialog.name = name;
+  dialog.caption = caption;
+  dialog.width = width;
+  dialog.height = height;
+  dialog.controls = std::move(controls);
+  dialog.dialogUnits = true;
+  return dialog;
+}
+
+DialogTemplate InputTemplate() {
+  return Dialog("DlgInput", "Specify", 200, 58,
+                {Label(101, "Text", 7, 7, 186), Edit(102, 7, 18, 186, 13),
+                 Button(2, "Cancel", 143, 38), Button(1, "OK", 89, 38, true)});
+}
+
+DialogTemplate ListTemplate() {
+  ControlTemplate rows = Control(ControlKind::ListBox, 101, "", 7, 7, 166, 86);
+  rows.vScroll = true;
+  rows.hScroll = true;
+  return Dialog("DlgList", "ListDlg", 180, 120,
+                {rows, Button(2, "Cancel", 123, 99), Button(1, "OK", 69, 99, true)});
+}
+
+DialogTemplate NoteTemplate() {
+  ControlTemplate bookmark = Control(ControlKind::CheckBox, 105, "&Bookmark", 7, 48, 60, 10);
+  ControlTemplate note = Edit(108, 7, 76, 226, 92);
+  note.multiLine = true;
+  note.vScroll = true;
+  return Dialog("DlgNote", "Annotation", 240, 196,
+                {Control(ControlKind::GroupBox, 203, "", 7, 3, 226, 22),
+                 Label(101, "Web [Closed]:", 13, 12, 52), Label(102, "webname", 67, 12, 160),
+                 Label(200, "Name:", 7, 32, 30), Edit(103, 40, 30, 130, 12),
+                 Label(201, "Zoom (%):", 176, 32, 34), Edit(104, 211, 30, 22, 12), bookmark,
+                 Button(106, "&Links...", 73, 46), Button(107, "&Locate", 127, 46),
+                 Label(202, "Note:", 7, 66, 30), note, Button(109, "&Remove", 7, 176),
+                 Button(2, "Cancel", 129, 176), Button(1, "OK", 183, 176, true)});
+}
+
+DialogTemplate LinkTemplate() {
+  ControlTemplate targets = Control(ControlKind::ListBox, 107, "", 7, 78, 150, 64);
+  targets.vScroll = true;
+  return Dialog("DlgLink", "Follow Link", 220, 150,
+                {Control(ControlKind::GroupBox, 202, "", 7, 3, 206, 22),
+                 Label(101, "Web [Closed]:", 13, 12, 52), Label(102, "webname", 67, 12, 140),
+                 Label(200, "Link Source Name:", 7, 32, 70), Edit(103, 78, 30, 135, 12),
+                 Button(104, "&Remove", 7, 48), Button(105, "&Notes...", 61, 48),
+                 Button(106, "&Locate", 115, 48), Label(201, "Link Targets Name:", 7, 68, 80),
+                 targets, Button(108, "&Follow", 163, 78), Button(109, "&Unlink", 163, 96),
+                 Button(2, "Cancel", 163, 128, true)});
+}
+
+}  // namespace
+
+std::vector<sys::DialogTemplate> EngineDialogTemplates() {
+  return {InputTemplate(), ListTemplate(), NoteTemplate(), LinkTemplate()};
+}
+
+}  // namespace vm

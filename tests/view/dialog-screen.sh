@@ -1,0 +1,28 @@
+#!/bin/sh
+# The engine's input and list dialogs on the GTK screen of a private X server, driven by a
+# script through the real widgets: the results and texts the tool prints, and a screenshot of
+# each dialog kept for a person to look at (themes differ, so no golden).
+#   dialog-screen.sh VMTOOL FIXTURES ARTIFACTS
+vmtool=$1 fixtures=$2 artifacts=$3
+here=$(dirname "$0")
+xvfb="$here/../platform/screen/run-under-xvfb.sh"
+fail() { echo "FAIL: $*"; exit 1; }
+check_png() {
+  [ -s "$1" ] || fail "no screenshot $1"
+  [ "$(od -An -c -j1 -N3 "$1" | tr -d ' ')" = "PNG" ] || fail "$1 is no PNG"
+}
+
+rm -f "$artifacts/dialog-input-gtk.png" "$artifacts/dialog-list-gtk.png"
+out=$("$xvfb" "$vmtool" dialog input --gtk --script "$fixtures/input.script" \
+      --png "$artifacts/dialog-input-gtk.png" "Rename" "New name:" "old name") || fail "input: exit $?"
+printf '%s\n' "$out"
+[ "$out" = "$(printf 'result 1\ntext Front axle, left side')" ] || fail "input printed the above"
+check_png "$artifacts/dialog-input-gtk.png"
+
+out=$("$xvfb" "$vmtool" dialog list --gtk --script "$fixtures/list.script" \
+      --png "$artifacts/dialog-list-gtk.png" "Link Targets" "Brake caliper" "Brake disc" "Wheel hub") \
+  || fail "list: exit $?"
+printf '%s\n' "$out"
+[ "$out" = "$(printf 'chosen Brake caliper\nchosen Wheel hub\nresult 1')" ] || fail "list printed the above"
+check_png "$artifacts/dialog-list-gtk.png"
+echo "PASS: screenshots in $artifacts"
