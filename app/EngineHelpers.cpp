@@ -2,6 +2,9 @@
 
 #include <strings.h>
 
+#include <iterator>
+#include <utility>
+
 #include "EngineHandle.h"
 #include "EngineStubs.h"
 #include "ParserMessage.h"
@@ -75,10 +78,14 @@ void RegisterAnyObjectCallback(VmWord event, VmEventProc proc, VmWord userData) 
 }
 
 int ViewCommandOf(const std::string& name) {
-  static const char* const kNames[] = {"top",  "pageup", "lineup", "linedown", "pagedown",
-                                       "bottom", "first", "prev",  "next",     "last"};
-  for (int i = 0; i < static_cast<int>(std::size(kNames)); ++i)
-    if (strcasecmp(name.c_str(), kNames[i]) == 0) return i;
+  static constexpr std::pair<const char*, int> kCommands[] = {
+      {"top", VM_VIEWCMD_TOP},        {"pageup", VM_VIEWCMD_PAGE_UP},
+      {"lineup", VM_VIEWCMD_LINE_UP}, {"linedown", VM_VIEWCMD_LINE_DOWN},
+      {"pagedown", VM_VIEWCMD_PAGE_DOWN}, {"bottom", VM_VIEWCMD_BOTTOM},
+      {"first", VM_VIEWCMD_FIRST_HIT}, {"prev", VM_VIEWCMD_PREV_HIT},
+      {"next", VM_VIEWCMD_NEXT_HIT},  {"last", VM_VIEWCMD_LAST_HIT}};
+  for (const auto& [text, command] : kCommands)
+    if (strcasecmp(name.c_str(), text) == 0) return command;
   return -1;
 }
 

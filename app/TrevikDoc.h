@@ -25,7 +25,7 @@ class CMainFrame;
 inline constexpr int kDocTypeNone = 0;
 
 // Host view flags for the document pane: drag selection and re-layout on changes.
-inline constexpr VmWord kDocDisplayOptions = 0x0100 | 0x0002;
+inline constexpr VmWord kDocDisplayOptions = VM_VIEW_DRAG_SELECT | VM_VIEW_RELAYOUT_ON_CHANGE;
 
 class CTrevikDoc : public vm::afx::Document, public VehicleSelectionHost {
  public:

@@ -2,7 +2,7 @@
 # Run as: cmake -DMANIFEST=<resources.txt> -DOUTPUT=<file.cpp> -P EmbedResources.cmake
 # Each manifest row is "kind name hotX hotY"; the picture is <name>.png beside the manifest.
 # -DHEADER=<include> and -DNAMESPACE=<name> place the table elsewhere than the engine's (the header
-# declares EmbeddedResource and EmbeddedResources() in that namespace).
+# declares EmbeddedResources() in that namespace and names sys::EmbeddedResource there).
 if(NOT DEFINED HEADER)
   set(HEADER "context/EmbeddedResources.h")
 endif()

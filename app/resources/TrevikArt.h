@@ -2,20 +2,13 @@
 // app/resources/ (drawn by tools/art/draw_viewer_art.py).
 #pragma once
 
-#include <cstddef>
 #include <span>
+
+#include "sys/EmbeddedResource.h"
 
 namespace trevik {
 
-struct EmbeddedResource {
-  enum Kind { kBitmap, kCursor };
-  Kind kind;
-  const char* name;
-  const unsigned char* png;
-  size_t size;
-  int hotX;
-  int hotY;
-};
+using vm::sys::EmbeddedResource;
 
 // Every picture, in the order of the manifest.
 std::span<const EmbeddedResource> EmbeddedResources();

@@ -196,9 +196,91 @@ typedef struct VmShowGraphicRecord {
   VmWord overview;   /* set by the host: window for an overview; 0 preset */
 } VmShowGraphicRecord;
 
-/* VM_EV_OPEN_ENTITY answered with flag 8: the address of this pair, the host's read procedure
- * (called as (data, address of a 32-bit length, address of a 32-bit more-to-come flag), answering
- * the address of its next block) and its data word. Both words are pointer-sized. */
+/* The host view flag word: what a host asks of a view, given to VmOpenDocView, VmOpenTreeView,
+ * VmShowGraphic and VmSetViewFlags and set in the viewOptions and viewFlags words of the
+ * VM_EV_SHOW_PLACE and VM_EV_SHOW_GRAPHIC records. The view keeps the whole word and
+ * VmGetViewFlags answers it unchanged; other bits do nothing. Every effect of each bit in a
+ * document view (a graphic view takes the word as its own flags): */
+enum {
+  /* the hit-mark bar shows while two or more hits are marked, and a selection change then
+   * repaints the whole window; setting or clearing the bit repaints the window */
+  VM_VIEW_HIT_BAR = 0x0001,
+  /* setting or clearing the bit lays the view out again */
+  VM_VIEW_RELAYOUT_ON_CHANGE = 0x0002,
+  /* two bits: the display's mode; at VmOpenDocView the mode of the plain display made (not of a
+   * navigator display), and on every later setting the mode of the view's display */
+  VM_VIEW_DISPLAY_MODE = 0x000C,
+  /* hotspot outlines (of a graphic view's picture); in a document view setting or clearing the
+   * bit repaints the window */
+  VM_VIEW_OUTLINES = 0x0010,
+  /* a graphic view's zooming keeps the window's centre; nothing in a document view */
+  VM_VIEW_ZOOM_ABOUT_CENTRE = 0x0020,
+  /* a graphic view's unforced zoom request pans instead; nothing in a document view */
+  VM_VIEW_PAN_NOT_ZOOM = 0x0040,
+  /* each jump, and each change of the view's document, records the place left in the navigation
+   * history */
+  VM_VIEW_HISTORY = 0x0080,
+  /* dragging selects text, painted as the drag goes */
+  VM_VIEW_DRAG_SELECT = 0x0100,
+  /* a graphic view's hotspots are active; kept by a document view, which reads it nowhere yet */
+  VM_VIEW_CLICK_CLEARS_REGION = 0x0200,
+  /* every view: the host draws the vertical scroll bar, which the engine reports through
+   * VM_EV_SCROLL_BARS (bar 0); cleared while the bar shows, the window's own bar takes over */
+  VM_VIEW_HOST_VBAR = 0x0400,
+  /* every view: the same for the horizontal scroll bar (bar 1) */
+  VM_VIEW_HOST_HBAR = 0x0800,
+  /* a jump that shows a range in this view does not select the range */
+  VM_VIEW_NO_SELECT = 0x1000,
+  /* the partner view's selection shows as marks; setting or clearing the bit lays the view out
+   * again */
+  VM_VIEW_PARTNER_HITS = 0x2000,
+  /* at VmOpenDocView the display is attached without layout and VM_EV_VIEW_START_SET is raised
+   * before the first layout, then the view is laid out and the window shown; whenever a layout
+   * finds the whole document fits the window without a vertical bar, VM_EV_VIEW_START_SET reports
+   * the content's width and height; in VM_EV_SHOW_PLACE's record, the new view lays its display
+   * out as it attaches it (without the bit it does not) */
+  VM_VIEW_REPORT_START = 0x4000,
+  /* never reused to show a jump's target */
+  VM_VIEW_NO_JUMPS = 0x8000
+};
+
+/* VmViewCommand's command codes. 0 to 9 act on the window's document view, made current, and
+ * answer 0 when the window shows no document; any code not listed answers 0 and does nothing. */
+enum {
+  VM_VIEWCMD_TOP = 0,             /* go to position 0; answers 1 */
+  VM_VIEWCMD_PAGE_UP = 1,         /* answers 1 */
+  VM_VIEWCMD_LINE_UP = 2,         /* answers 1 */
+  VM_VIEWCMD_LINE_DOWN = 3,       /* answers 1 */
+  VM_VIEWCMD_PAGE_DOWN = 4,       /* answers 1 */
+  VM_VIEWCMD_BOTTOM = 5,          /* go to the end of the document; answers 1 */
+  VM_VIEWCMD_FIRST_HIT = 6,       /* answers 1 when there is a hit mark */
+  VM_VIEWCMD_PREV_HIT = 7,        /* the same */
+  VM_VIEWCMD_NEXT_HIT = 8,        /* the same */
+  VM_VIEWCMD_LAST_HIT = 9,        /* the same */
+  VM_VIEWCMD_HISTORY_BACK = 10,   /* also without a document view; 1 when a step was taken */
+  VM_VIEWCMD_HISTORY_FORWARD = 11 /* the same */
+};
+
+/* The flags word of VM_EV_OPEN_ENTITY and VM_EV_RESOLVE_PUBLIC_ID: a 32-bit word the engine
+ * presets to 0 and the host sets with a non-zero answer. Every effect of each bit: */
+enum {
+  /* the answer stays the host's: the engine hands it back with VM_EV_TEXT_RETURNED once done
+   * with it (a text once read, a file name or a VmProcPair once taken, a public identifier's
+   * resolution once copied) */
+  VM_ANSWER_HOST_OWNED = 0x02,
+  /* VM_EV_OPEN_ENTITY: the answer is the name of a file that holds the entity */
+  VM_ANSWER_FILE_NAME = 0x04,
+  /* VM_EV_OPEN_ENTITY: the answer is the address of a VmProcPair (below); with
+   * VM_ANSWER_FILE_NAME the file name wins */
+  VM_ANSWER_PROC_PAIR = 0x08,
+  /* VM_EV_OPEN_ENTITY with VM_ANSWER_FILE_NAME: the file becomes the entity's local copy, used
+   * without asking again */
+  VM_ANSWER_REMEMBER = 0x10
+};
+
+/* VM_EV_OPEN_ENTITY answered with VM_ANSWER_PROC_PAIR: the address of this pair, the host's read
+ * procedure (called as (data, address of a 32-bit length, address of a 32-bit more-to-come flag),
+ * answering the address of its next block) and its data word. Both words are pointer-sized. */
 typedef struct VmProcPair {
   VmWord procedure;
   VmWord data;

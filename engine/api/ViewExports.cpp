@@ -101,31 +101,31 @@ VmWord RunViewCommand(DocView& view, VmWord code) {
   if (!document) return 0;
   ScopedDocView current(&view);
   switch (code) {
-    case 0:
+    case VM_VIEWCMD_TOP:
       view.GotoPos(0);
       return 1;
-    case 1:
+    case VM_VIEWCMD_PAGE_UP:
       view.OnScroll(false, kScrollPageBack, 0);
       return 1;
-    case 2:
+    case VM_VIEWCMD_LINE_UP:
       view.OnScroll(false, kScrollLineBack, 0);
       return 1;
-    case 3:
+    case VM_VIEWCMD_LINE_DOWN:
       view.OnScroll(false, kScrollLineOn, 0);
       return 1;
-    case 4:
+    case VM_VIEWCMD_PAGE_DOWN:
       view.OnScroll(false, kScrollPageOn, 0);
       return 1;
-    case 5:
+    case VM_VIEWCMD_BOTTOM:
       view.GotoPos(document->Root() ? document->Root()->End() : 0);
       return 1;
-    case 6:
+    case VM_VIEWCMD_FIRST_HIT:
       return view.FirstHit();
-    case 7:
+    case VM_VIEWCMD_PREV_HIT:
       return view.PrevHit();
-    case 8:
+    case VM_VIEWCMD_NEXT_HIT:
       return view.NextHit();
-    case 9:
+    case VM_VIEWCMD_LAST_HIT:
       return view.LastHit();
     default:
       return 0;
@@ -190,8 +190,8 @@ VmWord VmViewCommand(VmHWnd window, VmWord command) {
   if (!Fits32(command)) return 0;
   HostContext& host = Host();
   DocView* view = host.Views().FindDocView(window);
-  if (command == 10) return host.HistoryBack(view);
-  if (command == 11) return host.HistoryForward(view);
+  if (command == VM_VIEWCMD_HISTORY_BACK) return host.HistoryBack(view);
+  if (command == VM_VIEWCMD_HISTORY_FORWARD) return host.HistoryForward(view);
   return view ? RunViewCommand(*view, command) : 0;
 }
 

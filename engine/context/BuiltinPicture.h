@@ -10,11 +10,12 @@
 #include <memory>
 #include <mutex>
 
+#include "sys/EmbeddedResource.h"
 #include "sys/Resource.h"
 
 namespace vm {
 
-struct EmbeddedResource;
+using sys::EmbeddedResource;
 
 // T is sys::Bitmap or sys::Cursor.
 template <class T>

@@ -57,7 +57,8 @@ class HostContext : public EngineApp {
   // procedures and the remembered local copies, then the host's answer to VM_EV_OPEN_ENTITY,
   // then the file.
   std::unique_ptr<InStream> OpenInput(ExtId* entity, const char* path) override;
-  // The host's answer to VM_EV_RESOLVE_PUBLIC_ID, copied (and given back at once with flag 2).
+  // The host's answer to VM_EV_RESOLVE_PUBLIC_ID, copied (and given back at once with
+  // VM_ANSWER_HOST_OWNED).
   std::optional<std::string> ResolvePublicId(const char* publicId) override;
   // The host's answer to VM_EV_SDATA_FONT: names (at most 80 bytes each), code, size, and the
   // weight and slant its style flags give; 0 when it answers 0.
@@ -143,14 +144,6 @@ class HostContext : public EngineApp {
   // text, a read procedure or the host's text, the host's file, or the file itself (regular
   // files only). 1 with the name in the buffer, or 0.
   int ResolveEntityFile(ExtId* entity, std::string& buffer);
-
-  // Flags of an answer to VM_EV_OPEN_ENTITY (a 32-bit word the engine presets to 0).
-  enum EntityAnswerFlag : int32_t {
-    kAnswerHostOwned = 0x02,  // given back with VM_EV_TEXT_RETURNED
-    kAnswerFileName = 0x04,
-    kAnswerProcPair = 0x08,   // the address of a VmProcPair
-    kAnswerRemember = 0x10,   // with 0x04: the file becomes the entity's local copy
-  };
 
   VmWord RaiseEvent(VmWord object, VmWord event, VmWord a, VmWord b) override {
     return hostEvent_ ? hostEvent_(object, event, a, b) : 0;

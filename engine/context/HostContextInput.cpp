@@ -115,15 +115,15 @@ HostContext::HostAnswer HostContext::AskHostForEntity(const std::string& name) {
   auto giveBack = [&] {
     RaiseEvent(0, VM_EV_TEXT_RETURNED, answer.word, 0);
   };
-  if (flags & kAnswerFileName) {
+  if (flags & VM_ANSWER_FILE_NAME) {
     answer.fileName = reinterpret_cast<const char*>(answer.word);
-    if (flags & kAnswerRemember) LibraryTempFiles().Add(name.c_str(), answer.fileName->c_str());
-    if (flags & kAnswerHostOwned) giveBack();
-  } else if (flags & kAnswerProcPair) {
+    if (flags & VM_ANSWER_REMEMBER) LibraryTempFiles().Add(name.c_str(), answer.fileName->c_str());
+    if (flags & VM_ANSWER_HOST_OWNED) giveBack();
+  } else if (flags & VM_ANSWER_PROC_PAIR) {
     const auto* pair = reinterpret_cast<const VmProcPair*>(answer.word);
     answer.proc = reinterpret_cast<VmReadProc>(pair->procedure);
     answer.data = pair->data;
-    if (flags & kAnswerHostOwned) giveBack();
+    if (flags & VM_ANSWER_HOST_OWNED) giveBack();
   }
   return answer;
 }
@@ -132,7 +132,7 @@ std::unique_ptr<InStream> HostContext::StreamOfAnswer(const HostAnswer& answer, 
   if (answer.fileName) return OpenFile(answer.fileName->c_str(), entity);
   if (answer.proc) return std::make_unique<ProcInStream>(answer.proc, answer.data, entity);
   const auto* text = reinterpret_cast<const char*>(answer.word);
-  if (answer.flags & kAnswerHostOwned) return std::make_unique<HostTextInStream>(text, entity);
+  if (answer.flags & VM_ANSWER_HOST_OWNED) return std::make_unique<HostTextInStream>(text, entity);
   return std::make_unique<TextInStream>(text, entity);
 }
 
@@ -188,7 +188,7 @@ std::optional<std::string> HostContext::ResolvePublicId(const char* publicId) {
                              reinterpret_cast<VmWord>(&flags));
   if (!answer) return std::nullopt;
   std::string copy = reinterpret_cast<const char*>(answer);
-  if (flags & kAnswerHostOwned) RaiseEvent(0, VM_EV_TEXT_RETURNED, answer, 0);
+  if (flags & VM_ANSWER_HOST_OWNED) RaiseEvent(0, VM_EV_TEXT_RETURNED, answer, 0);
   return copy;
 }
 

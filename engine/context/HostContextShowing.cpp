@@ -161,7 +161,8 @@ DocView* HostContext::OpenFormatterView(VmWord object, SgmlDoc* originDoc, ElemN
   if (window) {
     display->AddRef();
     view = Views().NewHostDocView(window, record.viewOptions);
-    if (view) view->SetDisplayAt(display, position, (record.viewOptions & kHostViewLayout) != 0);
+    const bool layout = (record.viewOptions & VM_VIEW_REPORT_START) != 0;
+    if (view) view->SetDisplayAt(display, position, layout);
   }
   ReleaseStyleSheetWord(record.styleSheet);
   return view;
@@ -206,7 +207,7 @@ DocView* HostContext::ShowRangeView(VmWord object, SgmlDoc* originDoc, ElemNode*
   if (!view) return nullptr;
   if (view->FirstVisiblePos() != position && (force || !view->IsPosVisible(position)))
     view->GotoPos(position);
-  if (length != 0 && !(view->HostOptions() & kHostViewNoSelect)) view->SelectRange(position, end);
+  if (length != 0 && !(view->HostOptions() & VM_VIEW_NO_SELECT)) view->SelectRange(position, end);
   if (!inFront) view->BringToFront();
   return view;
 }

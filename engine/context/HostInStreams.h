@@ -27,7 +27,8 @@ class TextInStream : public InStream {
   size_t length_;
 };
 
-// A text the host answered with flag 2: it goes back with VM_EV_TEXT_RETURNED when the stream goes.
+// A text the host answered with VM_ANSWER_HOST_OWNED: it goes back with VM_EV_TEXT_RETURNED when
+// the stream goes.
 class HostTextInStream : public TextInStream {
  public:
   using TextInStream::TextInStream;

@@ -38,10 +38,6 @@ class PlacedGraphic;
 class SgmlDoc;
 class StyleSheet;
 
-// Option bits of a view opened on a host window (the host sets them in the show-place record).
-inline constexpr VmWord kHostViewLayout = 0x4000;    // lay out when the display is attached
-inline constexpr VmWord kHostViewNoSelect = 0x1000;  // a jump does not select its range
-
 // A renderer an old line gave back while a resize lays the view out again, kept with the graphic
 // and key it was made for until a new item asks for the same pair.
 struct ParkedRenderer : ListNode {
@@ -135,7 +131,7 @@ class DocView : public View, public OwnerListItem, public LayoutView, private Li
   virtual void BringToFront();
   // The style sheet of the view's display, or none.
   virtual vm::StyleSheet* StyleSheet();
-  // The options a view on a host window was opened with (kHostView...); 0 for the engine's own.
+  // The options a view on a host window was opened with (VM_VIEW_...); 0 for the engine's own.
   virtual VmWord HostOptions() { return 0; }
   // Attaches the display at the position; with layout set it lays out and repaints.
   virtual void SetDisplayAt(DisplayNode* display, int32_t position, bool layout) {

@@ -16,10 +16,13 @@ struct FlagPair {
 };
 
 constexpr FlagPair kDerivedFlags[] = {
-    {0x0001, DocView::kShowsHitBar},         {0x0002, DocView::kRelayoutOnChange},
-    {0x0010, DocView::kShowsOutlines},       {0x0080, DocView::kRecordsHistory},
-    {0x0100, DocView::kSelectable},          {0x0200, DocView::kClickClearsRegion},
-    {0x2000, DocView::kShowsPartnerSelection},
+    {VM_VIEW_HIT_BAR, DocView::kShowsHitBar},
+    {VM_VIEW_RELAYOUT_ON_CHANGE, DocView::kRelayoutOnChange},
+    {VM_VIEW_OUTLINES, DocView::kShowsOutlines},
+    {VM_VIEW_HISTORY, DocView::kRecordsHistory},
+    {VM_VIEW_DRAG_SELECT, DocView::kSelectable},
+    {VM_VIEW_CLICK_CLEARS_REGION, DocView::kClickClearsRegion},
+    {VM_VIEW_PARTNER_HITS, DocView::kShowsPartnerSelection},
 };
 
 VmWord RaiseHostEvent(VmWord window, VmWord event, VmWord a, VmWord b) {
@@ -45,7 +48,7 @@ void HostDocView::SetHostFlags(VmWord flags) {
   hostFlags_ = flags;
   SetFlags(ViewFlagsOf(flags));
   if (DisplayNode* display = Display()) {
-    const uint32_t mode = static_cast<uint32_t>((flags & kHostViewDisplayMode) >> 2);
+    const uint32_t mode = static_cast<uint32_t>((flags & VM_VIEW_DISPLAY_MODE) >> 2);
     display->SetOptions((display->Options() & ~3u) | mode);
   }
 }
@@ -69,7 +72,7 @@ void HostDocView::OnPaint() {
 }
 
 void HostDocView::OnContentFits(int width, int height) {
-  if (!(hostFlags_ & kHostViewReportsStart)) return;
+  if (!(hostFlags_ & VM_VIEW_REPORT_START)) return;
   RaiseHostEvent(Window(), VM_EV_VIEW_START_SET, static_cast<int16_t>(width),
                  static_cast<int16_t>(height));
 }

@@ -18,7 +18,7 @@ class HostDocView : public ScreenDocView, public HostView {
   VmWord HostFlags() const override { return hostFlags_; }
   void SetHostFlags(VmWord flags) override;
   VmWord HostOptions() override { return hostFlags_; }
-  bool AcceptsJumps() override { return !(hostFlags_ & kHostViewNoJumps); }
+  bool AcceptsJumps() override { return !(hostFlags_ & VM_VIEW_NO_JUMPS); }
   vm::Navigator* Navigator() override;
 
   void OnPaint() override;

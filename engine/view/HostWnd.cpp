@@ -61,8 +61,8 @@ void HostWnd::HideHScroll() {
 }
 
 void HostWnd::ApplyScrollStyle(VmWord hostFlags) {
-  const bool hostV = (hostFlags & kHostDrawsVBar) != 0;
-  const bool hostH = (hostFlags & kHostDrawsHBar) != 0;
+  const bool hostV = (hostFlags & VM_VIEW_HOST_VBAR) != 0;
+  const bool hostH = (hostFlags & VM_VIEW_HOST_HBAR) != 0;
   if (!(hostBars_ & kStyleApplied)) {
     hostBars_ |= kStyleApplied;
     if (hostV) {

@@ -17,15 +17,13 @@ class HostWnd : public ViewWnd {
   static constexpr uint8_t kOwnHBar = 0x04;
   static constexpr uint8_t kHBarShown = 0x08;
   static constexpr uint8_t kStyleApplied = 0x10;
-  // Bits of a host view flag word: the host draws the vertical or the horizontal bar.
-  static constexpr VmWord kHostDrawsVBar = 0x400;
-  static constexpr VmWord kHostDrawsHBar = 0x800;
 
   explicit HostWnd(wnd::WindowHandle window) : ViewWnd(window) {}
   // Raises event 50 for the window, so the host's handlers registered for it go too.
   ~HostWnd() override;
 
-  // Hands the bars to the host or takes them back as the flag word says.
+  // Hands the bars to the host or takes them back as the host flag word says (VM_VIEW_HOST_VBAR,
+  // VM_VIEW_HOST_HBAR).
   void ApplyScrollStyle(VmWord hostFlags);
 
   void ShowVScroll() override;

@@ -18,7 +18,7 @@ DisplayNode* MakeDisplay(const DocViewOpening& opening) {
     display = new NavDisplay(opening.document, opening.sheet, opening.navigator,
                              opening.startElement);
   } else {
-    const uint32_t mode = static_cast<uint32_t>((opening.hostFlags & kHostViewDisplayMode) >> 2);
+    const uint32_t mode = static_cast<uint32_t>((opening.hostFlags & VM_VIEW_DISPLAY_MODE) >> 2);
     display = new DocDisplay(opening.document, opening.sheet, mode, opening.startElement);
   }
   display->Reformat();
@@ -42,7 +42,7 @@ HostDocView* OpenDocViewInWindow(VmWord window, const DocViewOpening& opening) {
   {
     ScopedOpeningWindow mark(window);
     DisplayNode* display = MakeDisplay(opening);
-    if (opening.hostFlags & kHostViewReportsStart) {
+    if (opening.hostFlags & VM_VIEW_REPORT_START) {
       view->SetDisplayAt(nullptr, 0, false);
       view->SetDisplayAt(display, opening.position, false);
       // Nothing is placed before the first layout.

@@ -25,7 +25,6 @@ namespace {
 
 constexpr int kWidth = 400;
 constexpr int kHeight = 300;
-constexpr VmWord kHostDrawsVBar = 0x400;
 
 // What a painted window shows: the rows holding any pixel other than the background (the most
 // frequent colour) and the lowest of them.
@@ -95,7 +94,7 @@ class ViewEnd : public ManualFixture {
     const VmWord window = windows_.Make(kWidth, kHeight);
     doc_ = VmLoadDoc((Home() + name).c_str(), nullptr, 0, nullptr, 0);
     EXPECT_NE(doc_, 0) << name;
-    EXPECT_EQ(VmOpenDocView(window, doc_, 0, 0, 0, 0, 0, kHostDrawsVBar), 1) << name;
+    EXPECT_EQ(VmOpenDocView(window, doc_, 0, 0, 0, 0, 0, VM_VIEW_HOST_VBAR), 1) << name;
     wnd::PumpMessages();
     return window;
   }

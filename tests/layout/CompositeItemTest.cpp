@@ -89,6 +89,8 @@ struct BreakRow {
 TEST_F(CompositeItemTest, BreakersSideBySide) {
   TestMeasures rigid = M(150);
   rigid.rigid = true;
+  TestMeasures rightIndented = M(40);
+  rightIndented.rightIndent = 30;
   const std::vector<BreakRow> rows = {
       {"plain breaking", {M(40), M(40), M(40)}, 100, "40 40 | 40", "40 40 | 40"},
       {"a wide item is fitted before it is placed", {M(30), M(150), M(20)}, 100, "30 | 100 | 20", "30 | 100 | 20"},
@@ -99,6 +101,7 @@ TEST_F(CompositeItemTest, BreakersSideBySide) {
        {M(80, false), M(80, false), M(80), M(10)}, 100, "80 80 80 | 10", "80 80 80 | 10"},
       // Only the composite fits the items of a run.
       {"a wide member of a run", {M(10), M(20, false), M(150)}, 100, "10 | 20 100", "10 | 20 150"},
+      {"the right indent narrows the line", {rightIndented, rightIndented}, 100, "40 | 40", "40 | 40"},
   };
   for (const BreakRow& row : rows) {
     SCOPED_TRACE(row.name);

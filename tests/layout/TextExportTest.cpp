@@ -182,9 +182,15 @@ TEST(NumberingStateTest, HierarchicalListsCountAsNested) {
   state.Pop(item);
   state.Push(item);
   numbers.push_back(state.NumberText(item));
+  // ITEM d holds a list of its own, which counts from 1 again.
+  state.Push(block);
+  state.Push(item);
+  numbers.push_back(state.NumberText(item));
+  state.Pop(item);
+  state.Pop(block);
   state.Pop(item);
   state.Pop(zero);
-  EXPECT_EQ(numbers, (std::vector<std::string>{"1. ", "1.1. ", "1.2. ", "2. "}));
+  EXPECT_EQ(numbers, (std::vector<std::string>{"1. ", "1.1. ", "1.2. ", "2. ", "2.1. "}));
   EXPECT_EQ(state.Level(), 0);
 
   // At level 0 an item counts nothing and shows nothing.

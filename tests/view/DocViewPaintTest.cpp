@@ -392,6 +392,7 @@ TEST_F(DocViewPaintTest, HitStepsGoToMarksThatMoveTheView) {
       {"next without marks", {}, 0, &DocView::NextHit, 0, 0},
       {"previous before the top", {{20, 21}, {45, 46}, {70, 71}}, 50, &DocView::PrevHit, 1, 40},
       {"previous with none before the top", {{70, 71}}, 50, &DocView::PrevHit, 0, 50},
+      {"previous past a mark at the top", {{20, 21}, {50, 51}}, 50, &DocView::PrevHit, 1, 20},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -475,6 +476,7 @@ TEST_F(DocViewPaintTest, FindTextMarksTheHitsAndMovesOnlyToOneNotShown) {
       {"not moving", {150}, DocView::kFindNoMove, 0},
       {"a first hit below the window", {150}, 0, 150},
       {"a visible first hit", {5, 150}, 0, 0},
+      {"a hit at the top is not the next", {0, 150}, 0, 150},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

@@ -71,7 +71,7 @@ TEST_F(HostWndTest, BarsTheHostDrawsAreReportedUnscaled) {
   window_ = MakeWindow(200, 100);
   record_ = Attach(window_, 0);
   ListenForBars();
-  record_->ApplyScrollStyle(HostWnd::kHostDrawsVBar);
+  record_->ApplyScrollStyle(VM_VIEW_HOST_VBAR);
   EXPECT_EQ(TakeBars(), "0 0 0 0");
   EXPECT_EQ(record_->HostBars() & (HostWnd::kOwnVBar | HostWnd::kOwnHBar), HostWnd::kOwnHBar);
   EXPECT_FALSE(GetScrollBarState(window_, kSbHorz)->shown);
@@ -93,12 +93,12 @@ TEST_F(HostWndTest, BarsTheHostDrawsAreReportedUnscaled) {
 
   record_->HideVScroll();
   EXPECT_FALSE(GetScrollBarState(window_, kSbVert)->shown);
-  record_->ApplyScrollStyle(HostWnd::kHostDrawsVBar);
+  record_->ApplyScrollStyle(VM_VIEW_HOST_VBAR);
   EXPECT_EQ(TakeBars(), "0 0 0 0");
   // Handed over while shown, the host gets the remembered values.
   record_->ShowHScroll();
   record_->SetHScroll(30, 200, 500);
-  record_->ApplyScrollStyle(HostWnd::kHostDrawsVBar | HostWnd::kHostDrawsHBar);
+  record_->ApplyScrollStyle(VM_VIEW_HOST_VBAR | VM_VIEW_HOST_HBAR);
   EXPECT_EQ(TakeBars(), "1 30 200 500");
 }
 
