@@ -1,38 +1,35 @@
-// The engine-wide current view and output device, with the pairs saved beneath them. Every
-// layout, measuring and painting step runs between a push and its pop. Views live above layout,
-// which asks them what it must through LayoutView.
+// The current view and output device of the drawing level (DrawingLevel.h). Every layout,
+// measuring and painting step runs between a push and its pop. Views live above layout, which
+// asks them what it must through LayoutView.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
+
+#include "layout/DrawingLevel.h"
 
 namespace vm {
 
 class LayoutView;
 class OutputDevice;
 
-// Gives back the use of a view that a level held.
-using ViewRelease = void (*)(LayoutView* view);
-
 // Option bits of a level.
 inline constexpr uint8_t kViewShowsNavigatorHits = 0x02;
 
-// Saves the current pair, makes (view or none, device) current and opens a drawing level on the
-// device. A level may hold a use of its view, given back through `release` when it is popped, so a
-// view let go meanwhile lives to the end of the level.
+// Saves the level in force, makes (view or none, device) current and opens a drawing level on
+// the device. A level may hold a use of its view, given back through `release` when it is
+// popped, so a view let go meanwhile lives to the end of the level.
 void PushCurrentView(LayoutView* view, OutputDevice* device, uint8_t options = 0,
                      ViewRelease release = nullptr);
-// Restores the previous pair, closes the level on the device that was current, then gives back
-// the level's use of its view. Nothing when no pair is saved.
+// Restores the saved level, closes the drawing level on the device that was current, then gives
+// back the level's use of its view. Nothing when the current level is not a view's.
 void PopCurrentView();
 LayoutView* CurrentView();
 OutputDevice* CurrentOutputDevice();
 // The current level's options (kViewShowsNavigatorHits); 0 outside every level.
 uint8_t CurrentViewOptions();
 void SetCurrentViewOptions(uint8_t options);
-size_t SavedViewCount();
 
-// A push that pops on every way out of its scope, so an unwinding fatal error leaves no pair
+// A push that pops on every way out of its scope, so an unwinding fatal error leaves no level
 // behind.
 class ScopedCurrentView {
  public:

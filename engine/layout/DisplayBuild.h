@@ -1,26 +1,31 @@
-// The tree-building state of the formatting runs under way: the node that receives the
-// sub-displays made by the current pass and the sub-display closed last, so that the next one
-// follows it. A display's run saves the state of the run it interrupts; runs nest at most eight
+// The tree-building state of the formatting runs under way, a part of the drawing level
+// (DrawingLevel.h): the node that receives the sub-displays made by the current pass and the
+// sub-display closed last, so that the next one follows it. A display's run installs its own
+// state, and its end brings back the state of the run it interrupted; runs nest at most eight
 // deep, a deeper run builds into the enclosing state.
 #pragma once
-
-#include <cstddef>
 
 namespace vm {
 
 class DisplayNode;
 
-inline constexpr size_t kMaxSavedDisplayBuilds = 8;
+struct DisplayBuildState {
+  DisplayNode* parent = nullptr;
+  DisplayNode* lastClosed = nullptr;
+};
 
-// A run of the display: its state is pushed, and popped on every way out. With eight states
-// saved already it shows internal error 18 and pushes nothing; its pop then leaves the
-// enclosing state in force.
+// A run of the display: its state is pushed, and popped on every way out. With eight runs
+// pushed already it shows internal error 18 and its state is not used; the enclosing state
+// stays in force.
 class ScopedDisplayRun {
  public:
   explicit ScopedDisplayRun(DisplayNode* display);
   ~ScopedDisplayRun();
   ScopedDisplayRun(const ScopedDisplayRun&) = delete;
   ScopedDisplayRun& operator=(const ScopedDisplayRun&) = delete;
+
+ private:
+  DisplayBuildState state_;
 };
 
 // A sub-display made while `display` is filled: linked after the node closed last, else as the
@@ -35,10 +40,10 @@ class ScopedNodeBuild {
 
  private:
   DisplayNode* node_;
+  DisplayBuildState* state_ = nullptr;
 };
 
-// For tests: how many states are saved, and the current parent.
-size_t SavedDisplayBuildCount();
+// For tests: the current parent.
 DisplayNode* CurrentBuildParent();
 
 }  // namespace vm

@@ -15,6 +15,7 @@
 #include "layout/LayoutHost.h"
 #include "layout/MergeCache.h"
 #include "layout/StyleCaches.h"
+#include "layout/DrawingLevel.h"
 #include "layout/Zoom.h"
 #include "sgml/model/ElemNode.h"
 #include "sgml/model/FontDesc.h"
@@ -46,20 +47,21 @@ bool IsLinkSource(const ElemNode* element) {
 // RULER 0 (which a qualified style uses to cancel a rule) draws nothing.
 int RuleThickness(const GeneratedFormat* part) { return part ? part->Rule() - 1 : 0; }
 
-// Restores what a pass changes outside its formatter, should the pass unwind: the zoom stack and
-// the count of skipped elements.
+// Restores what a pass changes outside its formatter, should the pass unwind: the zoom levels
+// its styles pushed and the count of skipped elements.
 class PassGuard {
  public:
-  PassGuard() : zoomDepth_(ZoomDepth()), hiddenSkips_(hiddenSkipCount) {}
+  PassGuard() : depth_(LevelDepth()), hiddenSkips_(hiddenSkipCount) {}
   ~PassGuard() {
-    while (ZoomDepth() > zoomDepth_) ZoomPop(1);
+    while (LevelDepth() > depth_ && PopLevel(LevelKind::kZoom)) {
+    }
     hiddenSkipCount = hiddenSkips_;
   }
   PassGuard(const PassGuard&) = delete;
   PassGuard& operator=(const PassGuard&) = delete;
 
  private:
-  size_t zoomDepth_;
+  size_t depth_;
   int32_t hiddenSkips_;
 };
 

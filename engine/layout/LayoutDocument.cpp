@@ -5,21 +5,16 @@
 #include <vector>
 
 #include "core/PagedText.h"
-#include "layout/CurrentView.h"
+#include "layout/DrawingLevel.h"
 #include "layout/LayoutView.h"
 #include "sgml/model/SgmlDoc.h"
 
 namespace vm {
 
-namespace {
-// Layout runs on the host's thread only.
-SgmlDoc* scopedDocument = nullptr;
-}  // namespace
-
 SgmlDoc* CurrentLayoutDocument() {
-  if (scopedDocument) return scopedDocument;
-  LayoutView* view = CurrentView();
-  return view ? view->Document() : nullptr;
+  const DrawingLevel& level = CurrentLevel();
+  if (level.document) return level.document;
+  return level.view ? level.view->Document() : nullptr;
 }
 
 void CopyLayoutText(int32_t from, int32_t to, char* out) {
@@ -37,10 +32,8 @@ void CopyLayoutText(int32_t from, int32_t to, char* out) {
   std::memcpy(out, buffer.data(), length);
 }
 
-ScopedLayoutDocument::ScopedLayoutDocument(SgmlDoc* document) : saved_(scopedDocument) {
-  scopedDocument = document;
-}
+ScopedLayoutDocument::ScopedLayoutDocument(SgmlDoc* document) { PushDocumentLevel(document); }
 
-ScopedLayoutDocument::~ScopedLayoutDocument() { scopedDocument = saved_; }
+ScopedLayoutDocument::~ScopedLayoutDocument() { PopLevel(LevelKind::kDocument); }
 
 }  // namespace vm

@@ -1,6 +1,6 @@
 // The document whose text boxes read while they copy or expand their text: boxes hold positions
-// and elements, not their document. A display's owner sets it around copying; without it the
-// current view's document is used.
+// and elements, not their document. A display's owner sets it around copying, as a part of the
+// drawing level (DrawingLevel.h); without it the current view's document is used.
 #pragma once
 
 #include <cstdint>
@@ -22,9 +22,6 @@ class ScopedLayoutDocument {
   ~ScopedLayoutDocument();
   ScopedLayoutDocument(const ScopedLayoutDocument&) = delete;
   ScopedLayoutDocument& operator=(const ScopedLayoutDocument&) = delete;
-
- private:
-  SgmlDoc* saved_;
 };
 
 }  // namespace vm

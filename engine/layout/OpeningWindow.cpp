@@ -1,18 +1,14 @@
-// The window being opened.
+// The opening part of the drawing level.
 #include "layout/OpeningWindow.h"
+
+#include "layout/DrawingLevel.h"
 
 namespace vm {
 
-namespace {
-uintptr_t openingWindow = 0;
-}  // namespace
+uintptr_t WindowBeingOpened() { return CurrentLevel().openingWindow; }
 
-uintptr_t WindowBeingOpened() { return openingWindow; }
+ScopedOpeningWindow::ScopedOpeningWindow(uintptr_t window) { PushOpeningLevel(window); }
 
-ScopedOpeningWindow::ScopedOpeningWindow(uintptr_t window) : saved_(openingWindow) {
-  openingWindow = window;
-}
-
-ScopedOpeningWindow::~ScopedOpeningWindow() { openingWindow = saved_; }
+ScopedOpeningWindow::~ScopedOpeningWindow() { PopLevel(LevelKind::kOpening); }
 
 }  // namespace vm

@@ -1,5 +1,6 @@
-// The engine-wide window a view is being opened in, so host requests made while its display is
-// formatted can name that window. Set for the length of an opening, restored on every way out.
+// The window a view is being opened in, a part of the drawing level (DrawingLevel.h), so host
+// requests made while its display is formatted can name that window. Set for the length of an
+// opening, restored on every way out.
 #pragma once
 
 #include <cstdint>
@@ -15,9 +16,6 @@ class ScopedOpeningWindow {
   ~ScopedOpeningWindow();
   ScopedOpeningWindow(const ScopedOpeningWindow&) = delete;
   ScopedOpeningWindow& operator=(const ScopedOpeningWindow&) = delete;
-
- private:
-  uintptr_t saved_;
 };
 
 }  // namespace vm

@@ -1,63 +1,57 @@
-// The zoom, its stack and the font-size limits.
+// The zoom part of the drawing level, and the font-size limits.
 #include "layout/Zoom.h"
 
 #include <algorithm>
-#include <vector>
+
+#include "layout/DrawingLevel.h"
 
 namespace vm {
 
 namespace {
 
-struct ZoomState {
-  int16_t zoom = kZoomNormal;
-  // Grows with the depth of nested scales, which the document's depth drives.
-  std::vector<int16_t> saved;
+// Set for the length of a pass by the formatters that need others; not part of a level.
+struct SizeLimits {
   uint16_t minSize = kDefaultMinFontSize;
   uint16_t maxSize = kDefaultMaxFontSize;
 };
 
-ZoomState& State() {
-  static ZoomState state;
-  return state;
+SizeLimits& Limits() {
+  static SizeLimits limits;
+  return limits;
 }
 
 }  // namespace
 
-int16_t CurrentZoom() { return State().zoom; }
+int16_t CurrentZoom() { return CurrentLevel().zoom; }
 
 void ZoomPush(int percent) {
   if (percent == 0) return;
-  ZoomState& state = State();
-  state.saved.push_back(state.zoom);
-  int64_t scaled = static_cast<int64_t>(percent) * state.zoom / 100;
-  state.zoom = static_cast<int16_t>(std::clamp<int64_t>(scaled, 1, kZoomMax));
+  int64_t scaled = static_cast<int64_t>(percent) * CurrentZoom() / 100;
+  PushZoomLevel(static_cast<int16_t>(std::clamp<int64_t>(scaled, 1, kZoomMax)));
 }
 
 void ZoomPop(int percent) {
-  ZoomState& state = State();
-  if (percent == 0 || state.saved.empty()) return;
-  state.zoom = state.saved.back();
-  state.saved.pop_back();
+  if (percent == 0) return;
+  PopLevel(LevelKind::kZoom);
 }
 
-size_t ZoomDepth() { return State().saved.size(); }
-
 uint16_t ScaleFontSize(uint16_t size) {
-  const ZoomState& state = State();
+  const SizeLimits& limits = Limits();
+  const int16_t zoom = CurrentZoom();
   // 32 bits before the limits: narrowing first would turn a large zoom into a small font.
   int32_t scaled = size;
-  if (state.zoom != kZoomNormal) scaled = static_cast<int32_t>(size) * state.zoom / 100;
-  if (scaled < state.minSize) scaled = state.minSize;
-  if (scaled > state.maxSize) scaled = state.maxSize;
+  if (zoom != kZoomNormal) scaled = static_cast<int32_t>(size) * zoom / 100;
+  if (scaled < limits.minSize) scaled = limits.minSize;
+  if (scaled > limits.maxSize) scaled = limits.maxSize;
   return static_cast<uint16_t>(scaled);
 }
 
-uint16_t MinFontSize() { return State().minSize; }
-uint16_t MaxFontSize() { return State().maxSize; }
+uint16_t MinFontSize() { return Limits().minSize; }
+uint16_t MaxFontSize() { return Limits().maxSize; }
 
 void SetFontSizeLimits(uint16_t minSize, uint16_t maxSize) {
-  State().minSize = minSize;
-  State().maxSize = maxSize;
+  Limits().minSize = minSize;
+  Limits().maxSize = maxSize;
 }
 
 }  // namespace vm

@@ -1,9 +1,9 @@
-// The engine-wide zoom percentage with its stack, and the font-size limits that scaling obeys.
-// The formatter pushes each style's FONT-SCALE with the style's format; the navigator and page
-// formatters push their scales and set their size limits for the length of a pass.
+// The zoom percentage, a part of the drawing level (DrawingLevel.h), and the font-size limits
+// that scaling obeys. The formatter pushes each style's FONT-SCALE with the style's format; the
+// navigator and page formatters push their scales and set their size limits for the length of a
+// pass.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 
 namespace vm {
@@ -14,12 +14,12 @@ inline constexpr uint16_t kDefaultMinFontSize = 600;    // 6 points
 inline constexpr uint16_t kDefaultMaxFontSize = 19200;  // 192 points
 
 int16_t CurrentZoom();
-// Percent 0 changes nothing; otherwise the zoom is saved and becomes percent x zoom / 100, kept
-// within 1..32767 so nested scales neither wrap nor reach 0.
+// Percent 0 changes nothing; otherwise the level in force is saved and the zoom becomes
+// percent x zoom / 100, kept within 1..32767 so nested scales neither wrap nor reach 0.
 void ZoomPush(int percent);
-// Percent 0 changes nothing; otherwise the saved zoom comes back.
+// Percent 0 changes nothing; otherwise the saved level comes back (when the current level is a
+// zoom's).
 void ZoomPop(int percent);
-size_t ZoomDepth();
 
 // A size in hundredths of a point, scaled by the zoom and held within the limits.
 uint16_t ScaleFontSize(uint16_t size);

@@ -8,6 +8,7 @@
 
 #include "core/EngineGlobals.h"
 #include "layout/FontCache.h"
+#include "layout/DrawingLevel.h"
 #include "layout/Zoom.h"
 #include "LayoutFixture.h"
 
@@ -171,6 +172,7 @@ const std::vector<FormatRow>& FormatRows() {
 class CharFormatTest : public test::LayoutFixture {};
 
 TEST_F(CharFormatTest, DerivesEachRowsFields) {
+  const size_t base = LevelDepth();
   for (const FormatRow& row : FormatRows()) {
     SCOPED_TRACE(row.name);
     std::vector<std::unique_ptr<Format>> styles;
@@ -200,7 +202,7 @@ TEST_F(CharFormatTest, DerivesEachRowsFields) {
     EXPECT_EQ(f.UseCount(), 1u);
     for (auto level = row.chain.rbegin(); level != row.chain.rend(); ++level) ZoomPop(level->zoom);
     EXPECT_EQ(CurrentZoom(), kZoomNormal);
-    EXPECT_EQ(ZoomDepth(), 0u);
+    EXPECT_EQ(LevelDepth(), base);
   }
 }
 
@@ -282,6 +284,7 @@ TEST_F(CharFormatTest, ChildCopiesNoDeviceObjects) {
 }
 
 TEST_F(CharFormatTest, ZoomStaysWithinItsRangeAndUnwindsExactly) {
+  const size_t base = LevelDepth();
   for (int i = 1; i <= 9; ++i) {
     ZoomPush(200);
     EXPECT_EQ(CurrentZoom(), i < 9 ? 100 << i : kZoomMax) << "push " << i;
@@ -293,7 +296,7 @@ TEST_F(CharFormatTest, ZoomStaysWithinItsRangeAndUnwindsExactly) {
   EXPECT_EQ(CurrentZoom(), kZoomMax);
   for (int i = 0; i < 300; ++i) ZoomPop(110);
   EXPECT_EQ(CurrentZoom(), 100);
-  EXPECT_EQ(ZoomDepth(), 0u);
+  EXPECT_EQ(LevelDepth(), base);
 
   ZoomPush(150);
   ZoomPush(0);

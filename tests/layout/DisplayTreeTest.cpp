@@ -11,6 +11,7 @@
 #include "core/EngineMessages.h"
 #include "layout/CharFormat.h"
 #include "layout/DisplayBuild.h"
+#include "layout/DrawingLevel.h"
 #include "layout/DisplayFactory.h"
 #include "layout/DisplayRoot.h"
 #include "layout/Formatter.h"
@@ -267,7 +268,7 @@ TEST_F(DisplayTreeTest, ANinthNestedRunIsReportedAndBuildsIntoTheEnclosingState)
   EXPECT_NE(chain.back()->FirstBox(), nullptr);
   EXPECT_EQ(chain[8]->parentsSeen, std::vector<DisplayNode*>{chain[7]});
   EXPECT_EQ(chain[7]->parentsSeen, (std::vector<DisplayNode*>{chain[7], chain[7]}));
-  EXPECT_EQ(SavedDisplayBuildCount(), 0u);
+  EXPECT_EQ(LevelDepth(), 0u);
   EXPECT_EQ(CurrentBuildParent(), nullptr);
 }
 

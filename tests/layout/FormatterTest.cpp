@@ -11,6 +11,7 @@
 #include "core/EngineMessages.h"
 #include "layout/CharFormat.h"
 #include "layout/DisplayBuild.h"
+#include "layout/DrawingLevel.h"
 #include "layout/FormatCache.h"
 #include "layout/Formatter.h"
 #include "layout/StyleCaches.h"
@@ -437,10 +438,7 @@ TEST_F(FormatterTest, AnUnwindingPassLeavesTheSharedStateAsItWas) {
     auto* display = new FailingDisplay(doc_, sheet_.Get(), 0);
     held_.emplace_back(display);
     display->left = failAfter;
-    size_t builds = SavedDisplayBuildCount();
-    size_t caches = SavedStyleCacheCount();
-    size_t zooms = ZoomDepth();
-    int16_t zoom = CurrentZoom();
+    size_t depth = LevelDepth();
     int32_t skips = HiddenSkipCount();
     bool failed = false;
     try {
@@ -448,11 +446,7 @@ TEST_F(FormatterTest, AnUnwindingPassLeavesTheSharedStateAsItWas) {
     } catch (const std::bad_alloc&) {
       failed = true;
     }
-    EXPECT_EQ(SavedDisplayBuildCount(), builds);
-    EXPECT_EQ(CurrentBuildParent(), nullptr);
-    EXPECT_EQ(SavedStyleCacheCount(), caches);
-    EXPECT_EQ(ZoomDepth(), zooms);
-    EXPECT_EQ(CurrentZoom(), zoom);
+    EXPECT_EQ(LevelDepth(), depth);
     EXPECT_EQ(HiddenSkipCount(), skips);
     EXPECT_FALSE(display->IsFormatting());
     if (!failed) break;

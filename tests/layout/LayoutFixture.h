@@ -36,7 +36,7 @@ class LayoutFixture : public ::testing::Test {
   void TearDown() override {
     current_.reset();
     EXPECT_EQ(CharFormat::LiveCount(), liveFormats_);
-    EXPECT_EQ(SavedViewCount(), 0u);
+    EXPECT_EQ(LevelDepth(), 0u);
   }
 
   // A format of the style alone (no parent).

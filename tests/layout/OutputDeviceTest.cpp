@@ -180,12 +180,10 @@ TEST_F(OutputDeviceTest, UnwindingLeavesNoStackBehind) {
         throw std::bad_alloc();
       },
       std::bad_alloc);
+  EXPECT_EQ(LevelDepth(), 0u);
   EXPECT_EQ(CurrentZoom(), kZoomNormal);
-  EXPECT_EQ(ZoomDepth(), 0u);
-  EXPECT_EQ(SavedStyleCacheCount(), 0u);
   EXPECT_EQ(CurrentFormatCache(), nullptr);
   EXPECT_EQ(CurrentOutputDevice(), nullptr);
-  EXPECT_EQ(SavedViewCount(), 0u);
   EXPECT_EQ(device.DrawDepth(), 0);
 }
 

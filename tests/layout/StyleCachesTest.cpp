@@ -20,7 +20,7 @@ using test::HeldFormat;
 class StyleCachesTest : public test::LayoutFixture {
  protected:
   void TearDown() override {
-    EXPECT_EQ(SavedStyleCacheCount(), 0u);
+    EXPECT_EQ(CurrentFormatCache(), nullptr);
     test::LayoutFixture::TearDown();
   }
   size_t InternalErrors() const {

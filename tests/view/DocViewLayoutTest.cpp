@@ -267,7 +267,7 @@ TEST_F(DocViewLayoutTest, ARandomWalkOfALineWindowAloneKeepsWholeBlocksAndTheInv
     ASSERT_EQ(owner.measured.wide, lines.XMin() < 0 || lines.XMax() > owner.Device().Width())
         << "the extents told are the lines' own";
   });
-  EXPECT_EQ(SavedViewCount(), 0u) << "every level was closed";
+  EXPECT_EQ(LevelDepth(), 0u) << "every level was closed";
 }
 
 TEST_F(DocViewLayoutTest, ARandomWalkThroughAViewKeepsWholeBlocksAndTheInvariants) {
