@@ -8,8 +8,10 @@
 #include "dbcs/DbcsByteClass.h"
 #include "dbcs/DbcsCharItem.h"
 #include "layout/AnchorMarkItem.h"
+#include "layout/CurrentView.h"
 #include "layout/FontCache.h"
 #include "layout/LayoutDocument.h"
+#include "layout/OutputDevice.h"
 #include "layout/PrintLayoutDepth.h"
 #include "layout/WordItem.h"
 #include "sgml/model/LocationIndex.h"
@@ -82,7 +84,9 @@ void DbcsTextRunBox::EmitItems(NodeList& items) {
   RunReader reader(*text);
   AnchorFeed anchors(PrintLayoutDepth() == 0 ? &document->Locations() : nullptr, position, end);
   FontEntry* font = Font();
-  auto measure = [font](const char* bytes, int count) { return font ? font->TextWidth(bytes, count) : 0; };
+  auto measure = [font](const char* bytes, int count) {
+    return font ? MeasureText(CurrentOutputDevice(), font, bytes, count) : 0;
+  };
   // A lead byte starts a character only with a valid trail byte inside the run; alone it is a
   // single-byte character of a word.
   auto pairAt = [&](int32_t at) {

@@ -27,12 +27,19 @@ FontEntry::FontEntry(const char* face, uint16_t size, int italic, int bold)
 int FontEntry::StringWidth(const char* text) { return TextWidth(text, static_cast<int>(std::strlen(text))); }
 
 FontEntry* FontCache::Get(const char* face, uint16_t size, int italic, int bold) {
+  if (FontEntry* entry = Reuse(face, size, italic, bold)) return entry;
+  return Keep(CreateEntry(face, size, italic, bold));
+}
+
+FontEntry* FontCache::Reuse(const char* face, uint16_t size, int italic, int bold) {
   std::string key = FontEntry::MakeKey(face, size, italic, bold);
   auto* entry = static_cast<FontEntry*>(table_.Find(key.data(), key.size()));
-  if (!entry) {
-    entry = CreateEntry(face, size, italic, bold);
-    table_.Insert(entry);
-  }
+  if (entry) entry->AddUse();
+  return entry;
+}
+
+FontEntry* FontCache::Keep(FontEntry* entry) {
+  table_.Insert(entry);
   entry->AddUse();
   return entry;
 }

@@ -67,6 +67,10 @@ class FontCache {
 
  protected:
   virtual FontEntry* CreateEntry(const char* face, uint16_t size, int italic, int bold) = 0;
+  // The cached entry with one more use; none on a miss.
+  FontEntry* Reuse(const char* face, uint16_t size, int italic, int bold);
+  // Caches a new entry, with one use.
+  FontEntry* Keep(FontEntry* entry);
 
  private:
   OwningHashTable table_;

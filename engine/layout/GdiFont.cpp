@@ -1,7 +1,5 @@
-// Screen fonts measured in the current device or the screen.
+// Screen fonts measured on the screen.
 #include "layout/GdiFont.h"
-
-#include "layout/CurrentDevice.h"
 
 namespace vm {
 
@@ -20,11 +18,6 @@ GdiFont::~GdiFont() {
 }
 
 int GdiFont::TextWidth(const char* text, int length) {
-  CurrentDevice& device = TheCurrentDevice();
-  if (gdi::HDC dc = device.Dc()) {
-    device.SelectFont(this);
-    return GdiTextWidth(dc, text, length);
-  }
   gdi::HDC screen = gdi::ScreenDC();
   gdi::HGDIOBJ previous = font_ ? gdi::SelectObject(screen, font_) : 0;
   int width = GdiTextWidth(screen, text, length);

@@ -15,8 +15,8 @@ class GdiFont : public FontEntry {
   GdiFont(const char* face, uint16_t size, int italic, int bold, int ascent, int descent, gdi::HFONT font);
   ~GdiFont() override;
 
-  // Measured in the current device's DC when there is one, else in the screen DC. A full int:
-  // code that keeps a width in 16 bits clamps it there.
+  // Measured on the screen; a device with a DC of its own measures there (OutputDevice::TextWidth).
+  // A full int: code that keeps a width in 16 bits clamps it there.
   int TextWidth(const char* text, int length) override;
   gdi::HFONT Font() const { return font_; }
 

@@ -9,7 +9,6 @@
 #include "core/EngineMessages.h"
 #include "gdi/Fonts.h"
 #include "gdi/Gdi.h"
-#include "layout/CurrentDevice.h"
 #include "layout/FontFamilyList.h"
 #include "layout/GdiFont.h"
 #include "layout/ResolveFace.h"
@@ -34,8 +33,16 @@ int HeightFor(uint16_t size) {
 
 }  // namespace
 
+FontEntry* GdiFontCache::Get(gdi::HDC dc, const char* face, uint16_t size, int italic, int bold) {
+  if (FontEntry* entry = Reuse(face, size, italic, bold)) return entry;
+  return Keep(MakeEntry(dc, face, size, italic, bold));
+}
+
 FontEntry* GdiFontCache::CreateEntry(const char* face, uint16_t size, int italic, int bold) {
-  gdi::HDC dc = TheCurrentDevice().Dc();
+  return MakeEntry(0, face, size, italic, bold);
+}
+
+FontEntry* GdiFontCache::MakeEntry(gdi::HDC dc, const char* face, uint16_t size, int italic, int bold) {
   if (!dc) dc = gdi::ScreenDC();
   gdi::LOGFONT logFont;
   logFont.lfHeight = HeightFor(size);

@@ -2,6 +2,7 @@
 // metrics. One per library, made and freed at its start-up steps.
 #pragma once
 
+#include "gdi/Gdi.h"
 #include "layout/FontCache.h"
 
 namespace vm {
@@ -11,9 +12,18 @@ class GdiFontCache : public FontCache {
   // Faces go through ResolveFace with this code page and fallback face.
   GdiFontCache(int codePage, const char* fallbackFace) : codePage_(codePage), fallbackFace_(fallbackFace) {}
 
+  using FontCache::Get;
+  // As Get, but a missing entry reads its metrics in the DC (the screen's when 0): a device
+  // making its fonts while it paints reads them where it draws.
+  FontEntry* Get(gdi::HDC dc, const char* face, uint16_t size, int italic, int bold);
+
+ protected:
+  // Metrics read on the screen.
   FontEntry* CreateEntry(const char* face, uint16_t size, int italic, int bold) override;
 
  private:
+  FontEntry* MakeEntry(gdi::HDC dc, const char* face, uint16_t size, int italic, int bold);
+
   int codePage_;
   const char* fallbackFace_;
 };

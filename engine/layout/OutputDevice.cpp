@@ -3,6 +3,7 @@
 
 #include "gdi/Gdi.h"
 #include "layout/CharFormat.h"
+#include "layout/FontCache.h"
 #include "layout/LayoutHost.h"
 
 namespace vm {
@@ -100,6 +101,11 @@ void OutputDevice::SetExtent(int width, int height) {
     width_ = pendingWidth_;
     height_ = pendingHeight_;
   }
+}
+
+int MeasureText(OutputDevice* device, FontEntry* font, const char* text, int length) {
+  if (!font || length <= 0) return 0;
+  return device ? device->TextWidth(font, text, length) : font->TextWidth(text, length);
 }
 
 }  // namespace vm

@@ -37,6 +37,9 @@ class OutputDevice {
   // A font of the face ("*": the device's default face), size in hundredths of a point, with
   // one use for the caller.
   virtual FontEntry* CreateFont(const char* face, uint16_t size, int italic, int bold) = 0;
+  // The width of the text in the font as drawn on this device (MeasureText below); a full int,
+  // code that keeps a width in 16 bits clamps it there.
+  virtual int TextWidth(FontEntry* font, const char* text, int length) = 0;
   virtual void DrawLine(int x1, int y1, int x2, int y2) = 0;
   // Hollow, right and bottom included.
   virtual void DrawRect(int left, int top, int right, int bottom) = 0;
@@ -55,8 +58,6 @@ class OutputDevice {
   virtual void TileImage(DeviceRenderer* renderer) = 0;
   virtual void PushClip(int left, int top, int right, int bottom) = 0;
   virtual void PopClip() = 0;
-  // The drawing-layer DC text is measured and drawn in; 0 for a device without one.
-  virtual gdi::HDC Dc() { return 0; }
 
   // What is the same on every device unless a device says otherwise.
   // The context's entry of the name; none without a context.
@@ -141,5 +142,9 @@ class OutputDevice {
   int16_t dpiX_ = 72;
   int16_t dpiY_ = 72;
 };
+
+// The width of the text in the font on the device, or on the screen without one; 0 without a
+// font or text.
+int MeasureText(OutputDevice* device, FontEntry* font, const char* text, int length);
 
 }  // namespace vm

@@ -67,6 +67,10 @@ FontEntry* RecordingDevice::CreateFont(const char* face, uint16_t size, int ital
   return cache ? cache->Get(face, size, italic, bold) : nullptr;
 }
 
+int RecordingDevice::TextWidth(FontEntry* font, const char* text, int length) {
+  return font->TextWidth(text, length);
+}
+
 ColorEntry* RecordingDevice::CreateColor(const char* name) {
   RecordState(std::string("CreateColor ") + name);
   return OutputDevice::CreateColor(name);

@@ -1,6 +1,7 @@
 // An output device with no DC that writes down what it is asked to draw, one line per call, so
-// layout and painting compare with exact traces. Fonts come from the screen font cache (the
-// fixed-metric fonts in tests); resolution, extent and the dark flag are the test's to set.
+// layout and painting compare with exact traces. Fonts come from the screen font cache and text
+// is measured as on the screen (the fixed-metric fonts in tests); resolution, extent and the dark
+// flag are the test's to set.
 //
 // Drawing calls go to Log(): "DrawLine 5 40 405 40", "DrawIcon 2 10 16 masked", texts quoted
 // with \xHH for bytes outside 0x20..0x7E, colours as #rrggbb. Making and selecting fonts and
@@ -20,6 +21,7 @@ class RecordingDevice : public OutputDevice {
   RecordingDevice(int dpiX = 96, int dpiY = 96, int width = 600, int height = 400);
 
   FontEntry* CreateFont(const char* face, uint16_t size, int italic, int bold) override;
+  int TextWidth(FontEntry* font, const char* text, int length) override;
   ColorEntry* CreateColor(const char* name) override;
   void ApplyFont(FontEntry* font) override;
   void ApplyColor(ColorEntry* color) override;

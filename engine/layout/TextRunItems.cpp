@@ -6,8 +6,10 @@
 #include "core/CharTable.h"
 #include "core/PagedText.h"
 #include "layout/AnchorMarkItem.h"
+#include "layout/CurrentView.h"
 #include "layout/FontCache.h"
 #include "layout/LayoutDocument.h"
+#include "layout/OutputDevice.h"
 #include "layout/PrintLayoutDepth.h"
 #include "layout/TextRunBox.h"
 #include "layout/WordItem.h"
@@ -49,7 +51,7 @@ class WordBuffer {
   }
   void Flush(bool breakAfter) {
     if (count_ == 0) return;
-    int32_t width = font_ ? font_->TextWidth(bytes_, count_) : 0;
+    int32_t width = MeasureText(CurrentOutputDevice(), font_, bytes_, count_);
     items_.Append(new WordItem(&run_, start_, count_, width, breakAfter));
     count_ = 0;
   }

@@ -93,8 +93,7 @@ int WordItem::ReadText(int32_t from, int32_t to, char* out) const {
 }
 
 int WordItem::MeasureText(const char* text, int length) {
-  FontEntry* font = Font();
-  return font && length > 0 ? font->TextWidth(text, length) : 0;
+  return vm::MeasureText(CurrentOutputDevice(), Font(), text, length);
 }
 
 int WordItem::PositionAt(int x, int) {

@@ -74,7 +74,7 @@ PlacedGraphic* ScreenDocView::RendererForKey(Graphic* graphic, const void* key) 
 
 void ScreenDocView::DrawBackground(int left, int top, int right, int bottom) {
   DeviceRenderer* pattern = BackgroundPattern();
-  OutputDevice* device = Device();
+  auto* device = dynamic_cast<ViewWnd*>(Device());
   gdi::HDC dc = device ? device->Dc() : 0;
   if (!pattern || !dc) {
     DocView::DrawBackground(left, top, right, bottom);

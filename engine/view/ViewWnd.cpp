@@ -156,7 +156,13 @@ bool ViewWnd::DeleteIfDestroyed() {
 
 FontEntry* ViewWnd::CreateFont(const char* face, uint16_t size, int italic, int bold) {
   GdiFontCache* cache = ScreenFontCache();
-  return cache ? cache->Get(face, size, italic, bold) : nullptr;
+  return cache ? cache->Get(hdc_, face, size, italic, bold) : nullptr;
+}
+
+int ViewWnd::TextWidth(FontEntry* font, const char* text, int length) {
+  if (!hdc_) return font->TextWidth(text, length);
+  SelectFont(font);
+  return GdiTextWidth(hdc_, text, length);
 }
 
 FontEntry* ViewWnd::DefaultFont(int italic, int bold) {

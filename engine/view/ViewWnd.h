@@ -64,8 +64,12 @@ class ViewWnd : public OutputDevice, public ViewSurface, public HashRecord {
   void ApplyColor(ColorEntry* color) override;
   void BeginPaint() override;
   void EndPaint() override;
+  // Fonts made while a level is open read their metrics in its DC.
   FontEntry* CreateFont(const char* face, uint16_t size, int italic, int bold) override;
   FontEntry* DefaultFont(int italic, int bold) override;
+  // While a level is open the font becomes the current one and the text is measured in the DC;
+  // else on the screen.
+  int TextWidth(FontEntry* font, const char* text, int length) override;
   void DrawLine(int x1, int y1, int x2, int y2) override;
   void DrawRect(int left, int top, int right, int bottom) override;
   void InvertRect(int left, int top, int right, int bottom) override;
@@ -79,7 +83,8 @@ class ViewWnd : public OutputDevice, public ViewSurface, public HashRecord {
   // A window does not clip: every box stays inside it.
   void PushClip(int left, int top, int right, int bottom) override { (void)left, (void)top, (void)right, (void)bottom; }
   void PopClip() override {}
-  gdi::HDC Dc() override { return hdc_; }
+  // The DC of the open drawing level; 0 outside one.
+  gdi::HDC Dc() const { return hdc_; }
 
   // The window's own matters.
   OutputDevice& Canvas() override { return *this; }

@@ -1,4 +1,4 @@
-// The screen font cache: keys, uses, metrics, widths, failures, the current device, the family
+// The screen font cache: keys, uses, metrics read in a given DC, widths, failures, the family
 // list and the fixed fonts.
 #include "layout/GdiFontCache.h"
 
@@ -6,13 +6,13 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "LayoutFonts.h"
 #include "context/EngineMessageTexts.h"
 #include "core/EngineMessages.h"
 #include "gdi/Fonts.h"
 #include "gdi/Gdi.h"
-#include "layout/CurrentDevice.h"
 #include "layout/FontFamilyList.h"
 #include "layout/GdiFont.h"
 #include "support/FixedFontGuard.h"
@@ -30,39 +30,42 @@ int Width(FontEntry* entry, const std::string& text) {
   return entry->TextWidth(text.data(), static_cast<int>(text.size()));
 }
 
-// A current device over a DC of its own (a recording DC, or a memory DC over a small bitmap),
-// counting the fonts it is asked to make current.
-class FakeDevice : public CurrentDevice {
+// A DC of the test's own (a recording DC, or a memory DC over a small bitmap) that fonts are made
+// and measured in.
+class TestDc {
  public:
   enum Kind { kRecording, kMemory };
-  explicit FakeDevice(Kind kind)
-      : dc_(kind == kRecording ? gdi::CreateRecordingDC(0) : gdi::CreateCompatibleDC(0)) {
+  explicit TestDc(Kind kind) : dc_(kind == kRecording ? gdi::CreateRecordingDC(0) : gdi::CreateCompatibleDC(0)) {
     if (kind == kMemory) {
       bitmap_ = gdi::CreateCompatibleBitmap(dc_, 16, 16);
       gdi::SelectObject(dc_, bitmap_);
     }
-    InstallCurrentDevice(this);
   }
-  ~FakeDevice() override {
-    InstallCurrentDevice(nullptr);
+  ~TestDc() {
     // The fonts belong to the cache: let go of them before the cache deletes them.
     gdi::SelectObject(dc_, gdi::GetStockObject(gdi::kSystemFont));
     gdi::DeleteDC(dc_);
     if (bitmap_) gdi::DeleteObject(bitmap_);
   }
-  gdi::HDC Dc() override { return dc_; }
-  void SelectFont(GdiFont* font) override {
-    if (font == current_) return;
-    current_ = font;
-    ++selections_;
-    gdi::SelectObject(dc_, font->Font());
+  TestDc(const TestDc&) = delete;
+  TestDc& operator=(const TestDc&) = delete;
+  gdi::HDC Dc() const { return dc_; }
+  // The fonts the DC was asked to select, in order.
+  std::vector<std::string> FontsSelected() const {
+    std::vector<std::string> fonts;
+    std::string log = gdi::RecordingLog(dc_);
+    for (size_t at = 0; at < log.size();) {
+      size_t end = log.find('\n', at);
+      std::string line = log.substr(at, end - at);
+      if (line.rfind("SelectObject font", 0) == 0) fonts.push_back(line);
+      at = end == std::string::npos ? log.size() : end + 1;
+    }
+    return fonts;
   }
-  int selections_ = 0;
 
  private:
   gdi::HDC dc_;
   gdi::HBITMAP bitmap_ = 0;
-  GdiFont* current_ = nullptr;
 };
 
 class FontCacheTest : public ::testing::Test {
@@ -76,17 +79,18 @@ class FontCacheTest : public ::testing::Test {
 };
 
 TEST_F(FontCacheTest, FacesAreKeyedAsWrittenAndCountUses) {
-  FontEntry* upper = cache_.Get("Courier New", 1000, 0, 0);
-  FontEntry* lower = cache_.Get("courier new", 1000, 0, 0);
+  TestDc dc(TestDc::kRecording);
+  FontEntry* upper = cache_.Get(dc.Dc(), "Courier New", 1000, 0, 0);
+  FontEntry* lower = cache_.Get(dc.Dc(), "courier new", 1000, 0, 0);
   EXPECT_NE(upper, lower);
   EXPECT_EQ(cache_.EntryCount(), 2u);
-  FakeDevice device(FakeDevice::kRecording);
   EXPECT_EQ(Width(upper, "Hello"), 40);
   EXPECT_EQ(Width(lower, "Hello"), 40);
-  // Both made with the installed face as the font system spells it.
-  EXPECT_EQ(gdi::RecordingLog(device.Dc()),
-            "SelectObject font \"Liberation Mono\" -13 400 cp1252\n"
-            "SelectObject font \"Liberation Mono\" -13 400 cp1252\n");
+  // Both made with the installed face as the font system spells it, their metrics read in the DC,
+  // whose own font comes back after each.
+  const std::string mono = "SelectObject font \"Liberation Mono\" -13 400 cp1252";
+  const std::string own = "SelectObject font \"sans-serif\" -13 0 cp1252";
+  EXPECT_EQ(dc.FontsSelected(), (std::vector<std::string>{mono, own, mono, own}));
   EXPECT_EQ(cache_.Get("Courier New", 1000, 0, 0), upper);
   EXPECT_EQ(upper->Uses(), 2u);
   EXPECT_EQ(lower->Uses(), 1u);
@@ -108,11 +112,11 @@ TEST_F(FontCacheTest, StyleByteAndTheFontItAsksFor) {
   };
   for (const Case& c : cases) {
     SingleByteCache cache;
-    FakeDevice device(FakeDevice::kRecording);
-    FontEntry* entry = cache.Get("Arial", 1000, c.italic, c.bold);
+    TestDc dc(TestDc::kRecording);
+    FontEntry* entry = cache.Get(dc.Dc(), "Arial", 1000, c.italic, c.bold);
     EXPECT_EQ(entry->KeyText()[entry->KeyLength() - 1], c.style) << c.italic << " " << c.bold;
-    std::string log = gdi::RecordingLog(device.Dc());
-    EXPECT_EQ(log.substr(0, log.find('\n')), std::string("SelectObject ") + c.font) << c.italic << " " << c.bold;
+    ASSERT_FALSE(dc.FontsSelected().empty());
+    EXPECT_EQ(dc.FontsSelected()[0], std::string("SelectObject ") + c.font) << c.italic << " " << c.bold;
   }
   FontEntry* two = cache_.Get("Arial", 1000, 0, 2);
   EXPECT_EQ(cache_.Get("Arial", 1000, 0, 1), two);
@@ -170,10 +174,10 @@ TEST_F(FontCacheTest, HeightsFollowTheScreenResolutionIn32Bits) {
   for (const Case& c : cases) {
     ScreenResolution resolution(c.dpi);
     SingleByteCache cache;
-    FakeDevice device(FakeDevice::kRecording);
-    cache.Get("Courier New", c.size, 0, 0);
-    std::string log = gdi::RecordingLog(device.Dc());
-    EXPECT_EQ(log.substr(0, log.find('\n')), c.font) << c.dpi << " " << c.size;
+    TestDc dc(TestDc::kRecording);
+    cache.Get(dc.Dc(), "Courier New", c.size, 0, 0);
+    ASSERT_FALSE(dc.FontsSelected().empty());
+    EXPECT_EQ(dc.FontsSelected()[0], c.font) << c.dpi << " " << c.size;
   }
   // A width past 16 bits: "m" is 1229 of 2048 units, 524 pixels at 873.
   FontEntry* entry = cache_.Get("Courier New", 65535, 0, 0);
@@ -208,16 +212,15 @@ TEST_F(FontCacheTest, AFontThatCannotBeMadeStillGivesAnEntry) {
   EXPECT_GT(Width(entry, "Hello"), 0);
 }
 
-TEST_F(FontCacheTest, TextWidthIsTheSameOnAMemoryDeviceAndOnTheScreen) {
+TEST_F(FontCacheTest, TextWidthIsTheSameInAMemoryDcAndOnTheScreen) {
   const std::string text = "Widths agree: \x80 \xE9 0123 WWW iii";
   for (const char* face : {"Arial", "Times New Roman", "Courier New"}) {
-    auto* entry = static_cast<GdiFont*>(cache_.Get(face, 1100, 0, 1));
-    int onScreen = Width(entry, text);
-    FakeDevice device(FakeDevice::kMemory);
-    ASSERT_EQ(gdi::GetDeviceCaps(device.Dc(), gdi::kLogPixelsY), gdi::GetDeviceCaps(gdi::ScreenDC(), gdi::kLogPixelsY));
-    EXPECT_EQ(Width(entry, text), onScreen) << face;
-    EXPECT_EQ(Width(entry, text), onScreen) << face;
-    EXPECT_EQ(device.selections_, 1) << "made current once";
+    TestDc dc(TestDc::kMemory);
+    auto* entry = static_cast<GdiFont*>(cache_.Get(dc.Dc(), face, 1100, 0, 1));
+    ASSERT_EQ(gdi::GetDeviceCaps(dc.Dc(), gdi::kLogPixelsY), gdi::GetDeviceCaps(gdi::ScreenDC(), gdi::kLogPixelsY));
+    EXPECT_EQ(cache_.Get(face, 1100, 0, 1), entry);
+    gdi::SelectObject(dc.Dc(), entry->Font());
+    EXPECT_EQ(GdiTextWidth(dc.Dc(), text.data(), static_cast<int>(text.size())), Width(entry, text)) << face;
   }
 }
 

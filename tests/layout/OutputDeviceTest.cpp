@@ -7,13 +7,11 @@
 #include <vector>
 
 #include "core/Arena.h"
-#include "gdi/Gdi.h"
 #include "layout/BlockBreakBox.h"
-#include "layout/CurrentDevice.h"
 #include "layout/DisplayItem.h"
 #include "layout/FontCache.h"
-#include "layout/GdiFont.h"
 #include "layout/GdiFontCache.h"
+#include "layout/RecordingDevice.h"
 #include "layout/StyleCaches.h"
 #include "layout/Zoom.h"
 #include "LayoutFixture.h"
@@ -41,6 +39,11 @@ class BaseDevice : public OutputDevice {
   void TileImage(DeviceRenderer*) override {}
   void PushClip(int, int, int, int) override {}
   void PopClip() override {}
+  // Every byte 7 units wide.
+  int TextWidth(FontEntry*, const char*, int length) override {
+    calls.push_back("TextWidth " + std::to_string(length));
+    return 7 * length;
+  }
   FontEntry* CreateFont(const char* face, uint16_t size, int italic, int bold) override {
     calls.push_back(std::string("CreateFont ") + face + " " + std::to_string(size) + " " + std::to_string(italic) + " " +
                     std::to_string(bold));
@@ -52,30 +55,6 @@ class BaseDevice : public OutputDevice {
   }
   void ApplyColor(ColorEntry*) override { calls.push_back("ApplyColor"); }
   std::vector<std::string> calls;
-};
-
-// A device over a memory DC, as a screen device paints off-screen.
-class MemoryDevice : public BaseDevice {
- public:
-  MemoryDevice() : dc_(gdi::CreateCompatibleDC(0)), bitmap_(gdi::CreateCompatibleBitmap(dc_, 50, 20)) {
-    old_ = gdi::SelectObject(dc_, bitmap_);
-  }
-  ~MemoryDevice() override {
-    gdi::SelectObject(dc_, old_);
-    gdi::DeleteObject(bitmap_);
-    gdi::DeleteDC(dc_);
-  }
-  gdi::HDC Dc() override { return dc_; }
-  void ApplyFont(FontEntry* font) override {
-    ++fontsApplied;
-    gdi::SelectObject(dc_, static_cast<GdiFont*>(font)->Font());
-  }
-  int fontsApplied = 0;
-
- private:
-  gdi::HDC dc_;
-  gdi::HBITMAP bitmap_;
-  gdi::HGDIOBJ old_;
 };
 
 class OutputDeviceTest : public test::LayoutFixture {};
@@ -125,21 +104,21 @@ TEST_F(OutputDeviceTest, NestedPushesRestoreEveryPair) {
   EXPECT_EQ(devices[1].DrawDepth(), 0);
 }
 
-TEST_F(OutputDeviceTest, FontsMeasureInTheCurrentDevicesDc) {
-  EXPECT_EQ(TheCurrentDevice().Dc(), 0);
+TEST_F(OutputDeviceTest, TextIsMeasuredOnTheDeviceOrElseOnTheScreen) {
   test::HeldFormat format(new CharFormat(nullptr, nullptr));
   FontEntry* font = format->Font();
-  int onScreen = font->StringWidth("one two");
-  {
-    MemoryDevice memory;
-    ScopedCurrentView pushed(nullptr, &memory);
-    EXPECT_EQ(TheCurrentDevice().Dc(), memory.Dc());
-    EXPECT_EQ(font->StringWidth("one two"), onScreen);
-    font->StringWidth("one");
-    EXPECT_EQ(memory.fontsApplied, 1);
-  }
-  current_.reset();
-  EXPECT_EQ(TheCurrentDevice().Dc(), 0);
+  ASSERT_NE(font, nullptr);
+  BaseDevice device;
+  RecordingDevice recording;
+  const int onScreen = font->StringWidth("one two");
+  EXPECT_GT(onScreen, 0);
+  EXPECT_EQ(MeasureText(&device, font, "one two", 7), 49);
+  EXPECT_EQ(device.calls, std::vector<std::string>{"TextWidth 7"});
+  EXPECT_EQ(MeasureText(&recording, font, "one two", 7), onScreen);
+  EXPECT_EQ(MeasureText(nullptr, font, "one two", 7), onScreen);
+  EXPECT_EQ(MeasureText(&device, nullptr, "one two", 7), 0);
+  EXPECT_EQ(MeasureText(&device, font, "one two", 0), 0);
+  EXPECT_EQ(device.calls.size(), 1u);
 }
 
 TEST_F(OutputDeviceTest, ItemsForwardToTheirBoxes) {

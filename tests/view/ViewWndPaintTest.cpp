@@ -1,6 +1,6 @@
 // A window device's painting and drawing: WM_PAINT off-screen and direct, size changes while
-// painting, text shadows, cursors by hit kind, pens, raster operations on real pixels, icons and
-// tiles.
+// painting, text shadows, measuring text, cursors by hit kind, pens, raster operations on real
+// pixels, icons and tiles.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -217,6 +217,29 @@ TEST_F(ViewWndPaint, HitKindsChooseTheirCursors) {
   int before = SetCursorCount();
   record_->SetHitCursor(1, 2, 3, 13, 4);
   EXPECT_EQ(SetCursorCount(), before);
+}
+
+TEST_F(ViewWndPaint, TextIsMeasuredInTheOpenLevelsDcWhereFontsAreMadeToo) {
+  MakeView(100, 100, 0x2A);
+  FontEntry* arial = record_->CreateFont("Arial", 1100, 0, 1);
+  const int onScreen = record_->TextWidth(arial, "Widths", 6);
+  EXPECT_EQ(onScreen, arial->TextWidth("Widths", 6));
+  EXPECT_GT(onScreen, 0);
+  RecordDrawing(window_, true);
+  record_->BeginDraw();
+  EXPECT_EQ(record_->TextWidth(arial, "Widths", 6), onScreen);
+  EXPECT_EQ(record_->TextWidth(arial, "Widths", 6), onScreen);
+  EXPECT_EQ(record_->CurrentFont(), arial);
+  // Made current once.
+  EXPECT_EQ(LinesOf(DrawingLog(window_), "SelectObject").size(), 1u);
+  // A font made inside the level reads its metrics there, and the level's font comes back.
+  FontEntry* courier = record_->CreateFont("Courier New", 1000, 0, 0);
+  std::vector<std::string> selected = LinesOf(DrawingLog(window_), "SelectObject");
+  ASSERT_EQ(selected.size(), 3u);
+  EXPECT_EQ(selected[2], selected[0]);
+  record_->EndDraw();
+  arial->ReleaseUse();
+  courier->ReleaseUse();
 }
 
 TEST_F(ViewWndPaint, OneColourMakesOnePenPerLevel) {
