@@ -5,6 +5,7 @@
 
 #include "core/CharTable.h"
 #include "core/PagedText.h"
+#include "core/PagedTextReader.h"
 #include "dbcs/DbcsByteClass.h"
 #include "dbcs/DbcsCharItem.h"
 #include "layout/AnchorMarkItem.h"
@@ -22,25 +23,6 @@ namespace vm {
 namespace {
 
 constexpr int32_t kNoAnchor = INT32_MAX;
-
-// The run's bytes, a page of the store at a time.
-class RunReader {
- public:
-  explicit RunReader(PagedText& text) : text_(text) {}
-  uint8_t At(int32_t position) {
-    if (!chunk_ || position < chunkStart_ || position >= chunkStart_ + (chunkEnd_ - chunk_)) {
-      chunk_ = text_.TextAt(position, &chunkEnd_);
-      chunkStart_ = position;
-    }
-    return chunk_[position - chunkStart_];
-  }
-
- private:
-  PagedText& text_;
-  const uint8_t* chunk_ = nullptr;
-  const uint8_t* chunkEnd_ = nullptr;
-  int32_t chunkStart_ = 0;
-};
 
 // The anchors of the location index that start inside the run, met in position order.
 class AnchorFeed {
@@ -81,7 +63,7 @@ void DbcsTextRunBox::EmitItems(NodeList& items) {
   PagedText* text = document ? document->Text() : nullptr;
   if (position >= end || !text) return;
 
-  RunReader reader(*text);
+  PagedTextReader reader(*text);
   AnchorFeed anchors(PrintLayoutDepth() == 0 ? &document->Locations() : nullptr, position, end);
   FontEntry* font = Font();
   auto measure = [font](const char* bytes, int count) {

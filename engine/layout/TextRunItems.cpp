@@ -5,6 +5,7 @@
 
 #include "core/CharTable.h"
 #include "core/PagedText.h"
+#include "core/PagedTextReader.h"
 #include "layout/AnchorMarkItem.h"
 #include "layout/CurrentView.h"
 #include "layout/FontCache.h"
@@ -19,25 +20,6 @@
 namespace vm {
 
 namespace {
-
-// Reads the store a chunk at a time: the bytes of the current page from a position on.
-class ChunkReader {
- public:
-  explicit ChunkReader(PagedText& text) : text_(text) {}
-  uint8_t At(int32_t position) {
-    if (!chunk_ || position < chunkStart_ || position >= chunkStart_ + (chunkEnd_ - chunk_)) {
-      chunk_ = text_.TextAt(position, &chunkEnd_);
-      chunkStart_ = position;
-    }
-    return chunk_[position - chunkStart_];
-  }
-
- private:
-  PagedText& text_;
-  const uint8_t* chunk_ = nullptr;
-  const uint8_t* chunkEnd_ = nullptr;
-  int32_t chunkStart_ = 0;
-};
 
 // Gathers the characters of one word; each call has its own.
 class WordBuffer {
@@ -85,7 +67,7 @@ void TextRunBox::EmitItems(NodeList& items) {
     }
   }
 
-  ChunkReader reader(*text);
+  PagedTextReader reader(*text);
   WordBuffer word(*this, items);
   while (position < end) {
     const int32_t segmentEnd = std::min(nextAnchor, end);
