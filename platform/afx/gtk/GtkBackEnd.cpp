@@ -7,6 +7,7 @@
 #include "afx/App.h"
 #include "afx/FrameWnd.h"
 #include "dlg/gtk/GtkDialogBackEnd.h"
+#include "dlg/gtk/GtkMnemonic.h"
 #include "sys/MessageBox.h"
 #include "sys/Module.h"
 #include "sys/Resource.h"
@@ -32,23 +33,8 @@ std::string Utf8(const std::string& text) {
   return result;
 }
 
-// "&File" becomes "_File" ("&&" a plain "&", "_" doubled).
-std::string Mnemonic(const std::string& text) {
-  std::string result;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '&' && i + 1 < text.size() && text[i + 1] == '&') {
-      result += '&';
-      ++i;
-    } else if (text[i] == '&') {
-      result += '_';
-    } else if (text[i] == '_') {
-      result += "__";
-    } else {
-      result += text[i];
-    }
-  }
-  return Utf8(result);
-}
+// Menu and label texts are Windows-1252 with "&" access keys.
+std::string Mnemonic(const std::string& text) { return Utf8(dlg::gtk::GtkMnemonic(text)); }
 
 // A picture of the program's resources as a pixbuf; null when there is none of that name.
 GdkPixbuf* ResourcePixbuf(const std::string& name) {

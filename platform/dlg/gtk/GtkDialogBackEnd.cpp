@@ -8,6 +8,7 @@
 #include <string>
 
 #include "dlg/DialogScript.h"
+#include "dlg/gtk/GtkMnemonic.h"
 
 namespace vm::dlg::gtk {
 namespace {
@@ -20,24 +21,6 @@ std::string Utf8(const std::string& text) {
   if (!converted) return text;
   std::string result(converted, written);
   g_free(converted);
-  return result;
-}
-
-// A button's "&" marks its mnemonic, which GTK marks with "_" ("&&" is a plain "&").
-std::string Mnemonic(const std::string& text) {
-  std::string result;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '&' && i + 1 < text.size() && text[i + 1] == '&') {
-      result += '&';
-      ++i;
-    } else if (text[i] == '&') {
-      result += '_';
-    } else if (text[i] == '_') {
-      result += "__";
-    } else {
-      result += text[i];
-    }
-  }
   return result;
 }
 
@@ -158,10 +141,10 @@ void RunningDialog::Build() {
         gtk_label_set_yalign(GTK_LABEL(widget), 0);
         break;
       case ControlKind::PushButton:
-        widget = gtk_button_new_with_mnemonic(Mnemonic(Utf8(state.text)).c_str());
+        widget = gtk_button_new_with_mnemonic(GtkMnemonic(Utf8(state.text)).c_str());
         break;
       case ControlKind::CheckBox:
-        widget = gtk_check_button_new_with_mnemonic(Mnemonic(Utf8(state.text)).c_str());
+        widget = gtk_check_button_new_with_mnemonic(GtkMnemonic(Utf8(state.text)).c_str());
         break;
       case ControlKind::GroupBox:
         widget = gtk_frame_new(state.text.empty() ? nullptr : Utf8(state.text).c_str());
@@ -266,7 +249,7 @@ void RunningDialog::ControlChanged(int id) {
       break;
     case ControlKind::PushButton:
     case ControlKind::CheckBox:
-      gtk_button_set_label(GTK_BUTTON(control.widget), Mnemonic(Utf8(text)).c_str());
+      gtk_button_set_label(GTK_BUTTON(control.widget), GtkMnemonic(Utf8(text)).c_str());
       if (control.kind == ControlKind::CheckBox)
         gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(control.widget), model_.IsChecked(id));
       break;
