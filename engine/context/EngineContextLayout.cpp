@@ -2,7 +2,6 @@
 #include "context/ColorTable.h"
 #include "context/EngineContext.h"
 #include "gdi/Gdi.h"
-#include "graphics/Hotspot.h"
 #include "layout/OutputDevice.h"
 #include "graphics/NotationTable.h"
 #include "layout/PlacedGraphic.h"
@@ -67,7 +66,5 @@ const FormatKey* EngineContext::InternFormat(const char* name) {
   if (!notationTable_) notationTable_ = std::make_unique<NotationTable>();
   return notationTable_->InternFormat(name);
 }
-
-void EngineContext::DeleteHotspot(Hotspot* hotspot) { delete hotspot; }
 
 }  // namespace vm

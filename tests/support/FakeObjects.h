@@ -262,11 +262,13 @@ class FakeWeb final : public Web {
 class FakeAnchor final : public WebAnchor {
  public:
   FakeAnchor(std::string name, FakeWeb* web) : name(std::move(name)), web(web) {}
-  vm::Web* Web() override { return web; }
+  FakeWeb* Web() override { return web; }
   int32_t LinkCount() override { return linkCount; }
   bool IsBookmark() override { return bookmark; }
   int32_t NoteLength() override { return noteLength; }
   void Follow(LayoutView* view) override;
+  // Logs the anchor and the view, then runs the world's locate hook.
+  void Locate(LayoutView* view) override;
   Graphic* IconGraphic(int icon) override { return web ? web->IconGraphic(icon) : nullptr; }
   // The dialogs' edits are logged and kept; Remove closes the anchor's dialogs as a web does.
   std::string GetName() override { return anchorName; }

@@ -5,7 +5,7 @@
 
 #include "context/EngineContext.h"
 #include "context/NavHistory.h"
-#include "graphics/GraphicRegion.h"
+#include "layout/GraphicRegion.h"
 #include "sgml/model/SgmlDoc.h"
 #include "support/FakeWorld.h"
 #include "view/ChoiceList.h"

@@ -50,7 +50,7 @@ class ToolAnchor : public WebAnchor {
  public:
   enum Kind { kNote, kLink, kBookmark };
   explicit ToolAnchor(Kind kind) : kind_(kind) {}
-  vm::Web* Web() override { return nullptr; }
+  WebFace* Web() override { return nullptr; }
   int32_t LinkCount() override { return kind_ == kLink ? 1 : 0; }
   bool IsBookmark() override { return kind_ == kBookmark; }
   int32_t NoteLength() override { return kind_ == kNote ? 1 : 0; }
