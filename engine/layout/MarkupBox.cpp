@@ -69,15 +69,15 @@ class MarkerFont {
   FontEntry* font_;
 };
 
-// The anchor marks of [start, end) around the instruction's own item (none when `own` is null),
-// when anchors are marked at all.
+// The anchor marks of [start, end) around the instruction's own item, when anchors are marked at
+// all.
 void EmitInstructionItems(LayoutBox& box, int32_t start, int32_t end, DisplayItem* own,
                           NodeList& items) {
   SgmlDoc* document = CurrentLayoutDocument();
   LocationIndex* anchors = PrintLayoutDepth() == 0 && document ? &document->Locations() : nullptr;
   const LocationEntry* entry = anchors ? anchors->Current() : nullptr;
   if (!entry || entry->start >= end) {
-    if (own) items.Append(own);
+    items.Append(own);
     return;
   }
   while (entry && entry->start < start) entry = anchors->Next();
@@ -85,7 +85,7 @@ void EmitInstructionItems(LayoutBox& box, int32_t start, int32_t end, DisplayIte
     items.Append(new AnchorMarkItem(&box, *entry));
     entry = anchors->Next();
   }
-  if (own) items.Append(own);
+  items.Append(own);
   while (entry && entry->start < end) {
     items.Append(new AnchorMarkItem(&box, *entry));
     entry = anchors->Next();
@@ -335,7 +335,7 @@ HiddenProcInstrBox::HiddenProcInstrBox(TextMark* mark, CharFormat* format)
     : LayoutBox(static_cast<int32_t>(mark->Position()), format), mark_(mark) {}
 
 void HiddenProcInstrBox::EmitItems(NodeList& items) {
-  EmitInstructionItems(*this, Position(), static_cast<int32_t>(mark_->End()), nullptr, items);
+  EmitInstructionItems(*this, Position(), static_cast<int32_t>(mark_->End()), new DisplayItem(this), items);
 }
 
 }  // namespace vm

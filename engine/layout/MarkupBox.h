@@ -95,7 +95,8 @@ class HiddenProcInstrBox : public LayoutBox {
  public:
   HiddenProcInstrBox(TextMark* mark, CharFormat* format);
 
-  // Only the anchor marks inside the instruction show.
+  // The anchor marks inside the instruction around its own item, which has no extent: only the
+  // marks show.
   void EmitItems(NodeList& items) override;
 
   TextMark* Mark() const { return mark_; }

@@ -264,6 +264,23 @@ TEST_F(GenTextItemsTest, WordsAndIconsPaint) {
   device_.ClearLogs();
   Item(0)->Paint(5, 20);
   EXPECT_EQ(device_.LogText(), "DrawText 5 20 \"go\" none\nDrawLine 5 21 17 21\n");
+
+  // The sheet's icon draws through the view's renderer, which goes back to the view with the
+  // item, or is released when no view is current.
+  world_->log.clear();
+  Emit(Gen("\\icon(star)"));
+  Item(0)->Paint(7, 30);
+  EXPECT_EQ(world_->LogText(), "renderer view star; draw star 7 22 0");
+  world_->log.clear();
+  items_.DeleteAll();
+  EXPECT_EQ(world_->LogText(), "park view star");
+  Emit(Gen("\\icon(star)"));
+  {
+    ScopedCurrentView noView(nullptr, &device_);
+    world_->log.clear();
+    items_.DeleteAll();
+  }
+  EXPECT_EQ(world_->LogText(), "release star");
 }
 
 // The host answers longer at every question: the copy writes what the length measured.

@@ -17,6 +17,7 @@
 #include "layout/MarkupBox.h"
 #include "layout/MouseTrack.h"
 #include "layout/PrintLayoutDepth.h"
+#include "layout/WebAnchor.h"
 #include "sgml/model/ElemNode.h"
 #include "sgml/model/LocationIndex.h"
 #include "sgml/model/SgmlDoc.h"
@@ -44,7 +45,7 @@ class SizedDefaultDevice : public RecordingDevice {
 // An anchor with no web, links or note.
 class PlainAnchor : public WebAnchor {
  public:
-  vm::Web* Web() override { return nullptr; }
+  WebFace* Web() override { return nullptr; }
 };
 
 // Public: the table rows below make their boxes through a reference to the fixture.
@@ -212,8 +213,8 @@ TEST_F(MarkupBoxTest, ActivatingShowsTheAttributeList) {
 }
 
 // Anchors at 2 (before), 4 (the instruction's start) and 6 (inside it): marks at 4 and 6 stand
-// around the instruction's own item; the hidden form gives only the marks; while a print layout
-// runs nothing is marked.
+// around the instruction's own item, which the hidden form gives without an extent, so only its
+// marks show; while a print layout runs nothing is marked.
 TEST_F(MarkupBoxTest, InstructionsCarryTheirAnchorMarks) {
   PlainAnchor before;
   PlainAnchor atStart;
@@ -232,16 +233,16 @@ TEST_F(MarkupBoxTest, InstructionsCarryTheirAnchorMarks) {
       auto* item = static_cast<DisplayItem*>(node);
       if (!out.empty()) out += " ";
       auto* mark = dynamic_cast<AnchorMarkItem*>(item);
-      out += mark ? "mark@" + std::to_string(mark->StartPos()) : "instruction";
+      out += mark ? "mark@" + std::to_string(mark->StartPos()) : "instruction/" + std::to_string(item->Width());
     }
     return out;
   };
-  EXPECT_EQ(emit(shown), "mark@4 instruction mark@6");
-  EXPECT_EQ(emit(hidden), "mark@4 mark@6");
+  EXPECT_EQ(emit(shown), "mark@4 instruction/45 mark@6");
+  EXPECT_EQ(emit(hidden), "mark@4 instruction/0 mark@6");
   {
     ScopedPrintLayout printing;
-    EXPECT_EQ(emit(shown), "instruction");
-    EXPECT_EQ(emit(hidden), "");
+    EXPECT_EQ(emit(shown), "instruction/45");
+    EXPECT_EQ(emit(hidden), "instruction/0");
   }
   items_.DeleteAll();
   doc_->Locations().Remove(&before);
