@@ -166,6 +166,8 @@ class EngineContext : public CoreContext {
   virtual int32_t BuiltinIconDescent(int icon);
   virtual void ResolveLinkEnds(LayoutView* view, SgmlDoc* document, ElemNode* element, int flag);
   virtual void FollowTeiPointer(LayoutView* view, SgmlDoc* document, ElemNode* element);
+  // The element's attribute list through ShowElementAttrs (the host first, event 17).
+  void ShowElementAttributes(LayoutView* view, SgmlDoc* document, ElemNode* element);
   // Widget format keys from the notation table (LayoutHost).
   virtual const FormatKey* InternFormat(const char* name);
   // Host events (ViewHost): the base has no host to tell.

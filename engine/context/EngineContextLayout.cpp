@@ -7,6 +7,8 @@
 #include "layout/PlacedGraphic.h"
 #include "view/DocView.h"
 #include "view/ViewFactory.h"
+#include "view/ChoiceList.h"
+#include "web/ElementAttributes.h"
 #include "web/Web.h"
 #include "layout/WebAnchor.h"
 #include "web/WebFactory.h"
@@ -38,6 +40,11 @@ int32_t EngineContext::BuiltinIconDescent(int icon) {
 
 void EngineContext::ResolveLinkEnds(LayoutView* view, SgmlDoc* document, ElemNode* element, int flag) {
   Webs().ResolveLinkEnds(view, document, element, flag);
+}
+
+void EngineContext::ShowElementAttributes(LayoutView* view, SgmlDoc* document, ElemNode* element) {
+  ChoiceList* list = ListElementAttributes(document, element);
+  if (list) ShowElementAttrs(0, dynamic_cast<DocView*>(view), document, element, list);
 }
 
 void EngineContext::FollowTeiPointer(LayoutView* view, SgmlDoc* document, ElemNode* element) {

@@ -242,7 +242,7 @@ class DocView : public View, public OwnerListItem, public LayoutView, private Li
   // the renderers the old lines give back to the new items of the same graphic and key.
   void OnSize() override;
   // Tells every visible line where it stands (PlaceItems), with a and b for its items.
-  virtual void PlaceLines(int a, intptr_t b);
+  void PlaceLines(int a, intptr_t b) override;
 
   // The end of the last line whose bottom is inside the window, at least the top line's end.
   int32_t LastVisiblePos() { return lines_.LastVisiblePos(); }

@@ -41,8 +41,10 @@ class FakeDisplay final : public DisplayNode {
   SgmlDoc* Document() override { return doc; }
   ElemNode* Element() override { return top; }
   DisplayNode* FindCovering(int32_t start, int32_t end) override;
+  vm::StyleSheet* StyleSheet() override { return sheet; }
 
   std::string name;
+  vm::StyleSheet* sheet = nullptr;
   DisplayKind kind;
   SgmlDoc* doc;
   ElemNode* top;
@@ -88,6 +90,8 @@ class FakeView final : public DocView {
   // Logged as the view leaving the list.
   void DropDeletedDisplay() override;
   void RepaintRange(int32_t from, int32_t to) override;
+  // Logged with the object's name.
+  void PlaceLines(int code, intptr_t object) override;
   // Shows a real display instead of a fake one, registered with it as views bind displays.
   void Show(DisplayNode* display);
   // As RendererFor.

@@ -73,6 +73,10 @@ void FakeView::RepaintRange(int32_t from, int32_t to) {
   world_.Log("repaint " + name + " " + Num(from) + " " + Num(to));
 }
 
+void FakeView::PlaceLines(int code, intptr_t object) {
+  world_.Log("place " + name + " " + Num(code) + " " + world_.NameOf(reinterpret_cast<const void*>(object)));
+}
+
 PlacedGraphic* FakeView::RendererForKey(Graphic* graphic, const void*) { return RendererFor(graphic, nullptr); }
 
 bool FakeView::ParkEmbedded(PlacedGraphic* renderer, const void*) {
