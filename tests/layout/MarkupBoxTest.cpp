@@ -44,7 +44,7 @@ class SizedDefaultDevice : public RecordingDevice {
 // An anchor with no web, links or note.
 class PlainAnchor : public WebAnchor {
  public:
-  vm::Web* Web() override { return nullptr; }
+  WebFace* Web() override { return nullptr; }
 };
 
 // Public: the table rows below make their boxes through a reference to the fixture.
