@@ -2,12 +2,18 @@
 #include "ChildProcess.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <limits.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
 
 extern char** environ;
 
@@ -61,6 +67,39 @@ std::string BinDir() {
   ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
   std::string self(path, n > 0 ? static_cast<size_t>(n) : 0);
   return self.substr(0, self.rfind('/'));
+}
+
+bool PinToOneProcessor() {
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return false;
+  for (int cpu = CPU_SETSIZE - 1; cpu >= 0; --cpu) {
+    if (!CPU_ISSET(cpu, &allowed)) continue;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(cpu, &one);
+    return sched_setaffinity(0, sizeof one, &one) == 0;
+  }
+  return false;
+}
+
+int RunDoubleByteTwin(int argc, char** argv, const char* twin) {
+  std::vector<char*> args{const_cast<char*>(twin)};
+  bool asked = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--j") == 0) {
+      asked = true;
+    } else {
+      args.push_back(argv[i]);
+    }
+  }
+  if (!asked) return -1;
+  args.push_back(nullptr);
+  const std::string program = BinDir() + "/" + twin;
+  std::fflush(nullptr);
+  execv(program.c_str(), args.data());
+  std::fprintf(stderr, "%s did not start\n", program.c_str());
+  return 127;
 }
 
 std::string Absolute(const std::string& path) {

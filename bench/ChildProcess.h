@@ -29,6 +29,14 @@ ChildResult Spawn(const std::vector<std::string>& args, const std::string& out =
 
 // The folder of this program, where the sibling programs of the build are.
 std::string BinDir();
+
+// Keeps this process and the children it starts on one processor (the last it may use), so the
+// two sides of a comparison meet the same processor; false when the affinity could not be set.
+bool PinToOneProcessor();
+// With `--j` among the arguments, runs `twin` (beside this program; the same benchmark on the
+// double-byte engine) in this process's place with the other arguments, and answers its exit
+// status (127 when it could not be started); -1 without `--j`.
+int RunDoubleByteTwin(int argc, char** argv, const char* twin);
 // The absolute form of a path that exists; the path itself otherwise.
 std::string Absolute(const std::string& path);
 // The size of a file in bytes, -1 when it cannot be read.

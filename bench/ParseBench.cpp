@@ -148,6 +148,7 @@ void PrintSummary(long long size, const ChildResult& memory) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (int twin = bench::RunDoubleByteTwin(argc, argv, "parse_bench-j"); twin >= 0) return twin;
   std::string path = DocumentArgument(argc, argv);
   long long size = path.empty() ? -1 : FileSize(path);
   if (size <= 0) {

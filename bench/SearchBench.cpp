@@ -239,6 +239,7 @@ void PrintSummary() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (int twin = bench::RunDoubleByteTwin(argc, argv, "search_bench-j"); twin >= 0) return twin;
   const std::string path = argc > 1 && argv[1][0] != '-' ? argv[1] : EnsureLargeDocument();
   if (argc > 1 && argv[1][0] != '-') {
     for (int i = 1; i + 1 < argc; ++i) argv[i] = argv[i + 1];

@@ -3,8 +3,8 @@
 
 namespace vm {
 
-void PushCurrentView(LayoutView* view, OutputDevice* device, uint8_t options, ViewRelease release) {
-  PushViewLevel(view, device, options, release);
+void PushCurrentView(LayoutView* view, OutputDevice* device, uint8_t options, ViewUse use) {
+  PushViewLevel(view, device, options, use);
 }
 
 void PopCurrentView() { PopLevel(LevelKind::kView); }

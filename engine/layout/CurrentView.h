@@ -16,10 +16,10 @@ class OutputDevice;
 inline constexpr uint8_t kViewShowsNavigatorHits = 0x02;
 
 // Saves the level in force, makes (view or none, device) current and opens a drawing level on
-// the device. A level may hold a use of its view, given back through `release` when it is
+// the device. A level may hold a use of its view (ViewUse::kHeld), given back when it is
 // popped, so a view let go meanwhile lives to the end of the level.
 void PushCurrentView(LayoutView* view, OutputDevice* device, uint8_t options = 0,
-                     ViewRelease release = nullptr);
+                     ViewUse use = ViewUse::kBorrowed);
 // Restores the saved level, closes the drawing level on the device that was current, then gives
 // back the level's use of its view. Nothing when the current level is not a view's.
 void PopCurrentView();

@@ -8,6 +8,7 @@
 #include "core/CoreContext.h"
 #include "core/EngineMessages.h"
 #include "layout/FormatCache.h"
+#include "layout/LayoutView.h"
 #include "layout/MergeCache.h"
 #include "layout/OutputDevice.h"
 
@@ -21,7 +22,7 @@ struct LevelEntry {
   DrawingLevel level;
   LevelKind kind = LevelKind::kBase;
   // What the level's pop gives back: its view's use, and the caches it made.
-  ViewRelease release = nullptr;
+  bool holdsView = false;
   std::unique_ptr<FormatCache> formats;
   std::unique_ptr<MergeCache> merges;
 };
@@ -63,18 +64,20 @@ const DrawingLevel& CurrentLevel() { return Stack().current.level; }
 
 size_t LevelDepth() { return Stack().saved.size(); }
 
-void PushViewLevel(LayoutView* view, OutputDevice* device, uint8_t options, ViewRelease release) {
+void PushViewLevel(LayoutView* view, OutputDevice* device, uint8_t options, ViewUse use) {
+  const bool holds = view && use == ViewUse::kHeld;
+  if (holds) view->AddRef();
   DrawingLevel& level = Open(LevelKind::kView);
   level.view = view;
   level.device = device;
   level.options = options;
-  Stack().current.release = release;
+  Stack().current.holdsView = holds;
   try {
     if (device) device->BeginDraw();
   } catch (...) {
     // A push that throws is no push: its scope will not pop it.
     Close();
-    if (release) release(view);
+    if (holds) view->Release();
     throw;
   }
 }
@@ -126,7 +129,7 @@ bool PopLevel(LevelKind kind) {
   struct GiveBack {
     const LevelEntry& entry;
     ~GiveBack() {
-      if (entry.release) entry.release(entry.level.view);
+      if (entry.holdsView) entry.level.view->Release();
     }
   } giveBack{leaving};
   if (leaving.level.device) leaving.level.device->EndDraw();

@@ -23,8 +23,9 @@ class OutputDevice;
 class SgmlDoc;
 struct DisplayBuildState;
 
-// Gives back the use of a view that a level held.
-using ViewRelease = void (*)(LayoutView* view);
+// Whether a view's level holds a use of its view (taken by the push, given back by the pop), so
+// that a view let go meanwhile lives to the end of the level.
+enum class ViewUse : uint8_t { kBorrowed, kHeld };
 
 struct DrawingLevel {
   LayoutView* view = nullptr;
@@ -58,10 +59,10 @@ size_t LevelDepth();
 // Zoom, LayoutDocument, OpeningWindow). Each saves the level in force and makes a copy of it current with its
 // part changed.
 //
-// A view's level: (view or none, device, options); a drawing level opens on the device, and
-// the level's use of its view is given back through `release` when it is popped. A push that
-// throws pushes nothing.
-void PushViewLevel(LayoutView* view, OutputDevice* device, uint8_t options, ViewRelease release);
+// A view's level: (view or none, device, options); a drawing level opens on the device, and a
+// held use of the view is given back when the level is popped. A push that throws pushes
+// nothing and holds nothing.
+void PushViewLevel(LayoutView* view, OutputDevice* device, uint8_t options, ViewUse use);
 // A pair of new, empty caches; with eight pushes accepted beneath it shows internal error 17
 // and pushes a level that changes nothing.
 void PushStyleCachesLevel();

@@ -53,6 +53,10 @@ class LayoutView {
   // view to its entries' positions.
   virtual vm::Navigator* Navigator() = 0;
   virtual void GotoPos(int32_t position) = 0;
+  // Takes and gives back a use of the view; a drawing level that holds one keeps the view alive
+  // to the level's end, and the last use given back deletes the view.
+  virtual void AddRef() = 0;
+  virtual void Release() = 0;
 };
 
 }  // namespace vm

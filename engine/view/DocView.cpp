@@ -32,8 +32,6 @@ bool IsDark(uint32_t colorRef) {
   return r * r + g * g + b * b < (255 - r) * (255 - r) + (255 - g) * (255 - g) + (255 - b) * (255 - b);
 }
 
-void ReleaseLevelView(LayoutView* view) { static_cast<DocView*>(view)->Release(); }
-
 }  // namespace
 
 namespace {
@@ -291,8 +289,7 @@ void DocView::DropDeletedDisplay() {
 }
 
 void PushCurrentView(DocView* view, uint8_t options) {
-  view->AddRef();
-  PushCurrentView(view, view->Device(), options, ReleaseLevelView);
+  PushCurrentView(view, view->Device(), options, ViewUse::kHeld);
 }
 
 ScopedDocView::ScopedDocView(DocView* view, uint8_t options) { PushCurrentView(view, options); }

@@ -70,9 +70,9 @@ class DocView : public View, public OwnerListItem, public LayoutView, private Li
   DocView(ViewSurface* surface, DisplayNode* display, uint16_t flags);
   ~DocView() override;
 
-  void AddRef() { ++useCount_; }
+  void AddRef() override { ++useCount_; }
   // Gives a use back; the last one deletes the view.
-  void Release();
+  void Release() override;
   int32_t UseCount() const { return useCount_; }
 
   // 0 nothing to do, 1 repainted, 2 laid out again.

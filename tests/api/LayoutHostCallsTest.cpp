@@ -118,6 +118,13 @@ TEST_F(LayoutHostCalls, AFirstScreenAsksTheHostOnlyWhatTheHostAnswers) {
   int total = 0;
   for (const auto& [member, count] : calls) total += count;
   RecordProperty("layout_host_calls", total);
+  // The whole first screen asks the host five questions (before views, displays, pictures and
+  // anchors answered their own, it took about 200 round trips through the context). A change
+  // here is a new seam crossing: read it before moving the figures.
+  const std::map<std::string, int> measured = {
+      {"ColorValue", 1}, {"Displays", 1}, {"FindFontMap", 1}, {"ResolveColor", 2}};
+  EXPECT_EQ(calls, measured);
+  EXPECT_EQ(total, 5);
 }
 
 }  // namespace

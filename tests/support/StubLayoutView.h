@@ -21,6 +21,9 @@ class StubLayoutView : public LayoutView {
   void DropDeletedDisplay() override {}
   vm::Navigator* Navigator() override { return nullptr; }
   void GotoPos(int32_t) override {}
+  // Lives as long as its test keeps it.
+  void AddRef() override {}
+  void Release() override {}
 };
 
 }  // namespace vm::test
