@@ -27,6 +27,10 @@ int FuzzProfile(const uint8_t* data, size_t size);
 int FuzzFormat(const uint8_t* data, size_t size);
 int FuzzLayout(const uint8_t* data, size_t size);
 int FuzzDbcsSearch(const uint8_t* data, size_t size);
+int FuzzBmp(const uint8_t* data, size_t size);
+int FuzzXbm(const uint8_t* data, size_t size);
+int FuzzXpm(const uint8_t* data, size_t size);
+int FuzzWmf(const uint8_t* data, size_t size);
 
 struct FuzzTarget {
   const char* name;
@@ -51,6 +55,10 @@ inline constexpr FuzzTarget kFuzzTargets[] = {
     {"profile", FuzzProfile},
     {"format", FuzzFormat},
     {"layout", FuzzLayout},
+    {"bmp", FuzzBmp},
+    {"xbm", FuzzXbm},
+    {"xpm", FuzzXpm},
+    {"wmf", FuzzWmf},
     // The double-byte build's targets (vm_fuzz_replay_j): the same readers, and its search.
     {"docj", FuzzDoc},
     {"layoutj", FuzzLayout},

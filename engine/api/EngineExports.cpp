@@ -11,6 +11,7 @@
 #include "context/EventTable.h"
 #include "context/HostContext.h"
 #include "context/LibraryGlobals.h"
+#include "context/WindowPalettes.h"
 #include "core/BlockCache.h"
 #include "core/TempFileTable.h"
 #include "sgml/resources/EntityRc.h"
@@ -130,6 +131,10 @@ VmWord VmDefineColor(const char* name, VmWord red, VmWord green, VmWord blue) {
   Rgb rgb{static_cast<uint8_t>(red & 0xFF), static_cast<uint8_t>(green & 0xFF),
           static_cast<uint8_t>(blue & 0xFF)};
   return reinterpret_cast<VmWord>(colors->Define(name, rgb));
+}
+
+void VmSetPalette(VmHWnd window, VmHPalette palette, VmWord background) {
+  SetPaletteSource(*GetCurrentHost(), window, static_cast<gdi::HPALETTE>(palette), background != 0);
 }
 
 VmWord VmRealizePalette(VmHWnd window, VmWord background) {

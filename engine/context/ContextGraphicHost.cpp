@@ -6,6 +6,8 @@
 namespace vm {
 
 GraphicFactory& ContextGraphicHost::Graphics() { return context_.Graphics(); }
+GraphicCache* ContextGraphicHost::Cache() { return context_.GetGraphicCache(); }
+NotationTable* ContextGraphicHost::Notations() { return context_.GetNotationTable(); }
 
 GraphicHost& GraphicHostOf(EngineContext& context) {
   return static_cast<GraphicHost&>(*context.Host(HostKind::kGraphic));

@@ -14,6 +14,8 @@ class ContextGraphicHost final : public GraphicHost {
   explicit ContextGraphicHost(EngineContext& context) : context_(context) {}
 
   GraphicFactory& Graphics() override;
+  GraphicCache* Cache() override;
+  NotationTable* Notations() override;
 
  private:
   EngineContext& context_;

@@ -271,6 +271,7 @@ class EngineContext : public CoreContext {
   void SetDocCacheCapacity(int32_t capacity) { docCacheCapacity_ = capacity; }
   DocLoader* GetDocLoader() const { return docLoader_.get(); }
   GraphicCache* GetGraphicCache() const { return graphicCache_.get(); }
+  NotationTable* GetNotationTable() const { return notationTable_.get(); }
   NullSdataMap* GetSdataMap() const { return sdataMap_.get(); }
   SetupFile* GetSetupFile() const { return setupFile_.get(); }
   ColorTable* GetColorTable() const { return colorTable_.get(); }

@@ -2,6 +2,7 @@
 #include "context/ColorTable.h"
 #include "context/EngineContext.h"
 #include "gdi/Gdi.h"
+#include "graphics/GraphicCache.h"
 #include "layout/OutputDevice.h"
 #include "graphics/NotationTable.h"
 #include "layout/PlacedGraphic.h"
@@ -59,7 +60,10 @@ std::optional<std::string> EngineContext::HostEntityText(TextMark*, const char*)
 
 int EngineContext::QueryElementStyle(SgmlDoc*, ElemNode*) { return 0; }
 
-const FormatKey* EngineContext::FindInlineFormat(SgmlDoc*, Notation*) { return nullptr; }
+const FormatKey* EngineContext::FindInlineFormat(SgmlDoc*, Notation* notation) {
+  if (!notationTable_ || !graphicCache_) return nullptr;
+  return notationTable_->FindInlineFormat(notation, *graphicCache_);
+}
 
 const FormatKey* EngineContext::InternFormat(const char* name) {
   if (!name) return nullptr;

@@ -1,9 +1,19 @@
-// The built-in format readers of the application's graphics cache.
+// The graphics cache: sharing, eviction, descent and the built-in format readers.
 #include "graphics/GraphicCache.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "core/StrRoutines.h"
+#include "graphics/CachedGraphic.h"
 #include "graphics/GraphicFactory.h"
 #include "graphics/GraphicHost.h"
+#include "graphics/NotationTable.h"
+#include "layout/FormatKey.h"
+#include "sgml/model/ElemNode.h"
+#include "sgml/model/Entity.h"
+#include "sgml/model/ExternalEntity.h"
+#include "sgml/model/SgmlDoc.h"
 #include "sys/Resource.h"
 #include "wnd/Cursor.h"
 
@@ -25,25 +35,146 @@ class WaitCursorScope {
   const sys::Cursor* previous_;
 };
 
+CachedGraphic* AsCached(Graphic* graphic) {
+  auto* cached = dynamic_cast<CachedGraphic*>(graphic);
+  // A reader's answer that is no cached graphic cannot be kept: give its use back.
+  if (graphic && !cached) graphic->ReleaseUse();
+  return cached;
+}
+
+void DeleteOrOrphan(CachedGraphic* graphic) {
+  if (graphic->UseCount() == 0)
+    delete graphic;
+  else
+    graphic->SetOrphaned();
+}
+
 }  // namespace
 
-Graphic* StdGraphicCache::CreateForElement(OutputDevice* device, ElemNode* element,
-                                           const char* format) {
-  GraphicFactory& graphics = host_.Graphics();
-  if (IsFormat(format, "XPM")) return graphics.XpmGraphicFromElement(device, element, nullptr);
-  if (IsFormat(format, "XBM")) return graphics.XbmGraphicFromElement(device, element, nullptr);
+GraphicCache::~GraphicCache() {
+  for (CachedGraphic* graphic : graphics_) DeleteOrOrphan(graphic);
+}
+
+CachedGraphic* GraphicCache::Acquire(SgmlDoc* document, ElemNode* element, ExtId* entity,
+                                     const FormatKey* format, ExtId* mask, bool create) {
+  for (auto at = graphics_.begin(); at != graphics_.end(); ++at) {
+    CachedGraphic* graphic = *at;
+    if (!graphic->Matches(document, element, entity, format)) continue;
+    graphic->AddUse();
+    graphics_.splice(graphics_.begin(), graphics_, at);
+    return graphic;
+  }
+  if (!create || !format) return nullptr;
+  EvictUnused();
+  CachedGraphic* graphic = entity ? CreateForEntity(entity, format->Text(), mask)
+                                  : CreateForElement(document, element, format->Text());
+  if (!graphic) return nullptr;
+  graphic->SetSource(document, entity ? nullptr : element, entity, mask, format);
+  if (graphic->Descent() == 0) SetDescent(*graphic, entity ? nullptr : element, entity);
+  graphics_.push_front(graphic);
+  return graphic;
+}
+
+void GraphicCache::EvictUnused() {
+  size_t count = graphics_.size();
+  for (auto at = graphics_.end(); count > kKeptGraphics && at != graphics_.begin();) {
+    --at;
+    if ((*at)->UseCount() != 0) continue;
+    delete *at;
+    at = graphics_.erase(at);
+    --count;
+  }
+}
+
+void GraphicCache::SetDescent(CachedGraphic& graphic, ElemNode* element, ExtId* entity) {
+  auto value = [&](const char* name) -> const char* {
+    return element ? element->GetAttr(name) : EntityDataAttr(entity, name);
+  };
+  const int32_t height = graphic.NaturalHeight();
+  if (const char* descent = value("DESCENT")) {
+    const long number = std::strtol(descent, nullptr, 10);
+    graphic.SetDescent(static_cast<int32_t>(std::clamp<long>(number, 0, height)));
+    return;
+  }
+  const char* align = value("VALIGN");
+  if (!align) return;
+  if (StrCmpI(align, "TOP") == 0)
+    graphic.SetDescent(height);
+  else if (StrCmpI(align, "CENTER") == 0)
+    graphic.SetDescent(height / 2);
+}
+
+CachedGraphic* GraphicCache::AcquireInDoc(NotationTable& notations, SgmlDoc* document,
+                                          ExtId* entity, bool create) {
+  auto* external = dynamic_cast<ExternalEntity*>(entity);
+  const FormatKey* format = external ? notations.FindEntityFormat(external) : nullptr;
+  if (!format) return nullptr;
+  ExtId* mask = nullptr;
+  if (const char* maskName = document ? external->GetDataAttr("MASK") : nullptr) {
+    if (Entity* named = document->FindEntity(maskName)) mask = named->GetExtId();
+  }
+  return Acquire(document, nullptr, entity, format, mask, create);
+}
+
+CachedGraphic* GraphicCache::AcquireEntity(NotationTable& notations, ExtId* entity, ExtId* mask) {
+  auto* external = dynamic_cast<ExternalEntity*>(entity);
+  const FormatKey* format = external ? notations.FindEntityFormat(external) : nullptr;
+  if (!format) return nullptr;
+  return Acquire(nullptr, nullptr, entity, format, mask, true);
+}
+
+void GraphicCache::PurgeUnused() {
+  for (auto at = graphics_.begin(); at != graphics_.end();) {
+    if ((*at)->UseCount() == 0) {
+      delete *at;
+      at = graphics_.erase(at);
+    } else {
+      ++at;
+    }
+  }
+}
+
+void GraphicCache::DropDocument(SgmlDoc* document) {
+  for (auto at = graphics_.begin(); at != graphics_.end();) {
+    if ((*at)->Document() == document && (*at)->Element()) {
+      DeleteOrOrphan(*at);
+      at = graphics_.erase(at);
+    } else {
+      ++at;
+    }
+  }
+}
+
+void GraphicCache::Remove(CachedGraphic* graphic) {
+  auto at = std::find(graphics_.begin(), graphics_.end(), graphic);
+  if (at == graphics_.end()) return;
+  graphics_.erase(at);
+  DeleteOrOrphan(graphic);
+}
+
+CachedGraphic* GraphicCache::FindByAddress(const void* address) const {
+  for (CachedGraphic* graphic : graphics_)
+    if (static_cast<const void*>(graphic) == address) return graphic;
   return nullptr;
 }
 
-Graphic* StdGraphicCache::CreateForEntity(ExtId* entity, const char* format, ExtId* mask) {
+CachedGraphic* StdGraphicCache::CreateForElement(SgmlDoc* document, ElemNode* element,
+                                                 const char* format) {
+  GraphicFactory& graphics = host_.Graphics();
+  if (IsFormat(format, "XPM")) return AsCached(graphics.XpmGraphicFromElement(document, element));
+  if (IsFormat(format, "XBM")) return AsCached(graphics.XbmGraphicFromElement(document, element));
+  return nullptr;
+}
+
+CachedGraphic* StdGraphicCache::CreateForEntity(ExtId* entity, const char* format, ExtId* mask) {
   GraphicFactory& graphics = host_.Graphics();
   WaitCursorScope wait;
-  if (IsFormat(format, "WMF")) return graphics.LoadWmfGraphic(nullptr, entity);
+  if (IsFormat(format, "WMF")) return AsCached(graphics.LoadWmfGraphic(nullptr, entity));
   if (IsFormat(format, "BMP") || IsFormat(format, "RGR"))
-    return graphics.LoadRasterGraphic(nullptr, mask, entity);
-  if (IsFormat(format, "CGM")) return graphics.LoadCgmGraphic(nullptr, entity);
-  if (IsFormat(format, "XPM")) return graphics.LoadXpmGraphic(nullptr, mask, entity);
-  if (IsFormat(format, "XBM")) return graphics.LoadXbmGraphic(nullptr, mask, entity);
+    return AsCached(graphics.LoadRasterGraphic(nullptr, mask, entity));
+  if (IsFormat(format, "CGM")) return AsCached(graphics.LoadCgmGraphic(nullptr, entity));
+  if (IsFormat(format, "XPM")) return AsCached(graphics.LoadXpmGraphic(nullptr, mask, entity));
+  if (IsFormat(format, "XBM")) return AsCached(graphics.LoadXbmGraphic(nullptr, mask, entity));
   return nullptr;
 }
 

@@ -1,7 +1,14 @@
-// The graphics' factory while the graphics are not built.
+// The graphics' factory of an engine context: requests served from its cache, the built-in
+// readers behind the cache's creations.
 #include "graphics/GraphicFactory.h"
 
-#include <cassert>
+#include "core/CoreContext.h"
+#include "graphics/CachedGraphic.h"
+#include "graphics/DibGraphic.h"
+#include "graphics/GraphicCache.h"
+#include "graphics/GraphicHost.h"
+#include "graphics/GraphicLoaders.h"
+#include "graphics/MetafileGraphic.h"
 
 namespace vm {
 
@@ -9,29 +16,51 @@ Graphic* GraphicFactory::AcquireForEntity(ExtId*, ExtId*) { return nullptr; }
 
 namespace {
 
-class NoGraphics final : public GraphicFactory {
- public:
-  Graphic* AcquireInDoc(SgmlDoc*, ExtId*, bool) override { return Missing(); }
-  void AddDocHotspots(SgmlDoc*) override {}
-  void DropDocument(SgmlDoc*) override {}
-  Graphic* LoadWmfGraphic(OutputDevice*, ExtId*) override { return Missing(); }
-  Graphic* LoadRasterGraphic(OutputDevice*, ExtId*, ExtId*) override { return Missing(); }
-  Graphic* LoadCgmGraphic(OutputDevice*, ExtId*) override { return Missing(); }
-  Graphic* LoadXpmGraphic(OutputDevice*, ExtId*, ExtId*) override { return Missing(); }
-  Graphic* LoadXbmGraphic(OutputDevice*, ExtId*, ExtId*) override { return Missing(); }
-  Graphic* XpmGraphicFromElement(OutputDevice*, ElemNode*, ExtId*) override { return Missing(); }
-  Graphic* XbmGraphicFromElement(OutputDevice*, ElemNode*, ExtId*) override { return Missing(); }
-  bool AnimateHotspotOutlines() override { return true; }
+GraphicHost* CurrentGraphicHost() {
+  CoreContext* context = CurrentContext();
+  return context ? static_cast<GraphicHost*>(context->Host(HostKind::kGraphic)) : nullptr;
+}
 
- private:
-  static Graphic* Missing() {
-    assert(!"no graphics are built: a graphic was asked for");
-    return nullptr;
+class BuiltinGraphics final : public GraphicFactory {
+ public:
+  Graphic* AcquireInDoc(SgmlDoc* document, ExtId* entity, bool create) override {
+    GraphicHost* host = CurrentGraphicHost();
+    if (!host || !host->Cache() || !host->Notations()) return nullptr;
+    return host->Cache()->AcquireInDoc(*host->Notations(), document, entity, create);
   }
+  Graphic* AcquireForEntity(ExtId* entity, ExtId* mask) override {
+    GraphicHost* host = CurrentGraphicHost();
+    if (!host || !host->Cache() || !host->Notations()) return nullptr;
+    return host->Cache()->AcquireEntity(*host->Notations(), entity, mask);
+  }
+  void AddDocHotspots(SgmlDoc*) override {}
+  void DropDocument(SgmlDoc* document) override {
+    GraphicHost* host = CurrentGraphicHost();
+    if (host && host->Cache()) host->Cache()->DropDocument(document);
+  }
+  Graphic* LoadWmfGraphic(OutputDevice*, ExtId* entity) override { return vm::LoadWmfGraphic(entity); }
+  // Without the imaging library only BMP files are read, by the built-in reader.
+  Graphic* LoadRasterGraphic(OutputDevice*, ExtId* mask, ExtId* entity) override {
+    return LoadBmpGraphic(entity, mask);
+  }
+  Graphic* LoadCgmGraphic(OutputDevice*, ExtId*) override { return nullptr; }
+  Graphic* LoadXpmGraphic(OutputDevice*, ExtId* mask, ExtId* entity) override {
+    return vm::LoadXpmGraphic(entity, mask, ResolvePictureColor);
+  }
+  Graphic* LoadXbmGraphic(OutputDevice*, ExtId* mask, ExtId* entity) override {
+    return vm::LoadXbmGraphic(entity, mask);
+  }
+  Graphic* XpmGraphicFromElement(SgmlDoc* document, ElemNode* element) override {
+    return document && element ? vm::XpmGraphicFromElement(*document, *element, ResolvePictureColor) : nullptr;
+  }
+  Graphic* XbmGraphicFromElement(SgmlDoc* document, ElemNode* element) override {
+    return document && element ? vm::XbmGraphicFromElement(*document, *element) : nullptr;
+  }
+  bool AnimateHotspotOutlines() override { return true; }
 };
 
 }  // namespace
 
-std::unique_ptr<GraphicFactory> NewGraphicFactory() { return std::make_unique<NoGraphics>(); }
+std::unique_ptr<GraphicFactory> NewGraphicFactory() { return std::make_unique<BuiltinGraphics>(); }
 
 }  // namespace vm

@@ -36,18 +36,18 @@ class GraphicFactory {
   virtual Graphic* LoadCgmGraphic(OutputDevice* device, ExtId* entity) = 0;
   virtual Graphic* LoadXpmGraphic(OutputDevice* device, ExtId* mask, ExtId* entity) = 0;
   virtual Graphic* LoadXbmGraphic(OutputDevice* device, ExtId* mask, ExtId* entity) = 0;
-  virtual Graphic* XpmGraphicFromElement(OutputDevice* device, ElemNode* element,
-                                         ExtId* entity) = 0;
-  virtual Graphic* XbmGraphicFromElement(OutputDevice* device, ElemNode* element,
-                                         ExtId* entity) = 0;
+  // A picture written in an element's content, read through the document's text.
+  virtual Graphic* XpmGraphicFromElement(SgmlDoc* document, ElemNode* element) = 0;
+  virtual Graphic* XbmGraphicFromElement(SgmlDoc* document, ElemNode* element) = 0;
 
   // One step of the flashing hotspot outlines; true when nothing is left to animate.
   virtual bool AnimateHotspotOutlines() = 0;
 };
 
-// The graphics' factory for a new engine context. Until the graphics exist it is a stand-in that
-// caches nothing: asking it for a graphic fails an assertion in debug builds (in release builds
-// there is none), so an engine that would silently show no picture is loud in tests.
+// The graphics' factory for a new engine context: the context's graphics cache and notation
+// table (found through the current context's graphics host) and the built-in readers of BMP,
+// XBM, XPM and placeable metafiles. Raster images through the imaging library, CGM and hotspots
+// are not read yet: those readers answer none.
 std::unique_ptr<GraphicFactory> NewGraphicFactory();
 
 }  // namespace vm

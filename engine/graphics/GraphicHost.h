@@ -1,19 +1,24 @@
-// What the graphics caches ask of the engine context that holds them: its graphics factory,
-// whose readers they call. Asked at each call, so the factory the context holds now is the one
-// used.
+// What the graphics ask of the engine context that holds them: its graphics factory, whose
+// readers the caches call, and the cache and notation table the factory serves requests from.
+// Asked at each call, so the objects the context holds now are the ones used.
 #pragma once
 
 #include "core/ModuleHost.h"
 
 namespace vm {
 
+class GraphicCache;
 class GraphicFactory;
+class NotationTable;
 
 class GraphicHost : public ModuleHost {
  public:
   virtual ~GraphicHost() = default;
 
   virtual GraphicFactory& Graphics() = 0;
+  // None before the context completed its set-up.
+  virtual GraphicCache* Cache() { return nullptr; }
+  virtual NotationTable* Notations() { return nullptr; }
 };
 
 }  // namespace vm

@@ -25,6 +25,11 @@ class DeviceRenderer : public OwnerListItem {
   virtual void ReleaseBitmap(gdi::HBITMAP bitmap) { (void)bitmap; }
   // Stops outlining a highlighted hotspot.
   virtual void StopHotspotAnimation() {}
+  // Drawn on a printer at (x, y), inside the page's drawable area.
+  virtual void PrintAt(OutputDevice& device, int x, int y) { (void)device, (void)x, (void)y; }
+  // The renderer's own palette, or none; told when the surface's logical palette changed.
+  virtual gdi::HPALETTE Palette() { return 0; }
+  virtual void PaletteChanged(gdi::HPALETTE palette) { (void)palette; }
 };
 
 }  // namespace vm

@@ -10,7 +10,9 @@
 
 namespace vm {
 
+class ExtId;
 class GraphicOverview;
+class PlacedGraphic;
 struct GraphicRegion;
 
 class GraphicView {
@@ -28,6 +30,8 @@ class GraphicView {
   virtual void AttachOverview(GraphicOverview* overview) = 0;
   // Repaints the whole window.
   virtual void Invalidate() = 0;
+  // Shows the placement (of a reloaded graphic) in place of the one shown; the view keeps it.
+  virtual void SetGraphic(PlacedGraphic* placement, ExtId* entity) { (void)placement, (void)entity; }
 };
 
 class GraphicOverview {

@@ -131,9 +131,15 @@ void ViewWnd::FinishPaint() {
     if (View* view = Client()) view->OnSize();
 }
 
-void ViewWnd::AddPaletteUser(DeviceRenderer* renderer) { palettes_.Add(renderer, nullptr); }
+void ViewWnd::AddPaletteUser(DeviceRenderer* renderer) {
+  palettes_.Add(renderer, nullptr);
+  paletteSources_.AddRenderer(renderer);
+}
 
-void ViewWnd::RemovePaletteUser(DeviceRenderer* renderer) { palettes_.Remove(renderer); }
+void ViewWnd::RemovePaletteUser(DeviceRenderer* renderer) {
+  palettes_.Remove(renderer);
+  paletteSources_.RemoveByKey(renderer);
+}
 
 void ViewWnd::Destroy() {
   if (destroyed_) return;
@@ -393,9 +399,14 @@ void ViewWnd::Paint() {
 }
 
 void ViewWnd::RepaintWithPalette(bool background) {
-  (void)background;  // realising waits for the drawing layer's palettes
-  if (DrawDepth() > 0 || Width() < 1 || Height() < 1 || !palettes_.Current()) return;
+  const gdi::HPALETTE logical = paletteSources_.GetPalette();
+  if (DrawDepth() > 0 || Width() < 1 || Height() < 1 || (!palettes_.Current() && !logical)) return;
   BeginDraw();
+  // True-colour screens: the DC only records the palette realised.
+  if (logical && Dc()) {
+    gdi::SelectPalette(Dc(), logical, background);
+    gdi::RealizePalette(Dc());
+  }
   if (View* view = Client()) view->OnPaint();
   EndDraw();
 }

@@ -11,6 +11,7 @@
 #include "core/HashTable.h"
 #include "layout/OutputDevice.h"
 #include "view/PaletteList.h"
+#include "view/PaletteSourceList.h"
 #include "view/ViewSurface.h"
 #include "wnd/Messages.h"
 #include "wnd/Window.h"
@@ -126,6 +127,9 @@ class ViewWnd : public OutputDevice, public ViewSurface, public HashRecord {
   uint8_t ScrollState() const { return state_; }
   void SetScrollState(uint8_t state) { state_ = state; }
   PaletteList& Palettes() { return palettes_; }
+  // The palettes of the pictures placed here and the primary (host or default) palette; the
+  // logical palette realised when the window repaints with its palette.
+  PaletteSourceList& PaletteSources() { return paletteSources_; }
   int WheelRest() const { return wheelRest_; }
 
   // The map the device sits in, set by the map.
@@ -174,6 +178,7 @@ class ViewWnd : public OutputDevice, public ViewSurface, public HashRecord {
   wnd::WindowHandle window_;
   WindowMap* map_ = nullptr;
   PaletteList palettes_;
+  PaletteSourceList paletteSources_;
   gdi::HDC hdc_ = 0;
   gdi::HPEN pen_ = 0;
   // The off-screen bitmap of the last paint, kept for the next one of the same size.

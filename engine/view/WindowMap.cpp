@@ -21,12 +21,22 @@ HostWnd* WindowMap::Find(VmWord window) const {
 
 HostWnd* WindowMap::First() const { return static_cast<HostWnd*>(table_.FirstRecord()); }
 
+std::vector<HostWnd*> WindowMap::All() const {
+  std::vector<HostWnd*> records;
+  for (HostWnd* record : table_.Records<HostWnd>()) records.push_back(record);
+  return records;
+}
+
 HostWnd* WindowMap::FindOrCreate(VmWord window, unsigned flags, int addDefaultPalette) {
   HostWnd* record = Find(window);
   if (!record) {
     if (!wnd::IsWindow(window)) return nullptr;
     record = new HostWnd(window);
-    if (addDefaultPalette) record->Palettes().AddDefault();
+    if (addDefaultPalette) {
+      record->Palettes().AddDefault();
+      bool alone = false;
+      if (const gdi::HPALETTE palette = DefaultPaletteSource(&alone)) record->PaletteSources().SetPrimary(palette, alone);
+    }
     Add(record);
   }
   record->DetachClient();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <vector>
 
 #include "api/Vellumat.h"
 #include "core/HashTable.h"
@@ -36,6 +37,8 @@ class WindowMap {
   HostWnd* Find(VmWord window) const;
   // Any record, none when the map is empty.
   HostWnd* First() const;
+  // Every record, in the table's order.
+  std::vector<HostWnd*> All() const;
   // The window's record, made and added when missing. Found or new, its view is detached and
   // its flag byte and scroll state set anew. None for a handle that is no live window: a host
   // hands the engine windows from outside, and a dead handle must not get a record.

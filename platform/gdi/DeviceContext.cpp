@@ -27,7 +27,9 @@ HGDIOBJ& SlotFor(DeviceContext& dc, ObjectKind kind) {
     case ObjectKind::kPen: return dc.pen;
     case ObjectKind::kBrush: return dc.brush;
     case ObjectKind::kFont: return dc.font;
-    case ObjectKind::kBitmap: break;
+    case ObjectKind::kBitmap:
+    case ObjectKind::kPalette:
+    case ObjectKind::kMetafile: break;
   }
   return dc.bitmap;
 }
@@ -138,7 +140,8 @@ bool DeleteObject(HGDIOBJ handle) {
 HGDIOBJ SelectObject(HDC handle, HGDIOBJ objectHandle) {
   DeviceContext* dc = FindDc(handle);
   GdiObject* object = FindObject(objectHandle);
-  if (!dc || !object) return 0;
+  // A palette is selected by SelectPalette only.
+  if (!dc || !object || object->kind == ObjectKind::kPalette || object->kind == ObjectKind::kMetafile) return 0;
   if (HDC target = Record(dc, "SelectObject " + DescribeObject(*object))) SelectObject(target, objectHandle);
   HGDIOBJ& slot = SlotFor(*dc, object->kind);
   HGDIOBJ previous = slot;

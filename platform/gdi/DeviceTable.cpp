@@ -166,6 +166,10 @@ std::string DescribeObject(const GdiObject& object) {
              std::to_string(font.lfHeight) + " " + std::to_string(font.lfWeight) + (font.lfItalic ? " italic" : "") +
              " cp" + std::to_string(font.codePage);
     }
+    case ObjectKind::kPalette:
+      return "palette " + std::to_string(object.palette.size());
+    case ObjectKind::kMetafile:
+      return "metafile " + std::to_string(object.records.size());
     case ObjectKind::kBitmap:
       return "bitmap " + std::to_string(object.surface.width) + " " + std::to_string(object.surface.height);
   }

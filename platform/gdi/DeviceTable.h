@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "gdi/FontSource.h"
 #include "gdi/Gdi.h"
@@ -12,7 +13,7 @@
 
 namespace vm::gdi {
 
-enum class ObjectKind { kPen, kBrush, kFont, kBitmap };
+enum class ObjectKind { kPen, kBrush, kFont, kBitmap, kPalette, kMetafile };
 
 struct GdiObject {
   ObjectKind kind = ObjectKind::kPen;
@@ -25,6 +26,17 @@ struct GdiObject {
   std::unique_ptr<FontSource> font;  // opened at creation; the stock font when first used
   bool fontTried = false;
   Surface surface;
+  std::vector<PALETTEENTRY> palette;
+  std::vector<uint8_t> records;  // a metafile's
+};
+
+// The logical-to-device mapping of a DC.
+struct Mapping {
+  int mode = kMmText;
+  POINT windowOrg;
+  SIZE windowExt{1, 1};
+  POINT viewportOrg;
+  SIZE viewportExt{1, 1};
 };
 
 struct DeviceContext {
@@ -42,10 +54,20 @@ struct DeviceContext {
   int rop2 = kR2CopyPen;
   int stretchMode = kBlackOnWhite;
   POINT position;
+  HPALETTE palette = 0;  // recorded only: the screens are true-colour
+  bool paletteBackground = false;
+  Mapping mapping;
+  int polyFillMode = 1;
+  unsigned textAlign = 0;
+  // What SaveDC kept, innermost last.
+  std::vector<DeviceContext> saved;
 };
 
 // The empty bitmap a new DC holds, so selecting a bitmap answers a handle as GDI's does.
 inline constexpr int kStockBitmap = 100;
+
+// A logical point in device units.
+POINT MapPoint(const Mapping& mapping, int x, int y);
 
 GdiObject* FindObject(HGDIOBJ handle);
 DeviceContext* FindDc(HDC handle);

@@ -19,6 +19,8 @@ using HPEN = HGDIOBJ;
 using HBRUSH = HGDIOBJ;
 using HFONT = HGDIOBJ;
 using HBITMAP = HGDIOBJ;
+using HPALETTE = HGDIOBJ;
+using HMETAFILE = HGDIOBJ;
 
 // 0x00BBGGRR: red in the low byte.
 using COLORREF = uint32_t;
@@ -154,6 +156,69 @@ bool GetBitmapPixels(HBITMAP bitmap, int* width, int* height, std::vector<uint32
 HBITMAP CreateBitmapFromPixels(int width, int height, const std::vector<uint32_t>& pixels);
 // Writes the bitmap as a PNG through a temporary name in the target folder; false leaves no file.
 bool WritePng(HBITMAP bitmap, const std::string& path);
+
+// Device-independent bitmaps: a 40-byte info header and its colour table (blue, green, red, 0 an
+// entry) at `info`, rows bottom first at `bits`, padded to 4 bytes; 1, 4, 8 or 24 bits, no
+// compression. The caller vouches that `bits` holds the rows the header describes.
+inline constexpr unsigned kDibRgbColors = 0;
+inline constexpr unsigned kCbmInit = 4;
+// Scales the source part (source y counted from the bottom row, as the rows are stored) onto
+// the destination with nearest-pixel sampling and applies the raster operation (kSrcCopy,
+// kSrcPaint, kSrcAnd or kSrcInvert) on the pixel words. Answers the source rows used, 0 when
+// nothing could be drawn.
+int StretchDIBits(HDC dc, int x, int y, int width, int height, int sourceX, int sourceY,
+                  int sourceWidth, int sourceHeight, const void* bits, const void* info,
+                  unsigned usage, Rop rop);
+// A bitmap of the DIB's size, holding its pixels when `init` is kCbmInit; 0 for a header that
+// is not a DIB's.
+HBITMAP CreateDIBitmap(HDC dc, const void* header, unsigned init, const void* bits,
+                       const void* info, unsigned usage);
+// Inverts every pixel of the rectangle (right and bottom excluded).
+bool InvertRect(HDC dc, const RECT* rect);
+
+// Logical palettes. Screens here are true-colour: a realised palette changes no pixel, the DC
+// only records which palette it holds.
+struct PALETTEENTRY {
+  uint8_t peRed = 0;
+  uint8_t peGreen = 0;
+  uint8_t peBlue = 0;
+  uint8_t peFlags = 0;
+  bool operator==(const PALETTEENTRY&) const = default;
+};
+inline constexpr uint16_t kPaletteVersion = 0x300;
+// A palette of 1..256 entries (version 0x300); 0 otherwise.
+HPALETTE CreatePalette(uint16_t version, const PALETTEENTRY* entries, int count);
+// Copies up to `count` entries from `start`; answers how many. With no buffer, the palette's
+// number of entries. 0 for a handle that is no palette.
+unsigned GetPaletteEntries(HPALETTE palette, unsigned start, unsigned count, PALETTEENTRY* entries);
+// The palette the DC held before (0 for none); 0 on failure.
+HPALETTE SelectPalette(HDC dc, HPALETTE palette, bool background);
+// The number of entries of the DC's palette; 0 without one.
+unsigned RealizePalette(HDC dc);
+// The palette a DC holds, 0 for none.
+HPALETTE CurrentPalette(HDC dc);
+
+// Mapping from logical to device units. Only metafile playback and LPtoDP apply it: every other
+// call takes device units, as a DC in the text mode does.
+inline constexpr int kMmText = 1;
+inline constexpr int kMmAnisotropic = 8;
+int SetMapMode(HDC dc, int mode);
+bool SetWindowOrgEx(HDC dc, int x, int y, POINT* previous);
+bool SetWindowExtEx(HDC dc, int x, int y, SIZE* previous);
+bool SetViewportOrgEx(HDC dc, int x, int y, POINT* previous);
+bool SetViewportExtEx(HDC dc, int x, int y, SIZE* previous);
+bool LPtoDP(HDC dc, POINT* points, int count);
+// Saves the DC's state (objects, colours, modes, mapping, position); RestoreDC with -1 takes
+// back the last saved. SaveDC answers the depth, 0 on failure.
+int SaveDC(HDC dc);
+bool RestoreDC(HDC dc, int saved);
+
+// Windows metafiles: the record stream of a WMF file (its 18-byte header first), kept in memory
+// and played on a DC in its current mapping. Records the player does not know are skipped by
+// their length; no record is trusted past the end of the stream.
+HMETAFILE SetMetaFileBitsEx(unsigned size, const uint8_t* bytes);
+bool PlayMetaFile(HDC dc, HMETAFILE metafile);
+bool DeleteMetaFile(HMETAFILE metafile);
 
 // Leaves Cairo's and fontconfig's caches alone when the layer unloads: a toolkit in the process
 // (Pango under GTK) still holds fontconfig objects then, and fontconfig asserts when freed under it.

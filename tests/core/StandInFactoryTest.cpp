@@ -1,6 +1,6 @@
-// The factories of the neighbours not built yet: asking one of them for a new view, dialog,
-// graphic or web fails an assertion in a debug build, so that an engine which would silently
-// show nothing is loud in tests; a release build answers none.
+// The factories of the neighbours not built yet: asking one of them for a new view, dialog or
+// web fails an assertion in a debug build, so that an engine which would silently show nothing
+// is loud in tests; a release build answers none.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -8,7 +8,6 @@
 #include <string>
 
 #include "context/HostContext.h"
-#include "graphics/GraphicFactory.h"
 #include "support/TestEngine.h"
 #include "view/ChoiceList.h"
 #include "view/ViewFactory.h"
@@ -32,10 +31,6 @@ TEST(StandInFactories, AskingForANewObjectFailsInADebugBuild) {
       {"graphic view", [&] { return host.Views().NewHostGraphicView(nullptr, nullptr, 0); },
        "view"},
       {"overview", [&] { return host.Views().NewHostGraphicOverview(window); }, "view"},
-      {"graphic of a document",
-       [&] { return host.Graphics().AcquireInDoc(nullptr, nullptr, true); }, "graphic"},
-      {"graphic from a reader",
-       [&] { return host.Graphics().LoadXbmGraphic(nullptr, nullptr, nullptr); }, "graphic"},
       {"web", [&] { return host.Webs().AddWebFromDocument(nullptr, nullptr); }, "web"},
   };
   for (const Case& c : cases) {

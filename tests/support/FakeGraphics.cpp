@@ -88,10 +88,10 @@ Graphic* FakeGraphics::LoadRasterGraphic(OutputDevice*, ExtId*, ExtId*) {
 Graphic* FakeGraphics::LoadCgmGraphic(OutputDevice*, ExtId*) { return Loaded("cgm"); }
 Graphic* FakeGraphics::LoadXpmGraphic(OutputDevice*, ExtId*, ExtId*) { return Loaded("xpm"); }
 Graphic* FakeGraphics::LoadXbmGraphic(OutputDevice*, ExtId*, ExtId*) { return Loaded("xbm"); }
-Graphic* FakeGraphics::XpmGraphicFromElement(OutputDevice*, ElemNode*, ExtId*) {
+Graphic* FakeGraphics::XpmGraphicFromElement(SgmlDoc*, ElemNode*) {
   return Loaded("xpm-element");
 }
-Graphic* FakeGraphics::XbmGraphicFromElement(OutputDevice*, ElemNode*, ExtId*) {
+Graphic* FakeGraphics::XbmGraphicFromElement(SgmlDoc*, ElemNode*) {
   return Loaded("xbm-element");
 }
 

@@ -21,8 +21,8 @@ class FakeGraphics final : public GraphicFactory {
   Graphic* LoadCgmGraphic(OutputDevice*, ExtId* entity) override;
   Graphic* LoadXpmGraphic(OutputDevice*, ExtId* mask, ExtId* entity) override;
   Graphic* LoadXbmGraphic(OutputDevice*, ExtId* mask, ExtId* entity) override;
-  Graphic* XpmGraphicFromElement(OutputDevice*, ElemNode* element, ExtId* entity) override;
-  Graphic* XbmGraphicFromElement(OutputDevice*, ElemNode* element, ExtId* entity) override;
+  Graphic* XpmGraphicFromElement(SgmlDoc* document, ElemNode* element) override;
+  Graphic* XbmGraphicFromElement(SgmlDoc* document, ElemNode* element) override;
   bool AnimateHotspotOutlines() override;
 
  private:

@@ -17,6 +17,7 @@
 #include "SearchCommand.h"
 #include "SheetCommand.h"
 #include "LayoutCommand.h"
+#include "PictureCommand.h"
 #include "RenderCommand.h"
 #include "TextCommand.h"
 #include "ToolSupport.h"
@@ -52,6 +53,10 @@ int Usage(FILE* out) {
       "       [--all-attrs] [--styles] [--model] FILE\n"
       "               parse a document (or load a compiled one) and print its tree, text and\n"
       "               instructions\n"
+      "  picture [--notation NAME | --pubid TEXT] [--mask FILE] [--attr NAME=VALUE]...\n"
+      "          [--width W] [--pressed] [--fixed-fonts] [--png OUT] FILE\n"
+      "               print the format the notation table picks for a picture and its natural\n"
+      "               size, descent, bit count and palette size; draw it into a PNG\n"
       "  gdi-demo OUT.png\n"
       "               draw sample faces, shapes and raster operations into a 640 x 400 PNG\n"
       "  wnd-demo [--gtk] [--stay] [--shot FILE] [--image FILE] [--catalog FILE]...\n"
@@ -152,6 +157,8 @@ constexpr ToolCommand kCommands[] = {
     {"stylesheet", vmtool::RunStyleSheetCommand, true},
     {"layout", vmtool::RunLayoutCommand, false},
     {"render", vmtool::RunRenderCommand, false},
+    // Chooses its fonts before it starts the library.
+    {"picture", vmtool::RunPictureCommand, false},
     {"text", vmtool::RunTextCommand, true},
     {"navigator", vmtool::RunNavigatorCommand, true},
 };

@@ -1,0 +1,109 @@
+// Reloading cached graphics.
+#include "context/GraphicReload.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "api/Vellumat.h"
+#include "context/EngineContext.h"
+#include "context/StyleSheetCache.h"
+#include "graphics/CachedGraphic.h"
+#include "graphics/GraphicCache.h"
+#include "graphics/PlacedImage.h"
+#include "style/StyleSheet.h"
+#include "view/DocView.h"
+#include "view/GraphicView.h"
+#include "view/HostWnd.h"
+#include "view/ViewFactory.h"
+
+namespace vm {
+
+namespace {
+
+// Each device that shows the graphic, once.
+std::vector<OutputDevice*> DevicesShowing(CachedGraphic& graphic) {
+  std::vector<OutputDevice*> devices;
+  for (PlacedImage* placement : graphic.Placements()) {
+    OutputDevice* device = &placement->Device();
+    if (std::find(devices.begin(), devices.end(), device) == devices.end()) devices.push_back(device);
+  }
+  return devices;
+}
+
+void ShowIn(EngineContext& context, OutputDevice* device, CachedGraphic* fresh, ExtId* entity) {
+  auto* window = dynamic_cast<ViewWnd*>(device);
+  if (!window) return;
+  if (window->ClientKind() == static_cast<int>(ViewKind::kDocument)) {
+    if (auto* view = dynamic_cast<DocView*>(window->Client())) view->Relayout();
+    return;
+  }
+  if (window->ClientKind() != static_cast<int>(ViewKind::kGraphic)) return;
+  GraphicView* view = context.Views().FindGraphicViewOfEntity(entity);
+  auto* host = dynamic_cast<HostWnd*>(window);
+  if (!view || !host || view->Window() != host->WindowWord()) return;
+  PlacedGraphic* placement = fresh ? fresh->PlaceOnDevice(host) : nullptr;
+  if (!placement) {
+    window->DetachClient();
+    return;
+  }
+  view->SetGraphic(placement, entity);
+  context.RaiseEvent(host->WindowWord(), VM_EV_GRAPHIC_VIEW_CHANGED, 0, 0);
+  view->Invalidate();
+}
+
+}  // namespace
+
+void ReloadGraphic(EngineContext& context, CachedGraphic* graphic) {
+  GraphicCache* cache = context.GetGraphicCache();
+  if (!cache || !graphic) return;
+  if (graphic->UseCount() == 0) {
+    cache->Remove(graphic);
+    return;
+  }
+  // The source outlives the old graphic: the entities are held here.
+  SgmlDoc* document = graphic->Document();
+  ElemNode* element = graphic->Element();
+  const CountedRef<ExtId> entity = CountedRef<ExtId>::Share(graphic->Entity());
+  const CountedRef<ExtId> mask = CountedRef<ExtId>::Share(graphic->Mask());
+  const FormatKey* format = graphic->Format();
+  const std::vector<OutputDevice*> devices = DevicesShowing(*graphic);
+  // One use kept until the end, so the old graphic stays while its users move.
+  graphic->AddUse();
+  cache->Remove(graphic);
+  CachedGraphic* fresh = cache->Acquire(document, element, entity.Get(), format, mask.Get(), true);
+  if (StyleSheetCache* sheets = context.GetStyleSheetCache()) {
+    for (EntityResource* item = sheets->FirstResource(); item; item = item->NextResource())
+      if (auto* sheet = dynamic_cast<StyleSheet*>(item)) sheet->ReplaceIconGraphic(graphic, fresh);
+  }
+  for (OutputDevice* device : devices) ShowIn(context, device, fresh, entity.Get());
+  if (fresh) fresh->ReleaseUse();
+  graphic->ReleaseUse();
+}
+
+int ReloadDocObject(EngineContext& context, const void* address) {
+  GraphicCache* cache = context.GetGraphicCache();
+  CachedGraphic* graphic = cache ? cache->FindByAddress(address) : nullptr;
+  if (!graphic) return 0;
+  ReloadGraphic(context, graphic);
+  return 1;
+}
+
+int ReloadEntityDocs(EngineContext& context, ExtId* entity) {
+  GraphicCache* cache = context.GetGraphicCache();
+  if (!cache || !entity) return 0;
+  // Collected first, one use each: reloading changes the cache being walked.
+  std::vector<CachedGraphic*> collected;
+  for (CachedGraphic* graphic : cache->Graphics()) {
+    if (graphic->Entity() && graphic->Entity()->Equals(*entity)) {
+      graphic->AddUse();
+      collected.push_back(graphic);
+    }
+  }
+  for (CachedGraphic* graphic : collected) {
+    ReloadGraphic(context, graphic);
+    graphic->ReleaseUse();
+  }
+  return collected.empty() ? 0 : 1;
+}
+
+}  // namespace vm

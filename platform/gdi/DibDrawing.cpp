@@ -1,0 +1,149 @@
+// Device-independent bitmaps drawn and converted on the pixel words, and inversion.
+#include <algorithm>
+#include <cstring>
+
+#include "gdi/DeviceTable.h"
+#include "gdi/Gdi.h"
+
+namespace vm::gdi {
+
+namespace {
+
+constexpr uint32_t kWhitePixel = 0xFFFFFF;
+
+// What a DIB header says, checked: sides, bits and the colour table.
+struct DibView {
+  int width = 0;
+  int height = 0;  // rows stored; top-down when the header's height is negative
+  bool topDown = false;
+  int bitCount = 0;
+  const uint8_t* colors = nullptr;
+  int colorCount = 0;
+  const uint8_t* bits = nullptr;
+  size_t rowBytes = 0;
+
+  // The pixel word of column x of stored row `row` (0 = the first row in memory).
+  uint32_t Pixel(int x, int row) const {
+    const uint8_t* line = bits + rowBytes * static_cast<size_t>(row);
+    int index = 0;
+    switch (bitCount) {
+      case 1: index = (line[x / 8] >> (7 - x % 8)) & 1; break;
+      case 4: index = x % 2 == 0 ? line[x / 2] >> 4 : line[x / 2] & 0x0F; break;
+      case 8: index = line[x]; break;
+      default: {
+        const uint8_t* p = line + 3 * static_cast<size_t>(x);
+        return static_cast<uint32_t>(p[2]) << 16 | p[1] << 8 | p[0];
+      }
+    }
+    // An index past the table shows black, never reads beyond it.
+    if (index >= colorCount) return 0;
+    const uint8_t* entry = colors + 4 * index;
+    return static_cast<uint32_t>(entry[2]) << 16 | entry[1] << 8 | entry[0];
+  }
+  // Column x of the row y counted from the picture's top.
+  uint32_t PixelFromTop(int x, int y) const { return Pixel(x, topDown ? y : height - 1 - y); }
+};
+
+uint32_t Le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
+
+bool ViewDib(const void* info, const void* bits, DibView& dib) {
+  if (!info || !bits) return false;
+  const auto* header = static_cast<const uint8_t*>(info);
+  if (Le32(header) != 40 || Le32(header + 16) != 0) return false;
+  const int32_t width = static_cast<int32_t>(Le32(header + 4));
+  const int32_t height = static_cast<int32_t>(Le32(header + 8));
+  const int bitCount = header[14] | header[15] << 8;
+  if (width <= 0 || width > 32767 || height == 0 || height < -32767 || height > 32767) return false;
+  if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 24) return false;
+  const uint32_t used = Le32(header + 32);
+  const int full = bitCount == 24 ? 0 : 1 << bitCount;
+  dib.width = width;
+  dib.topDown = height < 0;
+  dib.height = height < 0 ? -height : height;
+  dib.bitCount = bitCount;
+  dib.colorCount = used != 0 && used < static_cast<uint32_t>(full) ? static_cast<int>(used) : full;
+  dib.colors = header + 40;
+  dib.bits = static_cast<const uint8_t*>(bits);
+  dib.rowBytes = ((static_cast<size_t>(width) * bitCount + 31) / 32) * 4;
+  return true;
+}
+
+void Apply(uint32_t& out, uint32_t source, Rop rop) {
+  switch (rop) {
+    case Rop::kSrcCopy: out = source; break;
+    case Rop::kSrcPaint: out |= source; break;
+    case Rop::kSrcAnd: out &= source; break;
+    case Rop::kSrcInvert: out = (out ^ source) & kWhitePixel; break;
+    default: break;
+  }
+}
+
+bool IsSourceRop(Rop rop) {
+  return rop == Rop::kSrcCopy || rop == Rop::kSrcPaint || rop == Rop::kSrcAnd || rop == Rop::kSrcInvert;
+}
+
+}  // namespace
+
+int StretchDIBits(HDC handle, int x, int y, int width, int height, int sourceX, int sourceY,
+                  int sourceWidth, int sourceHeight, const void* bits, const void* info,
+                  unsigned usage, Rop rop) {
+  DeviceContext* dc = FindDc(handle);
+  DibView dib;
+  if (!dc || usage != kDibRgbColors || !IsSourceRop(rop) || !ViewDib(info, bits, dib)) return 0;
+  if (width <= 0 || height <= 0 || sourceWidth <= 0 || sourceHeight <= 0) return 0;
+  std::string line = "StretchDIBits " + std::to_string(x) + " " + std::to_string(y) + " " +
+                     std::to_string(width) + " " + std::to_string(height) + " from " +
+                     std::to_string(sourceX) + " " + std::to_string(sourceY) + " " +
+                     std::to_string(sourceWidth) + " " + std::to_string(sourceHeight) + " of " +
+                     std::to_string(dib.width) + "x" + std::to_string(dib.height) + "x" +
+                     std::to_string(dib.bitCount) + " " + DescribeRop(rop);
+  if (HDC target = Record(dc, line))
+    return StretchDIBits(target, x, y, width, height, sourceX, sourceY, sourceWidth, sourceHeight, bits, info,
+                         usage, rop);
+  if (dc->recording) return sourceHeight;
+  Surface* surface = SurfaceOf(dc);
+  if (!surface) return 0;
+  // The source part's top row, counted from the picture's top.
+  const int64_t sourceTop = static_cast<int64_t>(dib.height) - sourceY - sourceHeight;
+  const int left = std::max(x, 0), right = std::min<int64_t>(int64_t{x} + width, surface->width);
+  const int top = std::max(y, 0), bottom = std::min<int64_t>(int64_t{y} + height, surface->height);
+  for (int dy = top; dy < bottom; ++dy) {
+    // Nearest pixel: the source pixel under the destination pixel's centre.
+    const int64_t sy = sourceTop + ((2 * int64_t{dy - y} + 1) * sourceHeight) / (2 * int64_t{height});
+    if (sy < 0 || sy >= dib.height) continue;
+    uint32_t* out = &surface->At(0, dy);
+    for (int dx = left; dx < right; ++dx) {
+      const int64_t sx = sourceX + ((2 * int64_t{dx - x} + 1) * sourceWidth) / (2 * int64_t{width});
+      if (sx < 0 || sx >= dib.width) continue;
+      Apply(out[dx], dib.PixelFromTop(static_cast<int>(sx), static_cast<int>(sy)), rop);
+    }
+  }
+  return sourceHeight;
+}
+
+HBITMAP CreateDIBitmap(HDC handle, const void* header, unsigned init, const void* bits,
+                       const void* info, unsigned usage) {
+  if (handle && !FindDc(handle)) return 0;
+  DibView dib;
+  if (usage != kDibRgbColors || !ViewDib(header, init == kCbmInit ? bits : header, dib)) return 0;
+  std::vector<uint32_t> pixels(static_cast<size_t>(dib.width) * dib.height, kWhitePixel);
+  if (init == kCbmInit) {
+    DibView source;
+    if (!ViewDib(info, bits, source) || source.width != dib.width || source.height != dib.height) return 0;
+    for (int y = 0; y < dib.height; ++y)
+      for (int x = 0; x < dib.width; ++x) pixels[static_cast<size_t>(y) * dib.width + x] = source.PixelFromTop(x, y);
+  }
+  return CreateBitmapFromPixels(dib.width, dib.height, pixels);
+}
+
+bool InvertRect(HDC handle, const RECT* rect) {
+  DeviceContext* dc = FindDc(handle);
+  if (!dc || !rect) return false;
+  const std::string line = "InvertRect " + std::to_string(rect->left) + " " + std::to_string(rect->top) + " " +
+                           std::to_string(rect->right) + " " + std::to_string(rect->bottom);
+  if (HDC target = Record(dc, line)) return InvertRect(target, rect);
+  if (dc->recording) return true;
+  return PatBlt(handle, rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top, Rop::kDstInvert);
+}
+
+}  // namespace vm::gdi

@@ -1,0 +1,116 @@
+// vmtool picture on the sample pictures: what the notation table and the cache make of each, and
+// drawings of a masked XPM, both states of a button BMP and a metafile against golden images (in
+// the fixed-metric font); the metafile in real fonts is kept in artifacts/ to look at.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "support/ScratchDir.h"
+#include "sys/Resource.h"
+
+namespace vm {
+namespace {
+
+const std::string kSamples = std::string(VM_BIN_DIR) + "/../samples/graphics/";
+const std::string kGoldens = std::string(VM_FIXTURES_DIR) + "/graphics/";
+const std::string kArtifacts = std::string(VM_BIN_DIR) + "/../artifacts/";
+
+// The tool's standard output; the exit status in *status.
+std::string RunPicture(const std::string& arguments, int* status) {
+  const std::string command = std::string(VM_BIN_DIR) + "/vmtool picture " + arguments + " 2>/dev/null";
+  std::string out;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return out;
+  char buffer[256];
+  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+  *status = WEXITSTATUS(pclose(pipe));
+  return out;
+}
+
+std::unique_ptr<sys::Bitmap> ReadPng(const std::string& path) {
+  const std::string bytes = test::ReadWholeFile(path);
+  return sys::DecodePng(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+}
+
+TEST(PictureCommandTest, PrintsTheFormatAndSizeOfEachSample) {
+  struct Case {
+    std::string arguments;
+    int status;
+    const char* expected;
+  } cases[] = {
+      {kSamples + "button.bmp", 0, "format BMP\nsize 16 x 32\ndescent 0\nbits 4\npalette 16\n"},
+      {"--attr ISBTN=ISBTN " + kSamples + "button.bmp", 0, "format BMP\nsize 16 x 16\ndescent 0\nbits 4\npalette 16\n"},
+      {"--attr ISMASK=ISMASK --attr VALIGN=center " + kSamples + "masked.bmp", 0,
+       "format BMP\nsize 20 x 20\ndescent 10\nbits 4\npalette 16\n"},
+      {kSamples + "stripes.bmp", 0, "format BMP\nsize 24 x 8\ndescent 0\nbits 8\npalette 256\n"},
+      {kSamples + "check.xbm", 0, "format XBM\nsize 16 x 12\ndescent 0\nbits 1\npalette 2\n"},
+      {kSamples + "warning.xpm", 0, "format XPM\nsize 16 x 14\ndescent 0\nbits 4\npalette 4\n"},
+      {"--pubid '+//ISBN 0-7923-9432-1::Graphic Notation//NOTATION MIT X Consortium Color Bitmap//EN' " +
+           kSamples + "warning.xpm",
+       0, "format XPM\nsize 16 x 14\ndescent 0\nbits 4\npalette 4\n"},
+      {kSamples + "drawing.wmf", 0, "format WMF\nsize 192 x 96\ndescent 0\nbits 0\npalette 0\n"},
+      {"--notation GIF " + kSamples + "button.bmp", 0, "format RGR\nsize 16 x 32\ndescent 0\nbits 4\npalette 16\n"},
+      {"--notation TIFF " + kSamples + "check.xbm", 1, "format RGR\n"},
+      {"--notation PLOT " + kSamples + "check.xbm", 1, "format none\n"},
+      {"--notation XBM " + kSamples + "button.bmp", 1, "format XBM\n"},
+      {kSamples + "missing.bmp", 1, "format BMP\n"},
+      {"", 2, ""},
+  };
+  for (const Case& c : cases) {
+    int status = -1;
+    EXPECT_EQ(RunPicture(c.arguments, &status), c.expected) << c.arguments;
+    EXPECT_EQ(status, c.status) << c.arguments;
+  }
+}
+
+// Drawn by the tool and compared pixel by pixel with the golden; a differing picture is kept in
+// artifacts/ to look at.
+TEST(PictureCommandTest, DrawingsEqualTheirGoldenImages) {
+  test::ScratchDir scratch;
+  struct Case {
+    std::string arguments;
+    const char* golden;
+  } cases[] = {
+      {"--width 48 " + kSamples + "warning.xpm", "warning-48.png"},
+      {"--attr ISBTN=ISBTN --width 32 " + kSamples + "button.bmp", "button-normal.png"},
+      {"--attr ISBTN=ISBTN --width 32 --pressed " + kSamples + "button.bmp", "button-pressed.png"},
+      {"--attr ISMASK=ISMASK " + kSamples + "masked.bmp", "masked.png"},
+      {"--fixed-fonts " + kSamples + "drawing.wmf", "drawing.png"},
+  };
+  for (const Case& c : cases) {
+    const std::string out = scratch / c.golden;
+    int status = -1;
+    RunPicture("--png " + out + " " + c.arguments, &status);
+    ASSERT_EQ(status, 0) << c.arguments;
+    std::unique_ptr<sys::Bitmap> got = ReadPng(out);
+    std::unique_ptr<sys::Bitmap> golden = ReadPng(kGoldens + c.golden);
+    ASSERT_TRUE(got) << c.golden;
+    ASSERT_TRUE(golden) << c.golden;
+    const bool same = got->Width() == golden->Width() && got->Height() == golden->Height() &&
+                      got->Pixels() == golden->Pixels();
+    if (!same) {
+      std::filesystem::create_directories(kArtifacts);
+      std::filesystem::copy_file(out, kArtifacts + "got-" + c.golden, std::filesystem::copy_options::overwrite_existing);
+    }
+    EXPECT_TRUE(same) << "see artifacts/got-" << c.golden;
+  }
+}
+
+TEST(PictureCommandTest, TheMetafileInRealFontsIsKeptAsAnArtefact) {
+  std::filesystem::create_directories(kArtifacts);
+  const std::string out = kArtifacts + "drawing-real-fonts.png";
+  int status = -1;
+  RunPicture("--png " + out + " --width 384 " + kSamples + "drawing.wmf", &status);
+  ASSERT_EQ(status, 0);
+  std::unique_ptr<sys::Bitmap> picture = ReadPng(out);
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->Width(), 384);
+  EXPECT_EQ(picture->Height(), 192);
+}
+
+}  // namespace
+}  // namespace vm

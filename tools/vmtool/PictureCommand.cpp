@@ -1,0 +1,201 @@
+// vmtool picture [--notation NAME | --pubid TEXT] [--mask FILE] [--attr NAME=VALUE]...
+//                [--width W] [--pressed] [--fixed-fonts] [--png OUT] FILE
+//
+// Declares the file as an entity of a small document, in the notation named (by default its
+// extension in capitals) with the data attributes given, asks the engine's graphics cache for it
+// as a document does, and prints the format the notation table picks, the natural size, descent,
+// bit count and palette size. With --png the placement is drawn (pressed when asked) on white
+// into a PNG of its size.
+#include "PictureCommand.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ToolEngine.h"
+#include "api/Vellumat.h"
+#include "context/HandleRegistry.h"
+#include "context/HostContext.h"
+#include "gdi/Fonts.h"
+#include "gdi/Gdi.h"
+#include "graphics/CachedGraphic.h"
+#include "graphics/DeviceDc.h"
+#include "graphics/DibGraphic.h"
+#include "graphics/GraphicCache.h"
+#include "graphics/NotationTable.h"
+#include "graphics/PlacedImage.h"
+#include "layout/FormatKey.h"
+#include "layout/RecordingDevice.h"
+#include "sgml/model/Entity.h"
+#include "sgml/model/SgmlDoc.h"
+
+namespace vmtool {
+
+using namespace vm;
+
+namespace {
+
+struct PictureOptions {
+  std::string notation;
+  std::string publicId;
+  std::string mask;
+  std::vector<std::string> attrs;
+  int width = 0;
+  bool pressed = false;
+  bool fixedFonts = false;
+  std::string png;
+  std::vector<const char*> files;
+};
+
+bool ReadPictureOptions(int argc, char** argv, PictureOptions& options) {
+  const ToolOption table[] = {
+      TextOption("--notation", options.notation),
+      TextOption("--pubid", options.publicId),
+      TextOption("--mask", options.mask),
+      {"--attr", true,
+       [&](const char* value) {
+         const std::string text = value;
+         const size_t equals = text.find('=');
+         if (equals == 0 || equals == std::string::npos || text.find('"') != std::string::npos) return false;
+         options.attrs.push_back(text);
+         return true;
+       }},
+      {"--width", true, [&](const char* value) { return ReadNumber(value, 1, 8192, options.width); }},
+      FlagOption("--pressed", options.pressed),
+      FlagOption("--fixed-fonts", options.fixedFonts),
+      TextOption("--png", options.png),
+  };
+  auto operand = [&](const char* arg) {
+    if (OptionShaped(arg)) return false;
+    options.files.push_back(arg);
+    return true;
+  };
+  return ReadToolArguments(argc, argv, table, operand) && options.files.size() == 1 &&
+         (options.notation.empty() || options.publicId.empty());
+}
+
+// A device whose DC draws on a white bitmap of the given size.
+class BitmapDevice : public RecordingDevice, public DcSource {
+ public:
+  BitmapDevice(int width, int height) : RecordingDevice(96, 96, width, height) {
+    dc_ = gdi::CreateCompatibleDC(0);
+    bitmap_ = gdi::CreateCompatibleBitmap(dc_, width, height);
+    gdi::SelectObject(dc_, bitmap_);
+    gdi::PatBlt(dc_, 0, 0, width, height, gdi::Rop::kWhiteness);
+  }
+  ~BitmapDevice() override {
+    gdi::DeleteDC(dc_);
+    gdi::DeleteObject(bitmap_);
+  }
+  gdi::HDC Dc() override { return dc_; }
+  gdi::HBITMAP Bitmap() const { return bitmap_; }
+
+ private:
+  gdi::HDC dc_ = 0;
+  gdi::HBITMAP bitmap_ = 0;
+};
+
+std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+// The document that names the picture: the notation, its data attributes, the picture's entity
+// (and the mask's), and one element.
+std::string PictureDocument(const PictureOptions& options, const std::string& file, const std::string& mask) {
+  std::string notation = options.notation;
+  if (!options.publicId.empty()) notation = "PICTURE";
+  if (notation.empty()) {
+    notation = std::filesystem::path(file).extension().string();
+    if (!notation.empty()) notation.erase(0, 1);
+    for (char& c : notation) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  }
+  std::string text = "<!DOCTYPE P [\n<!NOTATION " + notation +
+                     (options.publicId.empty() ? " SYSTEM" : " PUBLIC " + Quoted(options.publicId)) + ">\n";
+  std::string definitions, values;
+  for (const std::string& attr : options.attrs) {
+    const size_t equals = attr.find('=');
+    definitions += " " + attr.substr(0, equals) + " CDATA #IMPLIED";
+    values += " " + attr.substr(0, equals) + "=" + Quoted(attr.substr(equals + 1));
+  }
+  if (!mask.empty()) {
+    definitions += " MASK CDATA #IMPLIED";
+    values += " MASK=\"MASKFILE\"";
+    text += "<!ENTITY MASKFILE SYSTEM " + Quoted(mask) + " NDATA " + notation + ">\n";
+  }
+  if (!definitions.empty()) text += "<!ATTLIST #NOTATION " + notation + definitions + ">\n";
+  text += "<!ENTITY PICTURE SYSTEM " + Quoted(file) + " NDATA " + notation +
+          (values.empty() ? "" : " [" + values + " ]") + ">\n";
+  text += "<!ELEMENT P - - (#PCDATA)>\n]>\n<P>picture</P>\n";
+  return text;
+}
+
+int Usage() {
+  std::fputs(
+      "usage: vmtool picture [--notation NAME | --pubid TEXT] [--mask FILE] [--attr NAME=VALUE]...\n"
+      "                      [--width W] [--pressed] [--fixed-fonts] [--png OUT] FILE\n",
+      stderr);
+  return 2;
+}
+
+int Show(const PictureOptions& options, SgmlDoc& document) {
+  HostContext* host = GetCurrentHost();
+  Entity* entity = document.FindEntity("PICTURE");
+  GraphicCache* cache = host->GetGraphicCache();
+  NotationTable* notations = host->GetNotationTable();
+  const FormatKey* format = entity ? notations->FindEntityFormat(entity) : nullptr;
+  std::printf("format %s\n", format ? format->Text() : "none");
+  if (!format) return 1;
+  CachedGraphic* graphic = cache->AcquireInDoc(*notations, &document, entity->GetExtId(), true);
+  if (!graphic) {
+    std::fprintf(stderr, "vmtool: cannot read %s as %s\n", options.files[0], format->Text());
+    return 1;
+  }
+  auto* dib = dynamic_cast<DibGraphic*>(graphic);
+  std::printf("size %d x %d\ndescent %d\nbits %d\npalette %d\n", graphic->NaturalWidth(), graphic->NaturalHeight(),
+              graphic->Descent(), dib ? dib->Dib().BitCount() : 0, dib ? dib->Dib().ColorCount() : 0);
+  int status = 0;
+  if (!options.png.empty()) {
+    RecordingDevice sizing;
+    std::unique_ptr<PlacedImage> measured(graphic->CreatePlacement(sizing));
+    if (options.width) measured->SetWidth(options.width);
+    const int width = std::max(measured->Width(), 1), height = std::max(measured->Height(), 1);
+    measured.reset();
+    BitmapDevice device(width, height);
+    std::unique_ptr<PlacedImage> placed(graphic->CreatePlacement(device));
+    if (options.width) placed->SetWidth(options.width);
+    placed->Paint(device, 0, 0, options.pressed);
+    placed.reset();
+    if (!gdi::WritePng(device.Bitmap(), options.png)) {
+      std::fprintf(stderr, "vmtool: cannot write %s\n", options.png.c_str());
+      status = 1;
+    }
+  }
+  graphic->ReleaseUse();
+  return status;
+}
+
+}  // namespace
+
+int RunPictureCommand(int argc, char** argv) {
+  PictureOptions options;
+  if (!ReadPictureOptions(argc, argv, options)) return Usage();
+  gdi::UseFixedMetricFonts(options.fixedFonts);
+  ToolEngine engine("vmtool picture", {}, "");
+  if (!engine.Started()) return 1;
+  const std::string text =
+      PictureDocument(options, Absolute(options.files[0]), options.mask.empty() ? "" : Absolute(options.mask.c_str()));
+  const VmWord handle = VmLoadDocText(text.c_str(), nullptr, nullptr, 0, nullptr, 0);
+  SgmlDoc* document = handle ? GetCurrentHost()->Handles().LookupDocHandle(static_cast<uint32_t>(handle)) : nullptr;
+  if (!document) {
+    std::fprintf(stderr, "vmtool: cannot declare %s\n", options.files[0]);
+    return 1;
+  }
+  const int status = Show(options, *document);
+  VmUnloadDoc(handle);
+  return status;
+}
+
+}  // namespace vmtool
