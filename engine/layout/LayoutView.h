@@ -10,6 +10,8 @@
 namespace vm {
 
 class DisplayNode;
+class ElemNode;
+class LayoutBox;
 class Graphic;
 class Navigator;
 class PlacedGraphic;
@@ -50,6 +52,13 @@ class LayoutView {
   // view to its entries' positions.
   virtual vm::Navigator* Navigator() = 0;
   virtual void GotoPos(int32_t position) = 0;
+  // The navigator entry under the pointer that the view shows as current (its "at" icon), or
+  // none; a navigator display's entries set it.
+  virtual LayoutBox* CurrentNavEntry() = 0;
+  virtual void SetCurrentNavEntry(LayoutBox* entry) = 0;
+  // Shows the place of an element of the view's document (a navigator entry's title chosen):
+  // the entry element, its title, and the position to go to.
+  virtual void Jump(ElemNode* element, ElemNode* target, int32_t position) = 0;
 };
 
 }  // namespace vm

@@ -20,6 +20,9 @@ class StubLayoutView : public LayoutView {
   void DropDeletedDisplay() override {}
   vm::Navigator* Navigator() override { return nullptr; }
   void GotoPos(int32_t) override {}
+  LayoutBox* CurrentNavEntry() override { return nullptr; }
+  void SetCurrentNavEntry(LayoutBox*) override {}
+  void Jump(ElemNode*, ElemNode*, int32_t) override {}
 };
 
 }  // namespace vm::test

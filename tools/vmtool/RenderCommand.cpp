@@ -1,7 +1,7 @@
 // vmtool render [--catalog FILE]... [--entityrc FILE] [--width W] [--height H] [--fixed-fonts]
-//               [--trace FILE] DOC [SSH] OUT.png
+//               [--trace FILE] [--navigator NAV [--expand all|none|ID]] DOC [SSH] OUT.png
 //
-// Shows the document's root in a screen view on a headless window whose client area is W x H,
+// Shows the document's root (or its navigator display over NAV) in a screen view on a headless window whose client area is W x H,
 // paints it through the window hook as on the screen and saves the window's image.
 #include "RenderCommand.h"
 
@@ -36,6 +36,8 @@ struct RenderOptions {
   int height = 600;
   bool fixedFonts = false;
   std::string trace;
+  std::string navigator;
+  std::string expand;
   std::vector<const char*> files;  // DOC [SSH] OUT.png
 };
 
@@ -48,6 +50,8 @@ bool ReadRenderOptions(int argc, char** argv, RenderOptions& options) {
        [&](const char* value) { return ReadNumber(value, 1, 8192, options.height); }},
       FlagOption("--fixed-fonts", options.fixedFonts),
       TextOption("--trace", options.trace),
+      TextOption("--navigator", options.navigator),
+      TextOption("--expand", options.expand),
   };
   auto operand = [&](const char* arg) {
     if (OptionShaped(arg)) return false;
@@ -141,7 +145,8 @@ int RunRenderCommand(int argc, char** argv) {
   if (!ReadRenderOptions(argc, argv, options)) {
     std::fputs(
         "usage: vmtool render [--catalog FILE]... [--entityrc FILE] [--width W] [--height H]\n"
-        "                     [--fixed-fonts] [--trace FILE] DOC [SSH] OUT.png\n"
+        "                     [--fixed-fonts] [--trace FILE] [--navigator NAV [--expand all|none|ID]]\n"
+        "                     DOC [SSH] OUT.png\n"
         "       DOC: a document, or a compiled one (vmtool compile)\n",
         stderr);
     return 2;
@@ -152,7 +157,10 @@ int RunRenderCommand(int argc, char** argv) {
   if (!engine.Started()) return 1;
   ShownDocument shown;
   const char* sheet = options.files.size() == 3 ? options.files[1] : nullptr;
-  if (!shown.Load(options.files[0], sheet)) return 3;
+  bool loaded = options.navigator.empty()
+                    ? shown.Load(options.files[0], sheet)
+                    : shown.LoadNavigator(options.navigator.c_str(), options.files[0], sheet, options.expand);
+  if (!loaded) return 3;
   return Render(options, shown.TakeDisplay());
 }
 
