@@ -49,6 +49,10 @@ void ContextLayoutHost::ShowJumpTarget(VmWord window, SgmlDoc* document, ElemNod
                                        int32_t position) {
   context_.ShowJumpTarget(window, document, element, position);
 }
+void ContextLayoutHost::ShowElementAttributes(LayoutView* view, SgmlDoc* document,
+                                              ElemNode* element) {
+  context_.ShowElementAttributes(view, document, element);
+}
 DisplayFactory* ContextLayoutHost::Displays() { return &context_.Displays(); }
 int ContextLayoutHost::QueryElementStyle(SgmlDoc* document, ElemNode* element) {
   return context_.QueryElementStyle(document, element);

@@ -28,6 +28,7 @@ class ContextLayoutHost final : public LayoutHost {
   int RaiseJumpEvent(VmWord window, SgmlDoc* document, ElemNode* element, ElemNode* target) override;
   void ShowJumpTarget(VmWord window, SgmlDoc* document, ElemNode* element,
                       int32_t position) override;
+  void ShowElementAttributes(LayoutView* view, SgmlDoc* document, ElemNode* element) override;
   DisplayFactory* Displays() override;
   int QueryElementStyle(SgmlDoc* document, ElemNode* element) override;
   const FormatKey* InternFormat(const char* name) override;

@@ -89,6 +89,11 @@ class LayoutHost : public ModuleHost {
                               int32_t position) {
     (void)window, (void)document, (void)element, (void)position;
   }
+
+  // Shows the element's attribute list: the host is asked first, else the engine's list dialog.
+  virtual void ShowElementAttributes(LayoutView* view, SgmlDoc* document, ElemNode* element) {
+    (void)view, (void)document, (void)element;
+  }
   // The engine's display factory, whose display root a new document display joins; none without
   // a context.
   virtual DisplayFactory* Displays() { return nullptr; }

@@ -42,6 +42,7 @@ class RecordingNavView : public LayoutView {
   PlacedGraphic* RendererForKey(Graphic*, const void*) override { return nullptr; }
   bool ParkEmbedded(PlacedGraphic*, const void*) override { return false; }
   void RepaintRange(int32_t, int32_t) override {}
+  void PlaceLines(int, intptr_t) override {}
   void Relayout() override {
     log.push_back(std::string("relayout current=") + (CurrentView() == this ? "me" : "other"));
   }

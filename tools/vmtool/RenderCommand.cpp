@@ -1,8 +1,10 @@
 // vmtool render [--catalog FILE]... [--entityrc FILE] [--width W] [--height H] [--fixed-fonts]
-//               [--trace FILE] [--navigator NAV [--expand all|none|ID]] DOC [SSH] OUT.png
+//               [--options N] [--trace FILE] [--navigator NAV [--expand all|none|ID]]
+//               DOC [SSH] OUT.png
 //
-// Shows the document's root (or its navigator display over NAV) in a screen view on a headless window whose client area is W x H,
-// paints it through the window hook as on the screen and saves the window's image.
+// Shows the document's root (or its navigator display over NAV) in a screen view on a headless
+// window whose client area is W x H, paints it through the window hook as on the screen and saves
+// the window's image. The display options N show tags (1) and processing instructions (2).
 #include "RenderCommand.h"
 
 #include <cstdio>
@@ -35,6 +37,7 @@ struct RenderOptions {
   int width = 800;
   int height = 600;
   bool fixedFonts = false;
+  int options = 0;
   std::string trace;
   std::string navigator;
   std::string expand;
@@ -49,6 +52,8 @@ bool ReadRenderOptions(int argc, char** argv, RenderOptions& options) {
       {"--height", true,
        [&](const char* value) { return ReadNumber(value, 1, 8192, options.height); }},
       FlagOption("--fixed-fonts", options.fixedFonts),
+      {"--options", true,
+       [&](const char* value) { return ReadNumber(value, 0, 0xFFFF, options.options); }},
       TextOption("--trace", options.trace),
       TextOption("--navigator", options.navigator),
       TextOption("--expand", options.expand),
@@ -145,8 +150,8 @@ int RunRenderCommand(int argc, char** argv) {
   if (!ReadRenderOptions(argc, argv, options)) {
     std::fputs(
         "usage: vmtool render [--catalog FILE]... [--entityrc FILE] [--width W] [--height H]\n"
-        "                     [--fixed-fonts] [--trace FILE] [--navigator NAV [--expand all|none|ID]]\n"
-        "                     DOC [SSH] OUT.png\n"
+        "                     [--fixed-fonts] [--options N] [--trace FILE]\n"
+        "                     [--navigator NAV [--expand all|none|ID]] DOC [SSH] OUT.png\n"
         "       DOC: a document, or a compiled one (vmtool compile)\n",
         stderr);
     return 2;
@@ -158,7 +163,7 @@ int RunRenderCommand(int argc, char** argv) {
   ShownDocument shown;
   const char* sheet = options.files.size() == 3 ? options.files[1] : nullptr;
   bool loaded = options.navigator.empty()
-                    ? shown.Load(options.files[0], sheet)
+                    ? shown.Load(options.files[0], sheet, static_cast<uint32_t>(options.options))
                     : shown.LoadNavigator(options.navigator.c_str(), options.files[0], sheet, options.expand);
   if (!loaded) return 3;
   return Render(options, shown.TakeDisplay());

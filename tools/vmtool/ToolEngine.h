@@ -2,6 +2,7 @@
 // view window, and the formatted display such a view shows.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -40,7 +41,8 @@ class ShownDocument {
   ShownDocument& operator=(const ShownDocument&) = delete;
 
   // False, with the reason on standard error, when the document or the style sheet cannot be had.
-  bool Load(const char* document, const char* sheet);
+  // The display shows tags and instructions as the options ask (DocDisplay's option bits).
+  bool Load(const char* document, const char* sheet, uint32_t options = 0);
   // The document's navigator display over the navigator file, with the expansion of
   // ApplyNavExpansion.
   bool LoadNavigator(const char* navigator, const char* document, const char* sheet,
