@@ -27,7 +27,8 @@
   X(VmFollowTagLink) X(VmShowGraphic) X(VmGetGraphicEnt) X(VmZoomGraphicSteps)                 \
   X(VmGetGraphicZoom) X(VmGetGraphicScrollX) X(VmGetGraphicScrollY) X(VmGetGraphicHeight)      \
   X(VmGetGraphicWidth) X(VmNewTagSet) X(VmAddToTagSet) X(VmPrinterSetupDialog) X(VmPrintDoc)   \
-  X(VmBeginPrintJob) X(VmPrintJobPage) X(VmPrintJobStep) X(VmEndPrintJob)
+  X(VmBeginPrintJob) X(VmPrintJobPage) X(VmPrintJobStep) X(VmEndPrintJob)               \
+  X(VmGetViewKind) X(VmNavFirstEntry) X(VmNavNextEntry)
 
 namespace trevik::stubs {
 

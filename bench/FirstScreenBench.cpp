@@ -9,11 +9,16 @@
 //   first screen  a screen view on a headless 800 x 600 window, the display set with re-layout,
 //                 WM_PAINT through the window
 //   jump          on a fresh view, GotoPos to the middle of the text and paint
+//   navigator format        the navigator display over the sections and appendices (SECT and
+//                           APPENDIX by their TITLE), formatted: the same walk, only titles made
+//   navigator first screen  a screen view of that display, laid out and painted
 // Load and format walk the whole document by design; the first screen should not: it must cost
 // less than 100 ms whatever the size. The summary sets the two documents side by side, prints the
 // large one's first screen against the small one's (the reference, measured in the same run) and
 // the goal line; the exit status is 0 either way. Jump walks the boxes before its target and is
-// printed for context.
+// printed for context. No outside tool builds a navigator of an SGML document: the navigator's
+// format pass is set against the same document's format figure of the same run (goal: at least
+// 3 times faster), its first screen against the same 100 ms goal.
 //
 // usage: first_screen_bench [benchmark flags]
 #include <benchmark/benchmark.h>
@@ -34,10 +39,12 @@
 #include "gdi/Fonts.h"
 #include "gdi/Gdi.h"
 #include "layout/DocDisplay.h"
+#include "layout/NavDisplay.h"
 #include "sgml/model/ElemNode.h"
 #include "sgml/model/SgmlDoc.h"
 #include "sgml/parser/SgmlParser.h"
 #include "sgml/resources/ExtId.h"
+#include "style/Navigator.h"
 #include "view/ScreenDocView.h"
 #include "wnd/Messages.h"
 #include "wnd/Paint.h"
@@ -52,6 +59,7 @@ using bench::SelfCpuSeconds;
 using bench::Spawn;
 
 constexpr double kFirstScreenGoalMs = 100;
+constexpr double kNavFormatGoalRatio = 3;
 constexpr int kRounds = 5;
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
@@ -62,6 +70,8 @@ struct Figures {
   double format = std::numeric_limits<double>::infinity();
   double firstScreen = std::numeric_limits<double>::infinity();
   double jump = std::numeric_limits<double>::infinity();
+  double navFormat = std::numeric_limits<double>::infinity();
+  double navFirstScreen = std::numeric_limits<double>::infinity();
 };
 
 struct Document {
@@ -71,10 +81,12 @@ struct Document {
   long long size = 0;
   std::unique_ptr<vm::SgmlParser> parser;  // holds the document the other figures use
   vm::DisplayNode* display = nullptr;
+  vm::DisplayNode* navDisplay = nullptr;
   Figures best;
 };
 
 vm::StyleSheet* sheet = nullptr;
+vm::CountedRef<vm::Navigator> navigator;
 
 std::string DocumentPath(int megabytes) {
   const char* tmp = std::getenv("TMPDIR");
@@ -191,6 +203,30 @@ void Jump(benchmark::State& state, Document* document) {
   });
 }
 
+void NavFormat(benchmark::State& state, Document* document) {
+  vm::SgmlDoc* doc = document->parser->Document();
+  Rounds(state, document->best.navFormat, [&] {
+    double cpu = SelfCpuSeconds();
+    auto* display = new vm::NavDisplay(doc, sheet, navigator.Get());
+    display->Reformat();
+    cpu = SelfCpuSeconds() - cpu;
+    display->Release();
+    return cpu;
+  });
+}
+
+void NavFirstScreen(benchmark::State& state, Document* document) {
+  Rounds(state, document->best.navFirstScreen, [&] {
+    vm::wnd::WindowHandle window = NewWindow();
+    double cpu = SelfCpuSeconds();
+    OpenView(window, document->navDisplay);
+    Paint(window);
+    cpu = SelfCpuSeconds() - cpu;
+    vm::wnd::DestroyWindow(window);
+    return cpu;
+  });
+}
+
 void PrintSummary(const Document& small, const Document& large) {
   auto row = [&](const char* name, double Figures::*figure) {
     std::printf("%-40s %14.1f %14.1f\n", name, small.best.*figure, large.best.*figure);
@@ -201,6 +237,8 @@ void PrintSummary(const Document& small, const Document& large) {
   row("format (display and every box)", &Figures::format);
   row("first screen (view, layout, WM_PAINT)", &Figures::firstScreen);
   row("jump to the middle and paint", &Figures::jump);
+  row("navigator format (titles only)", &Figures::navFormat);
+  row("navigator first screen", &Figures::navFirstScreen);
   double ratio = small.best.firstScreen > 0 ? large.best.firstScreen / small.best.firstScreen : 0;
   std::printf("%-40s %14.2f\n", "first screen ratio large / small", ratio);
   bool met = small.best.firstScreen < kFirstScreenGoalMs && large.best.firstScreen < kFirstScreenGoalMs;
@@ -209,6 +247,14 @@ void PrintSummary(const Document& small, const Document& large) {
       "%.1f ms (%d MB), %.1f ms (%d MB): %s\n",
       kFirstScreenGoalMs, small.best.firstScreen, small.megabytes, large.best.firstScreen, large.megabytes,
       met ? "met" : "not met");
+  const double navRatio = large.best.navFormat > 0 ? large.best.format / large.best.navFormat : 0;
+  std::printf("goal: the navigator's format pass at least %.0fx faster than the full format (%d MB): %.1f ms "
+              "against %.1f ms, %.1fx: %s\n",
+              kNavFormatGoalRatio, large.megabytes, large.best.navFormat, large.best.format, navRatio,
+              navRatio >= kNavFormatGoalRatio ? "met" : "not met");
+  std::printf("goal: the navigator view's first screen below %.0f ms (%d MB): %.1f ms: %s\n", kFirstScreenGoalMs,
+              large.megabytes, large.best.navFirstScreen,
+              large.best.navFirstScreen < kFirstScreenGoalMs ? "met" : "not met");
 }
 
 }  // namespace
@@ -216,8 +262,8 @@ void PrintSummary(const Document& small, const Document& large) {
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  Document small{"Small", 1, {}, 0, nullptr, nullptr, {}};
-  Document large{"Large", 10, {}, 0, nullptr, nullptr, {}};
+  Document small{"Small", 1, {}, 0, nullptr, nullptr, nullptr, {}};
+  Document large{"Large", 10, {}, 0, nullptr, nullptr, nullptr, {}};
   for (Document* document : {&small, &large}) {
     if (!EnsureDocument(*document)) {
       std::fprintf(stderr, "first_screen_bench: cannot write %s\n", document->path.c_str());
@@ -241,6 +287,9 @@ int main(int argc, char** argv) {
     vm::CountedRef<vm::ExtId> sheetId =
         vm::MakeCounted<vm::ExtId>(Context().GetCatalog(), nullptr, nullptr, sheetPath.c_str(), nullptr, 0);
     sheet = Context().GetStyleSheetCache()->Get(sheetId.Get());
+    navigator = vm::MakeCounted<vm::Navigator>();
+    navigator->AddEntry("SECT", "TITLE", nullptr, 0);
+    navigator->AddEntry("APPENDIX", "TITLE", nullptr, 0);
     for (Document* document : {&small, &large}) {
       document->parser = Parse(document->path);
       if (!sheet || !document->parser->Document() || !document->parser->Document()->Root()) {
@@ -251,6 +300,9 @@ int main(int argc, char** argv) {
       auto* display = new vm::DocDisplay(document->parser->Document(), sheet, 0);
       display->Reformat();
       document->display = display;
+      auto* nav = new vm::NavDisplay(document->parser->Document(), sheet, navigator.Get());
+      nav->Reformat();
+      document->navDisplay = nav;
     }
     if (status == 0) {
       for (Document* document : {&small, &large}) {
@@ -263,15 +315,21 @@ int main(int argc, char** argv) {
             ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kRounds);
         benchmark::RegisterBenchmark((prefix + "jump").c_str(), Jump, document)
             ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kRounds);
+        benchmark::RegisterBenchmark((prefix + "nav_format").c_str(), NavFormat, document)
+            ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kRounds);
+        benchmark::RegisterBenchmark((prefix + "nav_first_screen").c_str(), NavFirstScreen, document)
+            ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kRounds);
       }
       benchmark::RunSpecifiedBenchmarks();
     }
     benchmark::Shutdown();
     for (Document* document : {&small, &large}) {
       if (document->display) document->display->Release();
+      if (document->navDisplay) document->navDisplay->Release();
       document->parser.reset();
     }
   }
+  navigator = vm::CountedRef<vm::Navigator>();
   VmStopEngine();
   vm::LibraryFini();
   if (status == 0) PrintSummary(small, large);

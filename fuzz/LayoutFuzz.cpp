@@ -6,10 +6,16 @@
 // Then a screen view shows the display on a headless window sized by the input's last bytes and
 // takes twenty scroll steps, jumps and resizes chosen by the bytes before them, its layout checked
 // after each, and paints.
+// Last, the navigator mode: a navigator whose rows the input's bytes choose (for each element name
+// of the document in order: an entry or not, titled by itself or by its first child's name,
+// LOCATE or not) formats the document's navigator display, and twenty notifications 17 to 27
+// with arguments from the input, each followed by a layout at a width from the input, run on it.
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
+#include <string>
 #include <typeinfo>
+#include <vector>
 
 #include "FormatFuzzInput.h"
 #include "FuzzContext.h"
@@ -20,12 +26,16 @@
 #include "layout/LayoutDocument.h"
 #include "layout/LineBox.h"
 #include "layout/LineBreaker.h"
+#include "layout/NavDisplay.h"
+#include "layout/NavEntryBox.h"
+#include "layout/TagSet.h"
 #include "layout/RecordingDevice.h"
 #include "layout/TextRunBox.h"
 #include "layout/WordItem.h"
 #include "search/RangeList.h"
 #include "sgml/model/ElemNode.h"
 #include "sgml/model/SgmlDoc.h"
+#include "style/Navigator.h"
 #include "variant/Variant.h"
 #include "view/ScreenDocView.h"
 #include "view/ViewHost.h"
@@ -240,6 +250,94 @@ void ViewPass(DisplayNode* display, const uint8_t* data, size_t size) {
   wnd::DestroyWindow(window);
 }
 
+// The element names of the subtree in document order, each once.
+std::vector<ElemNode*> FirstOfEachName(ElemNode* root) {
+  std::vector<ElemNode*> firsts;
+  std::vector<ElemNode*> stack{root};
+  while (!stack.empty()) {
+    ElemNode* element = stack.back();
+    stack.pop_back();
+    bool seen = false;
+    for (ElemNode* first : firsts) seen = seen || std::string(first->TypeNameText()) == element->TypeNameText();
+    if (!seen && firsts.size() < 64) firsts.push_back(element);
+    std::vector<ElemNode*> children;
+    for (ElemNode* child = element->FirstChild(); child; child = child->NextSibling()) children.push_back(child);
+    stack.insert(stack.end(), children.rbegin(), children.rend());
+  }
+  return firsts;
+}
+
+void NavigatorPass(SgmlDoc& document, StyleSheet& sheet, const uint8_t* data, size_t size) {
+  if (size == 0) return;
+  TailBytes bytes(data, size);
+  CountedRef<Navigator> navigator = MakeCounted<Navigator>();
+  std::vector<ElemNode*> elements = FirstOfEachName(document.Root());
+  for (ElemNode* element : elements) {
+    uint8_t choice = bytes.Next();
+    if (!(choice & 1)) continue;
+    ElemNode* child = element->FirstChild();
+    const char* title = (choice & 2) && child ? child->TypeNameText() : nullptr;
+    navigator->AddEntry(element->TypeNameText(), title, nullptr, (choice & 4) ? 1 : 0);
+  }
+  navigator->SetScale(static_cast<int16_t>(bytes.Next()), bytes.Next() % 30, bytes.Next());
+  auto* display = new NavDisplay(&document, &sheet, navigator.Get());
+  RangeList hits;
+  const int32_t end = static_cast<int32_t>(document.Root()->End());
+  for (int i = 0; i < 40 && end > 0; ++i) {
+    int32_t at = static_cast<int32_t>(bytes.Next() * static_cast<int64_t>(end) / 256);
+    RangeListAdd(hits, at, at + 1 + bytes.Next() % 8);
+  }
+  RecordingDevice device(96, 96, 600, 2000);
+  ScopedCurrentView current(nullptr, &device);
+  ScopedLayoutDocument copying(&document);
+  display->Reformat();
+  for (int step = 0; step < kViewSteps; ++step) {
+    const int kind = 17 + bytes.Next() % 11;
+    ElemNode* element = elements[bytes.Next() % elements.size()];
+    const int32_t position = end > 0 ? static_cast<int32_t>(bytes.Next() * static_cast<int64_t>(end) / 256) : 0;
+    TagSet set;
+    NavEntryQuery query{};
+    query.entry = (bytes.Next() & 1) ? element : nullptr;
+    ElemNode* expanded = nullptr;
+    std::vector<ElemNode*> record{element, nullptr};
+    ElemNode** place = record.data();
+    for (LayoutBox* box = display->FirstBox(); box; box = box->Next()) {
+      intptr_t argument = 0;
+      switch (kind) {
+        case kNavCountHits: argument = reinterpret_cast<intptr_t>(&hits); break;
+        case kNavExpandAt: argument = position; break;
+        case kNavExpandedElement: argument = reinterpret_cast<intptr_t>(&expanded); break;
+        case kNavRestoreExpansion: argument = reinterpret_cast<intptr_t>(&place); break;
+        case kNavCollapse:
+        case kNavExpand: argument = reinterpret_cast<intptr_t>(element); break;
+        default: argument = reinterpret_cast<intptr_t>(&query); break;
+      }
+      const int answer = box->Notify(0, 0, kind, argument);
+      if (kind >= kNavQueryEntry && kind <= kNavQueryNext && answer != 0) break;
+      if (kind == kNavRestoreExpansion && !place) break;
+    }
+    if (bytes.Next() & 1) {
+      for (LayoutBox* box = display->FirstBox(); box; box = box->Next())
+        box->Notify(0, 0, kNavCollectTags, reinterpret_cast<intptr_t>(&set));
+    }
+    if (bytes.Next() % 5 == 0) display->Reformat();
+    const int width = SizeFrom(bytes.Next());
+    NodeList lines;
+    int top = 0;
+    for (LayoutBox* block = display->FirstBox(); block;) {
+      LayoutBox* next = BuildBlockLines(block, width, &document, lines);
+      for (auto* node = lines.First(); node; node = node->Next()) {
+        auto* line = static_cast<LineBox*>(node);
+        line->Paint(line->LeftIndent(), top, width);
+        top += line->Height();
+      }
+      lines.DeleteAll();
+      block = next;
+    }
+  }
+  display->Release();
+}
+
 }  // namespace
 
 int FuzzLayout(const uint8_t* data, size_t size) {
@@ -262,6 +360,7 @@ int FuzzLayout(const uint8_t* data, size_t size) {
   }
   ViewPass(display, data, size);
   display->Release();
+  NavigatorPass(*document, sheet, data, size);
   return 0;
 }
 

@@ -166,6 +166,15 @@ class EngineContext : public CoreContext {
   virtual int32_t BuiltinIconDescent(int icon);
   virtual void ResolveLinkEnds(LayoutView* view, SgmlDoc* document, ElemNode* element, int flag);
   virtual void FollowTeiPointer(LayoutView* view, SgmlDoc* document, ElemNode* element);
+  // A view's jump to a place of its document (LayoutHost): the host hears of it first when it
+  // has one (non-zero: taken); the place is shown on behalf of the window, or with window 0
+  // through ShowRange.
+  virtual int RaiseJumpEvent(VmWord window, SgmlDoc* document, ElemNode* element, ElemNode* target) {
+    (void)window, (void)document, (void)element, (void)target;
+    return 0;
+  }
+  virtual void ShowJumpTarget(VmWord window, SgmlDoc* document, ElemNode* element,
+                              int32_t position);
   // The element's attribute list through ShowElementAttrs (the host first, event 17).
   void ShowElementAttributes(LayoutView* view, SgmlDoc* document, ElemNode* element);
   // Widget format keys from the notation table (LayoutHost).

@@ -366,7 +366,7 @@ int Formatter::OpenElement(ElemNode* element) {
   if (style && IsVisible()) {
     EmitBefore(style->Before(), style, start, {element, nullptr}, IsOwnElementWithParent(element),
                tags, element);
-    if (style->Icon() && element != startElement_) {
+    if (style->Icon() && styleIconsShown_ && element != startElement_) {
       if (Entity* entity = element->GetEntity()) {
         PassMarksBefore(start);
         TextMark* mark = nextMark_;

@@ -117,6 +117,19 @@ class Formatter : public DocWalker {
   StyleFormat* Qualify(Style* style, ElemNode* element, Entity* entity);
 
   Arena& BoxArena() const { return *arena_; }
+  // Where boxes go (none: nowhere): a formatter that sends parts of its pass elsewhere, as the
+  // navigator's titles, switches it.
+  NodeList* Output() const { return output_; }
+  void SetOutput(NodeList* output) { output_ = arena_ ? output : nullptr; }
+  // A break asked for before the output switched would land at the start of the new list.
+  void DropPendingBreak() {
+    breakPending_ = false;
+    pendingSpace_ = 0;
+  }
+  // The visibility the styles put in force, whether or not there is an output.
+  bool StylesVisible() const { return numbering_.Visible(); }
+  // An element whose style shows an icon in its place is formatted as text while this is off.
+  void SetStyleIconsShown(bool shown) { styleIconsShown_ = shown; }
   DisplayNode* Display() const { return display_; }
   SgmlDoc* Document() const { return document_; }
   ElemNode* StartElem() const { return startElement_; }
@@ -172,6 +185,7 @@ class Formatter : public DocWalker {
   NumberingState numbering_;
   bool showTags_ = false;
   bool showProcInstrs_ = false;
+  bool styleIconsShown_ = true;
   CharFormat* lastPoppedFormat_ = nullptr;
   // Style lists and merged styles of a formatter outside a display's run.
   std::unordered_map<ElementType*, StyleList*> ownLists_;

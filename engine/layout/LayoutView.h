@@ -10,6 +10,8 @@
 namespace vm {
 
 class DisplayNode;
+class ElemNode;
+class LayoutBox;
 class Graphic;
 class Navigator;
 class PlacedGraphic;
@@ -57,6 +59,13 @@ class LayoutView {
   // to the level's end, and the last use given back deletes the view.
   virtual void AddRef() = 0;
   virtual void Release() = 0;
+  // The navigator entry under the pointer that the view shows as current (its "at" icon), or
+  // none; a navigator display's entries set it.
+  virtual LayoutBox* CurrentNavEntry() = 0;
+  virtual void SetCurrentNavEntry(LayoutBox* entry) = 0;
+  // Shows the place of an element of the view's document (a navigator entry's title chosen):
+  // the entry element, its title, and the position to go to.
+  virtual void Jump(ElemNode* element, ElemNode* target, int32_t position) = 0;
 };
 
 }  // namespace vm

@@ -2,12 +2,13 @@
 // navigator defines it. It holds a handle reference on its navigator for its whole life, as
 // every user of a navigator does, so the navigator cache keeps it.
 //
-// The entries are not formatted yet: the display makes no boxes, so every entry query of a view
-// showing it finds nothing.
+// Its boxes are entry boxes (NavEntryBox), made by a NavFormatter; the entries expanded before
+// a reformat are expanded again after it.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "core/CountedRef.h"
 #include "layout/DocDisplay.h"
@@ -44,19 +45,29 @@ inline constexpr int kNavExpand = 27;
 
 class NavDisplay : public DocDisplay {
  public:
-  // Formats with options 0.
+  // Formats with options 0, in the navigator's own style sheet when it names one the engine
+  // can load, else in the given one.
   NavDisplay(SgmlDoc* document, vm::StyleSheet* sheet, vm::Navigator* navigator,
              ElemNode* startElement = nullptr);
   ~NavDisplay() override;
 
   DisplayKind Kind() override { return DisplayKind::kNavigator; }
   void* Navigator() override { return navigator_.Get(); }
-  // Clears the boxes and formats no entries.
-  void Reformat() override;
+  // With keepState, records the expanded entries first; the views showing the display forget
+  // their current entry.
+  void Clear(int keepState) override;
+  // A NavFormatter for the display's own pass, a plain formatter for anything else.
+  std::unique_ptr<Formatter> CreateFormatter(DisplayNode* node, NodeList* output,
+                                             SgmlDoc* document, CharFormat* format,
+                                             ElemNode* startElement) override;
+  // The entry elements recorded by the last Clear, in list order; the record is emptied.
+  std::vector<ElemNode*> TakeSavedExpansion() { return std::move(savedExpansion_); }
 
  private:
   // Counted as well: the cache may be emptied while a display still shows the navigator.
   CountedRef<vm::Navigator> navigator_;
+  std::vector<ElemNode*> savedExpansion_;
+  bool formatted_ = false;
 };
 
 }  // namespace vm

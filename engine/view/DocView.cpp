@@ -220,6 +220,7 @@ void DocView::SetDisplay(DisplayNode* display, int32_t topPos, bool relayout) {
     lines_.ClearOffsets();
     lines_.SetTopPos(topPos);
     currentElement_ = nullptr;
+    currentNavEntry_ = nullptr;
     display_ = display;
     if (display_) {
       rootElement_ = display_->Element();
@@ -258,6 +259,7 @@ void DocView::ReleaseDisplay() {
     lines_.ClearOffsets();
   }
   display_->MoveView(this, root);
+  currentNavEntry_ = nullptr;
   std::exchange(display_, root)->Release();
 }
 
@@ -269,6 +271,7 @@ void DocView::RebindDisplay() {
     std::exchange(display_, node)->Release();
   }
   currentElement_ = nullptr;
+  currentNavEntry_ = nullptr;
   if (display_) {
     rootElement_ = display_->Element();
     ApplyDisplayBackground();
@@ -285,10 +288,20 @@ void DocView::DropDeletedDisplay() {
   }
   display_ = nullptr;
   rootElement_ = currentElement_ = nullptr;
+  currentNavEntry_ = nullptr;
   Unlink();
 }
 
+void DocView::Jump(ElemNode* element, ElemNode* target, int32_t position) {
+  (void)target;
+  if (!display_) return;
+  if (LayoutHost* host = CurrentLayoutHost()) host->ShowJumpTarget(0, Document(), element, position);
+}
+
 void PushCurrentView(DocView* view, uint8_t options) {
+  DisplayNode* display = view->Display();
+  if (display && display->Kind() == DisplayKind::kNavigator && (view->Flags() & DocView::kPartnerShown))
+    options |= kViewShowsNavigatorHits;
   PushCurrentView(view, view->Device(), options, ViewUse::kHeld);
 }
 

@@ -162,6 +162,12 @@ class DocView : public View, public OwnerListItem, public LayoutView, private Li
   SgmlDoc* Document() override;
   // The navigator the view shows its document with, or none. The base has none.
   vm::Navigator* Navigator() override { return nullptr; }
+  // The entry of a navigator display under the pointer; forgotten with the display's boxes.
+  LayoutBox* CurrentNavEntry() override { return currentNavEntry_; }
+  void SetCurrentNavEntry(LayoutBox* entry) override { currentNavEntry_ = entry; }
+  // Shows the position in the view's document the engine's way (nothing without a display); a
+  // view on a host window asks the host and its partner first.
+  void Jump(ElemNode* element, ElemNode* target, int32_t position) override;
 
   // What a display asks of the views showing it before and after it is formatted again: hold the
   // root display while the nodes are made again, then take the new node of the root element
@@ -305,6 +311,7 @@ class DocView : public View, public OwnerListItem, public LayoutView, private Li
   DisplayNode* display_ = nullptr;
   ElemNode* rootElement_ = nullptr;
   ElemNode* currentElement_ = nullptr;
+  LayoutBox* currentNavEntry_ = nullptr;
   uint16_t flags_ = 0;
   ColorEntry* bgColor_ = nullptr;
   DeviceRenderer* bgPattern_ = nullptr;  // owned by the device's renderer list
@@ -318,8 +325,9 @@ class DocView : public View, public OwnerListItem, public LayoutView, private Li
   std::unique_ptr<Hotspot> hiliteRegion_;
 };
 
-// Makes the view and its device current with an options byte (kViewShowsNavigatorHits), holding
-// a use of the view until the level is popped (PopCurrentView).
+// Makes the view and its device current with an options byte, holding a use of the view until
+// the level is popped (PopCurrentView). A navigator view showing its partner's marks as hit
+// counts (kPartnerShown) adds kViewShowsNavigatorHits itself.
 void PushCurrentView(DocView* view, uint8_t options = 0);
 
 // A use of the view for the length of a scope: around a call that may raise a host event, whose

@@ -3,8 +3,10 @@
 
 #include "core/NodeList.h"
 #include "layout/DisplayNode.h"
+#include "layout/LayoutHost.h"
 #include "view/HostWnd.h"
 #include "view/ViewHost.h"
+#include "view/WindowMap.h"
 
 namespace vm {
 
@@ -92,6 +94,30 @@ void HostDocView::OnSelectionChanged() {
 void HostDocView::SetDisplayAt(DisplayNode* display, int32_t position, bool layout) {
   if (display) markedPos_ = -1;
   ScreenDocView::SetDisplayAt(display, position, layout);
+}
+
+void HostDocView::Jump(ElemNode* element, ElemNode* target, int32_t position) {
+  if (!Display()) return;
+  // The host's handler may close this view.
+  HeldDocView hold(this);
+  LayoutHost* host = CurrentLayoutHost();
+  SgmlDoc* document = Document();
+  if (host && host->RaiseJumpEvent(Window(), document, element, target) != 0) return;
+  if (!Device() || !Display()) return;
+  ViewHost* views = CurrentViewHost();
+  WindowMap* windows = views ? views->WindowRegistry() : nullptr;
+  HostWnd* record = windows && partner_ ? windows->Find(partner_) : nullptr;
+  auto* partner = record ? dynamic_cast<DocView*>(record->Client()) : nullptr;
+  DisplayNode* shown = partner ? partner->Display() : nullptr;
+  if (shown && partner->Document() == document) {
+    DisplayNode* root = shown->RootDisplay();
+    if (root && root->FindCovering(position, position) == shown) {
+      partner->GotoPos(position);
+      partner->BringToFront();
+      return;
+    }
+  }
+  if (host) host->ShowJumpTarget(Window(), document, element, position);
 }
 
 }  // namespace vm

@@ -25,6 +25,9 @@ class HostDocView : public ScreenDocView, public HostView {
   void OnContentFits(int width, int height) override;
   void OnSelectionChanged() override;
   void SetDisplayAt(DisplayNode* display, int32_t position, bool layout) override;
+  // The host first (VM_EV_NAV_ENTRY_ACTIVATED); else the partner window's view when its own
+  // display covers the position; else the place is shown on behalf of this window.
+  void Jump(ElemNode* element, ElemNode* target, int32_t position) override;
 
   VmWord Partner() const { return partner_; }
   void SetPartner(VmWord window) { partner_ = window; }

@@ -445,9 +445,12 @@ class NavigatorQueries : public ViewExports {
     entry_ = document_->Root()->FirstChild()->NextSibling();  // the first SECTION
     display_ = DocViewOf(window_)->Display();
   }
+  // Asked before the display's own entries, in the order added.
   EntryBox* AddBox(int answer) {
     auto* box = new (*display_->BoxArena()) EntryBox(answer, entry_);
-    display_->Append(box);
+    if (!firstOwn_) firstOwn_ = display_->FirstBox();
+    if (firstOwn_) display_->InsertBefore(firstOwn_, box);
+    else display_->Append(box);
     return box;
   }
   VmWord TagAt(ElemNode* element) { return Handles().RegisterTag(document_, element); }
@@ -457,13 +460,36 @@ class NavigatorQueries : public ViewExports {
   SgmlDoc* document_ = nullptr;
   ElemNode* entry_ = nullptr;
   DisplayNode* display_ = nullptr;
+  LayoutBox* firstOwn_ = nullptr;
 };
 
-TEST_F(NavigatorQueries, TheStandInDisplayFindsNoEntry) {
-  VmWord tag = TagAt(document_->Root());
-  EXPECT_EQ(VmNavFirstEntry(window_, nullptr, nullptr, nullptr), 0);
-  EXPECT_EQ(VmNavLocateEntry(window_, tag, nullptr, nullptr, nullptr), 0);
-  EXPECT_EQ(VmNavExpandEntry(window_, tag, 1, 0), 0);
+// The manual's navigator makes its sections the top-level entries, their chapters below them.
+TEST_F(NavigatorQueries, TheSectionsAreTheEntries) {
+  VmWord flags = 99, level = 99, count = 99;
+  VmWord first = VmNavFirstEntry(window_, &flags, &level, &count);
+  ASSERT_NE(first, 0);
+  TagCursor* cursor = Handles().LookupTagHandle(HandleFromWord(first));
+  EXPECT_EQ(cursor->Current(), entry_);
+  EXPECT_EQ((std::vector<VmWord>{flags, level, count}), (std::vector<VmWord>{0, 0, 0}));
+  EXPECT_EQ(VmNavNextEntry(window_, first, nullptr, nullptr, nullptr), 1);
+  EXPECT_EQ(cursor->Current(), entry_->NextSibling());
+  EXPECT_EQ(VmNavPrevEntry(window_, first, nullptr, nullptr, nullptr), 1);
+  EXPECT_EQ(VmNavPrevEntry(window_, first, nullptr, nullptr, nullptr), 0) << "none before the first";
+  // The fourth section holds a chapter: its child entry, then back to its parent.
+  ElemNode* fourth = entry_->NextSibling()->NextSibling()->NextSibling();
+  VmWord tag = TagAt(fourth);
+  EXPECT_EQ(VmNavFirstChildEntry(window_, tag, nullptr, &level, nullptr), 1);
+  EXPECT_EQ(level, 1);
+  EXPECT_EQ(std::string(Handles().LookupTagHandle(HandleFromWord(tag))->Current()->TypeNameText()), "CHAPTER");
+  EXPECT_EQ(VmNavParentEntry(window_, tag, &flags, &level, nullptr), 1);
+  EXPECT_EQ(Handles().LookupTagHandle(HandleFromWord(tag))->Current(), fourth);
+  EXPECT_EQ(VmNavExpandEntry(window_, tag, 1, 1), 1);
+  EXPECT_EQ(VmNavLocateEntry(window_, tag, &flags, nullptr, nullptr), 1);
+  EXPECT_EQ(flags, 1) << "expanded";
+  // The root lies in no entry.
+  VmWord root = TagAt(document_->Root());
+  EXPECT_EQ(VmNavLocateEntry(window_, root, nullptr, nullptr, nullptr), 0);
+  EXPECT_EQ(VmNavExpandEntry(window_, root, 1, 0), 0);
 }
 
 TEST_F(NavigatorQueries, TheFirstBoxAnswering1FillsTheRecord) {

@@ -8,6 +8,8 @@
 #include <map>
 #include <set>
 
+#include "EngineHandle.h"
+#include "EngineStubs.h"
 #include "TrevikApp.h"
 #include "TrevikDoc.h"
 #include "afx/FrameWnd.h"
@@ -23,7 +25,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // Notes where the navigator and document panes sit in the frame when the script takes its
-// screenshot.
+// screenshot, and what the navigator pane's view is: its kind and its top-level entries (level
+// and flags), through the exports.
 class PaneNotingBackEnd : public vm::afx::HeadlessBackEnd {
  public:
   bool SaveScreenshot(vm::afx::FrameWnd& frame, const std::string& path) override {
@@ -38,10 +41,21 @@ class PaneNotingBackEnd : public vm::afx::HeadlessBackEnd {
         panes[pane] = {at.x - origin.x, at.y - origin.y, at.x - origin.x + client.right,
                        at.y - origin.y + client.bottom};
       }
+      const VmHWnd navigator = doc->PaneWindow(1);
+      navigatorKind = CallVmGetViewKind(navigator);
+      VmWord flags = 0, level = 0, count = 0;
+      CEngineHandle entry(CallVmNavFirstEntry(navigator, &flags, &level, &count));
+      for (bool more = entry.IsValid(); more;
+           more = CallVmNavNextEntry(navigator, entry.Get(), &flags, &level, &count) != 0) {
+        // Level and flags: the element family that would name the entry is not built yet.
+        topEntries.push_back(std::to_string(level) + "/" + std::to_string(flags));
+      }
     }
     return HeadlessBackEnd::SaveScreenshot(frame, path);
   }
   std::map<int, vm::gdi::RECT> panes;
+  VmWord navigatorKind = 0;
+  std::vector<std::string> topEntries;
 };
 
 size_t ColoursIn(const vm::sys::Bitmap& image, const vm::gdi::RECT& area) {
@@ -87,6 +101,10 @@ TEST(VehicleScenario, RunsHeadlessOnTheRealEngine) {
   ASSERT_EQ(backEnd.panes.size(), 2u);
   for (const auto& [pane, area] : backEnd.panes)
     EXPECT_GT(ColoursIn(*image, area), 1u) << "pane " << pane << " shows nothing";
+  // A navigator view (kind 2) whose top-level entries are the vehicle's three main groups, at
+  // level 0 and collapsed.
+  EXPECT_EQ(backEnd.navigatorKind, 2u);
+  EXPECT_EQ(backEnd.topEntries, (std::vector<std::string>{"0/0", "0/0", "0/0"}));
   EXPECT_FALSE(vm::test::PathExists(scratch / "vmres.log")) << "the engine stopped with locked objects";
   EXPECT_EQ(Files(source), before) << "the run changed the sample";
   EXPECT_FALSE(vm::test::PathExists(source + "/sdata.mpc"));

@@ -24,6 +24,9 @@ class StubLayoutView : public LayoutView {
   // Lives as long as its test keeps it.
   void AddRef() override {}
   void Release() override {}
+  LayoutBox* CurrentNavEntry() override { return nullptr; }
+  void SetCurrentNavEntry(LayoutBox*) override {}
+  void Jump(ElemNode*, ElemNode*, int32_t) override {}
 };
 
 }  // namespace vm::test

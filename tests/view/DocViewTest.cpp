@@ -7,6 +7,7 @@
 #include "ViewTestSupport.h"
 #include "layout/CurrentView.h"
 #include "layout/LayoutHost.h"
+#include "layout/NavDisplay.h"
 #include "support/FakeObjects.h"
 #include "view/DocView.h"
 #include "view/ScreenDocView.h"
@@ -120,6 +121,31 @@ TEST_F(DocViewTest, ThePartnersSelectionGoesWithItsFlag) {
   EXPECT_EQ(view->Flags(), 0x0300);
   EXPECT_EQ(view->SetFlags(0x0000), 2);
   EXPECT_EQ(view->Flags(), 0x0000);
+}
+
+// A navigator view shows hit counts exactly while the partner's marks are lent to its boxes; a
+// view of another display never does.
+TEST_F(DocViewTest, ANavigatorViewShowsHitsWhileThePartnersMarksAreShown) {
+  struct Case {
+    bool navigator;
+    uint16_t flags;
+    uint8_t options;
+  };
+  const Case cases[] = {
+      {true, 0x0100, kViewShowsNavigatorHits},
+      {true, 0x0000, 0},
+      {false, 0x0100, 0},
+  };
+  for (const Case& c : cases) {
+    window_ = MakeWindow(200, 100);
+    DisplayNode* display = c.navigator ? static_cast<DisplayNode*>(new NavDisplay(nullptr, nullptr, nullptr))
+                                       : new DocDisplay(nullptr, nullptr, 0);
+    auto* view = new PartnerShown(Attach(window_, 0x2A), display, 0);
+    view->SetFlags(c.flags);
+    PushCurrentView(view);
+    EXPECT_EQ(CurrentViewOptions(), c.options) << c.navigator << " " << c.flags;
+    PopCurrentView();
+  }
 }
 
 TEST_F(DocViewTest, BackgroundsNearerBlackDarkenTheDevice) {

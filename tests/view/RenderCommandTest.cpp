@@ -145,6 +145,45 @@ TEST(RenderCommandTest, GeneratedTextAndTagsEqualTheirGoldenImage) {
                     "gentext-tags.png");
 }
 
+// A pixel comparison with a golden of tests/fixtures/view/; a differing picture is kept in
+// artifacts/ as NAME-got.png.
+bool SameAsGolden(const std::string& out, const std::string& golden) {
+  std::unique_ptr<sys::Bitmap> got = ReadPng(out);
+  std::unique_ptr<sys::Bitmap> expected = ReadPng(kFixtures + golden);
+  bool same = got && expected && got->Width() == expected->Width() &&
+              got->Height() == expected->Height() && got->Pixels() == expected->Pixels();
+  if (!same && got) {
+    std::string artifacts = std::string(VM_BIN_DIR) + "/../artifacts";
+    std::filesystem::create_directories(artifacts);
+    std::filesystem::copy_file(out, artifacts + "/" + golden.substr(0, golden.size() - 4) + "-got.png",
+                               std::filesystem::copy_options::overwrite_existing);
+  }
+  return same;
+}
+
+// A navigator display of the manual fixture in the fixed-metric font: three parts collapsed,
+// then with the branch down to one section expanded (its entry's "at" icon is not shown: no
+// pointer).
+TEST(RenderCommandTest, NavigatorDisplaysEqualTheirGoldenImages) {
+  test::ScratchDir scratch;
+  const std::string nav = kFixtures + "../layout/nav/";
+  const std::string files = nav + "manual.sgm " + nav + "manual.ssh ";
+  struct Case {
+    const char* expand;
+    const char* golden;
+  };
+  for (const Case& c : {Case{"none", "nav-collapsed.png"}, Case{"fan", "nav-expanded.png"}}) {
+    std::string out = scratch / c.golden;
+    std::string errors = scratch / "errors.txt";
+    ASSERT_EQ(RunRender(std::string("--fixed-fonts --width 320 --height 200 --navigator ") + nav +
+                            "manual.nav --expand " + c.expand + " " + files + out,
+                        errors),
+              0);
+    EXPECT_EQ(test::ReadWholeFile(errors), "");
+    EXPECT_TRUE(SameAsGolden(out, c.golden)) << "see artifacts/ for " << c.golden;
+  }
+}
+
 // Renders a document of the source tree in real fonts into artifacts/NAME, kept for a look, and
 // checks that its title and body hold text; answers the picture.
 std::unique_ptr<sys::Bitmap> RenderArtefact(const std::string& source, const std::string& name) {
@@ -185,6 +224,27 @@ TEST(RenderCommandTest, GeneratedTextShowsInRealFonts) {
 TEST(RenderCommandTest, TheDocBookSampleShowsInRealFonts) {
   RequireLiberationFonts();
   ASSERT_TRUE(RenderArtefact("samples/docbook/article.sgml", "docbook-article.png"));
+}
+
+// The DocBook sample's table of contents under the shipped navigator, every entry expanded, kept
+// for a look.
+TEST(RenderCommandTest, TheDocBookSampleNavigatorShowsInRealFonts) {
+  RequireLiberationFonts();
+  std::string artifacts = std::string(VM_BIN_DIR) + "/../artifacts";
+  std::filesystem::create_directories(artifacts);
+  std::string out = artifacts + "/docbook-article-navigator.png";
+  test::ScratchDir scratch;
+  std::string errors = scratch / "errors.txt";
+  std::filesystem::remove(out);
+  ASSERT_EQ(RunRender("--width 400 --height 300 --navigator " + kSource +
+                          "data/stylesheets/docbook41.nav --expand all " + kSource +
+                          "samples/docbook/article.sgml " + out,
+                      errors),
+            0);
+  EXPECT_EQ(test::ReadWholeFile(errors), "");
+  std::unique_ptr<sys::Bitmap> picture = ReadPng(out);
+  ASSERT_TRUE(picture);
+  EXPECT_TRUE(RowsHoldText(*picture, 0, 60, picture->Pixel(399, 299))) << "no entries";
 }
 
 TEST(RenderCommandTest, ADocBookHowtoShowsInRealFonts) {

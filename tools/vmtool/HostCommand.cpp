@@ -569,6 +569,8 @@ class ScriptRunner {
     std::vector<std::unique_ptr<std::string>> texts;
     std::vector<std::pair<std::string, std::vector<char>*>> buffers;
     std::vector<std::unique_ptr<std::vector<char>>> storage;
+    // Words an export writes through an address: shown after the call.
+    std::vector<std::pair<std::string, std::unique_ptr<VmWord>>> outWords;
     for (int i = 0; i < count; ++i) {
       const std::string& word = words[i + 1];
       if (word == "null") {
@@ -586,6 +588,9 @@ class ScriptRunner {
         storage.push_back(std::make_unique<std::vector<char>>(size, kSentinel));
         buffers.emplace_back(word, storage.back().get());
         args[i] = reinterpret_cast<VmWord>(storage.back()->data());
+      } else if (word.rfind("word:", 0) == 0) {
+        outWords.emplace_back(word, std::make_unique<VmWord>(-1));
+        args[i] = reinterpret_cast<VmWord>(outWords.back().second.get());
       } else {
         try {
           args[i] = std::stol(word, nullptr, 0);
@@ -624,6 +629,8 @@ class ScriptRunner {
       else
         shown += ShowText(bytes->data());
     }
+    for (const auto& [name, value] : outWords)
+      shown += "; " + name + " " + (*value == -1 ? std::string("untouched") : ShowWord(*value));
     Say("%s\n", shown.c_str());
     if (!keep.empty()) kept_[keep] = result;
     return true;
@@ -647,7 +654,8 @@ constexpr const char* kHelp =
     "the script's lines in order, printing a transcript. The engine home is [ZEAPP] MAINHOME of\n"
     "the WIN.INI in VELLUMAT_WIN_INI; paths below it print as <home>/. Script lines:\n"
     "  EXPORT(ARG, ...)             call an export; ARG: a number, \"text\", null, $name, a\n"
-    "                               window, text or procedure name, NAME.data, buf:SIZE\n"
+    "                               window, text or procedure name, NAME.data, buf:SIZE,\n"
+    "                               word:NAME (a word the export writes, shown after the call)\n"
     "  $name = EXPORT(ARG, ...)     the same, keeping the result as $name\n"
     "  events N...                  record events N (one line each, answered 0)\n"
     "  answer EVENT VALUE           answer event EVENT with VALUE\n"

@@ -1,10 +1,13 @@
 // vmtool layout [--catalog FILE]... [--entityrc FILE] [--width W] [--dpi D] [--real-fonts]
 //               [--anchor POS,LEN,KIND]... [--options N] [--paint] DOC SSH
+// vmtool layout [options as above] --navigator NAV [--expand all|none|ID] DOC [SSH]
 //
 // Formats the document with the style sheet, lays the display out block by block for a window
 // of width W on a recording device, and prints the lines with their items (the syntax is in
 // tests/fixtures/layout/lines/README.md). The display options N show tags (1) and processing
-// instructions (2).
+// instructions (2). With a navigator the display is the document's navigator display, and its
+// entries come first, one line each: "entry" and the level as two blanks each, then level,
+// flags, hit count, the quoted title and the icon number.
 #include "LayoutCommand.h"
 
 #include <cxxabi.h>
@@ -30,6 +33,8 @@
 #include "layout/LayoutDocument.h"
 #include "layout/LineBox.h"
 #include "layout/LineBreaker.h"
+#include "layout/NavDisplay.h"
+#include "layout/NavEntryBox.h"
 #include "layout/RecordingDevice.h"
 #include "layout/StringItem.h"
 #include "layout/TabItem.h"
@@ -88,6 +93,8 @@ struct LayoutOptions {
   bool paint = false;
   int displayOptions = 0;
   std::vector<AnchorOption> anchors;
+  std::string navigator;
+  std::string expand;
   const char* document = nullptr;
   const char* sheet = nullptr;
 };
@@ -126,6 +133,8 @@ bool ReadLayoutOptions(int argc, char** argv, LayoutOptions& options) {
       {"--dpi", true, [&](const char* value) { return ReadNumber(value, 1, 9600, options.dpi); }},
       FlagOption("--real-fonts", options.realFonts),
       FlagOption("--paint", options.paint),
+      TextOption("--navigator", options.navigator),
+      TextOption("--expand", options.expand),
       {"--options", true,
        [&](const char* value) { return ReadNumber(value, 0, 0xFFFF, options.displayOptions); }},
       {"--anchor", true,
@@ -139,7 +148,8 @@ bool ReadLayoutOptions(int argc, char** argv, LayoutOptions& options) {
   auto operand = [&](const char* arg) {
     return !OptionShaped(arg) && FillNextSlot(arg, {&options.document, &options.sheet});
   };
-  return ReadToolArguments(argc, argv, table, operand) && options.document && options.sheet;
+  return ReadToolArguments(argc, argv, table, operand) && options.document &&
+         (options.sheet || !options.navigator.empty());
 }
 
 std::string ClassName(DisplayItem& item) {
@@ -176,20 +186,29 @@ void PrintItem(DisplayItem& item, int x) {
   std::printf("\n");
 }
 
-int LayOut(const DocumentWithSheet& loaded, const LayoutOptions& options) {
+int LayOut(const DocumentWithSheet& loaded, Navigator* navigator, const LayoutOptions& options) {
   SgmlDoc* document = loaded.document.Get();
   std::vector<std::unique_ptr<ToolAnchor>> anchors;
   for (const AnchorOption& option : options.anchors) {
     anchors.push_back(std::make_unique<ToolAnchor>(option.kind));
     document->Locations().Insert(anchors.back().get(), option.start, option.length);
   }
-  auto* display = new DocDisplay(document, loaded.sheet, static_cast<uint32_t>(options.displayOptions));
+  DocDisplay* display =
+      navigator ? new NavDisplay(document, loaded.sheet, navigator)
+                : new DocDisplay(document, loaded.sheet, static_cast<uint32_t>(options.displayOptions));
   RecordingDevice device(options.dpi, options.dpi, options.width, 32767);
   std::printf("layout width %d dpi %d fonts %s\n", options.width, options.dpi, options.realFonts ? "real" : "fixed");
+  int result = 0;
   {
     ScopedCurrentView current(nullptr, &device);
     ScopedLayoutDocument text(document);
     display->Reformat();
+    if (navigator && !ApplyNavExpansion(display, document, options.expand)) result = 3;
+    for (LayoutBox* box = navigator ? display->FirstBox() : nullptr; box; box = box->Next())
+      if (auto* entry = dynamic_cast<NavEntryBox*>(box)) {
+        std::string line = DescribeNavEntry(*entry, static_cast<int32_t>(document->TextLength()));
+        std::printf("entry %s\n", line.c_str());
+      }
     NodeList lines;
     int index = 0;
     int top = 0;
@@ -223,7 +242,8 @@ int LayOut(const DocumentWithSheet& loaded, const LayoutOptions& options) {
   }
   display->Release();
   for (auto& anchor : anchors) document->Locations().Remove(anchor.get());
-  return std::fflush(stdout) == 0 ? 0 : 1;
+  if (std::fflush(stdout) != 0) return 1;
+  return result;
 }
 
 }  // namespace
@@ -235,6 +255,7 @@ int RunLayoutCommand(int argc, char** argv) {
         "usage: vmtool layout [--catalog FILE]... [--entityrc FILE] [--width W] [--dpi D]\n"
         "                     [--real-fonts] [--anchor POS,LEN,KIND]... [--options N] [--paint]\n"
         "                     DOC SSH\n"
+        "       vmtool layout [options as above] --navigator NAV [--expand all|none|ID] DOC [SSH]\n"
         "       DOC: a document, or a compiled one (vmtool compile)\n",
         stderr);
     return 2;
@@ -248,7 +269,13 @@ int RunLayoutCommand(int argc, char** argv) {
     LayoutContext context;
     context.UseHomeResolvers(options.catalogs, options.entityRc);
     DocumentWithSheet loaded;
-    result = LoadDocumentWithSheet(context, options.document, options.sheet, loaded) ? LayOut(loaded, options) : 3;
+    Navigator* navigator = nullptr;
+    bool ready = LoadDocumentWithSheet(context, options.document, options.sheet, loaded);
+    if (ready && !options.navigator.empty()) {
+      navigator = LoadNavigatorFile(context, options.navigator.c_str());
+      ready = navigator != nullptr;
+    }
+    result = ready ? LayOut(loaded, navigator, options) : 3;
   }
   LibraryFini();
   return result;

@@ -1,9 +1,10 @@
 // vmtool render [--catalog FILE]... [--entityrc FILE] [--width W] [--height H] [--fixed-fonts]
-//               [--options N] [--trace FILE] DOC [SSH] OUT.png
+//               [--options N] [--trace FILE] [--navigator NAV [--expand all|none|ID]]
+//               DOC [SSH] OUT.png
 //
-// Shows the document's root in a screen view on a headless window whose client area is W x H,
-// paints it through the window hook as on the screen and saves the window's image. The display
-// options N show tags (1) and processing instructions (2).
+// Shows the document's root (or its navigator display over NAV) in a screen view on a headless
+// window whose client area is W x H, paints it through the window hook as on the screen and saves
+// the window's image. The display options N show tags (1) and processing instructions (2).
 #include "RenderCommand.h"
 
 #include <cstdio>
@@ -38,6 +39,8 @@ struct RenderOptions {
   bool fixedFonts = false;
   int options = 0;
   std::string trace;
+  std::string navigator;
+  std::string expand;
   std::vector<const char*> files;  // DOC [SSH] OUT.png
 };
 
@@ -52,6 +55,8 @@ bool ReadRenderOptions(int argc, char** argv, RenderOptions& options) {
       {"--options", true,
        [&](const char* value) { return ReadNumber(value, 0, 0xFFFF, options.options); }},
       TextOption("--trace", options.trace),
+      TextOption("--navigator", options.navigator),
+      TextOption("--expand", options.expand),
   };
   auto operand = [&](const char* arg) {
     if (OptionShaped(arg)) return false;
@@ -145,7 +150,8 @@ int RunRenderCommand(int argc, char** argv) {
   if (!ReadRenderOptions(argc, argv, options)) {
     std::fputs(
         "usage: vmtool render [--catalog FILE]... [--entityrc FILE] [--width W] [--height H]\n"
-        "                     [--fixed-fonts] [--options N] [--trace FILE] DOC [SSH] OUT.png\n"
+        "                     [--fixed-fonts] [--options N] [--trace FILE]\n"
+        "                     [--navigator NAV [--expand all|none|ID]] DOC [SSH] OUT.png\n"
         "       DOC: a document, or a compiled one (vmtool compile)\n",
         stderr);
     return 2;
@@ -156,7 +162,10 @@ int RunRenderCommand(int argc, char** argv) {
   if (!engine.Started()) return 1;
   ShownDocument shown;
   const char* sheet = options.files.size() == 3 ? options.files[1] : nullptr;
-  if (!shown.Load(options.files[0], sheet, static_cast<uint32_t>(options.options))) return 3;
+  bool loaded = options.navigator.empty()
+                    ? shown.Load(options.files[0], sheet, static_cast<uint32_t>(options.options))
+                    : shown.LoadNavigator(options.navigator.c_str(), options.files[0], sheet, options.expand);
+  if (!loaded) return 3;
   return Render(options, shown.TakeDisplay());
 }
 

@@ -10,6 +10,7 @@
 #include "context/EngineMessageTexts.h"
 #include "context/LibraryGlobals.h"
 #include "layout/DocDisplay.h"
+#include "layout/NavDisplay.h"
 #include "sgml/model/SgmlDoc.h"
 
 namespace vmtool {
@@ -69,6 +70,22 @@ bool ShownDocument::Load(const char* document, const char* sheet, uint32_t optio
   display->Reformat();
   display_ = display;
   return true;
+}
+
+bool ShownDocument::LoadNavigator(const char* navigator, const char* document, const char* sheet,
+                                  const std::string& expand) {
+  if (sheet && access(sheet, R_OK) != 0) {
+    std::fprintf(stderr, "vmtool: cannot read style sheet %s\n", sheet);
+    return false;
+  }
+  auto* context = dynamic_cast<EngineContext*>(CurrentContext());
+  if (!context || !LoadDocumentWithSheet(*context, document, sheet, loaded_)) return false;
+  Navigator* nav = LoadNavigatorFile(*context, navigator);
+  if (!nav) return false;
+  auto* display = new NavDisplay(loaded_.document.Get(), loaded_.sheet, nav);
+  display->Reformat();
+  display_ = display;
+  return ApplyNavExpansion(display, loaded_.document.Get(), expand);
 }
 
 DisplayNode* ShownDocument::TakeDisplay() {

@@ -43,6 +43,10 @@ class ShownDocument {
   // False, with the reason on standard error, when the document or the style sheet cannot be had.
   // The display shows tags and instructions as the options ask (DocDisplay's option bits).
   bool Load(const char* document, const char* sheet, uint32_t options = 0);
+  // The document's navigator display over the navigator file, with the expansion of
+  // ApplyNavExpansion.
+  bool LoadNavigator(const char* navigator, const char* document, const char* sheet,
+                     const std::string& expand);
   // Hands the display's use to the caller (a view takes it); none after the first call.
   vm::DisplayNode* TakeDisplay();
   vm::SgmlDoc* Document() const { return loaded_.document.Get(); }

@@ -16,6 +16,10 @@
 #include "sgml/parser/HostSgmlParser.h"
 #include "sgml/parser/SdataMap.h"
 #include "context/StyleSheetCache.h"
+#include "layout/DisplayNode.h"
+#include "layout/NavDisplay.h"
+#include "layout/NavEntryBox.h"
+#include <unistd.h>
 #include "sgml/model/ElemNode.h"
 #include "sgml/model/SgmlDoc.h"
 #include "sgml/resources/ExtId.h"
@@ -210,6 +214,47 @@ bool LoadDocumentWithSheet(EngineContext& context, const char* file, const char*
   loaded.sheet = cache ? cache->Get(association) : nullptr;
   if (!loaded.sheet) std::fprintf(stderr, "vmtool: cannot load the style sheet of %s\n", file);
   return loaded.sheet != nullptr;
+}
+
+Navigator* LoadNavigatorFile(EngineContext& context, const char* file) {
+  std::string path = Absolute(file);
+  if (access(path.c_str(), R_OK) != 0) {
+    std::fprintf(stderr, "vmtool: cannot read navigator %s\n", file);
+    return nullptr;
+  }
+  CountedRef<ExtId> id = MakeCounted<ExtId>(context.GetCatalog(), nullptr, nullptr, path.c_str(), nullptr, 0);
+  NavDefCache* cache = context.GetNavDefCache();
+  Navigator* navigator = cache ? cache->Get(id.Get()) : nullptr;
+  if (!navigator) std::fprintf(stderr, "vmtool: cannot load navigator %s\n", file);
+  return navigator;
+}
+
+bool ApplyNavExpansion(DisplayNode* display, SgmlDoc* document, const std::string& expand) {
+  if (expand.empty()) return true;
+  if (expand == "all" || expand == "none") {
+    // Expanding splices children in after their entry, so the walk reaches them as well.
+    for (LayoutBox* box = display->FirstBox(); box; box = box->Next())
+      if (auto* entry = dynamic_cast<NavEntryBox*>(box))
+        box->Notify(0, 0, expand == "all" ? kNavExpand : kNavCollapse,
+                    reinterpret_cast<intptr_t>(entry->EntryElement()));
+    return true;
+  }
+  ElemNode* element = document ? document->FindById(expand.c_str()) : nullptr;
+  if (!element && document) {
+    // IDs are names: folded to upper case where the declaration folds names.
+    std::string folded = expand;
+    for (char& c : folded) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    element = document->FindById(folded.c_str());
+  }
+  if (!element) {
+    std::fprintf(stderr, "vmtool: no element has the ID %s\n", expand.c_str());
+    return false;
+  }
+  for (LayoutBox* box = display->FirstBox(); box; box = box->Next())
+    box->Notify(0, 0, kNavExpandAt, static_cast<intptr_t>(element->Start()));
+  for (LayoutBox* box = display->FirstBox(); box; box = box->Next())
+    if (box->Notify(0, 0, kNavExpand, reinterpret_cast<intptr_t>(element)) != 0) break;
+  return true;
 }
 
 int ToolContext::RunDlg(VmWord, vm::Dlg* dialog) {

@@ -16,6 +16,9 @@
 #include "sgml/resources/EntityResolver.h"
 
 namespace vm {
+class DisplayNode;
+class Navigator;
+class SgmlDoc;
 class StyleSheet;
 }  // namespace vm
 
@@ -125,5 +128,13 @@ struct DocumentWithSheet {
 // with the reason on standard error, when the document or the named sheet cannot be had.
 bool LoadDocumentWithSheet(vm::EngineContext& context, const char* file, const char* sheetFile,
                            DocumentWithSheet& loaded);
+
+// The navigator of a TOC-DEF file, from the context's navigator cache; none, with the reason on
+// standard error, when it cannot be read.
+vm::Navigator* LoadNavigatorFile(vm::EngineContext& context, const char* file);
+// A navigator display's expansion from the command line: "all" expands every entry, "none"
+// collapses every one, anything else names the ID of an entry element to show expanded (the
+// entries holding it open too). False when no element has that ID.
+bool ApplyNavExpansion(vm::DisplayNode* display, vm::SgmlDoc* document, const std::string& expand);
 
 }  // namespace vmtool
