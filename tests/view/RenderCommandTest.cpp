@@ -134,6 +134,37 @@ TEST(RenderCommandTest, ADocBookFixtureEqualsItsGoldenImage) {
   EXPECT_TRUE(same) << "see artifacts/docbook-inline-got.png";
 }
 
+// A CALS table (ruled grid, spans, alignment) and style-sheet tables (TBL, TBL-NL, placed cells)
+// in the fixed-metric font, compared pixel by pixel with their goldens.
+TEST(RenderCommandTest, TableFixturesEqualTheirGoldenImages) {
+  struct Case {
+    const char* name;
+    const char* size;
+  };
+  for (const Case& c : {Case{"cals", "--width 480 --height 200 "}, Case{"styled", "--width 400 --height 200 "}}) {
+    test::ScratchDir scratch;
+    std::string out = scratch / "table.png";
+    std::string errors = scratch / "errors.txt";
+    std::string fixture = kFixtures + "../layout/tables/" + c.name;
+    ASSERT_EQ(RunRender(std::string("--fixed-fonts ") + c.size + fixture + ".sgm " + fixture + ".ssh " + out, errors), 0);
+    EXPECT_EQ(test::ReadWholeFile(errors), "");
+    std::string golden = kFixtures + "table-" + c.name + ".png";
+    std::unique_ptr<sys::Bitmap> got = ReadPng(out);
+    std::unique_ptr<sys::Bitmap> expected = ReadPng(golden);
+    ASSERT_TRUE(got);
+    ASSERT_TRUE(expected);
+    bool same = got->Width() == expected->Width() && got->Height() == expected->Height() &&
+                got->Pixels() == expected->Pixels();
+    if (!same) {
+      std::string artifacts = std::string(VM_BIN_DIR) + "/../artifacts";
+      std::filesystem::create_directories(artifacts);
+      std::filesystem::copy_file(out, artifacts + "/table-" + c.name + "-got.png",
+                                 std::filesystem::copy_options::overwrite_existing);
+    }
+    EXPECT_TRUE(same) << "see artifacts/table-" << c.name << "-got.png";
+  }
+}
+
 // Renders a document of the source tree in real fonts into artifacts/NAME, kept for a look, and
 // checks that its title and body hold text; answers the picture.
 std::unique_ptr<sys::Bitmap> RenderArtefact(const std::string& source, const std::string& name) {
