@@ -64,6 +64,13 @@ StyleSheet* MakeSheet() {
   sheet->AddStyle(new Style("WIDGET"))->SetWidget("dial");
   sheet->AddStyle(new Style("HIDDEN"))->SetVisible(Format::kVisibleHide);
   sheet->AddStyle(new Style("QUERY"))->SetVisible(Format::kVisibleQuery);
+  // Texts full of escapes: attribute values (an input may put ESC in them), a tab, icons, page
+  // numbers and counts in every style, a host text, a code of no meaning and an unclosed escape.
+  Style* generated = sheet->AddStyle(new Style("GEN"));
+  generated->SetBeforeText(
+      "\\att(A)  \\tab;\\icon(star)\\icon(A)\\pageno(roman-lw)\\pagecount(alpha-up)"
+      "\\pageno(25)\\pagecount(roman-up)\\gen(key)\\27;Qx\\27;\\27;N\\27;");
+  generated->SetAfterText("\\att(B) \\27;Iopen");
   Style* see = sheet->AddStyle(new Style("SEE"));
   see->SetBeforeText("see");
   Style* logo = sheet->AddStyle(new Style("#logo"));

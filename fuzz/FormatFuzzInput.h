@@ -19,7 +19,7 @@ namespace vm::fuzz {
 CountedRef<SgmlDoc> ParseFormatInput();
 
 // Styles for the element names of the boxes fixtures: breaks with space and rules, BEFORE and
-// AFTER texts with escapes, Linear and hierarchical numbers, an icon, a widget, hidden and
+// AFTER texts with escapes (GEN: every escape, attribute values that may forge one), Linear and hierarchical numbers, an icon, a widget, hidden and
 // queried elements, an entity style, tags shown, and the line styles of IND, C, R, SUP and SUB
 // (indents, alignment, leading, offsets, decorations, change bars). Made once for the process.
 StyleSheet& FormatFuzzSheet();

@@ -36,6 +36,10 @@ void ContextLayoutHost::ResolveLinkEnds(LayoutView* view, SgmlDoc* document, Ele
 void ContextLayoutHost::FollowTeiPointer(LayoutView* view, SgmlDoc* document, ElemNode* element) {
   context_.FollowTeiPointer(view, document, element);
 }
+void ContextLayoutHost::ShowElementAttributes(LayoutView* view, SgmlDoc* document,
+                                              ElemNode* element) {
+  context_.ShowElementAttributes(view, document, element);
+}
 DisplayFactory* ContextLayoutHost::Displays() { return &context_.Displays(); }
 int ContextLayoutHost::QueryElementStyle(SgmlDoc* document, ElemNode* element) {
   return context_.QueryElementStyle(document, element);

@@ -24,6 +24,7 @@ class ContextLayoutHost final : public LayoutHost {
   IconMetrics BuiltinIconMetrics(int icon) override;
   void ResolveLinkEnds(LayoutView* view, SgmlDoc* document, ElemNode* element, int flag) override;
   void FollowTeiPointer(LayoutView* view, SgmlDoc* document, ElemNode* element) override;
+  void ShowElementAttributes(LayoutView* view, SgmlDoc* document, ElemNode* element) override;
   DisplayFactory* Displays() override;
   int QueryElementStyle(SgmlDoc* document, ElemNode* element) override;
   const FormatKey* InternFormat(const char* name) override;

@@ -2,9 +2,6 @@
 #include "context/ContextViewHost.h"
 
 #include "context/EngineContext.h"
-#include "layout/WebAnchor.h"
-#include "web/Web.h"
-#include "web/WebFactory.h"
 
 namespace vm {
 
@@ -32,33 +29,9 @@ const sys::Cursor* ContextViewHost::WheelCursor(int cell) { return context_.Whee
 const sys::Bitmap* ContextViewHost::OriginMark() { return context_.OriginMark(); }
 bool ContextViewHost::PaintsOffscreen() { return context_.PaintsOffscreen(); }
 int ContextViewHost::WheelLines() { return context_.WheelLines(); }
-void ContextViewHost::DeleteHotspot(Hotspot* hotspot) { context_.DeleteHotspot(hotspot); }
-void ContextViewHost::OnDlgCreated(Dlg* dialog) { context_.OnDlgCreated(dialog); }
-bool ContextViewHost::WebIsEditing(Web* web) { return web && web->IsEditing(); }
-std::optional<std::string> ContextViewHost::WebName(Web* web) {
-  return web ? web->GetName() : std::nullopt;
-}
-std::vector<WebAnchor*> ContextViewHost::LinkEnds(WebAnchor* anchor) {
-  vm::Web* web = anchor ? anchor->Web() : nullptr;
-  return web ? web->CollectLinkEnds(anchor) : std::vector<WebAnchor*>();
-}
-WebAnchor* ContextViewHost::AddTextAnchor(Web* web, SgmlDoc* document, int32_t start,
-                                          int32_t length) {
-  return web ? web->AddTextAnchor(document, start, length) : nullptr;
-}
-WebAnchor* ContextViewHost::AddGraphicAnchor(Web* web, ExtId* entity, int16_t x, int16_t y,
-                                             int16_t w, int16_t h) {
-  return web ? web->AddGraphicAnchor(entity, x, y, w, h, 0) : nullptr;
-}
-void ContextViewHost::RemoveLinks(Web* web, WebAnchor* anchor, WebAnchor* other) {
-  if (web) web->RemoveLinks(anchor, other);
-}
-void ContextViewHost::FollowAnchor(WebAnchor* anchor) { context_.FollowAnchor(nullptr, anchor); }
 void ContextViewHost::GotoAnchor(WebAnchor* source, WebAnchor* target) {
   context_.GotoAnchor(nullptr, source, target);
 }
-void ContextViewHost::LocateAnchor(WebAnchor* anchor) { context_.Webs().LocateAnchor(anchor, nullptr); }
-void ContextViewHost::OnMarksChanged() { context_.OnMarksChanged(); }
 std::string ContextViewHost::InterfaceText(int index) {
   char buffer[128] = {};
   const char* text = context_.GetItemText(index, buffer);

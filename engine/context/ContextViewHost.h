@@ -31,19 +31,7 @@ class ContextViewHost final : public ViewHost {
   const sys::Bitmap* OriginMark() override;
   bool PaintsOffscreen() override;
   int WheelLines() override;
-  void DeleteHotspot(Hotspot* hotspot) override;
-  void OnDlgCreated(Dlg* dialog) override;
-  bool WebIsEditing(Web* web) override;
-  std::optional<std::string> WebName(Web* web) override;
-  std::vector<WebAnchor*> LinkEnds(WebAnchor* anchor) override;
-  WebAnchor* AddTextAnchor(Web* web, SgmlDoc* document, int32_t start, int32_t length) override;
-  WebAnchor* AddGraphicAnchor(Web* web, ExtId* entity, int16_t x, int16_t y, int16_t w,
-                              int16_t h) override;
-  void RemoveLinks(Web* web, WebAnchor* anchor, WebAnchor* other) override;
-  void FollowAnchor(WebAnchor* anchor) override;
   void GotoAnchor(WebAnchor* source, WebAnchor* target) override;
-  void LocateAnchor(WebAnchor* anchor) override;
-  void OnMarksChanged() override;
   std::string InterfaceText(int index) override;
 
  private:

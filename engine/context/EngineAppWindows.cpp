@@ -6,7 +6,7 @@
 #include "context/EventTable.h"
 #include "core/EngineMessages.h"
 #include "graphics/GraphicFactory.h"
-#include "graphics/GraphicRegion.h"
+#include "layout/GraphicRegion.h"
 #include "layout/DisplayFactory.h"
 #include "sys/MessageBox.h"
 #include "sys/Process.h"

@@ -35,6 +35,7 @@
 #include "sgml/resources/SetupFile.h"
 #include "view/AnchorDlg.h"
 #include "view/ChoiceList.h"
+#include "view/DocView.h"
 #include "view/InputDlg.h"
 #include "view/LinkDlg.h"
 #include "view/ListDlg.h"
@@ -263,14 +264,8 @@ int EngineContext::ChooseLinkTarget(VmWord owner, DocView*, SgmlDoc*, ElemNode*,
 }
 
 int EngineContext::GotoAnchor(DocView* view, WebAnchor*, WebAnchor* target) {
-  Webs().LocateAnchor(target, view);
+  if (target) target->Locate(view);
   return 1;
-}
-
-int EngineContext::FollowAnchor(DocView* view, WebAnchor* anchor) {
-  std::vector<WebAnchor*> ends = anchor->Web()->CollectLinkEnds(anchor);
-  if (ends.empty()) return 0;
-  return GotoAnchor(view, anchor, ends.front());
 }
 
 // The dialog factories and the host input come with their subsystems; until then the base

@@ -52,7 +52,6 @@ class Notation;
 class SetupEntry;
 class TextMark;
 class WindowMap;
-class Hotspot;
 class LayoutView;
 class ElemNode;
 class EntityRc;
@@ -114,7 +113,6 @@ class EngineContext : public CoreContext {
                                    int16_t w, int16_t h, bool bookmark);
   virtual int ShowLinkDlgForAnchor(VmWord owner, WebAnchor* anchor);
   virtual int GotoAnchor(DocView* view, WebAnchor* source, WebAnchor* target);
-  virtual int FollowAnchor(DocView* view, WebAnchor* anchor);
   // Cancels the open annotation dialogs of the anchor or the web (with no anchor, also those
   // still making theirs) and the follow-link dialogs of the anchor or of an anchor of the web.
   virtual void CloseDlgs(Web* web, WebAnchor* anchor);
@@ -168,6 +166,8 @@ class EngineContext : public CoreContext {
   virtual int32_t BuiltinIconDescent(int icon);
   virtual void ResolveLinkEnds(LayoutView* view, SgmlDoc* document, ElemNode* element, int flag);
   virtual void FollowTeiPointer(LayoutView* view, SgmlDoc* document, ElemNode* element);
+  // The element's attribute list through ShowElementAttrs (the host first, event 17).
+  void ShowElementAttributes(LayoutView* view, SgmlDoc* document, ElemNode* element);
   // Widget format keys from the notation table (LayoutHost).
   virtual const FormatKey* InternFormat(const char* name);
   // Host events (ViewHost): the base has no host to tell.
@@ -184,8 +184,6 @@ class EngineContext : public CoreContext {
   virtual const sys::Bitmap* OriginMark();
   virtual bool PaintsOffscreen();
   virtual int WheelLines();
-  // A highlighted region the view no longer shows (ViewHost).
-  virtual void DeleteHotspot(Hotspot* hotspot);
   virtual NullSdataMap* ActiveSdataMap();
   virtual CountedRef<SgmlDoc> LoadDocument(ExtId* entity);
   virtual void DocumentLoaded(SgmlDoc* document);
@@ -223,7 +221,6 @@ class EngineContext : public CoreContext {
   virtual const sys::Bitmap* BuiltinBitmap(int icon);
   virtual const sys::Cursor* NamedCursor(int slot);
   // Notifications, and the owner of dialogs.
-  virtual void OnMarksChanged() {}
   virtual void RefreshDlgsOfWeb(Web* web);
   virtual void OnWebEditBegin(Web*) {}
   virtual void CloseDlgsOfWeb(Web* web);
@@ -232,7 +229,6 @@ class EngineContext : public CoreContext {
   virtual void OnDocCacheChanged(DocCache*) {}
   virtual void StartHotspotTimer() {}
   virtual VmWord GetDlgOwner(VmWord window) { return window; }
-  virtual void OnDlgCreated(Dlg*) {}
   // Dialogs: each factory answers a controller with one use for the caller, or none; RunDlg
   // takes that use, runs the controller modally and answers its result (-1: no template).
   virtual Dlg* NewInputDlg(const char* caption, const char* label, char* buffer);

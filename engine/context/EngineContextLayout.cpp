@@ -2,12 +2,13 @@
 #include "context/ColorTable.h"
 #include "context/EngineContext.h"
 #include "gdi/Gdi.h"
-#include "graphics/Hotspot.h"
 #include "layout/OutputDevice.h"
 #include "graphics/NotationTable.h"
 #include "layout/PlacedGraphic.h"
 #include "view/DocView.h"
 #include "view/ViewFactory.h"
+#include "view/ChoiceList.h"
+#include "web/ElementAttributes.h"
 #include "web/Web.h"
 #include "layout/WebAnchor.h"
 #include "web/WebFactory.h"
@@ -41,6 +42,11 @@ void EngineContext::ResolveLinkEnds(LayoutView* view, SgmlDoc* document, ElemNod
   Webs().ResolveLinkEnds(view, document, element, flag);
 }
 
+void EngineContext::ShowElementAttributes(LayoutView* view, SgmlDoc* document, ElemNode* element) {
+  ChoiceList* list = ListElementAttributes(document, element);
+  if (list) ShowElementAttrs(0, dynamic_cast<DocView*>(view), document, element, list);
+}
+
 void EngineContext::FollowTeiPointer(LayoutView* view, SgmlDoc* document, ElemNode* element) {
   Webs().FollowTeiPointer(view, document, element);
 }
@@ -60,7 +66,5 @@ const FormatKey* EngineContext::InternFormat(const char* name) {
   if (!notationTable_) notationTable_ = std::make_unique<NotationTable>();
   return notationTable_->InternFormat(name);
 }
-
-void EngineContext::DeleteHotspot(Hotspot* hotspot) { delete hotspot; }
 
 }  // namespace vm

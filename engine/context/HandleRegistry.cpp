@@ -113,7 +113,7 @@ uint32_t HandleRegistry::RegisterNav(Navigator* navigator) {
   return Register(navigator, HandleKind::kNav, PolicyOf(HandleKind::kNav));
 }
 
-uint32_t HandleRegistry::RegisterWeb(Web* web) {
+uint32_t HandleRegistry::RegisterWeb(WebFace* web) {
   return Register(web, HandleKind::kWeb, PolicyOf(HandleKind::kWeb));
 }
 

@@ -26,7 +26,7 @@ class SgmlDoc;
 class StyleSheet;
 class TagCursor;
 class TreeCursor;
-class Web;
+class WebFace;
 class WebAnchor;
 
 // The handle number a host word names: 0 (none) for a word above 0xFFFFFFFF or below 0, so a
@@ -93,8 +93,9 @@ class HandleRegistry {
   // Style sheets and navigator definitions: one handle reference.
   uint32_t RegisterSsh(StyleSheet* sheet);
   uint32_t RegisterNav(Navigator* navigator);
-  // Webs and their anchors: nothing (closing a web must remove their entries).
-  uint32_t RegisterWeb(Web* web);
+  // Webs and their anchors: nothing (closing a web must remove their entries). A web is
+  // registered by its face, the address its anchors give.
+  uint32_t RegisterWeb(WebFace* web);
   uint32_t RegisterAnchor(WebAnchor* anchor);
   // A new HTAG for the element of the document (none: its root) on every call; the entry owns
   // its TagCursor, which holds one use of the document. 0 for no document.

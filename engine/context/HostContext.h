@@ -63,17 +63,15 @@ class HostContext : public EngineApp {
   // The host's answer to VM_EV_SDATA_FONT: names (at most 80 bytes each), code, size, and the
   // weight and slant its style flags give; 0 when it answers 0.
   int RequestSdataFont(const char* fontName, SdataFontRequest* request) override;
-  // Notifications: VM_EV_MARKS_CHANGED, VM_EV_WEB_EDIT_END, VM_EV_WEB_EDIT_BEGIN,
-  // VM_EV_WEB_REMOVED, VM_EV_ANCHOR_DELETED, VM_EV_LINK_CHANGED, VM_EV_DOC_CACHE_CHANGED,
-  // VM_EV_DIALOG_CREATED.
-  void OnMarksChanged() override;
+  // Notifications: VM_EV_WEB_EDIT_END, VM_EV_WEB_EDIT_BEGIN, VM_EV_WEB_REMOVED,
+  // VM_EV_ANCHOR_DELETED, VM_EV_LINK_CHANGED, VM_EV_DOC_CACHE_CHANGED (the views raise
+  // VM_EV_MARKS_CHANGED and VM_EV_DIALOG_CREATED themselves).
   void RefreshDlgsOfWeb(Web* web) override;
   void OnWebEditBegin(Web* web) override;
   void CloseDlgsOfWeb(Web* web) override;
   void CloseDlgsOfAnchor(WebAnchor* anchor) override;
   void CloseDlgsOfAnchors(WebAnchor* first, WebAnchor* second) override;
   void OnDocCacheChanged(DocCache* cache) override;
-  void OnDlgCreated(Dlg* dialog) override;
   // Choice lists: VM_EV_SHOW_ATTRIBUTES, VM_EV_CHOOSE_LINK_TARGET.
   int ShowElementAttrs(VmWord owner, DocView* view, SgmlDoc* document, ElemNode* element,
                        ChoiceList* choices) override;

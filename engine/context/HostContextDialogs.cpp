@@ -83,11 +83,6 @@ int HostContext::ChooseLinkTarget(VmWord owner, DocView* view, SgmlDoc* document
   return answer == 0 ? RunListDlg(owner, list.release()) : 1;
 }
 
-void HostContext::OnDlgCreated(Dlg* dialog) {
-  const char* name = DialogTemplateName(dialog->TemplateIndex());
-  RaiseEvent(dialog->Window(), VM_EV_DIALOG_CREATED, reinterpret_cast<VmWord>(name), 0);
-}
-
 int HostContext::GotoAnchor(DocView* view, WebAnchor* source, WebAnchor* target) {
   VmWord answer = 0;
   {
@@ -98,8 +93,6 @@ int HostContext::GotoAnchor(DocView* view, WebAnchor* source, WebAnchor* target)
   if (answer != 0) return 1;
   return EngineApp::GotoAnchor(view, source, target);
 }
-
-void HostContext::OnMarksChanged() { RaiseEvent(0, VM_EV_MARKS_CHANGED, 0, 0); }
 
 void HostContext::OnWebEditBegin(Web* web) {
   ScopedHandle handle(*handles_, handles_->RegisterWeb(web));
@@ -121,7 +114,7 @@ void HostContext::CloseDlgsOfWeb(Web* web) {
   // The host may register or unlock handles during an event, so the walk starts again after
   // each removal.
   for (HandleEntry* entry = handles_->First(); entry;) {
-    bool isWeb = entry->Kind() == HandleKind::kWeb && entry->Object() == web;
+    bool isWeb = entry->Kind() == HandleKind::kWeb && entry->Object() == static_cast<WebFace*>(web);
     bool isAnchor = entry->Kind() == HandleKind::kAnchor &&
                     static_cast<WebAnchor*>(entry->Object())->Web() == web;
     if (!isWeb && !isAnchor) {

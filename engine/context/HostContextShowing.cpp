@@ -7,7 +7,7 @@
 #include "context/HandleRegistry.h"
 #include "layout/Graphic.h"
 #include "graphics/GraphicFactory.h"
-#include "graphics/GraphicRegion.h"
+#include "layout/GraphicRegion.h"
 #include "layout/DisplayFactory.h"
 #include "layout/DisplayNode.h"
 #include "sgml/model/ElemNode.h"

@@ -1,10 +1,13 @@
-// Generated-text boxes: the page-count probe, copying, and the tab a sheet places.
+// Generated-text boxes: the page-count probe, the items a template gives, and copying.
 #include "layout/GenTextBox.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
 #include "layout/CurrentView.h"
+#include "layout/GenTextItems.h"
+#include "layout/OutputDevice.h"
 #include "layout/LayoutView.h"
 #include "layout/LayoutDocument.h"
 #include "layout/LayoutHost.h"
@@ -24,6 +27,8 @@ namespace {
 // Layout runs on the host's thread only.
 bool pageCountProbe = false;
 bool pageCountUsed = false;
+int32_t currentPageNumber = 1;
+int32_t currentPageCount = 1;
 
 enum PageCountMark : uint8_t { kUnknown = 0, kNamesPageCount = 1, kNoPageCount = 2 };
 
@@ -42,25 +47,68 @@ void ProbePageCount(TextLine& line) {
 }
 
 // A page number's stand-in in copied text: the style letter, or w - 1 zeros and a "1".
-void AppendPageNumber(std::string& out, std::string_view style) {
-  if (style.empty()) return;
-  switch (style[0]) {
-    case 'A':
-    case 'I':
-    case 'a':
-    case 'i':
-      out += style[0];
-      return;
-    case 'N': {
-      int digits = style.size() > 1 ? style[1] - '0' : 0;
-      if (digits > 1) out.append(static_cast<size_t>(digits - 1), '0');
-      out += '1';
-      return;
-    }
-    default:
-      return;
+void AppendPageNumber(std::string& out, std::string_view argument) {
+  std::optional<uint8_t> style = PageNumberStyleOf(argument);
+  if (!style) return;
+  if (*style >= kPageRomanLower) {
+    out += argument[0];
+    return;
   }
+  if (*style > 1) out.append(static_cast<size_t>(*style - 1), '0');
+  out += '1';
 }
+
+// Makes the items of generated words and tabs.
+class ItemMaker {
+ public:
+  ItemMaker(GenTextBox& box, NodeList& items)
+      : box_(box), items_(items), link_(box.IsLinkText() != 0), font_(box.Font()) {}
+
+  bool Made() const { return made_; }
+  void Add(DisplayItem* item) {
+    items_.Append(item);
+    made_ = true;
+  }
+  // Words with one trailing blank each (so a run of blanks gives one-blank words) and tabs.
+  // Words also end at an ESC, which the caller reads as an escape.
+  size_t Words(std::string_view text, size_t at, bool stopAtEscape) {
+    while (at < text.size()) {
+      char c = text[at];
+      if (stopAtEscape && c == kGenTextEsc) return at;
+      if (c == '\t') {
+        Add(new TabItem(&box_));
+        ++at;
+        continue;
+      }
+      size_t end = at;
+      while (end < text.size() && text[end] != ' ' && text[end] != '\t' &&
+             !(stopAtEscape && text[end] == kGenTextEsc)) {
+        ++end;
+      }
+      if (end < text.size() && text[end] == ' ') ++end;
+      Word(text.substr(at, end - at));
+      at = end;
+    }
+    return at;
+  }
+  void Word(std::string_view word) {
+    auto length = static_cast<int32_t>(word.size());
+    int32_t width = MeasureText(CurrentOutputDevice(), font_, word.data(), static_cast<int>(length));
+    if (link_) Add(new LinkTextItem(&box_, word.data(), length, width));
+    else Add(new TextItem(&box_, word.data(), length, width));
+  }
+  void Icon(std::string_view name) {
+    if (link_) Add(new LinkIconItem(&box_, name));
+    else Add(new IconItem(&box_, name));
+  }
+
+ private:
+  GenTextBox& box_;
+  NodeList& items_;
+  bool link_;
+  FontEntry* font_;
+  bool made_ = false;
+};
 
 }  // namespace
 
@@ -81,12 +129,16 @@ std::optional<std::string> GenTextBox::HostText(const char* key) {
   return std::nullopt;
 }
 
+std::string GenTextBox::Expanded() {
+  if (!template_) return std::string();
+  return GenTextExpand(std::string_view(template_->Text(), template_->Length()),
+                       static_cast<ElemNode*>(RefObject()), HolderElement(), AttrValues(),
+                       AttrDefs(), nullptr);
+}
+
 std::string GenTextBox::CopiedText() {
   std::string out;
-  if (!template_) return out;
-  std::string text = GenTextExpand(std::string_view(template_->Text(), template_->Length()),
-                                   static_cast<ElemNode*>(RefObject()), HolderElement(),
-                                   AttrValues(), AttrDefs(), nullptr);
+  std::string text = Expanded();
   for (size_t i = 0; i < text.size(); ++i) {
     if (text[i] != kGenTextEsc) {
       out += text[i];
@@ -117,18 +169,62 @@ std::string GenTextBox::CopiedText() {
   return out;
 }
 
-int32_t GenTextBox::TextLengthIn(int32_t, int32_t) {
-  return static_cast<int32_t>(CopiedText().size());
+int32_t GenTextBox::TextLengthIn(int32_t from, int32_t to) {
+  measured_ = CopiedText();
+  measuredFrom_ = from;
+  measuredTo_ = to;
+  hasMeasured_ = true;
+  return static_cast<int32_t>(measured_.size());
+}
+
+void GenTextBox::CopyText(int32_t from, int32_t to, char* out) {
+  if (hasMeasured_ && from == measuredFrom_ && to == measuredTo_) {
+    std::memcpy(out, measured_.data(), measured_.size());
+    return;
+  }
+  // No measure of this range: the text is atomic, so the last measure's length is still the
+  // most any caller was promised.
+  std::string text = CopiedText();
+  size_t length = hasMeasured_ ? std::min(text.size(), measured_.size()) : text.size();
+  std::memcpy(out, text.data(), length);
 }
 
 void GenTextBox::EmitItems(NodeList& items) {
-  if (CopiedText() == "\t") items.Append(new TabItem(this));
-  else LayoutBox::EmitItems(items);
-}
-
-void GenTextBox::CopyText(int32_t, int32_t, char* out) {
-  std::string text = CopiedText();
-  std::memcpy(out, text.data(), text.size());
+  std::string text = Expanded();
+  std::string_view rest(text);
+  ItemMaker maker(*this, items);
+  size_t at = 0;
+  while (at < rest.size()) {
+    at = maker.Words(rest, at, true);
+    if (at >= rest.size()) break;
+    size_t close = at + 1 < rest.size() ? rest.find(kGenTextEsc, at + 2) : std::string_view::npos;
+    if (close == std::string_view::npos) break;
+    char code = rest[at + 1];
+    std::string argument(rest.substr(at + 2, close - at - 2));
+    at = close + 1;
+    switch (code) {
+      case 'G':
+        if (std::optional<std::string> hostText = HostText(argument.c_str())) {
+          maker.Words(*hostText, 0, false);
+        }
+        break;
+      case 'I':
+        maker.Icon(argument);
+        break;
+      case 'N':
+      case 'M':
+        if (std::optional<uint8_t> style = PageNumberStyleOf(argument)) {
+          maker.Add(new PageNumberItem(this, *style,
+                                       code == 'N' ? CurrentPageNumber() : CurrentPageCount()));
+        }
+        break;
+      default:
+        maker.Word(argument);
+        break;
+    }
+  }
+  // The box keeps an item in its line even when the template gave nothing.
+  if (!maker.Made()) LayoutBox::EmitItems(items);
 }
 
 int ElemGenTextBox::IsGenerated() {
@@ -162,5 +258,10 @@ const AttrValue* const* MarkGenTextBox::AttrValues() {
 void SetPageCountProbe(bool on) { pageCountProbe = on; }
 bool PageCountUsed() { return pageCountUsed; }
 void SetPageCountUsed(bool used) { pageCountUsed = used; }
+
+int32_t CurrentPageNumber() { return currentPageNumber; }
+int32_t CurrentPageCount() { return currentPageCount; }
+void SetCurrentPageNumber(int32_t number) { currentPageNumber = number; }
+void SetCurrentPageCount(int32_t count) { currentPageCount = count; }
 
 }  // namespace vm

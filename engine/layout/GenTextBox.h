@@ -26,8 +26,8 @@ class GenTextBox : public LayoutBox {
   // Generated text is atomic: the whole text, whatever the range.
   int32_t TextLengthIn(int32_t from, int32_t to) override;
   void CopyText(int32_t from, int32_t to, char* out) override;
-  // A text that is one tab places a tab, as a tab in the document does: it is how a sheet parts
-  // table cells before tables lay out. Other texts place an empty item (they do not paint yet).
+  // Words (one trailing blank each), tabs, icons, page numbers and host texts; one plain item
+  // when the expansion gives none.
   void EmitItems(NodeList& items) override;
 
   // What the template's "att" escapes read, and whom they read from.
@@ -43,11 +43,20 @@ class GenTextBox : public LayoutBox {
   // The text copying gives: the expansion with host texts, a blank per icon and a stand-in for
   // page numbers.
   std::string CopiedText();
-
- private:
+  // The host's text for a key of a "gen" escape, asked for the box's element or reference.
   std::optional<std::string> HostText(const char* key);
 
+ private:
+  std::string Expanded();
+
   CountedRef<Atom> template_;
+  // The text TextLengthIn measured for [measuredFrom_, measuredTo_): the CopyText that follows
+  // writes it, so a host answering differently the second time cannot overrun the caller's
+  // buffer.
+  std::string measured_;
+  int32_t measuredFrom_ = 0;
+  int32_t measuredTo_ = 0;
+  bool hasMeasured_ = false;
 };
 
 class ElemGenTextBox : public GenTextBox {
@@ -96,5 +105,12 @@ class MarkGenTextBox : public GenTextBox {
 void SetPageCountProbe(bool on);
 bool PageCountUsed();
 void SetPageCountUsed(bool used);
+
+// The page number and page count of the page being laid out, which page-number escapes show;
+// both 1 outside printing. The pagination sets them before laying out each page.
+int32_t CurrentPageNumber();
+int32_t CurrentPageCount();
+void SetCurrentPageNumber(int32_t number);
+void SetCurrentPageCount(int32_t count);
 
 }  // namespace vm

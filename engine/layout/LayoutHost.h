@@ -71,6 +71,11 @@ class LayoutHost : public ModuleHost {
     (void)view, (void)document, (void)element;
   }
 
+  // Shows the element's attribute list: the host is asked first, else the engine's list dialog.
+  virtual void ShowElementAttributes(LayoutView* view, SgmlDoc* document, ElemNode* element) {
+    (void)view, (void)document, (void)element;
+  }
+
   // The engine's display factory, whose display root a new document display joins; none without
   // a context.
   virtual DisplayFactory* Displays() { return nullptr; }

@@ -38,6 +38,9 @@ class LayoutView {
   virtual bool ParkEmbedded(PlacedGraphic* renderer, const void* key) = 0;
   // Repaints the text range [from, to) (marked ranges invert).
   virtual void RepaintRange(int32_t from, int32_t to) = 0;
+  // Tells every visible line where it stands, passing the code and object to its items'
+  // Notify (code 8 with an element: the element's generated link items invert themselves).
+  virtual void PlaceLines(int code, intptr_t object) = 0;
   // Lays out again and repaints.
   virtual void Relayout() = 0;
   // Lets go of the lines and items before the display is formatted again, and takes the

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "layout/FontCache.h"
+#include "layout/StringItem.h"
 #include "style/CounterFormat.h"
 
 namespace vm {
@@ -18,6 +19,8 @@ int NumberBox::Descent() {
   FontEntry* font = Font();
   return font ? font->Descent() : 0;
 }
+
+void NumberBox::EmitItems(NodeList& items) { items.Append(new StringItem(this, Text())); }
 
 std::string NumberBox::Text() const { return FormatCounter(counter_) + ". "; }
 

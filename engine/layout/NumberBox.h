@@ -16,6 +16,8 @@ class NumberBox : public LayoutBox {
 
   int Ascent() override;
   int Descent() override;
+  // One item holding the number's text.
+  void EmitItems(NodeList& items) override;
   // The whole text, except nothing for a range that ends where the number stands.
   int32_t TextLengthIn(int32_t from, int32_t to) override;
   void CopyText(int32_t from, int32_t to, char* out) override;

@@ -13,14 +13,14 @@ namespace vm {
 
 class Graphic;
 class LayoutView;
-class Web;
+class WebFace;
 
 class WebAnchor {
  public:
   virtual ~WebAnchor() = default;
 
-  // The web the anchor belongs to.
-  virtual vm::Web* Web() = 0;
+  // The web the anchor belongs to, as anchors and dialogs ask it.
+  virtual WebFace* Web() = 0;
   // Its links, whether it is a bookmark, and its note's length (0: none). The base has none.
   virtual int32_t LinkCount() { return 0; }
   virtual bool IsBookmark() { return false; }
@@ -31,6 +31,9 @@ class WebAnchor {
   // Opens its note, follows its one link or offers a choice of its links, in the view when one
   // is given. The base follows nothing.
   virtual void Follow(LayoutView* view) { (void)view; }
+  // Shows where the anchor is (its document or picture), in the view when one is given. The
+  // base shows nothing.
+  virtual void Locate(LayoutView* view) { (void)view; }
 
   // What the annotation and follow-link dialogs show and edit. The base has no name (its web
   // makes one up) and no note, and changes nothing.

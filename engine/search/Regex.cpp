@@ -199,6 +199,10 @@ std::vector<unsigned char> SetMembers(const std::string& text, bool caseBlind, b
   return out;
 }
 
+unsigned char Fold(unsigned char c, bool caseBlind) {
+  return caseBlind && c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c | 0x20) : c;
+}
+
 }  // namespace
 
 const char* Regex::Compile(const char* pattern, bool caseBlind) {
@@ -346,6 +350,33 @@ const char* Regex::Compile(const char* pattern, bool caseBlind) {
   patch(whole, accept);
   start_ = whole.start;
 
+  // The longest run of single bytes the top sequence matches one after another. Only a pattern
+  // of one alternative has one; a blank stands for three bytes and a group or class for many,
+  // so they end a run, as does any quantifier but "+" (whose byte is still matched once).
+  required_.clear();
+  if (parser.alternations[top].size() == 1) {
+    std::string run;
+    auto endRun = [&] {
+      if (run.size() > required_.size()) required_ = run;
+      run.clear();
+    };
+    for (const Atom& atom : parser.sequences[parser.alternations[top][0]]) {
+      const bool single = atom.code > 0 && atom.code != ' ';
+      if (single && atom.quantifier != '*' && atom.quantifier != '?') {
+        run += static_cast<char>(Fold(static_cast<unsigned char>(atom.code), caseBlind));
+      }
+      if (!single || atom.quantifier) endRun();
+    }
+    endRun();
+  }
+  const int32_t last = static_cast<int32_t>(required_.size()) - 1;
+  shift_.fill(last + 1);
+  for (int32_t i = 0; i < last; ++i) {
+    const auto c = static_cast<unsigned char>(required_[i]);
+    shift_[c] = last - i;
+    if (caseBlind && c >= 'a' && c <= 'z') shift_[c & ~0x20] = last - i;
+  }
+
   // The characters a match can begin with: the sets of the character states reachable from the
   // start through branch states.
   std::vector<bool> seen(static_cast<size_t>(stateCount_), false);
@@ -367,6 +398,24 @@ const char* Regex::Compile(const char* pattern, bool caseBlind) {
   }
   const char* stop = parser.Stop();
   return stop == parseEnd ? end : stop;
+}
+
+bool Regex::HoldsRequiredText(const char* text, int length) const {
+  const int32_t size = static_cast<int32_t>(required_.size());
+  if (size == 0) return true;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+  const auto* wanted = reinterpret_cast<const unsigned char*>(required_.data());
+  if (!caseBlind_ && size == 1) return std::memchr(text, wanted[0], static_cast<size_t>(length));
+  for (int32_t at = 0; at + size <= length;) {
+    const unsigned char lastByte = bytes[at + size - 1];
+    if (Fold(lastByte, caseBlind_) == wanted[size - 1]) {
+      int32_t k = size - 2;
+      while (k >= 0 && Fold(bytes[at + k], caseBlind_) == wanted[k]) --k;
+      if (k < 0) return true;
+    }
+    at += shift_[lastByte];
+  }
+  return false;
 }
 
 void Regex::NextGeneration() {
@@ -435,6 +484,8 @@ int Regex::MatchAt(const char* text) {
 bool Regex::Scan(const char* text, int length, int from, const std::vector<bool>* startable,
                  bool anchors, int* start, int* end) {
   if (stateCount_ == 0) return false;
+  // Every match lies inside text[from, length) and holds the required text.
+  if (from >= length || !HoldsRequiredText(text + from, length - from)) return false;
   const bool onlyFirst = anchors && anchored_;
   const bool toEnd = anchors && mustEnd_;
   auto mayStart = [&](int i) {

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace vm {
@@ -49,6 +50,9 @@ class Regex {
   uint64_t Steps() const { return steps_; }
 
   bool Anchored() const { return anchored_; }
+  // The longest run of plain bytes every match contains ("word" for ".*word"); empty when the
+  // pattern has none. A stretch without it is passed over without running the automaton.
+  const std::string& RequiredText() const { return required_; }
 
  private:
   struct Fragment;
@@ -63,6 +67,8 @@ class Regex {
   using StateList = std::array<uint8_t, kMaxStates>;
   using OriginList = std::array<int32_t, kMaxStates>;
 
+  // Whether text[0, length) holds the required text (case-blind when the pattern is).
+  bool HoldsRequiredText(const char* text, int length) const;
   void NextGeneration();
   // Adds the character states reachable from `state` through branch states, not yet reached in
   // this generation, to `list`, each with `origin` (where its match began). True when this call
@@ -76,6 +82,9 @@ class Regex {
   bool anchored_ = false;
   bool mustEnd_ = false;
   bool caseBlind_ = false;
+  std::string required_;
+  // Horspool shifts for the required text, by (folded) byte.
+  std::array<int32_t, 256> shift_{};
   int stateCount_ = 0;
   int start_ = 0;
   // Per state: successors, and the set slot of a character state (-1 for a branch state).

@@ -58,20 +58,26 @@ std::string Lower(std::string text) {
 }  // namespace
 
 std::string FormatCounter(uint16_t word) {
-  int type = word >> 13;
-  int32_t value = word & 0x1FFF;
-  switch (static_cast<CounterType>(type)) {
-    case CounterType::kArabic: return std::to_string(value);
+  return FormatCounterValue(static_cast<CounterType>(word >> 13), word & 0x1FFF);
+}
+
+std::string FormatCounterValue(CounterType type, int32_t value) {
+  switch (type) {
+    case CounterType::kArabic:
+      return std::to_string(value);
     case CounterType::kAlphaUp:
     case CounterType::kAlphaLower: {
       // There is no letter for 0: the counter has not started.
       if (value == 0) return "0";
       std::string letters = FormatLetters(value - 1);
-      return type == static_cast<int>(CounterType::kAlphaUp) ? letters : Lower(letters);
+      return type == CounterType::kAlphaUp ? letters : Lower(letters);
     }
-    case CounterType::kRomanUp: return FormatRoman(value);
-    case CounterType::kRomanLower: return Lower(FormatRoman(value));
-    default: return CurrentStyleHost().FormatPageNumber(value, type - 4);
+    case CounterType::kRomanUp:
+      return FormatRoman(value);
+    case CounterType::kRomanLower:
+      return Lower(FormatRoman(value));
+    default:
+      return CurrentStyleHost().FormatPageNumber(value, static_cast<int>(type) - 4);
   }
 }
 

@@ -29,6 +29,8 @@ std::string CounterStyleCode(std::string_view style);
 // The counter's text. Roman values outside 1..3999 and a letter value of 0 have no such form and
 // are written in decimal; the host forms fall back to decimal when the host has none.
 std::string FormatCounter(uint16_t word);
+// The same for a value of any size, which a counter word's 13 bits cannot hold (page numbers).
+std::string FormatCounterValue(CounterType type, int32_t value);
 
 // Upper-case roman numerals for 1..3999; other values in decimal.
 std::string FormatRoman(int32_t value);

@@ -78,6 +78,17 @@ class Expander {
   std::vector<unsigned char> conditionals_;
 };
 
+// Inserted texts (attribute values, variables, dictionary texts) are data: an ESC among them
+// would read as an escape of the expansion's own, so it is left out.
+std::string WithoutEsc(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    if (c != kGenTextEsc) out += c;
+  }
+  return out;
+}
+
 std::string Expander::Run() {
   while (at_ < text_.size() && out_.size() < kGenTextPlainLimit && !stopped_) {
     char c = text_[at_];
@@ -157,7 +168,7 @@ bool Expander::Named(const std::string& name, size_t at) {
   }
   const char* text = dictionary_ ? DictLookup(*dictionary_, name) : nullptr;
   if (!text) return false;
-  if (emitting_) AppendCapped(out_, text, truncated_);
+  if (emitting_) AppendCapped(out_, WithoutEsc(text), truncated_);
   at_ = at;
   return true;
 }
@@ -183,7 +194,7 @@ bool Expander::Lookup(size_t at, bool fromEnvironment, bool asCondition) {
   } else if (!compare.empty()) {
     AppendCapped(out_, equal ? "TRUE" : "FALSE", truncated_);
   } else {
-    AppendCapped(out_, value, truncated_);
+    AppendCapped(out_, WithoutEsc(value), truncated_);
   }
   return true;
 }

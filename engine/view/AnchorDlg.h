@@ -6,12 +6,12 @@
 #include <algorithm>
 #include <vector>
 
+#include "layout/WebFace.h"
 #include "view/Dlg.h"
 
 namespace vm {
 
 class AnchorDlg;
-class Web;
 class WebAnchor;
 
 class OpenDlgList {
@@ -46,7 +46,12 @@ class AnchorDlg : public Dlg {
   }
 
   virtual WebAnchor* Anchor() const = 0;
-  virtual vm::Web* Web() const = 0;
+  virtual WebFace* Web() const = 0;
+  // Whether the dialog's web is open for editing (no web: not).
+  bool WebIsEditing() const {
+    WebFace* web = Web();
+    return web && web->IsEditing();
+  }
   // Shows again whether the web is open for editing, and what that allows.
   virtual void UpdateWebState() = 0;
 

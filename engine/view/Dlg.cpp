@@ -28,7 +28,10 @@ void Dlg::Release() {
 int Dlg::Attach(std::unique_ptr<DlgItems> items) {
   wnd_ = std::move(items);
   wnd_->dlg = this;
-  if (ViewHost* host = CurrentViewHost()) host->OnDlgCreated(this);
+  // The host hears of the window with the template's name.
+  if (ViewHost* host = CurrentViewHost())
+    host->RaiseEvent(Window(), VM_EV_DIALOG_CREATED,
+                     reinterpret_cast<VmWord>(DialogTemplateName(TemplateIndex())), 0);
   return Init();
 }
 

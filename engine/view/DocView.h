@@ -15,6 +15,7 @@
 #include "api/Vellumat.h"
 #include "core/NodeList.h"
 #include "core/OwnerList.h"
+#include "layout/Hotspot.h"
 #include "layout/LayoutView.h"
 #include "layout/Palette.h"
 #include "view/LineWindow.h"
@@ -26,7 +27,6 @@ class DisplayItem;
 class DisplayNode;
 class ElemNode;
 class ExtId;
-class Hotspot;
 class RangeList;
 struct LocateRequest;
 class Format;
@@ -204,10 +204,10 @@ class DocView : public View, public OwnerListItem, public LayoutView, private Li
   void ClearSelection();
   // Highlights a region of the entity's graphic (the view takes the region and a use of the
   // entity) on every placement of that entity on the device.
-  void HiliteRegion(ExtId* entity, Hotspot* region);
+  void HiliteRegion(ExtId* entity, std::unique_ptr<Hotspot> region);
   void ClearHilite();
   ExtId* HiliteEntity() const { return hiliteEntity_; }
-  Hotspot* HilitedRegion() const { return hiliteRegion_; }
+  Hotspot* HilitedRegion() const { return hiliteRegion_.get(); }
   void OnRendererAttached(DeviceRenderer* renderer) override;
   // ---- end of painting, marks, hit tests and search hits.
 
@@ -242,7 +242,7 @@ class DocView : public View, public OwnerListItem, public LayoutView, private Li
   // the renderers the old lines give back to the new items of the same graphic and key.
   void OnSize() override;
   // Tells every visible line where it stands (PlaceItems), with a and b for its items.
-  virtual void PlaceLines(int a, intptr_t b);
+  void PlaceLines(int a, intptr_t b) override;
 
   // The end of the last line whose bottom is inside the window, at least the top line's end.
   int32_t LastVisiblePos() { return lines_.LastVisiblePos(); }
@@ -315,7 +315,7 @@ class DocView : public View, public OwnerListItem, public LayoutView, private Li
   void PaintDragRange();
   void SetVerticalBar(ViewSurface& surface, int height);
   ExtId* hiliteEntity_ = nullptr;  // one use held
-  Hotspot* hiliteRegion_ = nullptr;  // owned
+  std::unique_ptr<Hotspot> hiliteRegion_;
 };
 
 // Makes the view and its device current with an options byte (kViewShowsNavigatorHits), holding

@@ -54,12 +54,13 @@ void DocView::ClearSelection() {
   OnSelectionChanged();
 }
 
-void DocView::HiliteRegion(ExtId* entity, Hotspot* region) {
+void DocView::HiliteRegion(ExtId* entity, std::unique_ptr<Hotspot> owned) {
   MarkList().DeleteAll();
   ClearHilite();
   if (entity) entity->AddRef();
   hiliteEntity_ = entity;
-  hiliteRegion_ = region;
+  hiliteRegion_ = std::move(owned);
+  Hotspot* region = hiliteRegion_.get();
   ViewSurface* surface = Surface();
   if (surface && region)
     for (DeviceRenderer* renderer = surface->FirstRenderer(); renderer;
@@ -71,19 +72,18 @@ void DocView::HiliteRegion(ExtId* entity, Hotspot* region) {
 
 void DocView::ClearHilite() {
   if (ExtId* entity = std::exchange(hiliteEntity_, nullptr)) entity->Release();
-  Hotspot* region = std::exchange(hiliteRegion_, nullptr);
+  std::unique_ptr<Hotspot> region = std::move(hiliteRegion_);
   if (!region) return;
   if (ViewSurface* surface = Surface())
     for (DeviceRenderer* renderer = surface->FirstRenderer(); renderer;
          renderer = static_cast<DeviceRenderer*>(renderer->Next()))
       renderer->StopHotspotAnimation();
-  if (ViewHost* host = CurrentViewHost()) host->DeleteHotspot(region);
 }
 
 void DocView::OnRendererAttached(DeviceRenderer* renderer) {
   PlacedGraphic* placement = PlacementOf(renderer);
   if (placement && hiliteRegion_ && SameEntity(placement->Entity(), hiliteEntity_))
-    placement->SetFlashHotspot(hiliteRegion_);
+    placement->SetFlashHotspot(hiliteRegion_.get());
 }
 
 }  // namespace vm

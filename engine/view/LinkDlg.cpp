@@ -14,10 +14,10 @@ ViewHost* Host() { return CurrentViewHost(); }
 }  // namespace
 
 LinkDlg::LinkDlg(WebAnchor* anchor) : anchor_(anchor) {
-  if (ViewHost* host = Host()) targets_ = host->LinkEnds(anchor);
+  if (WebFace* web = Web()) targets_ = web->CollectLinkEnds(anchor);
 }
 
-vm::Web* LinkDlg::Web() const { return anchor_ ? anchor_->Web() : nullptr; }
+WebFace* LinkDlg::Web() const { return anchor_ ? anchor_->Web() : nullptr; }
 
 WebAnchor* LinkDlg::SelectedTarget() {
   const int selected = ListCurSel(kLinkTargets);
@@ -28,7 +28,7 @@ WebAnchor* LinkDlg::SelectedTarget() {
 
 void LinkDlg::UpdateWebState() {
   ViewHost* host = Host();
-  const bool open = host && host->WebIsEditing(Web());
+  const bool open = WebIsEditing();
   if (host) SetItemText(kLinkWebState, host->InterfaceText(open ? kTextWebOpen : kTextWebClosed));
   const bool selected = SelectedTarget() != nullptr;
   EnableItem(kLinkUnlink, selected && open);
@@ -36,9 +36,9 @@ void LinkDlg::UpdateWebState() {
 }
 
 int LinkDlg::Init() {
-  ViewHost* host = Host();
   SetItemText(kLinkSourceName, anchor_ ? anchor_->GetName() : std::string());
-  std::optional<std::string> webName = host ? host->WebName(Web()) : std::nullopt;
+  WebFace* web = Web();
+  std::optional<std::string> webName = web ? web->GetName() : std::nullopt;
   SetItemText(kLinkWebName, webName ? *webName : std::string());
   for (WebAnchor* target : targets_) ListAdd(kLinkTargets, target->GetName());
   UpdateWebState();
@@ -52,8 +52,7 @@ void LinkDlg::FollowSelected() {
 }
 
 int LinkDlg::Command(int id, int code, int* result) {
-  ViewHost* host = Host();
-  const bool open = host && host->WebIsEditing(Web());
+  const bool open = WebIsEditing();
   switch (id) {
     case kDlgIdOk:
       *result = kDlgResultOk;
@@ -69,7 +68,7 @@ int LinkDlg::Command(int id, int code, int* result) {
       *result = kDlgResultPartner;
       return 0;
     case kLinkLocate:
-      if (host && anchor_) host->LocateAnchor(anchor_);
+      if (anchor_) anchor_->Locate(nullptr);
       return 1;
     case kLinkTargets:
       if (code == kDlgNotifySelChange) UpdateWebState();
@@ -80,7 +79,7 @@ int LinkDlg::Command(int id, int code, int* result) {
       return 1;
     case kLinkUnlink:
       // Each removed link closes the dialogs of its two anchors, this one included.
-      if (WebAnchor* target = SelectedTarget(); open && target) host->RemoveLinks(Web(), anchor_, target);
+      if (WebAnchor* target = SelectedTarget(); open && target) Web()->RemoveLinks(anchor_, target);
       return 1;
     default:
       return 1;

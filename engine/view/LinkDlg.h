@@ -29,7 +29,7 @@ class LinkDlg : public AnchorDlg {
   int Init() override;
   int Command(int id, int code, int* result) override;
   WebAnchor* Anchor() const override { return anchor_; }
-  vm::Web* Web() const override;
+  WebFace* Web() const override;
   void UpdateWebState() override;
 
  private:

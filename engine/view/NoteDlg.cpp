@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <vector>
 
 #include "layout/WebAnchor.h"
 #include "sgml/model/SgmlDoc.h"
@@ -45,14 +46,14 @@ NoteDlg::NoteDlg(WebAnchor* anchor, const char* name)
   }
 }
 
-NoteDlg::NoteDlg(vm::Web* web, SgmlDoc* document, int32_t start, int32_t length, const char* name,
+NoteDlg::NoteDlg(WebFace* web, SgmlDoc* document, int32_t start, int32_t length, const char* name,
                  bool bookmark)
     : web_(web), document_(document), start_(start), length_(length), bookmark_(bookmark) {
   if (name) nameText_ = name;
   if (document_) document_->AddRef();
 }
 
-NoteDlg::NoteDlg(vm::Web* web, ExtId* entity, int16_t x, int16_t y, int16_t w, int16_t h,
+NoteDlg::NoteDlg(WebFace* web, ExtId* entity, int16_t x, int16_t y, int16_t w, int16_t h,
                  bool bookmark)
     : web_(web), entity_(entity), x_(x), y_(y), w_(w), h_(h), bookmark_(bookmark),
       zoomApplies_(true) {
@@ -81,7 +82,7 @@ std::string NoteDlg::PercentTextOfZoom(int16_t zoom) {
 
 void NoteDlg::UpdateWebState() {
   ViewHost* host = Host();
-  const bool open = host && host->WebIsEditing(web_);
+  const bool open = WebIsEditing();
   if (host) SetItemText(kNoteWebState, host->InterfaceText(open ? kTextWebOpen : kTextWebClosed));
   SetReadOnly(kNoteText, !open);
   SetReadOnly(kNoteName, !open);
@@ -97,7 +98,7 @@ int NoteDlg::Init() {
   SetItemText(kNoteName, nameText_ ? *nameText_ : anchor_ ? anchor_->GetName() : std::string());
   shownName_ = ItemText(kNoteName);
   UpdateWebState();
-  std::optional<std::string> webName = host ? host->WebName(web_) : std::nullopt;
+  std::optional<std::string> webName = web_ ? web_->GetName() : std::nullopt;
   SetItemText(kNoteWebName,
               webName ? *webName : host ? host->InterfaceText(kTextUntitled) : std::string());
   SetItemText(kNoteText, anchor_ ? ShownNote(anchor_->GetNote()) : std::string());
@@ -120,12 +121,12 @@ void NoteDlg::Ok() {
   if (!host) return;
   const bool creating = !anchor_;
   if (creating) {
-    if (document_)
-      anchor_ = host->AddTextAnchor(web_, document_, start_, length_);
-    else if (entity_)
-      anchor_ = host->AddGraphicAnchor(web_, entity_, x_, y_, w_, h_);
+    if (web_ && document_)
+      anchor_ = web_->AddTextAnchor(document_, start_, length_);
+    else if (web_ && entity_)
+      anchor_ = web_->AddGraphicAnchor(entity_, x_, y_, w_, h_, 0);
   }
-  if (!anchor_ || !host->WebIsEditing(web_)) return;
+  if (!anchor_ || !WebIsEditing()) return;
   // Only what the user changed is stored: an unedited note or name stays as it was.
   const std::string note = ItemText(kNoteText);
   if (note != shownNote_) anchor_->SetNote(StoredNote(note));
@@ -134,10 +135,16 @@ void NoteDlg::Ok() {
   if (name != shownName_ || nameText_) {
     const bool wasBookmark = anchor_->IsBookmark();
     anchor_->SetName(name);
-    if (wasBookmark && IsChecked(kNoteBookmark)) host->OnMarksChanged();
+    if (wasBookmark && IsChecked(kNoteBookmark)) host->RaiseEvent(0, VM_EV_MARKS_CHANGED, 0, 0);
   }
   if (zoomApplies_) anchor_->SetRegionZoom(ZoomOfPercentText(ItemText(kNoteZoom)));
   anchor_->SetBookmark(IsChecked(kNoteBookmark) != 0);
+}
+
+void NoteDlg::FollowOneLink(ViewHost* host) {
+  WebFace* web = anchor_->Web();
+  std::vector<WebAnchor*> ends = web ? web->CollectLinkEnds(anchor_) : std::vector<WebAnchor*>();
+  if (host && !ends.empty()) host->GotoAnchor(anchor_, ends.front());
 }
 
 int NoteDlg::Command(int id, int, int* result) {
@@ -156,14 +163,14 @@ int NoteDlg::Command(int id, int, int* result) {
         *result = kDlgResultPartner;
         return 0;
       }
-      if (host) host->FollowAnchor(anchor_);
+      FollowOneLink(host);
       return 1;
     case kNoteLocate:
-      if (anchor_ && host) host->LocateAnchor(anchor_);
+      if (anchor_) anchor_->Locate(nullptr);
       return 1;
     case kNoteRemove:
       // The web closes the anchor's dialogs, this one included, before the anchor goes.
-      if (anchor_ && host && host->WebIsEditing(web_)) anchor_->Remove();
+      if (anchor_ && WebIsEditing()) anchor_->Remove();
       return 1;
     default:
       return 1;

@@ -12,6 +12,7 @@ namespace vm {
 
 class ExtId;
 class SgmlDoc;
+class ViewHost;
 
 // Control ids of the annotation template.
 enum NoteDlgItem : int {
@@ -34,17 +35,17 @@ class NoteDlg : public AnchorDlg {
   // An existing anchor; the name, when given, is the one the name field starts with.
   NoteDlg(WebAnchor* anchor, const char* name);
   // A new anchor on a text range (the document is held while the dialog lives).
-  NoteDlg(vm::Web* web, SgmlDoc* document, int32_t start, int32_t length, const char* name,
+  NoteDlg(WebFace* web, SgmlDoc* document, int32_t start, int32_t length, const char* name,
           bool bookmark);
   // A new anchor on a region of a picture (the entity is held), named by the hotspot text.
-  NoteDlg(vm::Web* web, ExtId* entity, int16_t x, int16_t y, int16_t w, int16_t h, bool bookmark);
+  NoteDlg(WebFace* web, ExtId* entity, int16_t x, int16_t y, int16_t w, int16_t h, bool bookmark);
   ~NoteDlg() override;
 
   DlgTemplateIndex TemplateIndex() override { return DlgTemplateIndex::kNote; }
   int Init() override;
   int Command(int id, int code, int* result) override;
   WebAnchor* Anchor() const override { return anchor_; }
-  vm::Web* Web() const override { return web_; }
+  WebFace* Web() const override { return web_; }
   void UpdateWebState() override;
 
   // The zoom a percentage field stores: (percent x 256 + 50) / 100 kept within 0..32767; an
@@ -55,8 +56,10 @@ class NoteDlg : public AnchorDlg {
 
  private:
   void Ok();
+  // Goes to the other end of the anchor's first link, when it has one.
+  void FollowOneLink(ViewHost* host);
 
-  vm::Web* web_ = nullptr;
+  WebFace* web_ = nullptr;
   WebAnchor* anchor_ = nullptr;
   std::string shownNote_;  // what the note field held after Init (line breaks as CR LF)
   std::string shownName_;  // what the name field held after Init

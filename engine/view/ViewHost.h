@@ -1,17 +1,16 @@
 // What the view module asks of the engine context above it: host events, the interface texts
 // the host may have replaced, the list of document views and the kept-documents cache, the
-// navigation history, raising windows and setting cursors through the host, and the engine-wide
-// pictures and settings the windows draw and scroll with, and what the engine's annotation and
-// follow-link dialogs ask of webs. The engine context implements it;
+// navigation history, raising windows and setting cursors through the host, the engine-wide
+// pictures and settings the windows draw and scroll with, and going to a link's end. Webs and
+// anchors answer the dialogs themselves (layout/WebFace.h, layout/WebAnchor.h). The engine
+// context implements it;
 // with no context started there is no host to tell, the built-in texts serve and the settings
 // keep their defaults.
 #pragma once
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
-#include <vector>
 
 #include "api/Vellumat.h"
 #include "core/ModuleHost.h"
@@ -25,12 +24,8 @@ class Cursor;
 
 namespace vm {
 
-class Dlg;
-class ExtId;
-class Hotspot;
 class SgmlDoc;
 class ViewList;
-class Web;
 class WebAnchor;
 class WindowMap;
 
@@ -78,34 +73,9 @@ class ViewHost : public ModuleHost {
   // Lines scrolled per wheel notch.
   virtual int WheelLines() { return 3; }
 
-  // A highlighted region the view no longer shows.
-  virtual void DeleteHotspot(Hotspot* hotspot) { (void)hotspot; }
-  // An engine dialog's window exists (the host hears of it).
-  virtual void OnDlgCreated(Dlg* dialog) { (void)dialog; }
-
-  // What the annotation and follow-link dialogs ask of webs, which live above the views. The
-  // base knows no web: closed, unnamed, without links, making no anchor.
-  virtual bool WebIsEditing(Web* web) { (void)web; return false; }
-  virtual std::optional<std::string> WebName(Web* web) { (void)web; return std::nullopt; }
-  virtual std::vector<WebAnchor*> LinkEnds(WebAnchor* anchor) { (void)anchor; return {}; }
-  virtual WebAnchor* AddTextAnchor(Web* web, SgmlDoc* document, int32_t start, int32_t length) {
-    (void)web, (void)document, (void)start, (void)length;
-    return nullptr;
-  }
-  virtual WebAnchor* AddGraphicAnchor(Web* web, ExtId* entity, int16_t x, int16_t y, int16_t w,
-                                      int16_t h) {
-    (void)web, (void)entity, (void)x, (void)y, (void)w, (void)h;
-    return nullptr;
-  }
-  virtual void RemoveLinks(Web* web, WebAnchor* anchor, WebAnchor* other) {
-    (void)web, (void)anchor, (void)other;
-  }
-  // Follows the anchor's one link; goes to a link's other end; shows where the anchor is.
-  virtual void FollowAnchor(WebAnchor* anchor) { (void)anchor; }
+  // Goes from an anchor to a link's other end (the host may do it itself), as the follow-link
+  // and annotation dialogs ask.
   virtual void GotoAnchor(WebAnchor* source, WebAnchor* target) { (void)source, (void)target; }
-  virtual void LocateAnchor(WebAnchor* anchor) { (void)anchor; }
-  // A bookmark's name changed.
-  virtual void OnMarksChanged() {}
   // Interface text n (the host's own when it gives them).
   virtual std::string InterfaceText(int index) { (void)index; return std::string(); }
 };

@@ -9,7 +9,6 @@ namespace {
 
 class NoWebs final : public WebFactory {
  public:
-  void LocateAnchor(WebAnchor*, DocView*) override {}
   void AttachDocument(SgmlDoc*) override {}
   Web* FindWeb(ExtId*) override { return nullptr; }
   Web* AddWebFromDocument(SgmlDoc*, ExtId*) override {

@@ -1,5 +1,4 @@
-// The webs as the engine context reaches them beyond the members of one web: showing an anchor,
-// the open webs and the documents they index, and opening and closing the webs that documents
+// The webs as the engine context reaches them beyond the members of one web: the open webs and the documents they index, and opening and closing the webs that documents
 // name.
 //
 // The engine context holds one, made by NewWebFactory; tests put fakes in its place.
@@ -9,20 +8,16 @@
 
 namespace vm {
 
-class DocView;
 class LayoutView;
 class ElemNode;
 class ExtId;
 class SgmlDoc;
 class Web;
-class WebAnchor;
 
 class WebFactory {
  public:
   virtual ~WebFactory() = default;
 
-  // Asks the anchor's web to show the anchor, in the view when one is given.
-  virtual void LocateAnchor(WebAnchor* anchor, DocView* view) = 0;
   // Every open web with an entry for the newly loaded document indexes its anchors in it.
   virtual void AttachDocument(SgmlDoc* document) = 0;
   // The open web loaded from an identifier equal to this one, or none.

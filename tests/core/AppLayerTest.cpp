@@ -14,7 +14,7 @@
 #include "core/EngineFatal.h"
 #include "core/RectClipScaled.h"
 #include "graphics/GraphicCache.h"
-#include "graphics/GraphicRegion.h"
+#include "layout/GraphicRegion.h"
 #include "sgml/model/SgmlDoc.h"
 #include "support/FakeWorld.h"
 #include "support/TestContext.h"

@@ -132,9 +132,8 @@ TEST_F(HostDialogs, AttributeAndTargetListsGoToTheHostOrTheListDialog) {
   }
 }
 
-TEST_F(HostDialogs, GotoAnchorAndFollowAnchor) {
+TEST_F(HostDialogs, GotoAnchor) {
   FakeAnchor* first = world_.NewAnchor("E1", web_);
-  FakeAnchor* second = world_.NewAnchor("E2", web_);
   void* targetSeen = nullptr;
   VmWord answer = 0;
   engine_.Listen(VM_EV_GOTO_ANCHOR, [&](const RecordedEvent& event) {
@@ -153,22 +152,6 @@ TEST_F(HostDialogs, GotoAnchorAndFollowAnchor) {
   host_->GotoAnchor(nullptr, anchor_, first);
   EXPECT_EQ(engine_.EventsOf(VM_EV_GOTO_ANCHOR).back().object, 0);
   EXPECT_EQ(world_.LogText(), "");
-
-  // Following goes to the first collected end only.
-  answer = 0;
-  engine_.ClearRecords();
-  world_.log.clear();
-  anchor_->linkEnds = {first, second};
-  host_->FollowAnchor(view_, anchor_);
-  EXPECT_EQ(engine_.EventsOf(VM_EV_GOTO_ANCHOR).size(), 1u);
-  EXPECT_EQ(targetSeen, first);
-  EXPECT_EQ(world_.LogText(), "locate E1 V");
-  engine_.ClearRecords();
-  world_.log.clear();
-  anchor_->linkEnds.clear();
-  host_->FollowAnchor(view_, anchor_);
-  EXPECT_TRUE(engine_.Events().empty());
-  EXPECT_EQ(world_.LogText(), "");
   EXPECT_EQ(Handles().Count(), 0);
 }
 
@@ -181,7 +164,6 @@ TEST_F(HostDialogs, Notifications) {
   } cases[] = {
       {VM_EV_WEB_EDIT_BEGIN, [&] { host_->OnWebEditBegin(web_); }, true, ""},
       {VM_EV_WEB_EDIT_END, [&] { host_->RefreshDlgsOfWeb(web_); }, true, ""},
-      {VM_EV_MARKS_CHANGED, [&] { host_->OnMarksChanged(); }, false, ""},
       {VM_EV_DOC_CACHE_CHANGED, [&] { host_->OnDocCacheChanged(nullptr); }, false, ""},
   };
   for (const Case& c : cases) {
@@ -206,19 +188,6 @@ TEST_F(HostDialogs, Notifications) {
     }
     EXPECT_EQ(world_.LogText(), c.log);
     EXPECT_EQ(Handles().Count(), 0);
-  }
-}
-
-TEST_F(HostDialogs, DialogCreatedGivesItsTemplateName) {
-  const char* names[] = {"DlgInput", "DlgList", "DlgNote", "DlgLink", "DlgPrint", "DlgPrnSetup"};
-  engine_.Listen(VM_EV_DIALOG_CREATED, 0);
-  for (int kind = 0; kind < 6; ++kind) {
-    engine_.ClearRecords();
-    host_->OnDlgCreated(world_.NewDialog(500 + kind, static_cast<DlgTemplateIndex>(kind)));
-    auto events = engine_.EventsOf(VM_EV_DIALOG_CREATED);
-    ASSERT_EQ(events.size(), 1u);
-    EXPECT_EQ(events[0].object, 500 + kind);
-    EXPECT_EQ(events[0].texts, std::vector<std::string>{names[kind]});
   }
 }
 

@@ -12,7 +12,7 @@
 #include "context/HandleRegistry.h"
 #include "context/HostContext.h"
 #include "web/TagCursor.h"
-#include "graphics/GraphicRegion.h"
+#include "layout/GraphicRegion.h"
 #include "sgml/model/ElemNode.h"
 #include "sgml/model/SgmlDoc.h"
 #include "support/FakeWorld.h"

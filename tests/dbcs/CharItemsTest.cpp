@@ -25,7 +25,7 @@ namespace {
 
 class PlainAnchor : public WebAnchor {
  public:
-  vm::Web* Web() override { return nullptr; }
+  WebFace* Web() override { return nullptr; }
 };
 
 // Characters as "C<start>", words as their text (bytes above 0x7F in hex), each with its width

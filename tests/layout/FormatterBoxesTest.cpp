@@ -237,10 +237,11 @@ TEST_F(FormatterBoxesTest, Extents) {
        11, 3, 0, 5, 0, 1},
       {"number", [](FormatterBoxesTest& t) { return MakeNumber(t.d_->arena, 17, 3, t.plain_.get()); }, 11, 3, 0,
        0, 0, 0},
+      // Markers are measured in the default font: ascent 11 + 1, the height made odd.
       {"start tag", [](FormatterBoxesTest& t) { return MakeStartTag(t.d_->arena, t.d_->element, t.plain_.get()); },
-       0, 0, 0, 0, 0, 0},
-      {"end tag", [](FormatterBoxesTest& t) { return MakeEndTag(t.d_->arena, t.d_->element, t.plain_.get()); }, 0,
-       0, 0, 0, 1, 0},
+       12, 3, 29, 0, 0, 0},
+      {"end tag", [](FormatterBoxesTest& t) { return MakeEndTag(t.d_->arena, t.d_->element, t.plain_.get()); }, 12,
+       4, 24, 0, 1, 0},
       {"entity reference",
        [](FormatterBoxesTest& t) {
          return MakeEntityRef(t.d_->arena, t.d_->figure, t.d_->ref, t.plain_.get(), nullptr, true);
@@ -359,7 +360,7 @@ TEST_F(GeneratedTextTest, CopiesItsExpansion) {
 }
 
 // Without a view the host answers for the element in the document being copied, or for the
-// entity reference; each length and each copy asks again.
+// entity reference; each copy asks again, once: the copy writes what its length measured.
 TEST_F(GeneratedTextTest, AsksTheHostAtEachCopy) {
   ScopedLayoutDocument document(d_.doc);
   ElemGenTextBox* onElement =
@@ -369,9 +370,8 @@ TEST_F(GeneratedTextTest, AsksTheHostAtEachCopy) {
   EXPECT_EQ(Copy(onElement, 0, 100), "Ann");
   host_.texts["who"] = "Bob";
   EXPECT_EQ(Copy(onReference, 0, 100), "<Bob>");
-  EXPECT_EQ(host_.asked, (std::vector<std::string>{
-                             "element E who in its document", "element E who in its document",
-                             "entity logo who", "entity logo who"}));
+  EXPECT_EQ(host_.asked,
+            (std::vector<std::string>{"element E who in its document", "entity logo who"}));
 }
 
 TEST_F(FormatterBoxesTest, GeneratedTextBoxesAnswerForTheirHolders) {

@@ -35,7 +35,7 @@ using test::HeldFormat;
 // An anchor with no web, links or note.
 class PlainAnchor : public WebAnchor {
  public:
-  vm::Web* Web() override { return nullptr; }
+  WebFace* Web() override { return nullptr; }
 };
 
 // Words as "text"/width/break, marks as [start,length], in order.

@@ -4,6 +4,7 @@
 #include <regex.h>
 
 #include <clocale>
+#include <cstring>
 #include <random>
 #include <string>
 
@@ -105,16 +106,18 @@ TEST(RegexTest, SearchWorkGrowsLinearlyWithTheText) {
     return text;
   };
   auto letters = [](size_t length) { return std::string(length, 'a'); };
+  // Each text ends with the pattern's required text, so the automaton has to run over all of it.
   struct Row {
     const char* pattern;
     bool prose;
-    int hit;  // the length of the answer, -1 for none
+    const char* tail;
+    bool fromStart;  // the answer begins at 0; otherwise it is the tail's last byte
   };
   const Row rows[] = {
-      {".*zzz", true, -1},
-      {"a*b", false, -1},
-      {"(a*)*b", false, -1},
-      {".*d", true, 0},  // found: the pass runs on to the stretch's last "d"
+      {".*zzz", true, "zzz", true},
+      {"a*b", false, "cb", false},
+      {"(a*)*b", false, "cb", false},
+      {".*d", true, "", true},  // the pass runs on to the stretch's last "d"
   };
   test::TestContext context;
   for (const Row& row : rows) {
@@ -123,19 +126,54 @@ TEST(RegexTest, SearchWorkGrowsLinearlyWithTheText) {
     for (int k = 0; k < 2; ++k) {
       Regex regex;
       ASSERT_NE(regex.Compile(row.pattern, false), nullptr);
-      const std::string text = row.prose ? prose(lengths[k]) : letters(lengths[k]);
-      int start = -1, end = -1;
-      const bool found = regex.Search(text.c_str(), &start, &end);
-      EXPECT_EQ(found, row.hit >= 0) << row.pattern;
-      if (found) {
-        EXPECT_EQ(start, 0) << row.pattern;
-        EXPECT_EQ(static_cast<size_t>(end), text.rfind('d') + 1) << row.pattern;
-      }
+      const std::string text = (row.prose ? prose(lengths[k]) : letters(lengths[k])) + row.tail;
+      const auto end = static_cast<int>(text.rfind(row.pattern[std::strlen(row.pattern) - 1]) + 1);
+      int start = -1, found = -1;
+      ASSERT_TRUE(regex.Search(text.c_str(), &start, &found)) << row.pattern;
+      EXPECT_EQ(start, row.fromStart ? 0 : end - 1) << row.pattern;
+      EXPECT_EQ(found, end) << row.pattern;
       steps[k] = regex.Steps();
     }
     EXPECT_GE(steps[0], 4000u) << row.pattern;
     // Four times the text, about four times the work (a search from every start would do 16).
     EXPECT_LE(steps[1], steps[0] * 9 / 2) << row.pattern << ": " << steps[0] << " then " << steps[1];
+  }
+}
+
+// A text without the run of bytes every match needs is answered without running the automaton.
+TEST(RegexTest, TextsWithoutTheRequiredBytesAreSkipped) {
+  struct Row {
+    const char* pattern;
+    bool caseBlind;
+    const char* required;
+    const char* text;
+    int start, end;  // -1 for no answer
+  };
+  const Row rows[] = {
+      {".*zzz", false, "zzz", "a long line without it, zz z", -1, -1},
+      {".*word", true, "word", "a WoRd here", 0, 6},
+      {".*word", false, "word", "a WoRd here", -1, -1},
+      {"ab+c", false, "ab", "xabbbc", 1, 6},
+      {"x(ab)*yz", false, "yz", "xy z", -1, -1},
+      {"[ab]cd", false, "cd", "bcd", 0, 3},
+      {"W.*ORD", true, "ord", "w then Word", 0, 11},
+      {"a ord", false, "ord", "a\xa0ord", 0, 5},  // a blank matches byte 160 too
+      {"a|b", false, "", "b", 0, 1},
+      {"c*d?", false, "", "ccd", 0, 3},
+      {"^b", false, "b", "ac", -1, -1},
+  };
+  test::TestContext context;
+  for (const Row& row : rows) {
+    Regex regex;
+    ASSERT_NE(regex.Compile(row.pattern, row.caseBlind), nullptr) << row.pattern;
+    EXPECT_EQ(regex.RequiredText(), row.required) << row.pattern;
+    int start = -1, end = -1;
+    EXPECT_EQ(regex.Search(row.text, &start, &end), row.start >= 0) << row.pattern;
+    EXPECT_EQ(start, row.start) << row.pattern;
+    EXPECT_EQ(end, row.end) << row.pattern;
+    if (row.start < 0 && *row.required) {
+      EXPECT_EQ(regex.Steps(), 0u) << row.pattern;
+    }
   }
 }
 

@@ -165,7 +165,9 @@ TEST_F(GenTextTest, TheOutputNeverPassesTheCap) {
   }
 }
 
-TEST_F(GenTextTest, AttributeValuesAreCappedAndPassedThrough) {
+// An ESC in a value would be read as an escape of the expansion's own (an icon, a host text): it
+// is left out.
+TEST_F(GenTextTest, AttributeValuesAreCappedAndLeaveEscOut) {
   test::StyleTestDoc doc;
   std::string longValue(300, 'v');
   doc.Build("<D><P TYPE=" + longValue + ">x</P><P TYPE=\"a\x1b" "b\">y</P></D>");
@@ -176,7 +178,7 @@ TEST_F(GenTextTest, AttributeValuesAreCappedAndPassedThrough) {
   ElemNode* second = doc.At("1");
   EXPECT_EQ(GenTextExpand("\\att(type)", second, second->Parent(), second->GetAttrs(),
                           &second->Type()->Attrs(), nullptr),
-            "a\x1b" "b");
+            "ab");
 }
 
 TEST(ParseEscapeArgTest, ReadsAPathAndAnOptionalValue) {

@@ -41,8 +41,10 @@ class FakeDisplay final : public DisplayNode {
   SgmlDoc* Document() override { return doc; }
   ElemNode* Element() override { return top; }
   DisplayNode* FindCovering(int32_t start, int32_t end) override;
+  vm::StyleSheet* StyleSheet() override { return sheet; }
 
   std::string name;
+  vm::StyleSheet* sheet = nullptr;
   DisplayKind kind;
   SgmlDoc* doc;
   ElemNode* top;
@@ -88,6 +90,8 @@ class FakeView final : public DocView {
   // Logged as the view leaving the list.
   void DropDeletedDisplay() override;
   void RepaintRange(int32_t from, int32_t to) override;
+  // Logged with the object's name.
+  void PlaceLines(int code, intptr_t object) override;
   // Shows a real display instead of a fake one, registered with it as views bind displays.
   void Show(DisplayNode* display);
   // As RendererFor.
@@ -258,11 +262,13 @@ class FakeWeb final : public Web {
 class FakeAnchor final : public WebAnchor {
  public:
   FakeAnchor(std::string name, FakeWeb* web) : name(std::move(name)), web(web) {}
-  vm::Web* Web() override { return web; }
+  FakeWeb* Web() override { return web; }
   int32_t LinkCount() override { return linkCount; }
   bool IsBookmark() override { return bookmark; }
   int32_t NoteLength() override { return noteLength; }
   void Follow(LayoutView* view) override;
+  // Logs the anchor and the view, then runs the world's locate hook.
+  void Locate(LayoutView* view) override;
   Graphic* IconGraphic(int icon) override { return web ? web->IconGraphic(icon) : nullptr; }
   // The dialogs' edits are logged and kept; Remove closes the anchor's dialogs as a web does.
   std::string GetName() override { return anchorName; }

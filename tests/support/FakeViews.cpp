@@ -5,7 +5,7 @@
 
 #include "context/EngineContext.h"
 #include "context/NavHistory.h"
-#include "graphics/GraphicRegion.h"
+#include "layout/GraphicRegion.h"
 #include "sgml/model/SgmlDoc.h"
 #include "support/FakeWorld.h"
 #include "view/ChoiceList.h"
@@ -71,6 +71,10 @@ void FakeView::RebindDisplay() { world_.Log("rebind " + name); }
 
 void FakeView::RepaintRange(int32_t from, int32_t to) {
   world_.Log("repaint " + name + " " + Num(from) + " " + Num(to));
+}
+
+void FakeView::PlaceLines(int code, intptr_t object) {
+  world_.Log("place " + name + " " + Num(code) + " " + world_.NameOf(reinterpret_cast<const void*>(object)));
 }
 
 PlacedGraphic* FakeView::RendererForKey(Graphic* graphic, const void*) { return RendererFor(graphic, nullptr); }

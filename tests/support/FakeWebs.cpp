@@ -88,12 +88,13 @@ void FakeAnchor::Follow(LayoutView* view) {
   web->world().Log("follow " + name + " " + web->world().NameOf(static_cast<DocView*>(view)));
 }
 
-FakeWebs::~FakeWebs() { world_.FactoryGone(); }
-
-void FakeWebs::LocateAnchor(WebAnchor* anchor, DocView* view) {
-  world_.Log("locate " + world_.NameOf(anchor) + " " + world_.NameOf(view));
-  if (world_.onLocate) world_.onLocate();
+void FakeAnchor::Locate(LayoutView* view) {
+  FakeWorld& world = web->world();
+  world.Log("locate " + world.NameOf(this) + " " + world.NameOf(static_cast<DocView*>(view)));
+  if (world.onLocate) world.onLocate();
 }
+
+FakeWebs::~FakeWebs() { world_.FactoryGone(); }
 
 void FakeWebs::ResolveLinkEnds(LayoutView* view, SgmlDoc* document, ElemNode* element, int flag) {
   world_.Log("link-ends " + world_.NameOf(static_cast<DocView*>(view)) + " " + world_.NameOf(document) + " " + world_.NameOf(element) + " " +

@@ -11,7 +11,6 @@ class FakeWebs final : public WebFactory {
  public:
   explicit FakeWebs(FakeWorld& world) : world_(world) {}
   ~FakeWebs() override;
-  void LocateAnchor(WebAnchor* anchor, DocView* view) override;
   void AttachDocument(SgmlDoc* document) override;
   Web* FindWeb(ExtId* entity) override;
   Web* AddWebFromDocument(SgmlDoc* document, ExtId* entity) override;

@@ -14,6 +14,7 @@ class StubLayoutView : public LayoutView {
   PlacedGraphic* RendererForKey(Graphic*, const void*) override { return nullptr; }
   bool ParkEmbedded(PlacedGraphic*, const void*) override { return false; }
   void RepaintRange(int32_t, int32_t) override {}
+  void PlaceLines(int, intptr_t) override {}
   void Relayout() override {}
   void ReleaseDisplay() override {}
   void RebindDisplay() override {}

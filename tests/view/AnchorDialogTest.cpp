@@ -226,6 +226,36 @@ TEST_F(AnchorDialogs, UneditedNoteAndNameStayByteForByte) {
   EXPECT_EQ(world_.LogText(), "set-name A Given; set-bookmark A 0");
 }
 
+TEST_F(AnchorDialogs, RenamingABookmarkTellsTheHost) {
+  struct Case {
+    const char* name;
+    bool bookmark;
+    std::vector<const char*> script;
+    size_t events;
+  } cases[] = {
+      {"a bookmark renamed", true, {"DlgNote type 103 Rotor", "DlgNote click 1"}, 1},
+      {"a bookmark renamed and unmarked", true,
+       {"DlgNote type 103 Rotor", "DlgNote check 105 0", "DlgNote click 1"}, 0},
+      {"a bookmark kept as it was", true, {"DlgNote click 1"}, 0},
+      {"a plain anchor renamed", false, {"DlgNote type 103 Rotor", "DlgNote click 1"}, 0},
+  };
+  web_->editing = true;
+  engine_.Listen(VM_EV_MARKS_CHANGED, 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    anchor_->bookmark = c.bookmark;
+    engine_.ClearRecords();
+    dlg::DialogScript script;
+    for (const char* line : c.script) script.Queue(*dlg::ParseDialogAction(line, nullptr));
+    EXPECT_EQ(host_->ShowNoteDlgForAnchor(0, anchor_, nullptr), 1);
+    const auto events = engine_.EventsOf(VM_EV_MARKS_CHANGED);
+    ASSERT_EQ(events.size(), c.events);
+    if (!events.empty()) {
+      EXPECT_EQ(events[0].object, 0);
+    }
+  }
+}
+
 TEST_F(AnchorDialogs, ZoomFieldTable) {
   struct Case {
     const char* text;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "DocViewTestSupport.h"
-#include "graphics/Hotspot.h"
+#include "layout/Hotspot.h"
 #include "layout/CurrentView.h"
 #include "layout/DocDisplay.h"
 #include "layout/DragState.h"
@@ -447,8 +447,7 @@ TEST_F(DocViewPaintTest, AHighlightFlashesThePlacementsOfItsEntity) {
   device_->AttachRenderer(new FakeRenderer(world, "b", other));
   AddMarks(*view, {{2, 4}});
   const uint32_t uses = shown->UseCount();
-  auto* region = new Hotspot(GraphicRegion{1, 2, 3, 4, 0});
-  view->HiliteRegion(shown, region);
+  view->HiliteRegion(shown, std::make_unique<Hotspot>(GraphicRegion{1, 2, 3, 4, 0}));
   EXPECT_EQ(world.LogText(), "flash a");
   EXPECT_TRUE(view->Marks().IsEmpty());
   EXPECT_EQ(log_, std::vector<std::string>{"OnSelectionChanged"});

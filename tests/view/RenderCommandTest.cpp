@@ -108,30 +108,41 @@ TEST(RenderCommandTest, FixedFontTracesEqualTheirGoldens) {
   }
 }
 
-// Inline elements, an author's name and a revision under the shipped sheet, in the fixed-metric
-// font: each flows on its line. Compared pixel by pixel, so a change of encoder settings does not
-// fail it; a differing picture is kept in artifacts/ to look at.
-TEST(RenderCommandTest, ADocBookFixtureEqualsItsGoldenImage) {
+// Renders in the fixed-metric font and compares pixel by pixel with the golden image, so a change
+// of encoder settings does not fail it; a differing picture is kept in artifacts/ to look at.
+void ExpectGoldenImage(const std::string& arguments, const std::string& golden) {
   test::ScratchDir scratch;
-  std::string out = scratch / "docbook-inline.png";
+  std::string out = scratch / golden;
   std::string errors = scratch / "errors.txt";
-  ASSERT_EQ(RunRender("--fixed-fonts --width 480 --height 200 " + kFixtures + "../layout/docbook/inline.sgml " + out,
-                      errors),
-            0);
+  ASSERT_EQ(RunRender("--fixed-fonts " + arguments + " " + out, errors), 0);
   EXPECT_EQ(test::ReadWholeFile(errors), "");
   std::unique_ptr<sys::Bitmap> got = ReadPng(out);
-  std::unique_ptr<sys::Bitmap> golden = ReadPng(kFixtures + "docbook-inline.png");
+  std::unique_ptr<sys::Bitmap> expected = ReadPng(kFixtures + golden);
   ASSERT_TRUE(got);
-  ASSERT_TRUE(golden);
-  bool same = got->Width() == golden->Width() && got->Height() == golden->Height() &&
-              got->Pixels() == golden->Pixels();
+  ASSERT_TRUE(expected);
+  bool same = got->Width() == expected->Width() && got->Height() == expected->Height() &&
+              got->Pixels() == expected->Pixels();
+  std::string kept = golden.substr(0, golden.size() - 4) + "-got.png";
   if (!same) {
     std::string artifacts = std::string(VM_BIN_DIR) + "/../artifacts";
     std::filesystem::create_directories(artifacts);
-    std::filesystem::copy_file(out, artifacts + "/docbook-inline-got.png",
-                               std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(out, artifacts + "/" + kept, std::filesystem::copy_options::overwrite_existing);
   }
-  EXPECT_TRUE(same) << "see artifacts/docbook-inline-got.png";
+  EXPECT_TRUE(same) << "see artifacts/" << kept;
+}
+
+// Inline elements, an author's name and a revision under the shipped sheet: each flows on its
+// line.
+TEST(RenderCommandTest, ADocBookFixtureEqualsItsGoldenImage) {
+  ExpectGoldenImage("--width 480 --height 200 " + kFixtures + "../layout/docbook/inline.sgml", "docbook-inline.png");
+}
+
+// BEFORE and AFTER texts (attribute values, an icon, page numbers, a link's words underlined),
+// list numbers three deep and, with tags shown, the tag markers with their attribute squares.
+TEST(RenderCommandTest, GeneratedTextAndTagsEqualTheirGoldenImage) {
+  const std::string lines = kFixtures + "../layout/lines/";
+  ExpectGoldenImage("--options 1 --width 420 --height 200 " + lines + "gentext.sgm " + lines + "gentext.ssh",
+                    "gentext-tags.png");
 }
 
 // A CALS table (ruled grid, spans, alignment) and style-sheet tables (TBL, TBL-NL, placed cells)
@@ -183,6 +194,22 @@ std::unique_ptr<sys::Bitmap> RenderArtefact(const std::string& source, const std
   EXPECT_TRUE(RowsHoldText(*picture, 300, 600, background)) << "no body text";
   std::printf("rendered %s\n", out.c_str());
   return picture;
+}
+
+// Generated text and tag markers in real fonts, kept for a look.
+TEST(RenderCommandTest, GeneratedTextShowsInRealFonts) {
+  RequireLiberationFonts();
+  std::string artifacts = std::string(VM_BIN_DIR) + "/../artifacts";
+  std::filesystem::create_directories(artifacts);
+  const std::string lines = kFixtures + "../layout/lines/";
+  test::ScratchDir scratch;
+  std::string errors = scratch / "errors.txt";
+  std::string out = artifacts + "/gentext-tags.png";
+  ASSERT_EQ(RunRender("--options 1 " + lines + "gentext.sgm " + lines + "gentext.ssh " + out, errors), 0);
+  EXPECT_EQ(test::ReadWholeFile(errors), "");
+  std::unique_ptr<sys::Bitmap> picture = ReadPng(out);
+  ASSERT_TRUE(picture);
+  EXPECT_TRUE(RowsHoldText(*picture, 0, 100, picture->Pixel(799, 599)));
 }
 
 // The shipped sample in real fonts, kept for a look.

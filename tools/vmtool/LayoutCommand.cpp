@@ -1,10 +1,11 @@
 // vmtool layout [--catalog FILE]... [--entityrc FILE] [--width W] [--dpi D] [--real-fonts]
-//               [--anchor POS,LEN,KIND]... [--paint] [--split H] DOC SSH
+//               [--anchor POS,LEN,KIND]... [--options N] [--paint] [--split H] DOC SSH
 //
 // Formats the document with the style sheet, lays the display out block by block for a window
 // of width W on a recording device, and prints the lines with their items (the syntax is in
-// tests/fixtures/layout/lines/README.md). A table item also prints its grids and its cells'
-// lines; with --split, the slices a page of height H cuts it into.
+// tests/fixtures/layout/lines/README.md). The display options N show tags (1) and processing
+// instructions (2). A table item also prints its grids and its cells' lines; with --split, the
+// slices a page of height H cuts it into.
 #include "LayoutCommand.h"
 
 #include <cxxabi.h>
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -27,12 +29,14 @@
 #include "layout/CurrentView.h"
 #include "layout/DisplayItem.h"
 #include "layout/DocDisplay.h"
+#include "layout/GenTextItems.h"
 #include "layout/LayoutDocument.h"
 #include "layout/LineBox.h"
 #include "layout/LineBreaker.h"
 #include "layout/RecordingDevice.h"
 #include "layout/StyleTableBox.h"
 #include "layout/StyleTableItem.h"
+#include "layout/StringItem.h"
 #include "layout/TabItem.h"
 #include "layout/WordItem.h"
 #include "sgml/model/LocationIndex.h"
@@ -51,7 +55,7 @@ class ToolAnchor : public WebAnchor {
  public:
   enum Kind { kNote, kLink, kBookmark };
   explicit ToolAnchor(Kind kind) : kind_(kind) {}
-  vm::Web* Web() override { return nullptr; }
+  WebFace* Web() override { return nullptr; }
   int32_t LinkCount() override { return kind_ == kLink ? 1 : 0; }
   bool IsBookmark() override { return kind_ == kBookmark; }
   int32_t NoteLength() override { return kind_ == kNote ? 1 : 0; }
@@ -88,6 +92,7 @@ struct LayoutOptions {
   bool realFonts = false;
   bool paint = false;
   int split = 0;
+  int displayOptions = 0;
   std::vector<AnchorOption> anchors;
   const char* document = nullptr;
   const char* sheet = nullptr;
@@ -128,6 +133,8 @@ bool ReadLayoutOptions(int argc, char** argv, LayoutOptions& options) {
       FlagOption("--real-fonts", options.realFonts),
       FlagOption("--paint", options.paint),
       {"--split", true, [&](const char* value) { return ReadNumber(value, 1, 1 << 24, options.split); }},
+      {"--options", true,
+       [&](const char* value) { return ReadNumber(value, 0, 0xFFFF, options.displayOptions); }},
       {"--anchor", true,
        [&](const char* value) {
          AnchorOption anchor{};
@@ -236,6 +243,14 @@ void PrintStyleSlices(StyleTableBox* box, int pageHeight) {
   }
 }
 
+// The text an item of generated text or of a number holds.
+std::optional<std::string> ItemText(DisplayItem& item) {
+  if (auto* text = dynamic_cast<TextItem*>(&item)) return text->Text();
+  if (auto* page = dynamic_cast<PageNumberItem*>(&item)) return page->Text();
+  if (auto* number = dynamic_cast<StringItem*>(&item)) return number->Text();
+  return std::nullopt;
+}
+
 void PrintItem(DisplayItem& item, int x) {
   std::printf("  %s %d %d x %d width %d ascent %d descent %d shift %d break %d gen %d", ClassName(item).c_str(),
               item.StartPos(), item.Length(), x, item.Width(), item.Ascent(), item.Descent(), item.BaselineShift(),
@@ -246,6 +261,8 @@ void PrintItem(DisplayItem& item, int x) {
     std::printf(" %s", RecordingDevice::QuoteText(text.data(), static_cast<int>(text.size())).c_str());
   } else if (dynamic_cast<TabItem*>(&item)) {
     std::printf(" %s", RecordingDevice::QuoteText("\t", 1).c_str());
+  } else if (std::optional<std::string> text = ItemText(item)) {
+    std::printf(" %s", RecordingDevice::QuoteText(text->data(), static_cast<int>(text->size())).c_str());
   }
   std::printf("\n");
 }
@@ -257,7 +274,7 @@ int LayOut(const DocumentWithSheet& loaded, const LayoutOptions& options) {
     anchors.push_back(std::make_unique<ToolAnchor>(option.kind));
     document->Locations().Insert(anchors.back().get(), option.start, option.length);
   }
-  auto* display = new DocDisplay(document, loaded.sheet, 0);
+  auto* display = new DocDisplay(document, loaded.sheet, static_cast<uint32_t>(options.displayOptions));
   RecordingDevice device(options.dpi, options.dpi, options.width, 32767);
   std::printf("layout width %d dpi %d fonts %s\n", options.width, options.dpi, options.realFonts ? "real" : "fixed");
   {
@@ -314,7 +331,8 @@ int RunLayoutCommand(int argc, char** argv) {
   if (!ReadLayoutOptions(argc, argv, options)) {
     std::fputs(
         "usage: vmtool layout [--catalog FILE]... [--entityrc FILE] [--width W] [--dpi D]\n"
-        "                     [--real-fonts] [--anchor POS,LEN,KIND]... [--paint] [--split H] DOC SSH\n"
+        "                     [--real-fonts] [--anchor POS,LEN,KIND]... [--options N] [--paint]\n"
+        "                     [--split H] DOC SSH\n"
         "       DOC: a document, or a compiled one (vmtool compile)\n",
         stderr);
     return 2;

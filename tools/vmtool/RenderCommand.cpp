@@ -1,8 +1,9 @@
 // vmtool render [--catalog FILE]... [--entityrc FILE] [--width W] [--height H] [--fixed-fonts]
-//               [--trace FILE] DOC [SSH] OUT.png
+//               [--options N] [--trace FILE] DOC [SSH] OUT.png
 //
 // Shows the document's root in a screen view on a headless window whose client area is W x H,
-// paints it through the window hook as on the screen and saves the window's image.
+// paints it through the window hook as on the screen and saves the window's image. The display
+// options N show tags (1) and processing instructions (2).
 #include "RenderCommand.h"
 
 #include <cstdio>
@@ -35,6 +36,7 @@ struct RenderOptions {
   int width = 800;
   int height = 600;
   bool fixedFonts = false;
+  int options = 0;
   std::string trace;
   std::vector<const char*> files;  // DOC [SSH] OUT.png
 };
@@ -47,6 +49,8 @@ bool ReadRenderOptions(int argc, char** argv, RenderOptions& options) {
       {"--height", true,
        [&](const char* value) { return ReadNumber(value, 1, 8192, options.height); }},
       FlagOption("--fixed-fonts", options.fixedFonts),
+      {"--options", true,
+       [&](const char* value) { return ReadNumber(value, 0, 0xFFFF, options.options); }},
       TextOption("--trace", options.trace),
   };
   auto operand = [&](const char* arg) {
@@ -141,7 +145,7 @@ int RunRenderCommand(int argc, char** argv) {
   if (!ReadRenderOptions(argc, argv, options)) {
     std::fputs(
         "usage: vmtool render [--catalog FILE]... [--entityrc FILE] [--width W] [--height H]\n"
-        "                     [--fixed-fonts] [--trace FILE] DOC [SSH] OUT.png\n"
+        "                     [--fixed-fonts] [--options N] [--trace FILE] DOC [SSH] OUT.png\n"
         "       DOC: a document, or a compiled one (vmtool compile)\n",
         stderr);
     return 2;
@@ -152,7 +156,7 @@ int RunRenderCommand(int argc, char** argv) {
   if (!engine.Started()) return 1;
   ShownDocument shown;
   const char* sheet = options.files.size() == 3 ? options.files[1] : nullptr;
-  if (!shown.Load(options.files[0], sheet)) return 3;
+  if (!shown.Load(options.files[0], sheet, static_cast<uint32_t>(options.options))) return 3;
   return Render(options, shown.TakeDisplay());
 }
 

@@ -56,7 +56,7 @@ ShownDocument::~ShownDocument() {
   if (display_) display_->Release();
 }
 
-bool ShownDocument::Load(const char* document, const char* sheet) {
+bool ShownDocument::Load(const char* document, const char* sheet, uint32_t options) {
   // The style-sheet cache answers an empty sheet for a file it cannot read.
   if (sheet && access(sheet, R_OK) != 0) {
     std::fprintf(stderr, "vmtool: cannot read style sheet %s\n", sheet);
@@ -65,7 +65,7 @@ bool ShownDocument::Load(const char* document, const char* sheet) {
   auto* context = dynamic_cast<EngineContext*>(CurrentContext());
   if (!context || !LoadDocumentWithSheet(*context, document, sheet, loaded_)) return false;
   // The display holds its own uses of the document and the sheet.
-  auto* display = new DocDisplay(loaded_.document.Get(), loaded_.sheet, 0);
+  auto* display = new DocDisplay(loaded_.document.Get(), loaded_.sheet, options);
   display->Reformat();
   display_ = display;
   return true;

@@ -2,6 +2,7 @@
 // view window, and the formatted display such a view shows.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -40,7 +41,8 @@ class ShownDocument {
   ShownDocument& operator=(const ShownDocument&) = delete;
 
   // False, with the reason on standard error, when the document or the style sheet cannot be had.
-  bool Load(const char* document, const char* sheet);
+  // The display shows tags and instructions as the options ask (DocDisplay's option bits).
+  bool Load(const char* document, const char* sheet, uint32_t options = 0);
   // Hands the display's use to the caller (a view takes it); none after the first call.
   vm::DisplayNode* TakeDisplay();
   vm::SgmlDoc* Document() const { return loaded_.document.Get(); }

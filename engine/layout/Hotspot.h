@@ -2,7 +2,7 @@
 // view that highlights it owns it; the placements showing its outline only refer to it.
 #pragma once
 
-#include "graphics/GraphicRegion.h"
+#include "layout/GraphicRegion.h"
 
 namespace vm {
 
