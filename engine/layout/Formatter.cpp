@@ -6,6 +6,8 @@
 
 #include "core/CoreContext.h"
 #include "core/EngineMessages.h"
+#include "layout/CalsTableBuilder.h"
+#include "layout/StyleTableFormatter.h"
 #include "layout/CharFormat.h"
 #include "layout/DisplayNode.h"
 #include "layout/DocDisplay.h"
@@ -241,9 +243,7 @@ int Formatter::FormatPass(bool withBreaks) {
   PassGuard guard;
   if (display_) {
     if (startElement_ == display_->Element()) SetDisplayPageColor();
-    uint32_t options = display_->Options();
-    showTags_ = (options & kDisplayShowTags) != 0;
-    showProcInstrs_ = (options & kDisplayShowProcInstrs) != 0;
+    ReadDisplayOptions();
   }
   if (!startElement_) return 0;
   if (withBreaks && IsVisible())
@@ -256,6 +256,13 @@ int Formatter::FormatPass(bool withBreaks) {
   int32_t space = pendingSpace_;
   pendingSpace_ = 0;
   return AddBox(NewBlockBreak(static_cast<int32_t>(startElement_->End()), space));
+}
+
+void Formatter::ReadDisplayOptions() {
+  if (!display_) return;
+  uint32_t options = display_->Options();
+  showTags_ = (options & kDisplayShowTags) != 0;
+  showProcInstrs_ = (options & kDisplayShowProcInstrs) != 0;
 }
 
 int Formatter::AddBox(LayoutBox* box) {
@@ -599,7 +606,41 @@ void Formatter::CloseEntityStyle(ElemNode* element, TextMark* mark) {
   PopStyle();
 }
 
+NodeList* Formatter::SwapOutput(NodeList* output) {
+  NodeList* previous = output_;
+  output_ = arena_ ? output : nullptr;
+  return previous;
+}
+
+void Formatter::FlushBlockBreak(int32_t position) {
+  if (breakPending_ && IsVisible()) output_->Append(NewBlockBreak(position, pendingSpace_));
+  DropBlockBreak();
+}
+
+void Formatter::DropBlockBreak() {
+  breakPending_ = false;
+  pendingSpace_ = 0;
+}
+
+bool Formatter::EnterElement(ElemNode* element) {
+  if (IsLinkSource(element)) {
+    ++linkDepth_;
+    linkTextShown_.resize(linkDepth_ + 1);
+    linkTextShown_[linkDepth_] = 0;
+  }
+  return PushStyle(MatchStyle(element), element, nullptr) != 0 && IsVisible();
+}
+
+void Formatter::LeaveElement(ElemNode* element) {
+  PopStyle();
+  if (IsLinkSource(element) && linkDepth_ > 0) --linkDepth_;
+}
+
 int Formatter::AddMathPart(ElemNode*, StyleFormat*) { return 0; }
-int Formatter::FormatTable(ElemNode*, StyleFormat*) { return 0; }
+int Formatter::FormatTable(ElemNode* element, StyleFormat* style) {
+  uint8_t kind = style->TableKind();
+  if (kind == 3 && element->FirstChild()) return BuildCalsTable(*this, element);
+  return BuildStyleTable(*this, display_, document_, element, kind);
+}
 
 }  // namespace vm

@@ -97,6 +97,21 @@ class Formatter : public DocWalker {
   size_t StyleDepth() const { return styles_.size() - 1; }
   int LinkDepth() const { return linkDepth_; }
 
+  // For the table builders, which walk a table's structure themselves and format each cell's
+  // content into a list of its own: the output list swapped (answers the one it replaces), the
+  // pending block break added to the output at a position (when visible) or dropped, and the
+  // style of a structure element pushed and popped. EnterElement answers whether the element's
+  // content is to be formatted (false when its style hides or skips it); LeaveElement follows
+  // every EnterElement.
+  NodeList* SwapOutput(NodeList* output);
+  NodeList* Output() const { return output_; }
+  bool BreakPending() const { return breakPending_; }
+  void FlushBlockBreak(int32_t position);
+  void DropBlockBreak();
+  bool EnterElement(ElemNode* element);
+  void LeaveElement(ElemNode* element);
+  Arena* BoxArenaOrNull() const { return arena_; }
+
  protected:
   // Resolves the style with its qualified variants for the element (or the entity reference),
   // pushes it with its format, counts its number and pushes its visibility; 0 when the host
@@ -104,6 +119,8 @@ class Formatter : public DocWalker {
   int PushStyle(Style* style, ElemNode* element, Entity* entity);
   void PopStyle();
   void SetDisplayPageColor();
+  // The display's options that show tags and instructions, read as a pass starts.
+  void ReadDisplayOptions();
   void PushAncestorStyles(ElemNode* element);
   void PopAncestorStyles(ElemNode* element);
   void OpenEntityStyle(ElemNode* element, TextMark* mark);

@@ -184,6 +184,25 @@ TEST(RenderCommandTest, NavigatorDisplaysEqualTheirGoldenImages) {
   }
 }
 
+// A CALS table (ruled grid, spans, alignment) and style-sheet tables (TBL, TBL-NL, placed cells)
+// in the fixed-metric font, compared pixel by pixel with their goldens.
+TEST(RenderCommandTest, TableFixturesEqualTheirGoldenImages) {
+  struct Case {
+    const char* name;
+    const char* size;
+  };
+  for (const Case& c : {Case{"cals", "--width 480 --height 200 "}, Case{"styled", "--width 400 --height 200 "}}) {
+    test::ScratchDir scratch;
+    std::string out = scratch / "table.png";
+    std::string errors = scratch / "errors.txt";
+    std::string fixture = kFixtures + "../layout/tables/" + c.name;
+    ASSERT_EQ(RunRender(std::string("--fixed-fonts ") + c.size + fixture + ".sgm " + fixture + ".ssh " + out, errors), 0);
+    EXPECT_EQ(test::ReadWholeFile(errors), "");
+    const std::string golden = std::string("table-") + c.name + ".png";
+    EXPECT_TRUE(SameAsGolden(out, golden)) << "see artifacts/ for " << golden;
+  }
+}
+
 // Renders a document of the source tree in real fonts into artifacts/NAME, kept for a look, and
 // checks that its title and body hold text; answers the picture.
 std::unique_ptr<sys::Bitmap> RenderArtefact(const std::string& source, const std::string& name) {

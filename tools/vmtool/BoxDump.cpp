@@ -10,6 +10,7 @@
 
 #include "layout/BlockBreakBox.h"
 #include "layout/BuiltinIconBox.h"
+#include "layout/CalsTableBox.h"
 #include "layout/CharFormat.h"
 #include "layout/DisplayNode.h"
 #include "layout/EntityRefBox.h"
@@ -22,6 +23,7 @@
 #include "layout/Palette.h"
 #include "layout/RecordingDevice.h"
 #include "layout/RuleBox.h"
+#include "layout/StyleTableBox.h"
 #include "layout/TabBox.h"
 #include "layout/TextRunBox.h"
 #include "layout/WidgetBox.h"
@@ -170,6 +172,40 @@ void BoxDump::Box(LayoutBox* box, int depth) {
   Line(depth, line);
   if (auto* graphic = dynamic_cast<GraphicBox*>(box)) {
     if (DisplayNode* node = graphic->SubDisplay()) Node(node, depth);
+  }
+  if (auto* table = dynamic_cast<CalsTableBox*>(box)) CalsTable(table, depth + 1);
+  if (auto* table = dynamic_cast<StyleTableBox*>(box)) StyleTable(table, depth + 1);
+}
+
+void BoxDump::StyleTable(StyleTableBox* table, int depth) {
+  Line(depth, "table border " + std::to_string(table->Border()));
+  for (StyleTableCell* cell = table->FirstCell(); cell; cell = cell->Next()) {
+    Line(depth + 1, "cell column " + std::to_string(cell->column) + " row " + std::to_string(cell->row) + " spans " +
+                        std::to_string(cell->extraColumns) + " " + std::to_string(cell->extraRows) + " element " +
+                        ElementText(cell->element));
+    Boxes(cell->FirstBox(), depth + 2);
+  }
+}
+
+void BoxDump::CalsTable(CalsTableBox* table, int depth) {
+  Line(depth, "table page-wide " + std::to_string(table->PageWide() ? 1 : 0) + " groups " +
+                  std::to_string(table->GroupCount()) + " grids " + std::to_string(table->GridCount()));
+  for (CalsGrid* grid = table->FirstGrid(); grid; grid = grid->Next()) {
+    std::string line = "grid columns " + std::to_string(grid->columns) + " rows " + std::to_string(grid->rows) +
+                       " fixed";
+    for (int32_t value : grid->cumulativeFixed) line += " " + std::to_string(value);
+    line += " stars";
+    for (int32_t value : grid->cumulativeStars) line += " " + std::to_string(value);
+    line += " nominal";
+    for (int32_t value : grid->nominalRight) line += " " + std::to_string(value);
+    Line(depth, line);
+    for (CalsCell* cell = grid->FirstCell(); cell; cell = cell->Next()) {
+      Line(depth + 1, "cell column " + std::to_string(cell->column) + " row " + std::to_string(cell->row) +
+                          " spans " + std::to_string(cell->extraColumns) + " " + std::to_string(cell->extraRows) +
+                          " flags " + Hex(cell->flags) + " start " + std::to_string(cell->start) + " group " +
+                          std::to_string(cell->group) + " section " + std::to_string(cell->section));
+      Boxes(cell->FirstBox(), depth + 2);
+    }
   }
 }
 

@@ -10,6 +10,8 @@
 
 namespace vm {
 class Atom;
+class CalsTableBox;
+class StyleTableBox;
 class CharFormat;
 class ColorEntry;
 class DisplayNode;
@@ -37,6 +39,10 @@ class BoxDump {
   void Format(vm::CharFormat* format, int depth);
   void Box(vm::LayoutBox* box, int depth);
   void Node(vm::DisplayNode* node, int depth);
+  // A CALS table's grids, each cell with its place, spans, flags and boxes.
+  void CalsTable(vm::CalsTableBox* table, int depth);
+  // A style table's cells, each with its place, spans, element and boxes.
+  void StyleTable(vm::StyleTableBox* table, int depth);
   void Line(int depth, const std::string& text);
 
   int32_t documentEnd_;

@@ -1,5 +1,5 @@
 // vmtool layout [--catalog FILE]... [--entityrc FILE] [--width W] [--dpi D] [--real-fonts]
-//               [--anchor POS,LEN,KIND]... [--options N] [--paint] DOC SSH
+//               [--anchor POS,LEN,KIND]... [--options N] [--paint] [--split H] DOC SSH
 // vmtool layout [options as above] --navigator NAV [--expand all|none|ID] DOC [SSH]
 //
 // Formats the document with the style sheet, lays the display out block by block for a window
@@ -8,6 +8,8 @@
 // instructions (2). With a navigator the display is the document's navigator display, and its
 // entries come first, one line each: "entry" and the level as two blanks each, then level,
 // flags, hit count, the quoted title and the icon number.
+// A table item also prints its grids and its cells' lines; with --split, the slices a page of
+// height H cuts it into.
 #include "LayoutCommand.h"
 
 #include <cxxabi.h>
@@ -26,6 +28,8 @@
 #include "context/LibraryGlobals.h"
 #include "gdi/Fonts.h"
 #include "gdi/Gdi.h"
+#include "layout/CalsTableBox.h"
+#include "layout/CalsTableItem.h"
 #include "layout/CurrentView.h"
 #include "layout/DisplayItem.h"
 #include "layout/DocDisplay.h"
@@ -36,6 +40,8 @@
 #include "layout/NavDisplay.h"
 #include "layout/NavEntryBox.h"
 #include "layout/RecordingDevice.h"
+#include "layout/StyleTableBox.h"
+#include "layout/StyleTableItem.h"
 #include "layout/StringItem.h"
 #include "layout/TabItem.h"
 #include "layout/WordItem.h"
@@ -91,6 +97,7 @@ struct LayoutOptions {
   int dpi = 96;
   bool realFonts = false;
   bool paint = false;
+  int split = 0;
   int displayOptions = 0;
   std::vector<AnchorOption> anchors;
   std::string navigator;
@@ -135,6 +142,7 @@ bool ReadLayoutOptions(int argc, char** argv, LayoutOptions& options) {
       FlagOption("--paint", options.paint),
       TextOption("--navigator", options.navigator),
       TextOption("--expand", options.expand),
+      {"--split", true, [&](const char* value) { return ReadNumber(value, 1, 1 << 24, options.split); }},
       {"--options", true,
        [&](const char* value) { return ReadNumber(value, 0, 0xFFFF, options.displayOptions); }},
       {"--anchor", true,
@@ -160,6 +168,90 @@ std::string ClassName(DisplayItem& item) {
   std::free(demangled);
   if (name.rfind("vm::", 0) == 0) name.erase(0, 4);
   return name;
+}
+
+void PrintItem(DisplayItem& item, int x);
+
+void PrintLines(LineBox* first, int x, int top, int available, const char* indent) {
+  for (LineBox* line = first; line; line = line->Next()) {
+    int left = x + line->LeftIndent();
+    int at = line->PlacedX(left, available - line->LeftIndent() - line->RightIndent());
+    std::printf("%sline top %d ascent %d descent %d width %d x %d pos %d-%d\n", indent, top, line->Ascent(),
+                line->Descent(), line->Width(), at, line->StartPos(), line->EndPos());
+    for (DisplayItem* item = line->FirstItem(); item; item = item->Next()) {
+      std::printf("%s", indent);
+      PrintItem(*item, at);
+      at += item->Width();
+    }
+    top += line->Height();
+  }
+}
+
+void PrintCalsTable(CalsTableItem& table) {
+  std::printf("  table width %d height %d min %d max %d page-wide %d\n", table.Width(), table.Ascent(),
+              table.MinWidth(), table.MaxWidth(), table.PageWide() ? 1 : 0);
+  for (const CalsGridLayout& grid : table.Grids()) {
+    std::printf("   grid top %d width %d height %d min %d max %d right", grid.top, grid.width, grid.height,
+                grid.minWidth, grid.maxWidth);
+    for (int edge : grid.right) std::printf(" %d", edge);
+    std::printf(" bottom");
+    for (int edge : grid.bottom) std::printf(" %d", edge);
+    std::printf("\n");
+    for (const auto& block : grid.blocks) {
+      CalsCell* cell = block->Cell();
+      CalsCellRect rect = table.RectOf(grid, cell);
+      std::printf("    cell %d,%d spans %d %d flags 0x%02x rect %d %d %d %d min %d max %d height %d\n", cell->column,
+                  cell->row, cell->extraColumns, cell->extraRows, cell->flags, rect.left, rect.top, rect.right,
+                  rect.bottom, block->MinWidth(), block->MaxWidth(), block->Height());
+      PrintLines(block->FirstLine(), rect.left, rect.top + block->ContentTop(rect.bottom - rect.top),
+                 rect.right - rect.left, "     ");
+    }
+  }
+}
+
+// The slices a page of the height cuts a fresh item of the same box into.
+void PrintSlices(CalsTableBox* box, int pageHeight) {
+  NodeList slices;
+  (new CalsTableItem(box))->SplitToWidth(pageHeight, pageHeight, slices);
+  for (auto* node = slices.First(); node; node = node->Next()) {
+    auto* slice = static_cast<CalsSliceItem*>(node);
+    std::printf("  slice head %d-%d body %d-%d foot %d-%d ascent %d descent %d\n", slice->Head().first,
+                slice->Head().last, slice->Body().first, slice->Body().last, slice->Foot().first,
+                slice->Foot().last, slice->Ascent(), slice->Descent());
+  }
+}
+
+void PrintStyleTable(StyleTableItem& table) {
+  std::printf("  table width %d height %d min %d max %d columns %d rows %d edges", table.Width(), table.Ascent(),
+              table.MinWidth(), table.MaxWidth(), table.Columns(), table.Rows());
+  for (int edge : table.ColumnEdges()) std::printf(" %d", edge);
+  std::printf(" tops");
+  for (int top : table.RowTops()) std::printf(" %d", top);
+  std::printf("\n");
+  for (const auto& cell : table.Cells()) {
+    const StyleTableCell* c = cell->Cell();
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    table.RectOf(*cell, &left, &top, &right, &bottom);
+    std::printf("    cell %d,%d spans %d %d border %d rect %d %d %d %d min %d natural %d\n", c->column, c->row,
+                c->extraColumns, c->extraRows, c->border, left, top, right, bottom, cell->MinWidth(),
+                cell->NaturalWidth());
+    PrintLines(cell->FirstLine(), left, top, cell->ContentWidth(), "     ");
+  }
+}
+
+void PrintStyleSlices(StyleTableBox* box, int pageHeight) {
+  NodeList slices;
+  auto* table = new StyleTableItem(box);
+  table->FitWidth(table->Width());
+  table->SplitToWidth(pageHeight, pageHeight, slices);
+  for (auto* node = slices.First(); node; node = node->Next()) {
+    auto* slice = static_cast<StyleTableRowItem*>(node);
+    std::printf("  slice rows %d-%d ascent %d descent %d%s\n", slice->First(), slice->Last(), slice->Ascent(),
+                slice->Descent(), slice->IsLastSlice() ? " last" : "");
+  }
 }
 
 // The text an item of generated text or of a number holds.
@@ -226,6 +318,13 @@ int LayOut(const DocumentWithSheet& loaded, Navigator* navigator, const LayoutOp
                     line->Alignment(), x, line->StartPos(), line->EndPos(), line == first ? " block" : "");
         for (DisplayItem* item = line->FirstItem(); item; item = item->Next()) {
           PrintItem(*item, x);
+          if (auto* table = dynamic_cast<CalsTableItem*>(item)) {
+            PrintCalsTable(*table);
+            if (options.split > 0) PrintSlices(static_cast<CalsTableBox*>(table->Box()), options.split);
+          } else if (auto* styled = dynamic_cast<StyleTableItem*>(item)) {
+            PrintStyleTable(*styled);
+            if (options.split > 0) PrintStyleSlices(static_cast<StyleTableBox*>(styled->Box()), options.split);
+          }
           x += item->Width();
         }
         if (options.paint) {
@@ -254,7 +353,7 @@ int RunLayoutCommand(int argc, char** argv) {
     std::fputs(
         "usage: vmtool layout [--catalog FILE]... [--entityrc FILE] [--width W] [--dpi D]\n"
         "                     [--real-fonts] [--anchor POS,LEN,KIND]... [--options N] [--paint]\n"
-        "                     DOC SSH\n"
+        "                     [--split H] DOC SSH\n"
         "       vmtool layout [options as above] --navigator NAV [--expand all|none|ID] DOC [SSH]\n"
         "       DOC: a document, or a compiled one (vmtool compile)\n",
         stderr);

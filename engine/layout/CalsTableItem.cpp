@@ -1,0 +1,675 @@
+// The CALS table item: cell lines, column sizing, painting, hit tests, positions and page slices.
+#include "layout/CalsTableItem.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "layout/CalsTableBox.h"
+#include "layout/CurrentView.h"
+#include "layout/GenTextBox.h"
+#include "layout/LayoutDocument.h"
+#include "layout/LineBox.h"
+#include "layout/LineBreaker.h"
+#include "layout/OutputDevice.h"
+#include "layout/PaintSpan.h"
+#include "layout/TabItem.h"
+#include "search/RangeItem.h"
+#include "sgml/model/LocationIndex.h"
+#include "sgml/model/SgmlDoc.h"
+
+namespace vm {
+
+namespace {
+
+constexpr int kMinCellHeightPoints = 12;
+
+int LineAlignment(uint8_t cellFlags) {
+  switch (cellFlags & CalsCell::kAlignMask) {
+    case CalsCell::kAlignLeft:
+      return 0;
+    case CalsCell::kAlignRight:
+      return 32;
+    case CalsCell::kAlignCenter:
+      return 16;
+    default:
+      return -1;
+  }
+}
+
+// A tab that a sheet generates to part cells in exported text takes no room inside a grid.
+bool IsGeneratedTab(DisplayItem* item) {
+  return dynamic_cast<TabItem*>(item) && dynamic_cast<GenTextBox*>(item->Box());
+}
+
+// The item of the line under x (from the line area's left), past items without width; the
+// last one beyond the line's end. `px` becomes x from the item's left.
+DisplayItem* ItemUnder(LineBox* line, int x, int available, int* px) {
+  int left = line->PlacedX(0, available);
+  DisplayItem* found = nullptr;
+  for (DisplayItem* item = line->FirstItem(); item; item = item->Next()) {
+    int width = item->Width();
+    if (width > 0 || !found) {
+      found = item;
+      *px = x - left;
+    }
+    if (width > 0 && x < left + width) break;
+    left += width;
+  }
+  return found;
+}
+
+}  // namespace
+
+// ---- cell blocks -----------------------------------------------------------------------------
+
+LineBox* CalsCellBlock::FirstLine() const { return static_cast<LineBox*>(lines_.First()); }
+
+int CalsCellBlock::LineLeft(LineBox* line) { return line->LeftIndent(); }
+
+int CalsCellBlock::LineAvailable(LineBox* line) const {
+  return width_ - line->LeftIndent() - line->RightIndent();
+}
+
+int CalsCellBlock::ContentTop(int cellHeight) const {
+  if (cell_->flags & CalsCell::kMiddle) return (cellHeight - contentHeight_) / 2;
+  if (cell_->flags & CalsCell::kBottom) return cellHeight - contentHeight_;
+  return 0;
+}
+
+void CalsCellBlock::BuildLines(int width) {
+  NodeList items;
+  if (!built_) {
+    if (LayoutBox* first = cell_->FirstBox()) {
+      if (SgmlDoc* document = CurrentLayoutDocument()) document->Locations().FindFrom(first->Position());
+    }
+    for (LayoutBox* box = cell_->FirstBox(); box; box = box->Next()) box->EmitItems(items);
+    for (auto* item = static_cast<DisplayItem*>(items.First()); item;) {
+      auto* next = item->Next();
+      if (IsGeneratedTab(item)) {
+        items.Remove(item);
+        delete item;
+      }
+      item = next;
+    }
+  } else {
+    for (LineBox* line = FirstLine(); line; line = line->Next()) line->TakeItems(items);
+    lines_.DeleteAll();
+  }
+  width_ = width;
+  LineBreakRules rules;
+  rules.width = width;
+  rules.blockStartsNewLine = true;
+  rules.fitEveryItem = true;
+  rules.spaceBeforeOnBlockStarts = true;
+  int alignment = LineAlignment(cell_->flags);
+  if (alignment >= 0) {
+    rules.newLine = [alignment](DisplayItem* item, int available) {
+      return new AlignedLineBox(item, available, alignment);
+    };
+  }
+  BreakIntoLines(items, lines_, rules);
+  contentHeight_ = 0;
+  for (LineBox* line = FirstLine(); line; line = line->Next()) contentHeight_ += line->Height();
+  height_ = std::max(contentHeight_, PointsToDeviceY(kMinCellHeightPoints));
+  if (built_) return;
+  built_ = true;
+  maxWidth_ = 0;
+  minWidth_ = 0;
+  for (LineBox* line = FirstLine(); line; line = line->Next()) {
+    int indents = line->LeftIndent() + line->RightIndent();
+    maxWidth_ = std::max(maxWidth_, line->Width() + indents);
+    // The widest run of items that no break may separate.
+    int run = 0;
+    for (DisplayItem* item = line->FirstItem(); item; item = item->Next()) {
+      run += item->MinWidth();
+      minWidth_ = std::max(minWidth_, run + indents);
+      if (item->CanBreakAfter()) run = 0;
+    }
+  }
+}
+
+// ---- the table item --------------------------------------------------------------------------
+
+CalsTableItem::CalsTableItem(CalsTableBox* box) : DisplayItem(box), pageWide_(box->PageWide()) {
+  int32_t firstRow = 0;
+  for (CalsGrid* grid = box->FirstGrid(); grid; grid = grid->Next()) {
+    CalsGridLayout layout;
+    layout.grid = grid;
+    layout.firstRow = firstRow;
+    firstRow += grid->rows;
+    layout.right.assign(static_cast<size_t>(grid->columns), 0);
+    layout.bottom.assign(static_cast<size_t>(std::max(grid->rows, 0)), 0);
+    const size_t columns = static_cast<size_t>(grid->columns);
+    auto nominalLeft = [&](int32_t column) { return column > 0 ? grid->nominalRight[static_cast<size_t>(column - 1)] : 0; };
+    auto fixedBefore = [&](int32_t column) { return column > 0 ? grid->cumulativeFixed[static_cast<size_t>(column - 1)] : 0; };
+    auto starsBefore = [&](int32_t column) { return column > 0 ? grid->cumulativeStars[static_cast<size_t>(column - 1)] : 0; };
+    // Per column, through it: the least and the natural width of the columns so far.
+    std::vector<int64_t> least(columns, 0);
+    std::vector<int64_t> natural(columns, 0);
+    std::vector<std::vector<std::pair<CalsCell*, CalsCellBlock*>>> endingAt(columns);
+    double leastRatio = 0;
+    double naturalRatio = 0;
+    for (CalsCell* cell = grid->FirstCell(); cell; cell = cell->Next()) {
+      auto block = std::make_unique<CalsCellBlock>(cell);
+      int32_t last = std::min(cell->LastColumn(), grid->columns - 1);
+      int nominal = PointsToDeviceX(grid->nominalRight[static_cast<size_t>(last)] - nominalLeft(cell->column));
+      block->BuildLines(std::max(nominal, 0));
+      int32_t stars = grid->cumulativeStars[static_cast<size_t>(last)] - starsBefore(cell->column);
+      if (stars > 0) {
+        int fixed = PointsToDeviceX((grid->cumulativeFixed[static_cast<size_t>(last)] - fixedBefore(cell->column)) / 10);
+        leastRatio = std::max(leastRatio, double(std::max(block->MinWidth() - fixed, 0)) / stars);
+        naturalRatio = std::max(naturalRatio, double(std::max(block->MaxWidth() - fixed, 0)) / stars);
+      }
+      endingAt[static_cast<size_t>(last)].push_back({cell, block.get()});
+      layout.blocks.push_back(std::move(block));
+    }
+    for (size_t c = 0; c < columns; ++c) {
+      if (c > 0) {
+        least[c] = std::max(least[c], least[c - 1]);
+        natural[c] = std::max(natural[c], natural[c - 1]);
+      }
+      for (auto [cell, block] : endingAt[c]) {
+        int32_t last = static_cast<int32_t>(c);
+        int32_t stars = grid->cumulativeStars[c] - starsBefore(cell->column);
+        int cellLeast = block->MinWidth();
+        int cellNatural = block->MaxWidth();
+        if (stars == 0) {
+          // A span of fixed columns is as wide as they are, whatever its content.
+          cellLeast = cellNatural = PointsToDeviceX(grid->nominalRight[c] - nominalLeft(cell->column));
+        }
+        int64_t before = cell->column > 0 ? least[static_cast<size_t>(cell->column - 1)] : 0;
+        least[c] = std::max(least[c], before + cellLeast);
+        before = cell->column > 0 ? natural[static_cast<size_t>(cell->column - 1)] : 0;
+        natural[c] = std::max(natural[c], before + cellNatural);
+        (void)last;
+      }
+    }
+    if (columns > 0) {
+      int64_t fixed = PointsToDeviceX(grid->TotalFixed() / 10);
+      int32_t stars = grid->TotalStars();
+      int64_t leastWidth = least.back();
+      int64_t naturalWidth = natural.back();
+      leastWidth = std::max<int64_t>(leastWidth, fixed + static_cast<int64_t>(std::ceil(leastRatio * stars)));
+      naturalWidth = std::max<int64_t>(naturalWidth, fixed + static_cast<int64_t>(std::ceil(naturalRatio * stars)));
+      layout.minWidth = static_cast<int>(std::min<int64_t>(leastWidth, INT_MAX / 4));
+      layout.maxWidth = static_cast<int>(std::min<int64_t>(std::max(naturalWidth, leastWidth), INT_MAX / 4));
+    }
+    minWidth_ = std::max(minWidth_, layout.minWidth);
+    maxWidth_ = std::max(maxWidth_, layout.maxWidth);
+    grids_.push_back(std::move(layout));
+  }
+  OutputDevice* device = CurrentOutputDevice();
+  LayOut(device ? device->Width() : 0);
+}
+
+CalsTableItem::~CalsTableItem() = default;
+
+void CalsTableItem::LayOut(int width) {
+  width_ = 0;
+  height_ = 0;
+  for (CalsGridLayout& layout : grids_) {
+    CalsGrid* grid = layout.grid;
+    layout.top = height_;
+    layout.width = 0;
+    layout.height = 0;
+    if (grid->columns <= 0 || grid->rows <= 0) continue;
+    const size_t columns = static_cast<size_t>(grid->columns);
+    int64_t fixed = PointsToDeviceX(grid->TotalFixed() / 10);
+    int64_t room = width - fixed;
+    int32_t stars = grid->TotalStars();
+    for (size_t c = 0; c < columns; ++c) {
+      int64_t right = PointsToDeviceX(grid->cumulativeFixed[c] / 10);
+      if (stars > 0 && room > 0) right += room * grid->cumulativeStars[c] / stars;
+      layout.right[c] = static_cast<int>(std::min<int64_t>(right, INT_MAX / 4));
+    }
+    std::fill(layout.bottom.begin(), layout.bottom.end(), 0);
+    const size_t rows = static_cast<size_t>(grid->rows);
+    std::vector<std::vector<CalsCellBlock*>> endingAt(rows);
+    for (auto& block : layout.blocks) {
+      CalsCell* cell = block->Cell();
+      int32_t last = std::min(cell->LastColumn(), grid->columns - 1);
+      block->BuildLines(std::max(layout.right[static_cast<size_t>(last)] - layout.Left(cell->column), 0));
+      int32_t lastRow = std::min(cell->LastRow(), grid->rows - 1);
+      endingAt[static_cast<size_t>(lastRow)].push_back(block.get());
+    }
+    for (size_t r = 0; r < rows; ++r) {
+      if (r > 0) layout.bottom[r] = std::max(layout.bottom[r], layout.bottom[r - 1]);
+      for (CalsCellBlock* block : endingAt[r])
+        layout.bottom[r] = std::max(layout.bottom[r], layout.Top(block->Cell()->row) + block->Height());
+    }
+    layout.width = layout.right.back();
+    layout.height = layout.bottom.back();
+    width_ = std::max(width_, layout.width);
+    height_ += layout.height;
+  }
+}
+
+void CalsTableItem::FitWidth(int width) {
+  if (width < minWidth_) width = minWidth_;
+  if (width > maxWidth_ && !pageWide_) width = maxWidth_;
+  if (width != width_) LayOut(width);
+}
+
+int32_t CalsTableItem::Length() { return Box()->TextLength(); }
+
+CalsCellRect CalsTableItem::RectOf(const CalsGridLayout& grid, const CalsCell* cell) const {
+  int32_t last = std::min(cell->LastColumn(), grid.grid->columns - 1);
+  int32_t lastRow = std::min(cell->LastRow(), grid.grid->rows - 1);
+  return {grid.Left(cell->column), grid.top + grid.Top(cell->row), grid.right[static_cast<size_t>(last)],
+          grid.top + grid.bottom[static_cast<size_t>(lastRow)]};
+}
+
+int32_t CalsTableItem::RowCount() const {
+  int32_t rows = 0;
+  for (const CalsGridLayout& grid : grids_) rows += grid.grid->rows;
+  return rows;
+}
+
+int CalsTableItem::RowTop(int32_t row) const {
+  for (const CalsGridLayout& grid : grids_) {
+    if (row < grid.firstRow + grid.grid->rows) return grid.top + grid.Top(row - grid.firstRow);
+  }
+  return height_;
+}
+
+int CalsTableItem::RowBottom(int32_t row) const {
+  for (const CalsGridLayout& grid : grids_) {
+    if (row < grid.firstRow + grid.grid->rows) return grid.top + grid.bottom[static_cast<size_t>(row - grid.firstRow)];
+  }
+  return height_;
+}
+
+void CalsTableItem::PaintRows(int x, int top, int32_t first, int32_t last, int shift) {
+  OutputDevice* device = CurrentOutputDevice();
+  if (!device) return;
+  for (const CalsGridLayout& grid : grids_) {
+    for (const auto& block : grid.blocks) {
+      CalsCell* cell = block->Cell();
+      int32_t row = grid.firstRow + cell->row;
+      if (row < first || row > last) continue;
+      CalsCellRect rect = RectOf(grid, cell);
+      int left = x + rect.left;
+      int right = x + rect.right;
+      int cellTop = top + rect.top - shift;
+      int cellBottom = top + rect.bottom - shift;
+      // Cells wholly off the device are skipped.
+      if (right < 0 || left > device->Width() || cellBottom < 0 || cellTop > device->Height()) continue;
+      int lineTop = cellTop + block->ContentTop(cellBottom - cellTop);
+      for (LineBox* line = block->FirstLine(); line && lineTop <= device->Height(); line = line->Next()) {
+        line->Paint(left + CalsCellBlock::LineLeft(line), lineTop, block->LineAvailable(line));
+        lineTop += line->Height();
+      }
+      // Rules between cells are drawn once, by the cell on the left or above.
+      device->SelectColor(device->TextColor());
+      if (cell->flags & CalsCell::kLeftRule) device->DrawLine(left, cellTop, left, cellBottom);
+      if (cell->flags & CalsCell::kRightRule) device->DrawLine(right - 1, cellTop, right - 1, cellBottom);
+      if (cell->flags & CalsCell::kTopRule) device->DrawLine(left, cellTop, right, cellTop);
+      if (cell->flags & CalsCell::kBottomRule) device->DrawLine(left, cellBottom - 1, right, cellBottom - 1);
+    }
+  }
+}
+
+void CalsTableItem::Paint(int x, int y) { PaintRows(x, y - height_, 0, INT32_MAX, 0); }
+
+CalsCellBlock* CalsTableItem::BlockAt(int x, int y, CalsCellRect* rect) {
+  for (const CalsGridLayout& grid : grids_) {
+    if (y < grid.top || y >= grid.top + grid.height) continue;
+    for (const auto& block : grid.blocks) {
+      CalsCellRect r = RectOf(grid, block->Cell());
+      if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) {
+        *rect = r;
+        return block.get();
+      }
+    }
+  }
+  return nullptr;
+}
+
+DisplayItem* CalsTableItem::ItemAt(int x, int y, int* outX, int* outY) {
+  *outX = x;
+  *outY = y;
+  CalsCellRect rect{};
+  CalsCellBlock* block = BlockAt(x, y, &rect);
+  if (!block) return this;
+  int top = rect.top + block->ContentTop(rect.bottom - rect.top);
+  for (LineBox* line = block->FirstLine(); line; line = line->Next()) {
+    if (y >= top && y < top + line->Height()) {
+      int px = 0;
+      DisplayItem* item = ItemUnder(line, x - rect.left - CalsCellBlock::LineLeft(line), block->LineAvailable(line), &px);
+      if (item) {
+        int py = y - top + item->Ascent() - line->Ascent() - item->BaselineShift();
+        return item->ItemAt(px, py, outX, outY);
+      }
+      break;
+    }
+    top += line->Height();
+  }
+  *outX = x;
+  *outY = y;
+  return this;
+}
+
+int32_t CalsTableItem::PositionAt(int x, int y) {
+  if (y < 0) return StartPos();
+  CalsCellRect rect{};
+  CalsCellBlock* block = BlockAt(x, y, &rect);
+  if (!block) return EndPos();
+  LineBox* line = block->FirstLine();
+  if (!line) return block->Cell()->start;
+  int top = rect.top + block->ContentTop(rect.bottom - rect.top);
+  while (line->Next() && y >= top + line->Height()) {
+    top += line->Height();
+    line = line->Next();
+  }
+  int px = 0;
+  int lineX = x - rect.left - CalsCellBlock::LineLeft(line);
+  DisplayItem* item = ItemUnder(line, lineX, block->LineAvailable(line), &px);
+  if (!item) return block->Cell()->start;
+  int py = y - top + item->Ascent() - line->Ascent() - item->BaselineShift();
+  if (px < 0) return item->StartPos();
+  if (px >= item->Width()) return item->EndPos();
+  return item->PositionAt(px, py);
+}
+
+void CalsTableItem::PointAt(int32_t position, int* x, int* y) {
+  *x = 0;
+  *y = 0;
+  // The cell whose text range holds the position: from its start to the next cell's start.
+  const CalsGridLayout* foundGrid = nullptr;
+  CalsCellBlock* found = nullptr;
+  CalsCellBlock* previous = nullptr;
+  const CalsGridLayout* previousGrid = nullptr;
+  for (const CalsGridLayout& grid : grids_) {
+    for (const auto& block : grid.blocks) {
+      if (previous && previous->Cell()->start <= position && position < block->Cell()->start) {
+        found = previous;
+        foundGrid = previousGrid;
+      }
+      previous = block.get();
+      previousGrid = &grid;
+    }
+  }
+  if (!found && previous && previous->Cell()->start <= position) {
+    found = previous;
+    foundGrid = previousGrid;
+  }
+  if (!found) return;
+  CalsCellRect rect = RectOf(*foundGrid, found->Cell());
+  *x = rect.left;
+  *y = rect.top + found->ContentTop(rect.bottom - rect.top);
+  LineBox* line = found->FirstLine();
+  while (line && line->Next() && line->EndPos() <= position) {
+    *y += line->Height();
+    line = line->Next();
+  }
+  if (!line) return;
+  int available = found->LineAvailable(line);
+  *x = line->PlacedX(*x + CalsCellBlock::LineLeft(line), available);
+  DisplayItem* item = line->FirstItem();
+  while (item && !(item->StartPos() <= position && position < item->EndPos())) {
+    *x += item->Width();
+    item = item->Next();
+  }
+  if (!item) return;
+  int px = 0;
+  int py = 0;
+  item->PointAt(position, &px, &py);
+  *x += px;
+  *y += py;
+}
+
+void CalsTableItem::PaintSelection(PaintSpan* span) {
+  OutputDevice* device = CurrentOutputDevice();
+  if (!device || !span || !span->range) return;
+  int top = span->baseline + BaselineShift() - height_;
+  int32_t tableStart = StartPos();
+  RangeItem* first = span->range;
+  for (const CalsGridLayout& grid : grids_) {
+    // Cells are not in text order everywhere: each grid, and each cell that starts before the
+    // one painted last, goes back to the ranges the table began with.
+    RangeItem* range = first;
+    int32_t lastStart = INT32_MIN;
+    for (const auto& block : grid.blocks) {
+      CalsCell* cell = block->Cell();
+      if (cell->start < lastStart) range = first;
+      lastStart = cell->start;
+      CalsCellRect rect = RectOf(grid, cell);
+      int lineTop = top + rect.top + block->ContentTop(rect.bottom - rect.top);
+      for (LineBox* line = block->FirstLine(); line && range; line = line->Next()) {
+        range = line->PaintRanges(span->left + rect.left + CalsCellBlock::LineLeft(line), lineTop,
+                                  block->LineAvailable(line), range);
+        lineTop += line->Height();
+      }
+      if (!range) range = nullptr;
+    }
+  }
+  while (first && first->End() < tableStart) first = first->NextItem();
+  span->range = first;
+}
+
+int CalsTableItem::MatchesLocate(LocateRequest& request, int x, int y) {
+  if (int answer = DisplayItem::MatchesLocate(request, x, y)) return answer;
+  int top = y - height_;
+  for (const CalsGridLayout& grid : grids_) {
+    for (const auto& block : grid.blocks) {
+      CalsCellRect rect = RectOf(grid, block->Cell());
+      int lineTop = top + rect.top + block->ContentTop(rect.bottom - rect.top);
+      for (LineBox* line = block->FirstLine(); line; line = line->Next()) {
+        if (int answer = line->FindObject(request, x + rect.left + CalsCellBlock::LineLeft(line), lineTop,
+                                          block->LineAvailable(line)))
+          return answer;
+        lineTop += line->Height();
+      }
+    }
+  }
+  return 0;
+}
+
+DisplayItem* CalsTableItem::FindItemOfBox(LayoutBox* box, int* outX, int* outY) {
+  if (DisplayItem* self = DisplayItem::FindItemOfBox(box, outX, outY)) return self;
+  for (const CalsGridLayout& grid : grids_) {
+    for (const auto& block : grid.blocks) {
+      CalsCellRect rect = RectOf(grid, block->Cell());
+      int lineTop = rect.top + block->ContentTop(rect.bottom - rect.top);
+      for (LineBox* line = block->FirstLine(); line; line = line->Next()) {
+        int left = line->PlacedX(rect.left + CalsCellBlock::LineLeft(line), block->LineAvailable(line));
+        for (DisplayItem* item = line->FirstItem(); item; item = item->Next()) {
+          int ix = 0;
+          int iy = 0;
+          if (DisplayItem* found = item->FindItemOfBox(box, &ix, &iy)) {
+            *outX = left + ix;
+            *outY = lineTop + line->Ascent() - item->Ascent() + iy;
+            return found;
+          }
+          left += item->Width();
+        }
+        lineTop += line->Height();
+      }
+    }
+  }
+  return nullptr;
+}
+
+int CalsTableItem::Notify(int x, int y, int lineAscent, int lineDescent, int kind, intptr_t argument) {
+  (void)lineAscent, (void)lineDescent;
+  int top = y - height_;
+  for (const CalsGridLayout& grid : grids_) {
+    for (const auto& block : grid.blocks) {
+      CalsCellRect rect = RectOf(grid, block->Cell());
+      int lineTop = top + rect.top + block->ContentTop(rect.bottom - rect.top);
+      for (LineBox* line = block->FirstLine(); line; line = line->Next()) {
+        line->PlaceItems(x + rect.left + CalsCellBlock::LineLeft(line), lineTop, block->LineAvailable(line), kind,
+                         argument);
+        lineTop += line->Height();
+      }
+    }
+  }
+  return 0;
+}
+
+// ---- page slices -----------------------------------------------------------------------------
+
+namespace {
+
+struct RowInfo {
+  int height = 0;
+  bool breakAfter = true;
+  uint8_t section = CalsCell::kBody;
+  int32_t group = 0;
+};
+
+// A TGROUP's rows: each section as a run of global rows (first -1 when empty).
+struct GroupRows {
+  int32_t first = -1;
+  int32_t last = -1;
+  int32_t sectionFirst[3] = {-1, -1, -1};
+  int32_t sectionLast[3] = {-1, -1, -1};
+  int sectionHeight[3] = {0, 0, 0};
+  int Height() const { return sectionHeight[0] + sectionHeight[1] + sectionHeight[2]; }
+};
+
+}  // namespace
+
+void CalsTableItem::SplitToWidth(int spaceLeft, int pageHeight, NodeList& items) {
+  // Whoever held the item hands its use to the slices.
+  CountedRef<CalsTableItem> self = CountedRef<CalsTableItem>::Adopt(this);
+  std::vector<RowInfo> rows(static_cast<size_t>(RowCount()));
+  for (const CalsGridLayout& grid : grids_) {
+    for (int32_t r = 0; r < grid.grid->rows; ++r) {
+      RowInfo& info = rows[static_cast<size_t>(grid.firstRow + r)];
+      info.height = grid.bottom[static_cast<size_t>(r)] - grid.Top(r);
+    }
+    for (CalsCell* cell = grid.grid->FirstCell(); cell; cell = cell->Next()) {
+      int32_t lastRow = std::min(cell->LastRow(), grid.grid->rows - 1);
+      for (int32_t r = cell->row; r <= lastRow; ++r) {
+        RowInfo& info = rows[static_cast<size_t>(grid.firstRow + r)];
+        info.section = cell->section;
+        info.group = cell->group;
+        if (r < lastRow) info.breakAfter = false;
+      }
+    }
+  }
+  std::vector<GroupRows> groups;
+  for (size_t r = 0; r < rows.size(); ++r) {
+    const RowInfo& info = rows[r];
+    if (static_cast<size_t>(info.group) >= groups.size()) groups.resize(static_cast<size_t>(info.group) + 1);
+    GroupRows& group = groups[static_cast<size_t>(info.group)];
+    auto row = static_cast<int32_t>(r);
+    if (group.first < 0) group.first = row;
+    group.last = row;
+    if (group.sectionFirst[info.section] < 0) group.sectionFirst[info.section] = row;
+    group.sectionLast[info.section] = row;
+    group.sectionHeight[info.section] += info.height;
+  }
+  const int page = pageHeight;
+  int room = spaceLeft;
+  int used = 0;
+  int32_t pending = 0;  // the first row not yet in a slice
+  const GroupRows* repeated = nullptr;  // whose head (and foot) the pending part repeats
+  auto range = [&](int32_t first, int32_t last) {
+    CalsSliceItem::Range r;
+    if (first < 0 || last < first) return r;
+    r.first = first;
+    r.last = last;
+    r.top = RowTop(first);
+    r.bottom = RowBottom(last);
+    return r;
+  };
+  // `tooTall`: the slice's one block is taller than a page; it goes without repeated rows.
+  auto slice = [&](int32_t through, const GroupRows* head, const GroupRows* foot, bool tooTall = false) {
+    CalsSliceItem::Range headRange = head ? range(head->sectionFirst[0], head->sectionLast[0]) : CalsSliceItem::Range{};
+    CalsSliceItem::Range footRange = foot ? range(foot->sectionFirst[2], foot->sectionLast[2]) : CalsSliceItem::Range{};
+    CalsSliceItem::Range body = range(pending, through);
+    if (tooTall) headRange = footRange = CalsSliceItem::Range{};
+    items.Append(new CalsSliceItem(self, headRange, body, footRange));
+    pending = through + 1;
+    used = 0;
+    room = page;
+  };
+  int32_t previousLast = -1;
+  bool lastTooTall = false;  // the pending rows end in one block taller than a page
+  for (size_t g = 0; g < groups.size(); ++g) {
+    const GroupRows& group = groups[g];
+    if (group.first < 0) continue;
+    lastTooTall = false;
+    if (used + group.Height() <= room) {
+      used += group.Height();
+      previousLast = group.last;
+      continue;
+    }
+    bool begins = pending >= group.first;
+    if (group.sectionFirst[1] < 0) {
+      if (begins) {
+        slice(group.last, repeated, nullptr);
+        repeated = nullptr;
+      } else {
+        slice(previousLast, repeated, nullptr);
+        repeated = nullptr;
+        --g;  // again, on a new page
+        continue;
+      }
+      previousLast = group.last;
+      continue;
+    }
+    int head = group.sectionHeight[0];
+    int foot = group.sectionHeight[2];
+    // The body's unbreakable blocks.
+    std::vector<std::pair<int32_t, int>> blocks;  // last row, height
+    int blockHeight = 0;
+    for (int32_t r = group.sectionFirst[1]; r <= group.sectionLast[1]; ++r) {
+      blockHeight += rows[static_cast<size_t>(r)].height;
+      if (rows[static_cast<size_t>(r)].breakAfter || r == group.sectionLast[1]) {
+        blocks.emplace_back(r, blockHeight);
+        blockHeight = 0;
+      }
+    }
+    if (!begins && used + head + foot + blocks.front().second > room) {
+      slice(previousLast, repeated, nullptr);
+      repeated = nullptr;
+      --g;
+      continue;
+    }
+    int taken = 0;  // body rows of this group on the current page
+    int takenBlocks = 0;
+    for (size_t b = 0; b < blocks.size(); ++b) {
+      int height = blocks[b].second;
+      // Every slice keeps at least one block, however tall.
+      if (taken > 0 && used + head + taken + height + foot > room) {
+        slice(blocks[b - 1].first, repeated, &group, takenBlocks == 1 && taken > page);
+        repeated = &group;
+        taken = 0;
+        takenBlocks = 0;
+      }
+      taken += height;
+      ++takenBlocks;
+    }
+    lastTooTall = takenBlocks == 1 && taken > page;
+    used += head + taken + foot;
+    previousLast = group.last;
+  }
+  if (pending < static_cast<int32_t>(rows.size()) || items.IsEmpty()) {
+    int32_t through = static_cast<int32_t>(rows.size()) - 1;
+    if (through < pending) {
+      // No rows at all: one empty slice stands for the table.
+      items.Append(new CalsSliceItem(self, {}, {}, {}));
+    } else {
+      slice(through, repeated, nullptr, lastTooTall);
+    }
+  }
+}
+
+CalsSliceItem::CalsSliceItem(CountedRef<CalsTableItem> table, const Range& head, const Range& body,
+                             const Range& foot)
+    : DisplayItem(table->Box()), table_(std::move(table)), head_(head), body_(body), foot_(foot) {}
+
+void CalsSliceItem::Paint(int x, int y) {
+  int top = y - Ascent();
+  if (head_.first >= 0) table_->PaintRows(x, top, head_.first, head_.last, head_.top);
+  top += head_.Height();
+  if (body_.first >= 0) table_->PaintRows(x, top, body_.first, body_.last, body_.top);
+  top += body_.Height();
+  if (foot_.first >= 0) table_->PaintRows(x, top, foot_.first, foot_.last, foot_.top);
+}
+
+}  // namespace vm

@@ -1,0 +1,161 @@
+// A CALS table as a display item: every cell's content broken into lines, the columns sized from
+// their COLWIDTHs and the content, the cells painted with their rules, and the hit tests and
+// positions of the views answered cell by cell. In print the item cuts itself into slices, each
+// repeating its TGROUP's head rows at the top and foot rows at the bottom.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "core/CountedRef.h"
+#include "core/NodeList.h"
+#include "core/RefCounted.h"
+#include "layout/DisplayItem.h"
+
+namespace vm {
+
+class CalsCell;
+class CalsGrid;
+class CalsTableBox;
+class LineBox;
+
+// One cell's lines; widths and heights in device units.
+class CalsCellBlock {
+ public:
+  explicit CalsCellBlock(CalsCell* cell) : cell_(cell) {}
+
+  // Breaks the cell's content for the width: the first time its boxes emit the items, later
+  // the items are taken back out of the lines. The first build also sets the minimum and
+  // maximum widths.
+  void BuildLines(int width);
+
+  CalsCell* Cell() const { return cell_; }
+  LineBox* FirstLine() const;
+  int MinWidth() const { return minWidth_; }
+  int MaxWidth() const { return maxWidth_; }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  int ContentHeight() const { return contentHeight_; }
+  // The lines' left edge and room inside a cell of the block's width.
+  static int LineLeft(LineBox* line);
+  int LineAvailable(LineBox* line) const;
+  // The offset of the first line below the cell's top in a cell of that height.
+  int ContentTop(int cellHeight) const;
+
+ private:
+  CalsCell* cell_;
+  NodeList lines_;
+  bool built_ = false;
+  int minWidth_ = 0;
+  int maxWidth_ = 0;
+  int width_ = 0;
+  int height_ = 0;
+  int contentHeight_ = 0;
+};
+
+// One grid laid out: its cell blocks, column right edges and row bottoms.
+struct CalsGridLayout {
+  CalsGrid* grid = nullptr;
+  std::vector<std::unique_ptr<CalsCellBlock>> blocks;  // one per cell, in cell order
+  int minWidth = 0;
+  int maxWidth = 0;
+  int width = 0;
+  int height = 0;
+  int top = 0;  // below the table's top
+  int32_t firstRow = 0;  // the grid's first row counted over the whole table
+  std::vector<int> right;
+  std::vector<int> bottom;
+
+  int Left(int32_t column) const { return column > 0 ? right[static_cast<size_t>(column - 1)] : 0; }
+  int Top(int32_t row) const { return row > 0 ? bottom[static_cast<size_t>(row - 1)] : 0; }
+};
+
+// A cell's rectangle relative to the table's top left.
+struct CalsCellRect {
+  int left;
+  int top;
+  int right;
+  int bottom;
+};
+
+class CalsTableItem : public DisplayItem, public RefCounted<CalsTableItem> {
+ public:
+  // Lays every grid out at the current device's width.
+  explicit CalsTableItem(CalsTableBox* box);
+  ~CalsTableItem() override;
+
+  int32_t Length() override;
+  int32_t PositionAt(int x, int y) override;
+  void PointAt(int32_t position, int* x, int* y) override;
+  int Ascent() override { return height_; }
+  int Descent() override { return 0; }
+  int Width() override { return width_; }
+  void PaintSelection(PaintSpan* span) override;
+  void Paint(int x, int y) override;
+  int MinWidth() override { return minWidth_; }
+  void FitWidth(int width) override;
+  // Appends slices that fit the height left and then whole pages; the item goes to its slices
+  // (the first takes over the use of whoever held the item) and is not appended itself.
+  void SplitToWidth(int spaceLeft, int pageHeight, NodeList& items) override;
+  int MatchesLocate(LocateRequest& request, int x, int y) override;
+  DisplayItem* ItemAt(int x, int y, int* outX, int* outY) override;
+  DisplayItem* FindItemOfBox(LayoutBox* box, int* outX, int* outY) override;
+  int Notify(int x, int y, int lineAscent, int lineDescent, int kind, intptr_t argument) override;
+
+  int MaxWidth() const { return maxWidth_; }
+  bool PageWide() const { return pageWide_; }
+  const std::vector<CalsGridLayout>& Grids() const { return grids_; }
+  CalsCellRect RectOf(const CalsGridLayout& grid, const CalsCell* cell) const;
+  // The table's rows counted over every grid, and each one's top and bottom below the table's top.
+  int32_t RowCount() const;
+  int RowTop(int32_t row) const;
+  int RowBottom(int32_t row) const;
+  // Paints the cells whose first row lies in [first, last], moved up by `shift`.
+  void PaintRows(int x, int top, int32_t first, int32_t last, int shift);
+
+ private:
+  void LayOut(int width);
+  // The cell block under the point (relative to the table's top left), with its rectangle.
+  CalsCellBlock* BlockAt(int x, int y, CalsCellRect* rect);
+
+  int width_ = 0;
+  int height_ = 0;
+  int minWidth_ = 0;
+  int maxWidth_ = 0;
+  bool pageWide_ = false;
+  std::vector<CalsGridLayout> grids_;
+};
+
+// A page's part of a table: its TGROUP's head rows, a run of body rows and the foot rows, each
+// range of global rows (-1 when absent) with its top and bottom below the table's top.
+class CalsSliceItem : public DisplayItem {
+ public:
+  struct Range {
+    int32_t first = -1;
+    int32_t last = -1;
+    int top = 0;
+    int bottom = 0;
+    int Height() const { return first < 0 ? 0 : bottom - top; }
+  };
+
+  CalsSliceItem(CountedRef<CalsTableItem> table, const Range& head, const Range& body, const Range& foot);
+
+  int Ascent() override { return head_.Height() + body_.Height() + foot_.Height(); }
+  int Descent() override { return 0; }
+  int Width() override { return table_->Width(); }
+  void Paint(int x, int y) override;
+
+  const Range& Head() const { return head_; }
+  const Range& Body() const { return body_; }
+  const Range& Foot() const { return foot_; }
+  CalsTableItem* Table() const { return table_.Get(); }
+
+ private:
+  CountedRef<CalsTableItem> table_;
+  Range head_;
+  Range body_;
+  Range foot_;
+};
+
+}  // namespace vm

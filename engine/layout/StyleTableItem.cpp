@@ -1,0 +1,442 @@
+// The style-sheet table item: column sizing, painting, hit tests, positions and row slices.
+#include "layout/StyleTableItem.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "layout/CurrentView.h"
+#include "layout/LayoutBox.h"
+#include "layout/LineBox.h"
+#include "layout/OutputDevice.h"
+#include "layout/PaintSpan.h"
+#include "layout/StyleTableBox.h"
+#include "search/RangeItem.h"
+
+namespace vm {
+
+namespace {
+
+// Wide enough that no cell's content breaks.
+constexpr int kUnbrokenWidth = 31000;
+// The gap above and below a slice where the table goes on from or to another page.
+constexpr int kSliceGap = 8;
+
+int LineLeft(LineBox* line) { return line->LeftIndent(); }
+
+int LineAvailable(StyleTableCellItem& cell, LineBox* line) {
+  return cell.ContentWidth() - line->LeftIndent() - line->RightIndent();
+}
+
+}  // namespace
+
+StyleTableCellItem::StyleTableCellItem(StyleTableBox* box, StyleTableCell* cell)
+    : CompositeItem(box, cell->FirstBox(), kUnbrokenWidth, 0), cell_(cell) {
+  naturalWidth_ = ContentWidth();
+  for (LineBox* line = FirstLine(); line; line = line->Next()) {
+    int indents = line->LeftIndent() + line->RightIndent();
+    for (DisplayItem* item = line->FirstItem(); item; item = item->Next())
+      minWidth_ = std::max(minWidth_, item->MinWidth() + indents);
+  }
+  width_ = naturalWidth_;
+  height_ = ContentHeight();
+}
+
+void* StyleTableCellItem::RefObject() { return cell_->element; }
+
+StyleTableItem::StyleTableItem(StyleTableBox* box) : DisplayItem(box), border_(box->Border()) {
+  for (StyleTableCell* cell = box->FirstCell(); cell; cell = cell->Next()) {
+    cells_.push_back(std::make_unique<StyleTableCellItem>(box, cell));
+    columns_ = std::max(columns_, cell->LastColumn() + 1);
+    rows_ = std::max(rows_, cell->LastRow() + 1);
+  }
+  const size_t columns = static_cast<size_t>(columns_);
+  std::vector<int64_t> least(columns + 1, 0);
+  std::vector<int64_t> natural(columns + 1, 0);
+  for (size_t i = 0; i < columns; ++i) {
+    least[i + 1] = least[i];
+    natural[i + 1] = natural[i];
+    for (const auto& cell : cells_) {
+      if (static_cast<size_t>(cell->Cell()->LastColumn()) != i) continue;
+      size_t first = static_cast<size_t>(cell->Cell()->column);
+      least[i + 1] = std::max(least[i + 1], least[first] + cell->MinWidth());
+      natural[i + 1] = std::max(natural[i + 1], natural[first] + cell->NaturalWidth());
+    }
+  }
+  columnMin_.resize(columns);
+  columnMax_.resize(columns);
+  for (size_t i = 0; i < columns; ++i) {
+    columnMin_[i] = static_cast<int>(std::min<int64_t>(least[i + 1] - least[i], INT_MAX / 4));
+    columnMax_[i] = static_cast<int>(std::min<int64_t>(natural[i + 1] - natural[i], INT_MAX / 4));
+  }
+  minWidth_ = static_cast<int>(std::min<int64_t>(least[columns], INT_MAX / 4));
+  maxWidth_ = static_cast<int>(std::min<int64_t>(natural[columns], INT_MAX / 4));
+  LayOutFromCells();
+}
+
+StyleTableItem::~StyleTableItem() = default;
+
+int32_t StyleTableItem::Length() { return Box()->TextLength(); }
+
+void StyleTableItem::LayOutFromCells() {
+  edges_.assign(static_cast<size_t>(columns_) + 1, 0);
+  tops_.assign(static_cast<size_t>(rows_) + 1, 0);
+  for (size_t i = 0; i < static_cast<size_t>(columns_); ++i) {
+    edges_[i + 1] = edges_[i];
+    for (const auto& cell : cells_)
+      if (static_cast<size_t>(cell->Cell()->LastColumn()) == i)
+        edges_[i + 1] = std::max(edges_[i + 1], edges_[static_cast<size_t>(cell->Cell()->column)] + cell->ContentWidth());
+  }
+  for (size_t i = 0; i < static_cast<size_t>(rows_); ++i) {
+    tops_[i + 1] = tops_[i];
+    for (const auto& cell : cells_)
+      if (static_cast<size_t>(cell->Cell()->LastRow()) == i)
+        tops_[i + 1] = std::max(tops_[i + 1], tops_[static_cast<size_t>(cell->Cell()->row)] + cell->ContentHeight());
+  }
+  for (const auto& cell : cells_) {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    RectOf(*cell, &left, &top, &right, &bottom);
+    cell->Place(right - left, bottom - top);
+  }
+  width_ = edges_.back();
+  height_ = tops_.back();
+}
+
+void StyleTableItem::FitWidth(int width) {
+  width = std::clamp(width, minWidth_, std::max(minWidth_, maxWidth_));
+  if (width == width_) return;
+  int64_t spare = width - minWidth_;
+  int64_t range = maxWidth_ - minWidth_;
+  std::vector<int> edges(static_cast<size_t>(columns_) + 1, 0);
+  for (size_t i = 0; i < static_cast<size_t>(columns_); ++i) {
+    int64_t grow = columnMax_[i] > columnMin_[i] && range > 0 ? spare * (columnMax_[i] - columnMin_[i]) / range : 0;
+    edges[i + 1] = static_cast<int>(edges[i] + columnMin_[i] + grow);
+  }
+  for (const auto& cell : cells_) {
+    const StyleTableCell* c = cell->Cell();
+    cell->FitWidth(edges[static_cast<size_t>(c->LastColumn()) + 1] - edges[static_cast<size_t>(c->column)]);
+  }
+  LayOutFromCells();
+}
+
+void StyleTableItem::RectOf(const StyleTableCellItem& cell, int* left, int* top, int* right, int* bottom) const {
+  const StyleTableCell* c = cell.Cell();
+  *left = edges_[static_cast<size_t>(c->column)];
+  *right = edges_[static_cast<size_t>(c->LastColumn()) + 1];
+  *top = tops_[static_cast<size_t>(c->row)];
+  *bottom = tops_[static_cast<size_t>(c->LastRow()) + 1];
+}
+
+void StyleTableItem::PaintRows(int x, int top, int32_t first, int32_t last) {
+  OutputDevice* device = CurrentOutputDevice();
+  if (!device) return;
+  // Lines on the table's right and bottom edges stay inside it.
+  int maxX = x + std::max(width_ - 1, 0);
+  int maxY = top + std::max(height_ - 1, 0);
+  for (const auto& cell : cells_) {
+    const StyleTableCell* c = cell->Cell();
+    if (c->row < first || c->row > last) continue;
+    int l = 0;
+    int t = 0;
+    int r = 0;
+    int b = 0;
+    RectOf(*cell, &l, &t, &r, &b);
+    l += x;
+    r = std::min(r + x, maxX);
+    t += top;
+    b = std::min(b + top, maxY);
+    if (r < 0 || l > device->Width() || b < 0 || t > device->Height()) continue;
+    cell->Paint(l, t + cell->Ascent());
+    device->SelectColor(device->TextColor());
+    if (c->border & StyleTableBox::kTop) device->DrawLine(l, t, r, t);
+    if (c->border & StyleTableBox::kBottom) device->DrawLine(l, b, r, b);
+    if (c->border & StyleTableBox::kLeft) device->DrawLine(l, t, l, b);
+    if (c->border & StyleTableBox::kRight) device->DrawLine(r, t, r, b);
+  }
+}
+
+void StyleTableItem::Paint(int x, int y) {
+  OutputDevice* device = CurrentOutputDevice();
+  if (!device) return;
+  int top = y - height_;
+  PaintRows(x, top, 0, INT32_MAX);
+  if (width_ <= 0 || height_ <= 0) return;
+  int right = x + width_ - 1;
+  int bottom = top + height_ - 1;
+  device->SelectColor(device->TextColor());
+  if (border_ & StyleTableBox::kTop) device->DrawLine(x, top, right, top);
+  if (border_ & StyleTableBox::kBottom) device->DrawLine(x, bottom, right, bottom);
+  if (border_ & StyleTableBox::kLeft) device->DrawLine(x, top, x, bottom);
+  if (border_ & StyleTableBox::kRight) device->DrawLine(right, top, right, bottom);
+}
+
+StyleTableCellItem* StyleTableItem::CellAt(int x, int y, int* left, int* top) {
+  for (const auto& cell : cells_) {
+    int l = 0;
+    int t = 0;
+    int r = 0;
+    int b = 0;
+    RectOf(*cell, &l, &t, &r, &b);
+    if (x >= l && x < r && y >= t && y < b) {
+      *left = l;
+      *top = t;
+      return cell.get();
+    }
+  }
+  return nullptr;
+}
+
+DisplayItem* StyleTableItem::ItemAt(int x, int y, int* outX, int* outY) {
+  int left = 0;
+  int top = 0;
+  StyleTableCellItem* cell = CellAt(x, y, &left, &top);
+  *outX = x;
+  *outY = y;
+  if (!cell) return this;
+  int px = 0;
+  int py = 0;
+  DisplayItem* item = cell->ItemAt(x - left, y - top, &px, &py);
+  if (item && item != cell && px >= 0 && py >= 0 && px < item->Width() && py < item->Ascent() + item->Descent()) {
+    *outX = px;
+    *outY = py;
+    return item;
+  }
+  *outX = x - left;
+  *outY = y - top;
+  return cell;
+}
+
+int32_t StyleTableItem::PositionAt(int x, int y) {
+  if (y < 0) return StartPos();
+  int left = 0;
+  int top = 0;
+  StyleTableCellItem* cell = CellAt(x, y, &left, &top);
+  if (!cell) return EndPos();
+  if (!cell->FirstLine()) return cell->StartPos();
+  return cell->PositionAt(x - left, y - top);
+}
+
+void StyleTableItem::PointAt(int32_t position, int* x, int* y) {
+  *x = 0;
+  *y = 0;
+  StyleTableCellItem* best = nullptr;
+  for (const auto& cell : cells_) {
+    if (!cell->FirstLine()) continue;
+    if (position < cell->StartPos() || position > cell->EndPos()) continue;
+    const StyleTableCell* c = cell->Cell();
+    if (!best || c->column < best->Cell()->column ||
+        (c->column == best->Cell()->column && c->row < best->Cell()->row))
+      best = cell.get();
+  }
+  if (!best) return;
+  int l = 0;
+  int t = 0;
+  int r = 0;
+  int b = 0;
+  RectOf(*best, &l, &t, &r, &b);
+  best->PointAt(position, x, y);
+  *x += l;
+  *y += t;
+}
+
+void StyleTableItem::PaintSelection(PaintSpan* span) {
+  if (!span || !span->range) return;
+  int top = span->baseline + BaselineShift() - height_;
+  RangeItem* first = span->range;
+  RangeItem* range = first;
+  int32_t lastStart = INT32_MIN;
+  for (const auto& cell : cells_) {
+    int32_t start = cell->StartPos();
+    if (start < lastStart) range = first;
+    lastStart = start;
+    if (!range) continue;
+    int l = 0;
+    int t = 0;
+    int r = 0;
+    int b = 0;
+    RectOf(*cell, &l, &t, &r, &b);
+    int lineTop = top + t;
+    for (LineBox* line = cell->FirstLine(); line && range; line = line->Next()) {
+      range = line->PaintRanges(span->left + l + LineLeft(line), lineTop, LineAvailable(*cell, line), range);
+      lineTop += line->Height();
+    }
+  }
+  int32_t tableStart = StartPos();
+  while (first && first->End() < tableStart) first = first->NextItem();
+  span->range = first;
+}
+
+int StyleTableItem::MatchesLocate(LocateRequest& request, int x, int y) {
+  if (int answer = DisplayItem::MatchesLocate(request, x, y)) return answer;
+  int top = y - height_;
+  for (const auto& cell : cells_) {
+    int l = 0;
+    int t = 0;
+    int r = 0;
+    int b = 0;
+    RectOf(*cell, &l, &t, &r, &b);
+    int lineTop = top + t;
+    for (LineBox* line = cell->FirstLine(); line; line = line->Next()) {
+      if (int answer = line->FindObject(request, x + l + LineLeft(line), lineTop, LineAvailable(*cell, line)))
+        return answer;
+      lineTop += line->Height();
+    }
+  }
+  return 0;
+}
+
+DisplayItem* StyleTableItem::FindItemOfBox(LayoutBox* box, int* outX, int* outY) {
+  if (DisplayItem* self = DisplayItem::FindItemOfBox(box, outX, outY)) return self;
+  for (const auto& cell : cells_) {
+    int l = 0;
+    int t = 0;
+    int r = 0;
+    int b = 0;
+    RectOf(*cell, &l, &t, &r, &b);
+    int lineTop = t;
+    for (LineBox* line = cell->FirstLine(); line; line = line->Next()) {
+      int left = line->PlacedX(l + LineLeft(line), LineAvailable(*cell, line));
+      for (DisplayItem* item = line->FirstItem(); item; item = item->Next()) {
+        int ix = 0;
+        int iy = 0;
+        if (DisplayItem* found = item->FindItemOfBox(box, &ix, &iy)) {
+          *outX = left + ix;
+          *outY = lineTop + line->Ascent() - item->Ascent() + iy;
+          return found;
+        }
+        left += item->Width();
+      }
+      lineTop += line->Height();
+    }
+  }
+  return nullptr;
+}
+
+int StyleTableItem::Notify(int x, int y, int lineAscent, int lineDescent, int kind, intptr_t argument) {
+  (void)lineAscent, (void)lineDescent;
+  int top = y - height_;
+  for (const auto& cell : cells_) {
+    int l = 0;
+    int t = 0;
+    int r = 0;
+    int b = 0;
+    RectOf(*cell, &l, &t, &r, &b);
+    int lineTop = top + t;
+    for (LineBox* line = cell->FirstLine(); line; line = line->Next()) {
+      line->PlaceItems(x + l + LineLeft(line), lineTop, LineAvailable(*cell, line), kind, argument);
+      lineTop += line->Height();
+    }
+  }
+  return 0;
+}
+
+void StyleTableItem::SplitToWidth(int spaceLeft, int pageHeight, NodeList& items) {
+  CountedRef<StyleTableItem> self = CountedRef<StyleTableItem>::Adopt(this);
+  const int32_t rows = rows_;
+  // A break may follow a row unless a cell spans from it into the next.
+  std::vector<bool> breakAfter(static_cast<size_t>(std::max(rows, 0)), true);
+  for (const auto& cell : cells_)
+    for (int32_t r = cell->Cell()->row; r < cell->Cell()->LastRow(); ++r) breakAfter[static_cast<size_t>(r)] = false;
+  int room = spaceLeft;
+  int32_t cut = -1;
+  int offset = -kSliceGap;
+  for (int32_t i = 1; i <= rows; ++i) {
+    if (tops_[static_cast<size_t>(i)] - offset <= room) continue;
+    // Row i - 1 overflows: cut after the last row above it that allows a break.
+    int32_t j = -1;
+    for (int32_t k = i - 2; k > cut; --k) {
+      if (breakAfter[static_cast<size_t>(k)]) {
+        j = k;
+        break;
+      }
+    }
+    if (j < 0) {
+      // Nothing to cut at above: the slice takes the first run of rows however tall.
+      for (int32_t k = std::max(i - 1, cut + 1); k < rows; ++k) {
+        if (breakAfter[static_cast<size_t>(k)] || k == rows - 1) {
+          j = k;
+          break;
+        }
+      }
+    }
+    if (j < 0 || j >= rows - 1) break;
+    items.Append(new StyleTableRowItem(self, cut + 1, j, false));
+    cut = j;
+    offset = tops_[static_cast<size_t>(j) + 1] - 2 * kSliceGap;
+    room = pageHeight;
+    i = j + 1;
+  }
+  items.Append(new StyleTableRowItem(std::move(self), cut + 1, rows - 1, true));
+}
+
+StyleTableRowItem::StyleTableRowItem(CountedRef<StyleTableItem> table, int32_t first, int32_t last, bool lastSlice)
+    : DisplayItem(table->Box()), table_(std::move(table)), first_(first), last_(last), lastSlice_(lastSlice) {}
+
+int StyleTableRowItem::Ascent() {
+  const std::vector<int>& tops = table_->RowTops();
+  if (last_ < first_) return 0;
+  int height = tops[static_cast<size_t>(last_) + 1] - tops[static_cast<size_t>(first_)];
+  return height + (first_ != 0 ? kSliceGap : 0);
+}
+
+int StyleTableRowItem::Descent() { return last_ != table_->Rows() - 1 ? kSliceGap : 0; }
+
+int StyleTableRowItem::TableTop(int y) {
+  if (last_ < first_) return y;
+  return y - Ascent() + (first_ != 0 ? kSliceGap : 0) - table_->RowTops()[static_cast<size_t>(first_)];
+}
+
+void StyleTableRowItem::Paint(int x, int y) {
+  OutputDevice* device = CurrentOutputDevice();
+  if (!device || last_ < first_) return;
+  int tableTop = TableTop(y);
+  table_->PaintRows(x, tableTop, first_, last_);
+  const std::vector<int>& tops = table_->RowTops();
+  int sliceTop = tableTop + tops[static_cast<size_t>(first_)];
+  int right = x + std::max(table_->Width() - 1, 0);
+  device->SelectColor(device->TextColor());
+  // The line under the cells just above the slice, drawn again at its top.
+  for (const auto& cell : table_->Cells()) {
+    const StyleTableCell* c = cell->Cell();
+    if (c->LastRow() != first_ - 1 || !(c->border & StyleTableBox::kBottom)) continue;
+    int l = 0;
+    int t = 0;
+    int r = 0;
+    int b = 0;
+    table_->RectOf(*cell, &l, &t, &r, &b);
+    device->DrawLine(x + l, sliceTop, std::min(x + r, right), sliceTop);
+  }
+  uint8_t border = table_->Border();
+  int sliceBottom = tableTop + tops[static_cast<size_t>(last_) + 1] - (lastSlice_ ? 1 : 0);
+  if ((border & StyleTableBox::kTop) && first_ == 0) device->DrawLine(x, sliceTop, right, sliceTop);
+  if ((border & StyleTableBox::kBottom) && lastSlice_) device->DrawLine(x, sliceBottom, right, sliceBottom);
+  int top = y - Ascent();
+  int bottom = y + Descent();
+  if (border & StyleTableBox::kLeft) device->DrawLine(x, top, x, bottom);
+  if (border & StyleTableBox::kRight) device->DrawLine(right, top, right, bottom);
+}
+
+int StyleTableRowItem::Notify(int x, int y, int lineAscent, int lineDescent, int kind, intptr_t argument) {
+  (void)lineAscent, (void)lineDescent;
+  if (last_ < first_) return 0;
+  int tableTop = TableTop(y);
+  for (const auto& cell : table_->Cells()) {
+    const StyleTableCell* c = cell->Cell();
+    if (c->row < first_ || c->row > last_) continue;
+    int l = 0;
+    int t = 0;
+    int r = 0;
+    int b = 0;
+    table_->RectOf(*cell, &l, &t, &r, &b);
+    int lineTop = tableTop + t;
+    for (LineBox* line = cell->FirstLine(); line; line = line->Next()) {
+      line->PlaceItems(x + l + LineLeft(line), lineTop, LineAvailable(*cell, line), kind, argument);
+      lineTop += line->Height();
+    }
+  }
+  return 0;
+}
+
+}  // namespace vm

@@ -1,0 +1,128 @@
+// A style-sheet table as a display item: each cell's content as a composite item, columns sized
+// between the cells' least and natural widths, cells painted with their lines, and the views'
+// hit tests and positions answered cell by cell. In print it cuts itself into runs of rows.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "core/CountedRef.h"
+#include "core/RefCounted.h"
+#include "layout/CompositeItem.h"
+
+namespace vm {
+
+class StyleTableBox;
+class StyleTableCell;
+
+// One cell's content, laid out unbroken at first, then fitted to its columns.
+class StyleTableCellItem : public CompositeItem {
+ public:
+  StyleTableCellItem(StyleTableBox* box, StyleTableCell* cell);
+
+  int Ascent() override { return height_; }
+  int Descent() override { return 0; }
+  int Width() override { return width_; }
+  void* RefObject() override;
+
+  StyleTableCell* Cell() const { return cell_; }
+  int MinWidth() override { return minWidth_; }
+  int NaturalWidth() const { return naturalWidth_; }
+  // The lines' extent as broken now.
+  int ContentWidth() { return CompositeItem::Width(); }
+  int ContentHeight() { return CompositeItem::Ascent(); }
+  void Place(int width, int height) {
+    width_ = width;
+    height_ = height;
+  }
+
+ private:
+  StyleTableCell* cell_;
+  int minWidth_ = 0;
+  int naturalWidth_ = 0;
+  int width_ = 0;
+  int height_ = 0;
+};
+
+class StyleTableItem : public DisplayItem, public RefCounted<StyleTableItem> {
+ public:
+  explicit StyleTableItem(StyleTableBox* box);
+  ~StyleTableItem() override;
+
+  int32_t Length() override;
+  int32_t PositionAt(int x, int y) override;
+  void PointAt(int32_t position, int* x, int* y) override;
+  int Ascent() override { return height_; }
+  int Descent() override { return 0; }
+  int Width() override { return width_; }
+  void PaintSelection(PaintSpan* span) override;
+  void Paint(int x, int y) override;
+  int MinWidth() override { return minWidth_; }
+  // Between the least and the natural width, each column growing by its share.
+  void FitWidth(int width) override;
+  // Appends runs of rows that fit the height left and then whole pages; cuts only between rows
+  // no cell spans, and every run keeps at least one row.
+  void SplitToWidth(int spaceLeft, int pageHeight, NodeList& items) override;
+  int MatchesLocate(LocateRequest& request, int x, int y) override;
+  DisplayItem* ItemAt(int x, int y, int* outX, int* outY) override;
+  DisplayItem* FindItemOfBox(LayoutBox* box, int* outX, int* outY) override;
+  int Notify(int x, int y, int lineAscent, int lineDescent, int kind, intptr_t argument) override;
+
+  int32_t Columns() const { return columns_; }
+  int32_t Rows() const { return rows_; }
+  int MaxWidth() const { return maxWidth_; }
+  const std::vector<int>& ColumnEdges() const { return edges_; }
+  const std::vector<int>& RowTops() const { return tops_; }
+  const std::vector<std::unique_ptr<StyleTableCellItem>>& Cells() const { return cells_; }
+  // The cell's rectangle from the table's top left: left, top, right, bottom.
+  void RectOf(const StyleTableCellItem& cell, int* left, int* top, int* right, int* bottom) const;
+  // Paints the cells whose first row lies in [first, last] with the table's top at `top`.
+  void PaintRows(int x, int top, int32_t first, int32_t last);
+  uint8_t Border() const { return border_; }
+
+ private:
+  void LayOutFromCells();
+  StyleTableCellItem* CellAt(int x, int y, int* left, int* top);
+
+  std::vector<std::unique_ptr<StyleTableCellItem>> cells_;
+  int32_t columns_ = 0;
+  int32_t rows_ = 0;
+  int minWidth_ = 0;
+  int maxWidth_ = 0;
+  int width_ = 0;
+  int height_ = 0;
+  uint8_t border_ = 0;
+  std::vector<int> columnMin_;
+  std::vector<int> columnMax_;
+  std::vector<int> edges_;  // columns + 1 left edges
+  std::vector<int> tops_;   // rows + 1 tops
+};
+
+// A run of a style table's rows on one page; each starts a line of its own.
+class StyleTableRowItem : public DisplayItem {
+ public:
+  StyleTableRowItem(CountedRef<StyleTableItem> table, int32_t first, int32_t last, bool lastSlice);
+
+  int IsBlockStart() override { return 1; }
+  int Ascent() override;
+  int Descent() override;
+  int Width() override { return table_->Width(); }
+  void Paint(int x, int y) override;
+  int Notify(int x, int y, int lineAscent, int lineDescent, int kind, intptr_t argument) override;
+
+  int32_t First() const { return first_; }
+  int32_t Last() const { return last_; }
+  bool IsLastSlice() const { return lastSlice_; }
+
+ private:
+  // The table's top when the slice's baseline is at y.
+  int TableTop(int y);
+
+  CountedRef<StyleTableItem> table_;
+  int32_t first_;
+  int32_t last_;
+  bool lastSlice_;
+};
+
+}  // namespace vm
