@@ -97,10 +97,10 @@ class Formatter : public DocWalker {
   size_t StyleDepth() const { return styles_.size() - 1; }
   int LinkDepth() const { return linkDepth_; }
 
-  // For the table builders, which walk a table's structure themselves and format each cell's
-  // content into a list of its own: the output list swapped (answers the one it replaces), the
-  // pending block break added to the output at a position (when visible) or dropped, and the
-  // style of a structure element pushed and popped. EnterElement answers whether the element's
+  // For the table builders and the navigator's formatter, which send parts of a pass to lists of
+  // their own (each cell's content, each entry's title): the output list swapped (answers the
+  // one it replaces; none without an arena), the pending block break added to the output at a
+  // position (when visible) or dropped, and the style of a structure element pushed and popped. EnterElement answers whether the element's
   // content is to be formatted (false when its style hides or skips it); LeaveElement follows
   // every EnterElement.
   NodeList* SwapOutput(NodeList* output);
@@ -134,15 +134,6 @@ class Formatter : public DocWalker {
   StyleFormat* Qualify(Style* style, ElemNode* element, Entity* entity);
 
   Arena& BoxArena() const { return *arena_; }
-  // Where boxes go (none: nowhere): a formatter that sends parts of its pass elsewhere, as the
-  // navigator's titles, switches it.
-  NodeList* Output() const { return output_; }
-  void SetOutput(NodeList* output) { output_ = arena_ ? output : nullptr; }
-  // A break asked for before the output switched would land at the start of the new list.
-  void DropPendingBreak() {
-    breakPending_ = false;
-    pendingSpace_ = 0;
-  }
   // The visibility the styles put in force, whether or not there is an output.
   bool StylesVisible() const { return numbering_.Visible(); }
   // An element whose style shows an icon in its place is formatted as text while this is off.

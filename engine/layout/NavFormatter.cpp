@@ -55,8 +55,8 @@ void NavFormatter::AddProcInstr(TextMark* mark, CharFormat* format, bool) {
 int NavFormatter::OpenElement(ElemNode* element) {
   ElemNode* inForce = titles_.back();
   if (element == inForce && current_) {
-    DropPendingBreak();
-    SetOutput(&current_->TitleBoxes());
+    DropBlockBreak();
+    SwapOutput(&current_->TitleBoxes());
   }
   if (Output()) {
     titles_.push_back(inForce);
@@ -83,8 +83,8 @@ int NavFormatter::OpenElement(ElemNode* element) {
   current_ = entry;
   titles_.push_back(title);
   if (title != element) return 0;
-  DropPendingBreak();
-  SetOutput(&entry->TitleBoxes());
+  DropBlockBreak();
+  SwapOutput(&entry->TitleBoxes());
   SetStyleIconsShown(false);
   int answer = Formatter::OpenElement(element);
   SetStyleIconsShown(true);
@@ -96,8 +96,8 @@ int NavFormatter::CloseElement(ElemNode* element) {
   ElemNode* title = titles_.back();
   if (titles_.size() > 1) titles_.pop_back();
   if (element == title) {
-    DropPendingBreak();
-    SetOutput(nullptr);
+    DropBlockBreak();
+    SwapOutput(nullptr);
   }
   if (current_ && element == current_->EntryElement()) {
     current_ = enclosing_.empty() ? nullptr : enclosing_.back();
@@ -114,7 +114,7 @@ int NavFormatter::FormatPass(bool) {
     ScopedZoom zoom(scale);
     Formatter::FormatPass(false);
   }
-  SetOutput(nullptr);
+  SwapOutput(nullptr);
   SgmlDoc* document = Document();
   if (document && document->Root() && Output() == nullptr) {
     navDisplay_->Append(MakeBlockBreak(BoxArena(), static_cast<int32_t>(document->Root()->End()),

@@ -51,6 +51,9 @@ class RecordingNavView : public LayoutView {
   void DropDeletedDisplay() override {}
   vm::Navigator* Navigator() override { return nullptr; }
   void GotoPos(int32_t) override {}
+  // Lives as long as its test keeps it.
+  void AddRef() override {}
+  void Release() override {}
   LayoutBox* CurrentNavEntry() override { return current; }
   void SetCurrentNavEntry(LayoutBox* entry) override { current = entry; }
   void Jump(ElemNode* element, ElemNode* target, int32_t position) override {

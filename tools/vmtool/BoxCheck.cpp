@@ -6,9 +6,11 @@
 #include <memory>
 #include <vector>
 
+#include "layout/CalsTableBox.h"
 #include "layout/DisplayNode.h"
 #include "layout/GraphicBox.h"
 #include "layout/LayoutBox.h"
+#include "layout/StyleTableBox.h"
 #include "layout/TextRunBox.h"
 #include "sgml/model/ElemNode.h"
 #include "sgml/model/SgmlDoc.h"
@@ -76,11 +78,34 @@ class RunWalk {
           if (std::optional<std::string> fault = Walk(node->FirstBox())) return fault;
         }
       }
+      // A table's cells hold the runs of its entries. A foot written before the body comes
+      // after it, so runs are in order only within a cell; the coverage count still finds
+      // any text two cells share.
+      if (auto* table = dynamic_cast<CalsTableBox*>(box)) {
+        for (CalsGrid* grid = table->FirstGrid(); grid; grid = grid->Next()) {
+          for (CalsCell* cell = grid->FirstCell(); cell; cell = cell->Next()) {
+            if (std::optional<std::string> fault = WalkCell(cell->FirstBox())) return fault;
+          }
+        }
+      }
+      if (auto* table = dynamic_cast<StyleTableBox*>(box)) {
+        for (StyleTableCell* cell = table->FirstCell(); cell; cell = cell->Next()) {
+          if (std::optional<std::string> fault = WalkCell(cell->FirstBox())) return fault;
+        }
+      }
     }
     return std::nullopt;
   }
 
  private:
+  std::optional<std::string> WalkCell(LayoutBox* first) {
+    const int32_t outer = lastEnd_;
+    lastEnd_ = 0;
+    std::optional<std::string> fault = Walk(first);
+    lastEnd_ = std::max(outer, lastEnd_);
+    return fault;
+  }
+
   Coverage& coverage_;
   int runs_ = 0;
   int32_t lastEnd_ = 0;
