@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/NodeList.h"
-#include "layout/LayoutBox.h"
+#include "layout/TableBox.h"
 
 namespace vm {
 
@@ -80,19 +80,13 @@ class CalsGrid : public ListNode {
   std::vector<int32_t> nominalRight;
 };
 
-class CalsTableBox : public LayoutBox {
+class CalsTableBox : public TableBox {
  public:
   CalsTableBox(ElemNode* table, int32_t position, CharFormat* format, bool pageWide);
   ~CalsTableBox() override;
 
-  int32_t TextLength() override;
-  LayoutBox* OwnerOf(ElemNode* element) override;
   void EmitItems(NodeList& items) override;
-  int32_t TextLengthIn(int32_t from, int32_t to) override;
-  void CopyText(int32_t from, int32_t to, char* out) override;
-  int Notify(int x, int y, int kind, intptr_t argument) override;
 
-  ElemNode* Table() const { return table_; }
   bool PageWide() const { return pageWide_; }
   CalsGrid* FirstGrid() const { return static_cast<CalsGrid*>(grids_.First()); }
   int32_t GridCount() const { return gridCount_; }
@@ -102,8 +96,10 @@ class CalsTableBox : public LayoutBox {
   void InsertGridBefore(CalsGrid* at, CalsGrid* grid);
   void CountGroup() { ++groupCount_; }
 
+ protected:
+  void VisitCellBoxes(const std::function<bool(LayoutBox*)>& visit) const override;
+
  private:
-  ElemNode* table_;
   bool pageWide_;
   int32_t groupCount_ = 0;
   int32_t gridCount_ = 0;

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "core/NodeList.h"
-#include "layout/LayoutBox.h"
+#include "layout/TableBox.h"
 
 namespace vm {
 
@@ -35,7 +35,7 @@ class StyleTableCell : public ListNode {
   NodeList boxes;
 };
 
-class StyleTableBox : public LayoutBox {
+class StyleTableBox : public TableBox {
  public:
   // Border bits.
   static constexpr uint8_t kLeft = 1;
@@ -44,23 +44,19 @@ class StyleTableBox : public LayoutBox {
   static constexpr uint8_t kBottom = 8;
 
   StyleTableBox(ElemNode* table, int32_t position, CharFormat* format, uint8_t border)
-      : LayoutBox(position, format), table_(table), border_(border) {}
+      : TableBox(table, position, format), border_(border) {}
   ~StyleTableBox() override { cells_.DeleteAll(); }
 
-  int32_t TextLength() override;
-  LayoutBox* OwnerOf(ElemNode* element) override;
   void EmitItems(NodeList& items) override;
-  int32_t TextLengthIn(int32_t from, int32_t to) override;
-  void CopyText(int32_t from, int32_t to, char* out) override;
-  int Notify(int x, int y, int kind, intptr_t argument) override;
 
-  ElemNode* Table() const { return table_; }
   uint8_t Border() const { return border_; }
   NodeList& Cells() { return cells_; }
   StyleTableCell* FirstCell() const { return static_cast<StyleTableCell*>(cells_.First()); }
 
+ protected:
+  void VisitCellBoxes(const std::function<bool(LayoutBox*)>& visit) const override;
+
  private:
-  ElemNode* table_;
   uint8_t border_;
   NodeList cells_;
 };

@@ -1,0 +1,36 @@
+// What the two kinds of table box share: the table element, and the text and pictures of the
+// boxes inside their cells, which answer for the table in copying, ownership and notifications.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "layout/LayoutBox.h"
+
+namespace vm {
+
+class ElemNode;
+
+class TableBox : public LayoutBox {
+ public:
+  TableBox(ElemNode* table, int32_t position, CharFormat* format)
+      : LayoutBox(position, format), table_(table) {}
+
+  int32_t TextLength() override;
+  LayoutBox* OwnerOf(ElemNode* element) override;
+  int32_t TextLengthIn(int32_t from, int32_t to) override;
+  void CopyText(int32_t from, int32_t to, char* out) override;
+  // Only "a graphic was replaced" (15) concerns the boxes inside the cells.
+  int Notify(int x, int y, int kind, intptr_t argument) override;
+
+  ElemNode* Table() const { return table_; }
+
+ protected:
+  // Visits the boxes of every cell in the table's cell order until `visit` answers false.
+  virtual void VisitCellBoxes(const std::function<bool(LayoutBox*)>& visit) const = 0;
+
+ private:
+  ElemNode* table_;
+};
+
+}  // namespace vm
