@@ -56,7 +56,7 @@ class CalsCell : public ListNode {
   NodeList boxes;
 };
 
-// The columns of a TGROUP (or of a head or foot with column specifications of its own) and the
+// The columns of a TGROUP (or of a head or foot with COLSPECs of its own) and the
 // cells placed in them.
 class CalsGrid : public ListNode {
  public:

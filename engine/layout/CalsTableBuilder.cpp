@@ -206,7 +206,7 @@ class CalsTableBuilder {
       ++column;
     }
     for (; column < grid.columns; ++column) {
-      // A column without a specification is one star.
+      // A column without a COLSPEC is one star.
       stars = Add(stars, 10);
       grid.cumulativeFixed[static_cast<size_t>(column)] = fixed;
       grid.cumulativeStars[static_cast<size_t>(column)] = stars;
@@ -246,7 +246,7 @@ class CalsTableBuilder {
       GridSpecs ownSpecs;
       ElemNode* child = section->FirstChild();
       if (IsType(child, "COLSPEC")) {
-        // A section with column specifications of its own is a grid of its own.
+        // A section with COLSPECs of its own is a grid of its own.
         grid = new CalsGrid(columns_);
         child = ReadSpecs(child, *grid, ownSpecs);
         specs = &ownSpecs;

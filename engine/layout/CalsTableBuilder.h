@@ -1,4 +1,4 @@
-// Building a CALS table: the TGROUPs, column and span specifications, sections, rows and entries
+// Building a CALS table: the TGROUPs, COLSPECs and SPANSPECs, sections, rows and entries
 // of a table element become one CalsTableBox, each entry's content formatted into its cell.
 #pragma once
 

@@ -132,7 +132,7 @@ TEST_F(CalsTableTest, EntriesTakeTheirPlacesSpansAndRules) {
     const char* cells;
   };
   const Case cases[] = {
-      {"three columns, one specification, a short row and a span past the last row",
+      {"three columns, one COLSPEC, a short row and a span past the last row",
        "<DOC><TABLE><TGROUP COLS=3><COLSPEC COLNAME=a COLWIDTH=1in></COLSPEC>"
        "<TBODY><ROW><ENTRY>x</ENTRY><ENTRY MOREROWS=5>y</ENTRY><ENTRY>z</ENTRY></ROW>"
        "<ROW><ENTRY>u</ENTRY></ROW></TBODY></TGROUP></TABLE></DOC>",
@@ -184,7 +184,7 @@ struct GridFigures {
   int width;
 };
 
-TEST_F(CalsTableTest, ColumnsShareTheWidthByTheirSpecifications) {
+TEST_F(CalsTableTest, ColumnsShareTheWidthByTheirColumnWidths) {
   // The fixed-metric font at 72 dpi: lines 14 high; every cell at least 12.
   struct Case {
     const char* what;
