@@ -10,6 +10,7 @@
 #include "context/HandleRegistry.h"
 #include "context/HostContext.h"
 #include "core/Atom.h"
+#include "core/CountedRef.h"
 #include "core/EngineGlobals.h"
 #include "sgml/model/ContentNameToken.h"
 #include "sgml/model/Dtd.h"
@@ -400,6 +401,22 @@ TEST_F(TagExports, ActivatingAHandleShowsWhatItNames) {
   VmActivateHandle(hdoc);
   VmActivateHandle(0);
   EXPECT_EQ(engine_.EventsOf(VM_EV_SHOW_PLACE).size(), 1u) << "an HDOC shows nothing";
+
+  // An entity with a notation that no document shows is opened on its own; one without a
+  // notation is not.
+  world_.log.clear();
+  engine_.Listen(VM_EV_GRAPHIC_LOAD_FAILED);
+  Notation* gif = dtd_->AddNotation(MakeCounted<Notation>("GIF"));
+  CountedRef<ExternalEntity> picture = CountedRef<ExternalEntity>::Adopt(
+      new ExternalEntity(nullptr, nullptr, "pic", "pic.gif", nullptr, kExtGeneralEntity));
+  picture->SetNotation(gif);
+  world_.Name(static_cast<ExtId*>(picture.Get()), "pic");
+  VmActivateHandle(Handles().RegisterEnt(picture.Get()));
+  CountedRef<ExternalEntity> text = CountedRef<ExternalEntity>::Adopt(
+      new ExternalEntity(nullptr, nullptr, "txt", "txt.sgm", nullptr, kExtGeneralEntity));
+  VmActivateHandle(Handles().RegisterEnt(text.Get()));
+  EXPECT_EQ(world_.log, std::vector<std::string>{"acquire pic"});
+  EXPECT_EQ(engine_.EventsOf(VM_EV_GRAPHIC_LOAD_FAILED).size(), 1u);
 }
 
 TEST_F(TagExports, TheAttributeDialogShowsTheElementAroundAGap) {
