@@ -78,6 +78,13 @@ class DocView : public View, public OwnerListItem, public LayoutView, private Li
   // 0 nothing to do, 1 repainted, 2 laid out again.
   int SetFlags(uint16_t flags);
   uint16_t Flags() const { return flags_; }
+  // Sets or clears kPartnerShown (marks of a selection shown in the boxes); whether it changed.
+  bool SetPartnerShown(bool shown) {
+    const uint16_t flags = shown ? flags_ | kPartnerShown : flags_ & ~kPartnerShown;
+    const bool changed = flags != flags_;
+    flags_ = flags;
+    return changed;
+  }
   // A colour name, or "\pattern(" with an icon name; none clears the background.
   void SetBackground(const char* text);
   ColorEntry* BackgroundColor() const { return bgColor_; }
