@@ -8,12 +8,25 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "layout/Hotspot.h"
 
 namespace vm {
 
 class Graphic;
 class LayoutView;
 class WebFace;
+
+// Where an anchor on a picture lies: its rectangle and zoom, the outline's shape and points,
+// and its line colour.
+struct AnchorRegion {
+  enum Shape : int { kRectangle = 0, kEllipse = 1, kPolygon = 2 };
+  GraphicRegion rect;
+  int shape = kRectangle;
+  std::vector<HotspotPoint> points;  // the polygon's, in the rectangle's own 2048 grid
+  std::optional<uint32_t> line;      // 0x00BBGGRR
+};
 
 class WebAnchor {
  public:
@@ -46,6 +59,8 @@ class WebAnchor {
   virtual void Remove() {}
   // The zoom (1/256, 0: none) of an anchor on a picture region; none for other anchors.
   virtual std::optional<int16_t> RegionZoom() { return std::nullopt; }
+  // The region of an anchor on a picture; none for other anchors (the base).
+  virtual std::optional<AnchorRegion> Region() { return std::nullopt; }
   virtual void SetRegionZoom(int16_t zoom) { (void)zoom; }
 };
 

@@ -22,6 +22,7 @@ struct GdiObject {
   COLORREF color = 0;
   int width = 1;
   bool null = false;  // the null pen or brush
+  bool dotted = false;  // a pen that draws every other pixel
   LOGFONT logFont;
   std::unique_ptr<FontSource> font;  // opened at creation; the stock font when first used
   bool fontTried = false;
@@ -59,6 +60,9 @@ struct DeviceContext {
   Mapping mapping;
   int polyFillMode = 1;
   unsigned textAlign = 0;
+  // Drawing is limited to `clip` (device pixels) when set; SaveDC/RestoreDC keep it.
+  bool clipped = false;
+  RECT clip{};
   // What SaveDC kept, innermost last.
   std::vector<DeviceContext> saved;
 };

@@ -164,6 +164,11 @@ class FreeTypeFontSource final : public FontSource {
         reinterpret_cast<unsigned char*>(surface.pixels.data()), CAIRO_FORMAT_RGB24, surface.width, surface.height,
         surface.width * 4);
     cairo_t* cr = cairo_create(target);
+    if (surface.clipped) {
+      cairo_rectangle(cr, surface.clipLeft, surface.clipTop, surface.clipRight - surface.clipLeft,
+                      surface.clipBottom - surface.clipTop);
+      cairo_clip(cr);
+    }
     cairo_set_font_face(cr, cairoFace_);
     cairo_set_font_size(cr, em_);
     cairo_font_options_t* options = cairo_font_options_create();
