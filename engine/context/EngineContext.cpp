@@ -9,6 +9,7 @@
 #include "context/ContextLayoutHost.h"
 #include "context/ContextSgmlHost.h"
 #include "context/ContextStyleHost.h"
+#include "context/ContextShowingHost.h"
 #include "context/ContextViewHost.h"
 #include "context/DocCache.h"
 #include "context/EngineMessageTexts.h"
@@ -67,6 +68,7 @@ EngineContext::EngineContext(const std::string& home)
       styleHost_(std::make_unique<ContextStyleHost>(*this)),
       layoutHost_(std::make_unique<ContextLayoutHost>(*this)),
       viewHost_(std::make_unique<ContextViewHost>(*this)),
+      showingHost_(std::make_unique<ContextShowingHost>(*this)),
       graphicHost_(std::make_unique<ContextGraphicHost>(*this)),
       blockCache_(std::make_unique<BlockCache>()),
       noteDlgs_(std::make_unique<OpenDlgList>()),
@@ -113,6 +115,7 @@ ModuleHost* EngineContext::Host(HostKind kind) {
     case HostKind::kStyle: return styleHost_.get();
     case HostKind::kLayout: return layoutHost_.get();
     case HostKind::kView: return viewHost_.get();
+    case HostKind::kShowing: return showingHost_.get();
     case HostKind::kGraphic: return graphicHost_.get();
     case HostKind::kHostContext: return nullptr;  // a host context answers it
   }
