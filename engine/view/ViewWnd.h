@@ -135,6 +135,8 @@ class ViewWnd : public OutputDevice, public ViewSurface, public HashRecord {
   void SetMap(WindowMap* map) { map_ = map; }
 
  protected:
+  // A device without a window draws on a DC it is given (a printer's, for a job).
+  void AttachDc(gdi::HDC dc) { hdc_ = dc; }
   // The window's own bars, without the host's routing.
   void OwnShowVScroll();
   void OwnSetVScroll(int position, int page, int maximum);

@@ -177,6 +177,9 @@ std::string DescribeObject(const GdiObject& object) {
       return "palette " + std::to_string(object.palette.size());
     case ObjectKind::kMetafile:
       return "metafile " + std::to_string(object.records.size());
+    case ObjectKind::kRegion:
+      return "region " + std::to_string(object.rect.left) + " " + std::to_string(object.rect.top) + " " +
+             std::to_string(object.rect.right) + " " + std::to_string(object.rect.bottom);
     case ObjectKind::kBitmap:
       return "bitmap " + std::to_string(object.surface.width) + " " + std::to_string(object.surface.height);
   }

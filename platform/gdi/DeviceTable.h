@@ -8,12 +8,13 @@
 #include <vector>
 
 #include "gdi/FontSource.h"
+#include "gdi/PrinterState.h"
 #include "gdi/Gdi.h"
 #include "gdi/Surface.h"
 
 namespace vm::gdi {
 
-enum class ObjectKind { kPen, kBrush, kFont, kBitmap, kPalette, kMetafile };
+enum class ObjectKind { kPen, kBrush, kFont, kBitmap, kPalette, kMetafile, kRegion };
 
 struct GdiObject {
   ObjectKind kind = ObjectKind::kPen;
@@ -29,6 +30,7 @@ struct GdiObject {
   Surface surface;
   std::vector<PALETTEENTRY> palette;
   std::vector<uint8_t> records;  // a metafile's
+  RECT rect;  // a region's
 };
 
 // The logical-to-device mapping of a DC.
@@ -63,6 +65,8 @@ struct DeviceContext {
   // Drawing is limited to `clip` (device pixels) when set; SaveDC/RestoreDC keep it.
   bool clipped = false;
   RECT clip{};
+  // A printer DC's document and pages; shared with the states SaveDC keeps.
+  std::shared_ptr<PrinterState> printer;
   // What SaveDC kept, innermost last.
   std::vector<DeviceContext> saved;
 };

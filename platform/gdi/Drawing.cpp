@@ -7,6 +7,7 @@
 
 #include "gdi/DeviceTable.h"
 #include "gdi/Gdi.h"
+#include "gdi/PageDocument.h"
 
 namespace vm::gdi {
 
@@ -123,6 +124,26 @@ std::string Numbers(std::initializer_list<int> values) {
   return text;
 }
 
+// The pen of a stroke on a printer page; none for a null pen or an inverting one, which have no
+// vector form.
+GdiObject* PagePen(DeviceContext* dc) {
+  GdiObject* pen = FindObject(dc->pen);
+  return pen && !pen->null && dc->rop2 != kR2Not ? pen : nullptr;
+}
+
+// A pattern operation on a printer page: fills only (inverting has no vector form).
+void PagePattern(DeviceContext* dc, PageDocument& page, Box box, Rop rop) {
+  switch (rop) {
+    case Rop::kWhiteness: page.Fill(box.left, box.top, box.right, box.bottom, 0xFFFFFF); break;
+    case Rop::kBlackness: page.Fill(box.left, box.top, box.right, box.bottom, 0); break;
+    case Rop::kPatCopy:
+      if (GdiObject* brush = FindObject(dc->brush); brush && !brush->null)
+        page.Fill(box.left, box.top, box.right, box.bottom, brush->color);
+      break;
+    default: break;
+  }
+}
+
 }  // namespace
 
 bool MoveToEx(HDC handle, int x, int y, POINT* previous) {
@@ -139,6 +160,9 @@ bool LineTo(HDC handle, int x, int y) {
   if (!dc) return false;
   if (HDC target = Record(dc, "LineTo" + Numbers({x, y}))) {
     LineTo(target, x, y);
+  } else if (PageDocument* page = OpenPage(dc->printer.get())) {
+    POINT ends[2] = {dc->position, {x, y}};
+    if (GdiObject* pen = PagePen(dc)) page->Polyline(ends, 2, pen->width, pen->color);
   } else if (PenDraw draw = PenOf(dc); draw.surface && !dc->recording) {
     PenMask mask(*draw.surface);
     mask.Line(dc->position.x, dc->position.y, x, y, draw.pen->width, draw.pen->dotted);
@@ -154,6 +178,10 @@ bool Polyline(HDC handle, const POINT* points, int count) {
   std::string line = "Polyline";
   for (int i = 0; i < count; ++i) line += " " + std::to_string(points[i].x) + "," + std::to_string(points[i].y);
   if (HDC target = Record(dc, line)) return Polyline(target, points, count);
+  if (PageDocument* page = OpenPage(dc->printer.get())) {
+    if (GdiObject* pen = PagePen(dc)) page->Polyline(points, count, pen->width, pen->color);
+    return true;
+  }
   PenDraw draw = PenOf(dc);
   if (!draw.surface || dc->recording) return true;
   PenMask mask(*draw.surface);
@@ -168,6 +196,17 @@ bool Rectangle(HDC handle, int left, int top, int right, int bottom) {
   if (!dc) return false;
   if (HDC target = Record(dc, "Rectangle" + Numbers({left, top, right, bottom}))) {
     return Rectangle(target, left, top, right, bottom);
+  }
+  if (PageDocument* page = OpenPage(dc->printer.get())) {
+    Box box = Normalised(left, top, right, bottom);
+    if (box.right - box.left < 1 || box.bottom - box.top < 1) return true;
+    GdiObject* brush = FindObject(dc->brush);
+    if (brush && !brush->null && dc->rop2 != kR2Not)
+      page->Fill(box.left + 1, box.top + 1, box.right - 1, box.bottom - 1, brush->color);
+    POINT outline[5] = {{box.left, box.top}, {box.right - 1, box.top}, {box.right - 1, box.bottom - 1},
+                        {box.left, box.bottom - 1}, {box.left, box.top}};
+    if (GdiObject* pen = PagePen(dc)) page->Polyline(outline, 5, 1, pen->color);
+    return true;
   }
   Surface* surface = SurfaceOf(dc);
   if (!surface || dc->recording) return true;
@@ -251,6 +290,10 @@ bool FillRect(HDC handle, const RECT* rect, HBRUSH brushHandle) {
   std::string line = "FillRect" + Numbers({rect->left, rect->top, rect->right, rect->bottom}) + " " +
                      DescribeObject(*brush);
   if (HDC target = Record(dc, line)) return FillRect(target, rect, brushHandle);
+  if (PageDocument* page = OpenPage(dc->printer.get())) {
+    if (!brush->null) page->Fill(rect->left, rect->top, rect->right, rect->bottom, brush->color);
+    return true;
+  }
   Surface* surface = SurfaceOf(dc);
   if (surface && !dc->recording && !brush->null) {
     FillBox(*surface, {rect->left, rect->top, rect->right, rect->bottom}, PixelOf(brush->color));
@@ -265,6 +308,10 @@ bool PatBlt(HDC handle, int x, int y, int width, int height, Rop rop) {
     return PatBlt(target, x, y, width, height, rop);
   }
   if (dc->recording) return true;
+  if (PageDocument* page = OpenPage(dc->printer.get())) {
+    PagePattern(dc, *page, Normalised(x, y, x + width, y + height), rop);
+    return true;
+  }
   return ApplyPattern(dc, SurfaceOf(dc), Normalised(x, y, x + width, y + height), rop);
 }
 
@@ -276,6 +323,14 @@ bool BitBlt(HDC destHandle, int x, int y, int width, int height, HDC sourceHandl
   std::string line = "BitBlt" + Numbers({x, y, width, height, sourceX, sourceY}) + " " + DescribeRop(rop);
   if (HDC target = Record(dest, line)) return BitBlt(target, x, y, width, height, sourceHandle, sourceX, sourceY, rop);
   if (dest->recording) return true;
+  if (PageDocument* page = OpenPage(dest->printer.get())) {
+    if (IsPatternRop(rop)) {
+      PagePattern(dest, *page, Normalised(x, y, x + width, y + height), rop);
+    } else if (Surface* from = SurfaceOf(source); from && rop == Rop::kSrcCopy && width > 0 && height > 0) {
+      page->Image(*from, sourceX, sourceY, width, height, x, y, width, height);
+    }
+    return true;
+  }
   Surface* to = SurfaceOf(dest);
   if (IsPatternRop(rop)) return ApplyPattern(dest, to, Normalised(x, y, x + width, y + height), rop);
   if (!to || width <= 0 || height <= 0) return true;

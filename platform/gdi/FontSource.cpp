@@ -6,6 +6,7 @@
 #include "gdi/CodePage.h"
 #include "gdi/FaceBackEnd.h"
 #include "gdi/Fonts.h"
+#include "gdi/PageDocument.h"
 
 namespace vm::gdi {
 
@@ -66,6 +67,19 @@ class FixedFontSource final : public FontSource {
             COLORREF color) const override {
     int top = y - Ascent();
     for (size_t n = 0; n < glyphs.size(); ++n) HollowBox(surface, xs[n], top, glyphs[n].advance, Ascent(), PixelOf(color));
+  }
+
+  // The same hollow boxes as vector outlines, through the middle of their edge pixels.
+  bool DrawOnPage(PageDocument& page, const std::vector<Glyph>& glyphs, const std::vector<int>& xs, int y,
+                  COLORREF color) const override {
+    int top = y - Ascent();
+    for (size_t n = 0; n < glyphs.size(); ++n) {
+      int right = xs[n] + glyphs[n].advance - 1;
+      int bottom = top + Ascent() - 1;
+      POINT outline[5] = {{xs[n], top}, {right, top}, {right, bottom}, {xs[n], bottom}, {xs[n], top}};
+      page.Polyline(outline, 5, 1, color);
+    }
+    return true;
   }
 
  private:

@@ -235,6 +235,33 @@ bool DeleteMetaFile(HMETAFILE metafile);
 // (Pango under GTK) still holds fontconfig objects then, and fontconfig asserts when freed under it.
 void KeepSharedCachesAtUnload();
 
+// Printer DCs: a PDF file of pages, `dpi` device units to the inch, no hardware margins (HORZRES
+// and VERTRES are the whole paper). Paper whose extent would pass 32767 units gets the highest
+// whole resolution that fits, which LOGPIXELSX/Y report. The file is written under a temporary name
+// in the target folder and takes its name at EndDoc; AbortDoc, a failed EndDoc and deleting the DC
+// before EndDoc remove it and leave an older file of that name as it was. 0 when the folder is
+// missing or not writable, or the face back end cannot be loaded.
+HDC CreatePdfDC(const char* path, int paperWidthPt, int paperHeightPt, int dpi);
+// The abort procedure is asked between pages (at each StartPage); false cancels the job.
+using AbortProc = bool (*)(HDC dc, int error);
+int SetAbortProc(HDC dc, AbortProc proc);
+// Each answers a value above 0 on success, 0 or less on failure (a cancelled job included).
+int StartDoc(HDC dc, const char* documentName);
+int StartPage(HDC dc);
+int EndPage(HDC dc);
+int EndDoc(HDC dc);
+int AbortDoc(HDC dc);
+
+// Rectangular clip regions; a printer DC clips its drawing to the selected one (0: none).
+using HRGN = HGDIOBJ;
+HRGN CreateRectRgn(int left, int top, int right, int bottom);
+// 1 for a region selected (or cleared), 0 on failure.
+int SelectClipRgn(HDC dc, HRGN region);
+// The source part scaled onto the destination (nearest pixel); on a printer DC the pixels are
+// placed as an image. Only kSrcCopy on a printer DC.
+bool StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourceX, int sourceY, int sourceWidth,
+                int sourceHeight, Rop rop);
+
 // A DC that logs every call as one line and, when target is not 0, passes each call on to it.
 HDC CreateRecordingDC(HDC target);
 std::string RecordingLog(HDC dc);

@@ -3,6 +3,7 @@
 
 #include "gdi/DeviceTable.h"
 #include "gdi/Gdi.h"
+#include "gdi/PageDocument.h"
 
 namespace vm::gdi {
 
@@ -57,6 +58,16 @@ bool TextOut(HDC handle, int x, int y, const char* bytes, int count) {
     for (size_t n = 0; n < xs.size(); ++n) line += (n == 0 ? " x=" : ",") + std::to_string(xs[n]);
     HDC target = Record(dc, line);
     return target ? TextOut(target, x, y, bytes, count) : true;
+  }
+  if (PageDocument* page = OpenPage(dc->printer.get())) {
+    if (!font) return true;
+    if (dc->bkMode == kOpaque) {
+      int width = 0;
+      for (const Glyph& glyph : glyphs) width += glyph.advance;
+      page->Fill(x, y, x + width, y + font->Ascent() + font->Descent(), dc->bkColor);
+    }
+    page->Glyphs(*font, glyphs, xs, y + font->Ascent(), dc->textColor);
+    return true;
   }
   Surface* surface = SurfaceOf(dc);
   if (!surface || !font) return true;
