@@ -45,6 +45,7 @@ class ContextLayoutHost;
 class ContextSgmlHost;
 class ContextStyleHost;
 class ContextViewHost;
+class ContextViewPlaces;
 class DocView;
 class FormatKey;
 class LayoutHost;
@@ -89,6 +90,7 @@ class EngineContext : public CoreContext {
   std::unique_ptr<ContextStyleHost> styleHost_;
   std::unique_ptr<LayoutHost> layoutHost_;
   std::unique_ptr<ContextViewHost> viewHost_;
+  std::unique_ptr<ContextViewPlaces> viewPlaces_;
   std::unique_ptr<ContextGraphicHost> graphicHost_;
 
  public:

@@ -7,7 +7,7 @@
 
 namespace vm {
 
-enum class HostKind { kSgml, kStyle, kLayout, kView, kGraphic, kHostContext };
+enum class HostKind { kSgml, kStyle, kLayout, kView, kViewPlaces, kGraphic, kHostContext };
 
 class ModuleHost {
  public:
