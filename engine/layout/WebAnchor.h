@@ -16,6 +16,7 @@ namespace vm {
 
 class Graphic;
 class LayoutView;
+class SgmlDoc;
 class WebFace;
 
 // Where an anchor on a picture lies: its rectangle and zoom, the outline's shape and points,
@@ -47,6 +48,12 @@ class WebAnchor {
   // Shows where the anchor is (its document or picture), in the view when one is given. The
   // base shows nothing.
   virtual void Locate(LayoutView* view) { (void)view; }
+  // The text range the anchor's location gives in the document, when the location is in a
+  // document equal to it (the same external identifier). The base resolves nothing.
+  virtual bool ResolveIn(SgmlDoc* document, int32_t* start, int32_t* length) {
+    (void)document, (void)start, (void)length;
+    return false;
+  }
 
   // What the annotation and follow-link dialogs show and edit. The base has no name (its web
   // makes one up) and no note, and changes nothing.
