@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "gdi/DeviceTable.h"
 #include "gdi/Gdi.h"
@@ -27,15 +28,21 @@ Box ClipTo(const Surface& surface, Box box) {
 }
 
 // The pixels one pen call covers, gathered first so a pixel two segments share changes once.
+// Only the pixels touched are kept, and a straight run is walked only where it can reach the
+// surface: a long table rule costs what its visible part costs, not the whole surface.
 class PenMask {
  public:
-  explicit PenMask(const Surface& surface) : surface_(surface), marks_(surface.pixels.size(), 0) {}
+  explicit PenMask(const Surface& surface) : surface_(surface) {}
 
-  void Plot(int x, int y, int width) {
+  void Plot(int64_t x, int64_t y, int width) {
     int from = -(width - 1) / 2;
-    for (int dy = from; dy < from + width; ++dy) {
-      for (int dx = from; dx < from + width; ++dx) {
-        if (surface_.Writable(x + dx, y + dy)) marks_[static_cast<size_t>(y + dy) * surface_.width + x + dx] = 1;
+    for (int64_t dy = from; dy < from + width; ++dy) {
+      for (int64_t dx = from; dx < from + width; ++dx) {
+        int64_t px = x + dx;
+        int64_t py = y + dy;
+        if (px < 0 || py < 0 || px >= surface_.width || py >= surface_.height) continue;
+        if (surface_.Writable(static_cast<int>(px), static_cast<int>(py)))
+          marks_.push_back(static_cast<size_t>(py) * static_cast<size_t>(surface_.width) + static_cast<size_t>(px));
       }
     }
   }
@@ -43,6 +50,7 @@ class PenMask {
   // Bresenham from (x0, y0) towards (x1, y1), the end point left out; dotted, every other pixel
   // from the first.
   void Line(int x0, int y0, int x1, int y1, int width, bool dotted = false) {
+    if (x0 == x1 || y0 == y1) return Straight(x0, y0, x1, y1, width, dotted);
     int dx = std::abs(x1 - x0);
     int dy = -std::abs(y1 - y0);
     int sx = x0 < x1 ? 1 : -1;
@@ -56,17 +64,38 @@ class PenMask {
     }
   }
 
-  void Apply(Surface& surface, int rop2, COLORREF color) const {
+  void Apply(Surface& surface, int rop2, COLORREF color) {
+    std::sort(marks_.begin(), marks_.end());
+    marks_.erase(std::unique(marks_.begin(), marks_.end()), marks_.end());
     uint32_t pixel = PixelOf(color);
-    for (size_t i = 0; i < marks_.size(); ++i) {
-      if (!marks_[i]) continue;
-      surface.pixels[i] = rop2 == kR2Not ? (~surface.pixels[i] & kWhite) : pixel;
-    }
+    for (size_t i : marks_) surface.pixels[i] = rop2 == kR2Not ? (~surface.pixels[i] & kWhite) : pixel;
   }
 
  private:
+  // A horizontal or vertical run: the same pixels as the step-by-step walk, from the first step
+  // that can touch the surface to the last.
+  void Straight(int x0, int y0, int x1, int y1, int width, bool dotted) {
+    const bool horizontal = y0 == y1;
+    const int64_t from = horizontal ? x0 : y0;
+    const int64_t to = horizontal ? x1 : y1;
+    const int64_t steps = to > from ? to - from : from - to;
+    const int64_t reach = width;  // a pen this wide touches pixels this far from its centre
+    const int64_t lo = -reach;
+    const int64_t hi = (horizontal ? surface_.width : surface_.height) + reach;
+    int64_t first = to > from ? lo - from : from - hi;
+    int64_t last = to > from ? hi - from : from - lo;
+    first = std::max<int64_t>(first, 0);
+    last = std::min<int64_t>(last, steps - 1);
+    for (int64_t step = first; step <= last; ++step) {
+      if (dotted && step % 2 != 0) continue;
+      int64_t at = to > from ? from + step : from - step;
+      if (horizontal) Plot(at, y0, width);
+      else Plot(x0, at, width);
+    }
+  }
+
   const Surface& surface_;
-  std::vector<char> marks_;
+  std::vector<size_t> marks_;
 };
 
 struct PenDraw {
@@ -175,9 +204,11 @@ bool LineTo(HDC handle, int x, int y) {
 bool Polyline(HDC handle, const POINT* points, int count) {
   DeviceContext* dc = FindDc(handle);
   if (!dc || !points || count < 2) return false;
-  std::string line = "Polyline";
-  for (int i = 0; i < count; ++i) line += " " + std::to_string(points[i].x) + "," + std::to_string(points[i].y);
-  if (HDC target = Record(dc, line)) return Polyline(target, points, count);
+  if (dc->recording) {
+    std::string line = "Polyline";
+    for (int i = 0; i < count; ++i) line += " " + std::to_string(points[i].x) + "," + std::to_string(points[i].y);
+    if (HDC target = Record(dc, line)) return Polyline(target, points, count);
+  }
   if (PageDocument* page = OpenPage(dc->printer.get())) {
     if (GdiObject* pen = PagePen(dc)) page->Polyline(points, count, pen->width, pen->color);
     return true;
