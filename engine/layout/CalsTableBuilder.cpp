@@ -491,6 +491,14 @@ int BuildCalsTable(Formatter& formatter, ElemNode* table) {
     stray.DeleteAll();
   }
   formatter.AddBox(box);
+  // What follows the grids (a table note) is ordinary content after the table, as the title is
+  // before it; the box then stands only for the text up to it.
+  ElemNode* after = group;
+  while (after && IsType(after, "TGROUP")) after = after->NextSibling();
+  if (after) {
+    box->SetTextEnd(static_cast<int32_t>(after->Start()));
+    for (ElemNode* child = after; child; child = child->NextSibling()) formatter.Run(child);
+  }
   return 1;
 }
 

@@ -18,7 +18,9 @@ bool Overlaps(LayoutBox* box, int32_t from, int32_t to) {
 
 }  // namespace
 
-int32_t TableBox::TextLength() { return static_cast<int32_t>(table_->End()) - Position(); }
+int32_t TableBox::TextLength() {
+  return (end_ >= 0 ? end_ : static_cast<int32_t>(table_->End())) - Position();
+}
 
 LayoutBox* TableBox::OwnerOf(ElemNode* element) {
   LayoutBox* owner = nullptr;

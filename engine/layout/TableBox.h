@@ -24,6 +24,9 @@ class TableBox : public LayoutBox {
   int Notify(int x, int y, int kind, intptr_t argument) override;
 
   ElemNode* Table() const { return table_; }
+  // The text the box stands for ends here: the table's end unless content that follows the
+  // grids (a table note) is formatted after the box.
+  void SetTextEnd(int32_t end) { end_ = end; }
 
  protected:
   // Visits the boxes of every cell in the table's cell order until `visit` answers false.
@@ -31,6 +34,7 @@ class TableBox : public LayoutBox {
 
  private:
   ElemNode* table_;
+  int32_t end_ = -1;
 };
 
 }  // namespace vm

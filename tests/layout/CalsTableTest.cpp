@@ -311,6 +311,25 @@ TEST_F(CalsTableTest, CopyingGivesTheCellTextsInTheirOrder) {
   EXPECT_EQ(table->TextLength(), static_cast<int32_t>(Find("TABLE")->End()) - table->Position());
 }
 
+// A note after the grids is content after the table, not lost: the table box stands for the
+// text up to it.
+TEST_F(CalsTableTest, ContentAfterTheGridsFollowsTheTable) {
+  CalsTableBox* table = Formatted(
+      "<DOC><TABLE><P>title</P><TGROUP COLS=1><TBODY><ROW><ENTRY>cell</ENTRY></ROW></TBODY></TGROUP>"
+      "<P>note</P></TABLE><P>after</P></DOC>");
+  ASSERT_NE(table, nullptr);
+  const std::string boxes = Only(display_, "TextRunBox");
+  EXPECT_NE(boxes.find("'title' | "), std::string::npos) << boxes;
+  EXPECT_NE(boxes.find("'note' | "), std::string::npos) << boxes;
+  ElemNode* note = Find("TGROUP")->NextSibling();
+  ASSERT_NE(note, nullptr);
+  EXPECT_EQ(table->Position() + table->TextLength(), static_cast<int32_t>(note->Start()));
+  bool noteAfterTable = false;
+  for (LayoutBox* box = table->Next(); box; box = box->Next())
+    noteAfterTable = noteAfterTable || (box->Position() == static_cast<int32_t>(note->Start()) && box->TextLength() > 0);
+  EXPECT_TRUE(noteAfterTable);
+}
+
 TEST_F(CalsTableTest, TheBoxAsksTheBoxesInsideItsCells) {
   Build("<DOC><TABLE><TGROUP COLS=1><TBODY><ROW><ENTRY>x</ENTRY></ROW></TBODY></TGROUP></TABLE></DOC>");
   Arena arena;
