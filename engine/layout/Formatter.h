@@ -147,6 +147,8 @@ class Formatter : public DocWalker {
   DisplayNode* Display() const { return display_; }
   SgmlDoc* Document() const { return document_; }
   ElemNode* StartElem() const { return startElement_; }
+  // Moves past the text marks before the position without emitting them.
+  void PassMarksBefore(int64_t position);
 
  private:
   // Where generated text comes from: an element's BEFORE or AFTER part, or the style of an
@@ -160,7 +162,6 @@ class Formatter : public DocWalker {
                   const LinesSource& source, bool ownWithParent, bool tags, ElemNode* element);
   void EmitNumber(int32_t position, StyleFormat* style);
   void EmitEndMarkers(ElemNode* element);
-  void PassMarksBefore(int64_t position);
   void AddTextRun(const ElemNode* element, int64_t from, int64_t to);
   void AddEntityRef(ElemNode* element, TextMark* mark, Graphic* icon);
   // Box makers: each allocates its box in the display's arena with the current format.

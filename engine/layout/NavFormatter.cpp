@@ -106,6 +106,12 @@ int NavFormatter::CloseElement(ElemNode* element) {
   return answer;
 }
 
+int NavFormatter::CharacterData(ElemNode* element, int64_t from, int64_t to) {
+  if (Output()) return Formatter::CharacterData(element, from, to);
+  PassMarksBefore(to);
+  return 0;
+}
+
 int NavFormatter::FormatPass(bool) {
   {
     ScopedSizeLimits limits(SizeLimit(navigator_ ? navigator_->Minimum() : 0, kDefaultMinPoints),

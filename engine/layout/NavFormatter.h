@@ -21,6 +21,8 @@ class NavFormatter : public Formatter {
 
   int OpenElement(ElemNode* element) override;
   int CloseElement(ElemNode* element) override;
+  // Text outside the titles makes no boxes: its marks are passed over.
+  int CharacterData(ElemNode* element, int64_t from, int64_t to) override;
   // The navigator's size limits and scale around the walk, a closing break, then the expansion
   // kept from before the reformat (or the only top-level entry expanded).
   int FormatPass(bool withBreaks) override;
