@@ -67,6 +67,11 @@ class LayoutView {
   // Shows the place of an element of the view's document (a navigator entry's title chosen):
   // the entry element, its title, and the position to go to.
   virtual void Jump(ElemNode* element, ElemNode* target, int32_t position) = 0;
+  // Shows an element's attribute list (a start tag's mark chosen); a view without a window
+  // shows nothing.
+  virtual void ShowElementAttributes(SgmlDoc* document, ElemNode* element) {
+    (void)document, (void)element;
+  }
   // Links followed from the view: the host's handling of an element's activation (non-zero:
   // handled); a link element under its link rule (1 handled, also when it leads nowhere; 0 for
   // a form the view does not know); a range of a target document opened for a link from the

@@ -168,6 +168,7 @@ class DocView : public View, public OwnerListItem, public LayoutView, private Li
   // Shows the position in the view's document the engine's way (nothing without a display); a
   // view on a host window asks the host and its partner first.
   void Jump(ElemNode* element, ElemNode* target, int32_t position) override;
+  void ShowElementAttributes(SgmlDoc* document, ElemNode* element) override;
 
   // ---- Links and places (DocViewLinks). The base shows places in the engine's views; a view on a
   // host window asks the host first and shows them on the window's behalf.

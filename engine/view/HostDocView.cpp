@@ -3,8 +3,8 @@
 
 #include "core/NodeList.h"
 #include "layout/DisplayNode.h"
-#include "layout/LayoutHost.h"
 #include "view/HostWnd.h"
+#include "view/ShowingHost.h"
 #include "view/ViewHost.h"
 #include "view/WindowMap.h"
 
@@ -105,7 +105,7 @@ void HostDocView::Jump(ElemNode* element, ElemNode* target, int32_t position) {
   if (!Display()) return;
   // The host's handler may close this view.
   HeldDocView hold(this);
-  LayoutHost* host = CurrentLayoutHost();
+  ShowingHost* host = CurrentShowingHost();
   SgmlDoc* document = Document();
   if (host && host->RaiseJumpEvent(Window(), document, element, target) != 0) return;
   if (!Device() || !Display()) return;
