@@ -241,6 +241,16 @@ TEST_F(DocViewMouseTest, ScriptsEndWithTheMarksTheWindowShows) {
        "marks 3 8; down 15 25; move 15 75; move 25 25; up 25 25", "[3,8)", 0, "show hide ended show started hide activate"},
       {"the tracking line does nothing when released elsewhere", kSel,
        "down 15 25; move 15 75; up 15 75", "", 0, "show hide ended"},
+      {"a press on the hit-mark bar goes to the mark after it when nearer", kSel | DocView::kShowsHitBar,
+       "marks 5 10; marks 300 310; marks 500 510; down 290 45; up 290 45",
+       "[5,10)[300,310)[500,510)", 15, ""},
+      {"a press on the hit-mark bar goes to the mark before it when nearer", kSel | DocView::kShowsHitBar,
+       "marks 5 10; marks 300 310; marks 500 510; down 290 55; up 290 55",
+       "[5,10)[300,310)[500,510)", 15, ""},
+      {"the bar needs two marks: one is cleared as any click", kSel | DocView::kShowsHitBar,
+       "marks 300 310; down 290 70; up 290 70", "", 0, ""},
+      {"a click clears a highlighted region with its flag", kSel | DocView::kClickClearsRegion,
+       "region; down 15 5; up 15 5", "", 0, ""},
       {"shift-press on the tracking line does not track", kSel,
        "marks 0 5; down 115 25 shift; up 115 25", "[0,31)", 0, ""},
   };
@@ -255,6 +265,7 @@ TEST_F(DocViewMouseTest, ScriptsEndWithTheMarksTheWindowShows) {
     EXPECT_EQ(Inverted(), ShownMarks());
     EXPECT_EQ(Calls(), row.calls);
     EXPECT_EQ(TheDragState().view, nullptr);
+    EXPECT_EQ(view_->HilitedRegion(), nullptr);
     view_->Release();
     view_ = nullptr;
     for (WindowHandle window : windows_) DestroyWindow(window);
