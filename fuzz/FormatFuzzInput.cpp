@@ -51,6 +51,18 @@ void AddLineStyles(StyleSheet& sheet) {
   lowered->SetFontSize(20);
 }
 
+// A CALS table (its parts known by their element names) and style tables of rows and cells.
+void AddTableStyles(StyleSheet& sheet) {
+  Block(sheet, "TABLE", 2, 2)->SetTableKind(3);
+  Block(sheet, "ENTRY", 0, 0);
+  Block(sheet, "STBL", 0, 0)->SetTableKind(1);
+  Block(sheet, "SNL", 0, 0)->SetTableKind(2);
+  sheet.AddStyle(new Style("TR"))->SetTableKind(4);
+  sheet.AddStyle(new Style("TD"))->SetTableKind(5);
+  sheet.AddStyle(new Style("TD2"))->SetTableKind(7);
+  sheet.AddStyle(new Style("SQ"))->SetTableKind(13);
+}
+
 // Mathematics: each role on an element of its own; a raised Above whose rows keep the offset
 // inside them, and a superior with BEFORE and AFTER texts the enclosing pass shows.
 void AddMathStyles(StyleSheet& sheet) {
@@ -96,6 +108,7 @@ StyleSheet* MakeSheet() {
   logo->SetBeforeText("[");
   logo->SetAfterText("]");
   AddLineStyles(*sheet);
+  AddTableStyles(*sheet);
   AddMathStyles(*sheet);
   return sheet;
 }

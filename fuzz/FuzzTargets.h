@@ -31,6 +31,7 @@ int FuzzBmp(const uint8_t* data, size_t size);
 int FuzzXbm(const uint8_t* data, size_t size);
 int FuzzXpm(const uint8_t* data, size_t size);
 int FuzzWmf(const uint8_t* data, size_t size);
+int FuzzColWidth(const uint8_t* data, size_t size);
 
 struct FuzzTarget {
   const char* name;
@@ -47,6 +48,7 @@ inline constexpr FuzzTarget kFuzzTargets[] = {
     {"doc", FuzzDoc},
     {"query", FuzzQuery},
     {"regex", FuzzRegex},
+    {"colwidth", FuzzColWidth},
     {"condition", FuzzCondition},
     {"gentext", FuzzGenText},
     {"vmb", FuzzVmb},

@@ -32,6 +32,7 @@
 #include "layout/NavEntryBox.h"
 #include "layout/TagSet.h"
 #include "layout/RecordingDevice.h"
+#include "layout/TableBox.h"
 #include "layout/TextRunBox.h"
 #include "layout/WordItem.h"
 #include "search/RangeList.h"
@@ -172,11 +173,35 @@ class WordWalk {
   int32_t next_ = 0;
 };
 
+// Cuts a table into slices for a short and a tall page at the width, and paints each slice.
+void SplitTable(TableBox& table, int width) {
+  for (int page : {30, 700}) {
+    NodeList items;
+    table.EmitItems(items);
+    auto* item = static_cast<DisplayItem*>(items.PopFirst());
+    items.DeleteAll();
+    if (!item) continue;
+    if (item->Width() > width) item->FitWidth(width);
+    NodeList slices;
+    // The slices take the item's use.
+    item->SplitToWidth(page / 3, page, slices);
+    int top = 0;
+    for (auto* node = slices.First(); node; node = node->Next()) {
+      auto* slice = static_cast<DisplayItem*>(node);
+      top += slice->Ascent();
+      slice->Paint(0, top);
+      top += slice->Descent();
+    }
+    slices.DeleteAll();
+  }
+}
+
 void LayOutAt(DocDisplay& display, SgmlDoc& document, int width, RangeList& whole) {
   WordWalk words(*document.Text());
   NodeList lines;
   int top = 0;
   for (LayoutBox* block = display.FirstBox(); block;) {
+    if (auto* table = dynamic_cast<TableBox*>(block)) SplitTable(*table, width);
     LayoutBox* next = BuildBlockLines(block, width, &document, lines);
     for (auto* node = lines.First(); node; node = node->Next()) {
       auto* line = static_cast<LineBox*>(node);

@@ -150,8 +150,9 @@ VmWord VmOpenDocView(VmHWnd window, VmHDoc doc, VmHSsh ssh, VmHNav nav, VmHWnd p
   HostContext& host = Host();
   SgmlDoc* document = Handles().LookupDocHandle(HandleFromWord(doc));
   CountedRef<SgmlDoc> held = CountedRef<SgmlDoc>::Share(document);
-  StyleSheet* sheet = document ? host.ChooseStyleSheet(document, ssh) : nullptr;
   Navigator* navigator = document ? host.ChooseNavigator(document, nav) : nullptr;
+  StyleSheet* sheet =
+      document ? host.NavigatorSheet(navigator, host.ChooseStyleSheet(document, ssh)) : nullptr;
   // The view is made even for a bad document: the window then shows an empty view.
   DocView* view = host.Views().OpenDocViewInWindow(
       window, document, sheet, navigator, partner, StartElementOf(startTag, document),

@@ -37,22 +37,6 @@ void ContextLayoutHost::ResolveLinkEnds(LayoutView* view, SgmlDoc* document, Ele
 void ContextLayoutHost::FollowTeiPointer(LayoutView* view, SgmlDoc* document, ElemNode* element) {
   context_.FollowTeiPointer(view, document, element);
 }
-StyleSheet* ContextLayoutHost::CachedStyleSheet(ExtId* entity) {
-  StyleSheetCache* cache = context_.GetStyleSheetCache();
-  return cache && entity ? cache->Get(entity) : nullptr;
-}
-int ContextLayoutHost::RaiseJumpEvent(VmWord window, SgmlDoc* document, ElemNode* element,
-                                      ElemNode* target) {
-  return context_.RaiseJumpEvent(window, document, element, target);
-}
-void ContextLayoutHost::ShowJumpTarget(VmWord window, SgmlDoc* document, ElemNode* element,
-                                       int32_t position) {
-  context_.ShowJumpTarget(window, document, element, position);
-}
-void ContextLayoutHost::ShowElementAttributes(LayoutView* view, SgmlDoc* document,
-                                              ElemNode* element) {
-  context_.ShowElementAttributes(view, document, element);
-}
 DisplayFactory* ContextLayoutHost::Displays() { return &context_.Displays(); }
 int ContextLayoutHost::QueryElementStyle(SgmlDoc* document, ElemNode* element) {
   return context_.QueryElementStyle(document, element);

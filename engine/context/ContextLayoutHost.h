@@ -24,11 +24,6 @@ class ContextLayoutHost final : public LayoutHost {
   IconMetrics BuiltinIconMetrics(int icon) override;
   void ResolveLinkEnds(LayoutView* view, SgmlDoc* document, ElemNode* element, int flag) override;
   void FollowTeiPointer(LayoutView* view, SgmlDoc* document, ElemNode* element) override;
-  StyleSheet* CachedStyleSheet(ExtId* entity) override;
-  int RaiseJumpEvent(VmWord window, SgmlDoc* document, ElemNode* element, ElemNode* target) override;
-  void ShowJumpTarget(VmWord window, SgmlDoc* document, ElemNode* element,
-                      int32_t position) override;
-  void ShowElementAttributes(LayoutView* view, SgmlDoc* document, ElemNode* element) override;
   DisplayFactory* Displays() override;
   int QueryElementStyle(SgmlDoc* document, ElemNode* element) override;
   const FormatKey* InternFormat(const char* name) override;

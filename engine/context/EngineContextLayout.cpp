@@ -49,9 +49,9 @@ void EngineContext::ResolveLinkEnds(LayoutView* view, SgmlDoc* document, ElemNod
   Webs().ResolveLinkEnds(view, document, element, flag);
 }
 
-void EngineContext::ShowElementAttributes(LayoutView* view, SgmlDoc* document, ElemNode* element) {
+void EngineContext::ShowElementAttributes(DocView* view, SgmlDoc* document, ElemNode* element) {
   ChoiceList* list = ListElementAttributes(document, element);
-  if (list) ShowElementAttrs(0, dynamic_cast<DocView*>(view), document, element, list);
+  if (list) ShowElementAttrs(0, view, document, element, list);
 }
 
 void EngineContext::FollowTeiPointer(LayoutView* view, SgmlDoc* document, ElemNode* element) {

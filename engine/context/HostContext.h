@@ -135,6 +135,9 @@ class HostContext : public EngineApp {
   // The navigator a new view shows: none for 0; for 1 the document's first association through
   // the cache (an empty navigator without one); else the HNAV's, none for a dead handle.
   Navigator* ChooseNavigator(SgmlDoc* document, VmWord nav);
+  // The sheet a navigator display shows: the navigator's own when it names one the cache can
+  // load, else the chosen sheet.
+  StyleSheet* NavigatorSheet(Navigator* navigator, StyleSheet* chosen);
 
   // History steps on behalf of a view (or none); 1 when the step moved.
   int HistoryBack(DocView* view);

@@ -48,6 +48,12 @@ Navigator* HostContext::ChooseNavigator(SgmlDoc* document, VmWord nav) {
   return handles_->LookupNavHandle(HandleFromWord(nav));
 }
 
+StyleSheet* HostContext::NavigatorSheet(Navigator* navigator, StyleSheet* chosen) {
+  ExtId* own = navigator ? navigator->StyleSheetId() : nullptr;
+  StyleSheet* sheet = own && GetStyleSheetCache() ? GetStyleSheetCache()->Get(own) : nullptr;
+  return sheet ? sheet : chosen;
+}
+
 std::optional<std::string> HostContext::HostEvalFunction(const CondCall& call, SgmlDoc* document,
                                                          ElemNode* element, Entity* entity) {
   VmConditionCall record{};

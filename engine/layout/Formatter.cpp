@@ -263,6 +263,16 @@ int Formatter::FormatPass(bool withBreaks) {
   return AddBox(NewBlockBreak(static_cast<int32_t>(startElement_->End()), space));
 }
 
+void Formatter::ResetPassState() {
+  nextMark_ = document_ ? document_->Marks().First() : nullptr;
+  lastNewlinePos_ = -2;
+  breakPending_ = false;
+  pendingSpace_ = 0;
+  linkDepth_ = 0;
+  linkTextShown_.assign(1, 0);
+  numbering_.Reset();
+}
+
 void Formatter::ReadDisplayOptions() {
   if (!display_) return;
   uint32_t options = display_->Options();

@@ -123,6 +123,10 @@ class Formatter : public DocWalker {
   void SetDisplayPageColor();
   // The display's options that show tags and instructions, read as a pass starts.
   void ReadDisplayOptions();
+  // Back to the state of a new pass over the same document: the text-mark cursor at the
+  // document's first mark, no pending break, no link open, the hierarchical counters at 0 (a
+  // second walk of one formatter).
+  void ResetPassState();
   void PushAncestorStyles(ElemNode* element);
   void PopAncestorStyles(ElemNode* element);
   void OpenEntityStyle(ElemNode* element, TextMark* mark);

@@ -17,13 +17,11 @@ namespace vm {
 class ColorEntry;
 class DisplayFactory;
 class ElemNode;
-class ExtId;
 class FormatKey;
 class LayoutView;
 class Notation;
 class SetupEntry;
 class SgmlDoc;
-class StyleSheet;
 class TextMark;
 
 class LayoutHost : public ModuleHost {
@@ -74,26 +72,6 @@ class LayoutHost : public ModuleHost {
     (void)view, (void)document, (void)element;
   }
 
-  // The style-sheet cache's sheet of the entity (loaded when absent), or none: a navigator that
-  // names its own sheet is shown in it.
-  virtual StyleSheet* CachedStyleSheet(ExtId* entity) { (void)entity; return nullptr; }
-  // A jump from a view on a host window (a navigator entry's title): the host hears it first
-  // (VM_EV_NAV_ENTRY_ACTIVATED with both elements); non-zero when it took it.
-  virtual int RaiseJumpEvent(VmWord window, SgmlDoc* document, ElemNode* element, ElemNode* target) {
-    (void)window, (void)document, (void)element, (void)target;
-    return 0;
-  }
-  // Shows the position of the document as the engine shows places: on behalf of the window
-  // when it is not 0, else the engine's own way.
-  virtual void ShowJumpTarget(VmWord window, SgmlDoc* document, ElemNode* element,
-                              int32_t position) {
-    (void)window, (void)document, (void)element, (void)position;
-  }
-
-  // Shows the element's attribute list: the host is asked first, else the engine's list dialog.
-  virtual void ShowElementAttributes(LayoutView* view, SgmlDoc* document, ElemNode* element) {
-    (void)view, (void)document, (void)element;
-  }
   // The engine's display factory, whose display root a new document display joins; none without
   // a context.
   virtual DisplayFactory* Displays() { return nullptr; }

@@ -9,7 +9,6 @@
 #include "layout/CurrentView.h"
 #include "layout/FontCache.h"
 #include "layout/LayoutDocument.h"
-#include "layout/LayoutHost.h"
 #include "layout/LayoutView.h"
 #include "layout/MouseTrack.h"
 #include "layout/OutputDevice.h"
@@ -186,11 +185,10 @@ int StartTagBox::MouseDown(int x, int y, MouseTrack& track) {
 }
 
 void StartTagBox::Activate(LayoutView* view, MouseTrack&) {
-  LayoutHost* host = CurrentLayoutHost();
-  if (!host) return;
-  SgmlDoc* document = view ? view->Document() : nullptr;
+  if (!view) return;
+  SgmlDoc* document = view->Document();
   if (!document) document = CurrentLayoutDocument();
-  host->ShowElementAttributes(view, document, element_);
+  view->ShowElementAttributes(document, element_);
 }
 
 int32_t StartTagBox::TextLengthIn(int32_t, int32_t to) {

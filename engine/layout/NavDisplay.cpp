@@ -2,27 +2,15 @@
 #include "layout/NavDisplay.h"
 
 #include "layout/LayoutBox.h"
-#include "layout/LayoutHost.h"
 #include "layout/LayoutView.h"
 #include "layout/NavEntryBox.h"
 #include "layout/NavFormatter.h"
 
 namespace vm {
 
-namespace {
-
-vm::StyleSheet* SheetFor(vm::Navigator* navigator, vm::StyleSheet* given) {
-  LayoutHost* host = CurrentLayoutHost();
-  ExtId* own = navigator ? navigator->StyleSheetId() : nullptr;
-  vm::StyleSheet* cached = own && host ? host->CachedStyleSheet(own) : nullptr;
-  return cached ? cached : given;
-}
-
-}  // namespace
-
 NavDisplay::NavDisplay(SgmlDoc* document, vm::StyleSheet* sheet, vm::Navigator* navigator,
                        ElemNode* startElement)
-    : DocDisplay(document, SheetFor(navigator, sheet), 0, startElement),
+    : DocDisplay(document, sheet, 0, startElement),
       navigator_(CountedRef<vm::Navigator>::Share(navigator)) {
   if (navigator_) navigator_->AddHandleRef();
 }

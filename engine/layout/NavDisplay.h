@@ -45,8 +45,8 @@ inline constexpr int kNavExpand = 27;
 
 class NavDisplay : public DocDisplay {
  public:
-  // Formats with options 0, in the navigator's own style sheet when it names one the engine
-  // can load, else in the given one.
+  // Formats with options 0 in the given sheet: the opener passes the navigator's own sheet when
+  // it names one the engine can load.
   NavDisplay(SgmlDoc* document, vm::StyleSheet* sheet, vm::Navigator* navigator,
              ElemNode* startElement = nullptr);
   ~NavDisplay() override;

@@ -6,6 +6,10 @@ namespace vm {
 
 int PrintLayoutDepth();
 
+// Whether the print job being laid out shrinks pictures taller than the page to fit it.
+bool PrintFitGraphics();
+void SetPrintFitGraphics(bool fit);
+
 class ScopedPrintLayout {
  public:
   ScopedPrintLayout();

@@ -12,6 +12,7 @@
 #include "layout/CurrentView.h"
 #include "layout/DisplayNode.h"
 #include "layout/LayoutHost.h"
+#include "view/ShowingHost.h"
 #include "view/ViewHost.h"
 #include "view/ViewList.h"
 #include "view/ViewWnd.h"
@@ -292,10 +293,14 @@ void DocView::DropDeletedDisplay() {
   Unlink();
 }
 
+void DocView::ShowElementAttributes(SgmlDoc* document, ElemNode* element) {
+  if (ShowingHost* host = CurrentShowingHost()) host->ShowElementAttributes(this, document, element);
+}
+
 void DocView::Jump(ElemNode* element, ElemNode* target, int32_t position) {
   (void)target;
   if (!display_) return;
-  if (LayoutHost* host = CurrentLayoutHost()) host->ShowJumpTarget(0, Document(), element, position);
+  if (ShowingHost* host = CurrentShowingHost()) host->ShowJumpTarget(0, Document(), element, position);
 }
 
 void PushCurrentView(DocView* view, uint8_t options) {

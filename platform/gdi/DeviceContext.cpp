@@ -29,7 +29,8 @@ HGDIOBJ& SlotFor(DeviceContext& dc, ObjectKind kind) {
     case ObjectKind::kFont: return dc.font;
     case ObjectKind::kBitmap:
     case ObjectKind::kPalette:
-    case ObjectKind::kMetafile: break;
+    case ObjectKind::kMetafile:
+    case ObjectKind::kRegion: break;
   }
   return dc.bitmap;
 }
@@ -52,6 +53,8 @@ HDC CreateRecordingDC(HDC target) {
 bool DeleteDC(HDC handle) {
   DeviceContext* dc = FindDc(handle);
   if (!dc || handle == ScreenDC()) return false;
+  // A document never ended is abandoned: its file goes, an older one of that name stays.
+  if (dc->printer && dc->saved.empty()) AbandonPrinterDocument(*dc->printer);
   for (HGDIOBJ held : {dc->pen, dc->brush, dc->font, dc->bitmap}) {
     if (GdiObject* object = FindObject(held)) --object->selections;
   }
@@ -78,6 +81,7 @@ int ScreenDpiY() { return screenDpiY; }
 int GetDeviceCaps(HDC handle, int index) {
   DeviceContext* dc = FindDc(handle);
   if (!dc) return 0;
+  if (dc->printer) return PrinterCaps(*dc->printer, index);
   Surface* surface = SurfaceOf(dc);
   switch (index) {
     case kLogPixelsX: return screenDpiX;
@@ -90,9 +94,10 @@ int GetDeviceCaps(HDC handle, int index) {
 }
 
 HPEN CreatePen(int style, int width, COLORREF color) {
-  if (style != kPsSolid || width < 0) return 0;
+  if ((style != kPsSolid && style != kPsDot) || width < 0) return 0;
   auto pen = std::make_unique<GdiObject>();
   pen->kind = ObjectKind::kPen;
+  pen->dotted = style == kPsDot;
   pen->width = width > 0 ? width : 1;
   pen->color = color & 0xFFFFFF;
   return AddObject(std::move(pen));
@@ -141,7 +146,9 @@ HGDIOBJ SelectObject(HDC handle, HGDIOBJ objectHandle) {
   DeviceContext* dc = FindDc(handle);
   GdiObject* object = FindObject(objectHandle);
   // A palette is selected by SelectPalette only.
-  if (!dc || !object || object->kind == ObjectKind::kPalette || object->kind == ObjectKind::kMetafile) return 0;
+  if (!dc || !object || object->kind == ObjectKind::kPalette || object->kind == ObjectKind::kMetafile ||
+      object->kind == ObjectKind::kRegion)
+    return 0;
   if (HDC target = Record(dc, "SelectObject " + DescribeObject(*object))) SelectObject(target, objectHandle);
   HGDIOBJ& slot = SlotFor(*dc, object->kind);
   HGDIOBJ previous = slot;

@@ -8,12 +8,13 @@
 #include <vector>
 
 #include "gdi/FontSource.h"
+#include "gdi/PrinterState.h"
 #include "gdi/Gdi.h"
 #include "gdi/Surface.h"
 
 namespace vm::gdi {
 
-enum class ObjectKind { kPen, kBrush, kFont, kBitmap, kPalette, kMetafile };
+enum class ObjectKind { kPen, kBrush, kFont, kBitmap, kPalette, kMetafile, kRegion };
 
 struct GdiObject {
   ObjectKind kind = ObjectKind::kPen;
@@ -22,12 +23,14 @@ struct GdiObject {
   COLORREF color = 0;
   int width = 1;
   bool null = false;  // the null pen or brush
+  bool dotted = false;  // a pen that draws every other pixel
   LOGFONT logFont;
   std::unique_ptr<FontSource> font;  // opened at creation; the stock font when first used
   bool fontTried = false;
   Surface surface;
   std::vector<PALETTEENTRY> palette;
   std::vector<uint8_t> records;  // a metafile's
+  RECT rect;  // a region's
 };
 
 // The logical-to-device mapping of a DC.
@@ -59,6 +62,11 @@ struct DeviceContext {
   Mapping mapping;
   int polyFillMode = 1;
   unsigned textAlign = 0;
+  // Drawing is limited to `clip` (device pixels) when set; SaveDC/RestoreDC keep it.
+  bool clipped = false;
+  RECT clip{};
+  // A printer DC's document and pages; shared with the states SaveDC keeps.
+  std::shared_ptr<PrinterState> printer;
   // What SaveDC kept, innermost last.
   std::vector<DeviceContext> saved;
 };

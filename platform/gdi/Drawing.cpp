@@ -1,10 +1,13 @@
 // Lines, rectangles and raster operations, on the pixel words directly so every operation is an exact
-// bitwise one and inverting twice restores each byte. Every write is clipped to the surface.
+// bitwise one and inverting twice restores each byte. Every write is clipped to the surface and
+// the DC's clip rectangle.
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "gdi/DeviceTable.h"
 #include "gdi/Gdi.h"
+#include "gdi/PageDocument.h"
 
 namespace vm::gdi {
 
@@ -19,10 +22,7 @@ struct Box {
 };
 
 Box ClipTo(const Surface& surface, Box box) {
-  box.left = std::max(box.left, 0);
-  box.top = std::max(box.top, 0);
-  box.right = std::min(box.right, surface.width);
-  box.bottom = std::min(box.bottom, surface.height);
+  surface.Limit(box.left, box.top, box.right, box.bottom);
   return box;
 }
 
@@ -35,20 +35,21 @@ class PenMask {
     int from = -(width - 1) / 2;
     for (int dy = from; dy < from + width; ++dy) {
       for (int dx = from; dx < from + width; ++dx) {
-        if (surface_.Contains(x + dx, y + dy)) marks_[static_cast<size_t>(y + dy) * surface_.width + x + dx] = 1;
+        if (surface_.Writable(x + dx, y + dy)) marks_[static_cast<size_t>(y + dy) * surface_.width + x + dx] = 1;
       }
     }
   }
 
-  // Bresenham from (x0, y0) towards (x1, y1), the end point left out.
-  void Line(int x0, int y0, int x1, int y1, int width) {
+  // Bresenham from (x0, y0) towards (x1, y1), the end point left out; dotted, every other pixel
+  // from the first.
+  void Line(int x0, int y0, int x1, int y1, int width, bool dotted = false) {
     int dx = std::abs(x1 - x0);
     int dy = -std::abs(y1 - y0);
     int sx = x0 < x1 ? 1 : -1;
     int sy = y0 < y1 ? 1 : -1;
     int error = dx + dy;
-    while (x0 != x1 || y0 != y1) {
-      Plot(x0, y0, width);
+    for (int step = 0; x0 != x1 || y0 != y1; ++step) {
+      if (!dotted || step % 2 == 0) Plot(x0, y0, width);
       int twice = 2 * error;
       if (twice >= dy) { error += dy; x0 += sx; }
       if (twice <= dx) { error += dx; y0 += sy; }
@@ -123,6 +124,26 @@ std::string Numbers(std::initializer_list<int> values) {
   return text;
 }
 
+// The pen of a stroke on a printer page; none for a null pen or an inverting one, which have no
+// vector form.
+GdiObject* PagePen(DeviceContext* dc) {
+  GdiObject* pen = FindObject(dc->pen);
+  return pen && !pen->null && dc->rop2 != kR2Not ? pen : nullptr;
+}
+
+// A pattern operation on a printer page: fills only (inverting has no vector form).
+void PagePattern(DeviceContext* dc, PageDocument& page, Box box, Rop rop) {
+  switch (rop) {
+    case Rop::kWhiteness: page.Fill(box.left, box.top, box.right, box.bottom, 0xFFFFFF); break;
+    case Rop::kBlackness: page.Fill(box.left, box.top, box.right, box.bottom, 0); break;
+    case Rop::kPatCopy:
+      if (GdiObject* brush = FindObject(dc->brush); brush && !brush->null)
+        page.Fill(box.left, box.top, box.right, box.bottom, brush->color);
+      break;
+    default: break;
+  }
+}
+
 }  // namespace
 
 bool MoveToEx(HDC handle, int x, int y, POINT* previous) {
@@ -139,9 +160,12 @@ bool LineTo(HDC handle, int x, int y) {
   if (!dc) return false;
   if (HDC target = Record(dc, "LineTo" + Numbers({x, y}))) {
     LineTo(target, x, y);
+  } else if (PageDocument* page = OpenPage(dc->printer.get())) {
+    POINT ends[2] = {dc->position, {x, y}};
+    if (GdiObject* pen = PagePen(dc)) page->Polyline(ends, 2, pen->width, pen->color);
   } else if (PenDraw draw = PenOf(dc); draw.surface && !dc->recording) {
     PenMask mask(*draw.surface);
-    mask.Line(dc->position.x, dc->position.y, x, y, draw.pen->width);
+    mask.Line(dc->position.x, dc->position.y, x, y, draw.pen->width, draw.pen->dotted);
     mask.Apply(*draw.surface, dc->rop2, draw.pen->color);
   }
   dc->position = {x, y};
@@ -154,10 +178,15 @@ bool Polyline(HDC handle, const POINT* points, int count) {
   std::string line = "Polyline";
   for (int i = 0; i < count; ++i) line += " " + std::to_string(points[i].x) + "," + std::to_string(points[i].y);
   if (HDC target = Record(dc, line)) return Polyline(target, points, count);
+  if (PageDocument* page = OpenPage(dc->printer.get())) {
+    if (GdiObject* pen = PagePen(dc)) page->Polyline(points, count, pen->width, pen->color);
+    return true;
+  }
   PenDraw draw = PenOf(dc);
   if (!draw.surface || dc->recording) return true;
   PenMask mask(*draw.surface);
-  for (int i = 1; i < count; ++i) mask.Line(points[i - 1].x, points[i - 1].y, points[i].x, points[i].y, draw.pen->width);
+  for (int i = 1; i < count; ++i)
+    mask.Line(points[i - 1].x, points[i - 1].y, points[i].x, points[i].y, draw.pen->width, draw.pen->dotted);
   mask.Apply(*draw.surface, dc->rop2, draw.pen->color);
   return true;
 }
@@ -167,6 +196,17 @@ bool Rectangle(HDC handle, int left, int top, int right, int bottom) {
   if (!dc) return false;
   if (HDC target = Record(dc, "Rectangle" + Numbers({left, top, right, bottom}))) {
     return Rectangle(target, left, top, right, bottom);
+  }
+  if (PageDocument* page = OpenPage(dc->printer.get())) {
+    Box box = Normalised(left, top, right, bottom);
+    if (box.right - box.left < 1 || box.bottom - box.top < 1) return true;
+    GdiObject* brush = FindObject(dc->brush);
+    if (brush && !brush->null && dc->rop2 != kR2Not)
+      page->Fill(box.left + 1, box.top + 1, box.right - 1, box.bottom - 1, brush->color);
+    POINT outline[5] = {{box.left, box.top}, {box.right - 1, box.top}, {box.right - 1, box.bottom - 1},
+                        {box.left, box.bottom - 1}, {box.left, box.top}};
+    if (GdiObject* pen = PagePen(dc)) page->Polyline(outline, 5, 1, pen->color);
+    return true;
   }
   Surface* surface = SurfaceOf(dc);
   if (!surface || dc->recording) return true;
@@ -196,6 +236,53 @@ bool Rectangle(HDC handle, int left, int top, int right, int bottom) {
   return true;
 }
 
+bool Polygon(HDC handle, const POINT* points, int count) {
+  DeviceContext* dc = FindDc(handle);
+  if (!dc || !points || count < 2) return false;
+  std::string line = "Polygon";
+  for (int i = 0; i < count; ++i) line += " " + std::to_string(points[i].x) + "," + std::to_string(points[i].y);
+  if (HDC target = Record(dc, line)) return Polygon(target, points, count);
+  Surface* surface = SurfaceOf(dc);
+  if (!surface || dc->recording) return true;
+  GdiObject* brush = FindObject(dc->brush);
+  if (dc->rop2 == kR2Not || (brush && !brush->null)) {
+    const uint32_t pixel = brush ? PixelOf(brush->color) : 0;
+    // Even-odd over pixel centres, row by row.
+    int top = points[0].y, bottom = points[0].y;
+    for (int i = 1; i < count; ++i) top = std::min(top, points[i].y), bottom = std::max(bottom, points[i].y);
+    int left = 0, right = surface->width;
+    surface->Limit(left, top, right, bottom);
+    std::vector<double> crossings;
+    for (int y = top; y < bottom; ++y) {
+      const double cy = y + 0.5;
+      crossings.clear();
+      for (int i = 0; i < count; ++i) {
+        const POINT& a = points[i];
+        const POINT& b = points[(i + 1) % count];
+        if ((a.y <= cy) == (b.y <= cy)) continue;
+        crossings.push_back(a.x + (cy - a.y) * (b.x - a.x) / static_cast<double>(b.y - a.y));
+      }
+      std::sort(crossings.begin(), crossings.end());
+      for (size_t i = 0; i + 1 < crossings.size(); i += 2) {
+        const int from = std::max(static_cast<int>(std::ceil(crossings[i] - 0.5)), left);
+        const int to = std::min(static_cast<int>(std::ceil(crossings[i + 1] - 0.5)), right);
+        for (int x = from; x < to; ++x)
+          surface->At(x, y) = dc->rop2 == kR2Not ? (~surface->At(x, y) & kWhite) : pixel;
+      }
+    }
+  }
+  PenDraw draw = PenOf(dc);
+  if (!draw.surface) return true;
+  PenMask mask(*surface);
+  for (int i = 0; i < count; ++i) {
+    const POINT& a = points[i];
+    const POINT& b = points[(i + 1) % count];
+    mask.Line(a.x, a.y, b.x, b.y, draw.pen->width, draw.pen->dotted);
+  }
+  mask.Apply(*surface, dc->rop2, draw.pen->color);
+  return true;
+}
+
 bool FillRect(HDC handle, const RECT* rect, HBRUSH brushHandle) {
   DeviceContext* dc = FindDc(handle);
   GdiObject* brush = FindObject(brushHandle);
@@ -203,6 +290,10 @@ bool FillRect(HDC handle, const RECT* rect, HBRUSH brushHandle) {
   std::string line = "FillRect" + Numbers({rect->left, rect->top, rect->right, rect->bottom}) + " " +
                      DescribeObject(*brush);
   if (HDC target = Record(dc, line)) return FillRect(target, rect, brushHandle);
+  if (PageDocument* page = OpenPage(dc->printer.get())) {
+    if (!brush->null) page->Fill(rect->left, rect->top, rect->right, rect->bottom, brush->color);
+    return true;
+  }
   Surface* surface = SurfaceOf(dc);
   if (surface && !dc->recording && !brush->null) {
     FillBox(*surface, {rect->left, rect->top, rect->right, rect->bottom}, PixelOf(brush->color));
@@ -217,6 +308,10 @@ bool PatBlt(HDC handle, int x, int y, int width, int height, Rop rop) {
     return PatBlt(target, x, y, width, height, rop);
   }
   if (dc->recording) return true;
+  if (PageDocument* page = OpenPage(dc->printer.get())) {
+    PagePattern(dc, *page, Normalised(x, y, x + width, y + height), rop);
+    return true;
+  }
   return ApplyPattern(dc, SurfaceOf(dc), Normalised(x, y, x + width, y + height), rop);
 }
 
@@ -228,13 +323,23 @@ bool BitBlt(HDC destHandle, int x, int y, int width, int height, HDC sourceHandl
   std::string line = "BitBlt" + Numbers({x, y, width, height, sourceX, sourceY}) + " " + DescribeRop(rop);
   if (HDC target = Record(dest, line)) return BitBlt(target, x, y, width, height, sourceHandle, sourceX, sourceY, rop);
   if (dest->recording) return true;
+  if (PageDocument* page = OpenPage(dest->printer.get())) {
+    if (IsPatternRop(rop)) {
+      PagePattern(dest, *page, Normalised(x, y, x + width, y + height), rop);
+    } else if (Surface* from = SurfaceOf(source); from && rop == Rop::kSrcCopy && width > 0 && height > 0) {
+      page->Image(*from, sourceX, sourceY, width, height, x, y, width, height);
+    }
+    return true;
+  }
   Surface* to = SurfaceOf(dest);
   if (IsPatternRop(rop)) return ApplyPattern(dest, to, Normalised(x, y, x + width, y + height), rop);
-  Surface* from = SurfaceOf(source);
-  if (!to || !from || width <= 0 || height <= 0) return true;
-  // Clipped against both bitmaps. A blit within one bitmap copies its source rows first, so an
-  // overlapping blit reads what was there before it.
+  if (!to || width <= 0 || height <= 0) return true;
+  // Clipped against the destination (before the source is asked: it may be the same bitmap,
+  // under another DC's clip) and the source bitmap. A blit within one bitmap copies its source
+  // rows first, so an overlapping blit reads what was there before it.
   Box box = ClipTo(*to, {x, y, x + width, y + height});
+  Surface* from = SurfaceOf(source);
+  if (!from) return true;
   box.left = std::max(box.left, x - sourceX);
   box.top = std::max(box.top, y - sourceY);
   box.right = std::min(box.right, x - sourceX + from->width);

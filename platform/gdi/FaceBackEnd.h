@@ -15,6 +15,8 @@
 
 namespace vm::gdi {
 
+class PageDocument;
+
 class FaceBackEnd {
  public:
   // The scalable families fontconfig lists, in its order, each with its charset and pitch.
@@ -25,6 +27,8 @@ class FaceBackEnd {
                                                int codePage) = 0;
   // The pixels as a PNG stream; false when a write fails.
   virtual bool WritePng(const Surface& surface, std::FILE* file) = 0;
+  // A PDF stream of pages of the paper size written to the file, drawn on in units of 1/dpi inch.
+  virtual std::unique_ptr<PageDocument> CreatePdf(std::FILE* file, double widthPt, double heightPt, int dpi) = 0;
   // Frees FreeType and, unless keepSharedCaches, Cairo's and fontconfig's caches; only at the
   // layer's unload, after every face is gone.
   virtual void Release(bool keepSharedCaches) = 0;

@@ -6,6 +6,7 @@
 #include "gdi/CodePage.h"
 #include "gdi/FaceBackEnd.h"
 #include "gdi/Fonts.h"
+#include "gdi/PageDocument.h"
 
 namespace vm::gdi {
 
@@ -22,12 +23,12 @@ int EmPixels(int height) {
 void HollowBox(Surface& surface, int x, int y, int w, int h, uint32_t pixel) {
   for (int i = x; i < x + w; ++i) {
     for (int row : {y, y + h - 1}) {
-      if (surface.Contains(i, row)) surface.At(i, row) = pixel;
+      if (surface.Writable(i, row)) surface.At(i, row) = pixel;
     }
   }
   for (int j = y; j < y + h; ++j) {
     for (int column : {x, x + w - 1}) {
-      if (surface.Contains(column, j)) surface.At(column, j) = pixel;
+      if (surface.Writable(column, j)) surface.At(column, j) = pixel;
     }
   }
 }
@@ -66,6 +67,19 @@ class FixedFontSource final : public FontSource {
             COLORREF color) const override {
     int top = y - Ascent();
     for (size_t n = 0; n < glyphs.size(); ++n) HollowBox(surface, xs[n], top, glyphs[n].advance, Ascent(), PixelOf(color));
+  }
+
+  // The same hollow boxes as vector outlines, through the middle of their edge pixels.
+  bool DrawOnPage(PageDocument& page, const std::vector<Glyph>& glyphs, const std::vector<int>& xs, int y,
+                  COLORREF color) const override {
+    int top = y - Ascent();
+    for (size_t n = 0; n < glyphs.size(); ++n) {
+      int right = xs[n] + glyphs[n].advance - 1;
+      int bottom = top + Ascent() - 1;
+      POINT outline[5] = {{xs[n], top}, {right, top}, {right, bottom}, {xs[n], bottom}, {xs[n], top}};
+      page.Polyline(outline, 5, 1, color);
+    }
+    return true;
   }
 
  private:

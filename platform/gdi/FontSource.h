@@ -11,6 +11,8 @@
 
 namespace vm::gdi {
 
+class PageDocument;
+
 struct Glyph {
   unsigned index = 0;
   int advance = 0;
@@ -26,6 +28,12 @@ class FontSource {
   // Draws the glyphs with their baseline at y, glyph n at xs[n].
   virtual void Draw(Surface& surface, const std::vector<Glyph>& glyphs, const std::vector<int>& xs, int y,
                     COLORREF color) const = 0;
+  // Draws the glyphs on a vector page; false when the font leaves it to the page (real faces).
+  virtual bool DrawOnPage(PageDocument& page, const std::vector<Glyph>& glyphs, const std::vector<int>& xs, int y,
+                          COLORREF color) const {
+    (void)page, (void)glyphs, (void)xs, (void)y, (void)color;
+    return false;
+  }
 };
 
 // The file fontconfig picks for a family and style; file empty when nothing matches.

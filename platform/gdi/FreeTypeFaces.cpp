@@ -1,6 +1,7 @@
 // The face back end: families and face files through fontconfig, faces measured with FreeType
-// and drawn through cairo-ft, PNG files through Cairo.
+// and drawn through cairo-ft, PNG and PDF files through Cairo.
 #include <cairo-ft.h>
+#include <cairo-pdf.h>
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
@@ -16,6 +17,7 @@
 #include "gdi/CodePage.h"
 #include "gdi/FaceBackEnd.h"
 #include "gdi/Gdi.h"
+#include "gdi/PageDocument.h"
 
 namespace vm::gdi {
 
@@ -157,13 +159,9 @@ class FreeTypeFontSource final : public FontSource {
     return {index, advance};
   }
 
-  void Draw(Surface& surface, const std::vector<Glyph>& glyphs, const std::vector<int>& xs, int y,
-            COLORREF color) const override {
-    if (glyphs.empty() || surface.width <= 0 || surface.height <= 0) return;
-    cairo_surface_t* target = cairo_image_surface_create_for_data(
-        reinterpret_cast<unsigned char*>(surface.pixels.data()), CAIRO_FORMAT_RGB24, surface.width, surface.height,
-        surface.width * 4);
-    cairo_t* cr = cairo_create(target);
+  // The glyphs through Cairo on any target: images for the screen, pages for printing.
+  void Show(cairo_t* cr, const std::vector<Glyph>& glyphs, const std::vector<int>& xs, int y, COLORREF color) const {
+    cairo_save(cr);
     cairo_set_font_face(cr, cairoFace_);
     cairo_set_font_size(cr, em_);
     cairo_font_options_t* options = cairo_font_options_create();
@@ -177,6 +175,22 @@ class FreeTypeFontSource final : public FontSource {
       std::lock_guard<std::mutex> guard(FaceLock());
       cairo_show_glyphs(cr, placed.data(), static_cast<int>(placed.size()));
     }
+    cairo_restore(cr);
+  }
+
+  void Draw(Surface& surface, const std::vector<Glyph>& glyphs, const std::vector<int>& xs, int y,
+            COLORREF color) const override {
+    if (glyphs.empty() || surface.width <= 0 || surface.height <= 0) return;
+    cairo_surface_t* target = cairo_image_surface_create_for_data(
+        reinterpret_cast<unsigned char*>(surface.pixels.data()), CAIRO_FORMAT_RGB24, surface.width, surface.height,
+        surface.width * 4);
+    cairo_t* cr = cairo_create(target);
+    if (surface.clipped) {
+      cairo_rectangle(cr, surface.clipLeft, surface.clipTop, surface.clipRight - surface.clipLeft,
+                      surface.clipBottom - surface.clipTop);
+      cairo_clip(cr);
+    }
+    Show(cr, glyphs, xs, y, color);
     cairo_destroy(cr);
     cairo_surface_flush(target);
     cairo_surface_destroy(target);
@@ -207,6 +221,98 @@ cairo_status_t WriteChunk(void* closure, const unsigned char* data, unsigned int
                                                                                    : CAIRO_STATUS_WRITE_ERROR;
 }
 
+void SetColor(cairo_t* cr, COLORREF color) {
+  cairo_set_source_rgb(cr, (color & 0xFF) / 255.0, ((color >> 8) & 0xFF) / 255.0, ((color >> 16) & 0xFF) / 255.0);
+}
+
+// A PDF stream of pages in points, drawn on in device units.
+class PdfDocument final : public PageDocument {
+ public:
+  PdfDocument(std::FILE* file, double widthPt, double heightPt, int dpi)
+      : surface_(cairo_pdf_surface_create_for_stream(WriteChunk, file, widthPt, heightPt)),
+        cr_(cairo_create(surface_)),
+        scale_(72.0 / dpi) {}
+  ~PdfDocument() override {
+    cairo_destroy(cr_);
+    cairo_surface_destroy(surface_);
+  }
+
+  void StartPage() override {
+    cairo_identity_matrix(cr_);
+    cairo_reset_clip(cr_);
+    cairo_scale(cr_, scale_, scale_);
+    open_ = true;
+  }
+  void EndPage() override {
+    if (!open_) return;
+    cairo_show_page(cr_);
+    open_ = false;
+  }
+  bool Finish() override {
+    cairo_surface_finish(surface_);
+    return cairo_surface_status(surface_) == CAIRO_STATUS_SUCCESS && cairo_status(cr_) == CAIRO_STATUS_SUCCESS;
+  }
+
+  void Polyline(const POINT* points, int count, int width, COLORREF color) override {
+    if (!open_ || count < 2) return;
+    cairo_new_path(cr_);
+    // Through the middle of the pixels a raster pen would cover.
+    for (int i = 0; i < count; ++i) {
+      double x = points[i].x + 0.5;
+      double y = points[i].y + 0.5;
+      if (i == 0)
+        cairo_move_to(cr_, x, y);
+      else
+        cairo_line_to(cr_, x, y);
+    }
+    cairo_set_line_width(cr_, std::max(width, 1));
+    SetColor(cr_, color);
+    cairo_stroke(cr_);
+  }
+  void Fill(int left, int top, int right, int bottom, COLORREF color) override {
+    if (!open_ || right <= left || bottom <= top) return;
+    cairo_rectangle(cr_, left, top, right - left, bottom - top);
+    SetColor(cr_, color);
+    cairo_fill(cr_);
+  }
+  void Image(const Surface& pixels, int sx, int sy, int sw, int sh, int x, int y, int w, int h) override {
+    if (!open_ || sw <= 0 || sh <= 0 || w <= 0 || h <= 0 || pixels.width <= 0 || pixels.height <= 0) return;
+    Surface copy = pixels;
+    cairo_surface_t* image = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(copy.pixels.data()),
+                                                                 CAIRO_FORMAT_RGB24, copy.width, copy.height,
+                                                                 copy.width * 4);
+    cairo_save(cr_);
+    cairo_rectangle(cr_, x, y, w, h);
+    cairo_clip(cr_);
+    cairo_translate(cr_, x, y);
+    cairo_scale(cr_, double(w) / sw, double(h) / sh);
+    cairo_set_source_surface(cr_, image, -sx, -sy);
+    cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_NEAREST);
+    cairo_paint(cr_);
+    cairo_restore(cr_);
+    cairo_surface_finish(image);
+    cairo_surface_destroy(image);
+  }
+  void Glyphs(const FontSource& font, const std::vector<Glyph>& glyphs, const std::vector<int>& xs, int y,
+              COLORREF color) override {
+    if (!open_ || glyphs.empty()) return;
+    if (font.DrawOnPage(*this, glyphs, xs, y, color)) return;
+    if (auto* face = dynamic_cast<const FreeTypeFontSource*>(&font)) face->Show(cr_, glyphs, xs, y, color);
+  }
+  void Clip(const RECT* rect) override {
+    cairo_reset_clip(cr_);
+    if (!rect) return;
+    cairo_rectangle(cr_, rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top);
+    cairo_clip(cr_);
+  }
+
+ private:
+  cairo_surface_t* surface_;
+  cairo_t* cr_;
+  double scale_;
+  bool open_ = false;
+};
+
 class FreeTypeFaces final : public FaceBackEnd {
  public:
   std::vector<FontFamilyInfo> InstalledFamilies() override { return ListFamilies(); }
@@ -235,6 +341,10 @@ class FreeTypeFaces final : public FaceBackEnd {
     bool written = cairo_surface_write_to_png_stream(image, WriteChunk, file) == CAIRO_STATUS_SUCCESS;
     cairo_surface_destroy(image);
     return written;
+  }
+
+  std::unique_ptr<PageDocument> CreatePdf(std::FILE* file, double widthPt, double heightPt, int dpi) override {
+    return std::make_unique<PdfDocument>(file, widthPt, heightPt, dpi);
   }
 
   void Release(bool keepSharedCaches) override {

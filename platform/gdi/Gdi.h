@@ -56,8 +56,9 @@ inline constexpr int kOpaque = 2;
 inline constexpr int kBlackOnWhite = 1;
 inline constexpr int kColorOnColor = 3;
 inline constexpr int kHalftone = 4;
-// Pen styles.
+// Pen styles: solid, or dotted (every other pixel along a line, counted from its start).
 inline constexpr int kPsSolid = 0;
+inline constexpr int kPsDot = 2;
 // Device caps indexes, and the RASTERCAPS bit for stretching.
 inline constexpr int kLogPixelsX = 1;
 inline constexpr int kLogPixelsY = 2;
@@ -136,6 +137,9 @@ bool MoveToEx(HDC dc, int x, int y, POINT* previous);
 bool LineTo(HDC dc, int x, int y);
 bool Polyline(HDC dc, const POINT* points, int count);
 bool Rectangle(HDC dc, int left, int top, int right, int bottom);
+// Fills the inside (even-odd, pixel centres) with the brush, or inverts it under R2_NOT, then
+// outlines the closed polygon with the pen.
+bool Polygon(HDC dc, const POINT* points, int count);
 bool FillRect(HDC dc, const RECT* rect, HBRUSH brush);
 bool PatBlt(HDC dc, int x, int y, int width, int height, Rop rop);
 bool BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourceX, int sourceY, Rop rop);
@@ -208,8 +212,15 @@ bool SetWindowExtEx(HDC dc, int x, int y, SIZE* previous);
 bool SetViewportOrgEx(HDC dc, int x, int y, POINT* previous);
 bool SetViewportExtEx(HDC dc, int x, int y, SIZE* previous);
 bool LPtoDP(HDC dc, POINT* points, int count);
-// Saves the DC's state (objects, colours, modes, mapping, position); RestoreDC with -1 takes
-// back the last saved. SaveDC answers the depth, 0 on failure.
+// Limits every later drawing on the DC to its clip rectangle cut by this one (logical units,
+// through the mapping); the region kind: kNullRegion when nothing is left, kSimpleRegion, or
+// kRegionError for no DC. A DC starts unclipped.
+inline constexpr int kRegionError = 0;
+inline constexpr int kNullRegion = 1;
+inline constexpr int kSimpleRegion = 2;
+int IntersectClipRect(HDC dc, int left, int top, int right, int bottom);
+// Saves the DC's state (objects, colours, modes, mapping, clip, position); RestoreDC with -1
+// takes back the last saved. SaveDC answers the depth, 0 on failure.
 int SaveDC(HDC dc);
 bool RestoreDC(HDC dc, int saved);
 
@@ -223,6 +234,33 @@ bool DeleteMetaFile(HMETAFILE metafile);
 // Leaves Cairo's and fontconfig's caches alone when the layer unloads: a toolkit in the process
 // (Pango under GTK) still holds fontconfig objects then, and fontconfig asserts when freed under it.
 void KeepSharedCachesAtUnload();
+
+// Printer DCs: a PDF file of pages, `dpi` device units to the inch, no hardware margins (HORZRES
+// and VERTRES are the whole paper). Paper whose extent would pass 32767 units gets the highest
+// whole resolution that fits, which LOGPIXELSX/Y report. The file is written under a temporary name
+// in the target folder and takes its name at EndDoc; AbortDoc, a failed EndDoc and deleting the DC
+// before EndDoc remove it and leave an older file of that name as it was. 0 when the folder is
+// missing or not writable, or the face back end cannot be loaded.
+HDC CreatePdfDC(const char* path, int paperWidthPt, int paperHeightPt, int dpi);
+// The abort procedure is asked between pages (at each StartPage); false cancels the job.
+using AbortProc = bool (*)(HDC dc, int error);
+int SetAbortProc(HDC dc, AbortProc proc);
+// Each answers a value above 0 on success, 0 or less on failure (a cancelled job included).
+int StartDoc(HDC dc, const char* documentName);
+int StartPage(HDC dc);
+int EndPage(HDC dc);
+int EndDoc(HDC dc);
+int AbortDoc(HDC dc);
+
+// Rectangular clip regions; a printer DC clips its drawing to the selected one (0: none).
+using HRGN = HGDIOBJ;
+HRGN CreateRectRgn(int left, int top, int right, int bottom);
+// 1 for a region selected (or cleared), 0 on failure.
+int SelectClipRgn(HDC dc, HRGN region);
+// The source part scaled onto the destination (nearest pixel); on a printer DC the pixels are
+// placed as an image. Only kSrcCopy on a printer DC.
+bool StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourceX, int sourceY, int sourceWidth,
+                int sourceHeight, Rop rop);
 
 // A DC that logs every call as one line and, when target is not 0, passes each call on to it.
 HDC CreateRecordingDC(HDC target);

@@ -3,6 +3,7 @@
 
 #include "gdi/DeviceTable.h"
 #include "gdi/Gdi.h"
+#include "gdi/PageDocument.h"
 
 namespace vm::gdi {
 
@@ -58,16 +59,26 @@ bool TextOut(HDC handle, int x, int y, const char* bytes, int count) {
     HDC target = Record(dc, line);
     return target ? TextOut(target, x, y, bytes, count) : true;
   }
+  if (PageDocument* page = OpenPage(dc->printer.get())) {
+    if (!font) return true;
+    if (dc->bkMode == kOpaque) {
+      int width = 0;
+      for (const Glyph& glyph : glyphs) width += glyph.advance;
+      page->Fill(x, y, x + width, y + font->Ascent() + font->Descent(), dc->bkColor);
+    }
+    page->Glyphs(*font, glyphs, xs, y + font->Ascent(), dc->textColor);
+    return true;
+  }
   Surface* surface = SurfaceOf(dc);
   if (!surface || !font) return true;
   if (dc->bkMode == kOpaque) {
     int width = 0;
     for (const Glyph& glyph : glyphs) width += glyph.advance;
     uint32_t pixel = ((dc->bkColor & 0xFF) << 16) | (dc->bkColor & 0xFF00) | ((dc->bkColor >> 16) & 0xFF);
-    for (int row = std::max(y, 0); row < std::min(y + font->Ascent() + font->Descent(), surface->height); ++row) {
-      for (int column = std::max(x, 0); column < std::min(x + width, surface->width); ++column) {
-        surface->At(column, row) = pixel;
-      }
+    int left = x, top = y, right = x + width, bottom = y + font->Ascent() + font->Descent();
+    surface->Limit(left, top, right, bottom);
+    for (int row = top; row < bottom; ++row) {
+      for (int column = left; column < right; ++column) surface->At(column, row) = pixel;
     }
   }
   font->Draw(*surface, glyphs, xs, y + font->Ascent(), dc->textColor);

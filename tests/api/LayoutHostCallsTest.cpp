@@ -60,9 +60,6 @@ class RecordingLayoutHost final : public LayoutHost {
   void FollowTeiPointer(LayoutView* view, SgmlDoc* document, ElemNode* element) override {
     Count("FollowTeiPointer")->FollowTeiPointer(view, document, element);
   }
-  void ShowElementAttributes(LayoutView* view, SgmlDoc* document, ElemNode* element) override {
-    Count("ShowElementAttributes")->ShowElementAttributes(view, document, element);
-  }
   DisplayFactory* Displays() override { return Count("Displays")->Displays(); }
   int QueryElementStyle(SgmlDoc* document, ElemNode* element) override {
     return Count("QueryElementStyle")->QueryElementStyle(document, element);
@@ -111,7 +108,7 @@ TEST_F(LayoutHostCalls, AFirstScreenAsksTheHostOnlyWhatTheHostAnswers) {
   std::unique_ptr<LayoutHost> replaced = context.SetLayoutHost(recorder->TakeInner());
 
   // Questions a view, its display, a picture or an anchor could answer: none reaches the host.
-  for (const char* member : {"ResolveLinkEnds", "FollowTeiPointer", "ShowElementAttributes"})
+  for (const char* member : {"ResolveLinkEnds", "FollowTeiPointer"})
     EXPECT_EQ(calls.count(member), 0u) << member;
   // The host's own answers are asked for (so the recorder stood in the way).
   EXPECT_GT(calls["ResolveColor"] + calls["FindFontMap"], 0);

@@ -18,6 +18,7 @@
 #include "SheetCommand.h"
 #include "LayoutCommand.h"
 #include "PictureCommand.h"
+#include "PrintCommand.h"
 #include "RenderCommand.h"
 #include "TextCommand.h"
 #include "ToolSupport.h"
@@ -83,6 +84,9 @@ int Usage(FILE* out) {
       "         [--trace FILE] DOC [SSH] OUT.png\n"
       "               show a document (or a compiled one) in a W x H view window (800 x 600) and\n"
       "               save it as a PNG\n"
+      "  print [--catalog FILE]... [--entityrc FILE] [--nav FILE] [--flags N] [--paper a4|letter]\n"
+      "        [--dpi N] --pdf OUT.pdf DOC [SSH]\n"
+      "               cut a document (or a compiled one) into pages and write them to a PDF file\n"
       "  navigator [--catalog FILE]... [--entityrc FILE] [--write OUT] FILE\n"
       "               load a navigator (or a document's) and print what it holds\n",
       out);
@@ -157,6 +161,7 @@ constexpr ToolCommand kCommands[] = {
     {"stylesheet", vmtool::RunStyleSheetCommand, true},
     {"layout", vmtool::RunLayoutCommand, false},
     {"render", vmtool::RunRenderCommand, false},
+    {"print", vmtool::RunPrintCommand, false},
     // Chooses its fonts before it starts the library.
     {"picture", vmtool::RunPictureCommand, false},
     {"text", vmtool::RunTextCommand, true},

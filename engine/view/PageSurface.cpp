@@ -1,0 +1,8 @@
+// Pages have no window: a view still attached when the surface goes hears it is gone.
+#include "view/PageSurface.h"
+
+namespace vm {
+
+PageSurface::~PageSurface() { DetachClient(); }
+
+}  // namespace vm

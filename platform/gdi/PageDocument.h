@@ -1,0 +1,37 @@
+// A vector document written page by page: what a printer DC draws on. Coordinates are the DC's
+// device units; the document scales them to the paper. The face back end implements it (a PDF
+// file through Cairo), so no library type shows here.
+#pragma once
+
+#include <vector>
+
+#include "gdi/FontSource.h"
+#include "gdi/Gdi.h"
+#include "gdi/Surface.h"
+
+namespace vm::gdi {
+
+class PageDocument {
+ public:
+  virtual ~PageDocument() = default;
+  // A page is open from StartPage to EndPage; drawing outside one is dropped.
+  virtual void StartPage() = 0;
+  virtual void EndPage() = 0;
+  // Writes the rest of the file; false when a write failed.
+  virtual bool Finish() = 0;
+
+  // A stroked path through the points, `width` device units wide.
+  virtual void Polyline(const POINT* points, int count, int width, COLORREF color) = 0;
+  // [left, right) x [top, bottom) filled.
+  virtual void Fill(int left, int top, int right, int bottom, COLORREF color) = 0;
+  // The part (sx, sy, sw, sh) of the pixels scaled onto (x, y, w, h).
+  virtual void Image(const Surface& pixels, int sx, int sy, int sw, int sh, int x, int y, int w, int h) = 0;
+  // Glyphs of a font with their baseline at y, glyph n at xs[n]; a font of the back end draws real
+  // glyphs, any other its own way (FontSource::DrawOnPage).
+  virtual void Glyphs(const FontSource& font, const std::vector<Glyph>& glyphs, const std::vector<int>& xs, int y,
+                      COLORREF color) = 0;
+  // Later drawing is clipped to the rectangle (none: the whole page).
+  virtual void Clip(const RECT* rect) = 0;
+};
+
+}  // namespace vm::gdi

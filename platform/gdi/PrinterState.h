@@ -1,0 +1,39 @@
+// What a printer DC holds besides the state of every DC: its PDF document, the file it goes to
+// (written under a temporary name in the target folder and renamed when the document ends), the
+// page size at its resolution, the abort procedure and the clip region.
+#pragma once
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "gdi/Gdi.h"
+
+namespace vm::gdi {
+
+class PageDocument;
+
+struct PrinterState {
+  PrinterState();
+  ~PrinterState();
+  std::string path;
+  std::string temporaryPath;
+  std::FILE* file = nullptr;
+  std::unique_ptr<PageDocument> document;
+  double widthPt = 0;
+  double heightPt = 0;
+  int dpi = 0;
+  int horzRes = 0;
+  int vertRes = 0;
+  bool docStarted = false;
+  bool pageOpen = false;
+  AbortProc abortProc = nullptr;
+};
+
+int PrinterCaps(const PrinterState& printer, int index);
+// Closes and removes the temporary file of a document that was not ended.
+void AbandonPrinterDocument(PrinterState& printer);
+// The open page of a printer DC's document; none for another DC or between pages.
+PageDocument* OpenPage(PrinterState* printer);
+
+}  // namespace vm::gdi

@@ -1,0 +1,217 @@
+// Printer DCs as PDF files: the document calls, the page size and resolution, clip regions and
+// scaled copies. Drawing calls reach the open page through OpenPage.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "gdi/DeviceTable.h"
+#include "gdi/FaceBackEnd.h"
+#include "gdi/Gdi.h"
+#include "gdi/PageDocument.h"
+#include "gdi/PrinterState.h"
+
+namespace vm::gdi {
+
+namespace {
+
+constexpr int kLargestExtent = 32767;
+
+std::string FolderOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool IsWritableFolder(const std::string& folder) {
+  struct stat info {};
+  return stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && access(folder.c_str(), W_OK | X_OK) == 0;
+}
+
+PrinterState* PrinterOf(HDC handle) {
+  DeviceContext* dc = FindDc(handle);
+  return dc ? dc->printer.get() : nullptr;
+}
+
+// The clip a printer DC's page takes from the selected region.
+void ApplyClip(DeviceContext& dc, const RECT* rect) {
+  if (PageDocument* page = OpenPage(dc.printer.get())) page->Clip(rect);
+}
+
+}  // namespace
+
+PrinterState::PrinterState() = default;
+PrinterState::~PrinterState() { AbandonPrinterDocument(*this); }
+
+void AbandonPrinterDocument(PrinterState& printer) {
+  printer.document.reset();
+  if (printer.file) std::fclose(printer.file);
+  printer.file = nullptr;
+  if (!printer.temporaryPath.empty()) std::remove(printer.temporaryPath.c_str());
+  printer.temporaryPath.clear();
+  printer.docStarted = printer.pageOpen = false;
+}
+
+PageDocument* OpenPage(PrinterState* printer) {
+  return printer && printer->pageOpen ? printer->document.get() : nullptr;
+}
+
+int PrinterCaps(const PrinterState& printer, int index) {
+  switch (index) {
+    case kLogPixelsX:
+    case kLogPixelsY: return printer.dpi;
+    case kHorzRes: return printer.horzRes;
+    case kVertRes: return printer.vertRes;
+    case kRasterCaps: return kRcStretchBlt;
+    default: return 0;
+  }
+}
+
+HDC CreatePdfDC(const char* path, int paperWidthPt, int paperHeightPt, int dpi) {
+  if (!path || !*path || paperWidthPt <= 0 || paperHeightPt <= 0 || dpi <= 0) return 0;
+  if (!IsWritableFolder(FolderOf(path)) || !Faces()) return 0;
+  auto printer = std::make_shared<PrinterState>();
+  printer->path = path;
+  printer->widthPt = paperWidthPt;
+  printer->heightPt = paperHeightPt;
+  // Extents are 16-bit: large paper at a high resolution gets the highest resolution that fits.
+  const int longest = std::max(paperWidthPt, paperHeightPt);
+  printer->dpi = std::min(dpi, kLargestExtent * 72 / longest);
+  if (printer->dpi <= 0) return 0;
+  printer->horzRes = static_cast<int>(static_cast<long long>(paperWidthPt) * printer->dpi / 72);
+  printer->vertRes = static_cast<int>(static_cast<long long>(paperHeightPt) * printer->dpi / 72);
+  HDC dc = CreateCompatibleDC(0);
+  if (DeviceContext* made = FindDc(dc)) made->printer = std::move(printer);
+  return dc;
+}
+
+int SetAbortProc(HDC dc, AbortProc proc) {
+  PrinterState* printer = PrinterOf(dc);
+  if (!printer) return 0;
+  printer->abortProc = proc;
+  return 1;
+}
+
+int StartDoc(HDC dc, const char* documentName) {
+  (void)documentName;
+  PrinterState* printer = PrinterOf(dc);
+  if (!printer || printer->docStarted) return -1;
+  std::string name = printer->path;
+  size_t slash = name.rfind('/');
+  std::string pattern = FolderOf(printer->path) + "/." + (slash == std::string::npos ? name : name.substr(slash + 1)) +
+                        ".XXXXXX";
+  std::vector<char> buffer(pattern.begin(), pattern.end());
+  buffer.push_back('\0');
+  int fd = mkstemp(buffer.data());
+  if (fd < 0) return -1;
+  printer->temporaryPath = buffer.data();
+  printer->file = fdopen(fd, "wb");
+  FaceBackEnd* faces = Faces();
+  if (!printer->file || !faces) {
+    if (!printer->file) close(fd);
+    AbandonPrinterDocument(*printer);
+    return -1;
+  }
+  printer->document = faces->CreatePdf(printer->file, printer->widthPt, printer->heightPt, printer->dpi);
+  printer->docStarted = true;
+  return 1;
+}
+
+int StartPage(HDC dc) {
+  PrinterState* printer = PrinterOf(dc);
+  if (!printer || !printer->docStarted || printer->pageOpen) return -1;
+  if (printer->abortProc && !printer->abortProc(dc, 0)) return -1;
+  printer->document->StartPage();
+  printer->pageOpen = true;
+  // A page starts unclipped whatever region the last page left selected.
+  if (DeviceContext* context = FindDc(dc)) ApplyClip(*context, nullptr);
+  return 1;
+}
+
+int EndPage(HDC dc) {
+  PrinterState* printer = PrinterOf(dc);
+  if (!printer || !printer->pageOpen) return -1;
+  printer->document->EndPage();
+  printer->pageOpen = false;
+  return 1;
+}
+
+int EndDoc(HDC dc) {
+  PrinterState* printer = PrinterOf(dc);
+  if (!printer || !printer->docStarted) return -1;
+  if (printer->pageOpen) EndPage(dc);
+  bool written = printer->document->Finish();
+  printer->document.reset();
+  std::FILE* file = printer->file;
+  printer->file = nullptr;
+  written = std::fflush(file) == 0 && written;
+  written = fsync(fileno(file)) == 0 && written;
+  written = std::fclose(file) == 0 && written;
+  if (written) written = std::rename(printer->temporaryPath.c_str(), printer->path.c_str()) == 0;
+  if (!written) std::remove(printer->temporaryPath.c_str());
+  printer->temporaryPath.clear();
+  printer->docStarted = false;
+  return written ? 1 : -1;
+}
+
+int AbortDoc(HDC dc) {
+  PrinterState* printer = PrinterOf(dc);
+  if (!printer) return -1;
+  AbandonPrinterDocument(*printer);
+  return 1;
+}
+
+HRGN CreateRectRgn(int left, int top, int right, int bottom) {
+  auto region = std::make_unique<GdiObject>();
+  region->kind = ObjectKind::kRegion;
+  region->rect = {std::min(left, right), std::min(top, bottom), std::max(left, right), std::max(top, bottom)};
+  return AddObject(std::move(region));
+}
+
+int SelectClipRgn(HDC handle, HRGN regionHandle) {
+  DeviceContext* dc = FindDc(handle);
+  if (!dc) return 0;
+  GdiObject* region = regionHandle ? FindObject(regionHandle) : nullptr;
+  if (regionHandle && (!region || region->kind != ObjectKind::kRegion)) return 0;
+  if (HDC target = Record(dc, "SelectClipRgn " + (region ? DescribeObject(*region) : std::string("none"))))
+    return SelectClipRgn(target, regionHandle);
+  // The region is copied: the caller may delete it at once.
+  ApplyClip(*dc, region ? &region->rect : nullptr);
+  return 1;
+}
+
+bool StretchBlt(HDC destHandle, int x, int y, int width, int height, HDC sourceHandle, int sourceX, int sourceY,
+                int sourceWidth, int sourceHeight, Rop rop) {
+  DeviceContext* dest = FindDc(destHandle);
+  DeviceContext* source = FindDc(sourceHandle);
+  if (!dest || !source || rop != Rop::kSrcCopy) return false;
+  std::string line = "StretchBlt";
+  for (int value : {x, y, width, height, sourceX, sourceY, sourceWidth, sourceHeight}) line += " " + std::to_string(value);
+  if (HDC target = Record(dest, line + " " + DescribeRop(rop)))
+    return StretchBlt(target, x, y, width, height, sourceHandle, sourceX, sourceY, sourceWidth, sourceHeight, rop);
+  Surface* from = SurfaceOf(source);
+  if (!from || width == 0 || height == 0 || sourceWidth <= 0 || sourceHeight <= 0) return true;
+  if (PageDocument* page = OpenPage(dest->printer.get())) {
+    page->Image(*from, sourceX, sourceY, sourceWidth, sourceHeight, x, y, width, height);
+    return true;
+  }
+  Surface* to = SurfaceOf(dest);
+  if (!to || width < 0 || height < 0) return true;
+  // Nearest pixel, read before writing so a copy within one bitmap reads what was there.
+  Surface copied = *from;
+  for (int dy = std::max(y, 0); dy < std::min(y + height, to->height); ++dy) {
+    int sy = sourceY + static_cast<int>(static_cast<long long>(dy - y) * sourceHeight / height);
+    for (int dx = std::max(x, 0); dx < std::min(x + width, to->width); ++dx) {
+      int sx = sourceX + static_cast<int>(static_cast<long long>(dx - x) * sourceWidth / width);
+      if (copied.Contains(sx, sy)) to->At(dx, dy) = copied.At(sx, sy);
+    }
+  }
+  return true;
+}
+
+}  // namespace vm::gdi

@@ -1,0 +1,161 @@
+// Printer DCs as PDF files: pages, paper size and text read back with pdfinfo and pdftotext, the
+// resolution that keeps extents within 16 bits, and files that are only ever whole: an aborted or
+// failed job leaves the previous file of that name as it was, and a missing folder is refused.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "GdiTestFonts.h"
+#include "gdi/Gdi.h"
+#include "support/ScratchDir.h"
+
+namespace vm::gdi {
+namespace {
+
+std::string Output(const std::string& command) {
+  std::string output;
+  if (std::FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[256];
+    while (size_t got = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, got);
+    pclose(pipe);
+  }
+  return output;
+}
+
+std::string InfoLine(const std::string& info, const std::string& key) {
+  size_t at = info.find(key + ":");
+  if (at == std::string::npos) return "";
+  size_t end = info.find('\n', at);
+  std::string value = info.substr(at + key.size() + 1, end - at - key.size() - 1);
+  return value.substr(value.find_first_not_of(' '));
+}
+
+// Writes one page per text, each text at the top left of its page.
+bool WritePages(HDC dc, std::initializer_list<const char*> texts) {
+  if (StartDoc(dc, "test") <= 0) return false;
+  HFONT font = test::MakeFont("Liberation Sans", -100);
+  HGDIOBJ old = SelectObject(dc, font);
+  SetBkMode(dc, kTransparent);
+  for (const char* text : texts) {
+    if (StartPage(dc) <= 0) return false;
+    TextOut(dc, 300, 300, text, static_cast<int>(std::strlen(text)));
+    POINT line[2] = {{300, 450}, {2000, 450}};
+    Polyline(dc, line, 2);
+    EndPage(dc);
+  }
+  SelectObject(dc, old);
+  DeleteObject(font);
+  return EndDoc(dc) > 0;
+}
+
+class PdfDcTest : public ::testing::Test {
+ protected:
+  void SetUp() override { test::RequireFamily("Liberation Sans"); }
+  vm::test::ScratchDir scratch_;
+};
+
+TEST_F(PdfDcTest, PagesPaperAndTextReadBack) {
+  const std::string path = scratch_ / "out.pdf";
+  HDC dc = CreatePdfDC(path.c_str(), 595, 842, 600);
+  ASSERT_NE(dc, 0);
+  EXPECT_EQ(GetDeviceCaps(dc, kHorzRes), 4958);
+  EXPECT_EQ(GetDeviceCaps(dc, kVertRes), 7016);
+  EXPECT_EQ(GetDeviceCaps(dc, kLogPixelsX), 600);
+  EXPECT_EQ(GetDeviceCaps(dc, kLogPixelsY), 600);
+  EXPECT_TRUE(GetDeviceCaps(dc, kRasterCaps) & kRcStretchBlt);
+  ASSERT_TRUE(WritePages(dc, {"First page", "Second page", "Third page"}));
+  DeleteDC(dc);
+  std::string info = Output("pdfinfo '" + path + "'");
+  EXPECT_EQ(InfoLine(info, "Pages"), "3");
+  EXPECT_EQ(InfoLine(info, "Page size").rfind("595 x 842 pts", 0), 0u) << info;
+  std::string second = Output("pdftotext -f 2 -l 2 '" + path + "' -");
+  EXPECT_EQ(second.substr(0, second.find('\n')), "Second page") << second;
+  EXPECT_EQ(second.find("First"), std::string::npos);
+  // Only the file itself: the temporary name is gone.
+  EXPECT_EQ(scratch_.List(), std::vector<std::string>{"out.pdf"});
+}
+
+TEST_F(PdfDcTest, ResolutionIsLoweredUntilTheExtentFitsSixteenBits) {
+  const std::string path = scratch_ / "a0.pdf";
+  // A0 at 1200 dpi would be 56166 units high.
+  HDC dc = CreatePdfDC(path.c_str(), 2384, 3370, 1200);
+  ASSERT_NE(dc, 0);
+  EXPECT_EQ(GetDeviceCaps(dc, kLogPixelsY), 700);
+  EXPECT_EQ(GetDeviceCaps(dc, kVertRes), 32763);
+  EXPECT_LE(GetDeviceCaps(dc, kHorzRes), 32767);
+  DeleteDC(dc);
+  EXPECT_TRUE(scratch_.List().empty());
+}
+
+TEST_F(PdfDcTest, AnUnfinishedJobLeavesTheOlderFileAsItWas) {
+  const std::string path = scratch_ / "kept.pdf";
+  scratch_.WriteFile("kept.pdf", "older");
+  for (bool deleteOnly : {false, true}) {
+    SCOPED_TRACE(deleteOnly ? "DeleteDC without EndDoc" : "AbortDoc");
+    HDC dc = CreatePdfDC(path.c_str(), 595, 842, 600);
+    ASSERT_NE(dc, 0);
+    ASSERT_GT(StartDoc(dc, "test"), 0);
+    ASSERT_GT(StartPage(dc), 0);
+    if (!deleteOnly) {
+      EXPECT_GT(AbortDoc(dc), 0);
+    }
+    DeleteDC(dc);
+    EXPECT_EQ(vm::test::ReadWholeFile(path), "older");
+    EXPECT_EQ(scratch_.List(), std::vector<std::string>{"kept.pdf"});
+  }
+}
+
+TEST_F(PdfDcTest, AMissingFolderIsRefused) {
+  EXPECT_EQ(CreatePdfDC((scratch_ / "no/such/out.pdf").c_str(), 595, 842, 600), 0);
+  EXPECT_EQ(CreatePdfDC("", 595, 842, 600), 0);
+}
+
+TEST_F(PdfDcTest, AnAbortProcedureSaysNoBetweenPages) {
+  const std::string path = scratch_ / "stopped.pdf";
+  HDC dc = CreatePdfDC(path.c_str(), 595, 842, 600);
+  ASSERT_NE(dc, 0);
+  static int asked = 0;
+  asked = 0;
+  SetAbortProc(dc, [](HDC, int) { return ++asked < 2; });
+  ASSERT_GT(StartDoc(dc, "test"), 0);
+  EXPECT_GT(StartPage(dc), 0);
+  EXPECT_GT(EndPage(dc), 0);
+  EXPECT_LE(StartPage(dc), 0);
+  AbortDoc(dc);
+  DeleteDC(dc);
+  EXPECT_EQ(asked, 2);
+  EXPECT_TRUE(scratch_.List().empty());
+}
+
+TEST_F(PdfDcTest, AFullDiskFailsEndDocAndKeepsTheOlderFile) {
+  const std::string path = scratch_ / "full.pdf";
+  scratch_.WriteFile("full.pdf", "older");
+  // A file-size limit stands in for a full disk: writes past it fail.
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{512, 512};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    HDC dc = CreatePdfDC(path.c_str(), 595, 842, 600);
+    bool written = dc && WritePages(dc, {"one", "two", "three", "four", "five", "six", "seven", "eight"});
+    if (dc) DeleteDC(dc);
+    _exit(written ? 1 : 0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "EndDoc succeeded past the size limit";
+  EXPECT_EQ(vm::test::ReadWholeFile(path), "older");
+  EXPECT_EQ(scratch_.List(), std::vector<std::string>{"full.pdf"});
+}
+
+}  // namespace
+}  // namespace vm::gdi

@@ -1,0 +1,147 @@
+// vmtool print [--catalog FILE]... [--entityrc FILE] [--nav FILE] [--flags N] [--paper a4|letter]
+//              [--dpi N] --pdf OUT.pdf DOC [SSH]
+//
+// Formats the document as a print job with the style sheet (the named one, else the document's)
+// and, with a navigator, a printed contents list with page references before it,
+// cuts it into pages on a printer device over a PDF file of the paper size at N dots per inch
+// (600), counting the pages first when the pages refer to page numbers, and writes every page.
+// Prints one line per page: `page N "TEXT" top=POS lines=K` (the sheet's place in the file, the
+// page's number text (roman on contents pages), the text
+// position of its first line and the number of its lines), then `pages N`. The flags are the print
+// call's: bits 0-2 the page-number field, 3-5 the date field, 0x80 and 0x100 the top and bottom
+// rules, 0x1000 pictures shrunk to the page. Exit codes: 2 usage, 3 the document or sheet cannot
+// be had, 4 the PDF file cannot be written, 1 standard output failed.
+#include "PrintCommand.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "ToolEngine.h"
+#include "ToolOptions.h"
+#include "ToolSupport.h"
+#include "context/EngineContext.h"
+#include "core/CoreContext.h"
+#include "gdi/Gdi.h"
+#include "layout/PrintJob.h"
+#include "layout/PrintLayoutDepth.h"
+#include "sgml/model/SgmlDoc.h"
+#include "view/PrintDevice.h"
+#include "view/PrintPageView.h"
+
+namespace vmtool {
+
+using namespace vm;
+
+namespace {
+
+struct PrintOptions {
+  std::vector<std::string> catalogs;
+  std::string entityRc;
+  int flags = 0;
+  std::string paper = "a4";
+  int dpi = 600;
+  std::string pdf;
+  std::string navigator;
+  std::vector<const char*> files;  // DOC [SSH]
+};
+
+bool ReadPrintOptions(int argc, char** argv, PrintOptions& options) {
+  const ToolOption table[] = {
+      CatalogOption(options.catalogs),
+      EntityRcOption(options.entityRc),
+      {"--flags", true, [&](const char* value) { return ReadNumber(value, 0, 0xFFFF, options.flags, 0); }},
+      TextOption("--paper", options.paper),
+      {"--dpi", true, [&](const char* value) { return ReadNumber(value, 36, 2400, options.dpi); }},
+      TextOption("--pdf", options.pdf),
+      TextOption("--nav", options.navigator),
+  };
+  auto operand = [&](const char* arg) {
+    if (OptionShaped(arg)) return false;
+    options.files.push_back(arg);
+    return true;
+  };
+  return ReadToolArguments(argc, argv, table, operand) && !options.pdf.empty() &&
+         (options.paper == "a4" || options.paper == "letter") &&
+         (options.files.size() == 1 || options.files.size() == 2);
+}
+
+// The print job's pages on the DC, one line each on standard output; false when the PDF file
+// could not be written.
+bool PrintPages(PrintJob* job, StyleSheet* sheet, gdi::HDC dc) {
+  const int dpiX = gdi::GetDeviceCaps(dc, gdi::kLogPixelsX);
+  const int dpiY = gdi::GetDeviceCaps(dc, gdi::kLogPixelsY);
+  auto* device = new PrintDevice(gdi::GetDeviceCaps(dc, gdi::kHorzRes), gdi::GetDeviceCaps(dc, gdi::kVertRes), dpiX, dpiY);
+  auto* view = new PrintPageView(device, job);  // the device's; it lets the view go
+  bool written = gdi::StartDoc(dc, "vmtool print") > 0;
+  device->BeginJob(view, dc, sheet);
+  if (written && view->NeedsCountingPass() && view->StartDocument())
+    while (view->AdvancePage()) {
+    }
+  int pages = 0;
+  for (bool more = written && view->StartDocument(); more; more = view->AdvancePage()) {
+    if (gdi::StartPage(dc) <= 0) {
+      written = false;
+      break;
+    }
+    view->PrintPage();
+    gdi::EndPage(dc);
+    ++pages;
+    std::printf("page %d \"%s\" top=%d lines=%d\n", pages, view->PageText().c_str(), view->PageTopPos(),
+                view->PageLineCount());
+  }
+  device->EndJob();
+  device->Destroy();
+  if (written) written = gdi::EndDoc(dc) > 0;
+  else gdi::AbortDoc(dc);
+  std::printf("pages %d\n", pages);
+  return written;
+}
+
+}  // namespace
+
+int RunPrintCommand(int argc, char** argv) {
+  PrintOptions options;
+  if (!ReadPrintOptions(argc, argv, options)) {
+    std::fputs(
+        "usage: vmtool print [--catalog FILE]... [--entityrc FILE] [--nav FILE] [--flags N]\n"
+        "                    [--paper a4|letter] [--dpi N] --pdf OUT.pdf DOC [SSH]\n"
+        "       DOC: a document, or a compiled one (vmtool compile)\n",
+        stderr);
+    return 2;
+  }
+  ToolEngine engine("vmtool print", options.catalogs, options.entityRc);
+  if (!engine.Started()) return 1;
+  auto* context = dynamic_cast<EngineContext*>(CurrentContext());
+  DocumentWithSheet loaded;
+  const char* sheetFile = options.files.size() == 2 ? options.files[1] : nullptr;
+  if (!context || !LoadDocumentWithSheet(*context, options.files[0], sheetFile, loaded)) return 3;
+  std::vector<Navigator*> navigators;
+  if (!options.navigator.empty()) {
+    Navigator* navigator = LoadNavigatorFile(*context, options.navigator.c_str());
+    if (!navigator) return 3;
+    navigators.push_back(navigator);
+  }
+  const bool letter = options.paper == "letter";
+  gdi::HDC dc = gdi::CreatePdfDC(options.pdf.c_str(), letter ? 612 : 595, letter ? 792 : 842, options.dpi);
+  if (!dc) {
+    std::fprintf(stderr, "vmtool print: cannot write %s\n", options.pdf.c_str());
+    return 4;
+  }
+  const auto flags = static_cast<uint32_t>(options.flags);
+  SetPrintFitGraphics((flags & kPrintFitGraphics) != 0);
+  auto* job = new PrintJob(loaded.document.Get(), loaded.sheet, 0, navigators, nullptr, PrintPageOptions::FromFlags(flags));
+  job->Reformat();
+  bool written = PrintPages(job, loaded.sheet, dc);
+  SetPrintFitGraphics(false);
+  gdi::DeleteDC(dc);
+  if (std::fflush(stdout) != 0) return 1;
+  if (!written) {
+    std::fprintf(stderr, "vmtool print: cannot write %s\n", options.pdf.c_str());
+    return 4;
+  }
+  return 0;
+}
+
+}  // namespace vmtool
