@@ -271,6 +271,7 @@ void Formatter::ResetPassState() {
   linkDepth_ = 0;
   linkTextShown_.assign(1, 0);
   numbering_.Reset();
+  scriptBox_ = nullptr;
 }
 
 void Formatter::ReadDisplayOptions() {

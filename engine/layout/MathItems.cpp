@@ -201,6 +201,12 @@ MathScriptItem::MathScriptItem(MathScriptBox* box, std::unique_ptr<DisplayItem> 
   int depth = std::max({MathItemDepth(base_.get()), RowDepth(above_), RowDepth(superior_), RowDepth(inferior_),
                         RowDepth(below_)});
   SetDepth(1 + depth);
+  if (base_) {
+    int shift = base_->BaselineShift();
+    baseAscent_ = base_->Ascent() - shift;
+    baseDescent_ = base_->Descent() + shift;
+    baseWidth_ = base_->Width();
+  }
 }
 
 int32_t MathScriptItem::StartPos() { return base_ ? base_->StartPos() : Box()->Position(); }
@@ -210,9 +216,6 @@ int32_t MathScriptItem::Length() {
   return base_ ? length + (Box()->Position() - base_->StartPos()) : length;
 }
 
-int MathScriptItem::BaseAscent() { return base_ ? base_->Ascent() - base_->BaselineShift() : 0; }
-int MathScriptItem::BaseDescent() { return base_ ? base_->Descent() + base_->BaselineShift() : 0; }
-int MathScriptItem::BaseWidth() { return base_ ? base_->Width() : 0; }
 
 int MathScriptItem::AboveTop() {
   if (!above_) return BaseAscent();

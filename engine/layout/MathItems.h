@@ -128,16 +128,20 @@ class MathScriptItem : public MathItem {
     int aboveY, belowY, superiorY, inferiorY;  // baselines
   };
   Places PlacesAt(int x, int y);
-  // The base's ascent, descent and width (with its shift), 0 without a base.
-  int BaseAscent();
-  int BaseDescent();
-  int BaseWidth();
+  // The base's ascent, descent and width (with its shift), 0 without a base; measured once, as
+  // a base that is itself a script item would otherwise be measured again at every level.
+  int BaseAscent() const { return baseAscent_; }
+  int BaseDescent() const { return baseDescent_; }
+  int BaseWidth() const { return baseWidth_; }
   int AboveTop();
   int SuperiorTop();
   int InferiorBottom();
   int BelowBottom();
 
   std::unique_ptr<DisplayItem> base_;
+  int baseAscent_ = 0;
+  int baseDescent_ = 0;
+  int baseWidth_ = 0;
   std::unique_ptr<MathRow> above_;
   std::unique_ptr<MathRow> superior_;
   std::unique_ptr<MathRow> inferior_;

@@ -432,6 +432,25 @@ TEST_F(MathLayoutTest, AFractionStartingALineHasNoLead) {
   EXPECT_EQ(First<MathFractionItem>()->Lead(), 0);
 }
 
+// A script box emitted again and again into one list would take the script item before it as its
+// base each time; past the depth limit it stands without one, and the chain is freed once.
+TEST_F(MathLayoutTest, ScriptsStopTakingScriptsAsBasesPastTheDepthLimit) {
+  Show("<DOC><P>x<SUP>2</SUP></P></DOC>");
+  auto* box = FirstBox<MathScriptBox>();
+  ASSERT_NE(box, nullptr);
+  ScopedLayoutDocument reading(doc_);
+  NodeList items;
+  for (int i = 0; i < 3 * kMaxMathItemDepth; ++i) box->EmitItems(items);
+  int count = 0;
+  for (auto* item = static_cast<DisplayItem*>(items.First()); item; item = item->Next()) {
+    ++count;
+    EXPECT_LE(MathItemDepth(item), kMaxMathItemDepth);
+  }
+  EXPECT_EQ(count, 3);
+  Painted(*static_cast<DisplayItem*>(items.Last()), 0, 100);
+  items.DeleteAll();
+}
+
 // Copies the display's text, box by box.
 std::string CopiedDisplay(DocDisplay* display, SgmlDoc* doc) {
   ScopedLayoutDocument reading(doc);
