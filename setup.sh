@@ -14,6 +14,8 @@ packages=(
   # tests and comparisons (clang builds the fuzzers)
   xvfb xauth poppler-utils opensp sgml-data docbook w3c-sgml-lib libxml2-utils clang
   libsgml-dtdparse-perl man-db linuxdoc-tools
+  # the table benchmark's peer
+  w3m
 )
 
 missing=()

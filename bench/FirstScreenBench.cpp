@@ -9,6 +9,9 @@
 //   first screen  a screen view on a headless 800 x 600 window, the display set with re-layout,
 //                 WM_PAINT through the window
 //   jump          on a fresh view, GotoPos to the middle of the text and paint
+//   line down     on a fresh view, one LineDown and its paint
+//   drag step     on a fresh selecting view pressed at the window's top, one mouse move to its
+//                 bottom (the selection extended over the window and inverted) and the paint
 //   navigator format        the navigator display over the sections and appendices (SECT and
 //                           APPENDIX by their TITLE), formatted: the same walk, only titles made
 //   navigator first screen  a screen view of that display, laid out and painted
@@ -18,7 +21,9 @@
 // the goal line; the exit status is 0 either way. Jump walks the boxes before its target and is
 // printed for context. No outside tool builds a navigator of an SGML document: the navigator's
 // format pass is set against the same document's format figure of the same run (goal: at least
-// 3 times faster), its first screen against the same 100 ms goal.
+// 3 times faster), its first screen against the same 100 ms goal. No outside program selects in a
+// view of SGML either: a drag step is set against the line step of the same run (goal: at most
+// half of it, as it inverts only what changed) and the 100 ms goal.
 //
 // usage: first_screen_bench [benchmark flags]
 #include <benchmark/benchmark.h>
@@ -70,6 +75,8 @@ struct Figures {
   double format = std::numeric_limits<double>::infinity();
   double firstScreen = std::numeric_limits<double>::infinity();
   double jump = std::numeric_limits<double>::infinity();
+  double lineDown = std::numeric_limits<double>::infinity();
+  double dragStep = std::numeric_limits<double>::infinity();
   double navFormat = std::numeric_limits<double>::infinity();
   double navFirstScreen = std::numeric_limits<double>::infinity();
 };
@@ -203,6 +210,39 @@ void Jump(benchmark::State& state, Document* document) {
   });
 }
 
+void LineDown(benchmark::State& state, Document* document) {
+  Rounds(state, document->best.lineDown, [&] {
+    vm::wnd::WindowHandle window = NewWindow();
+    vm::ScreenDocView* view = OpenView(window, document->display);
+    Paint(window);
+    double cpu = SelfCpuSeconds();
+    view->LineDown();
+    vm::wnd::UpdateWindow(window);
+    cpu = SelfCpuSeconds() - cpu;
+    vm::wnd::DestroyWindow(window);
+    return cpu;
+  });
+}
+
+// A drag pressed at the window's top: the one step to its bottom, which extends the selection
+// over the whole window and inverts it.
+void DragStep(benchmark::State& state, Document* document) {
+  Rounds(state, document->best.dragStep, [&] {
+    vm::wnd::WindowHandle window = NewWindow();
+    vm::ScreenDocView* view = OpenView(window, document->display);
+    view->SetFlags(view->Flags() | vm::DocView::kSelectable);
+    Paint(window);
+    view->OnLButtonDown(4, 4, 0);
+    double cpu = SelfCpuSeconds();
+    view->OnMouseMove(kWidth - 4, kHeight - 4);
+    vm::wnd::UpdateWindow(window);
+    cpu = SelfCpuSeconds() - cpu;
+    view->OnLButtonUp(kWidth - 4, kHeight - 4);
+    vm::wnd::DestroyWindow(window);
+    return cpu;
+  });
+}
+
 void NavFormat(benchmark::State& state, Document* document) {
   vm::SgmlDoc* doc = document->parser->Document();
   Rounds(state, document->best.navFormat, [&] {
@@ -237,6 +277,8 @@ void PrintSummary(const Document& small, const Document& large) {
   row("format (display and every box)", &Figures::format);
   row("first screen (view, layout, WM_PAINT)", &Figures::firstScreen);
   row("jump to the middle and paint", &Figures::jump);
+  row("line down and paint", &Figures::lineDown);
+  row("drag step top to bottom of the window", &Figures::dragStep);
   row("navigator format (titles only)", &Figures::navFormat);
   row("navigator first screen", &Figures::navFirstScreen);
   double ratio = small.best.firstScreen > 0 ? large.best.firstScreen / small.best.firstScreen : 0;
@@ -252,6 +294,9 @@ void PrintSummary(const Document& small, const Document& large) {
               "against %.1f ms, %.1fx: %s\n",
               kNavFormatGoalRatio, large.megabytes, large.best.navFormat, large.best.format, navRatio,
               navRatio >= kNavFormatGoalRatio ? "met" : "not met");
+  const bool dragMet = large.best.dragStep <= large.best.lineDown / 2 && large.best.dragStep < kFirstScreenGoalMs;
+  std::printf("goal: a drag step at most half a line step and below %.0f ms (%d MB): %.2f ms against %.2f ms: %s\n",
+              kFirstScreenGoalMs, large.megabytes, large.best.dragStep, large.best.lineDown, dragMet ? "met" : "not met");
   std::printf("goal: the navigator view's first screen below %.0f ms (%d MB): %.1f ms: %s\n", kFirstScreenGoalMs,
               large.megabytes, large.best.navFirstScreen,
               large.best.navFirstScreen < kFirstScreenGoalMs ? "met" : "not met");
@@ -314,6 +359,10 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark((prefix + "first_screen").c_str(), FirstScreen, document)
             ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kRounds);
         benchmark::RegisterBenchmark((prefix + "jump").c_str(), Jump, document)
+            ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kRounds);
+        benchmark::RegisterBenchmark((prefix + "line_down").c_str(), LineDown, document)
+            ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kRounds);
+        benchmark::RegisterBenchmark((prefix + "drag_step").c_str(), DragStep, document)
             ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kRounds);
         benchmark::RegisterBenchmark((prefix + "nav_format").c_str(), NavFormat, document)
             ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kRounds);

@@ -1,6 +1,8 @@
 // The formatting targets' document and style sheet.
 #include "FormatFuzzInput.h"
 
+#include <utility>
+
 #include "sgml/model/SgmlDoc.h"
 #include "sgml/parser/HostSgmlParser.h"
 #include "sgml/resources/ExtId.h"
@@ -61,6 +63,23 @@ void AddTableStyles(StyleSheet& sheet) {
   sheet.AddStyle(new Style("SQ"))->SetTableKind(13);
 }
 
+// Mathematics: each role on an element of its own; a raised Above whose rows keep the offset
+// inside them, and a superior with BEFORE and AFTER texts the enclosing pass shows.
+void AddMathStyles(StyleSheet& sheet) {
+  const std::pair<const char*, uint8_t> roles[] = {{"FRAC", 1}, {"ROOT", 2}, {"IDX", 3},   {"SUPM", 4},
+                                                   {"SUBM", 5}, {"OVER", 6}, {"UNDER", 7}};
+  for (const auto& [tag, kind] : roles) {
+    Style* style = sheet.AddStyle(new Style(tag));
+    style->SetMathKind(kind);
+    if (kind == 6) style->SetFontOffset(2 + 7);
+    if (kind == 4) {
+      style->SetBeforeText("^(");
+      style->SetAfterText(")");
+      style->SetFontSize(8);
+    }
+  }
+}
+
 StyleSheet* MakeSheet() {
   auto* sheet = new StyleSheet;
   Style* section = Block(*sheet, "SEC", 6, 4);
@@ -90,6 +109,7 @@ StyleSheet* MakeSheet() {
   logo->SetAfterText("]");
   AddLineStyles(*sheet);
   AddTableStyles(*sheet);
+  AddMathStyles(*sheet);
   return sheet;
 }
 

@@ -21,7 +21,8 @@ CountedRef<SgmlDoc> ParseFormatInput();
 // Styles for the element names of the boxes fixtures: breaks with space and rules, BEFORE and
 // AFTER texts with escapes (GEN: every escape, attribute values that may forge one), Linear and hierarchical numbers, an icon, a widget, hidden and
 // queried elements, an entity style, tags shown, and the line styles of IND, C, R, SUP and SUB
-// (indents, alignment, leading, offsets, decorations, change bars). Made once for the process.
+// (indents, alignment, leading, offsets, decorations, change bars), and the MATH roles of FRAC,
+// ROOT, IDX, SUPM, SUBM, OVER and UNDER. Made once for the process.
 StyleSheet& FormatFuzzSheet();
 
 // Display options for the sheet: tags and instructions shown.

@@ -12,6 +12,7 @@
 // with arguments from the input, each followed by a layout at a width from the input, run on it.
 #include <algorithm>
 #include <cstdlib>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <typeinfo>
@@ -26,6 +27,7 @@
 #include "layout/LayoutDocument.h"
 #include "layout/LineBox.h"
 #include "layout/LineBreaker.h"
+#include "layout/MathItems.h"
 #include "layout/NavDisplay.h"
 #include "layout/NavEntryBox.h"
 #include "layout/TagSet.h"
@@ -58,6 +60,21 @@ class WordWalk {
   }
 
   void Check(DisplayItem& item) {
+    // A script's base is a word of the run going on; each row of a math item holds whole runs of
+    // its own, walked apart.
+    if (auto* script = dynamic_cast<MathScriptItem*>(&item)) {
+      if (script->Base()) Check(*script->Base());
+      CheckRows({script->AboveRow(), script->SuperiorRow(), script->InferiorRow(), script->BelowRow()});
+      return;
+    }
+    if (auto* fraction = dynamic_cast<MathFractionItem*>(&item)) {
+      CheckRows({&fraction->NumeratorRow(), &fraction->DenominatorRow()});
+      return;
+    }
+    if (auto* radical = dynamic_cast<MathRadicalItem*>(&item)) {
+      CheckRows({radical->IndexRow(), &radical->ContentRow()});
+      return;
+    }
     auto* word = dynamic_cast<WordItem*>(&item);
     if (!word) return;
     auto* run = static_cast<TextRunBox*>(word->Box());
@@ -79,6 +96,15 @@ class WordWalk {
       if ((word->CanBreakAfter() == 0) != endsOnText) std::abort();
     }
     next_ = end;
+  }
+
+  void CheckRows(std::initializer_list<MathRow*> rows) {
+    for (MathRow* row : rows) {
+      if (!row) continue;
+      WordWalk inner(text_);
+      for (DisplayItem* item = row->FirstItem(); item; item = item->Next()) inner.Check(*item);
+      inner.Finish();
+    }
   }
 
   // A run's words reach its end.

@@ -5,6 +5,7 @@
 
 #include "VmExportBodies.h"
 #include "api/AttrCodes.h"
+#include "api/DocRangeCheck.h"
 #include "api/DocLoads.h"
 #include "api/HostCopy.h"
 #include "context/DocCache.h"
@@ -34,14 +35,6 @@ HandleRegistry& Handles() { return Host().Handles(); }
 // last handle meanwhile.
 CountedRef<SgmlDoc> HeldDoc(VmHDoc doc) {
   return CountedRef<SgmlDoc>::Share(Handles().LookupDocHandle(HandleFromWord(doc)));
-}
-
-// Both ends inside the document element, taken as 64-bit values so that no sum wraps.
-bool CheckDocRange(const SgmlDoc& doc, VmWord position, VmWord length) {
-  const ElemNode* root = doc.Root();
-  if (!root || !doc.Text() || position < 0 || length < 0) return false;
-  if (position < root->Start() || position > root->End()) return false;
-  return length <= static_cast<VmWord>(root->End()) - position;
 }
 
 // Calls the procedure with the type's record. The arrays are sized to the type's definitions

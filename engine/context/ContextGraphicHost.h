@@ -16,6 +16,8 @@ class ContextGraphicHost final : public GraphicHost {
   GraphicFactory& Graphics() override;
   GraphicCache* Cache() override;
   NotationTable* Notations() override;
+  std::vector<SgmlDoc*> LoadedDocuments() override;
+  void StartHotspotTimer() override;
 
  private:
   EngineContext& context_;

@@ -11,6 +11,7 @@
 #include "context/ContextStyleHost.h"
 #include "context/ContextShowingHost.h"
 #include "context/ContextViewHost.h"
+#include "context/ContextViewPlaces.h"
 #include "context/DocCache.h"
 #include "context/EngineMessageTexts.h"
 #include "context/NavHistory.h"
@@ -69,6 +70,7 @@ EngineContext::EngineContext(const std::string& home)
       layoutHost_(std::make_unique<ContextLayoutHost>(*this)),
       viewHost_(std::make_unique<ContextViewHost>(*this)),
       showingHost_(std::make_unique<ContextShowingHost>(*this)),
+      viewPlaces_(std::make_unique<ContextViewPlaces>(*this)),
       graphicHost_(std::make_unique<ContextGraphicHost>(*this)),
       blockCache_(std::make_unique<BlockCache>()),
       noteDlgs_(std::make_unique<OpenDlgList>()),
@@ -116,6 +118,7 @@ ModuleHost* EngineContext::Host(HostKind kind) {
     case HostKind::kLayout: return layoutHost_.get();
     case HostKind::kView: return viewHost_.get();
     case HostKind::kShowing: return showingHost_.get();
+    case HostKind::kViewPlaces: return viewPlaces_.get();
     case HostKind::kGraphic: return graphicHost_.get();
     case HostKind::kHostContext: return nullptr;  // a host context answers it
   }

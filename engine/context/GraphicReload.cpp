@@ -10,6 +10,8 @@
 #include "graphics/CachedGraphic.h"
 #include "graphics/GraphicCache.h"
 #include "graphics/PlacedImage.h"
+#include "layout/DisplayNode.h"
+#include "layout/GraphicReplaced.h"
 #include "style/StyleSheet.h"
 #include "view/DocView.h"
 #include "view/GraphicView.h"
@@ -30,11 +32,15 @@ std::vector<OutputDevice*> DevicesShowing(CachedGraphic& graphic) {
   return devices;
 }
 
-void ShowIn(EngineContext& context, OutputDevice* device, CachedGraphic* fresh, ExtId* entity) {
+void ShowIn(EngineContext& context, OutputDevice* device, CachedGraphic* old, CachedGraphic* fresh,
+            ExtId* entity) {
   auto* window = dynamic_cast<ViewWnd*>(device);
   if (!window) return;
   if (window->ClientKind() == static_cast<int>(ViewKind::kDocument)) {
-    if (auto* view = dynamic_cast<DocView*>(window->Client())) view->Relayout();
+    if (auto* view = dynamic_cast<DocView*>(window->Client())) {
+      if (DisplayNode* display = view->Display()) NotifyGraphicReplaced(*display, old, fresh);
+      view->Relayout();
+    }
     return;
   }
   if (window->ClientKind() != static_cast<int>(ViewKind::kGraphic)) return;
@@ -75,7 +81,7 @@ void ReloadGraphic(EngineContext& context, CachedGraphic* graphic) {
     for (EntityResource* item = sheets->FirstResource(); item; item = item->NextResource())
       if (auto* sheet = dynamic_cast<StyleSheet*>(item)) sheet->ReplaceIconGraphic(graphic, fresh);
   }
-  for (OutputDevice* device : devices) ShowIn(context, device, fresh, entity.Get());
+  for (OutputDevice* device : devices) ShowIn(context, device, graphic, fresh, entity.Get());
   if (fresh) fresh->ReleaseUse();
   graphic->ReleaseUse();
 }

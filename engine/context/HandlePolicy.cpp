@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "context/DocSelSet.h"
+#include "context/DocTagSet.h"
 #include "context/ExtEntHandle.h"
 #include "web/TagCursor.h"
 #include "core/StrRoutines.h"
@@ -104,9 +106,17 @@ const HandlePolicy kPolicies[kHandleKindCount] = {
     // HNOT: its own identifiers only, which the identifier exports read from the notation.
     {HandlePolicy::Hold::kUse, TakeUse<Notation>, GiveUseBack<Notation>, nullptr, nullptr,
      NotationsEqual},
-    // HTAGSET, HSELSET
-    {HandlePolicy::Hold::kNothing, nullptr, nullptr, nullptr, nullptr, nullptr},
-    {HandlePolicy::Hold::kNothing, nullptr, nullptr, nullptr, nullptr, nullptr},
+    // HTAGSET, HSELSET: owned sets, each with one use of its document.
+    {HandlePolicy::Hold::kOwned, nullptr, DeleteOwned<DocTagSet>, nullptr,
+     [](const void* object, const SgmlDoc* document) {
+       return As<DocTagSet>(object)->Document() == document;
+     },
+     nullptr},
+    {HandlePolicy::Hold::kOwned, nullptr, DeleteOwned<DocSelSet>, nullptr,
+     [](const void* object, const SgmlDoc* document) {
+       return As<DocSelSet>(object)->Document() == document;
+     },
+     nullptr},
 };
 
 }  // namespace

@@ -49,8 +49,7 @@ struct HandlePolicy {
   bool (*equal)(const void* a, const void* b);
 };
 
-// The policy of each kind. The set kinds hold nothing until their family gives them a policy:
-// nothing registers them before then.
+// The policy of each kind.
 const HandlePolicy& PolicyOf(HandleKind kind);
 
 }  // namespace vm

@@ -1,6 +1,8 @@
 // Handle registry and lock protocol.
 #include "context/HandleRegistry.h"
 
+#include "context/DocSelSet.h"
+#include "context/DocTagSet.h"
 #include "context/ExtEntHandle.h"
 #include "web/TagCursor.h"
 #include "core/CoreContext.h"
@@ -134,6 +136,16 @@ uint32_t HandleRegistry::RegisterTag(const TreeCursor& cursor) {
 
 uint32_t HandleRegistry::RegisterEnt(ExtId* entity) {
   return Register(new ExtEntHandle(entity), HandleKind::kEnt, PolicyOf(HandleKind::kEnt));
+}
+
+uint32_t HandleRegistry::RegisterTagSet(std::unique_ptr<DocTagSet> set) {
+  if (!set) return 0;
+  return Register(set.release(), HandleKind::kTagSet, PolicyOf(HandleKind::kTagSet));
+}
+
+uint32_t HandleRegistry::RegisterSelSet(std::unique_ptr<DocSelSet> set) {
+  if (!set) return 0;
+  return Register(set.release(), HandleKind::kSelSet, PolicyOf(HandleKind::kSelSet));
 }
 
 void HandleRegistry::RemoveDocumentHandles(SgmlDoc* document) {

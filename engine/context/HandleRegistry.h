@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 
@@ -16,6 +17,8 @@
 
 namespace vm {
 
+class DocSelSet;
+class DocTagSet;
 class DtdSnapshot;
 class ElemNode;
 class ExtId;
@@ -105,6 +108,10 @@ class HandleRegistry {
   // A new HENT for the external entity on every call; the entry owns its ExtEntHandle, which
   // holds one use.
   uint32_t RegisterEnt(ExtId* entity);
+  // A new HTAGSET or HSELSET whose entry owns the set (which holds one use of its document).
+  // 0 for no set.
+  uint32_t RegisterTagSet(std::unique_ptr<DocTagSet> set);
+  uint32_t RegisterSelSet(std::unique_ptr<DocSelSet> set);
   // The entry of a live handle of that kind, or none.
   HandleEntry* LookupKind(uint32_t handle, HandleKind kind) const;
   HandleEntry* Lookup(uint32_t handle) const;
@@ -129,6 +136,12 @@ class HandleRegistry {
   }
   ExtEntHandle* LookupEntHandle(uint32_t handle) const {
     return LookupObject<ExtEntHandle>(handle, HandleKind::kEnt);
+  }
+  DocTagSet* LookupTagSetHandle(uint32_t handle) const {
+    return LookupObject<DocTagSet>(handle, HandleKind::kTagSet);
+  }
+  DocSelSet* LookupSelSetHandle(uint32_t handle) const {
+    return LookupObject<DocSelSet>(handle, HandleKind::kSelSet);
   }
   // Removes and deletes every entry that refers to the document (its kind's policy says which),
   // whatever its locks. The scan starts again after each removal, as deleting an entry may

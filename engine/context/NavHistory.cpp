@@ -47,13 +47,18 @@ void NavHistory::Record(ExtId* id, int32_t position) {
 
 int NavHistory::Back(ExtId* id, int32_t position) {
   if (!newest_) return 0;
+  HistoryEntry* before = cursor_;
   if (!cursor_) {
     if (id) Record(id, position);
-    // Left in place when nothing older exists: the next record then drops this entry.
     cursor_ = newest_;
   }
   HistoryEntry* older = cursor_->Older();
-  if (!older) return 0;
+  if (!older) {
+    // No step: the cursor stays where it was, so that the next record keeps the entries (a
+    // cursor left on the newest entry would make it drop them all).
+    cursor_ = before;
+    return 0;
+  }
   cursor_ = older;
   ShowEntry(older);
   return 1;

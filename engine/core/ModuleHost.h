@@ -7,7 +7,7 @@
 
 namespace vm {
 
-enum class HostKind { kSgml, kStyle, kLayout, kView, kShowing, kGraphic, kHostContext };
+enum class HostKind { kSgml, kStyle, kLayout, kView, kShowing, kViewPlaces, kGraphic, kHostContext };
 
 class ModuleHost {
  public:

@@ -4,12 +4,15 @@
 #include <algorithm>
 #include <cstring>
 
+#include "graphics/ElementHotspot.h"
 #include "graphics/PlacedImage.h"
 #include "sgml/model/AttrDef.h"
 #include "sgml/model/AttrDefSet.h"
 #include "sgml/model/AttrValue.h"
+#include "sgml/model/ElemNode.h"
 #include "sgml/model/ExternalEntity.h"
 #include "sgml/model/Notation.h"
+#include "sgml/model/SgmlDoc.h"
 #include "view/HostWnd.h"
 
 namespace vm {
@@ -70,6 +73,34 @@ void CachedGraphic::AddUse() { ++useCount_; }
 void CachedGraphic::ReleaseUse() {
   if (useCount_ > 0) --useCount_;
   if (useCount_ == 0 && orphaned_) delete this;
+}
+
+void CachedGraphic::AddHotspot(std::unique_ptr<Hotspot> hotspot) {
+  if (hotspot) hotspots_.push_front(std::move(hotspot));
+}
+
+void CachedGraphic::AddElementHotspots(SgmlDoc* document, const GraphicHotspots& record) {
+  for (HotspotElemNode* element = record.FirstElement(); element; element = GraphicHotspots::NextElement(element))
+    AddHotspot(std::make_unique<ElementHotspot>(document, element));
+}
+
+int CachedGraphic::RemoveHotspotsOf(const SgmlDoc* document) {
+  if (!document) return 0;
+  return RemoveHotspotsIf([document](const Hotspot& hotspot) { return hotspot.Document() == document; });
+}
+
+int CachedGraphic::RemoveHotspotsIf(const std::function<bool(const Hotspot&)>& picked) {
+  int removed = 0;
+  for (auto at = hotspots_.begin(); at != hotspots_.end();) {
+    if (!picked(**at)) {
+      ++at;
+      continue;
+    }
+    for (PlacedImage* placement : placements_) placement->ForgetHotspot(at->get());
+    at = hotspots_.erase(at);
+    ++removed;
+  }
+  return removed;
 }
 
 PlacedGraphic* CachedGraphic::PlaceOnDevice(HostWnd* window) {

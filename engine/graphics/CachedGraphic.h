@@ -4,10 +4,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <list>
+#include <memory>
 #include <vector>
 
 #include "core/CountedRef.h"
 #include "layout/Graphic.h"
+#include "layout/Hotspot.h"
 #include "sgml/resources/ExtId.h"
 
 namespace vm {
@@ -15,6 +19,7 @@ namespace vm {
 class CharFormat;
 class ElemNode;
 class FormatKey;
+class GraphicHotspots;
 class OutputDevice;
 class PlacedImage;
 class SgmlDoc;
@@ -70,6 +75,16 @@ class CachedGraphic : public Graphic {
   bool Orphaned() const { return orphaned_; }
   void SetOrphaned() { orphaned_ = true; }
 
+  // The hotspots, the one added last first (every walk starts there).
+  const std::list<std::unique_ptr<Hotspot>>& Hotspots() const { return hotspots_; }
+  void AddHotspot(std::unique_ptr<Hotspot> hotspot);
+  // One hotspot for each hotspot element of the document's record of this graphic.
+  void AddElementHotspots(SgmlDoc* document, const GraphicHotspots& record);
+  // Deletes the hotspots that came from the document (the placements let go of them); how many.
+  int RemoveHotspotsOf(const SgmlDoc* document);
+  // Deletes the hotspots the test picks, likewise; how many.
+  int RemoveHotspotsIf(const std::function<bool(const Hotspot&)>& picked);
+
   const std::vector<PlacedImage*>& Placements() const { return placements_; }
   void AddPlacement(PlacedImage* placement) { placements_.push_back(placement); }
   void RemovePlacement(PlacedImage* placement);
@@ -91,6 +106,7 @@ class CachedGraphic : public Graphic {
   int16_t descent_ = 0;
   uint16_t useCount_ = 1;
   bool orphaned_ = false;
+  std::list<std::unique_ptr<Hotspot>> hotspots_;
   std::vector<PlacedImage*> placements_;  // each owned by its device
 };
 

@@ -9,12 +9,18 @@
 #include "graphics/GraphicFactory.h"
 #include "graphics/GraphicHost.h"
 #include "graphics/NotationTable.h"
+#include "graphics/PlacedImage.h"
+#include "graphics/WebHotspot.h"
 #include "layout/FormatKey.h"
+#include "layout/OutputDevice.h"
+#include "layout/WebAnchor.h"
+#include "layout/WebFace.h"
 #include "sgml/model/ElemNode.h"
 #include "sgml/model/Entity.h"
 #include "sgml/model/ExternalEntity.h"
 #include "sgml/model/SgmlDoc.h"
 #include "sys/Resource.h"
+#include "view/ViewSurface.h"
 #include "wnd/Cursor.h"
 
 namespace vm {
@@ -71,8 +77,117 @@ CachedGraphic* GraphicCache::Acquire(SgmlDoc* document, ElemNode* element, ExtId
   if (!graphic) return nullptr;
   graphic->SetSource(document, entity ? nullptr : element, entity, mask, format);
   if (graphic->Descent() == 0) SetDescent(*graphic, entity ? nullptr : element, entity);
+  if (graphic->Entity()) {
+    for (SgmlDoc* loaded : LoadedDocuments())
+      if (const GraphicHotspots* record = loaded ? HotspotRecord(*loaded, *graphic) : nullptr)
+        graphic->AddElementHotspots(loaded, *record);
+  }
   graphics_.push_front(graphic);
   return graphic;
+}
+
+const GraphicHotspots* GraphicCache::HotspotRecord(SgmlDoc& document, const CachedGraphic& graphic) {
+  auto* entity = dynamic_cast<ExternalEntity*>(graphic.Entity());
+  return entity ? document.Hotspots().FindSame(entity) : nullptr;
+}
+
+void GraphicCache::AddDocHotspots(SgmlDoc* document) {
+  if (!document) return;
+  std::vector<CachedGraphic*> changed;
+  for (CachedGraphic* graphic : graphics_) {
+    const GraphicHotspots* record = HotspotRecord(*document, *graphic);
+    if (!record) continue;
+    graphic->RemoveHotspotsOf(document);
+    graphic->AddElementHotspots(document, *record);
+    changed.push_back(graphic);
+  }
+  RepaintOutlines(changed);
+}
+
+bool GraphicCache::AnimateHotspotOutlines() {
+  bool drawn = false;
+  for (CachedGraphic* graphic : graphics_)
+    for (PlacedImage* placement : graphic->Placements())
+      if (placement->AnimateOutline()) drawn = true;
+  return !drawn;
+}
+
+std::vector<CachedGraphic*> GraphicCache::GraphicsOf(ExtId* entity) const {
+  std::vector<CachedGraphic*> found;
+  for (CachedGraphic* graphic : graphics_) {
+    if (!graphic->Entity()) continue;
+    if (entity && !SameExternalEntity(dynamic_cast<ExternalEntity*>(graphic->Entity()),
+                                      dynamic_cast<ExternalEntity*>(entity)))
+      continue;
+    found.push_back(graphic);
+  }
+  return found;
+}
+
+std::vector<CachedGraphic*> GraphicCache::RemoveWebHotspots(const std::vector<CachedGraphic*>& graphics,
+                                                            WebFace* web, WebAnchor* anchor) {
+  std::vector<CachedGraphic*> changed;
+  for (CachedGraphic* graphic : graphics) {
+    const int removed = graphic->RemoveHotspotsIf([web, anchor](const Hotspot& hotspot) {
+      WebAnchor* own = hotspot.Anchor();
+      return own && (!web || own->Web() == web) && (!anchor || own == anchor);
+    });
+    if (removed > 0) changed.push_back(graphic);
+  }
+  return changed;
+}
+
+void GraphicCache::RebuildWebHotspots(ExtId* entity, WebFace* web, WebAnchor* anchor) {
+  const std::vector<CachedGraphic*> graphics = GraphicsOf(entity);
+  RemoveWebHotspots(graphics, web, anchor);
+  for (CachedGraphic* graphic : graphics) {
+    if (anchor) {
+      graphic->AddHotspot(std::make_unique<WebHotspot>(anchor));
+    } else if (web) {
+      for (WebAnchor* found : web->CollectGraphicAnchors(graphic->Entity()))
+        graphic->AddHotspot(std::make_unique<WebHotspot>(found));
+    }
+  }
+  RepaintOutlines(graphics);
+}
+
+void GraphicCache::DropWebHotspots(ExtId* entity, WebFace* web, WebAnchor* anchor) {
+  RepaintOutlines(RemoveWebHotspots(GraphicsOf(entity), web, anchor));
+}
+
+void GraphicCache::RefreshLocHotspots(ExtId* entity, WebAnchor* anchor) {
+  if (!anchor) return;
+  std::vector<CachedGraphic*> changed;
+  for (CachedGraphic* graphic : GraphicsOf(entity)) {
+    bool refreshed = false;
+    for (const std::unique_ptr<Hotspot>& hotspot : graphic->Hotspots()) {
+      if (hotspot->Anchor() != anchor) continue;
+      hotspot->Refresh();
+      refreshed = true;
+    }
+    for (PlacedImage* placement : graphic->Placements()) {
+      Hotspot* flashing = placement->Flashing();
+      if (!flashing || flashing->Anchor() != anchor) continue;
+      flashing->Refresh();
+      refreshed = true;
+    }
+    if (refreshed) changed.push_back(graphic);
+  }
+  RepaintOutlines(changed);
+}
+
+void GraphicCache::RepaintOutlines(const std::vector<CachedGraphic*>& changed) {
+  std::vector<OutputDevice*> devices;
+  for (CachedGraphic* graphic : changed) {
+    for (PlacedImage* placement : graphic->Placements()) {
+      OutputDevice* device = &placement->Device();
+      if ((placement->Flags() & PlacedImage::kOutlinesShown) &&
+          std::find(devices.begin(), devices.end(), device) == devices.end())
+        devices.push_back(device);
+    }
+  }
+  for (OutputDevice* device : devices)
+    if (auto* surface = dynamic_cast<ViewSurface*>(device)) surface->Invalidate();
 }
 
 void GraphicCache::EvictUnused() {
@@ -135,6 +250,10 @@ void GraphicCache::PurgeUnused() {
 }
 
 void GraphicCache::DropDocument(SgmlDoc* document) {
+  std::vector<CachedGraphic*> changed;
+  for (CachedGraphic* graphic : graphics_)
+    if (graphic->RemoveHotspotsOf(document) > 0) changed.push_back(graphic);
+  RepaintOutlines(changed);
   for (auto at = graphics_.begin(); at != graphics_.end();) {
     if ((*at)->Document() == document && (*at)->Element()) {
       DeleteOrOrphan(*at);
@@ -177,6 +296,8 @@ CachedGraphic* StdGraphicCache::CreateForEntity(ExtId* entity, const char* forma
   if (IsFormat(format, "XBM")) return AsCached(graphics.LoadXbmGraphic(nullptr, mask, entity));
   return nullptr;
 }
+
+std::vector<SgmlDoc*> StdGraphicCache::LoadedDocuments() { return host_.LoadedDocuments(); }
 
 bool StdGraphicCache::CanBeInline(const char* format) {
   return IsFormat(format, "XPM") || IsFormat(format, "XBM");

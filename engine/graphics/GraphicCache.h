@@ -18,6 +18,9 @@ class CachedGraphic;
 class ElemNode;
 class ExtId;
 class FormatKey;
+class GraphicHotspots;
+class WebAnchor;
+class WebFace;
 class GraphicHost;
 class NotationTable;
 class SgmlDoc;
@@ -43,6 +46,8 @@ class GraphicCache {
   }
   // 1 when data of the format may stand in an element.
   virtual bool CanBeInline(const char* /*format*/) { return false; }
+  // The documents whose hotspot elements a new graphic collects. The base knows none.
+  virtual std::vector<SgmlDoc*> LoadedDocuments() { return {}; }
 
   // Get or create, with one use for the caller; none without a match and `create`, or when the
   // creation fails. A new graphic gets its descent from DESCENT or VALIGN.
@@ -56,8 +61,28 @@ class GraphicCache {
 
   // Deletes every cached graphic that nobody uses.
   void PurgeUnused();
-  // The document's inline graphics leave the cache: deleted, or orphaned while in use.
+  // The document's hotspots leave every graphic, and its inline graphics leave the cache:
+  // deleted, or orphaned while in use.
   void DropDocument(SgmlDoc* document);
+  // A loaded document's hotspot elements become hotspots of the cached graphics of their
+  // entities, in place of those the document gave before.
+  void AddDocHotspots(SgmlDoc* document);
+  // The hotspot elements of a document that name the graphic's entity (its own record of it,
+  // by sameness of the external entities); none without.
+  static const GraphicHotspots* HotspotRecord(SgmlDoc& document, const CachedGraphic& graphic);
+  // One step of every placement's flashing hotspot outline; true when there was none to draw.
+  bool AnimateHotspotOutlines();
+
+  // Web hotspots of the graphics of the entity (every graphic with an entity, for none): those
+  // of the web's anchors (any web's, for none) that are the anchor (any, for none) go; then the
+  // anchor makes one, or without one the web's anchors on the entity (none without a web: the
+  // open webs reach the graphics themselves) each make one.
+  void RebuildWebHotspots(ExtId* entity, WebFace* web, WebAnchor* anchor);
+  // The same without adding any.
+  void DropWebHotspots(ExtId* entity, WebFace* web, WebAnchor* anchor);
+  // The anchor's hotspots, and the flashing hotspots of the placements that are the anchor's,
+  // read their geometry again; what shows them repaints when any did.
+  void RefreshLocHotspots(ExtId* entity, WebAnchor* anchor);
   // Takes a graphic out of the cache, deleting it or marking it orphaned.
   void Remove(CachedGraphic* graphic);
 
@@ -69,6 +94,13 @@ class GraphicCache {
 
  private:
   void EvictUnused();
+  // Each device showing hotspot outlines of a graphic that changed repaints, once.
+  static void RepaintOutlines(const std::vector<CachedGraphic*>& changed);
+  // The graphics with an entity that is the same external entity (any entity, for none).
+  std::vector<CachedGraphic*> GraphicsOf(ExtId* entity) const;
+  // Removes the matching web hotspots of those graphics; the graphics changed.
+  std::vector<CachedGraphic*> RemoveWebHotspots(const std::vector<CachedGraphic*>& graphics, WebFace* web,
+                                                WebAnchor* anchor);
   static void SetDescent(CachedGraphic& graphic, ElemNode* element, ExtId* entity);
 
   std::list<CachedGraphic*> graphics_;  // owned; an orphaned one is no longer here
@@ -84,6 +116,7 @@ class StdGraphicCache : public GraphicCache {
   // "WMF"; "BMP" or "RGR"; "CGM"; "XPM"; "XBM" (any letter case), read under the wait cursor.
   CachedGraphic* CreateForEntity(ExtId* entity, const char* format, ExtId* mask) override;
   bool CanBeInline(const char* format) override;
+  std::vector<SgmlDoc*> LoadedDocuments() override;
 
  private:
   GraphicHost& host_;

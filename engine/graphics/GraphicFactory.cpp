@@ -21,6 +21,11 @@ GraphicHost* CurrentGraphicHost() {
   return context ? static_cast<GraphicHost*>(context->Host(HostKind::kGraphic)) : nullptr;
 }
 
+GraphicCache* CurrentCache() {
+  GraphicHost* host = CurrentGraphicHost();
+  return host ? host->Cache() : nullptr;
+}
+
 class BuiltinGraphics final : public GraphicFactory {
  public:
   Graphic* AcquireInDoc(SgmlDoc* document, ExtId* entity, bool create) override {
@@ -33,7 +38,10 @@ class BuiltinGraphics final : public GraphicFactory {
     if (!host || !host->Cache() || !host->Notations()) return nullptr;
     return host->Cache()->AcquireEntity(*host->Notations(), entity, mask);
   }
-  void AddDocHotspots(SgmlDoc*) override {}
+  void AddDocHotspots(SgmlDoc* document) override {
+    GraphicHost* host = CurrentGraphicHost();
+    if (host && host->Cache()) host->Cache()->AddDocHotspots(document);
+  }
   void DropDocument(SgmlDoc* document) override {
     GraphicHost* host = CurrentGraphicHost();
     if (host && host->Cache()) host->Cache()->DropDocument(document);
@@ -56,7 +64,19 @@ class BuiltinGraphics final : public GraphicFactory {
   Graphic* XbmGraphicFromElement(SgmlDoc* document, ElemNode* element) override {
     return document && element ? vm::XbmGraphicFromElement(*document, *element) : nullptr;
   }
-  bool AnimateHotspotOutlines() override { return true; }
+  void RebuildWebHotspots(ExtId* entity, WebFace* web, WebAnchor* anchor) override {
+    if (GraphicCache* cache = CurrentCache()) cache->RebuildWebHotspots(entity, web, anchor);
+  }
+  void DropWebHotspots(ExtId* entity, WebFace* web, WebAnchor* anchor) override {
+    if (GraphicCache* cache = CurrentCache()) cache->DropWebHotspots(entity, web, anchor);
+  }
+  void RefreshLocHotspots(ExtId* entity, WebAnchor* anchor) override {
+    if (GraphicCache* cache = CurrentCache()) cache->RefreshLocHotspots(entity, anchor);
+  }
+  bool AnimateHotspotOutlines() override {
+    GraphicHost* host = CurrentGraphicHost();
+    return !host || !host->Cache() || host->Cache()->AnimateHotspotOutlines();
+  }
 };
 
 }  // namespace

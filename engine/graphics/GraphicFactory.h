@@ -14,6 +14,8 @@ class ExtId;
 class Graphic;
 class OutputDevice;
 class SgmlDoc;
+class WebAnchor;
+class WebFace;
 
 class GraphicFactory {
  public:
@@ -42,12 +44,18 @@ class GraphicFactory {
 
   // One step of the flashing hotspot outlines; true when nothing is left to animate.
   virtual bool AnimateHotspotOutlines() = 0;
+
+  // The cached graphics' web hotspots, as webs change their anchors (GraphicCache's members of
+  // the same names). The base does nothing.
+  virtual void RebuildWebHotspots(ExtId* entity, WebFace* web, WebAnchor* anchor) { (void)entity, (void)web, (void)anchor; }
+  virtual void DropWebHotspots(ExtId* entity, WebFace* web, WebAnchor* anchor) { (void)entity, (void)web, (void)anchor; }
+  virtual void RefreshLocHotspots(ExtId* entity, WebAnchor* anchor) { (void)entity, (void)anchor; }
 };
 
 // The graphics' factory for a new engine context: the context's graphics cache and notation
 // table (found through the current context's graphics host) and the built-in readers of BMP,
-// XBM, XPM and placeable metafiles. Raster images through the imaging library, CGM and hotspots
-// are not read yet: those readers answer none.
+// XBM, XPM and placeable metafiles, and the cache's hotspots. Raster images through the imaging
+// library and CGM are not read yet: those readers answer none.
 std::unique_ptr<GraphicFactory> NewGraphicFactory();
 
 }  // namespace vm

@@ -3,6 +3,8 @@
 // Asked at each call, so the objects the context holds now are the ones used.
 #pragma once
 
+#include <vector>
+
 #include "core/ModuleHost.h"
 
 namespace vm {
@@ -10,6 +12,7 @@ namespace vm {
 class GraphicCache;
 class GraphicFactory;
 class NotationTable;
+class SgmlDoc;
 
 class GraphicHost : public ModuleHost {
  public:
@@ -19,6 +22,11 @@ class GraphicHost : public ModuleHost {
   // None before the context completed its set-up.
   virtual GraphicCache* Cache() { return nullptr; }
   virtual NotationTable* Notations() { return nullptr; }
+  // The documents loaded now; none by default.
+  virtual std::vector<SgmlDoc*> LoadedDocuments() { return {}; }
+  // Starts the timer of the flashing hotspot outlines (once; it stops itself when nothing is
+  // left to animate). The base has none.
+  virtual void StartHotspotTimer() {}
 };
 
 }  // namespace vm

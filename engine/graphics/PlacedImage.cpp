@@ -3,13 +3,22 @@
 
 #include <algorithm>
 
+#include "core/CoreContext.h"
 #include "graphics/CachedGraphic.h"
+#include "graphics/DeviceDc.h"
+#include "graphics/GraphicHost.h"
+#include "layout/Hotspot.h"
 #include "layout/OutputDevice.h"
 #include "view/ViewSurface.h"
+#include "view/ViewWnd.h"
 
 namespace vm {
 
 namespace {
+
+// COLORREFs (0x00BBGGRR) of the outlines without a line colour.
+constexpr uint32_t kRed = 0x0000FF;
+constexpr uint32_t kCyanOfRed = 0xFFFF00;
 
 int16_t Clamp16(int64_t value) {
   return static_cast<int16_t>(std::clamp<int64_t>(value, -32768, 32767));
@@ -56,6 +65,25 @@ void PlacedImage::Hide() {
 ExtId* PlacedImage::Entity() { return graphic_.Entity(); }
 vm::Graphic* PlacedImage::Source() { return &graphic_; }
 
+bool PlacedImage::Counts(const Hotspot& hotspot) const {
+  return !docFilter_ || !hotspot.Document() || hotspot.Document() == docFilter_;
+}
+
+Hotspot* PlacedImage::HotspotAt(int x, int y) const {
+  if (dispW_ == 0 || dispH_ == 0) return nullptr;
+  // The point on the picture's grid, 16-bit as the grid is.
+  const auto gridX = static_cast<int16_t>((int64_t{x - dispX_} * Hotspot::kGrid) / dispW_);
+  const auto gridY = static_cast<int16_t>((int64_t{y - dispY_} * Hotspot::kGrid) / dispH_);
+  for (const std::unique_ptr<Hotspot>& hotspot : graphic_.Hotspots())
+    if (Counts(*hotspot) && hotspot->Contains(gridX, gridY)) return hotspot.get();
+  return nullptr;
+}
+
+void PlacedImage::ForgetHotspot(const Hotspot* hotspot) {
+  if (selected_ == hotspot) selected_ = nullptr;
+  if (flashing_ == hotspot) flashing_ = nullptr;
+}
+
 gdi::HBITMAP PlacedImage::AcquireBitmap(gdi::HDC dc, int* width, int* height) {
   gdi::HBITMAP bitmap = DeviceBitmap(dc, 0);
   if (bitmap) {
@@ -96,6 +124,87 @@ void PlacedImage::SetDisplayRect(int x, int y, int width, int height) {
   dispY_ = Clamp16(y);
   dispW_ = Clamp16(width);
   dispH_ = Clamp16(height);
+  if (flags_ & kOutlinesShown) DrawHotspotOutlines();
+}
+
+void PlacedImage::SetFlashHotspot(Hotspot* hotspot) {
+  flashing_ = hotspot;
+  if (!hotspot) return;
+  CoreContext* context = CurrentContext();
+  if (auto* host = context ? static_cast<GraphicHost*>(context->Host(HostKind::kGraphic)) : nullptr)
+    host->StartHotspotTimer();
+}
+
+void PlacedImage::SetOutlinesShown(bool shown) {
+  flags_ = static_cast<uint8_t>(shown ? flags_ | kOutlinesShown : flags_ & ~kOutlinesShown);
+}
+
+void PlacedImage::DrawHotspotOutlines() {
+  const gdi::HDC dc = DeviceDc(device_);
+  if (!dc) return;
+  const DisplayRect display{dispX_, dispY_, dispW_, dispH_};
+  for (const std::unique_ptr<Hotspot>& hotspot : graphic_.Hotspots()) {
+    if (!Counts(*hotspot)) continue;
+    const std::vector<gdi::POINT> outline = MapOutline(*hotspot, display);
+    const gdi::HPEN pen = gdi::CreatePen(gdi::kPsDot, 0, hotspot->HasLineColor() ? hotspot->LineColor() : kRed);
+    const gdi::HGDIOBJ old = gdi::SelectObject(dc, pen);
+    gdi::Polyline(dc, outline.data(), static_cast<int>(outline.size()));
+    gdi::SelectObject(dc, old);
+    gdi::DeleteObject(pen);
+  }
+  if (selected_) XorHotspotOutline(*selected_);
+}
+
+void PlacedImage::XorHotspotOutline(const Hotspot& hotspot) {
+  const gdi::HDC dc = DeviceDc(device_);
+  if (!dc) return;
+  std::vector<gdi::POINT> outline = MapOutline(hotspot, {dispX_, dispY_, dispW_, dispH_});
+  if (outline.size() > 1) outline.pop_back();  // the polygon closes itself
+  const gdi::HPEN pen = gdi::CreatePen(gdi::kPsDot, 2, 0);
+  const gdi::HGDIOBJ old = gdi::SelectObject(dc, pen);
+  const int mode = gdi::SetROP2(dc, gdi::kR2Not);
+  gdi::Polygon(dc, outline.data(), static_cast<int>(outline.size()));
+  gdi::SetROP2(dc, mode);
+  gdi::SelectObject(dc, old);
+  gdi::DeleteObject(pen);
+}
+
+void PlacedImage::SelectHotspot(Hotspot* hotspot) {
+  if (selected_ == hotspot) return;
+  if (selected_) XorHotspotOutline(*selected_);
+  selected_ = hotspot;
+  if (selected_) XorHotspotOutline(*selected_);
+}
+
+Hotspot* PlacedImage::DeselectHotspot() {
+  Hotspot* was = selected_;
+  if (was) XorHotspotOutline(*was);
+  selected_ = nullptr;
+  return was;
+}
+
+bool PlacedImage::AnimateOutline() {
+  if (!flashing_) return false;
+  const std::vector<gdi::POINT> outline = MapOutline(*flashing_, {dispX_, dispY_, dispW_, dispH_});
+  auto* window = dynamic_cast<ViewWnd*>(&device_);
+  if (window) window->BeginDraw();
+  const gdi::HDC dc = DeviceDc(device_);
+  if (dc) {
+    const uint32_t color = flashing_->HasLineColor() ? flashing_->LineColor() : kRed;
+    const uint32_t other = flashing_->HasLineColor() ? color ^ 0xFFFFFF : kCyanOfRed;
+    const gdi::HPEN a = gdi::CreatePen(gdi::kPsSolid, 2, color);
+    const gdi::HPEN b = gdi::CreatePen(gdi::kPsSolid, 2, other);
+    const gdi::HGDIOBJ old = gdi::SelectObject(dc, a);
+    DashState state = Dash();
+    DashOutline(dc, outline, state, a, b);
+    dashPhase_ = state.phase;
+    flags_ = static_cast<uint8_t>(state.penA ? flags_ | kPenA : flags_ & ~kPenA);
+    gdi::SelectObject(dc, old);
+    gdi::DeleteObject(a);
+    gdi::DeleteObject(b);
+  }
+  if (window) window->EndDraw();
+  return true;
 }
 
 void PlacedImage::ShrinkToWidth(int width) {

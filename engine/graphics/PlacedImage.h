@@ -5,19 +5,23 @@
 
 #include <cstdint>
 
+#include "graphics/HotspotOutline.h"
 #include "layout/DeviceRenderer.h"
 #include "layout/PlacedGraphic.h"
 
 namespace vm {
 
 class CachedGraphic;
+class Hotspot;
 class OutputDevice;
+class SgmlDoc;
 
 class PlacedImage : public PlacedGraphic, public DeviceRenderer {
  public:
   static constexpr int kScreenMinWidth = 8;
   // Flag bits.
   static constexpr uint8_t kOutlinesShown = 0x01;
+  static constexpr uint8_t kPenA = 0x02;  // the animated outline's first dash is in pen A
 
   // Sizes from the graphic, minimum width 8, one use of the graphic, listed in its placements.
   PlacedImage(CachedGraphic& graphic, OutputDevice& device);
@@ -38,6 +42,8 @@ class PlacedImage : public PlacedGraphic, public DeviceRenderer {
   void Hide() override;
   ExtId* Entity() override;
   vm::Graphic* Source() override;
+  // With a hotspot, the engine's outline timer starts.
+  void SetFlashHotspot(Hotspot* hotspot) override;
 
   // The device's calls, turned into the placement's own operations.
   void Draw(OutputDevice& device, int x, int y, int flag) override { Paint(device, x, y, flag != 0); }
@@ -77,6 +83,32 @@ class PlacedImage : public PlacedGraphic, public DeviceRenderer {
   // Every size converted from screen pixels to the device's resolution (print placements).
   void ConvertToDevice(int dpiX, int dpiY, int screenDpiX, int screenDpiY);
 
+  // The graphic's hotspot under a device point (the front of the list first), or none; none
+  // while the placement has no display rectangle.
+  Hotspot* HotspotAt(int x, int y) const;
+  // With a document, only hotspots of that document or of none count here.
+  void SetDocFilter(SgmlDoc* document) { docFilter_ = document; }
+  bool Counts(const Hotspot& hotspot) const;
+  Hotspot* Selected() const { return selected_; }
+  void SetSelected(Hotspot* hotspot) { selected_ = hotspot; }
+  Hotspot* Flashing() const { return flashing_; }
+  // A hotspot is going: the placement stops referring to it.
+  void ForgetHotspot(const Hotspot* hotspot);
+  // Whether each normal draw outlines the hotspots.
+  void SetOutlinesShown(bool shown);
+  // Each counting hotspot's dotted outline in its line colour (red without one), then the
+  // selected one inverted; on the device's DC, nothing without one.
+  void DrawHotspotOutlines();
+  // Inverts the hotspot's outline and area with a dotted pen; a second time restores them.
+  void XorHotspotOutline(const Hotspot& hotspot);
+  // The previous selection's inversion is taken back and the new one inverted.
+  void SelectHotspot(Hotspot* hotspot);
+  // The selection, its inversion taken back, or none.
+  Hotspot* DeselectHotspot();
+  // One step of the flashing hotspot's marching dashes; false when there is nothing to draw.
+  bool AnimateOutline();
+  DashState Dash() const { return {dashPhase_, (flags_ & kPenA) != 0}; }
+
   int32_t MinWidth() const { return minWidth_; }
   void SetSizes(int width, int height, int descent, int minWidth);
   CachedGraphic& Picture() const { return graphic_; }
@@ -101,6 +133,10 @@ class PlacedImage : public PlacedGraphic, public DeviceRenderer {
   int16_t dispX_ = 0;
   int16_t dispY_ = 0;
   uint8_t flags_ = 0;
+  SgmlDoc* docFilter_ = nullptr;
+  Hotspot* selected_ = nullptr;
+  Hotspot* flashing_ = nullptr;
+  float dashPhase_ = 0;
 };
 
 }  // namespace vm

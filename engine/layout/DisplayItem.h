@@ -36,6 +36,8 @@ class DisplayItem : public ListNode {
   // A line may break after this item.
   virtual int CanBreakAfter() { return 1; }
   virtual void SetBreakAfter() {}
+  // The line breaker starts a new line with this item, before it measures the line.
+  virtual void SetLineStart() {}
   virtual int Ascent();
   virtual int Descent();
   virtual int SpaceBefore();

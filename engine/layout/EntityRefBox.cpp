@@ -1,6 +1,7 @@
 // Entity references: the graphic use and the owner test.
 #include "layout/EntityRefBox.h"
 
+#include "layout/GraphicReplaced.h"
 #include "layout/LayoutHost.h"
 #include "sgml/model/ElemNode.h"
 #include "sgml/model/ExternalEntity.h"
@@ -39,6 +40,10 @@ EntityRefBox::EntityRefBox(ElemNode* holder, TextMark* mark, CharFormat* format,
 
 EntityRefBox::~EntityRefBox() {
   if (icon_) CurrentStyleHost().ReleaseGraphic(icon_);
+}
+
+int EntityRefBox::Notify(int, int, int kind, intptr_t argument) {
+  return MoveGraphicUse(icon_, kind, argument);
 }
 
 Entity* EntityRefBox::GetEntity() const {

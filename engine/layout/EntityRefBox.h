@@ -21,6 +21,8 @@ class EntityRefBox : public LayoutBox {
   LayoutBox* OwnerOf(ElemNode* element) override;
   // The same test for an entity.
   bool ShowsEntity(Entity* entity);
+  // A reloaded icon graphic takes the place of the one held.
+  int Notify(int x, int y, int kind, intptr_t argument) override;
 
   ElemNode* Holder() const { return holder_; }
   TextMark* Mark() const { return mark_; }

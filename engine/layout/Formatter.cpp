@@ -15,6 +15,7 @@
 #include "layout/FormatCache.h"
 #include "layout/LayoutBox.h"
 #include "layout/LayoutHost.h"
+#include "layout/MathBoxes.h"
 #include "layout/MergeCache.h"
 #include "layout/StyleCaches.h"
 #include "layout/DrawingLevel.h"
@@ -84,6 +85,7 @@ Formatter::Formatter(DisplayNode* display, NodeList* output, SgmlDoc* document,
     root_ = dynamic_cast<DocDisplay*>(display_->RootDisplay());
     sheet_ = display_->StyleSheet();
   }
+  formatGiven_ = format != nullptr;
   if (format) {
     FormatCache* cache = CurrentFormatCache();
     formats_.push_back(cache ? cache->Lookup(nullptr, format) : new CharFormat(nullptr, format));
@@ -195,7 +197,10 @@ void Formatter::PopStyle() {
 void Formatter::MarkLinkTextShown() { linkTextShown_[linkDepth_] = 1; }
 
 bool Formatter::IsOwnElementWithParent(ElemNode* element) const {
-  return display_ && element == display_->Element() && element->Parent();
+  // A pass given its format (a sub-display's, a math part's) shows its start element's content:
+  // the element's own BEFORE and AFTER texts belong to the enclosing pass.
+  bool own = (display_ && element == display_->Element()) || (formatGiven_ && element == startElement_);
+  return own && element->Parent();
 }
 
 bool Formatter::IsStartWithParent(ElemNode* element) const {
@@ -646,7 +651,53 @@ void Formatter::LeaveElement(ElemNode* element) {
   if (IsLinkSource(element) && linkDepth_ > 0) --linkDepth_;
 }
 
-int Formatter::AddMathPart(ElemNode*, StyleFormat*) { return 0; }
+CharFormat* Formatter::EnclosingFormat() const {
+  return formats_.size() >= 2 && TopStyle() ? formats_[formats_.size() - 2] : formats_.back();
+}
+
+int Formatter::AddFraction(ElemNode* element) {
+  ElemNode* numerator = element->FirstChild();
+  ElemNode* denominator = numerator ? numerator->NextSibling() : nullptr;
+  if (!denominator || denominator->NextSibling()) return 0;
+  auto* box = new (BoxArena()) MathFractionBox(numerator, denominator, EnclosingFormat());
+  // Each part in its element's own format, as the walk would have pushed it.
+  ElemNode* parts[] = {numerator, denominator};
+  for (ElemNode* part : parts) {
+    if (EnterElement(part)) {
+      MathPartList& list = part == numerator ? box->Numerator() : box->Denominator();
+      list.Fill({display_, document_, CurrentFormat()}, part);
+    }
+    LeaveElement(part);
+  }
+  AddBox(box);
+  return 1;
+}
+
+int Formatter::AddMathPart(ElemNode* element, StyleFormat* style) {
+  // Deeper mathematics is ordinary text: the parts' passes nest on the stack.
+  if (element == startElement_ || MathNesting() >= kMaxMathNesting || !output_) return 0;
+  uint8_t kind = style->MathKind();
+  switch (kind) {
+    case kMathFraction:
+      return AddFraction(element);
+    case kMathRadical:
+      AddBox(new (BoxArena()) MathRadicalBox({display_, document_, CurrentFormat()}, element, EnclosingFormat()));
+      return 1;
+    case kMathSuperior:
+    case kMathInferior:
+    case kMathAbove:
+    case kMathBelow:
+      // A block break waiting before the next box ends the group as another box would.
+      if (!scriptBox_ || output_->Last() != scriptBox_ || breakPending_) {
+        scriptBox_ = new (BoxArena()) MathScriptBox(static_cast<int32_t>(element->Start()), EnclosingFormat());
+        AddBox(scriptBox_);
+      }
+      return scriptBox_->AddPart(kind, {display_, document_, CurrentFormat()}, element);
+    default:
+      return 0;
+  }
+}
+
 int Formatter::FormatTable(ElemNode* element, StyleFormat* style) {
   uint8_t kind = style->TableKind();
   if (kind == 3 && element->FirstChild()) return BuildCalsTable(*this, element);

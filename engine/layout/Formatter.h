@@ -35,6 +35,7 @@ class LayoutBox;
 class NodeList;
 class SgmlDoc;
 class MergeCache;
+class MathScriptBox;
 class Style;
 class StyleFormat;
 class StyleList;
@@ -68,8 +69,9 @@ class Formatter : public DocWalker {
   virtual int AddBox(LayoutBox* box);
   // Output for one text mark; answers the position the text continues from.
   virtual int64_t AddMark(ElemNode* element, TextMark* mark);
-  // Mathematics and tables: 1 when handled. Until they are built, such content is formatted in
-  // line as ordinary elements.
+  // Mathematics and tables: 1 when handled (the element's content went into the box added).
+  // Mathematics nested past kMaxMathNesting, and a math element that is the pass's own start
+  // element, are formatted as ordinary text.
   virtual int AddMathPart(ElemNode* element, StyleFormat* style);
   virtual int FormatTable(ElemNode* element, StyleFormat* style);
   virtual void AddBeforeRule(int32_t position, int thickness);
@@ -174,6 +176,9 @@ class Formatter : public DocWalker {
   void MarkLinkTextShown();
   bool IsOwnElementWithParent(ElemNode* element) const;
   bool IsStartWithParent(ElemNode* element) const;
+  // The format below the top element's own: the one a math box around the element takes.
+  CharFormat* EnclosingFormat() const;
+  int AddFraction(ElemNode* element);
 
   ElemNode* startElement_;
   DisplayNode* display_;
@@ -194,11 +199,14 @@ class Formatter : public DocWalker {
   bool breakPending_ = false;
   int32_t pendingSpace_ = 0;
   bool ownAncestors_ = false;
+  bool formatGiven_ = false;
   NumberingState numbering_;
   bool showTags_ = false;
   bool showProcInstrs_ = false;
   bool styleIconsShown_ = true;
   CharFormat* lastPoppedFormat_ = nullptr;
+  // The group the next script element joins while it is the last box added.
+  MathScriptBox* scriptBox_ = nullptr;
   // Style lists and merged styles of a formatter outside a display's run.
   std::unordered_map<ElementType*, StyleList*> ownLists_;
   std::unique_ptr<MergeCache> ownMerges_;

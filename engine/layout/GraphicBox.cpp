@@ -3,6 +3,7 @@
 
 #include "layout/BuiltinIconBox.h"
 #include "layout/DisplayNode.h"
+#include "layout/GraphicReplaced.h"
 #include "layout/MouseTrack.h"
 #include "sgml/model/ElemNode.h"
 #include "style/StyleHost.h"
@@ -22,6 +23,10 @@ GraphicBox::GraphicBox(ElemNode* element, CharFormat* format, DisplayNode* paren
 
 GraphicBox::~GraphicBox() {
   if (graphic_) CurrentStyleHost().ReleaseGraphic(graphic_);
+}
+
+int GraphicBox::Notify(int, int, int kind, intptr_t argument) {
+  return MoveGraphicUse(graphic_, kind, argument);
 }
 
 int GraphicBox::Ascent() { return BuiltinIconAscentOnDevice(kIconDefault); }

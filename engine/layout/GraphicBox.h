@@ -32,6 +32,8 @@ class GraphicBox : public LayoutBox {
   void CopyText(int32_t from, int32_t to, char* out) override;
   int CursorShape() override { return 11; }
   int MouseDown(int x, int y, MouseTrack& track) override;
+  // A reloaded icon graphic takes the place of the one held.
+  int Notify(int x, int y, int kind, intptr_t argument) override;
 
   DisplayNode* SubDisplay() const { return subDisplay_; }
   Atom* IconName() const { return iconName_.Get(); }

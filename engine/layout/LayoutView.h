@@ -12,6 +12,7 @@ namespace vm {
 class DisplayNode;
 class ElemNode;
 class LayoutBox;
+class LinkRule;
 class Graphic;
 class Navigator;
 class PlacedGraphic;
@@ -71,6 +72,15 @@ class LayoutView {
   virtual void ShowElementAttributes(SgmlDoc* document, ElemNode* element) {
     (void)document, (void)element;
   }
+  // Links followed from the view: the host's handling of an element's activation (non-zero:
+  // handled); a link element under its link rule (1 handled, also when it leads nowhere; 0 for
+  // a form the view does not know); a range of a target document opened for a link from the
+  // element; a range of a document shown.
+  virtual int ActivateLink(SgmlDoc* document, ElemNode* element) = 0;
+  virtual int ActivateLinkElement(ElemNode* element, const LinkRule* rule) = 0;
+  virtual void OpenReference(SgmlDoc* document, ElemNode* element, SgmlDoc* target,
+                             int32_t position, int32_t length) = 0;
+  virtual void ShowDocPosition(SgmlDoc* document, int32_t position, int32_t length) = 0;
 };
 
 }  // namespace vm

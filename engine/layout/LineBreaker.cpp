@@ -86,6 +86,7 @@ class Breaker {
   }
 
   void StartLine(DisplayItem* item) {
+    item->SetLineStart();
     line_ = rules_.newLine ? rules_.newLine(item, available_) : new LineBox(item, available_);
     lines_.Append(line_);
   }

@@ -1,5 +1,6 @@
 #include "layout/TableBox.h"
 
+#include "layout/GraphicReplaced.h"
 #include "sgml/model/ElemNode.h"
 
 namespace vm {
@@ -47,7 +48,7 @@ void TableBox::CopyText(int32_t from, int32_t to, char* out) {
 }
 
 int TableBox::Notify(int x, int y, int kind, intptr_t argument) {
-  if (kind != 15) return 0;
+  if (kind != kNotifyGraphicReplaced) return 0;
   int answer = 0;
   VisitCellBoxes([&](LayoutBox* box) {
     answer += box->Notify(x, y, kind, argument);

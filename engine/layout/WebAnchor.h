@@ -8,12 +8,26 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "layout/Hotspot.h"
 
 namespace vm {
 
 class Graphic;
 class LayoutView;
+class SgmlDoc;
 class WebFace;
+
+// Where an anchor on a picture lies: its rectangle and zoom, the outline's shape and points,
+// and its line colour.
+struct AnchorRegion {
+  enum Shape : int { kRectangle = 0, kEllipse = 1, kPolygon = 2 };
+  GraphicRegion rect;
+  int shape = kRectangle;
+  std::vector<HotspotPoint> points;  // the polygon's, in the rectangle's own 2048 grid
+  std::optional<uint32_t> line;      // 0x00BBGGRR
+};
 
 class WebAnchor {
  public:
@@ -34,6 +48,12 @@ class WebAnchor {
   // Shows where the anchor is (its document or picture), in the view when one is given. The
   // base shows nothing.
   virtual void Locate(LayoutView* view) { (void)view; }
+  // The text range the anchor's location gives in the document, when the location is in a
+  // document equal to it (the same external identifier). The base resolves nothing.
+  virtual bool ResolveIn(SgmlDoc* document, int32_t* start, int32_t* length) {
+    (void)document, (void)start, (void)length;
+    return false;
+  }
 
   // What the annotation and follow-link dialogs show and edit. The base has no name (its web
   // makes one up) and no note, and changes nothing.
@@ -46,6 +66,8 @@ class WebAnchor {
   virtual void Remove() {}
   // The zoom (1/256, 0: none) of an anchor on a picture region; none for other anchors.
   virtual std::optional<int16_t> RegionZoom() { return std::nullopt; }
+  // The region of an anchor on a picture; none for other anchors (the base).
+  virtual std::optional<AnchorRegion> Region() { return std::nullopt; }
   virtual void SetRegionZoom(int16_t zoom) { (void)zoom; }
 };
 

@@ -29,6 +29,9 @@ class WebFace {
   virtual WebAnchor* AddTextAnchor(SgmlDoc* document, int32_t start, int32_t length) = 0;
   virtual WebAnchor* AddGraphicAnchor(ExtId* entity, int32_t left, int32_t top, int32_t width,
                                       int32_t height, int32_t zoom) = 0;
+  // The web's anchors on regions of the graphic entity (the same external entity); none in the
+  // base.
+  virtual std::vector<WebAnchor*> CollectGraphicAnchors(ExtId* entity) { (void)entity; return {}; }
   // Removes the links between the two anchors; their dialogs close. The base removes nothing.
   virtual void RemoveLinks(WebAnchor* anchor, WebAnchor* other) { (void)anchor, (void)other; }
 };

@@ -78,6 +78,13 @@ class DocView : public View, public OwnerListItem, public LayoutView, private Li
   // 0 nothing to do, 1 repainted, 2 laid out again.
   int SetFlags(uint16_t flags);
   uint16_t Flags() const { return flags_; }
+  // Sets or clears kPartnerShown (marks of a selection shown in the boxes); whether it changed.
+  bool SetPartnerShown(bool shown) {
+    const uint16_t flags = shown ? flags_ | kPartnerShown : flags_ & ~kPartnerShown;
+    const bool changed = flags != flags_;
+    flags_ = flags;
+    return changed;
+  }
   // A colour name, or "\pattern(" with an icon name; none clears the background.
   void SetBackground(const char* text);
   ColorEntry* BackgroundColor() const { return bgColor_; }
@@ -170,6 +177,26 @@ class DocView : public View, public OwnerListItem, public LayoutView, private Li
   void Jump(ElemNode* element, ElemNode* target, int32_t position) override;
   void ShowElementAttributes(SgmlDoc* document, ElemNode* element) override;
 
+  // ---- Links and places (DocViewLinks). The base shows places in the engine's views; a view on a
+  // host window asks the host first and shows them on the window's behalf.
+  virtual void ShowPosition(SgmlDoc* document, ElemNode* element, SgmlDoc* target,
+                            int32_t position, int32_t length, int flags);
+  // Not handled: the caller follows the element's links itself.
+  int ActivateLink(SgmlDoc* document, ElemNode* element) override { (void)document, (void)element; return 0; }
+  // The engine's handling (FollowLinkElement).
+  int ActivateLinkElement(ElemNode* element, const LinkRule* rule) override;
+  // ShowPosition with flags 0.
+  void OpenReference(SgmlDoc* document, ElemNode* element, SgmlDoc* target, int32_t position,
+                     int32_t length) override;
+  // ShowPosition without an origin.
+  void ShowDocPosition(SgmlDoc* document, int32_t position, int32_t length) override;
+  // A "TEI-P3" link (the form in any case): the DOC attribute names the entity of the target
+  // document (none: this view's), FROM and TO its extended pointers (FROM from this element in
+  // this document, else from the target's root; TO relative to FROM's range); the range opens
+  // through OpenReference, [0, 0) when FROM does not resolve. Another form shows message 23 and
+  // answers 0; otherwise 1.
+  int FollowLinkElement(ElemNode* element, const LinkRule* rule);
+
   // What a display asks of the views showing it before and after it is formatted again: hold the
   // root display while the nodes are made again, then take the new node of the root element
   // (laying out and repainting).
@@ -209,6 +236,10 @@ class DocView : public View, public OwnerListItem, public LayoutView, private Li
   int NextHit();
   int LastHit();
   void ClearSelection();
+  // Shows query hits through the display's boxes (each counts the hits it shows, as a follower
+  // shows its partner's) when there are two or more, and none otherwise (kPartnerShown). Lays the
+  // view out again when that changes, and repaints.
+  void ShowHits(NodeList& hits);
   // Highlights a region of the entity's graphic (the view takes the region and a use of the
   // entity) on every placement of that entity on the device.
   void HiliteRegion(ExtId* entity, std::unique_ptr<Hotspot> region);
@@ -281,6 +312,19 @@ class DocView : public View, public OwnerListItem, public LayoutView, private Li
   void OnWheel(int lines, int ctrl, int x, int y) override;
   void OnAutoScroll(int dx, int dy) override;
 
+  // Mouse input (DocViewMouse): a drag selects (the tick scrolls it on while the pointer is
+  // outside the window), Shift extends the one mark, a double-click selects a word, a press on the
+  // hit-mark bar goes to the nearest mark, and an item that tracks a press is activated when the
+  // button comes up over it. One drag runs at a time (TheDragState).
+  void OnLButtonDown(int x, int y, int shift) override;
+  void OnMouseMove(int x, int y) override;
+  void OnLButtonUp(int x, int y) override;
+  void OnLButtonDblClk(int x, int y) override;
+  void OnTick() override;
+  // Follows the pointer: its cursor, the drag's current place, a tracking item's feedback. The
+  // tick's call only moves the drag's current place.
+  void TrackMouse(int x, int y, bool timer);
+
  protected:
   LineWindow lines_{*this};
   std::unique_ptr<NodeList> parked_;
@@ -306,8 +350,15 @@ class DocView : public View, public OwnerListItem, public LayoutView, private Li
   // The display root's text range.
   void RootRange(int32_t* start, int32_t* end);
   void InvalidateWindow();
+  // Mouse helpers (DocViewMouse).
+  bool OverHitBar(int x);
+  void PressHitBar(int y);
+  void ExtendSelection(int32_t click);
 
   int32_t useCount_ = 1;
+  // The last point the mouse moved to, as the window's messages carry it.
+  int16_t lastMouseX_ = 0;
+  int16_t lastMouseY_ = 0;
   std::unique_ptr<NodeList> marks_;
   DisplayNode* display_ = nullptr;
   ElemNode* rootElement_ = nullptr;

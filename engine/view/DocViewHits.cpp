@@ -5,6 +5,8 @@
 
 #include "layout/DisplayItem.h"
 #include "layout/DisplayNode.h"
+#include "layout/LayoutBox.h"
+#include "layout/NavEntryBox.h"
 #include "layout/LineBox.h"
 #include "layout/OutputDevice.h"
 #include "search/RangeList.h"
@@ -84,6 +86,19 @@ int DocView::FindText(const char* text, int flags) {
   InvalidateWindow();
   OnSelectionChanged();
   return hits;
+}
+
+void DocView::ShowHits(NodeList& hits) {
+  DisplayNode* display = Display();
+  if (!display) return;
+  const bool before = flags_ & kPartnerShown;
+  const bool several = hits.First() && hits.First()->Next();
+  if (several)
+    for (LayoutBox* box = display->FirstBox(); box; box = box->Next())
+      box->Notify(0, 0, kNavCountHits, reinterpret_cast<intptr_t>(&hits));
+  SetViewBits(kPartnerShown, several);
+  if (before != several) Relayout();
+  InvalidateWindow();
 }
 
 int DocView::FirstHit() {

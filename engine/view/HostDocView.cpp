@@ -64,6 +64,7 @@ vm::Navigator* HostDocView::Navigator() {
 void HostDocView::OnPaint() {
   // Painting raises host events (the host's bars), and a handler may close the view.
   HeldDocView hold(this);
+  PlaceAgainstPartners();
   ScreenDocView::OnPaint();
   if (!Device()) return;
   const int32_t top = FirstVisiblePos();
@@ -86,8 +87,12 @@ void HostDocView::OnSelectionChanged() {
     state = kSeveralRanges;
   else if (first || HilitedRegion())
     state = kOneRange;
-  if (state == selState_) return;
+  const int old = selState_;
+  if ((old | state) & kSeveralRanges) UpdateFollowers(old, state);
+  if (state == old) return;
   selState_ = state;
+  // The host's handler may close the view.
+  HeldDocView hold(this);
   RaiseHostEvent(Window(), VM_EV_SELECTION_STATE, state, 0);
 }
 
@@ -104,10 +109,7 @@ void HostDocView::Jump(ElemNode* element, ElemNode* target, int32_t position) {
   SgmlDoc* document = Document();
   if (host && host->RaiseJumpEvent(Window(), document, element, target) != 0) return;
   if (!Device() || !Display()) return;
-  ViewHost* views = CurrentViewHost();
-  WindowMap* windows = views ? views->WindowRegistry() : nullptr;
-  HostWnd* record = windows && partner_ ? windows->Find(partner_) : nullptr;
-  auto* partner = record ? dynamic_cast<DocView*>(record->Client()) : nullptr;
+  DocView* partner = PartnerView();
   DisplayNode* shown = partner ? partner->Display() : nullptr;
   if (shown && partner->Document() == document) {
     DisplayNode* root = shown->RootDisplay();

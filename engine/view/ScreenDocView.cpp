@@ -2,6 +2,7 @@
 #include "view/ScreenDocView.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "layout/Graphic.h"
 #include "layout/LayoutHost.h"
@@ -30,7 +31,7 @@ int GridStart(int value, int step) {
   return start > value ? start - step : start;
 }
 
-PaletteEntry EntryOf(uint32_t colorRef) {
+gdi::PALETTEENTRY EntryOf(uint32_t colorRef) {
   return {static_cast<uint8_t>(colorRef & 0xFF), static_cast<uint8_t>((colorRef >> 8) & 0xFF),
           static_cast<uint8_t>((colorRef >> 16) & 0xFF), 0};
 }
@@ -40,8 +41,13 @@ PaletteEntry EntryOf(uint32_t colorRef) {
 ScreenDocView::ScreenDocView(wnd::WindowHandle window, VmWord flags)
     : DocView(BindWindow(window), nullptr, static_cast<uint16_t>(flags & 0xFF)) {}
 
-ScreenDocView::~ScreenDocView() {
-  if (auto* device = dynamic_cast<ViewWnd*>(Device())) device->Palettes().Remove(this);
+ScreenDocView::~ScreenDocView() { DropPalette(dynamic_cast<ViewWnd*>(Device())); }
+
+void ScreenDocView::DropPalette(ViewWnd* device) {
+  if (!palette_) return;
+  if (device) device->PaletteSources().RemovePalette(palette_);
+  gdi::DeleteObject(palette_);
+  palette_ = 0;
 }
 
 void ScreenDocView::OnScroll(bool horizontal, int code, int thumb) {
@@ -53,17 +59,16 @@ void ScreenDocView::OnScroll(bool horizontal, int code, int thumb) {
 
 void ScreenDocView::OnDisplayChanged() {
   auto* device = dynamic_cast<ViewWnd*>(Device());
-  if (device) device->Palettes().Remove(this);
-  palette_.reset();
+  DropPalette(device);
   if (!Display() || !device) return;
-  auto palette = std::make_unique<LogPalette>();
-  palette->entries.push_back({0, 0, 0, 0});
-  palette->entries.push_back({255, 255, 255, 0});
+  std::vector<gdi::PALETTEENTRY> entries{{0, 0, 0, 0}, {255, 255, 255, 0}};
   LayoutHost* host = CurrentLayoutHost();
-  if (BackgroundColor() && host) palette->entries.push_back(EntryOf(host->ColorValue(BackgroundColor())));
-  for (const PaletteRgb& rgb : DisplayColors()) palette->entries.push_back({rgb.red, rgb.green, rgb.blue, 0});
-  palette_ = std::move(palette);
-  device->Palettes().Add(this, palette_.get());
+  if (BackgroundColor() && host) entries.push_back(EntryOf(host->ColorValue(BackgroundColor())));
+  for (const PaletteRgb& rgb : DisplayColors()) entries.push_back({rgb.red, rgb.green, rgb.blue, 0});
+  // A palette holds at most 256 entries: the display's later colours give way.
+  if (entries.size() > 256) entries.resize(256);
+  palette_ = gdi::CreatePalette(gdi::kPaletteVersion, entries.data(), static_cast<int>(entries.size()));
+  if (palette_) device->PaletteSources().AddPalette(palette_);
 }
 
 PlacedGraphic* ScreenDocView::RendererForKey(Graphic* graphic, const void* key) {

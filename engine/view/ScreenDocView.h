@@ -3,13 +3,13 @@
 // origin and gives its window the display's palette.
 #pragma once
 
-#include <memory>
-
+#include "gdi/Gdi.h"
 #include "view/DocView.h"
-#include "view/PaletteList.h"
 #include "wnd/Window.h"
 
 namespace vm {
+
+class ViewWnd;
 
 class ScreenDocView : public DocView {
  public:
@@ -27,10 +27,14 @@ class ScreenDocView : public DocView {
   // A parked renderer, else the graphic placed anew on the view's window.
   PlacedGraphic* RendererForKey(Graphic* graphic, const void* key) override;
 
-  const LogPalette* OwnPalette() const { return palette_.get(); }
+  // The view's palette (black, white, the background, the display's colours), one of its
+  // window's palette sources; none without a display.
+  gdi::HPALETTE OwnPalette() const { return palette_; }
 
  private:
-  std::unique_ptr<LogPalette> palette_;
+  void DropPalette(ViewWnd* device);
+
+  gdi::HPALETTE palette_ = 0;
 };
 
 }  // namespace vm

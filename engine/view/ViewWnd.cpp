@@ -132,12 +132,10 @@ void ViewWnd::FinishPaint() {
 }
 
 void ViewWnd::AddPaletteUser(DeviceRenderer* renderer) {
-  palettes_.Add(renderer, nullptr);
   paletteSources_.AddRenderer(renderer);
 }
 
 void ViewWnd::RemovePaletteUser(DeviceRenderer* renderer) {
-  palettes_.Remove(renderer);
   paletteSources_.RemoveByKey(renderer);
 }
 
@@ -400,7 +398,7 @@ void ViewWnd::Paint() {
 
 void ViewWnd::RepaintWithPalette(bool background) {
   const gdi::HPALETTE logical = paletteSources_.GetPalette();
-  if (DrawDepth() > 0 || Width() < 1 || Height() < 1 || (!palettes_.Current() && !logical)) return;
+  if (DrawDepth() > 0 || Width() < 1 || Height() < 1 || !logical) return;
   BeginDraw();
   // True-colour screens: the DC only records the palette realised.
   if (logical && Dc()) {

@@ -10,7 +10,6 @@
 
 #include "core/HashTable.h"
 #include "layout/OutputDevice.h"
-#include "view/PaletteList.h"
 #include "view/PaletteSourceList.h"
 #include "view/ViewSurface.h"
 #include "wnd/Messages.h"
@@ -126,9 +125,8 @@ class ViewWnd : public OutputDevice, public ViewSurface, public HashRecord {
   void SetFlags(uint8_t flags) { flags_ = flags; }
   uint8_t ScrollState() const { return state_; }
   void SetScrollState(uint8_t state) { state_ = state; }
-  PaletteList& Palettes() { return palettes_; }
-  // The palettes of the pictures placed here and the primary (host or default) palette; the
-  // logical palette realised when the window repaints with its palette.
+  // The palettes of the pictures placed here, of the view and the primary (host or default)
+  // palette; the logical palette realised when the window repaints with its palette.
   PaletteSourceList& PaletteSources() { return paletteSources_; }
   int WheelRest() const { return wheelRest_; }
 
@@ -179,7 +177,6 @@ class ViewWnd : public OutputDevice, public ViewSurface, public HashRecord {
 
   wnd::WindowHandle window_;
   WindowMap* map_ = nullptr;
-  PaletteList palettes_;
   PaletteSourceList paletteSources_;
   gdi::HDC hdc_ = 0;
   gdi::HPEN pen_ = 0;

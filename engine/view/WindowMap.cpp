@@ -33,7 +33,6 @@ HostWnd* WindowMap::FindOrCreate(VmWord window, unsigned flags, int addDefaultPa
     if (!wnd::IsWindow(window)) return nullptr;
     record = new HostWnd(window);
     if (addDefaultPalette) {
-      record->Palettes().AddDefault();
       bool alone = false;
       if (const gdi::HPALETTE palette = DefaultPaletteSource(&alone)) record->PaletteSources().SetPrimary(palette, alone);
     }

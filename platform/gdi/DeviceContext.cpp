@@ -94,9 +94,10 @@ int GetDeviceCaps(HDC handle, int index) {
 }
 
 HPEN CreatePen(int style, int width, COLORREF color) {
-  if (style != kPsSolid || width < 0) return 0;
+  if ((style != kPsSolid && style != kPsDot) || width < 0) return 0;
   auto pen = std::make_unique<GdiObject>();
   pen->kind = ObjectKind::kPen;
+  pen->dotted = style == kPsDot;
   pen->width = width > 0 ? width : 1;
   pen->color = color & 0xFFFFFF;
   return AddObject(std::move(pen));

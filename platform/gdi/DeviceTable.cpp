@@ -105,7 +105,14 @@ Surface* SurfaceOf(DeviceContext* dc) {
   for (int depth = 0; dc && depth < 16; ++depth) {
     if (!dc->recording) {
       GdiObject* bitmap = FindObject(dc->bitmap);
-      return bitmap && bitmap->kind == ObjectKind::kBitmap && bitmap->surface.width > 0 ? &bitmap->surface : nullptr;
+      if (!bitmap || bitmap->kind != ObjectKind::kBitmap || bitmap->surface.width <= 0) return nullptr;
+      Surface& surface = bitmap->surface;
+      surface.clipped = dc->clipped;
+      surface.clipLeft = dc->clip.left;
+      surface.clipTop = dc->clip.top;
+      surface.clipRight = dc->clip.right;
+      surface.clipBottom = dc->clip.bottom;
+      return &surface;
     }
     dc = FindDc(dc->target);
   }

@@ -23,6 +23,7 @@ struct GdiObject {
   COLORREF color = 0;
   int width = 1;
   bool null = false;  // the null pen or brush
+  bool dotted = false;  // a pen that draws every other pixel
   LOGFONT logFont;
   std::unique_ptr<FontSource> font;  // opened at creation; the stock font when first used
   bool fontTried = false;
@@ -61,6 +62,9 @@ struct DeviceContext {
   Mapping mapping;
   int polyFillMode = 1;
   unsigned textAlign = 0;
+  // Drawing is limited to `clip` (device pixels) when set; SaveDC/RestoreDC keep it.
+  bool clipped = false;
+  RECT clip{};
   // A printer DC's document and pages; shared with the states SaveDC keeps.
   std::shared_ptr<PrinterState> printer;
   // What SaveDC kept, innermost last.

@@ -105,8 +105,10 @@ int StretchDIBits(HDC handle, int x, int y, int width, int height, int sourceX, 
   if (!surface) return 0;
   // The source part's top row, counted from the picture's top.
   const int64_t sourceTop = static_cast<int64_t>(dib.height) - sourceY - sourceHeight;
-  const int left = std::max(x, 0), right = std::min<int64_t>(int64_t{x} + width, surface->width);
-  const int top = std::max(y, 0), bottom = std::min<int64_t>(int64_t{y} + height, surface->height);
+  int left = x, top = y;
+  int right = static_cast<int>(std::min<int64_t>(int64_t{x} + width, surface->width));
+  int bottom = static_cast<int>(std::min<int64_t>(int64_t{y} + height, surface->height));
+  surface->Limit(left, top, right, bottom);
   for (int dy = top; dy < bottom; ++dy) {
     // Nearest pixel: the source pixel under the destination pixel's centre.
     const int64_t sy = sourceTop + ((2 * int64_t{dy - y} + 1) * sourceHeight) / (2 * int64_t{height});

@@ -1,6 +1,8 @@
 // Lines, rectangles and raster operations, on the pixel words directly so every operation is an exact
-// bitwise one and inverting twice restores each byte. Every write is clipped to the surface.
+// bitwise one and inverting twice restores each byte. Every write is clipped to the surface and
+// the DC's clip rectangle.
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "gdi/DeviceTable.h"
@@ -20,10 +22,7 @@ struct Box {
 };
 
 Box ClipTo(const Surface& surface, Box box) {
-  box.left = std::max(box.left, 0);
-  box.top = std::max(box.top, 0);
-  box.right = std::min(box.right, surface.width);
-  box.bottom = std::min(box.bottom, surface.height);
+  surface.Limit(box.left, box.top, box.right, box.bottom);
   return box;
 }
 
@@ -36,20 +35,21 @@ class PenMask {
     int from = -(width - 1) / 2;
     for (int dy = from; dy < from + width; ++dy) {
       for (int dx = from; dx < from + width; ++dx) {
-        if (surface_.Contains(x + dx, y + dy)) marks_[static_cast<size_t>(y + dy) * surface_.width + x + dx] = 1;
+        if (surface_.Writable(x + dx, y + dy)) marks_[static_cast<size_t>(y + dy) * surface_.width + x + dx] = 1;
       }
     }
   }
 
-  // Bresenham from (x0, y0) towards (x1, y1), the end point left out.
-  void Line(int x0, int y0, int x1, int y1, int width) {
+  // Bresenham from (x0, y0) towards (x1, y1), the end point left out; dotted, every other pixel
+  // from the first.
+  void Line(int x0, int y0, int x1, int y1, int width, bool dotted = false) {
     int dx = std::abs(x1 - x0);
     int dy = -std::abs(y1 - y0);
     int sx = x0 < x1 ? 1 : -1;
     int sy = y0 < y1 ? 1 : -1;
     int error = dx + dy;
-    while (x0 != x1 || y0 != y1) {
-      Plot(x0, y0, width);
+    for (int step = 0; x0 != x1 || y0 != y1; ++step) {
+      if (!dotted || step % 2 == 0) Plot(x0, y0, width);
       int twice = 2 * error;
       if (twice >= dy) { error += dy; x0 += sx; }
       if (twice <= dx) { error += dx; y0 += sy; }
@@ -165,7 +165,7 @@ bool LineTo(HDC handle, int x, int y) {
     if (GdiObject* pen = PagePen(dc)) page->Polyline(ends, 2, pen->width, pen->color);
   } else if (PenDraw draw = PenOf(dc); draw.surface && !dc->recording) {
     PenMask mask(*draw.surface);
-    mask.Line(dc->position.x, dc->position.y, x, y, draw.pen->width);
+    mask.Line(dc->position.x, dc->position.y, x, y, draw.pen->width, draw.pen->dotted);
     mask.Apply(*draw.surface, dc->rop2, draw.pen->color);
   }
   dc->position = {x, y};
@@ -185,7 +185,8 @@ bool Polyline(HDC handle, const POINT* points, int count) {
   PenDraw draw = PenOf(dc);
   if (!draw.surface || dc->recording) return true;
   PenMask mask(*draw.surface);
-  for (int i = 1; i < count; ++i) mask.Line(points[i - 1].x, points[i - 1].y, points[i].x, points[i].y, draw.pen->width);
+  for (int i = 1; i < count; ++i)
+    mask.Line(points[i - 1].x, points[i - 1].y, points[i].x, points[i].y, draw.pen->width, draw.pen->dotted);
   mask.Apply(*draw.surface, dc->rop2, draw.pen->color);
   return true;
 }
@@ -230,6 +231,53 @@ bool Rectangle(HDC handle, int left, int top, int right, int bottom) {
   for (int y = box.top; y < box.bottom; ++y) {
     mask.Plot(box.left, y, 1);
     mask.Plot(box.right - 1, y, 1);
+  }
+  mask.Apply(*surface, dc->rop2, draw.pen->color);
+  return true;
+}
+
+bool Polygon(HDC handle, const POINT* points, int count) {
+  DeviceContext* dc = FindDc(handle);
+  if (!dc || !points || count < 2) return false;
+  std::string line = "Polygon";
+  for (int i = 0; i < count; ++i) line += " " + std::to_string(points[i].x) + "," + std::to_string(points[i].y);
+  if (HDC target = Record(dc, line)) return Polygon(target, points, count);
+  Surface* surface = SurfaceOf(dc);
+  if (!surface || dc->recording) return true;
+  GdiObject* brush = FindObject(dc->brush);
+  if (dc->rop2 == kR2Not || (brush && !brush->null)) {
+    const uint32_t pixel = brush ? PixelOf(brush->color) : 0;
+    // Even-odd over pixel centres, row by row.
+    int top = points[0].y, bottom = points[0].y;
+    for (int i = 1; i < count; ++i) top = std::min(top, points[i].y), bottom = std::max(bottom, points[i].y);
+    int left = 0, right = surface->width;
+    surface->Limit(left, top, right, bottom);
+    std::vector<double> crossings;
+    for (int y = top; y < bottom; ++y) {
+      const double cy = y + 0.5;
+      crossings.clear();
+      for (int i = 0; i < count; ++i) {
+        const POINT& a = points[i];
+        const POINT& b = points[(i + 1) % count];
+        if ((a.y <= cy) == (b.y <= cy)) continue;
+        crossings.push_back(a.x + (cy - a.y) * (b.x - a.x) / static_cast<double>(b.y - a.y));
+      }
+      std::sort(crossings.begin(), crossings.end());
+      for (size_t i = 0; i + 1 < crossings.size(); i += 2) {
+        const int from = std::max(static_cast<int>(std::ceil(crossings[i] - 0.5)), left);
+        const int to = std::min(static_cast<int>(std::ceil(crossings[i + 1] - 0.5)), right);
+        for (int x = from; x < to; ++x)
+          surface->At(x, y) = dc->rop2 == kR2Not ? (~surface->At(x, y) & kWhite) : pixel;
+      }
+    }
+  }
+  PenDraw draw = PenOf(dc);
+  if (!draw.surface) return true;
+  PenMask mask(*surface);
+  for (int i = 0; i < count; ++i) {
+    const POINT& a = points[i];
+    const POINT& b = points[(i + 1) % count];
+    mask.Line(a.x, a.y, b.x, b.y, draw.pen->width, draw.pen->dotted);
   }
   mask.Apply(*surface, dc->rop2, draw.pen->color);
   return true;
@@ -285,11 +333,13 @@ bool BitBlt(HDC destHandle, int x, int y, int width, int height, HDC sourceHandl
   }
   Surface* to = SurfaceOf(dest);
   if (IsPatternRop(rop)) return ApplyPattern(dest, to, Normalised(x, y, x + width, y + height), rop);
-  Surface* from = SurfaceOf(source);
-  if (!to || !from || width <= 0 || height <= 0) return true;
-  // Clipped against both bitmaps. A blit within one bitmap copies its source rows first, so an
-  // overlapping blit reads what was there before it.
+  if (!to || width <= 0 || height <= 0) return true;
+  // Clipped against the destination (before the source is asked: it may be the same bitmap,
+  // under another DC's clip) and the source bitmap. A blit within one bitmap copies its source
+  // rows first, so an overlapping blit reads what was there before it.
   Box box = ClipTo(*to, {x, y, x + width, y + height});
+  Surface* from = SurfaceOf(source);
+  if (!from) return true;
   box.left = std::max(box.left, x - sourceX);
   box.top = std::max(box.top, y - sourceY);
   box.right = std::min(box.right, x - sourceX + from->width);

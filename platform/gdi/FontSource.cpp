@@ -23,12 +23,12 @@ int EmPixels(int height) {
 void HollowBox(Surface& surface, int x, int y, int w, int h, uint32_t pixel) {
   for (int i = x; i < x + w; ++i) {
     for (int row : {y, y + h - 1}) {
-      if (surface.Contains(i, row)) surface.At(i, row) = pixel;
+      if (surface.Writable(i, row)) surface.At(i, row) = pixel;
     }
   }
   for (int j = y; j < y + h; ++j) {
     for (int column : {x, x + w - 1}) {
-      if (surface.Contains(column, j)) surface.At(column, j) = pixel;
+      if (surface.Writable(column, j)) surface.At(column, j) = pixel;
     }
   }
 }

@@ -185,6 +185,11 @@ class FreeTypeFontSource final : public FontSource {
         reinterpret_cast<unsigned char*>(surface.pixels.data()), CAIRO_FORMAT_RGB24, surface.width, surface.height,
         surface.width * 4);
     cairo_t* cr = cairo_create(target);
+    if (surface.clipped) {
+      cairo_rectangle(cr, surface.clipLeft, surface.clipTop, surface.clipRight - surface.clipLeft,
+                      surface.clipBottom - surface.clipTop);
+      cairo_clip(cr);
+    }
     Show(cr, glyphs, xs, y, color);
     cairo_destroy(cr);
     cairo_surface_flush(target);

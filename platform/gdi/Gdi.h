@@ -56,8 +56,9 @@ inline constexpr int kOpaque = 2;
 inline constexpr int kBlackOnWhite = 1;
 inline constexpr int kColorOnColor = 3;
 inline constexpr int kHalftone = 4;
-// Pen styles.
+// Pen styles: solid, or dotted (every other pixel along a line, counted from its start).
 inline constexpr int kPsSolid = 0;
+inline constexpr int kPsDot = 2;
 // Device caps indexes, and the RASTERCAPS bit for stretching.
 inline constexpr int kLogPixelsX = 1;
 inline constexpr int kLogPixelsY = 2;
@@ -136,6 +137,9 @@ bool MoveToEx(HDC dc, int x, int y, POINT* previous);
 bool LineTo(HDC dc, int x, int y);
 bool Polyline(HDC dc, const POINT* points, int count);
 bool Rectangle(HDC dc, int left, int top, int right, int bottom);
+// Fills the inside (even-odd, pixel centres) with the brush, or inverts it under R2_NOT, then
+// outlines the closed polygon with the pen.
+bool Polygon(HDC dc, const POINT* points, int count);
 bool FillRect(HDC dc, const RECT* rect, HBRUSH brush);
 bool PatBlt(HDC dc, int x, int y, int width, int height, Rop rop);
 bool BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourceX, int sourceY, Rop rop);
@@ -208,8 +212,15 @@ bool SetWindowExtEx(HDC dc, int x, int y, SIZE* previous);
 bool SetViewportOrgEx(HDC dc, int x, int y, POINT* previous);
 bool SetViewportExtEx(HDC dc, int x, int y, SIZE* previous);
 bool LPtoDP(HDC dc, POINT* points, int count);
-// Saves the DC's state (objects, colours, modes, mapping, position); RestoreDC with -1 takes
-// back the last saved. SaveDC answers the depth, 0 on failure.
+// Limits every later drawing on the DC to its clip rectangle cut by this one (logical units,
+// through the mapping); the region kind: kNullRegion when nothing is left, kSimpleRegion, or
+// kRegionError for no DC. A DC starts unclipped.
+inline constexpr int kRegionError = 0;
+inline constexpr int kNullRegion = 1;
+inline constexpr int kSimpleRegion = 2;
+int IntersectClipRect(HDC dc, int left, int top, int right, int bottom);
+// Saves the DC's state (objects, colours, modes, mapping, clip, position); RestoreDC with -1
+// takes back the last saved. SaveDC answers the depth, 0 on failure.
 int SaveDC(HDC dc);
 bool RestoreDC(HDC dc, int saved);
 

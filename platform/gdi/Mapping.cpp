@@ -1,4 +1,7 @@
 // DC mapping state and saved DC states.
+#include <algorithm>
+#include <string>
+
 #include "gdi/DeviceTable.h"
 #include "gdi/Gdi.h"
 
@@ -83,6 +86,8 @@ int SaveDC(HDC handle) {
   state.mapping = dc->mapping;
   state.polyFillMode = dc->polyFillMode;
   state.textAlign = dc->textAlign;
+  state.clipped = dc->clipped;
+  state.clip = dc->clip;
   dc->saved.push_back(std::move(state));
   return static_cast<int>(dc->saved.size());
 }
@@ -110,9 +115,32 @@ bool RestoreDC(HDC handle, int which) {
   dc->position = state.position;
   dc->palette = state.palette;
   dc->mapping = state.mapping;
+  dc->clipped = state.clipped;
+  dc->clip = state.clip;
   dc->polyFillMode = state.polyFillMode;
   dc->textAlign = state.textAlign;
   return true;
+}
+
+int IntersectClipRect(HDC handle, int left, int top, int right, int bottom) {
+  DeviceContext* dc = FindDc(handle);
+  if (!dc) return kRegionError;
+  if (HDC target = Record(dc, "IntersectClipRect " + std::to_string(left) + " " + std::to_string(top) + " " +
+                                  std::to_string(right) + " " + std::to_string(bottom)))
+    IntersectClipRect(target, left, top, right, bottom);
+  const POINT a = MapPoint(dc->mapping, left, top), b = MapPoint(dc->mapping, right, bottom);
+  RECT box{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+  if (dc->clipped) {
+    box.left = std::max(box.left, dc->clip.left);
+    box.top = std::max(box.top, dc->clip.top);
+    box.right = std::min(box.right, dc->clip.right);
+    box.bottom = std::min(box.bottom, dc->clip.bottom);
+  }
+  if (box.right < box.left) box.right = box.left;
+  if (box.bottom < box.top) box.bottom = box.top;
+  dc->clipped = true;
+  dc->clip = box;
+  return box.right > box.left && box.bottom > box.top ? kSimpleRegion : kNullRegion;
 }
 
 }  // namespace vm::gdi

@@ -68,8 +68,8 @@ void FillPolygon(HDC handle, const POINT* points, int count, COLORREF color, boo
   if (!surface) return;
   int top = points[0].y, bottom = points[0].y;
   for (int i = 1; i < count; ++i) top = std::min(top, points[i].y), bottom = std::max(bottom, points[i].y);
-  top = std::max(top, 0);
-  bottom = std::min(bottom, surface->height);
+  int left = 0, right = surface->width;
+  surface->Limit(left, top, right, bottom);
   const uint32_t pixel = PixelOf(color);
   std::vector<std::pair<double, int>> crossings;
   for (int y = top; y < bottom; ++y) {
@@ -87,8 +87,8 @@ void FillPolygon(HDC handle, const POINT* points, int count, COLORREF color, boo
     for (size_t i = 0; i + 1 < crossings.size(); ++i) {
       inside = winding ? inside + crossings[i].second : inside ^ 1;
       if (inside == 0) continue;
-      const int from = std::max(static_cast<int>(std::ceil(crossings[i].first - 0.5)), 0);
-      const int to = std::min(static_cast<int>(std::ceil(crossings[i + 1].first - 0.5)), surface->width);
+      const int from = std::max(static_cast<int>(std::ceil(crossings[i].first - 0.5)), left);
+      const int to = std::min(static_cast<int>(std::ceil(crossings[i + 1].first - 0.5)), right);
       for (int x = from; x < to; ++x) surface->At(x, y) = pixel;
     }
   }
@@ -424,7 +424,7 @@ void Player::Play(uint16_t function, const Params& p) {
       Text(p.S(1), p.S(0), p.Bytes(first, static_cast<size_t>(std::max(count, 0))), count);
       break;
     }
-    case kIntersectClipRect: break;  // drawing is not clipped here
+    case kIntersectClipRect: IntersectClipRect(dc_, p.S(3), p.S(2), p.S(1), p.S(0)); break;
     case kStretchDib: StretchDib(p, true); break;
     case kDibStretchBlt: StretchDib(p, false); break;
     default: break;

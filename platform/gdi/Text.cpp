@@ -75,10 +75,10 @@ bool TextOut(HDC handle, int x, int y, const char* bytes, int count) {
     int width = 0;
     for (const Glyph& glyph : glyphs) width += glyph.advance;
     uint32_t pixel = ((dc->bkColor & 0xFF) << 16) | (dc->bkColor & 0xFF00) | ((dc->bkColor >> 16) & 0xFF);
-    for (int row = std::max(y, 0); row < std::min(y + font->Ascent() + font->Descent(), surface->height); ++row) {
-      for (int column = std::max(x, 0); column < std::min(x + width, surface->width); ++column) {
-        surface->At(column, row) = pixel;
-      }
+    int left = x, top = y, right = x + width, bottom = y + font->Ascent() + font->Descent();
+    surface->Limit(left, top, right, bottom);
+    for (int row = top; row < bottom; ++row) {
+      for (int column = left; column < right; ++column) surface->At(column, row) = pixel;
     }
   }
   font->Draw(*surface, glyphs, xs, y + font->Ascent(), dc->textColor);

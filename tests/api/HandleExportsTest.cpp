@@ -4,11 +4,14 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include "api/Vellumat.h"
+#include "context/DocSelSet.h"
+#include "context/DocTagSet.h"
 #include "context/HandleRegistry.h"
 #include "context/HostContext.h"
 #include "core/CountedRef.h"
@@ -181,8 +184,7 @@ TEST_F(HandleExports, EqualityFollowsTheKindsRules) {
   }
 }
 
-// Every entry that stands on the document goes, locked or not; the sets use the test policy
-// until their family registers them.
+// Every entry that stands on the document goes, locked or not, the sets among them.
 TEST_F(HandleExports, RemovingADocumentsHandlesKeepsAnotherDocuments) {
   const uint32_t uses = doc_->UseCount();
   uint32_t hdoc = Handles().RegisterDoc(doc_);
@@ -190,13 +192,12 @@ TEST_F(HandleExports, RemovingADocumentsHandlesKeepsAnotherDocuments) {
   uint32_t tag = Handles().RegisterTag(doc_, doc_->Root());
   VmLockHandle(tag);
   uint32_t tag2 = Handles().RegisterTag(doc_, nullptr);
-  uint32_t tagSet = HandleRegistryTestAccess::RegisterDocSet(Handles(), HandleKind::kTagSet, doc_);
+  uint32_t tagSet = Handles().RegisterTagSet(std::make_unique<DocTagSet>(doc_));
   VmLockHandle(tagSet);
-  uint32_t selSet = HandleRegistryTestAccess::RegisterDocSet(Handles(), HandleKind::kSelSet, doc_);
+  uint32_t selSet = Handles().RegisterSelSet(std::make_unique<DocSelSet>(doc_));
   uint32_t otherDoc = Handles().RegisterDoc(other_);
   uint32_t otherTag = Handles().RegisterTag(other_, nullptr);
-  uint32_t otherSet =
-      HandleRegistryTestAccess::RegisterDocSet(Handles(), HandleKind::kSelSet, other_);
+  uint32_t otherSet = Handles().RegisterSelSet(std::make_unique<DocSelSet>(other_));
   Handles().RemoveDocumentHandles(doc_);
   for (uint32_t gone : {hdoc, tag, tag2, tagSet, selSet}) EXPECT_EQ(VmGetHandleKind(gone), 0);
   EXPECT_EQ(doc_->UseCount(), uses) << "the HDOC gave its use back";

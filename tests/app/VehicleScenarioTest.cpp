@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 
 // Notes where the navigator and document panes sit in the frame when the script takes its
 // screenshot, and what the navigator pane's view is: its kind and its top-level entries (level
-// and flags), through the exports.
+// and flags, element and title), through the exports.
 class PaneNotingBackEnd : public vm::afx::HeadlessBackEnd {
  public:
   bool SaveScreenshot(vm::afx::FrameWnd& frame, const std::string& path) override {
@@ -47,8 +47,12 @@ class PaneNotingBackEnd : public vm::afx::HeadlessBackEnd {
       CEngineHandle entry(CallVmNavFirstEntry(navigator, &flags, &level, &count));
       for (bool more = entry.IsValid(); more;
            more = CallVmNavNextEntry(navigator, entry.Get(), &flags, &level, &count) != 0) {
-        // Level and flags: the element family that would name the entry is not built yet.
-        topEntries.push_back(std::to_string(level) + "/" + std::to_string(flags));
+        // The entry's element and its title, the text of its first child.
+        CEngineHandle title;
+        title.Assign(entry);
+        title.GoFirstChild();
+        topEntries.push_back(std::to_string(level) + "/" + std::to_string(flags) + " " +
+                             entry.GetName() + " " + title.GetText());
       }
     }
     return HeadlessBackEnd::SaveScreenshot(frame, path);
@@ -104,7 +108,9 @@ TEST(VehicleScenario, RunsHeadlessOnTheRealEngine) {
   // A navigator view (kind 2) whose top-level entries are the vehicle's three main groups, at
   // level 0 and collapsed.
   EXPECT_EQ(backEnd.navigatorKind, 2u);
-  EXPECT_EQ(backEnd.topEntries, (std::vector<std::string>{"0/0", "0/0", "0/0"}));
+  EXPECT_EQ(backEnd.topEntries,
+            (std::vector<std::string>{"0/0 MAINGRP Brakes", "0/0 MAINGRP Engine",
+                                      "0/0 MAINGRP Electrical"}));
   EXPECT_FALSE(vm::test::PathExists(scratch / "vmres.log")) << "the engine stopped with locked objects";
   EXPECT_EQ(Files(source), before) << "the run changed the sample";
   EXPECT_FALSE(vm::test::PathExists(source + "/sdata.mpc"));

@@ -29,6 +29,7 @@ class History : public ::testing::Test {
     a_ = Loaded(world_.NewDoc("A"));
     b_ = Loaded(world_.NewDoc("B"));
     c_ = Loaded(world_.NewDoc("C"));
+    d_ = Loaded(world_.NewDoc("D"));
   }
 
   // A document the context's loader has, so that the history finds it by its identifier.
@@ -57,12 +58,25 @@ class History : public ::testing::Test {
     return view;
   }
 
+  SgmlDoc* DocNamed(char name) {
+    SgmlDoc* docs[] = {a_, b_, c_, d_};
+    return docs[name - 'A'];
+  }
+  std::string NameOf(ExtId* id) {
+    const char* names[] = {"A", "B", "C", "D"};
+    SgmlDoc* docs[] = {a_, b_, c_, d_};
+    for (int i = 0; i < 4; ++i)
+      if (docs[i]->Entity() == id) return names[i];
+    return "?";
+  }
+
   test::FakeWorld world_;  // outlives the engine, which stops in its own destructor
   test::TestEngine engine_;
   HostContext* host_ = nullptr;
   SgmlDoc* a_ = nullptr;
   SgmlDoc* b_ = nullptr;
   SgmlDoc* c_ = nullptr;
+  SgmlDoc* d_ = nullptr;
 };
 
 TEST_F(History, RecordingKeepsDistinctPlacesUpTo51) {
@@ -132,23 +146,67 @@ TEST_F(History, PlaceWithoutAnEngineViewGoesToTheSteppingViewsWindow) {
   EXPECT_EQ(static_cast<HostNavHistory&>(Nav()).EventWindow(), 0);
 }
 
-TEST_F(History, FailedBackLeavesTheCursorOnTheNewestEntry) {
+TEST_F(History, AFailedBackKeepsTheHistory) {
   Record(a_, 5);
   StateEvents();
   EXPECT_EQ(host_->HistoryBack(nullptr), 0);
-  EXPECT_EQ(StateEvents(), std::vector<VmWord>{0});
+  EXPECT_EQ(Nav().Cursor(), nullptr) << "the cursor is where it was";
+  EXPECT_EQ(StateEvents(), std::vector<VmWord>{});
   EXPECT_EQ(host_->HistoryForward(nullptr), 0);
-  EXPECT_EQ(Nav().Cursor(), nullptr);
-  EXPECT_EQ(StateEvents(), std::vector<VmWord>{2});
+  EXPECT_EQ(StateEvents(), std::vector<VmWord>{});
 
-  // Kept as the views' stepping logic has it: after a failed step back (and before any step
-  // forward) the next record drops the entry the cursor was left on.
-  EXPECT_EQ(host_->HistoryBack(nullptr), 0);
+  // The next jump adds its place to the history instead of replacing it.
   Record(b_, 7);
-  EXPECT_EQ(Nav().Count(), 1);
+  EXPECT_EQ(Nav().Count(), 2);
   EXPECT_EQ(Nav().Newest()->Position(), 7);
-  EXPECT_EQ(IdUses(a_), 0u);
-  EXPECT_EQ(StateEvents(), (std::vector<VmWord>{0, 2}));
+  EXPECT_EQ(IdUses(a_), 1u);
+}
+
+// Scripts of steps on the history: "A5" records a place (document and position), "<" steps back
+// from no known place, "<D9" steps back from a place, ">" steps forward. Each row ends with the
+// entries newest first, the cursor's entry in brackets, and the answers of the steps.
+TEST_F(History, StepsKeepTheEntriesTheyShould) {
+  struct Row {
+    const char* what;
+    std::vector<std::string> steps;
+    const char* entries;
+    const char* answers;
+  };
+  const Row rows[] = {
+      {"the same place twice is one entry", {"A1", "A1"}, "A1", ""},
+      {"back from a place records it, so forward returns to it", {"A1", "B2", "<C3", ">"}, "[C3] B2 A1", "11"},
+      {"leaving a place reached by back drops the newer ones", {"A1", "B2", "C3", "<D4", "<", "B2"},
+       "B2 A1", "11"},
+      {"forward at the newest place", {"A1", "B2", ">"}, "B2 A1", "0"},
+      {"back past the oldest entry", {"A1", "<B2", "<"}, "B2 [A1]", "10"},
+      {"a failed back from the only entry", {"A1", "<", "B2"}, "B2 A1", "0"},
+      {"a failed back from the newest place", {"A1", "<A1", "C3"}, "C3 A1", "0"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    NavHistory history(*host_);
+    std::string answers;
+    for (const std::string& step : row.steps) {
+      const bool back = step[0] == '<';
+      const std::string place = back ? step.substr(1) : step;
+      SgmlDoc* doc = place.empty() || place[0] == '>' ? nullptr : DocNamed(place[0]);
+      const int32_t position = doc ? std::stoi(place.substr(1)) : 0;
+      if (back)
+        answers += std::to_string(history.Back(doc ? doc->Entity() : nullptr, position));
+      else if (step == ">")
+        answers += std::to_string(history.Forward());
+      else
+        history.Record(doc->Entity(), position);
+    }
+    std::string entries;
+    for (HistoryEntry* entry = history.Newest(); entry; entry = entry->Older()) {
+      std::string text = NameOf(entry->Id()) + std::to_string(entry->Position());
+      if (entry == history.Cursor()) text = "[" + text + "]";
+      entries += (entries.empty() ? "" : " ") + text;
+    }
+    EXPECT_EQ(entries, row.entries);
+    EXPECT_EQ(answers, row.answers);
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "PictureTestFiles.h"
 #include "api/Vellumat.h"
 #include "context/HandleRegistry.h"
+#include "context/HostContext.h"
 #include "graphics/CachedGraphic.h"
 #include "graphics/GraphicCache.h"
 #include "graphics/GraphicFactory.h"
@@ -15,6 +16,12 @@
 #include "sgml/model/Entity.h"
 #include "sgml/model/SgmlDoc.h"
 #include "support/TestEngine.h"
+#include "view/GraphicView.h"
+#include "view/HostWnd.h"
+#include "view/View.h"
+#include "view/ViewFactory.h"
+#include "view/WindowMap.h"
+#include "wnd/Window.h"
 
 namespace vm {
 namespace {
@@ -229,6 +236,108 @@ TEST_F(GraphicCacheTest, ReloadingAnEntityReloadsEveryGraphicOfAnEqualEntity) {
   button->ReleaseUse();
   EXPECT_EQ(VmReloadEntityDocs(host_->Handles().RegisterEnt(Ent("missing"))), 0);
   EXPECT_EQ(VmReloadEntityDocs(0x7777), 0);
+}
+
+// The context's own views with one graphic view put in front, which records what a reload
+// gives it.
+class RecordingGraphicView final : public GraphicView {
+ public:
+  RecordingGraphicView(ExtId* entity, VmWord window) : entity_(entity), window_(window) {}
+  VmWord Window() override { return window_; }
+  void ZoomToHotspot(const GraphicRegion&) override {}
+  void Reset(unsigned, int32_t, int32_t, int32_t) override {}
+  void SetViewFlags(unsigned) override {}
+  void AttachOverview(GraphicOverview*) override {}
+  void Invalidate() override { ++invalidated; }
+  void SetGraphic(PlacedGraphic* placement, ExtId* entity) override {
+    shown = placement;
+    shownEntity = entity;
+  }
+  ExtId* Entity() const { return entity_; }
+
+  PlacedGraphic* shown = nullptr;
+  ExtId* shownEntity = nullptr;
+  int invalidated = 0;
+
+ private:
+  ExtId* entity_;
+  VmWord window_;
+};
+
+class ViewsWithGraphicView final : public ViewFactory {
+ public:
+  explicit ViewsWithGraphicView(RecordingGraphicView& view) : view_(view) {}
+  void SetOwn(std::unique_ptr<ViewFactory> own) { own_ = std::move(own); }
+  std::unique_ptr<ViewFactory> TakeOwn() { return std::move(own_); }
+
+  std::vector<DocView*> DocViews() override { return own_->DocViews(); }
+  DocView* FindDocViewOfDisplay(DisplayNode* display, int32_t position) override {
+    return own_->FindDocViewOfDisplay(display, position);
+  }
+  DocView* FindDocView(VmWord window) override { return own_->FindDocView(window); }
+  TreeView* FindTreeView(VmWord window) override { return own_->FindTreeView(window); }
+  DocView* NewHostDocView(VmWord window, VmWord options) override { return own_->NewHostDocView(window, options); }
+  DocView* OpenDocViewInWindow(VmWord window, SgmlDoc* document, StyleSheet* sheet, Navigator* navigator,
+                               VmWord partner, ElemNode* element, int32_t position, VmWord options) override {
+    return own_->OpenDocViewInWindow(window, document, sheet, navigator, partner, element, position, options);
+  }
+  GraphicView* FindGraphicViewOfEntity(ExtId* entity) override {
+    return entity && entity == view_.Entity() ? &view_ : nullptr;
+  }
+  GraphicView* NewHostGraphicView(PlacedGraphic*, ExtId*, VmWord) override { return nullptr; }
+  GraphicOverview* NewHostGraphicOverview(HostWnd*) override { return nullptr; }
+  unsigned MapGraphicViewFlags(VmWord hostFlags) override { return own_->MapGraphicViewFlags(hostFlags); }
+  int HandleMessage(HostWnd* window, unsigned message, VmWord wordParam, VmWord longParam,
+                    VmWord* result) override {
+    return own_->HandleMessage(window, message, wordParam, longParam, result);
+  }
+  void RepaintWithPalette(HostWnd* window, int flag) override { own_->RepaintWithPalette(window, flag); }
+
+ private:
+  std::unique_ptr<ViewFactory> own_;
+  RecordingGraphicView& view_;
+};
+
+// What the graphic view's window shows: a view of the graphic kind.
+class GraphicKindView final : public View {
+ public:
+  using View::View;
+  int Kind() override { return static_cast<int>(ViewKind::kGraphic); }
+};
+
+TEST_F(GraphicCacheTest, AReloadShowsTheNewGraphicInTheGraphicViewAndTellsTheHost) {
+  const VmWord window = wnd::CreateWindow(0, 0);
+  HostWnd* device = host_->Windows().FindOrCreate(window, 0, 0);
+  ASSERT_NE(device, nullptr);
+  new GraphicKindView(device);  // the device owns its client
+  RecordingGraphicView view(Ent("one"), window);
+  auto views = std::make_unique<ViewsWithGraphicView>(view);
+  ViewsWithGraphicView* installed = views.get();
+  installed->SetOwn(host_->SetViewFactory(std::move(views)));
+  engine_.Listen(VM_EV_GRAPHIC_VIEW_CHANGED, 0);
+
+  CachedGraphic* old = Get("one");
+  PlacedGraphic* placement = old->PlaceOnDevice(device);
+  ASSERT_NE(placement, nullptr);
+  old->ReleaseUse();  // the placement's use keeps it
+  EXPECT_EQ(VmReloadDocObject(old), 1);
+  EXPECT_TRUE(old->Orphaned());
+  ASSERT_FALSE(cache_->Graphics().empty());
+  CachedGraphic* fresh = cache_->Graphics().front();
+  EXPECT_NE(fresh, old);
+  ASSERT_NE(view.shown, nullptr);
+  EXPECT_EQ(view.shownEntity, Ent("one"));
+  EXPECT_EQ(view.invalidated, 1);
+  const auto events = engine_.EventsOf(VM_EV_GRAPHIC_VIEW_CHANGED);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].object, window);
+  // The new placement sits on the same device beside the old one, which the view lets go.
+  EXPECT_EQ(fresh->Placements().size(), 1u);
+  EXPECT_EQ(old->Placements().size(), 1u);
+
+  host_->SetViewFactory(installed->TakeOwn());
+  device->DetachClient();
+  wnd::DestroyWindow(window);
 }
 
 TEST(InlineDataStreamTest, ReadsTheElementsTextWithPreservedSpacesAsBlanks) {

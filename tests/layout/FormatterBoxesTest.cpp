@@ -17,6 +17,7 @@
 #include "layout/FormatKey.h"
 #include "layout/GenTextBox.h"
 #include "layout/GraphicBox.h"
+#include "layout/GraphicReplaced.h"
 #include "layout/LayoutDocument.h"
 #include "layout/LayoutHost.h"
 #include "layout/MarkupBox.h"
@@ -499,6 +500,40 @@ TEST_F(FormatterBoxesTest, EntityReferenceOwnsItsEntity) {
   EXPECT_EQ(graphic.uses, 1);
   d_->boxes.DeleteAll();
   EXPECT_EQ(graphic.uses, 0);
+}
+
+// A reloaded graphic: the boxes that held the old one move their use to the new one (or to
+// none when the reload failed); boxes holding another graphic keep it.
+TEST_F(FormatterBoxesTest, BoxesMoveToAReloadedGraphic) {
+  test::FakeIconGraphic old("old"), fresh("fresh"), other("other");
+  SubNode display;
+  CountedRef<Atom> name = Atom::Intern(EngineNameTable(), "note");
+  auto* icon = MakeGraphic(d_->arena, d_->element, plain_.get(), nullptr, name.Get(), &old);
+  auto* reference = MakeEntityRef(d_->arena, d_->figure, d_->ref, plain_.get(), &old, false);
+  auto* unrelated = MakeEntityRef(d_->arena, d_->figure, d_->ref, plain_.get(), &other, false);
+  display.boxes.Append(icon);
+  display.boxes.Append(MakeTextRun(d_->arena, 17, 20, plain_.get(), false));
+  display.boxes.Append(reference);
+  display.boxes.Append(unrelated);
+  ASSERT_EQ(old.uses, 2);
+
+  EXPECT_EQ(NotifyGraphicReplaced(display, &old, &fresh), 2);
+  EXPECT_EQ(icon->IconGraphic(), &fresh);
+  EXPECT_EQ(reference->Icon(), &fresh);
+  EXPECT_EQ(unrelated->Icon(), &other);
+  EXPECT_EQ(old.uses, 0);
+  EXPECT_EQ(fresh.uses, 2);
+  EXPECT_EQ(other.uses, 1);
+  // Another notification kind or a graphic nobody holds changes nothing.
+  GraphicReplacement pair{&old, &other};
+  EXPECT_EQ(icon->Notify(0, 0, kNotifyGraphicReplaced + 1, reinterpret_cast<intptr_t>(&pair)), 0);
+  EXPECT_EQ(NotifyGraphicReplaced(display, &old, &other), 0);
+
+  EXPECT_EQ(NotifyGraphicReplaced(display, &fresh, nullptr), 2);
+  EXPECT_EQ(reference->Icon(), nullptr);
+  EXPECT_EQ(fresh.uses, 0);
+  display.boxes.DeleteAll();
+  EXPECT_EQ(other.uses, 0);
 }
 
 TEST_F(FormatterBoxesTest, WidgetBoxNamesItsFormat) {

@@ -60,6 +60,10 @@ class RecordingNavView : public LayoutView {
     log.push_back(std::string("jump ") + element->TypeNameText() + " " + target->TypeNameText() +
                   " " + std::to_string(position));
   }
+  int ActivateLink(SgmlDoc*, ElemNode*) override { return 0; }
+  int ActivateLinkElement(ElemNode*, const LinkRule*) override { return 0; }
+  void OpenReference(SgmlDoc*, ElemNode*, SgmlDoc*, int32_t, int32_t) override {}
+  void ShowDocPosition(SgmlDoc*, int32_t, int32_t) override {}
 
   LayoutBox* current = nullptr;
   std::vector<std::string> log;

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "GdiTestFonts.h"
 #include "gdi/Gdi.h"
@@ -44,6 +46,16 @@ TEST(GdiDrawingTest, InvertingTwiceRestoresEveryByte) {
       {"R2_NOT rectangle", [](HDC dc) {
          int old = SetROP2(dc, kR2Not);
          Rectangle(dc, 2, 3, 40, 30);
+         SetROP2(dc, old);
+       }},
+      {"R2_NOT dotted polygon", [](HDC dc) {
+         int old = SetROP2(dc, kR2Not);
+         HPEN pen = CreatePen(kPsDot, 2, 0);
+         HGDIOBJ oldPen = SelectObject(dc, pen);
+         POINT points[] = {{3, 2}, {50, 9}, {20, 40}};
+         Polygon(dc, points, 3);
+         SelectObject(dc, oldPen);
+         DeleteObject(pen);
          SetROP2(dc, old);
        }},
       {"R2_NOT polyline", [](HDC dc) {
@@ -152,6 +164,34 @@ TEST(GdiDrawingTest, OutlinesAndLinesLeaveOutTheirEnds) {
        "........\n"
        "###.....\n"
        "###.....\n"},
+      {"dotted polyline: every other pixel along each line",
+       [](HDC dc) {
+         HPEN pen = CreatePen(kPsDot, 0, RGB(255, 255, 255));
+         HGDIOBJ old = SelectObject(dc, pen);
+         POINT points[] = {{0, 0}, {7, 0}, {7, 5}};
+         Polyline(dc, points, 3);
+         SelectObject(dc, old);
+         DeleteObject(pen);
+       },
+       "#.#.#.##\n"
+       "........\n"
+       ".......#\n"
+       "........\n"
+       ".......#\n"
+       "........\n"},
+      {"Polygon: inside filled, then outlined",
+       [](HDC dc) {
+         SelectObject(dc, GetStockObject(kWhiteBrush));
+         SelectObject(dc, GetStockObject(kBlackPen));
+         POINT points[] = {{1, 1}, {7, 1}, {7, 5}, {1, 5}};
+         Polygon(dc, points, 4);
+       },
+       "........\n"
+       "........\n"
+       "..#####.\n"
+       "..#####.\n"
+       "..#####.\n"
+       "........\n"},
       {"PatBlt wholly outside", [](HDC dc) { PatBlt(dc, 8, 6, 100, 100, Rop::kDstInvert); },
        "........\n"
        "........\n"
@@ -179,6 +219,139 @@ TEST(GdiDrawingTest, BlitsAreClippedToBothBitmaps) {
             "......\n"
             "......\n"
             "......\n");
+}
+
+// A metafile in memory: the 18-byte header, then each record (function, parameter words) and
+// the end record.
+std::vector<uint8_t> MakeMetafile(const std::vector<std::pair<uint16_t, std::vector<int16_t>>>& records,
+                                  uint16_t objects) {
+  std::vector<uint8_t> bytes;
+  auto word = [&](uint16_t value) {
+    bytes.push_back(static_cast<uint8_t>(value & 0xFF));
+    bytes.push_back(static_cast<uint8_t>(value >> 8));
+  };
+  for (uint16_t value : {uint16_t{1}, uint16_t{9}, uint16_t{0x300}, uint16_t{0}, uint16_t{0}, objects, uint16_t{0},
+                         uint16_t{0}, uint16_t{0}})
+    word(value);
+  for (const auto& [function, params] : records) {
+    const uint32_t words = 3 + static_cast<uint32_t>(params.size());
+    word(static_cast<uint16_t>(words));
+    word(static_cast<uint16_t>(words >> 16));
+    word(function);
+    for (int16_t param : params) word(static_cast<uint16_t>(param));
+  }
+  for (uint16_t value : {3, 0, 0}) word(static_cast<uint16_t>(value));
+  const uint32_t total = static_cast<uint32_t>(bytes.size() / 2);
+  bytes[6] = static_cast<uint8_t>(total & 0xFF);
+  bytes[7] = static_cast<uint8_t>((total >> 8) & 0xFF);
+  bytes[8] = static_cast<uint8_t>((total >> 16) & 0xFF);
+  bytes[9] = static_cast<uint8_t>(total >> 24);
+  return bytes;
+}
+
+// Every kind of drawing keeps inside the clip rectangle: each case paints the whole canvas white
+// after IntersectClipRect (2, 1, 7, 5).
+TEST(GdiDrawingTest, DrawingKeepsInsideTheClipRectangle) {
+  const char* clipped =
+      "..........\n"
+      "..#####...\n"
+      "..#####...\n"
+      "..#####...\n"
+      "..#####...\n"
+      "..........\n";
+  struct Case {
+    const char* name;
+    void (*draw)(HDC);
+  } cases[] = {
+      {"PatBlt", [](HDC dc) { PatBlt(dc, 0, 0, 10, 6, Rop::kWhiteness); }},
+      {"FillRect", [](HDC dc) {
+         RECT all{-5, -5, 20, 20};
+         FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(kWhiteBrush)));
+       }},
+      {"Rectangle", [](HDC dc) {
+         SelectObject(dc, GetStockObject(kWhiteBrush));
+         SelectObject(dc, GetStockObject(kWhitePen));
+         Rectangle(dc, -1, -1, 11, 7);
+       }},
+      {"thick lines", [](HDC dc) {
+         HPEN pen = CreatePen(kPsSolid, 9, RGB(255, 255, 255));
+         HGDIOBJ old = SelectObject(dc, pen);
+         POINT points[] = {{-2, 1}, {12, 1}, {12, 5}, {-2, 5}};
+         Polyline(dc, points, 4);
+         SelectObject(dc, old);
+         DeleteObject(pen);
+       }},
+      {"BitBlt", [](HDC dc) {
+         MemoryCanvas white(10, 6);
+         PatBlt(white.dc(), 0, 0, 10, 6, Rop::kWhiteness);
+         BitBlt(dc, 0, 0, 10, 6, white.dc(), 0, 0, Rop::kSrcCopy);
+       }},
+      {"StretchDIBits", [](HDC dc) {
+         uint8_t info[40] = {40, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 24, 0};
+         const uint8_t pixel[4] = {255, 255, 255, 0};
+         StretchDIBits(dc, 0, 0, 10, 6, 0, 0, 1, 1, pixel, info, kDibRgbColors, Rop::kSrcCopy);
+       }},
+      {"opaque text", [](HDC dc) {
+         HFONT font = MakeFont("Arial", -40);
+         HGDIOBJ old = SelectObject(dc, font);
+         SetBkMode(dc, kOpaque);
+         SetBkColor(dc, RGB(255, 255, 255));
+         SetTextColor(dc, RGB(255, 255, 255));
+         TextOut(dc, -4, -10, "WWWW", 4);
+         SelectObject(dc, old);
+         DeleteObject(font);
+       }},
+      {"metafile polygon", [](HDC dc) {
+         // A white brush (object 0) fills a polygon over the whole canvas.
+         const std::vector<uint8_t> bytes = MakeMetafile(
+             {{0x02FC, {0, -1, 0x00FF, 0}}, {0x012D, {0}}, {0x0324, {4, -3, -3, 13, -3, 13, 9, -3, 9}}}, 1);
+         HMETAFILE metafile = SetMetaFileBitsEx(static_cast<unsigned>(bytes.size()), bytes.data());
+         PlayMetaFile(dc, metafile);
+         DeleteMetaFile(metafile);
+       }},
+  };
+  for (const Case& c : cases) {
+    MemoryCanvas canvas(10, 6);
+    EXPECT_EQ(IntersectClipRect(canvas.dc(), 2, 1, 7, 5), kSimpleRegion);
+    c.draw(canvas.dc());
+    EXPECT_EQ(Picture(canvas, 10), clipped) << c.name;
+  }
+}
+
+// A clip set by a metafile's own record lasts as long as its playback; a saved clip comes back
+// with RestoreDC, and clips only ever narrow.
+TEST(GdiDrawingTest, ClipsNarrowAndEndWithTheirSavedState) {
+  MemoryCanvas canvas(10, 6);
+  // Clip to (2, 1, 7, 5), fill everything with a white brush, through the metafile's records.
+  const std::vector<uint8_t> bytes = MakeMetafile(
+      {{0x0416, {5, 7, 1, 2}}, {0x02FC, {0, -1, 0x00FF, 0}}, {0x012D, {0}}, {0x041B, {7, 11, -1, -1}}}, 1);
+  HMETAFILE metafile = SetMetaFileBitsEx(static_cast<unsigned>(bytes.size()), bytes.data());
+  ASSERT_NE(metafile, 0);
+  EXPECT_TRUE(PlayMetaFile(canvas.dc(), metafile));
+  DeleteMetaFile(metafile);
+  // Once played, the canvas is whole again.
+  RECT corner{9, 5, 10, 6};
+  FillRect(canvas.dc(), &corner, static_cast<HBRUSH>(GetStockObject(kWhiteBrush)));
+  EXPECT_EQ(Picture(canvas, 10),
+            "..........\n"
+            "..#####...\n"
+            "..#####...\n"
+            "..#####...\n"
+            "..#####...\n"
+            ".........#\n");
+
+  MemoryCanvas narrowed(6, 4);
+  HDC dc = narrowed.dc();
+  EXPECT_EQ(IntersectClipRect(dc, 0, 0, 3, 3), kSimpleRegion);
+  const int saved = SaveDC(dc);
+  EXPECT_EQ(IntersectClipRect(dc, 1, 1, 6, 4), kSimpleRegion);  // what is left: (1, 1, 3, 3)
+  EXPECT_EQ(IntersectClipRect(dc, 5, 0, 6, 1), kNullRegion);
+  PatBlt(dc, 0, 0, 6, 4, Rop::kWhiteness);
+  EXPECT_EQ(Picture(narrowed, 6), "......\n......\n......\n......\n");
+  RestoreDC(dc, saved);
+  PatBlt(dc, 0, 0, 6, 4, Rop::kWhiteness);
+  EXPECT_EQ(Picture(narrowed, 6), "###...\n###...\n###...\n......\n");
+  EXPECT_EQ(IntersectClipRect(0, 0, 0, 1, 1), kRegionError);
 }
 
 TEST(GdiDrawingTest, DeadAndMadeUpHandlesAnswerFailureAndDrawNothing) {

@@ -159,11 +159,16 @@ TEST_F(IconTest, TheGraphicIsAcquiredOnceAndGivenBackWithTheSheet) {
   EXPECT_EQ(host_.graphics.at(warn_.Get())->uses, 0);
 }
 
-TEST_F(IconTest, AGraphicThatCannotBeHadGivesNoImage) {
+TEST_F(IconTest, AGraphicThatCannotBeHadGivesNoImageAndIsNotTriedAgain) {
   host_.missing.insert(note_.Get());
   EXPECT_EQ(sheet_->IconGraphic("note"), nullptr);
   EXPECT_EQ(sheet_->IconImage("note", nullptr), nullptr);
   EXPECT_EQ(host_.rendererCalls, 0);
+  EXPECT_TRUE(sheet_->FindIcon("note")->Loaded());
+  // The picture would load now: the reference stays with its first answer.
+  host_.missing.clear();
+  EXPECT_EQ(sheet_->IconGraphic("note"), nullptr);
+  EXPECT_EQ(host_.acquireCalls, 1);
 }
 
 TEST_F(IconTest, ReplaceIconGraphicMovesTheUses) {
@@ -176,9 +181,11 @@ TEST_F(IconTest, ReplaceIconGraphicMovesTheUses) {
   sheet_->ReplaceIconGraphic(old, replacement);
   EXPECT_EQ(old->uses, 0);
   EXPECT_EQ(replacement->uses, 3);
+  // A reload that failed leaves the icons without a graphic: they do not load again.
   sheet_->ReplaceIconGraphic(replacement, nullptr);
   EXPECT_EQ(replacement->uses, 0);
-  EXPECT_EQ(sheet_->IconGraphic("note"), Graphic(note_));  // acquired again on use
+  EXPECT_EQ(sheet_->IconGraphic("note"), nullptr);
+  EXPECT_EQ(sheet_->IconGraphic("warn"), nullptr);
 }
 
 }  // namespace

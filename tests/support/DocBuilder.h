@@ -7,7 +7,7 @@
 // marks: {LF} and {TAB} (a blank in the text and a kind-1 or kind-2 mark), {PI:text} (the text with a kind-6 mark over it) and
 // {P7:text}, {P8:text}, {P9:text} (processing instructions of the prolog, whose texts follow the
 // instance text), {ENT:name} (a reference to the document's external entity of that name: a
-// placeholder byte, an entity-reference node of type "#NOTATION" and a kind-4 mark). Attributes
+// placeholder byte, an entity-reference node whose type is "#" and the notation's name, and a kind-4 mark). Attributes
 // use the type's definition of the name, else a CDATA #IMPLIED one; a value of an ID definition
 // makes an ID element, and HYTIME=HOTSPOT a hotspot element (its ID, or "%").
 #pragma once

@@ -27,6 +27,10 @@ class StubLayoutView : public LayoutView {
   LayoutBox* CurrentNavEntry() override { return nullptr; }
   void SetCurrentNavEntry(LayoutBox*) override {}
   void Jump(ElemNode*, ElemNode*, int32_t) override {}
+  int ActivateLink(SgmlDoc*, ElemNode*) override { return 0; }
+  int ActivateLinkElement(ElemNode*, const LinkRule*) override { return 0; }
+  void OpenReference(SgmlDoc*, ElemNode*, SgmlDoc*, int32_t, int32_t) override {}
+  void ShowDocPosition(SgmlDoc*, int32_t, int32_t) override {}
 };
 
 }  // namespace vm::test

@@ -1,6 +1,8 @@
 // The settable test box.
 #include "support/TestBox.h"
 
+#include <algorithm>
+
 #include "layout/CurrentView.h"
 #include "layout/OutputDevice.h"
 #include "layout/PaintSpan.h"
@@ -30,6 +32,13 @@ int TestBox::Notify(int x, int y, int kind, intptr_t argument) {
   notes.push_back(std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(kind) + " " +
                   std::to_string(argument));
   return 0;
+}
+
+int32_t TestItem::PositionAt(int x, int y) {
+  (void)y;
+  const TestMeasures& m = static_cast<TestBox*>(Box())->m;
+  if (m.charWidth <= 0) return StartPos();
+  return StartPos() + std::clamp<int32_t>(x / m.charWidth, 0, Length());
 }
 
 int TestItem::Notify(int x, int y, int lineAscent, int lineDescent, int kind, intptr_t argument) {

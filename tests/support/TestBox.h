@@ -30,6 +30,9 @@ struct TestMeasures {
   bool breakAfter = true;
   // FitWidth leaves the width alone.
   bool rigid = false;
+  // Above 0: the item's text positions are this many pixels wide each (PositionAt answers them);
+  // else every point of the item is its start.
+  int charWidth = 0;
 };
 
 class TestBox : public LayoutBox {
@@ -67,6 +70,7 @@ class TestItem : public DisplayItem {
  public:
   explicit TestItem(TestBox* box) : DisplayItem(box) {}
   int CanBreakAfter() override { return static_cast<TestBox*>(Box())->m.breakAfter ? 1 : 0; }
+  int32_t PositionAt(int x, int y) override;
   // The line's ascent and descent join the box's note.
   int Notify(int x, int y, int lineAscent, int lineDescent, int kind, intptr_t argument) override;
 };

@@ -231,17 +231,20 @@ TEST_F(DocViewTest, AScreenViewsPaletteIsBlackWhiteBackgroundThenTheDisplays) {
   auto* view = new ColouredScreenView(window_, 0);
   view->SetBackground("#000080");
   view->OnDisplayChanged();
-  const LogPalette* first = view->OwnPalette();
-  ASSERT_NE(first, nullptr);
-  EXPECT_EQ(first->version, 0x300);
-  EXPECT_EQ(first->entries, (std::vector<PaletteEntry>{
-                                {0, 0, 0, 0}, {255, 255, 255, 0}, {0, 0, 128, 0}, {255, 0, 0, 0}, {0, 255, 0, 0}}));
+  const gdi::HPALETTE first = view->OwnPalette();
+  ASSERT_NE(first, 0u);
+  std::vector<gdi::PALETTEENTRY> entries(gdi::GetPaletteEntries(first, 0, 0, nullptr));
+  gdi::GetPaletteEntries(first, 0, static_cast<unsigned>(entries.size()), entries.data());
+  EXPECT_EQ(entries, (std::vector<gdi::PALETTEENTRY>{
+                         {0, 0, 0, 0}, {255, 255, 255, 0}, {0, 0, 128, 0}, {255, 0, 0, 0}, {0, 255, 0, 0}}));
   HostWnd* device = host_->Windows().Find(window_);
-  EXPECT_EQ(device->Palettes().Current(), first);
+  // The view's palette is the window's only source: realised as it is.
+  EXPECT_EQ(device->PaletteSources().GetPalette(), first);
   view->SetBackground(nullptr);
   view->OnDisplayChanged();
-  EXPECT_EQ(view->OwnPalette()->entries.size(), 4u);
-  EXPECT_EQ(device->Palettes().Current(), view->OwnPalette());
+  EXPECT_EQ(gdi::GetPaletteEntries(view->OwnPalette(), 0, 0, nullptr), 4u);
+  EXPECT_EQ(device->PaletteSources().SourceCount(), 1u);
+  EXPECT_EQ(device->PaletteSources().GetPalette(), view->OwnPalette());
 }
 
 class PatternRenderer : public DeviceRenderer {

@@ -203,6 +203,24 @@ TEST(RenderCommandTest, TableFixturesEqualTheirGoldenImages) {
   }
 }
 
+// Fractions, scripts, limits and radicals in the fixed-metric font against the golden image; the
+// same page in real fonts is kept in artifacts/math-formulas.png for a look.
+TEST(RenderCommandTest, TheMathFixtureEqualsItsGoldenImage) {
+  const std::string fixture = kFixtures + "../layout/math/formulas";
+  const std::string arguments = "--width 400 --height 200 " + fixture + ".sgm " + fixture + ".ssh";
+  ExpectGoldenImage(arguments, "math-formulas.png");
+  RequireLiberationFonts();
+  std::string artifacts = std::string(VM_BIN_DIR) + "/../artifacts";
+  std::filesystem::create_directories(artifacts);
+  test::ScratchDir scratch;
+  std::string errors = scratch / "errors.txt";
+  ASSERT_EQ(RunRender(arguments + " " + artifacts + "/math-formulas.png", errors), 0);
+  EXPECT_EQ(test::ReadWholeFile(errors), "");
+  std::unique_ptr<sys::Bitmap> picture = ReadPng(artifacts + "/math-formulas.png");
+  ASSERT_TRUE(picture);
+  EXPECT_TRUE(RowsHoldText(*picture, 0, 40, picture->Pixel(399, 199)));
+}
+
 // Renders a document of the source tree in real fonts into artifacts/NAME, kept for a look, and
 // checks that its title and body hold text; answers the picture.
 std::unique_ptr<sys::Bitmap> RenderArtefact(const std::string& source, const std::string& name) {

@@ -13,7 +13,7 @@
 #include "support/FixedFontGuard.h"
 #include "sys/Resource.h"
 #include "sys/Timer.h"
-#include "view/PaletteList.h"
+#include "view/PaletteSourceList.h"
 #include "wnd/Cursor.h"
 #include "wnd/Paint.h"
 #include "wnd/ScrollBar.h"
@@ -433,9 +433,9 @@ TEST_F(ViewWndPaint, APaletteRepaintNeedsAPaletteAndNoOpenLevel) {
   record_->RepaintWithPalette(true);
   Send(kWmPaletteChanged, 0);
   EXPECT_EQ(TakeLog(), "");
-  LogPalette palette;
-  palette.entries = {{0, 0, 128, 0}};
-  SetDefaultPalette(&palette);
+  const gdi::PALETTEENTRY navy{0, 0, 128, 0};
+  const gdi::HPALETTE palette = gdi::CreatePalette(gdi::kPaletteVersion, &navy, 1);
+  record_->PaletteSources().SetPrimary(palette, true);
   record_->RepaintWithPalette(true);
   EXPECT_EQ(TakeLog(), "OnPaint 40 30");
   // The window that realised the palette has painted already.
@@ -448,7 +448,8 @@ TEST_F(ViewWndPaint, APaletteRepaintNeedsAPaletteAndNoOpenLevel) {
   Send(kWmPaint);
   record_->EndDraw();
   EXPECT_EQ(TakeLog(), "");
-  SetDefaultPalette(nullptr);
+  record_->PaletteSources().SetPrimary(0, false);
+  gdi::DeleteObject(palette);
 }
 
 TEST_F(ViewWndPaint, BringingToFrontAsksTheHost) {

@@ -10,6 +10,7 @@
 #include "layout/DisplayNode.h"
 #include "layout/GraphicBox.h"
 #include "layout/LayoutBox.h"
+#include "layout/MathBoxes.h"
 #include "layout/StyleTableBox.h"
 #include "layout/TextRunBox.h"
 #include "sgml/model/ElemNode.h"
@@ -92,6 +93,14 @@ class RunWalk {
         for (StyleTableCell* cell = table->FirstCell(); cell; cell = cell->Next()) {
           if (std::optional<std::string> fault = WalkCell(cell->FirstBox())) return fault;
         }
+      }
+      // A math box's parts come in copy order (a radical's index may follow its content).
+      if (auto* math = dynamic_cast<MathBox*>(box)) {
+        std::optional<std::string> fault;
+        math->VisitParts([&](const char*, const MathPartList& part) {
+          if (!fault) fault = WalkCell(part.FirstBox());
+        });
+        if (fault) return fault;
       }
     }
     return std::nullopt;

@@ -19,6 +19,7 @@
 #include "layout/GraphicBox.h"
 #include "layout/LayoutBox.h"
 #include "layout/LayoutHost.h"
+#include "layout/MathBoxes.h"
 #include "layout/NumberBox.h"
 #include "layout/Palette.h"
 #include "layout/RecordingDevice.h"
@@ -175,6 +176,12 @@ void BoxDump::Box(LayoutBox* box, int depth) {
   }
   if (auto* table = dynamic_cast<CalsTableBox*>(box)) CalsTable(table, depth + 1);
   if (auto* table = dynamic_cast<StyleTableBox*>(box)) StyleTable(table, depth + 1);
+  if (auto* math = dynamic_cast<MathBox*>(box)) {
+    math->VisitParts([&](const char* role, const MathPartList& part) {
+      Line(depth + 1, std::string("part ") + role);
+      Boxes(part.FirstBox(), depth + 2);
+    });
+  }
 }
 
 void BoxDump::StyleTable(StyleTableBox* table, int depth) {

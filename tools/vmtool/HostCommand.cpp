@@ -385,7 +385,7 @@ class ScriptRunner {
     if (command == "send") {
       VmWord window = 0;
       if (words.size() < 3 || words.size() > 5 || !WindowOf(words[1], window))
-        return Fail("send W MESSAGE [WPARAM [LPARAM]]", line);
+        return Fail("send W MESSAGE [WPARAM [LPARAM or point:X:Y]]", line);
       VmWord values[3] = {};
       for (size_t i = 2; i < words.size(); ++i)
         if (!NumberOf(words[i], values[i - 2])) return Fail("bad number", line);
@@ -489,7 +489,7 @@ class ScriptRunner {
   }
 
   static bool NumberOf(const std::string& word, VmWord& value) {
-    if (LookUpHostName(word, value)) return true;
+    if (LookUpHostName(word, value) || LookUpPoint(word, value)) return true;
     try {
       value = std::stol(word, nullptr, 0);
     } catch (const std::exception&) {

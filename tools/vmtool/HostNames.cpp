@@ -3,6 +3,7 @@
 
 #include <cctype>
 #include <map>
+#include <stdexcept>
 #include <string>
 
 #include "wnd/Messages.h"
@@ -27,6 +28,14 @@ std::map<std::string, VmWord> MakeNames() {
       {"WM_VSCROLL", kWmVScroll},
       {"WM_MOUSEWHEEL", kWmMouseWheel},
       {"WM_WHEELROLL", kWmWheelRoll},
+      {"WM_MOUSEMOVE", kWmMouseMove},
+      {"WM_LBUTTONDOWN", kWmLButtonDown},
+      {"WM_LBUTTONUP", kWmLButtonUp},
+      {"WM_LBUTTONDBLCLK", kWmLButtonDblClk},
+      // Mouse key states (a word parameter of the mouse messages).
+      {"MK_LBUTTON", kMkLButton},
+      {"MK_SHIFT", kMkShift},
+      {"MK_CONTROL", kMkControl},
       // Scroll-bar codes.
       {"SB_LINEUP", kSbLineUp},
       {"SB_LINEDOWN", kSbLineDown},
@@ -72,6 +81,25 @@ bool LookUpHostName(const std::string& word, VmWord& value) {
   auto found = Names().find(word);
   if (found == Names().end()) return false;
   value = found->second;
+  return true;
+}
+
+bool LookUpPoint(const std::string& word, VmWord& value) {
+  static const std::string kPrefix = "point:";
+  if (word.rfind(kPrefix, 0) != 0) return false;
+  const std::string rest = word.substr(kPrefix.size());
+  const size_t colon = rest.find(':');
+  if (colon == std::string::npos || colon == 0 || colon + 1 == rest.size()) return false;
+  try {
+    size_t used = 0;
+    const int x = std::stoi(rest.substr(0, colon), &used);
+    if (used != colon) return false;
+    const int y = std::stoi(rest.substr(colon + 1), &used);
+    if (used != rest.size() - colon - 1) return false;
+    value = MakePointParam(x, y);
+  } catch (const std::exception&) {
+    return false;
+  }
   return true;
 }
 

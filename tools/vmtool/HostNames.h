@@ -11,6 +11,9 @@ namespace vmtool {
 // The value of a WM_, SB_ or VK_ name; false for a word that is none of them.
 bool LookUpHostName(const std::string& word, VmWord& value);
 
+// A point "point:X:Y" (each signed) as a mouse message's point parameter; false for any other
+// word.
+bool LookUpPoint(const std::string& word, VmWord& value);
 // The value of a VK_ name, or of a letter or digit as its upper-case character; false otherwise.
 bool LookUpVirtualKey(const std::string& word, VmWord& value);
 

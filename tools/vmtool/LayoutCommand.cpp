@@ -36,6 +36,7 @@
 #include "layout/GenTextItems.h"
 #include "layout/LayoutDocument.h"
 #include "layout/LineBox.h"
+#include "layout/MathItems.h"
 #include "layout/LineBreaker.h"
 #include "layout/NavDisplay.h"
 #include "layout/NavEntryBox.h"
@@ -171,6 +172,7 @@ std::string ClassName(DisplayItem& item) {
 }
 
 void PrintItem(DisplayItem& item, int x);
+void PrintMathRows(DisplayItem& item, const std::string& indent);
 
 void PrintLines(LineBox* first, int x, int top, int available, const char* indent) {
   for (LineBox* line = first; line; line = line->Next()) {
@@ -278,6 +280,41 @@ void PrintItem(DisplayItem& item, int x) {
   std::printf("\n");
 }
 
+// A math item's rows by role, each with its measures and its items from the row's left edge.
+void PrintRow(const char* role, MathRow* row, const std::string& indent) {
+  if (!row) return;
+  std::printf("%s  row %s ascent %d descent %d width %d\n", indent.c_str(), role, row->Ascent(), row->Descent(),
+              row->Width());
+  int x = 0;
+  for (DisplayItem* item = row->FirstItem(); item; item = item->Next()) {
+    std::printf("%s  ", indent.c_str());
+    PrintItem(*item, x);
+    PrintMathRows(*item, indent + "  ");
+    x += item->Width();
+  }
+}
+
+void PrintMathRows(DisplayItem& item, const std::string& indent) {
+  if (auto* fraction = dynamic_cast<MathFractionItem*>(&item)) {
+    std::printf("%s  lead %d\n", indent.c_str(), fraction->Lead());
+    PrintRow("numerator", &fraction->NumeratorRow(), indent);
+    PrintRow("denominator", &fraction->DenominatorRow(), indent);
+  } else if (auto* script = dynamic_cast<MathScriptItem*>(&item)) {
+    if (DisplayItem* base = script->Base()) {
+      std::printf("%s  base", indent.c_str());
+      PrintItem(*base, 0);
+      PrintMathRows(*base, indent + "  ");
+    }
+    PrintRow("above", script->AboveRow(), indent);
+    PrintRow("superior", script->SuperiorRow(), indent);
+    PrintRow("inferior", script->InferiorRow(), indent);
+    PrintRow("below", script->BelowRow(), indent);
+  } else if (auto* radical = dynamic_cast<MathRadicalItem*>(&item)) {
+    PrintRow("index", radical->IndexRow(), indent);
+    PrintRow("content", &radical->ContentRow(), indent);
+  }
+}
+
 int LayOut(const DocumentWithSheet& loaded, Navigator* navigator, const LayoutOptions& options) {
   SgmlDoc* document = loaded.document.Get();
   std::vector<std::unique_ptr<ToolAnchor>> anchors;
@@ -318,6 +355,7 @@ int LayOut(const DocumentWithSheet& loaded, Navigator* navigator, const LayoutOp
                     line->Alignment(), x, line->StartPos(), line->EndPos(), line == first ? " block" : "");
         for (DisplayItem* item = line->FirstItem(); item; item = item->Next()) {
           PrintItem(*item, x);
+          PrintMathRows(*item, "");
           if (auto* table = dynamic_cast<CalsTableItem*>(item)) {
             PrintCalsTable(*table);
             if (options.split > 0) PrintSlices(static_cast<CalsTableBox*>(table->Box()), options.split);

@@ -1,0 +1,33 @@
+// The engine context as a view that shows places sees it: the engine's views, or with a host
+// context the host's windows and events (handles made for each event and unlocked after it).
+#pragma once
+
+#include "view/ViewPlaces.h"
+
+namespace vm {
+
+class EngineContext;
+
+class ContextViewPlaces final : public ViewPlaces {
+ public:
+  explicit ContextViewPlaces(EngineContext& context) : context_(context) {}
+
+  // The ID form of the extended pointers, "ID (name)": the element's range; no other form
+  // resolves yet.
+  bool EvalPointer(SgmlDoc* target, ElemNode* here, const char* pointer, const PointerRange* ditto,
+                   PointerRange* range) override;
+  void ShowRange(SgmlDoc* originDoc, ElemNode* originElem, SgmlDoc* target, int32_t position,
+                 int32_t length, int flags) override;
+  // Without a host context: ShowRange.
+  int ShowRangeInView(VmWord window, SgmlDoc* originDoc, ElemNode* originElem, SgmlDoc* target,
+                      int32_t position, int32_t length, int flags, VmWord mode) override;
+  VmWord RaiseTagEvent(VmWord window, VmWord event, SgmlDoc* document, ElemNode* element,
+                       VmWord b) override;
+  VmWord RaiseShowTargetEvent(VmWord window, SgmlDoc* document, ElemNode* element, SgmlDoc* target,
+                              int32_t position, int32_t length) override;
+
+ private:
+  EngineContext& context_;
+};
+
+}  // namespace vm
