@@ -35,14 +35,11 @@
 #include <string>
 
 #include "ChildProcess.h"
+#include "StartedEngine.h"
 #include "api/Vellumat.h"
-#include "context/EngineApp.h"
 #include "context/EngineContext.h"
-#include "context/LibraryGlobals.h"
 #include "context/StyleSheetCache.h"
 #include "core/CoreContext.h"
-#include "gdi/Fonts.h"
-#include "gdi/Gdi.h"
 #include "layout/DocDisplay.h"
 #include "layout/NavDisplay.h"
 #include "sgml/model/ElemNode.h"
@@ -51,7 +48,6 @@
 #include "sgml/resources/ExtId.h"
 #include "style/Navigator.h"
 #include "view/ScreenDocView.h"
-#include "wnd/Messages.h"
 #include "wnd/Paint.h"
 #include "wnd/Window.h"
 
@@ -60,6 +56,10 @@ namespace {
 using bench::BinDir;
 using bench::ChildResult;
 using bench::FileSize;
+using bench::Context;
+using bench::NewViewWindow;
+using bench::Paint;
+using bench::Parse;
 using bench::SelfCpuSeconds;
 using bench::Spawn;
 
@@ -111,36 +111,6 @@ bool EnsureDocument(Document& document) {
   return document.size > 0;
 }
 
-vm::EngineContext& Context() { return *dynamic_cast<vm::EngineContext*>(vm::CurrentContext()); }
-
-std::unique_ptr<vm::SgmlParser> Parse(const std::string& path) {
-  vm::EngineContext& context = Context();
-  vm::CountedRef<vm::ExtId> id =
-      vm::MakeCounted<vm::ExtId>(context.GetCatalog(), nullptr, nullptr, path.c_str(), nullptr, 0);
-  auto parser = std::make_unique<vm::SgmlParser>(context.GetCatalog(), nullptr, nullptr, nullptr);
-  parser->ParseDoc(id.Get(), false);
-  return parser;
-}
-
-intptr_t ViewProc(vm::wnd::WindowHandle window, unsigned message, uintptr_t wordParam, intptr_t longParam) {
-  VmWord result = 0;
-  if (vm::HookWindowMessage(window, message, static_cast<VmWord>(wordParam), longParam, &result)) return result;
-  return vm::wnd::DefWindowProc(window, message, wordParam, longParam);
-}
-
-vm::wnd::WindowHandle NewWindow() {
-  vm::wnd::WindowSpec spec;
-  spec.style = vm::wnd::kWsVisible;
-  spec.rect = vm::gdi::RECT{0, 0, kWidth, kHeight};
-  spec.proc = ViewProc;
-  return vm::wnd::CreateWindow(spec);
-}
-
-void Paint(vm::wnd::WindowHandle window) {
-  vm::wnd::InvalidateRect(window, nullptr, true);
-  vm::wnd::UpdateWindow(window);
-}
-
 // A view of the display on its own window, shown from the top; the window's record owns it.
 vm::ScreenDocView* OpenView(vm::wnd::WindowHandle window, vm::DisplayNode* display) {
   auto* view = new vm::ScreenDocView(window, vm::ScreenDocView::kWindowFlags);
@@ -184,7 +154,7 @@ void Format(benchmark::State& state, Document* document) {
 
 void FirstScreen(benchmark::State& state, Document* document) {
   Rounds(state, document->best.firstScreen, [&] {
-    vm::wnd::WindowHandle window = NewWindow();
+    vm::wnd::WindowHandle window = NewViewWindow(kWidth, kHeight);
     double cpu = SelfCpuSeconds();
     OpenView(window, document->display);
     Paint(window);
@@ -198,7 +168,7 @@ void Jump(benchmark::State& state, Document* document) {
   vm::ElemNode* root = document->parser->Document()->Root();
   const int32_t middle = static_cast<int32_t>(root->Start() + (root->End() - root->Start()) / 2);
   Rounds(state, document->best.jump, [&] {
-    vm::wnd::WindowHandle window = NewWindow();
+    vm::wnd::WindowHandle window = NewViewWindow(kWidth, kHeight);
     vm::ScreenDocView* view = OpenView(window, document->display);
     Paint(window);
     double cpu = SelfCpuSeconds();
@@ -212,7 +182,7 @@ void Jump(benchmark::State& state, Document* document) {
 
 void LineDown(benchmark::State& state, Document* document) {
   Rounds(state, document->best.lineDown, [&] {
-    vm::wnd::WindowHandle window = NewWindow();
+    vm::wnd::WindowHandle window = NewViewWindow(kWidth, kHeight);
     vm::ScreenDocView* view = OpenView(window, document->display);
     Paint(window);
     double cpu = SelfCpuSeconds();
@@ -228,7 +198,7 @@ void LineDown(benchmark::State& state, Document* document) {
 // over the whole window and inverts it.
 void DragStep(benchmark::State& state, Document* document) {
   Rounds(state, document->best.dragStep, [&] {
-    vm::wnd::WindowHandle window = NewWindow();
+    vm::wnd::WindowHandle window = NewViewWindow(kWidth, kHeight);
     vm::ScreenDocView* view = OpenView(window, document->display);
     view->SetFlags(view->Flags() | vm::DocView::kSelectable);
     Paint(window);
@@ -257,7 +227,7 @@ void NavFormat(benchmark::State& state, Document* document) {
 
 void NavFirstScreen(benchmark::State& state, Document* document) {
   Rounds(state, document->best.navFirstScreen, [&] {
-    vm::wnd::WindowHandle window = NewWindow();
+    vm::wnd::WindowHandle window = NewViewWindow(kWidth, kHeight);
     double cpu = SelfCpuSeconds();
     OpenView(window, document->navDisplay);
     Paint(window);
@@ -315,15 +285,8 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  // Before start-up builds the family list from the fonts it finds.
-  vm::gdi::UseFixedMetricFonts(false);
-  vm::gdi::SetScreenResolution(96, 96);
-  vm::LibraryInit();
-  vm::Library().offscreen = 1;
-  if (VmStartEngine(static_cast<VmWord>(vm::Library().instance), "first_screen_bench", nullptr, nullptr, nullptr,
-                    nullptr, nullptr) == 0) {
+  if (!bench::StartEngine("first_screen_bench")) {
     std::fprintf(stderr, "first_screen_bench: the engine did not start\n");
-    vm::LibraryFini();
     return 1;
   }
   int status = 0;
@@ -379,8 +342,7 @@ int main(int argc, char** argv) {
     }
   }
   navigator = vm::CountedRef<vm::Navigator>();
-  VmStopEngine();
-  vm::LibraryFini();
+  bench::StopEngine();
   if (status == 0) PrintSummary(small, large);
   return status;
 }

@@ -26,25 +26,25 @@
 #include <vector>
 
 #include "ChildProcess.h"
+#include "StartedEngine.h"
 #include "api/Vellumat.h"
-#include "context/EngineApp.h"
 #include "context/EngineContext.h"
-#include "context/LibraryGlobals.h"
 #include "context/StyleSheetCache.h"
 #include "core/CoreContext.h"
-#include "gdi/Fonts.h"
-#include "gdi/Gdi.h"
 #include "layout/DocDisplay.h"
 #include "sgml/model/SgmlDoc.h"
 #include "sgml/parser/SgmlParser.h"
 #include "sgml/resources/ExtId.h"
 #include "view/ScreenDocView.h"
-#include "wnd/Messages.h"
 #include "wnd/Paint.h"
 #include "wnd/Window.h"
 
 namespace {
 
+using bench::Context;
+using bench::NewViewWindow;
+using bench::Paint;
+using bench::Parse;
 using bench::SelfCpuSeconds;
 
 constexpr double kGoalRatio = 3;
@@ -159,36 +159,6 @@ void WriteSheet(const std::string& path) {
          "</STYLESHEET>\n";
 }
 
-vm::EngineContext& Context() { return *dynamic_cast<vm::EngineContext*>(vm::CurrentContext()); }
-
-std::unique_ptr<vm::SgmlParser> Parse(const std::string& path) {
-  vm::EngineContext& context = Context();
-  vm::CountedRef<vm::ExtId> id =
-      vm::MakeCounted<vm::ExtId>(context.GetCatalog(), nullptr, nullptr, path.c_str(), nullptr, 0);
-  auto parser = std::make_unique<vm::SgmlParser>(context.GetCatalog(), nullptr, nullptr, nullptr);
-  parser->ParseDoc(id.Get(), false);
-  return parser;
-}
-
-intptr_t ViewProc(vm::wnd::WindowHandle window, unsigned message, uintptr_t wordParam, intptr_t longParam) {
-  VmWord result = 0;
-  if (vm::HookWindowMessage(window, message, static_cast<VmWord>(wordParam), longParam, &result)) return result;
-  return vm::wnd::DefWindowProc(window, message, wordParam, longParam);
-}
-
-vm::wnd::WindowHandle NewWindow() {
-  vm::wnd::WindowSpec spec;
-  spec.style = vm::wnd::kWsVisible;
-  spec.rect = vm::gdi::RECT{0, 0, kWidth, kHeight};
-  spec.proc = ViewProc;
-  return vm::wnd::CreateWindow(spec);
-}
-
-void Paint(vm::wnd::WindowHandle window) {
-  vm::wnd::InvalidateRect(window, nullptr, true);
-  vm::wnd::UpdateWindow(window);
-}
-
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   return values.empty() ? 0 : values[values.size() / 2];
@@ -219,7 +189,7 @@ Figures Measure(int rowCount, vm::StyleSheet* sheet) {
       std::fprintf(stderr, "table_bench: %s.sgm did not parse\n", stem.c_str());
       return figures;
     }
-    vm::wnd::WindowHandle window = NewWindow();
+    vm::wnd::WindowHandle window = NewViewWindow(kWidth, kHeight);
     cpu = SelfCpuSeconds();
     auto* display = new vm::DocDisplay(document, sheet, 0);
     display->Reformat();
@@ -262,15 +232,8 @@ void PrintSummary(const std::vector<Figures>& all) {
 
 int main() {
   if (!bench::PinToOneProcessor()) std::fprintf(stderr, "table_bench: could not pin to one processor\n");
-  // Before start-up builds the family list from the fonts it finds.
-  vm::gdi::UseFixedMetricFonts(false);
-  vm::gdi::SetScreenResolution(96, 96);
-  vm::LibraryInit();
-  vm::Library().offscreen = 1;
-  if (VmStartEngine(static_cast<VmWord>(vm::Library().instance), "table_bench", nullptr, nullptr, nullptr, nullptr,
-                    nullptr) == 0) {
+  if (!bench::StartEngine("table_bench")) {
     std::fprintf(stderr, "table_bench: the engine did not start\n");
-    vm::LibraryFini();
     return 1;
   }
   std::vector<Figures> all;
@@ -288,8 +251,7 @@ int main() {
       for (int rows : {200, 2000, 10000}) all.push_back(Measure(rows, sheet));
     }
   }
-  VmStopEngine();
-  vm::LibraryFini();
+  bench::StopEngine();
   if (status == 0) PrintSummary(all);
   return status;
 }
