@@ -203,6 +203,25 @@ TEST(RenderCommandTest, TableFixturesEqualTheirGoldenImages) {
   }
 }
 
+// The same table fixtures in real fonts, kept in artifacts/table-NAME.png for a look: each
+// page holds text where its table stands.
+TEST(RenderCommandTest, TableFixturesShowInRealFonts) {
+  RequireLiberationFonts();
+  std::string artifacts = std::string(VM_BIN_DIR) + "/../artifacts";
+  std::filesystem::create_directories(artifacts);
+  for (const char* name : {"cals", "styled"}) {
+    test::ScratchDir scratch;
+    std::string errors = scratch / "errors.txt";
+    std::string fixture = kFixtures + "../layout/tables/" + name;
+    std::string out = artifacts + "/table-" + name + ".png";
+    ASSERT_EQ(RunRender("--width 480 --height 240 " + fixture + ".sgm " + fixture + ".ssh " + out, errors), 0);
+    EXPECT_EQ(test::ReadWholeFile(errors), "");
+    std::unique_ptr<sys::Bitmap> picture = ReadPng(out);
+    ASSERT_TRUE(picture);
+    EXPECT_TRUE(RowsHoldText(*picture, 0, 60, picture->Pixel(479, 239))) << name;
+  }
+}
+
 // Fractions, scripts, limits and radicals in the fixed-metric font against the golden image; the
 // same page in real fonts is kept in artifacts/math-formulas.png for a look.
 TEST(RenderCommandTest, TheMathFixtureEqualsItsGoldenImage) {
