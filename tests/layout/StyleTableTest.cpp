@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "layout/CurrentView.h"
+#include "layout/PaintSpan.h"
 #include "layout/RecordingDevice.h"
 #include "layout/StyleTableBox.h"
 #include "layout/StyleTableItem.h"
+#include "search/RangeList.h"
 #include "style/Format.h"
 #include "support/FixedFontGuard.h"
 #include "support/TestBox.h"
@@ -203,8 +205,8 @@ TEST_F(StyleTableTest, PagesCutBetweenRowsNoCellSpans) {
   }
 }
 
-// A graphic replaced (notice 15) reaches the boxes inside the cells; the item's notices reach
-// each cell's items at the cell's place.
+// A graphic replaced (notice 15) reaches the boxes inside the cells; the item's notices and
+// marked ranges reach each cell's items at the cell's place.
 TEST_F(StyleTableTest, NoticesReachTheBoxesInsideCells) {
   Build("<DOC><T><R><C1>x</C1><C1>y</C1></R></T></DOC>");
   Arena arena;
@@ -237,6 +239,22 @@ TEST_F(StyleTableTest, NoticesReachTheBoxesInsideCells) {
     EXPECT_EQ(left->notes[0].substr(0, 4), "100 ");
     EXPECT_EQ(right->notes[0].substr(0, 4), std::to_string(100 + item->ColumnEdges()[1]) + " ");
     EXPECT_NE(left->notes[0].find(" 17 42"), std::string::npos) << left->notes[0];
+
+    // A marked range over the second cell's text (a search hit) is painted in that cell only,
+    // at the cell's left edge.
+    left->notes.clear();
+    right->notes.clear();
+    RangeList marks;
+    RangeListAdd(marks, 1, 2);
+    PaintSpan span;
+    span.left = 100;
+    span.baseline = 200;
+    span.range = marks.FirstItem();
+    item->PaintSelection(&span);
+    EXPECT_TRUE(left->notes.empty());
+    ASSERT_EQ(right->notes.size(), 1u);
+    EXPECT_EQ(right->notes[0].substr(0, 8), "sel " + std::to_string(100 + item->ColumnEdges()[1]) + " ")
+        << right->notes[0];
     item->Release();
   }
   table->~StyleTableBox();
