@@ -98,4 +98,18 @@ VmWord ContextViewPlaces::RaiseShowTargetEvent(VmWord window, SgmlDoc* document,
   return host->RaiseEvent(window, VM_EV_SHOW_TARGET, tag.Handle(), reinterpret_cast<VmWord>(&record));
 }
 
+VmWord ContextViewPlaces::RaiseJumpEvent(VmWord window, SgmlDoc* document, ElemNode* element,
+                                         ElemNode* target) {
+  HostContext* host = HostOf(context_);
+  if (!host || !window || !document) return 0;
+  HandleRegistry& handles = host->Handles();
+  ScopedHandle entry(handles, element ? handles.RegisterTag(document, element) : 0);
+  ScopedHandle title(handles, target ? handles.RegisterTag(document, target) : 0);
+  return host->RaiseEvent(window, VM_EV_NAV_ENTRY_ACTIVATED, entry.Handle(), title.Handle()) != 0 ? 1 : 0;
+}
+
+void ContextViewPlaces::ShowElementAttributes(DocView* view, SgmlDoc* document, ElemNode* element) {
+  context_.ShowElementAttributes(view, document, element);
+}
+
 }  // namespace vm

@@ -25,6 +25,8 @@ class ContextViewPlaces final : public ViewPlaces {
                        VmWord b) override;
   VmWord RaiseShowTargetEvent(VmWord window, SgmlDoc* document, ElemNode* element, SgmlDoc* target,
                               int32_t position, int32_t length) override;
+  VmWord RaiseJumpEvent(VmWord window, SgmlDoc* document, ElemNode* element, ElemNode* target) override;
+  void ShowElementAttributes(DocView* view, SgmlDoc* document, ElemNode* element) override;
 
  private:
   EngineContext& context_;

@@ -9,7 +9,6 @@
 #include "context/ContextLayoutHost.h"
 #include "context/ContextSgmlHost.h"
 #include "context/ContextStyleHost.h"
-#include "context/ContextShowingHost.h"
 #include "context/ContextViewHost.h"
 #include "context/ContextViewPlaces.h"
 #include "context/DocCache.h"
@@ -69,7 +68,6 @@ EngineContext::EngineContext(const std::string& home)
       styleHost_(std::make_unique<ContextStyleHost>(*this)),
       layoutHost_(std::make_unique<ContextLayoutHost>(*this)),
       viewHost_(std::make_unique<ContextViewHost>(*this)),
-      showingHost_(std::make_unique<ContextShowingHost>(*this)),
       viewPlaces_(std::make_unique<ContextViewPlaces>(*this)),
       graphicHost_(std::make_unique<ContextGraphicHost>(*this)),
       blockCache_(std::make_unique<BlockCache>()),
@@ -117,7 +115,6 @@ ModuleHost* EngineContext::Host(HostKind kind) {
     case HostKind::kStyle: return styleHost_.get();
     case HostKind::kLayout: return layoutHost_.get();
     case HostKind::kView: return viewHost_.get();
-    case HostKind::kShowing: return showingHost_.get();
     case HostKind::kViewPlaces: return viewPlaces_.get();
     case HostKind::kGraphic: return graphicHost_.get();
     case HostKind::kHostContext: return nullptr;  // a host context answers it

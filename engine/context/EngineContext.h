@@ -44,7 +44,6 @@ class ContextGraphicHost;
 class ContextLayoutHost;
 class ContextSgmlHost;
 class ContextStyleHost;
-class ContextShowingHost;
 class ContextViewHost;
 class ContextViewPlaces;
 class DocView;
@@ -91,7 +90,6 @@ class EngineContext : public CoreContext {
   std::unique_ptr<ContextStyleHost> styleHost_;
   std::unique_ptr<LayoutHost> layoutHost_;
   std::unique_ptr<ContextViewHost> viewHost_;
-  std::unique_ptr<ContextShowingHost> showingHost_;
   std::unique_ptr<ContextViewPlaces> viewPlaces_;
   std::unique_ptr<ContextGraphicHost> graphicHost_;
 
@@ -170,15 +168,6 @@ class EngineContext : public CoreContext {
   virtual int32_t BuiltinIconDescent(int icon);
   virtual void ResolveLinkEnds(LayoutView* view, SgmlDoc* document, ElemNode* element, int flag);
   virtual void FollowTeiPointer(LayoutView* view, SgmlDoc* document, ElemNode* element);
-  // A view's jump to a place of its document (ShowingHost): the host hears of it first when it
-  // has one (non-zero: taken); the place is shown on behalf of the window, or with window 0
-  // through ShowRange.
-  virtual int RaiseJumpEvent(VmWord window, SgmlDoc* document, ElemNode* element, ElemNode* target) {
-    (void)window, (void)document, (void)element, (void)target;
-    return 0;
-  }
-  virtual void ShowJumpTarget(VmWord window, SgmlDoc* document, ElemNode* element,
-                              int32_t position);
   // The element's attribute list through ShowElementAttrs (the host first, event 17).
   void ShowElementAttributes(DocView* view, SgmlDoc* document, ElemNode* element);
   // Widget format keys from the notation table (LayoutHost).

@@ -39,12 +39,6 @@ int32_t EngineContext::BuiltinIconDescent(int icon) {
   return icon >= 0 && icon < kBuiltinBitmapCount ? iconDescent_[icon] : 0;
 }
 
-void EngineContext::ShowJumpTarget(VmWord window, SgmlDoc* document, ElemNode* element,
-                                   int32_t position) {
-  (void)window;
-  if (document) ShowRange(document, element, document, position, 0, 1);
-}
-
 void EngineContext::ResolveLinkEnds(LayoutView* view, SgmlDoc* document, ElemNode* element, int flag) {
   Webs().ResolveLinkEnds(view, document, element, flag);
 }

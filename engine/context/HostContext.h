@@ -53,11 +53,6 @@ class HostContext : public EngineApp {
   DocView* ShowRange(SgmlDoc* originDoc, ElemNode* originElem, SgmlDoc* document, int32_t position,
                      int32_t length, int force) override;
   int ShowGraphicRegion(SgmlDoc* document, ExtId* entity, const GraphicRegion* region) override;
-  // VM_EV_NAV_ENTRY_ACTIVATED (window, HTAG element, HTAG target); a window's jump target is
-  // shown with ShowRangeInView.
-  int RaiseJumpEvent(VmWord window, SgmlDoc* document, ElemNode* element, ElemNode* target) override;
-  void ShowJumpTarget(VmWord window, SgmlDoc* document, ElemNode* element,
-                      int32_t position) override;
   // The entity's name (the path, else the identifier's path) in the memory texts, the read
   // procedures and the remembered local copies, then the host's answer to VM_EV_OPEN_ENTITY,
   // then the file.

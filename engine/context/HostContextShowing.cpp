@@ -173,23 +173,6 @@ DocView* HostContext::ShowRange(SgmlDoc* originDoc, ElemNode* originElem, SgmlDo
   return ShowRangeView(0, originDoc, originElem, document, position, length, force, 0);
 }
 
-int HostContext::RaiseJumpEvent(VmWord window, SgmlDoc* document, ElemNode* element,
-                                ElemNode* target) {
-  if (!window || !document) return 0;
-  ScopedHandle entry(*handles_, element ? handles_->RegisterTag(document, element) : 0);
-  ScopedHandle title(*handles_, target ? handles_->RegisterTag(document, target) : 0);
-  return RaiseEvent(window, VM_EV_NAV_ENTRY_ACTIVATED, entry.Handle(), title.Handle()) != 0;
-}
-
-void HostContext::ShowJumpTarget(VmWord window, SgmlDoc* document, ElemNode* element,
-                                 int32_t position) {
-  if (!window) {
-    EngineContext::ShowJumpTarget(window, document, element, position);
-    return;
-  }
-  if (document) ShowRangeInView(window, document, element, document, position, 0, 1, 2);
-}
-
 int HostContext::ShowRangeInView(VmWord object, SgmlDoc* originDoc, ElemNode* originElem,
                                  SgmlDoc* document, int32_t position, int32_t length, int force,
                                  VmWord callerValue) {

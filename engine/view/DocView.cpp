@@ -12,9 +12,9 @@
 #include "layout/CurrentView.h"
 #include "layout/DisplayNode.h"
 #include "layout/LayoutHost.h"
-#include "view/ShowingHost.h"
 #include "view/ViewHost.h"
 #include "view/ViewList.h"
+#include "view/ViewPlaces.h"
 #include "view/ViewWnd.h"
 
 namespace vm {
@@ -294,13 +294,14 @@ void DocView::DropDeletedDisplay() {
 }
 
 void DocView::ShowElementAttributes(SgmlDoc* document, ElemNode* element) {
-  if (ShowingHost* host = CurrentShowingHost()) host->ShowElementAttributes(this, document, element);
+  if (ViewPlaces* places = CurrentViewPlaces()) places->ShowElementAttributes(this, document, element);
 }
 
 void DocView::Jump(ElemNode* element, ElemNode* target, int32_t position) {
   (void)target;
   if (!display_) return;
-  if (ShowingHost* host = CurrentShowingHost()) host->ShowJumpTarget(0, Document(), element, position);
+  ViewPlaces* places = CurrentViewPlaces();
+  if (places && Document()) places->ShowRange(Document(), element, Document(), position, 0, 1);
 }
 
 void PushCurrentView(DocView* view, uint8_t options) {

@@ -4,8 +4,8 @@
 #include "core/NodeList.h"
 #include "layout/DisplayNode.h"
 #include "view/HostWnd.h"
-#include "view/ShowingHost.h"
 #include "view/ViewHost.h"
+#include "view/ViewPlaces.h"
 #include "view/WindowMap.h"
 
 namespace vm {
@@ -105,9 +105,9 @@ void HostDocView::Jump(ElemNode* element, ElemNode* target, int32_t position) {
   if (!Display()) return;
   // The host's handler may close this view.
   HeldDocView hold(this);
-  ShowingHost* host = CurrentShowingHost();
+  ViewPlaces* places = CurrentViewPlaces();
   SgmlDoc* document = Document();
-  if (host && host->RaiseJumpEvent(Window(), document, element, target) != 0) return;
+  if (places && places->RaiseJumpEvent(Window(), document, element, target) != 0) return;
   if (!Device() || !Display()) return;
   DocView* partner = PartnerView();
   DisplayNode* shown = partner ? partner->Display() : nullptr;
@@ -119,7 +119,8 @@ void HostDocView::Jump(ElemNode* element, ElemNode* target, int32_t position) {
       return;
     }
   }
-  if (host) host->ShowJumpTarget(Window(), document, element, position);
+  // Shown on the window's behalf: the host is asked for the window first.
+  if (places && document) places->ShowRangeInView(Window(), document, element, document, position, 0, 1, 2);
 }
 
 }  // namespace vm

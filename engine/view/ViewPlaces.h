@@ -1,7 +1,7 @@
 // What a document view asks of the engine context when it follows a link or shows a place: the
 // extended-pointer language, the engine's two ways of showing a range (its own views, or on a
 // host window's behalf), and the host events whose arguments are handles (made for the event and
-// unlocked after it). The context answers it as Host(HostKind::kViewPlaces); with none, links go
+// unlocked after it), and an element's attribute list. The context answers it as Host(HostKind::kViewPlaces); with none, links go
 // nowhere and events answer 0.
 #pragma once
 
@@ -12,6 +12,7 @@
 
 namespace vm {
 
+class DocView;
 class ElemNode;
 class SgmlDoc;
 
@@ -40,6 +41,11 @@ class ViewPlaces : public ModuleHost {
   // VM_EV_SHOW_TARGET: the element as an HTAG and a VmShowTargetRecord with the target as an HDOC.
   virtual VmWord RaiseShowTargetEvent(VmWord window, SgmlDoc* document, ElemNode* element,
                                       SgmlDoc* target, int32_t position, int32_t length) = 0;
+  // VM_EV_NAV_ENTRY_ACTIVATED: a navigator entry and its title as HTAGs; non-zero when the host
+  // took the jump, 0 without a host.
+  virtual VmWord RaiseJumpEvent(VmWord window, SgmlDoc* document, ElemNode* element, ElemNode* target) = 0;
+  // An element's attribute list: the host is asked first, else the engine's list dialog.
+  virtual void ShowElementAttributes(DocView* view, SgmlDoc* document, ElemNode* element) = 0;
 };
 
 // The current context's answer, or none.
