@@ -24,6 +24,7 @@
 #include "sgml/model/TextMark.h"
 #include "view/DocView.h"
 #include "view/HostDocView.h"
+#include "view/TreeView.h"
 #include "view/ViewFactory.h"
 #include "web/TagCursor.h"
 
@@ -327,6 +328,11 @@ VmWord VmEnumSelRanges(VmHWnd window, VmEnumProc proc, VmWord userData) {
 }
 
 VmWord VmTagAtPoint(VmHWnd window, VmWord x, VmWord y) {
+  if (TreeView* tree = Host().Views().FindTreeView(window)) {
+    if (x < INT32_MIN || x > INT32_MAX || y < INT32_MIN || y > INT32_MAX) return 0;
+    TreeView::Hit hit = tree->NodeAt(static_cast<int>(x), static_cast<int>(y));
+    return hit.element ? TagOf(tree->Document(), hit.element) : 0;
+  }
   DocView* view = ShowingViewOf(window);
   if (!view) return 0;
   ScopedDocView current(view);

@@ -18,6 +18,7 @@
 #include "view/DocView.h"
 #include "view/HostView.h"
 #include "view/HostWnd.h"
+#include "view/TreeView.h"
 #include "view/View.h"
 #include "view/ViewFactory.h"
 #include "view/WindowMap.h"
@@ -158,6 +159,15 @@ VmWord VmOpenDocView(VmHWnd window, VmHDoc doc, VmHSsh ssh, VmHNav nav, VmHWnd p
       window, document, sheet, navigator, partner, StartElementOf(startTag, document),
       document ? PositionOf(positionTag) : 0, hostFlags);
   return view && document ? 1 : 0;
+}
+
+VmWord VmOpenTreeView(VmHWnd window, VmHDoc doc, VmHTag tag, VmWord mode, VmWord hostFlags) {
+  SgmlDoc* document = Handles().LookupDocHandle(HandleFromWord(doc));
+  if (!document || !Fits32(hostFlags)) return 0;
+  CountedRef<SgmlDoc> held = CountedRef<SgmlDoc>::Share(document);
+  TreeView* tree = Host().Views().OpenTreeViewInWindow(window, document, StartElementOf(tag, document),
+                                                       mode, hostFlags);
+  return tree ? 1 : 0;
 }
 
 VmWord VmGetViewFlags(VmHWnd window) {

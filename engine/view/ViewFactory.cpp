@@ -1,5 +1,5 @@
-// The views' factory: the engine windows and the host document views are built; graphic views
-// are not yet, and asking for one fails an assertion in debug builds.
+// The views' factory: the engine windows, the host document views and tree views are built;
+// graphic views are not yet, and asking for one fails an assertion in debug builds.
 #include "view/ViewFactory.h"
 
 #include <cassert>
@@ -7,6 +7,7 @@
 #include "view/ChoiceList.h"
 #include "view/DocView.h"
 #include "view/HostDocView.h"
+#include "view/HostTreeView.h"
 #include "view/HostWnd.h"
 #include "view/OpenDocView.h"
 #include "view/ViewHost.h"
@@ -39,8 +40,30 @@ class ScreenViews final : public ViewFactory {
     View* view = windows ? FindViewOfKind(*windows, window, static_cast<int>(ViewKind::kDocument)) : nullptr;
     return static_cast<DocView*>(view);
   }
-  // No tree views are built yet.
-  TreeView* FindTreeView(VmWord) override { return nullptr; }
+  TreeView* FindTreeView(VmWord window) override {
+    WindowMap* windows = Windows();
+    View* view = windows ? FindViewOfKind(*windows, window, static_cast<int>(ViewKind::kTree)) : nullptr;
+    return dynamic_cast<TreeView*>(view);
+  }
+  std::vector<TreeView*> TreeViews() override {
+    std::vector<TreeView*> trees;
+    if (WindowMap* windows = Windows())
+      for (HostWnd* record : windows->All())
+        if (auto* tree = dynamic_cast<TreeView*>(record->Client())) trees.push_back(tree);
+    return trees;
+  }
+  TreeView* OpenTreeViewInWindow(VmWord window, SgmlDoc* document, ElemNode* element, VmWord mode,
+                                 VmWord hostFlags) override {
+    if (!wnd::IsWindow(window)) return nullptr;
+    auto* tree = new HostTreeView(window, document, element, mode, hostFlags);
+    // The window's record owns the view; without one there is nothing to show it on.
+    if (!tree->Device()) {
+      tree->Release();
+      return nullptr;
+    }
+    tree->Surface()->Invalidate();
+    return tree;
+  }
   DocView* NewHostDocView(VmWord window, VmWord options) override {
     return wnd::IsWindow(window) ? new HostDocView(window, options) : nullptr;
   }
@@ -76,6 +99,10 @@ class ScreenViews final : public ViewFactory {
   }
 
  private:
+  static WindowMap* Windows() {
+    ViewHost* host = CurrentViewHost();
+    return host ? host->WindowRegistry() : nullptr;
+  }
   template <typename View>
   static View* Missing() {
     assert(!"no views are built: a view was asked for");

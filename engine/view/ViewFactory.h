@@ -43,6 +43,14 @@ class ViewFactory {
   virtual TreeView* FindTreeView(VmWord window) = 0;
   // Tree views, in the context's list order. The base knows none.
   virtual std::vector<TreeView*> TreeViews() { return {}; }
+  // A tree view of the document on a host window, showing the element when one is given, with
+  // the host's mode and flag word; none for a window that is no live window. The base makes
+  // none.
+  virtual TreeView* OpenTreeViewInWindow(VmWord window, SgmlDoc* document, ElemNode* element,
+                                         VmWord mode, VmWord hostFlags) {
+    (void)window, (void)document, (void)element, (void)mode, (void)hostFlags;
+    return nullptr;
+  }
   // A new document view on a host window that reports to the host, or none.
   virtual DocView* NewHostDocView(VmWord window, VmWord options) = 0;
   // A document view in a host window as the open-view export makes it, or none. The caller has

@@ -120,7 +120,7 @@ class FakeView final : public DocView {
 
 class FakeTreeView final : public TreeView {
  public:
-  FakeTreeView(VmWord window, VmWord partner) : window(window), partner(partner) {}
+  FakeTreeView(VmWord window, VmWord partner) : TreeView(nullptr, nullptr), window(window), partner(partner) {}
   VmWord PartnerWindow() override { return partner; }
   SgmlDoc* Document() override { return doc; }
   // Leaving the window: the tree is no longer found there.

@@ -21,6 +21,7 @@
 #include "PrintCommand.h"
 #include "RenderCommand.h"
 #include "TextCommand.h"
+#include "TreeCommand.h"
 #include "ToolSupport.h"
 #include "context/LibraryGlobals.h"
 #include "core/EngineFatal.h"
@@ -60,10 +61,16 @@ int Usage(FILE* out) {
       "               size, descent, bit count and palette size; draw it into a PNG\n"
       "  gdi-demo OUT.png\n"
       "               draw sample faces, shapes and raster operations into a 640 x 400 PNG\n"
+      "  tree [--catalog FILE]... [--entityrc FILE] [--sheet SSH] [--fixed-fonts] --size WxH\n"
+      "       [--collapse ID]... [--show ID] [--click X,Y]... --png OUT DOC\n"
+      "               show a document's element tree in a tree view, close branches, show an\n"
+      "               element, click at points; print the tree's extent, the scroll position and\n"
+      "               the selection, and save the window's image\n"
       "  wnd-demo [--gtk] [--stay] [--shot FILE] [--image FILE] [--catalog FILE]...\n"
-      "           [--entityrc FILE] [DOC [SSH]]\n"
+      "           [--entityrc FILE] [--tree] [DOC [SSH]]\n"
       "               show a view window of the engine (headless unless --gtk), with a\n"
-      "               document view of DOC when one is given\n"
+      "               document view of DOC when one is given, or with --tree its element tree\n"
+      "               (one branch closed and an element selected by clicks)\n"
       "  host [--j] [--library PATH] [SCRIPT]\n"
       "               bind an engine library through its exports and run a script of calls\n"
       "  parse [--catalog FILE]... [--sdata-dir DIR] FILE\n"
@@ -166,6 +173,8 @@ constexpr ToolCommand kCommands[] = {
     {"picture", vmtool::RunPictureCommand, false},
     {"text", vmtool::RunTextCommand, true},
     {"navigator", vmtool::RunNavigatorCommand, true},
+    // Chooses its fonts before it starts the library.
+    {"tree", vmtool::RunTreeCommand, false},
 };
 
 int RunCommand(int argc, char** argv) {

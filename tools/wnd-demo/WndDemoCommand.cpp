@@ -1,5 +1,5 @@
 // vmtool wnd-demo: a view window of the engine, headless or on the GTK screen, showing the demo
-// view or a document view.
+// view, a document view or (--tree) a document's element tree.
 #include "WndDemoCommand.h"
 
 #include <unistd.h>
@@ -18,8 +18,10 @@
 #include "context/LibraryGlobals.h"
 #include "gdi/Gdi.h"
 #include "layout/FontCache.h"
+#include "view/HostTreeView.h"
 #include "view/HostWnd.h"
 #include "layout/DisplayNode.h"
+#include "sgml/model/ElemNode.h"
 #include "sgml/model/SgmlDoc.h"
 #include "view/ScreenDocView.h"
 #include "view/View.h"
@@ -119,6 +121,24 @@ class DocumentDemoView : public ScreenDocView {
   PaintWatch& watch_;
 };
 
+// The engine's tree view, telling the watch what it heard.
+class TreeDemoView : public HostTreeView {
+ public:
+  TreeDemoView(wnd::WindowHandle window, SgmlDoc* document, PaintWatch& watch)
+      : HostTreeView(window, document, nullptr, 0, 0), watch_(watch) {}
+
+  void OnSize() override {
+    if (OutputDevice* device = Device()) watch_.Sized(device->Width(), device->Height());
+  }
+  void OnPaint() override {
+    HostTreeView::OnPaint();
+    if (OutputDevice* device = Device()) watch_.Painted(device->Width(), device->Height());
+  }
+
+ private:
+  PaintWatch& watch_;
+};
+
 void DemoView::OnPaint() {
   const int width = window_->Width();
   const int height = window_->Height();
@@ -184,6 +204,7 @@ bool WaitFor(const std::function<bool()>& done, int seconds) {
 
 struct Options {
   bool gtk = false;
+  bool tree = false;
   bool stay = false;
   std::string shot;
   std::string image;
@@ -196,6 +217,7 @@ bool ParseOptions(int argc, char** argv, Options* options) {
   const ToolOption table[] = {
       FlagOption("--gtk", options->gtk),
       FlagOption("--stay", options->stay),
+      FlagOption("--tree", options->tree),
       TextOption("--shot", options->shot),
       TextOption("--image", options->image),
       CatalogOption(options->catalogs),
@@ -210,6 +232,10 @@ bool ParseOptions(int argc, char** argv, Options* options) {
     return false;
   };
   if (!ReadToolArguments(argc, argv, table, operand)) return false;
+  if (options->tree && options->files.empty()) {
+    std::fprintf(stderr, "vmtool wnd-demo: --tree needs a document\n");
+    return false;
+  }
   if (!options->gtk && (options->stay || !options->shot.empty())) {
     std::fprintf(stderr, "vmtool wnd-demo: --stay and --shot need --gtk\n");
     return false;
@@ -273,7 +299,68 @@ bool PageDownMoves(DocView& view, PaintWatch& watch) {
   return true;
 }
 
-int RunDemo(const Options& options, DisplayNode* display) {
+// A left click at the point through the input translation, as one from the screen arrives.
+void ClickAt(int x, int y) {
+  static uint64_t time = 1000;
+  time += 1000;
+  wnd::InputButton(child, 1, true, x, y, time, 0);
+  wnd::InputButton(child, 1, false, x, y, time + 50, 0);
+}
+
+// The window point of the box of the element in the root's children's column, its left square
+// (expander) or its name; false when it is not in the window.
+bool PointOfChild(TreeView& tree, ElemNode* element, bool expander, int* x, int* y) {
+  gdi::RECT client;
+  wnd::GetClientRect(child, &client);
+  const int left = TreeView::kMargin + tree.BoxWidth() + TreeView::kGap - tree.ScrollX();
+  const int px = left + (expander ? 3 : tree.BoxHeight() + 3);
+  for (int py = 0; py < client.bottom; ++py) {
+    if (tree.NodeAt(px, py).element == element) {
+      *x = px;
+      *y = py + 3;
+      return true;
+    }
+  }
+  return false;
+}
+
+// Clicks the expander of the root's first open child with children (closing that branch), then
+// the name of the child after it (selecting it); the tree must follow both.
+bool ClicksReachTheTree(TreeView& tree, PaintWatch& watch) {
+  ElemNode* root = tree.Document() ? tree.Document()->Root() : nullptr;
+  ElemNode* branch = root ? root->FirstChild() : nullptr;
+  while (branch && !(branch->FirstChild() && !(branch->Flags() & kNodeCollapsed))) branch = branch->NextSibling();
+  int x = 0;
+  int y = 0;
+  if (!branch || !PointOfChild(tree, branch, true, &x, &y)) {
+    std::printf("no open branch in the window\n");
+    return false;
+  }
+  ClickAt(x, y);
+  wnd::UpdateWindow(child);
+  if (!WaitForPaint(watch)) return false;
+  if (!(branch->Flags() & kNodeCollapsed)) {
+    std::printf("the click left %s open\n", branch->TypeNameText());
+    return false;
+  }
+  std::printf("closed %s\n", branch->TypeNameText());
+  ElemNode* target = branch->NextSibling() ? branch->NextSibling() : branch;
+  if (!PointOfChild(tree, target, false, &x, &y)) {
+    std::printf("%s is not in the window\n", target->TypeNameText());
+    return false;
+  }
+  ClickAt(x, y);
+  wnd::UpdateWindow(child);
+  if (!WaitForPaint(watch)) return false;
+  if (tree.Selected() != target) {
+    std::printf("the click did not select %s\n", target->TypeNameText());
+    return false;
+  }
+  std::printf("selected %s\n", target->TypeNameText());
+  return true;
+}
+
+int RunDemo(const Options& options, DisplayNode* display, SgmlDoc* treeDocument) {
   wnd::WindowSpec topSpec;
   topSpec.style = wnd::kWsVisible;
   topSpec.rect = gdi::RECT{0, 0, 480, 300};
@@ -288,7 +375,16 @@ int RunDemo(const Options& options, DisplayNode* display) {
   child = wnd::CreateWindow(childSpec);
   PaintWatch watch;
   DocumentDemoView* documentView = nullptr;
-  if (display) {
+  TreeDemoView* treeView = nullptr;
+  if (treeDocument) {
+    treeView = new TreeDemoView(child, treeDocument, watch);  // the window's record owns it
+    if (!treeView->Device()) {
+      treeView->Release();
+      std::fprintf(stderr, "vmtool wnd-demo: the engine took no record of the window\n");
+      return 1;
+    }
+    wnd::InvalidateRect(child, nullptr, true);
+  } else if (display) {
     documentView = new DocumentDemoView(child, watch);  // the window's record owns it
     if (!documentView->Device()) {
       display->Release();
@@ -321,6 +417,7 @@ int RunDemo(const Options& options, DisplayNode* display) {
                 static_cast<int>(watch.lastSize.cy), client.right, client.bottom);
     return 1;
   }
+  if (treeView && !ClicksReachTheTree(*treeView, watch)) return 1;
   if (options.stay) wnd::gtk::RunMessageLoop();
   if (!wnd::IsWindow(child)) return 0;
   if (!options.image.empty() && !wnd::SaveWindowPng(child, options.image)) {
@@ -364,7 +461,13 @@ int RunWndDemoCommand(int argc, char** argv) {
   if (!options.files.empty()) {
     if (!shown.Load(options.files[0], options.files.size() > 1 ? options.files[1] : nullptr)) return 3;
   }
-  return RunDemo(options, shown.TakeDisplay());
+  DisplayNode* display = shown.TakeDisplay();
+  if (options.tree && display) {
+    // The tree shows the document itself; the document stays loaded with `shown`.
+    display->Release();
+    display = nullptr;
+  }
+  return RunDemo(options, display, options.tree ? shown.Document() : nullptr);
 }
 
 }  // namespace vmtool
