@@ -32,6 +32,8 @@ int FuzzXbm(const uint8_t* data, size_t size);
 int FuzzXpm(const uint8_t* data, size_t size);
 int FuzzWmf(const uint8_t* data, size_t size);
 int FuzzColWidth(const uint8_t* data, size_t size);
+int FuzzImaging(const uint8_t* data, size_t size);
+int FuzzCgm(const uint8_t* data, size_t size);
 
 struct FuzzTarget {
   const char* name;
@@ -61,6 +63,8 @@ inline constexpr FuzzTarget kFuzzTargets[] = {
     {"xbm", FuzzXbm},
     {"xpm", FuzzXpm},
     {"wmf", FuzzWmf},
+    {"imaging", FuzzImaging},
+    {"cgm", FuzzCgm},
     // The double-byte build's targets (vm_fuzz_replay_j): the same readers, and its search.
     {"docj", FuzzDoc},
     {"layoutj", FuzzLayout},

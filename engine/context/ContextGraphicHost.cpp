@@ -2,6 +2,8 @@
 #include "context/ContextGraphicHost.h"
 
 #include "context/EngineContext.h"
+#include "context/HostContext.h"
+#include "sgml/resources/SetupFile.h"
 #include "sgml/model/SgmlDoc.h"
 #include "sgml/parser/DocLoader.h"
 
@@ -20,6 +22,29 @@ std::vector<SgmlDoc*> ContextGraphicHost::LoadedDocuments() {
 }
 
 void ContextGraphicHost::StartHotspotTimer() { context_.StartHotspotTimer(); }
+void ContextGraphicHost::StartRasterTimer() { context_.StartRasterTimer(); }
+
+bool ContextGraphicHost::ResolveEntityFile(ExtId* entity, std::string& path) {
+  if (auto* host = dynamic_cast<HostContext*>(&context_)) return host->ResolveEntityFile(entity, path) != 0;
+  return GraphicHost::ResolveEntityFile(entity, path);
+}
+
+std::string ContextGraphicHost::FilterConfigFolder() {
+  std::string folder;
+  if (SetupFile* setup = context_.GetSetupFile(); setup && setup->GetPath()) {
+    folder = setup->GetPath();
+    folder.erase(folder.find_last_of('/') == std::string::npos ? 0 : folder.find_last_of('/'));
+  } else if (const char* home = context_.EngineHome()) {
+    folder = home;
+  }
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  return folder;
+}
+
+std::string ContextGraphicHost::TempFolder() {
+  const char* temp = context_.GetTempHome();
+  return temp ? temp : "";
+}
 
 GraphicHost& GraphicHostOf(EngineContext& context) {
   return static_cast<GraphicHost&>(*context.Host(HostKind::kGraphic));

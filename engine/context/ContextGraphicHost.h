@@ -18,6 +18,12 @@ class ContextGraphicHost final : public GraphicHost {
   NotationTable* Notations() override;
   std::vector<SgmlDoc*> LoadedDocuments() override;
   void StartHotspotTimer() override;
+  void StartRasterTimer() override;
+  // A host context's resolution (remembered copies, memory texts, the host's answer), else the
+  // entity's own file.
+  bool ResolveEntityFile(ExtId* entity, std::string& path) override;
+  std::string FilterConfigFolder() override;
+  std::string TempFolder() override;
 
  private:
   EngineContext& context_;

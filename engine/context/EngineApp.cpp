@@ -62,6 +62,7 @@ EngineApp::EngineApp(sys::ModuleHandle instance, const char* home, const char* t
 
 EngineApp::~EngineApp() {
   StopHotspotTimer();
+  StopRasterTimer();
   windowMap_.DestroyAll();
   FreeBitmaps();
   for (auto& cursor : cursors_) cursor.reset();

@@ -46,6 +46,11 @@ class EngineApp : public EngineContext {
   // Stops this context's hotspot timer; the engine-wide owner is cleared when it is this one.
   void StopHotspotTimer();
   bool HotspotTimerRunning() const { return hotspotTimer_ != 0; }
+  // The 50 ms timer of animated raster pictures, likewise: started unless this context's runs,
+  // this context becoming the engine-wide owner; stopped with the owner record cleared.
+  void StartRasterTimer() override;
+  void StopRasterTimer();
+  bool RasterTimerRunning() const { return rasterTimer_ != 0; }
   VmWord GetDlgOwner(VmWord window) override;
   // The application's list dialog scrolls its rows sideways as far as the widest.
   Dlg* NewListDlg(ChoiceList* choices) override;
@@ -136,6 +141,9 @@ int HookWindowMessage(VmWord window, unsigned message, VmWord wordParam, VmWord 
 void HotspotTimerProc(sys::TimerId timer);
 // The context that owns the running hotspot timer, or none.
 EngineApp* HotspotTimerOwner();
+// The raster timer's callback: one animation step of the owner's pictures, the owner current.
+void RasterTimerProc(sys::TimerId timer);
+EngineApp* RasterTimerOwner();
 
 // The engine message that reports launcher code `code` (31 or less).
 int LaunchFailureMessage(int code);

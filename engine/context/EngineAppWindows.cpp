@@ -21,12 +21,18 @@ namespace vm {
 namespace {
 
 constexpr unsigned kHotspotPeriodMs = 250;
+constexpr unsigned kRasterPeriodMs = 50;
 // The version box answers a Control+Shift click this close to the window's top-left corner.
 constexpr int kVersionCorner = 10;
 // Launcher codes above this are success.
 constexpr int kLastFailureCode = 31;
 
 EngineApp*& OwnerSlot() {
+  static EngineApp* owner = nullptr;
+  return owner;
+}
+
+EngineApp*& RasterOwnerSlot() {
   static EngineApp* owner = nullptr;
   return owner;
 }
@@ -144,6 +150,36 @@ void EngineApp::StopHotspotTimer() {
 }
 
 EngineApp* HotspotTimerOwner() { return OwnerSlot(); }
+
+void EngineApp::StartRasterTimer() {
+  if (rasterTimer_) return;
+  RasterOwnerSlot() = this;
+  rasterTimer_ = sys::SetTimer(0, kRasterPeriodMs, RasterTimerProc);
+}
+
+void EngineApp::StopRasterTimer() {
+  if (!rasterTimer_) return;
+  sys::TimerId timer = rasterTimer_;
+  rasterTimer_ = 0;
+  if (RasterOwnerSlot() == this) RasterOwnerSlot() = nullptr;
+  sys::KillTimer(timer);
+}
+
+EngineApp* RasterTimerOwner() { return RasterOwnerSlot(); }
+
+void RasterTimerProc(sys::TimerId timer) {
+  CurrentContextScope restore;
+  EngineApp* owner = RasterOwnerSlot();
+  if (!owner) {
+    sys::MessageBeep(static_cast<unsigned>(-1));
+    // A tick without an owner belongs to no context: nothing else would stop it.
+    sys::KillTimer(timer);
+    return;
+  }
+  SetCurrentContext(owner);
+  bool finished = EntryGuard(owner->Damage(), true, [owner] { return owner->Graphics().AnimateRasters(); });
+  if (finished) owner->StopRasterTimer();
+}
 
 void HotspotTimerProc(sys::TimerId) {
   CurrentContextScope restore;

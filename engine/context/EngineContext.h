@@ -230,6 +230,7 @@ class EngineContext : public CoreContext {
   virtual void CloseDlgsOfAnchors(WebAnchor* first, WebAnchor* second);
   virtual void OnDocCacheChanged(DocCache*) {}
   virtual void StartHotspotTimer() {}
+  virtual void StartRasterTimer() {}
   virtual VmWord GetDlgOwner(VmWord window) { return window; }
   // Dialogs: each factory answers a controller with one use for the caller, or none; RunDlg
   // takes that use, runs the controller modally and answers its result (-1: no template).

@@ -10,6 +10,7 @@
 #include "graphics/GraphicHost.h"
 #include "graphics/NotationTable.h"
 #include "graphics/PlacedImage.h"
+#include "graphics/RasterGraphic.h"
 #include "graphics/WebHotspot.h"
 #include "layout/FormatKey.h"
 #include "layout/OutputDevice.h"
@@ -110,6 +111,15 @@ bool GraphicCache::AnimateHotspotOutlines() {
     for (PlacedImage* placement : graphic->Placements())
       if (placement->AnimateOutline()) drawn = true;
   return !drawn;
+}
+
+bool GraphicCache::AnimateRasters() {
+  bool animating = false;
+  // A step draws, and drawing never changes the cache; the list is walked as it stands.
+  for (CachedGraphic* graphic : graphics_)
+    if (graphic->Kind() == CachedGraphic::kRasterKind && static_cast<RasterGraphic*>(graphic)->Step())
+      animating = true;
+  return !animating;
 }
 
 std::vector<CachedGraphic*> GraphicCache::GraphicsOf(ExtId* entity) const {
@@ -290,7 +300,7 @@ CachedGraphic* StdGraphicCache::CreateForEntity(ExtId* entity, const char* forma
   WaitCursorScope wait;
   if (IsFormat(format, "WMF")) return AsCached(graphics.LoadWmfGraphic(nullptr, entity));
   if (IsFormat(format, "BMP") || IsFormat(format, "RGR"))
-    return AsCached(graphics.LoadRasterGraphic(nullptr, mask, entity));
+    return AsCached(graphics.LoadRasterGraphic(nullptr, mask, entity, format));
   if (IsFormat(format, "CGM")) return AsCached(graphics.LoadCgmGraphic(nullptr, entity));
   if (IsFormat(format, "XPM")) return AsCached(graphics.LoadXpmGraphic(nullptr, mask, entity));
   if (IsFormat(format, "XBM")) return AsCached(graphics.LoadXbmGraphic(nullptr, mask, entity));

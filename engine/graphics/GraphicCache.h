@@ -72,6 +72,8 @@ class GraphicCache {
   static const GraphicHotspots* HotspotRecord(SgmlDoc& document, const CachedGraphic& graphic);
   // One step of every placement's flashing hotspot outline; true when there was none to draw.
   bool AnimateHotspotOutlines();
+  // One 50 ms step of every animated raster picture; true when none is animating any more.
+  bool AnimateRasters();
 
   // Web hotspots of the graphics of the entity (every graphic with an entity, for none): those
   // of the web's anchors (any web's, for none) that are the anchor (any, for none) go; then the

@@ -4,22 +4,20 @@
 
 #include "core/CoreContext.h"
 #include "graphics/CachedGraphic.h"
+#include "graphics/CgmFilter.h"
 #include "graphics/DibGraphic.h"
 #include "graphics/GraphicCache.h"
 #include "graphics/GraphicHost.h"
 #include "graphics/GraphicLoaders.h"
 #include "graphics/MetafileGraphic.h"
+#include "graphics/RasterGraphic.h"
+#include "graphics/RasterLibrary.h"
 
 namespace vm {
 
 Graphic* GraphicFactory::AcquireForEntity(ExtId*, ExtId*) { return nullptr; }
 
 namespace {
-
-GraphicHost* CurrentGraphicHost() {
-  CoreContext* context = CurrentContext();
-  return context ? static_cast<GraphicHost*>(context->Host(HostKind::kGraphic)) : nullptr;
-}
 
 GraphicCache* CurrentCache() {
   GraphicHost* host = CurrentGraphicHost();
@@ -48,10 +46,10 @@ class BuiltinGraphics final : public GraphicFactory {
   }
   Graphic* LoadWmfGraphic(OutputDevice*, ExtId* entity) override { return vm::LoadWmfGraphic(entity); }
   // Without the imaging library only BMP files are read, by the built-in reader.
-  Graphic* LoadRasterGraphic(OutputDevice*, ExtId* mask, ExtId* entity) override {
-    return LoadBmpGraphic(entity, mask);
+  Graphic* LoadRasterGraphic(OutputDevice*, ExtId* mask, ExtId* entity, const char* format) override {
+    return vm::LoadRasterGraphic(ProcessRasterLibrary(), entity, mask, format);
   }
-  Graphic* LoadCgmGraphic(OutputDevice*, ExtId*) override { return nullptr; }
+  Graphic* LoadCgmGraphic(OutputDevice*, ExtId* entity) override { return ProcessCgmFilter().Import(entity); }
   Graphic* LoadXpmGraphic(OutputDevice*, ExtId* mask, ExtId* entity) override {
     return vm::LoadXpmGraphic(entity, mask, ResolvePictureColor);
   }
@@ -72,6 +70,10 @@ class BuiltinGraphics final : public GraphicFactory {
   }
   void RefreshLocHotspots(ExtId* entity, WebAnchor* anchor) override {
     if (GraphicCache* cache = CurrentCache()) cache->RefreshLocHotspots(entity, anchor);
+  }
+  bool AnimateRasters() override {
+    GraphicCache* cache = CurrentCache();
+    return !cache || cache->AnimateRasters();
   }
   bool AnimateHotspotOutlines() override {
     GraphicHost* host = CurrentGraphicHost();

@@ -34,7 +34,8 @@ class GraphicFactory {
 
   // The built-in readers (device and mask may be none); each answers a new graphic or none.
   virtual Graphic* LoadWmfGraphic(OutputDevice* device, ExtId* entity) = 0;
-  virtual Graphic* LoadRasterGraphic(OutputDevice* device, ExtId* mask, ExtId* entity) = 0;
+  // "BMP" or "RGR" (format as the notation table names it).
+  virtual Graphic* LoadRasterGraphic(OutputDevice* device, ExtId* mask, ExtId* entity, const char* format) = 0;
   virtual Graphic* LoadCgmGraphic(OutputDevice* device, ExtId* entity) = 0;
   virtual Graphic* LoadXpmGraphic(OutputDevice* device, ExtId* mask, ExtId* entity) = 0;
   virtual Graphic* LoadXbmGraphic(OutputDevice* device, ExtId* mask, ExtId* entity) = 0;
@@ -44,6 +45,9 @@ class GraphicFactory {
 
   // One step of the flashing hotspot outlines; true when nothing is left to animate.
   virtual bool AnimateHotspotOutlines() = 0;
+  // One 50 ms step of every animated raster picture; true when nothing is left to animate. The
+  // base has none.
+  virtual bool AnimateRasters() { return true; }
 
   // The cached graphics' web hotspots, as webs change their anchors (GraphicCache's members of
   // the same names). The base does nothing.
@@ -54,8 +58,8 @@ class GraphicFactory {
 
 // The graphics' factory for a new engine context: the context's graphics cache and notation
 // table (found through the current context's graphics host) and the built-in readers of BMP,
-// XBM, XPM and placeable metafiles, and the cache's hotspots. Raster images through the imaging
-// library and CGM are not read yet: those readers answer none.
+// XBM, XPM and placeable metafiles, raster pictures through the imaging library, CGM through the
+// import filter, and the cache's hotspots.
 std::unique_ptr<GraphicFactory> NewGraphicFactory();
 
 }  // namespace vm

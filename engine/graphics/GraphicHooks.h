@@ -1,5 +1,5 @@
 // Engine-wide hooks of the graphics code: the release of the outside graphics libraries at
-// unload. No-ops until the graphics code exists.
+// unload.
 #pragma once
 
 namespace vm {

@@ -3,6 +3,7 @@
 // Asked at each call, so the objects the context holds now are the ones used.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "core/ModuleHost.h"
@@ -10,6 +11,7 @@
 namespace vm {
 
 class GraphicCache;
+class ExtId;
 class GraphicFactory;
 class NotationTable;
 class SgmlDoc;
@@ -27,6 +29,21 @@ class GraphicHost : public ModuleHost {
   // Starts the timer of the flashing hotspot outlines (once; it stops itself when nothing is
   // left to animate). The base has none.
   virtual void StartHotspotTimer() {}
+  // Starts the 50 ms timer of animated raster pictures unless it runs (it stops itself when no
+  // picture is left to animate). The base has none.
+  virtual void StartRasterTimer() {}
+  // A local file holding the entity's data, for readers that need a file; the base answers
+  // the entity's own path when it names a regular file.
+  virtual bool ResolveEntityFile(ExtId* entity, std::string& path);
+  // For the CGM filter's options: the folder of the SETUP file, else the engine's home; the
+  // engine's temporary folder. Empty by default.
+  virtual std::string FilterConfigFolder() { return {}; }
+  virtual std::string TempFolder() { return {}; }
 };
+
+// The current context's graphics host, or none.
+GraphicHost* CurrentGraphicHost();
+// The entity's own path when it names a regular file.
+bool EntityOwnFile(ExtId* entity, std::string& path);
 
 }  // namespace vm

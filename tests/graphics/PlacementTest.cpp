@@ -5,6 +5,7 @@
 
 #include <fstream>
 
+#include "BitmapDevice.h"
 #include "PictureTestFiles.h"
 #include "api/Vellumat.h"
 #include "context/HandleRegistry.h"
@@ -13,10 +14,12 @@
 #include "graphics/DeviceDc.h"
 #include "graphics/DibGraphic.h"
 #include "graphics/GraphicCache.h"
+#include "graphics/GraphicLoaders.h"
 #include "graphics/MetafileGraphic.h"
 #include "graphics/NotationTable.h"
 #include "layout/RecordingDevice.h"
 #include "sgml/model/Entity.h"
+#include "sgml/model/ExternalEntity.h"
 #include "sgml/model/SgmlDoc.h"
 #include "support/TestEngine.h"
 
@@ -24,51 +27,7 @@ namespace vm {
 namespace {
 
 constexpr uint32_t kWhite = 0xFFFFFF, kBlue = 0x0000FF, kBlack = 0, kGreen = 0x00FF00;
-constexpr gdi::COLORREF kRedRef = gdi::RGB(255, 0, 0);
-
-// A device of the given size whose DC records every call and draws on a bitmap.
-class BitmapDevice : public RecordingDevice, public DcSource {
- public:
-  BitmapDevice(int width, int height) : RecordingDevice(96, 96, width, height) {
-    memory_ = gdi::CreateCompatibleDC(0);
-    bitmap_ = gdi::CreateCompatibleBitmap(memory_, width, height);
-    gdi::SelectObject(memory_, bitmap_);
-    const gdi::RECT all{0, 0, width, height};
-    const gdi::HBRUSH red = gdi::CreateSolidBrush(kRedRef);
-    gdi::FillRect(memory_, &all, red);
-    gdi::DeleteObject(red);
-    recording_ = gdi::CreateRecordingDC(memory_);
-  }
-  ~BitmapDevice() override {
-    gdi::DeleteDC(recording_);
-    gdi::DeleteDC(memory_);
-    gdi::DeleteObject(bitmap_);
-  }
-  gdi::HDC Dc() override { return recording_; }
-  std::string Calls() {
-    std::string log = gdi::RecordingLog(recording_);
-    gdi::ClearRecordingLog(recording_);
-    return log;
-  }
-  // The pixel as 0x00RRGGBB.
-  uint32_t Pixel(int x, int y) {
-    const gdi::COLORREF c = gdi::GetPixel(memory_, x, y);
-    return (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF);
-  }
-  std::string Row(int y, int width) {
-    std::string out;
-    for (int x = 0; x < width; ++x) {
-      const uint32_t p = Pixel(x, y);
-      out += p == kBlue ? 'b' : p == 0xFF0000 ? 'r' : p == kGreen ? 'g' : p == kWhite ? 'w' : p == 0xFFFF00 ? 'y' : p == 0xFF00FF ? 'm' : '?';
-    }
-    return out;
-  }
-
- private:
-  gdi::HDC memory_ = 0;
-  gdi::HBITMAP bitmap_ = 0;
-  gdi::HDC recording_ = 0;
-};
+using test::BitmapDevice;
 
 std::string Bytes(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
@@ -107,14 +66,22 @@ class PlacementTest : public ::testing::Test {
   }
   void TearDown() override {
     placements_.clear();
+    owned_.clear();
     for (CachedGraphic* graphic : graphics_) graphic->ReleaseUse();
     engine_.Stop();
   }
 
+  // BMP pictures are read by the built-in reader, as without the imaging library; the others
+  // come from the cache.
   CachedGraphic* Get(const char* name) {
     HostContext* host = engine_.Context();
-    CachedGraphic* graphic = host->GetGraphicCache()->AcquireInDoc(
-        *host->GetNotationTable(), doc_, doc_->FindEntity(name)->GetExtId(), true);
+    ExtId* entity = doc_->FindEntity(name)->GetExtId();
+    if (std::string(host->GetNotationTable()->FindEntityFormat(dynamic_cast<ExternalEntity*>(entity))->Text()) ==
+        "BMP") {
+      owned_.emplace_back(LoadBmpGraphic(entity, nullptr));
+      return owned_.back().get();
+    }
+    CachedGraphic* graphic = host->GetGraphicCache()->AcquireInDoc(*host->GetNotationTable(), doc_, entity, true);
     if (graphic) graphics_.push_back(graphic);
     return graphic;
   }
@@ -128,6 +95,7 @@ class PlacementTest : public ::testing::Test {
   test::TestEngine engine_;
   SgmlDoc* doc_ = nullptr;
   std::vector<CachedGraphic*> graphics_;
+  std::vector<std::unique_ptr<CachedGraphic>> owned_;
   std::vector<std::unique_ptr<PlacedImage>> placements_;
 };
 

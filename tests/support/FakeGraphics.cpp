@@ -82,7 +82,7 @@ Graphic* FakeGraphics::Loaded(const char* reader) {
 }
 
 Graphic* FakeGraphics::LoadWmfGraphic(OutputDevice*, ExtId*) { return Loaded("wmf"); }
-Graphic* FakeGraphics::LoadRasterGraphic(OutputDevice*, ExtId*, ExtId*) {
+Graphic* FakeGraphics::LoadRasterGraphic(OutputDevice*, ExtId*, ExtId*, const char*) {
   return Loaded("raster");
 }
 Graphic* FakeGraphics::LoadCgmGraphic(OutputDevice*, ExtId*) { return Loaded("cgm"); }

@@ -17,7 +17,7 @@ class FakeGraphics final : public GraphicFactory {
   void AddDocHotspots(SgmlDoc* document) override;
   void DropDocument(SgmlDoc* document) override;
   Graphic* LoadWmfGraphic(OutputDevice*, ExtId* entity) override;
-  Graphic* LoadRasterGraphic(OutputDevice*, ExtId* mask, ExtId* entity) override;
+  Graphic* LoadRasterGraphic(OutputDevice*, ExtId* mask, ExtId* entity, const char* format) override;
   Graphic* LoadCgmGraphic(OutputDevice*, ExtId* entity) override;
   Graphic* LoadXpmGraphic(OutputDevice*, ExtId* mask, ExtId* entity) override;
   Graphic* LoadXbmGraphic(OutputDevice*, ExtId* mask, ExtId* entity) override;

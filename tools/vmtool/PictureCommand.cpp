@@ -1,11 +1,13 @@
 // vmtool picture [--notation NAME | --pubid TEXT] [--mask FILE] [--attr NAME=VALUE]...
-//                [--width W] [--pressed] [--fixed-fonts] [--png OUT] FILE
+//                [--width W] [--pressed] [--page N] [--ticks N] [--fixed-fonts] [--png OUT] FILE
 //
 // Declares the file as an entity of a small document, in the notation named (by default its
 // extension in capitals) with the data attributes given, asks the engine's graphics cache for it
 // as a document does, and prints the format the notation table picks, the natural size, descent,
-// bit count and palette size. With --png the placement is drawn (pressed when asked) on white
-// into a PNG of its size.
+// bit count and palette size, and the page count of a file of several pages. --page shows that
+// page of a raster picture; --ticks paints the picture and lets that many 50 ms animation ticks
+// pass, then prints the page shown. With --png the placement is drawn (pressed when asked) on
+// white into a PNG of its size.
 #include "PictureCommand.h"
 
 #include <algorithm>
@@ -29,10 +31,13 @@
 #include "graphics/GraphicCache.h"
 #include "graphics/NotationTable.h"
 #include "graphics/PlacedImage.h"
+#include "graphics/RasterGraphic.h"
+#include "graphics/RasterLibrary.h"
 #include "layout/FormatKey.h"
 #include "layout/RecordingDevice.h"
 #include "sgml/model/Entity.h"
 #include "sgml/model/SgmlDoc.h"
+#include "sys/Timer.h"
 
 namespace vmtool {
 
@@ -48,6 +53,8 @@ struct PictureOptions {
   int width = 0;
   bool pressed = false;
   bool fixedFonts = false;
+  int page = -1;
+  int ticks = 0;
   std::string png;
   std::vector<const char*> files;
 };
@@ -67,6 +74,8 @@ bool ReadPictureOptions(int argc, char** argv, PictureOptions& options) {
        }},
       {"--width", true, [&](const char* value) { return ReadNumber(value, 1, 8192, options.width); }},
       FlagOption("--pressed", options.pressed),
+      {"--page", true, [&](const char* value) { return ReadNumber(value, 0, 65535, options.page); }},
+      {"--ticks", true, [&](const char* value) { return ReadNumber(value, 0, 100000, options.ticks); }},
       FlagOption("--fixed-fonts", options.fixedFonts),
       TextOption("--png", options.png),
   };
@@ -135,7 +144,7 @@ std::string PictureDocument(const PictureOptions& options, const std::string& fi
 int Usage() {
   std::fputs(
       "usage: vmtool picture [--notation NAME | --pubid TEXT] [--mask FILE] [--attr NAME=VALUE]...\n"
-      "                      [--width W] [--pressed] [--fixed-fonts] [--png OUT] FILE\n",
+      "                      [--width W] [--pressed] [--page N] [--ticks N] [--fixed-fonts] [--png OUT] FILE\n",
       stderr);
   return 2;
 }
@@ -154,10 +163,22 @@ int Show(const PictureOptions& options, SgmlDoc& document) {
     return 1;
   }
   auto* dib = dynamic_cast<DibGraphic*>(graphic);
+  auto* raster = dynamic_cast<RasterGraphic*>(graphic);
+  int bits = dib ? dib->Dib().BitCount() : 0, colors = dib ? dib->Dib().ColorCount() : 0;
+  if (raster) {
+    raster->Library().BitmapInfo(raster->Image(), nullptr, nullptr, &bits);
+    colors = raster->Palette() ? static_cast<int>(gdi::GetPaletteEntries(raster->Palette(), 0, 0, nullptr)) : 0;
+  }
   std::printf("size %d x %d\ndescent %d\nbits %d\npalette %d\n", graphic->NaturalWidth(), graphic->NaturalHeight(),
-              graphic->Descent(), dib ? dib->Dib().BitCount() : 0, dib ? dib->Dib().ColorCount() : 0);
+              graphic->Descent(), bits, colors);
+  if (raster && raster->FrameCount() > 1) std::printf("pages %d\n", raster->FrameCount());
   int status = 0;
-  if (!options.png.empty()) {
+  if (options.page >= 0 && !(raster && raster->ShowPage(options.page))) {
+    std::fprintf(stderr, "vmtool: no page %d in %s\n", options.page, options.files[0]);
+    graphic->ReleaseUse();
+    return 1;
+  }
+  if (!options.png.empty() || options.ticks > 0) {
     RecordingDevice sizing;
     std::unique_ptr<PlacedImage> measured(graphic->CreatePlacement(sizing));
     if (options.width) measured->SetWidth(options.width);
@@ -167,8 +188,11 @@ int Show(const PictureOptions& options, SgmlDoc& document) {
     std::unique_ptr<PlacedImage> placed(graphic->CreatePlacement(device));
     if (options.width) placed->SetWidth(options.width);
     placed->Paint(device, 0, 0, options.pressed);
+    placed->SetDisplayRect(0, 0, width, height);
+    for (int tick = 0; tick < options.ticks; ++tick) sys::AdvanceClock(RasterGraphic::kTickMs);
+    if (options.ticks > 0) std::printf("page shown %d\n", raster ? raster->CurrentFrame() : 0);
     placed.reset();
-    if (!gdi::WritePng(device.Bitmap(), options.png)) {
+    if (!options.png.empty() && !gdi::WritePng(device.Bitmap(), options.png)) {
       std::fprintf(stderr, "vmtool: cannot write %s\n", options.png.c_str());
       status = 1;
     }

@@ -1,0 +1,89 @@
+// A decoded picture held as a packed DIB in its own depth (1, 4, 8 or 24 bits per pixel), with
+// an optional transparency mask, and the decoders that make one from a file's bytes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace vm::imaging {
+
+inline constexpr int32_t kMaxSide = 32767;
+
+struct Rgb {
+  uint8_t red = 0;
+  uint8_t green = 0;
+  uint8_t blue = 0;
+};
+
+class RasterImage {
+ public:
+  // Sides 1..32767, bits 1, 4, 8 or 24; colours for the indexed depths (at most 1 << bits).
+  RasterImage(int32_t width, int32_t height, int bitCount, const std::vector<Rgb>& colors);
+
+  int32_t Width() const { return width_; }
+  int32_t Height() const { return height_; }
+  int BitCount() const { return bitCount_; }
+  size_t RowBytes() const { return rowBytes_; }
+  // Row y counted from the top, RowBytes() long.
+  uint8_t* Row(int32_t y) { return bits_ + rowBytes_ * static_cast<size_t>(height_ - 1 - y); }
+  const uint8_t* Row(int32_t y) const { return bits_ + rowBytes_ * static_cast<size_t>(height_ - 1 - y); }
+  // The packed DIB: header, colours, rows.
+  uint8_t* Dib() { return dib_.data(); }
+  const uint8_t* Header() const { return dib_.data(); }
+  const uint8_t* Bits() const { return bits_; }
+  int ColorCount() const { return colorCount_; }
+  Rgb Color(int index) const;
+  // 0x00RRGGBB of the pixel at (x, y) from the top.
+  uint32_t PixelAt(int32_t x, int32_t y) const;
+
+  // Transparency: one byte a pixel, 1 where transparent; empty when the picture is opaque.
+  std::vector<uint8_t>& Transparent() { return transparent_; }
+  const std::vector<uint8_t>& Transparent() const { return transparent_; }
+  bool HasTransparency() const { return !transparent_.empty(); }
+  size_t Bytes() const { return dib_.size() + transparent_.size(); }
+
+ private:
+  int32_t width_;
+  int32_t height_;
+  int bitCount_;
+  int colorCount_;
+  size_t rowBytes_;
+  std::vector<uint8_t> dib_;
+  uint8_t* bits_;
+  std::vector<uint8_t> transparent_;
+};
+
+// The bytes a picture of that size and depth takes, or none past the memory limit.
+bool FitsMemory(int64_t width, int64_t height, int bitCount);
+uint64_t MemoryLimit();
+uint64_t SetMemoryLimit(uint64_t bytes);
+// A new image when the size and depth are acceptable; none otherwise.
+std::unique_ptr<RasterImage> NewImage(int64_t width, int64_t height, int bitCount,
+                                      const std::vector<Rgb>& colors = {});
+
+enum class Format { kUnknown, kTiff, kJpeg, kPng, kGif, kBmp, kPnm, kCals, kEps };
+Format SniffFormat(std::span<const uint8_t> bytes);
+
+// Each decoder answers the page (from 0) or none; a refusal never reads past the bytes.
+std::unique_ptr<RasterImage> DecodeTiff(std::span<const uint8_t> bytes, int page);
+std::unique_ptr<RasterImage> DecodeJpeg(std::span<const uint8_t> bytes);
+std::unique_ptr<RasterImage> DecodePng(std::span<const uint8_t> bytes);
+std::unique_ptr<RasterImage> DecodeGif(std::span<const uint8_t> bytes, int frame);
+std::unique_ptr<RasterImage> DecodeBmp(std::span<const uint8_t> bytes);
+std::unique_ptr<RasterImage> DecodePnm(std::span<const uint8_t> bytes);
+std::unique_ptr<RasterImage> DecodeCals(std::span<const uint8_t> bytes);
+// The TIFF preview's bytes of a DOS-binary EPS file; empty without one.
+std::span<const uint8_t> EpsTiffPreview(std::span<const uint8_t> bytes);
+int CountTiffPages(std::span<const uint8_t> bytes);
+int CountGifFrames(std::span<const uint8_t> bytes);
+
+// Sniffs and decodes the page; none for an unknown format, a page past the end or a bad file.
+std::unique_ptr<RasterImage> DecodeAny(std::span<const uint8_t> bytes, int page);
+// The number of pages: TIFF directories, GIF frames, else 1; 0 when the format is unknown.
+int CountPages(std::span<const uint8_t> bytes);
+
+}  // namespace vm::imaging

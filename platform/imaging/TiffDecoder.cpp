@@ -1,0 +1,133 @@
+// TIFF pages through libtiff, read from memory: bilevel pages (CCITT G3/G4 fax among them) stay
+// one bit per pixel, every other kind becomes 24-bit through libtiff's RGBA reader.
+#include <tiffio.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "imaging/RasterImage.h"
+
+namespace vm::imaging {
+
+namespace {
+
+constexpr int kMaxPages = 65535;
+
+struct MemFile {
+  std::span<const uint8_t> bytes;
+  uint64_t pos = 0;
+};
+
+tmsize_t ReadMem(thandle_t handle, void* buffer, tmsize_t size) {
+  auto* file = static_cast<MemFile*>(handle);
+  if (size <= 0 || file->pos >= file->bytes.size()) return 0;
+  const uint64_t count = std::min<uint64_t>(static_cast<uint64_t>(size), file->bytes.size() - file->pos);
+  std::memcpy(buffer, file->bytes.data() + file->pos, static_cast<size_t>(count));
+  file->pos += count;
+  return static_cast<tmsize_t>(count);
+}
+tmsize_t WriteMem(thandle_t, void*, tmsize_t) { return 0; }
+toff_t SeekMem(thandle_t handle, toff_t offset, int whence) {
+  auto* file = static_cast<MemFile*>(handle);
+  uint64_t base = whence == SEEK_CUR ? file->pos : whence == SEEK_END ? file->bytes.size() : 0;
+  file->pos = base + offset;
+  return file->pos;
+}
+int CloseMem(thandle_t) { return 0; }
+toff_t SizeMem(thandle_t handle) { return static_cast<MemFile*>(handle)->bytes.size(); }
+int MapMem(thandle_t, void**, toff_t*) { return 0; }
+void UnmapMem(thandle_t, void*, toff_t) {}
+
+int Quiet(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+
+// Closes the TIFF when it goes.
+struct TiffCloser {
+  void operator()(TIFF* tiff) const { TIFFClose(tiff); }
+};
+using TiffPtr = std::unique_ptr<TIFF, TiffCloser>;
+
+TiffPtr Open(MemFile& file) {
+  TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+  if (!options) return nullptr;
+  TIFFOpenOptionsSetErrorHandlerExtR(options, Quiet, nullptr);
+  TIFFOpenOptionsSetWarningHandlerExtR(options, Quiet, nullptr);
+  TIFFOpenOptionsSetMaxSingleMemAlloc(options, static_cast<tmsize_t>(std::min<uint64_t>(MemoryLimit(), INT32_MAX)));
+  // "m": no memory mapping; "h": the header only, directories read on demand.
+  TIFF* tiff = TIFFClientOpenExt("memory", "rm", &file, ReadMem, WriteMem, SeekMem, CloseMem, SizeMem, MapMem,
+                                 UnmapMem, options);
+  TIFFOpenOptionsFree(options);
+  return TiffPtr(tiff);
+}
+
+std::unique_ptr<RasterImage> DecodeBilevel(TIFF* tiff, uint32_t width, uint32_t height, uint16_t photometric) {
+  const std::vector<Rgb> colors = photometric == PHOTOMETRIC_MINISWHITE
+                                      ? std::vector<Rgb>{{255, 255, 255}, {0, 0, 0}}
+                                      : std::vector<Rgb>{{0, 0, 0}, {255, 255, 255}};
+  auto image = NewImage(width, height, 1, colors);
+  if (!image) return nullptr;
+  const tmsize_t lineSize = TIFFScanlineSize(tiff);
+  const size_t used = (width + 7) / 8;
+  if (lineSize <= 0 || static_cast<size_t>(lineSize) < used) return nullptr;
+  std::vector<uint8_t> line(static_cast<size_t>(lineSize));
+  for (uint32_t y = 0; y < height; ++y) {
+    if (TIFFReadScanline(tiff, line.data(), y, 0) < 0) return nullptr;
+    std::memcpy(image->Row(static_cast<int32_t>(y)), line.data(), used);
+  }
+  return image;
+}
+
+std::unique_ptr<RasterImage> DecodeRgba(TIFF* tiff, uint32_t width, uint32_t height) {
+  if (!FitsMemory(width, height, 32)) return nullptr;
+  auto image = NewImage(width, height, 24);
+  if (!image) return nullptr;
+  std::vector<uint32_t> raster(static_cast<size_t>(width) * height);
+  if (!TIFFReadRGBAImageOriented(tiff, width, height, raster.data(), ORIENTATION_TOPLEFT, 0)) return nullptr;
+  bool anyTransparent = false;
+  std::vector<uint8_t> transparent(raster.size(), 0);
+  for (uint32_t y = 0; y < height; ++y) {
+    uint8_t* row = image->Row(static_cast<int32_t>(y));
+    for (uint32_t x = 0; x < width; ++x) {
+      const uint32_t p = raster[static_cast<size_t>(y) * width + x];
+      row[3 * x] = static_cast<uint8_t>(TIFFGetB(p));
+      row[3 * x + 1] = static_cast<uint8_t>(TIFFGetG(p));
+      row[3 * x + 2] = static_cast<uint8_t>(TIFFGetR(p));
+      if (TIFFGetA(p) < 128) transparent[static_cast<size_t>(y) * width + x] = 1, anyTransparent = true;
+    }
+  }
+  if (anyTransparent) image->Transparent() = std::move(transparent);
+  return image;
+}
+
+}  // namespace
+
+std::unique_ptr<RasterImage> DecodeTiff(std::span<const uint8_t> bytes, int page) {
+  if (page < 0 || page >= kMaxPages) return nullptr;
+  MemFile file{bytes};
+  TiffPtr tiff = Open(file);
+  if (!tiff) return nullptr;
+  if (page > 0 && !TIFFSetDirectory(tiff.get(), static_cast<tdir_t>(page))) return nullptr;
+  uint32_t width = 0, height = 0;
+  uint16_t bits = 1, samples = 1, photometric = PHOTOMETRIC_MINISWHITE;
+  if (!TIFFGetField(tiff.get(), TIFFTAG_IMAGEWIDTH, &width) || !TIFFGetField(tiff.get(), TIFFTAG_IMAGELENGTH, &height))
+    return nullptr;
+  if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) return nullptr;
+  TIFFGetFieldDefaulted(tiff.get(), TIFFTAG_BITSPERSAMPLE, &bits);
+  TIFFGetFieldDefaulted(tiff.get(), TIFFTAG_SAMPLESPERPIXEL, &samples);
+  TIFFGetField(tiff.get(), TIFFTAG_PHOTOMETRIC, &photometric);
+  if (bits == 1 && samples == 1 && !TIFFIsTiled(tiff.get()) &&
+      (photometric == PHOTOMETRIC_MINISWHITE || photometric == PHOTOMETRIC_MINISBLACK))
+    return DecodeBilevel(tiff.get(), width, height, photometric);
+  return DecodeRgba(tiff.get(), width, height);
+}
+
+int CountTiffPages(std::span<const uint8_t> bytes) {
+  MemFile file{bytes};
+  TiffPtr tiff = Open(file);
+  if (!tiff) return 0;
+  // libtiff stops at a directory chain that loops back.
+  int count = 1;
+  while (count < kMaxPages && TIFFReadDirectory(tiff.get())) ++count;
+  return count;
+}
+
+}  // namespace vm::imaging

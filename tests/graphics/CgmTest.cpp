@@ -1,0 +1,194 @@
+// CGM pictures through the import filter: the form table, the natural size each form computes,
+// the option block, the file record of long paths, and imports of generated drawings.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "BitmapDevice.h"
+#include "CgmFixtures.h"
+#include "context/HandleRegistry.h"
+#include "graphics/CgmFilter.h"
+#include "graphics/GraphicCache.h"
+#include "graphics/MetafileGraphic.h"
+#include "graphics/NotationTable.h"
+#include "sgml/model/Entity.h"
+#include "sgml/model/SgmlDoc.h"
+#include "support/TestEngine.h"
+
+namespace vm {
+namespace {
+
+const std::string kFilterPath = std::string(VM_BIN_DIR) + "/libcgmimp32.so";
+
+TEST(CgmFilterTest, TheFileVersionDecidesTheForm) {
+  const std::pair<uint32_t, int> cases[] = {
+      {0x001D0000, 2}, {0x00090000, 2}, {0x001E0000, 1}, {0x001F0000, 0}, {0x001D0001, 0}, {0, 0}};
+  for (const auto& [version, form] : cases) EXPECT_EQ(CgmFilterForm(version), form) << std::hex << version;
+}
+
+TEST(CgmFilterTest, NaturalSizesByFormAndTheRefusedOnes) {
+  struct Case {
+    int form;
+    int32_t left, top, right, bottom;
+    uint16_t perInch;
+    bool ok;
+    int32_t width, height;
+  };
+  const Case cases[] = {
+      {2, 0, 0, 30000, 18000, 5000, true, 576, 345},
+      // Reversed corners measure the same.
+      {2, 30000, 18000, 0, 0, 5000, true, 576, 345},
+      // 40000 units per inch: small and positive unsigned, negative signed.
+      {2, 0, 0, 40000, 20000, 40000, true, 96, 48},
+      {1, 0, 0, 40000, 20000, 40000, false, 0, 0},
+      {1, 0, 0, 30000, 18000, 5000, true, 576, 345},
+      {2, 0, 0, 30000, 18000, 0, false, 0, 0},
+      {2, 0, 0, 10, 18000, 5000, false, 0, 0},
+      {2, 0, 0, 30000, 30000, 50, false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "form " << c.form << " box " << c.right << "x" << c.bottom << " per inch "
+                                    << c.perInch);
+    const auto size = CgmNaturalSize(c.form, c.left, c.top, c.right, c.bottom, c.perInch, 96, 96);
+    ASSERT_EQ(size.has_value(), c.ok);
+    if (c.ok) {
+      EXPECT_EQ(size->width, c.width);
+      EXPECT_EQ(size->height, c.height);
+    }
+  }
+}
+
+TEST(CgmFilterTest, TheOptionBlockFieldsAreBoundedByTheNextField) {
+  std::array<uint8_t, 2048> block;
+  auto field = [&](size_t at) { return std::string(reinterpret_cast<const char*>(block.data() + at)); };
+  block.fill(0xAA);
+  FillCgmOptionBlock(block.data(), "/opt/setup/", "/tmp/vm");
+  EXPECT_EQ(field(kCgmOptionFontFile), "/opt/setup/hsi_font.cfg");
+  EXPECT_EQ(field(kCgmOptionConfigFolder), "/opt/setup");
+  EXPECT_EQ(field(kCgmOptionLogFile), "/tmp/vm/hsi_logg.txt");
+  int32_t version = 0;
+  std::memcpy(&version, block.data() + kCgmOptionVersion, 4);
+  EXPECT_EQ(version, 2);
+  // A folder that fits its own field (613 bytes) but not the font file's (356).
+  const std::string deep = "/" + std::string(400, 'd');
+  FillCgmOptionBlock(block.data(), deep, std::string(320, 't'));
+  EXPECT_EQ(field(kCgmOptionFontFile), "");
+  EXPECT_EQ(field(kCgmOptionConfigFolder), deep);
+  EXPECT_EQ(field(kCgmOptionLogFile), "");
+  FillCgmOptionBlock(block.data(), "/" + std::string(612, 'd'), "/tmp");
+  EXPECT_EQ(field(kCgmOptionConfigFolder), "");
+}
+
+class CgmImportTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(engine_.Start(), 0);
+    const test::ScratchDir& scratch = engine_.Scratch();
+    ASSERT_TRUE(fixtures::WriteCgm(scratch / "drawing.cgm", fixtures::CgmDrawing()));
+    // A path past 267 bytes.
+    std::string deep = scratch.Path();
+    while (deep.size() < 300) {
+      deep += "/folder-with-a-long-name";
+      std::filesystem::create_directory(deep);
+    }
+    longPath_ = deep + "/drawing.cgm";
+    std::filesystem::copy_file(scratch / "drawing.cgm", longPath_);
+    // System identifiers are literals of at most 240 characters: the deep document names its
+    // picture relative to itself.
+    std::ofstream(deep + "/deep.sgm") << "<!DOCTYPE doc [\n<!NOTATION CGM SYSTEM>\n"
+                                         "<!ENTITY deep SYSTEM \"drawing.cgm\" NDATA CGM>\n"
+                                         "<!ELEMENT doc - - (#PCDATA)>\n]>\n<doc>x</doc>\n";
+    deepDoc_ = deep + "/deep.sgm";
+    const std::vector<uint8_t> drawing = fixtures::CgmDrawing();
+    const std::string text(drawing.begin(), drawing.end());
+    scratch.WriteFile("cut.cgm", text.substr(0, text.size() / 2));
+    scratch.WriteFile("clear.cgm", "BEGMF 'clear text';\nENDMF;\n");
+    scratch.WriteFile("doc.sgm",
+                      "<!DOCTYPE doc [\n<!NOTATION CGM SYSTEM>\n"
+                      "<!ENTITY drawing SYSTEM \"drawing.cgm\" NDATA CGM>\n"
+                      "<!ENTITY cut SYSTEM \"cut.cgm\" NDATA CGM>\n"
+                      "<!ENTITY clear SYSTEM \"clear.cgm\" NDATA CGM>\n"
+                      "<!ELEMENT doc - - (#PCDATA)>\n]>\n<doc>x</doc>\n");
+    const VmWord handle = VmLoadDoc((scratch / "doc.sgm").c_str(), nullptr, 0, nullptr, 0);
+    doc_ = engine_.Context()->Handles().LookupDocHandle(static_cast<uint32_t>(handle));
+    ASSERT_NE(doc_, nullptr);
+  }
+  void TearDown() override { engine_.Stop(); }
+  ExtId* Entity(const char* name) { return doc_->FindEntity(name)->GetExtId(); }
+
+  test::TestEngine engine_;
+  SgmlDoc* doc_ = nullptr;
+  std::string longPath_;
+  std::string deepDoc_;
+};
+
+TEST_F(CgmImportTest, ADrawingImportsAtSixInchesWideAndDrawsItsShapes) {
+  HostContext* host = engine_.Context();
+  CachedGraphic* graphic = host->GetGraphicCache()->AcquireInDoc(*host->GetNotationTable(), doc_, Entity("drawing"), true);
+  auto* metafile = dynamic_cast<MetafileGraphic*>(graphic);
+  ASSERT_NE(metafile, nullptr);
+  EXPECT_EQ(metafile->NaturalWidth(), 576);
+  EXPECT_EQ(metafile->NaturalHeight(), 345);
+  test::BitmapDevice device(576, 345, gdi::RGB(128, 128, 128));
+  std::unique_ptr<PlacedImage> placed(metafile->CreatePlacement(device));
+  placed->Paint(device, 0, 0, false);
+  // VDC (x, y) shows at (x, 600 - y) x 0.576.
+  auto at = [&](int x, int y) { return device.Pixel(x * 576 / 1000, (600 - y) * 576 / 1000); };
+  EXPECT_EQ(at(10, 590), 0xFFFFFFu);   // the ground
+  EXPECT_EQ(at(150, 100), 0x0000FFu);  // the polygon
+  EXPECT_EQ(at(400, 150), 0xFFFF00u);  // the rectangle
+  EXPECT_EQ(at(700, 150), 0xFF0000u);  // the circle
+  EXPECT_EQ(at(200, 450), 0x00A000u);  // the ellipse
+  EXPECT_EQ(at(250, 350), 0x000000u);  // the thick polyline
+  placed.reset();
+  graphic->ReleaseUse();
+}
+
+TEST_F(CgmImportTest, LongPathsGoThroughADescriptorAndBadFilesGiveNothing) {
+  CgmFilter filter(kFilterPath);
+  EXPECT_EQ(filter.Load(), 2);
+  std::array<uint8_t, 276> record;
+  OpenFd keep;
+  ASSERT_TRUE(MakeCgmFileRecord(longPath_, record, keep));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(record.data() + 8)), "/proc/self/fd/" + std::to_string(keep.fd));
+  const VmWord handle = VmLoadDoc(deepDoc_.c_str(), nullptr, 0, nullptr, 0);
+  SgmlDoc* deepDoc = engine_.Context()->Handles().LookupDocHandle(static_cast<uint32_t>(handle));
+  ASSERT_NE(deepDoc, nullptr);
+  std::unique_ptr<CachedGraphic> deep(filter.Import(deepDoc->FindEntity("deep")->GetExtId()));
+  ASSERT_NE(deep, nullptr);
+  EXPECT_EQ(deep->NaturalWidth(), 576);
+  deep->ReleaseUse();
+  EXPECT_EQ(filter.Import(Entity("cut")), nullptr);
+  EXPECT_EQ(filter.Import(Entity("clear")), nullptr);
+  CgmFilter absent(engine_.Scratch() / "libcgmimp32.so");
+  EXPECT_EQ(absent.Load(), 0);
+  EXPECT_EQ(absent.Import(Entity("drawing")), nullptr);
+}
+
+// A filter whose version names no known form.
+class UnknownVersionFilter : public CgmFilter {
+ public:
+  using CgmFilter::CgmFilter;
+  int finds = 0;
+
+ protected:
+  void* Find(sys::LibraryHandle library, const char* name) override {
+    ++finds;
+    if (std::strcmp(name, "CgmFilterFileVersion") == 0)
+      return reinterpret_cast<void*>(+[]() -> uint32_t { return 0x001F0000; });
+    return CgmFilter::Find(library, name);
+  }
+};
+
+TEST_F(CgmImportTest, AnUnknownVersionMakesCgmAbsentForGood) {
+  UnknownVersionFilter filter(kFilterPath);
+  EXPECT_EQ(filter.Load(), 0);
+  EXPECT_EQ(filter.Import(Entity("drawing")), nullptr);
+  EXPECT_EQ(filter.finds, 1);
+}
+
+}  // namespace
+}  // namespace vm
