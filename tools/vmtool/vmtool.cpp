@@ -84,8 +84,8 @@ int Usage(FILE* out) {
       "         [--trace FILE] DOC [SSH] OUT.png\n"
       "               show a document (or a compiled one) in a W x H view window (800 x 600) and\n"
       "               save it as a PNG\n"
-      "  print [--catalog FILE]... [--entityrc FILE] [--nav FILE] [--flags N] [--paper a4|letter]\n"
-      "        [--dpi N] --pdf OUT.pdf DOC [SSH]\n"
+      "  print [--catalog FILE]... [--entityrc FILE] [--nav FILE | --doc-nav] [--flags N]\n"
+      "        [--paper a4|letter] [--dpi N] --pdf OUT.pdf DOC [SSH]\n"
       "               cut a document (or a compiled one) into pages and write them to a PDF file\n"
       "  navigator [--catalog FILE]... [--entityrc FILE] [--write OUT] FILE\n"
       "               load a navigator (or a document's) and print what it holds\n",
