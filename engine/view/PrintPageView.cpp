@@ -258,19 +258,21 @@ bool PrintPageView::AdvancePage() {
     return true;
   }
   const int32_t page = pageNumber_;
+  // FillPage may move first_ past lines without height to a tall line it shows in parts.
+  LineBox* const pageFirst = first_;
   FillPage(body, first_->Height() - shown_);
   // The records name the page their lines are on (their block may have been laid out while the
   // page before filled), and the page's top is its first line with height.
-  pageTop_ = first_->StartPos();
+  pageTop_ = pageFirst->StartPos();
   bool topFound = false;
-  for (LineBox* line = first_; line && line != nextFirst_; line = line->Next()) {
+  for (LineBox* line = pageFirst; line && line != nextFirst_; line = line->Next()) {
     if (!topFound && line->Height() > 0) {
       pageTop_ = line->StartPos();
       topFound = true;
     }
     for (DisplayItem* item = line->FirstItem(); item; item = item->Next())
       if (auto* record = dynamic_cast<PageNoRecordBox*>(item->Box())) record->SetPage(page);
-    if (nextFirst_ == first_) break;
+    if (nextFirst_ == pageFirst) break;
   }
   return true;
 }
@@ -297,10 +299,14 @@ void PrintPageView::FillPage(int body, int y) {
         next = SplitFrom(next, body - y - space - 1, splitHeight);
         if (!next) continue;
       }
-      // What still does not fit begins the next page, where it is cut again if it must be.
+      // What still does not fit begins the next page, where it is cut again if it must be; on a
+      // page that shows nothing yet it begins here and is shown in parts (else the page is blank).
       if (y + next->Height() > body) {
-        nextFirst_ = next;
-        return;
+        if (y > 0) {
+          nextFirst_ = next;
+          return;
+        }
+        first_ = next;
       }
     }
     y += next->Height();

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "gdi/DocumentDone.h"
 #include "gdi/Gdi.h"
 
 namespace vm::gdi {
@@ -28,6 +29,8 @@ struct PrinterState {
   bool docStarted = false;
   bool pageOpen = false;
   AbortProc abortProc = nullptr;
+  DocumentDoneProc doneProc;
+  std::string documentName;
 };
 
 int PrinterCaps(const PrinterState& printer, int index);

@@ -97,10 +97,17 @@ int SetAbortProc(HDC dc, AbortProc proc) {
   return 1;
 }
 
+int SetDocumentDoneProc(HDC dc, DocumentDoneProc proc) {
+  PrinterState* printer = PrinterOf(dc);
+  if (!printer) return 0;
+  printer->doneProc = std::move(proc);
+  return 1;
+}
+
 int StartDoc(HDC dc, const char* documentName) {
-  (void)documentName;
   PrinterState* printer = PrinterOf(dc);
   if (!printer || printer->docStarted) return -1;
+  printer->documentName = documentName ? documentName : "";
   std::string name = printer->path;
   size_t slash = name.rfind('/');
   std::string pattern = FolderOf(printer->path) + "/." + (slash == std::string::npos ? name : name.substr(slash + 1)) +
@@ -156,6 +163,7 @@ int EndDoc(HDC dc) {
   if (!written) std::remove(printer->temporaryPath.c_str());
   printer->temporaryPath.clear();
   printer->docStarted = false;
+  if (written && printer->doneProc) written = printer->doneProc(printer->path, printer->documentName);
   return written ? 1 : -1;
 }
 

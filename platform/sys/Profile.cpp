@@ -50,6 +50,33 @@ std::string ReadProfileString(const std::string& file, const std::string& sectio
   return fallback;
 }
 
+std::vector<std::string> ReadProfileKeys(const std::string& file, const std::string& section) {
+  std::vector<std::string> keys;
+  std::string text;
+  if (profile::ReadProfileFile(file, text) != profile::FileState::kRead) return keys;
+  std::string wantedSection(profile::Trim(section));
+  bool inSection = false;
+  std::string_view rest = text;
+  while (!rest.empty()) {
+    size_t end = rest.find('\n');
+    std::string_view line = rest.substr(0, end);
+    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+    profile::ProfileLine parsed = profile::ClassifyLine(line);
+    if (parsed.kind == profile::ProfileLine::kSection) {
+      inSection = profile::EqualsFolded(parsed.name, wantedSection);
+    } else if (inSection && parsed.kind == profile::ProfileLine::kKey) {
+      bool seen = false;
+      for (const std::string& key : keys) seen = seen || profile::EqualsFolded(key, parsed.name);
+      if (!seen) keys.emplace_back(parsed.name);
+    }
+  }
+  return keys;
+}
+
+std::vector<std::string> GetProfileKeys(const std::string& section) {
+  return ReadProfileKeys(WinIniPath(), section);
+}
+
 std::string GetProfileString(const std::string& section, const std::string& key,
                              const std::string& fallback) {
   return ReadProfileString(WinIniPath(), section, key, fallback);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace vm::sys {
 
@@ -24,6 +25,10 @@ std::string WinIniPath();
 std::string ReadProfileString(const std::string& file, const std::string& section,
                               const std::string& key, const std::string& fallback);
 
+// The key names of every section of that name, in file order, each once (as first written);
+// empty when the file or the section is missing. Read by the same rules as ReadProfileString.
+std::vector<std::string> ReadProfileKeys(const std::string& file, const std::string& section);
+
 // Sets key in section of the file to value, keeping every other byte: the key the reader would
 // answer is changed in place (its name as written, its line end kept); a missing key is added
 // after the last key of the first matching section, a missing section at the end. The folder and
@@ -38,5 +43,8 @@ bool WriteProfileString(const std::string& file, const std::string& section,
 // ReadProfileString on WinIniPath().
 std::string GetProfileString(const std::string& section, const std::string& key,
                              const std::string& fallback);
+
+// ReadProfileKeys on WinIniPath().
+std::vector<std::string> GetProfileKeys(const std::string& section);
 
 }  // namespace vm::sys

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "support/EnvOverride.h"
 #include "support/ScratchDir.h"
@@ -67,6 +68,12 @@ TEST(Profile, ReadsByTheRulesOfTheProfileCalls) {
         << c.section << "/" << c.key;
   }
   EXPECT_EQ(ReadProfileString(scratch / "none.ini", "ZEAPP", "Dup", "d"), "d");
+  // Key names in file order, once each, over every section of the name.
+  EXPECT_EQ(ReadProfileKeys(ini, "ZEAPP"),
+            (std::vector<std::string>{"MainHome", "Single", "Mixed", "Empty", "Dup", "Spaced Key", "CrLf", "Bytes",
+                                      "Equals", "Later"}));
+  EXPECT_TRUE(ReadProfileKeys(ini, "Missing").empty());
+  EXPECT_TRUE(ReadProfileKeys(scratch / "none.ini", "ZEAPP").empty());
 
   // The file is read again at each call.
   WriteFile(ini, "[ZEAPP]\nDup=changed\n");

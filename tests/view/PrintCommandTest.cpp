@@ -1,7 +1,8 @@
 // vmtool print: the DocBook sample with its sheet and navigator cut into pages and written as a
 // PDF, the pages rendered at 50 dpi and compared with golden images made with the fixed-metric
 // font (a few pixels may differ per page); the same in real fonts kept as an artifact. Exit codes
-// for a missing document and a folder that does not exist.
+// for a missing document, a document without a navigator of its own and a folder that does not
+// exist.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -75,6 +76,22 @@ TEST(PrintCommandTest, TheArticlePrintsAsItsGoldenPages) {
   EXPECT_FALSE(test::PathExists(PageFile(scratch / "page", count + 1, count + 1)));
 }
 
+// The navigator the shipped ENTITYRC associates with DocBook is the one the golden pages were
+// printed with; the association names it, and its name heads the contents list (one line more).
+TEST(PrintCommandTest, TheDocumentsOwnNavigatorGivesTheSamePagesUnderItsName) {
+  test::ScratchDir scratch;
+  const std::string listing = scratch / "pages.txt";
+  ASSERT_EQ(RunCommand("VELLUMAT_FIXED_FONTS=1 " + std::string(VM_BIN_DIR) + "/vmtool print --entityrc " + kSource +
+                       "data/entityrc/entityrc --doc-nav --pdf '" + (scratch / "article.pdf") + "' " + kArticle +
+                       " > '" + listing + "'"),
+            0);
+  std::string expected = test::ReadWholeFile(kGoldens + "article-pages.txt");
+  const std::string contents = "page 1 \"I\" top=184 lines=5\n";
+  ASSERT_EQ(expected.rfind(contents, 0), 0u);
+  expected.replace(0, contents.size(), "page 1 \"I\" top=184 lines=6\n");
+  EXPECT_EQ(test::ReadWholeFile(listing), expected);
+}
+
 TEST(PrintCommandTest, RealFontsGiveTextAPdfReaderFinds) {
   const std::string artifacts = std::string(VM_BIN_DIR) + "/../artifacts";
   std::filesystem::create_directories(artifacts);
@@ -97,6 +114,11 @@ TEST(PrintCommandTest, ExitCodes) {
   test::ScratchDir scratch;
   const std::string vmtool = std::string(VM_BIN_DIR) + "/vmtool print ";
   EXPECT_EQ(RunCommand(vmtool + "--pdf x.pdf 2> /dev/null"), 2);
+  EXPECT_EQ(RunCommand(vmtool + kNavigator + "--doc-nav --pdf '" + (scratch / "x.pdf") + "' " + kArticle + " 2> /dev/null"), 2);
+  // An empty ENTITYRC associates no navigator with the document.
+  EXPECT_EQ(RunCommand(vmtool + "--entityrc /dev/null --doc-nav --pdf '" + (scratch / "x.pdf") + "' " + kArticle +
+                       " > /dev/null 2>&1"),
+            3);
   EXPECT_EQ(RunCommand(vmtool + "--pdf '" + (scratch / "x.pdf") + "' '" + (scratch / "missing.sgml") + "' > /dev/null 2>&1"), 3);
   EXPECT_EQ(RunCommand(vmtool + "--pdf '" + (scratch / "no/x.pdf") + "' " + kArticle + " > /dev/null 2>&1"), 4);
   EXPECT_TRUE(scratch.List().empty());

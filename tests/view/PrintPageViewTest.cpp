@@ -142,6 +142,23 @@ TEST_F(PrintPageViewTest, Pages) {
        },
        {}, "page 1 top=0 lines=2 first=\"one\"\npage 2 top=3 lines=1 first=\"W\"\n"
        "page 3 top=3 lines=1 first=\"W\" shown=95\npage 4 top=3 lines=3 first=\"W\" shown=190\ncount 4\n"},
+      {"a first line taller than the body begins page 1 with its first part",
+       "<DOC><BIG>W</BIG><P>two</P></DOC>",
+       [](PrintPageViewTest& t) {
+         t.AddBlock("P");
+         t.AddBlock("BIG")->SetFontSize(150);
+       },
+       {}, "page 1 top=0 lines=1 first=\"W\"\npage 2 top=0 lines=1 first=\"W\" shown=95\n"
+       "page 3 top=0 lines=3 first=\"W\" shown=190\ncount 3\n"},
+      {"an empty HEAD-1 leaves page 1 without a header and later pages keep HEAD",
+       "<DOC><H1></H1><HD>Head</HD><P>one</P><P>two</P><P>three</P><P>four</P><P>five</P><P>six</P>"
+       "<P>seven</P><P>eight</P><P>nine</P></DOC>",
+       [](PrintPageViewTest& t) {
+         t.AddBlock("P");
+         t.AddBlock("H1")->SetPrintType(kPrnTypeHeadFirst);
+         t.AddBlock("HD")->SetPrintType(kPrnTypeHead);
+       },
+       {}, "page 1 top=4 lines=8 first=\"one\"\npage 2 top=31 lines=3 first=\"eight\" head=\"Head\"\ncount 2\n"},
       {"a header taller than the paper leaves the page without bands",
        "<DOC><HD><P>h1</P><P>h2</P><P>h3</P><P>h4</P><P>h5</P><P>h6</P><P>h7</P><P>h8</P><P>h9</P>"
        "<P>h10</P><P>h11</P><P>h12</P></HD><P>one</P><P>two</P></DOC>",

@@ -1,8 +1,9 @@
-// vmtool print [--catalog FILE]... [--entityrc FILE] [--nav FILE] [--flags N] [--paper a4|letter]
-//              [--dpi N] --pdf OUT.pdf DOC [SSH]
+// vmtool print [--catalog FILE]... [--entityrc FILE] [--nav FILE | --doc-nav] [--flags N]
+//              [--paper a4|letter] [--dpi N] --pdf OUT.pdf DOC [SSH]
 //
 // Formats the document as a print job with the style sheet (the named one, else the document's)
-// and, with a navigator, a printed contents list with page references before it,
+// and, with a navigator (the named one, or with --doc-nav the first the document's entity
+// associations give it), a printed contents list with page references before it,
 // cuts it into pages on a printer device over a PDF file of the paper size at N dots per inch
 // (600), counting the pages first when the pages refer to page numbers, and writes every page.
 // Prints one line per page: `page N "TEXT" top=POS lines=K` (the sheet's place in the file, the
@@ -44,6 +45,7 @@ struct PrintOptions {
   int dpi = 600;
   std::string pdf;
   std::string navigator;
+  bool documentNavigator = false;
   std::vector<const char*> files;  // DOC [SSH]
 };
 
@@ -56,6 +58,7 @@ bool ReadPrintOptions(int argc, char** argv, PrintOptions& options) {
       {"--dpi", true, [&](const char* value) { return ReadNumber(value, 36, 2400, options.dpi); }},
       TextOption("--pdf", options.pdf),
       TextOption("--nav", options.navigator),
+      FlagOption("--doc-nav", options.documentNavigator),
   };
   auto operand = [&](const char* arg) {
     if (OptionShaped(arg)) return false;
@@ -63,6 +66,7 @@ bool ReadPrintOptions(int argc, char** argv, PrintOptions& options) {
     return true;
   };
   return ReadToolArguments(argc, argv, table, operand) && !options.pdf.empty() &&
+         !(options.documentNavigator && !options.navigator.empty()) &&
          (options.paper == "a4" || options.paper == "letter") &&
          (options.files.size() == 1 || options.files.size() == 2);
 }
@@ -105,8 +109,8 @@ int RunPrintCommand(int argc, char** argv) {
   PrintOptions options;
   if (!ReadPrintOptions(argc, argv, options)) {
     std::fputs(
-        "usage: vmtool print [--catalog FILE]... [--entityrc FILE] [--nav FILE] [--flags N]\n"
-        "                    [--paper a4|letter] [--dpi N] --pdf OUT.pdf DOC [SSH]\n"
+        "usage: vmtool print [--catalog FILE]... [--entityrc FILE] [--nav FILE | --doc-nav]\n"
+        "                    [--flags N] [--paper a4|letter] [--dpi N] --pdf OUT.pdf DOC [SSH]\n"
         "       DOC: a document, or a compiled one (vmtool compile)\n",
         stderr);
     return 2;
@@ -120,6 +124,10 @@ int RunPrintCommand(int argc, char** argv) {
   std::vector<Navigator*> navigators;
   if (!options.navigator.empty()) {
     Navigator* navigator = LoadNavigatorFile(*context, options.navigator.c_str());
+    if (!navigator) return 3;
+    navigators.push_back(navigator);
+  } else if (options.documentNavigator) {
+    Navigator* navigator = LoadDocumentNavigator(*context, loaded.document.Get(), options.files[0]);
     if (!navigator) return 3;
     navigators.push_back(navigator);
   }

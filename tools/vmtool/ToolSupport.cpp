@@ -229,6 +229,18 @@ Navigator* LoadNavigatorFile(EngineContext& context, const char* file) {
   return navigator;
 }
 
+Navigator* LoadDocumentNavigator(EngineContext& context, SgmlDoc* document, const char* file) {
+  for (const CountedRef<StyleSpec>& spec : document->StyleSpecs()) {
+    if (spec->Kind() != StyleSpec::kNavigator) continue;
+    NavDefCache* cache = context.GetNavDefCache();
+    Navigator* navigator = cache ? cache->Get(spec.Get()) : nullptr;
+    if (!navigator) std::fprintf(stderr, "vmtool: cannot load the navigator of %s\n", file);
+    return navigator;
+  }
+  std::fprintf(stderr, "vmtool: %s names no navigator\n", file);
+  return nullptr;
+}
+
 bool ApplyNavExpansion(DisplayNode* display, SgmlDoc* document, const std::string& expand) {
   if (expand.empty()) return true;
   if (expand == "all" || expand == "none") {

@@ -132,6 +132,9 @@ bool LoadDocumentWithSheet(vm::EngineContext& context, const char* file, const c
 // The navigator of a TOC-DEF file, from the context's navigator cache; none, with the reason on
 // standard error, when it cannot be read.
 vm::Navigator* LoadNavigatorFile(vm::EngineContext& context, const char* file);
+// The first navigator the document's entity associations name, from the same cache; none, with
+// the reason on standard error (`file` names the document there).
+vm::Navigator* LoadDocumentNavigator(vm::EngineContext& context, vm::SgmlDoc* document, const char* file);
 // A navigator display's expansion from the command line: "all" expands every entry, "none"
 // collapses every one, anything else names the ID of an entry element to show expanded (the
 // entries holding it open too). False when no element has that ID.

@@ -19,6 +19,7 @@
 #include "LayoutCommand.h"
 #include "PictureCommand.h"
 #include "PrintCommand.h"
+#include "PrintersCommand.h"
 #include "RenderCommand.h"
 #include "TextCommand.h"
 #include "TreeCommand.h"
@@ -91,9 +92,12 @@ int Usage(FILE* out) {
       "         [--trace FILE] DOC [SSH] OUT.png\n"
       "               show a document (or a compiled one) in a W x H view window (800 x 600) and\n"
       "               save it as a PNG\n"
-      "  print [--catalog FILE]... [--entityrc FILE] [--nav FILE] [--flags N] [--paper a4|letter]\n"
-      "        [--dpi N] --pdf OUT.pdf DOC [SSH]\n"
+      "  print [--catalog FILE]... [--entityrc FILE] [--nav FILE | --doc-nav] [--flags N]\n"
+      "        [--paper a4|letter] [--dpi N] --pdf OUT.pdf DOC [SSH]\n"
       "               cut a document (or a compiled one) into pages and write them to a PDF file\n"
+      "  printers\n"
+      "               list the engine's printers (WIN.INI's [devices], the print server's queues\n"
+      "               and the PDF printer), the current one marked *\n"
       "  navigator [--catalog FILE]... [--entityrc FILE] [--write OUT] FILE\n"
       "               load a navigator (or a document's) and print what it holds\n",
       out);
@@ -169,6 +173,7 @@ constexpr ToolCommand kCommands[] = {
     {"layout", vmtool::RunLayoutCommand, false},
     {"render", vmtool::RunRenderCommand, false},
     {"print", vmtool::RunPrintCommand, false},
+    {"printers", vmtool::RunPrintersCommand, true},
     // Chooses its fonts before it starts the library.
     {"picture", vmtool::RunPictureCommand, false},
     {"text", vmtool::RunTextCommand, true},

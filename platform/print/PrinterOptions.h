@@ -1,0 +1,30 @@
+// What a printer prints on, chosen in its setup dialog and used by the next DC: the paper, its
+// orientation and, for the built-in PDF printer, the file it writes.
+#pragma once
+
+#include <string>
+
+namespace vm::print {
+
+struct PrinterOptions {
+  std::string paperName = "A4";
+  int paperWidthPt = 595;
+  int paperHeightPt = 842;
+  bool landscape = false;
+  std::string outputPath;  // the PDF printer's file; empty for a queue
+
+  // The sheet as it lies in the printer.
+  int PageWidthPt() const { return landscape ? paperHeightPt : paperWidthPt; }
+  int PageHeightPt() const { return landscape ? paperWidthPt : paperHeightPt; }
+};
+
+struct PaperSize {
+  const char* name;
+  int widthPt;
+  int heightPt;
+};
+
+// The papers the PDF printer offers, A4 first.
+const PaperSize* PdfPapers(int& count);
+
+}  // namespace vm::print
