@@ -20,6 +20,7 @@ int FuzzQuery(const uint8_t* data, size_t size);
 int FuzzRegex(const uint8_t* data, size_t size);
 int FuzzCondition(const uint8_t* data, size_t size);
 int FuzzGenText(const uint8_t* data, size_t size);
+int FuzzLaunch(const uint8_t* data, size_t size);
 int FuzzVmb(const uint8_t* data, size_t size);
 int FuzzStyleSheet(const uint8_t* data, size_t size);
 int FuzzNavigator(const uint8_t* data, size_t size);
@@ -53,6 +54,7 @@ inline constexpr FuzzTarget kFuzzTargets[] = {
     {"colwidth", FuzzColWidth},
     {"condition", FuzzCondition},
     {"gentext", FuzzGenText},
+    {"launch", FuzzLaunch},
     {"vmb", FuzzVmb},
     {"stylesheet", FuzzStyleSheet},
     {"navigator", FuzzNavigator},

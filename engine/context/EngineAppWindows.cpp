@@ -216,7 +216,8 @@ int LaunchFailureMessage(int code) {
 }
 
 void EngineApp::LaunchCommand(const std::vector<std::string>& argv) {
-  int code = sys::Launch(argv);
+  // An empty command (one that could not be built whole) runs nothing and fails.
+  int code = argv.empty() ? static_cast<int>(sys::kSpawnFailed) : sys::Launch(argv);
   if (code > kLastFailureCode) return;
   int message = LaunchFailureMessage(code);
   ShowMessage(message, message == kMsgWinExecError ? code : 0, 0, 0, 0);

@@ -10,6 +10,7 @@
 #include "context/ContextSgmlHost.h"
 #include "context/ContextStyleHost.h"
 #include "context/ContextViewHost.h"
+#include "context/ContextPictureHost.h"
 #include "context/ContextViewPlaces.h"
 #include "context/DocCache.h"
 #include "context/EngineMessageTexts.h"
@@ -69,6 +70,7 @@ EngineContext::EngineContext(const std::string& home)
       layoutHost_(std::make_unique<ContextLayoutHost>(*this)),
       viewHost_(std::make_unique<ContextViewHost>(*this)),
       viewPlaces_(std::make_unique<ContextViewPlaces>(*this)),
+      pictureHost_(std::make_unique<ContextPictureHost>(*this)),
       graphicHost_(std::make_unique<ContextGraphicHost>(*this)),
       blockCache_(std::make_unique<BlockCache>()),
       noteDlgs_(std::make_unique<OpenDlgList>()),
@@ -117,6 +119,7 @@ ModuleHost* EngineContext::Host(HostKind kind) {
     case HostKind::kView: return viewHost_.get();
     case HostKind::kViewPlaces: return viewPlaces_.get();
     case HostKind::kGraphic: return graphicHost_.get();
+    case HostKind::kPicture: return pictureHost_.get();
     case HostKind::kHostContext: return nullptr;  // a host context answers it
   }
   return nullptr;

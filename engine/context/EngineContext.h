@@ -46,6 +46,7 @@ class ContextSgmlHost;
 class ContextStyleHost;
 class ContextViewHost;
 class ContextViewPlaces;
+class ContextPictureHost;
 class DocView;
 class FormatKey;
 class LayoutHost;
@@ -91,6 +92,7 @@ class EngineContext : public CoreContext {
   std::unique_ptr<LayoutHost> layoutHost_;
   std::unique_ptr<ContextViewHost> viewHost_;
   std::unique_ptr<ContextViewPlaces> viewPlaces_;
+  std::unique_ptr<ContextPictureHost> pictureHost_;
   std::unique_ptr<ContextGraphicHost> graphicHost_;
 
  public:

@@ -36,6 +36,11 @@ class BuiltinGraphics final : public GraphicFactory {
     if (!host || !host->Cache() || !host->Notations()) return nullptr;
     return host->Cache()->AcquireEntity(*host->Notations(), entity, mask);
   }
+  Graphic* Acquire(SgmlDoc* document, ElemNode* element, const FormatKey* format) override {
+    GraphicHost* host = CurrentGraphicHost();
+    if (!host || !host->Cache() || !element || !format) return nullptr;
+    return host->Cache()->Acquire(document, element, nullptr, format, nullptr, true);
+  }
   void AddDocHotspots(SgmlDoc* document) override {
     GraphicHost* host = CurrentGraphicHost();
     if (host && host->Cache()) host->Cache()->AddDocHotspots(document);

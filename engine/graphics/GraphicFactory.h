@@ -11,6 +11,7 @@ namespace vm {
 
 class ElemNode;
 class ExtId;
+class FormatKey;
 class Graphic;
 class OutputDevice;
 class SgmlDoc;
@@ -27,6 +28,12 @@ class GraphicFactory {
   // The graphic of an entity drawn through a mask entity (or none), as a style sheet's icon
   // names them, with one more use; none when it cannot be had. The base has none.
   virtual Graphic* AcquireForEntity(ExtId* entity, ExtId* mask);
+  // The graphic the format makes of an element's content (a widget), made when missing, with
+  // one more use; none when the format makes none. The base has none.
+  virtual Graphic* Acquire(SgmlDoc* document, ElemNode* element, const FormatKey* format) {
+    (void)document, (void)element, (void)format;
+    return nullptr;
+  }
   // A loaded document's hotspot records join the cached graphics.
   virtual void AddDocHotspots(SgmlDoc* document) = 0;
   // A document is going: the cached graphics forget what they knew of it.

@@ -78,45 +78,45 @@ class PlacedImage : public PlacedGraphic, public DeviceRenderer {
   void SetDisplayRect(int x, int y, int width, int height);
   // Narrower or lower keeping the aspect, never wider: at least 16 pixels and 4 percent of the
   // current size; the descent follows.
-  void ShrinkToWidth(int width);
-  void ShrinkToHeight(int height);
+  void ShrinkToWidth(int width) override;
+  void ShrinkToHeight(int height) override;
   // Every size converted from screen pixels to the device's resolution (print placements).
   void ConvertToDevice(int dpiX, int dpiY, int screenDpiX, int screenDpiY);
 
   // The graphic's hotspot under a device point (the front of the list first), or none; none
   // while the placement has no display rectangle.
-  Hotspot* HotspotAt(int x, int y) const;
+  Hotspot* HotspotAt(int x, int y) const override;
   // With a document, only hotspots of that document or of none count here.
   void SetDocFilter(SgmlDoc* document) { docFilter_ = document; }
   bool Counts(const Hotspot& hotspot) const;
-  Hotspot* Selected() const { return selected_; }
+  Hotspot* Selected() const override { return selected_; }
   void SetSelected(Hotspot* hotspot) { selected_ = hotspot; }
   Hotspot* Flashing() const { return flashing_; }
   // A hotspot is going: the placement stops referring to it.
   void ForgetHotspot(const Hotspot* hotspot);
   // Whether each normal draw outlines the hotspots.
-  void SetOutlinesShown(bool shown);
+  void SetOutlinesShown(bool shown) override;
   // Each counting hotspot's dotted outline in its line colour (red without one), then the
   // selected one inverted; on the device's DC, nothing without one.
   void DrawHotspotOutlines();
   // Inverts the hotspot's outline and area with a dotted pen; a second time restores them.
-  void XorHotspotOutline(const Hotspot& hotspot);
+  void XorHotspotOutline(const Hotspot& hotspot) override;
   // The previous selection's inversion is taken back and the new one inverted.
-  void SelectHotspot(Hotspot* hotspot);
+  void SelectHotspot(Hotspot* hotspot) override;
   // The selection, its inversion taken back, or none.
-  Hotspot* DeselectHotspot();
+  Hotspot* DeselectHotspot() override;
   // One step of the flashing hotspot's marching dashes; false when there is nothing to draw.
   bool AnimateOutline();
   DashState Dash() const { return {dashPhase_, (flags_ & kPenA) != 0}; }
 
-  int32_t MinWidth() const { return minWidth_; }
+  int32_t MinWidth() const override { return minWidth_; }
   void SetSizes(int width, int height, int descent, int minWidth);
   CachedGraphic& Picture() const { return graphic_; }
   OutputDevice& Device() const { return device_; }
-  int32_t DisplayX() const { return dispX_; }
-  int32_t DisplayY() const { return dispY_; }
-  int32_t DisplayWidth() const { return dispW_; }
-  int32_t DisplayHeight() const { return dispH_; }
+  int32_t DisplayX() const override { return dispX_; }
+  int32_t DisplayY() const override { return dispY_; }
+  int32_t DisplayWidth() const override { return dispW_; }
+  int32_t DisplayHeight() const override { return dispH_; }
   uint8_t Flags() const { return flags_; }
 
  private:

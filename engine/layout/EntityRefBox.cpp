@@ -1,8 +1,13 @@
 // Entity references: the graphic use and the owner test.
 #include "layout/EntityRefBox.h"
 
+#include "layout/CurrentView.h"
+#include "layout/EntityItems.h"
+#include "layout/Graphic.h"
 #include "layout/GraphicReplaced.h"
 #include "layout/LayoutHost.h"
+#include "layout/LayoutView.h"
+#include "layout/PictureHost.h"
 #include "sgml/model/ElemNode.h"
 #include "sgml/model/ExternalEntity.h"
 #include "sgml/model/Notation.h"
@@ -14,16 +19,16 @@ namespace vm {
 namespace {
 
 // The SETUP entry that decides how the mark's notation is shown: by public identifier, else by
-// name.
-bool HasSetupEntry(TextMark* mark) {
-  if (mark->Kind() != TextMark::kEntityRef) return false;
+// name; none when there is none.
+SetupEntry* SetupEntryOf(TextMark* mark) {
+  if (mark->Kind() != TextMark::kEntityRef) return nullptr;
   Notation* notation = static_cast<NotationMark*>(mark)->GetNotation();
   LayoutHost* host = CurrentLayoutHost();
-  if (!notation || !host) return false;
+  if (!notation || !host) return nullptr;
   if (const char* publicId = notation->GetPublicId()) {
-    if (host->FindSetupByPublicId(publicId)) return true;
+    if (SetupEntry* entry = host->FindSetupByPublicId(publicId)) return entry;
   }
-  return host->FindSetupByName(notation->Name()) != nullptr;
+  return host->FindSetupByName(notation->Name());
 }
 
 }  // namespace
@@ -52,8 +57,32 @@ Entity* EntityRefBox::GetEntity() const {
 }
 
 bool EntityRefBox::ShowsEntity(Entity* entity) {
-  if (icon_ || !entity || HasSetupEntry(mark_)) return false;
+  if (icon_ || !entity || SetupEntryOf(mark_)) return false;
   return SameExternalEntity(GetEntity(), entity);
+}
+
+void EntityRefBox::EmitItems(NodeList& items) {
+  SetupEntry* entry = SetupEntryOf(mark_);
+  if (icon_ || entry) {
+    items.Append(new EntityIconItem(this, entry));
+    return;
+  }
+  // The renderer holds its own use of the graphic: the acquired one goes back at once.
+  PlacedGraphic* renderer = nullptr;
+  LayoutView* view = CurrentView();
+  PictureHost* host = CurrentPictureHost();
+  Entity* entity = GetEntity();
+  ExtId* id = entity ? entity->GetExtId() : nullptr;
+  if (view && host && id) {
+    if (vm::Graphic* graphic = host->AcquireEntityGraphic(view->Document(), id)) {
+      renderer = view->RendererForKey(graphic, Format());
+      graphic->ReleaseUse();
+    }
+  }
+  if (renderer)
+    items.Append(new PictureItem(this, renderer));
+  else
+    items.Append(new EntityPlaceholderItem(this));
 }
 
 LayoutBox* EntityRefBox::OwnerOf(ElemNode* element) {

@@ -19,6 +19,9 @@ class EntityRefBox : public LayoutBox {
   int32_t TextLength() override { return 1; }
   // This box when it shows the element's entity as a picture (no icon, no SETUP entry).
   LayoutBox* OwnerOf(ElemNode* element) override;
+  // A launch icon (with a style icon or a SETUP entry for the notation), else the entity's
+  // picture, else a placeholder.
+  void EmitItems(NodeList& items) override;
   // The same test for an entity.
   bool ShowsEntity(Entity* entity);
   // A reloaded icon graphic takes the place of the one held.

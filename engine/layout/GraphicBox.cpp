@@ -3,7 +3,11 @@
 
 #include "layout/BuiltinIconBox.h"
 #include "layout/DisplayNode.h"
+#include "layout/CurrentView.h"
+#include "layout/GraphicItem.h"
 #include "layout/GraphicReplaced.h"
+#include "layout/LayoutView.h"
+#include "layout/OutputDevice.h"
 #include "layout/MouseTrack.h"
 #include "sgml/model/ElemNode.h"
 #include "style/StyleHost.h"
@@ -50,6 +54,33 @@ void GraphicBox::CopyText(int32_t from, int32_t to, char* out) {
     box->CopyText(from, to, out);
     out += box->TextLengthIn(from, to);
   }
+}
+
+void GraphicBox::EmitItems(NodeList& items) {
+  LayoutView* view = CurrentView();
+  PlacedGraphic* renderer = graphic_ && view ? view->RendererForKey(graphic_, Format()) : nullptr;
+  if (renderer)
+    items.Append(new GraphicItem(this, renderer));
+  else
+    LayoutBox::EmitItems(items);
+}
+
+void GraphicBox::Paint(int x, int y) {
+  if (OutputDevice* device = CurrentOutputDevice()) device->DrawIcon(kIconDefault, x, y - Ascent(), 1);
+}
+
+void GraphicBox::PaintSelection(PaintSpan* span) {
+  InvertSelectedSpan(span, Position(), TextLength(), Width());
+}
+
+void GraphicBox::Activate(LayoutView* view, MouseTrack&) {
+  if (!subDisplay_) return;
+  for (LayoutView* showing : subDisplay_->ViewsShowing()) {
+    if (showing->Display() != subDisplay_) continue;
+    showing->BringToFront();
+    return;
+  }
+  if (view) view->OpenDisplay(subDisplay_->Document(), element_, subDisplay_, 0, 0);
 }
 
 int GraphicBox::MouseDown(int, int, MouseTrack& track) {

@@ -30,8 +30,14 @@ class GraphicBox : public LayoutBox {
   // The sums and the concatenation over the sub-display's boxes.
   int32_t TextLengthIn(int32_t from, int32_t to) override;
   void CopyText(int32_t from, int32_t to, char* out) override;
+  // The icon graphic through the view's renderer, else the box itself with the built-in icon.
+  void EmitItems(NodeList& items) override;
+  void Paint(int x, int y) override;
+  void PaintSelection(PaintSpan* span) override;
   int CursorShape() override { return 11; }
   int MouseDown(int x, int y, MouseTrack& track) override;
+  // Brings a view already showing the sub-display to the front, else opens one.
+  void Activate(LayoutView* view, MouseTrack& track) override;
   // A reloaded icon graphic takes the place of the one held.
   int Notify(int x, int y, int kind, intptr_t argument) override;
 

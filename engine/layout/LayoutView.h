@@ -4,19 +4,31 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "api/Vellumat.h"
+#include "layout/Hotspot.h"
 
 namespace vm {
 
 class DisplayNode;
 class ElemNode;
+class ExtId;
 class LayoutBox;
 class LinkRule;
 class Graphic;
 class Navigator;
 class PlacedGraphic;
 class SgmlDoc;
+struct GraphicRegion;
+
+// The view's option bits that pictures and widgets read: a drag on a picture selects a region;
+// placements outline their hotspots; pictures and widgets shrink to narrow lines.
+inline constexpr uint16_t kViewPictureRegions = 0x0010;
+inline constexpr uint16_t kViewOutlinesHotspots = 0x0040;
+inline constexpr uint16_t kViewFitsPictures = 0x0080;
 
 class LayoutView {
  public:
@@ -81,6 +93,36 @@ class LayoutView {
   virtual void OpenReference(SgmlDoc* document, ElemNode* element, SgmlDoc* target,
                              int32_t position, int32_t length) = 0;
   virtual void ShowDocPosition(SgmlDoc* document, int32_t position, int32_t length) = 0;
+
+  // What pictures, launch icons and graphic icons ask of the view they are clicked in. The base
+  // has no options, no selection and shows nothing.
+  // The view's option bits among kViewPictureRegions, kViewOutlinesHotspots, kViewFitsPictures.
+  virtual uint16_t PictureOptions() { return 0; }
+  // Empties the selection and the highlighted region.
+  virtual void ClearSelection() {}
+  // Shows the region of the entity's graphic highlighted (the view takes the region).
+  virtual void HiliteRegion(ExtId* entity, std::unique_ptr<Hotspot> region) {
+    (void)entity, (void)region;
+  }
+  // Non-zero when the activation of the entity's launch icon was handled (a host view asks
+  // the host); the icon does nothing more then.
+  virtual int ActivateGraphic(ExtId* entity) { (void)entity; return 0; }
+  // Runs the program of a launch icon of the entity; an empty vector reports the failure.
+  virtual void LaunchProgram(const std::vector<std::string>& argv, ExtId* entity) {
+    (void)argv, (void)entity;
+  }
+  // Shows the entity's graphic, a region of it when given; non-zero when shown.
+  virtual int ShowGraphic(ExtId* entity, const GraphicRegion* region) {
+    (void)entity, (void)region;
+    return 0;
+  }
+  // Opens a view of the display (an element's own, behind its icon) at the position.
+  virtual void OpenDisplay(SgmlDoc* document, ElemNode* element, DisplayNode* display,
+                           int32_t position, int force) {
+    (void)document, (void)element, (void)display, (void)position, (void)force;
+  }
+  // Brings the view's window to the front.
+  virtual void BringToFront() {}
 };
 
 }  // namespace vm

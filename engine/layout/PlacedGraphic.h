@@ -38,6 +38,26 @@ class PlacedGraphic {
   virtual ExtId* Entity() { return nullptr; }
   // The graphic placed; none for the base.
   virtual vm::Graphic* Source() { return nullptr; }
+  // The narrowest it may shrink to.
+  virtual int32_t MinWidth() const { return 0; }
+  // Narrower or lower keeping the aspect, never wider nor below the placement's limits.
+  virtual void ShrinkToWidth(int width) { (void)width; }
+  virtual void ShrinkToHeight(int height) { (void)height; }
+  // Whether each normal draw outlines the hotspots.
+  virtual void SetOutlinesShown(bool shown) { (void)shown; }
+  // Where the last normal draw put it on its device.
+  virtual int32_t DisplayX() const { return 0; }
+  virtual int32_t DisplayY() const { return 0; }
+  virtual int32_t DisplayWidth() const { return 0; }
+  virtual int32_t DisplayHeight() const { return 0; }
+  // The graphic's hotspot under a device point, or none.
+  virtual Hotspot* HotspotAt(int x, int y) const { (void)x, (void)y; return nullptr; }
+  // The selected hotspot shows inverted; selecting another takes the old inversion back.
+  virtual void SelectHotspot(Hotspot* hotspot) { (void)hotspot; }
+  virtual Hotspot* DeselectHotspot() { return nullptr; }
+  virtual Hotspot* Selected() const { return nullptr; }
+  // Inverts the hotspot's outline; a second time restores it.
+  virtual void XorHotspotOutline(const Hotspot& hotspot) { (void)hotspot; }
 };
 
 }  // namespace vm

@@ -7,13 +7,25 @@
 namespace vm {
 
 class FormatKey;
+class Graphic;
 
 class WidgetBox : public LayoutBox {
  public:
   WidgetBox(ElemNode* element, const FormatKey* formatKey, CharFormat* format);
+  // Gives the graphic's use back.
+  ~WidgetBox() override;
 
   int32_t TextLength() override;
   void* RefObject() override { return element_; }
+  // Loads the graphic the first time (none: failed), then one WidgetItem every time.
+  void EmitItems(NodeList& items) override;
+  // A reloaded graphic takes the place of the one held; a reload to none makes the box failed.
+  int Notify(int x, int y, int kind, intptr_t argument) override;
+
+  // The graphic with its use, or none (not loaded yet, or failed).
+  vm::Graphic* WidgetGraphic() const { return graphic_; }
+  bool Loaded() const { return loaded_; }
+  bool Failed() const { return loaded_ && !graphic_; }
 
   const FormatKey* Key() const { return formatKey_; }
   // The widget name, "" without a key.
@@ -22,6 +34,8 @@ class WidgetBox : public LayoutBox {
  private:
   ElemNode* element_;
   const FormatKey* formatKey_;
+  vm::Graphic* graphic_ = nullptr;
+  bool loaded_ = false;
 };
 
 }  // namespace vm

@@ -135,7 +135,7 @@ class DocView : public View, public OwnerListItem, public LayoutView, private Li
   // Replaces the selection by [from, to) and repaints.
   virtual void SelectRange(int32_t from, int32_t to);
   // Asks the device to bring its window to the front.
-  virtual void BringToFront();
+  void BringToFront() override;
   // The style sheet of the view's display, or none.
   virtual vm::StyleSheet* StyleSheet();
   // The options a view on a host window was opened with (VM_VIEW_...); 0 for the engine's own.
@@ -176,6 +176,18 @@ class DocView : public View, public OwnerListItem, public LayoutView, private Li
   // view on a host window asks the host and its partner first.
   void Jump(ElemNode* element, ElemNode* target, int32_t position) override;
   void ShowElementAttributes(SgmlDoc* document, ElemNode* element) override;
+
+  // ---- Pictures, launch icons and graphic icons (DocViewPictures). The base runs programs and
+  // shows graphics and displays through the engine context; a view on a host window asks the
+  // host first.
+  // The flag bits kViewPictureRegions, kViewOutlinesHotspots and kViewFitsPictures.
+  uint16_t PictureOptions() override;
+  // Not handled: the icon does its own.
+  int ActivateGraphic(ExtId* entity) override { (void)entity; return 0; }
+  void LaunchProgram(const std::vector<std::string>& argv, ExtId* entity) override;
+  int ShowGraphic(ExtId* entity, const GraphicRegion* region) override;
+  void OpenDisplay(SgmlDoc* document, ElemNode* element, DisplayNode* display, int32_t position,
+                   int force) override;
 
   // ---- Links and places (DocViewLinks). The base shows places in the engine's views; a view on a
   // host window asks the host first and shows them on the window's behalf.
@@ -235,14 +247,14 @@ class DocView : public View, public OwnerListItem, public LayoutView, private Li
   int PrevHit();
   int NextHit();
   int LastHit();
-  void ClearSelection();
+  void ClearSelection() override;
   // Shows query hits through the display's boxes (each counts the hits it shows, as a follower
   // shows its partner's) when there are two or more, and none otherwise (kPartnerShown). Lays the
   // view out again when that changes, and repaints.
   void ShowHits(NodeList& hits);
   // Highlights a region of the entity's graphic (the view takes the region and a use of the
   // entity) on every placement of that entity on the device.
-  void HiliteRegion(ExtId* entity, std::unique_ptr<Hotspot> region);
+  void HiliteRegion(ExtId* entity, std::unique_ptr<Hotspot> region) override;
   void ClearHilite();
   ExtId* HiliteEntity() const { return hiliteEntity_; }
   Hotspot* HilitedRegion() const { return hiliteRegion_.get(); }

@@ -44,6 +44,12 @@ class HostDocView : public ScreenDocView, public HostView {
                      int32_t length) override;
   void ShowDocPosition(SgmlDoc* document, int32_t position, int32_t length) override;
   int ActivateLinkElement(ElemNode* element, const LinkRule* rule) override;
+  // The host is asked first (VM_EV_GRAPHIC_ACTIVATED); 1 when it handled the click.
+  int ActivateGraphic(ExtId* entity) override;
+  // Shown through the host's graphic window, and the display in a view the host gives.
+  int ShowGraphic(ExtId* entity, const GraphicRegion* region) override;
+  void OpenDisplay(SgmlDoc* document, ElemNode* element, DisplayNode* display, int32_t position,
+                   int force) override;
 
   VmWord Partner() const { return partner_; }
   void SetPartner(VmWord window) { partner_ = window; }

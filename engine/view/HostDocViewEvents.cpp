@@ -1,8 +1,9 @@
-// The host-connected document view's links and places: each asks the host through its event
+// The host-connected document view's links, places and pictures: each asks the host through its event
 // first, and shows places on behalf of the view's window.
 #include "view/HostDocView.h"
 
 #include "core/Atom.h"
+#include "layout/PictureHost.h"
 #include "sgml/model/LinkRuleTable.h"
 #include "view/ViewPlaces.h"
 
@@ -51,6 +52,29 @@ int HostDocView::ActivateLinkElement(ElemNode* element, const LinkRule* rule) {
     if (!Device()) return 1;
   }
   return FollowLinkElement(element, rule);
+}
+
+int HostDocView::ActivateGraphic(ExtId* entity) {
+  PictureHost* host = CurrentPictureHost();
+  if (!host) return 0;
+  // The host's handler may close this view.
+  HeldDocView hold(this);
+  return host->RaiseGraphicActivated(Window(), entity) != 0 ? 1 : 0;
+}
+
+int HostDocView::ShowGraphic(ExtId* entity, const GraphicRegion* region) {
+  PictureHost* host = CurrentPictureHost();
+  if (!host) return 0;
+  HeldDocView hold(this);
+  return host->ShowGraphicInWindow(Window(), Document(), entity, region);
+}
+
+void HostDocView::OpenDisplay(SgmlDoc* document, ElemNode* element, DisplayNode* display,
+                              int32_t position, int force) {
+  PictureHost* host = CurrentPictureHost();
+  if (!host) return;
+  HeldDocView hold(this);
+  host->OpenDisplayInWindow(Window(), document, element, display, position, force);
 }
 
 }  // namespace vm
