@@ -32,6 +32,8 @@ int FuzzXbm(const uint8_t* data, size_t size);
 int FuzzXpm(const uint8_t* data, size_t size);
 int FuzzWmf(const uint8_t* data, size_t size);
 int FuzzColWidth(const uint8_t* data, size_t size);
+int FuzzTeiPointer(const uint8_t* data, size_t size);
+int FuzzLinkLocation(const uint8_t* data, size_t size);
 
 struct FuzzTarget {
   const char* name;
@@ -49,6 +51,8 @@ inline constexpr FuzzTarget kFuzzTargets[] = {
     {"query", FuzzQuery},
     {"regex", FuzzRegex},
     {"colwidth", FuzzColWidth},
+    {"teipointer", FuzzTeiPointer},
+    {"linklocation", FuzzLinkLocation},
     {"condition", FuzzCondition},
     {"gentext", FuzzGenText},
     {"vmb", FuzzVmb},

@@ -11,6 +11,7 @@
 #include "context/ContextStyleHost.h"
 #include "context/ContextViewHost.h"
 #include "context/ContextViewPlaces.h"
+#include "context/ContextWebHost.h"
 #include "context/DocCache.h"
 #include "context/EngineMessageTexts.h"
 #include "context/NavHistory.h"
@@ -70,6 +71,7 @@ EngineContext::EngineContext(const std::string& home)
       viewHost_(std::make_unique<ContextViewHost>(*this)),
       viewPlaces_(std::make_unique<ContextViewPlaces>(*this)),
       graphicHost_(std::make_unique<ContextGraphicHost>(*this)),
+      webHost_(std::make_unique<ContextWebHost>(*this)),
       blockCache_(std::make_unique<BlockCache>()),
       noteDlgs_(std::make_unique<OpenDlgList>()),
       linkDlgs_(std::make_unique<OpenDlgList>()),
@@ -117,6 +119,7 @@ ModuleHost* EngineContext::Host(HostKind kind) {
     case HostKind::kView: return viewHost_.get();
     case HostKind::kViewPlaces: return viewPlaces_.get();
     case HostKind::kGraphic: return graphicHost_.get();
+    case HostKind::kWeb: return webHost_.get();
     case HostKind::kHostContext: return nullptr;  // a host context answers it
   }
   return nullptr;
