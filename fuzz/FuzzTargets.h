@@ -35,6 +35,8 @@ int FuzzWmf(const uint8_t* data, size_t size);
 int FuzzColWidth(const uint8_t* data, size_t size);
 int FuzzImaging(const uint8_t* data, size_t size);
 int FuzzCgm(const uint8_t* data, size_t size);
+int FuzzTeiPointer(const uint8_t* data, size_t size);
+int FuzzLinkLocation(const uint8_t* data, size_t size);
 
 struct FuzzTarget {
   const char* name;
@@ -52,6 +54,8 @@ inline constexpr FuzzTarget kFuzzTargets[] = {
     {"query", FuzzQuery},
     {"regex", FuzzRegex},
     {"colwidth", FuzzColWidth},
+    {"teipointer", FuzzTeiPointer},
+    {"linklocation", FuzzLinkLocation},
     {"condition", FuzzCondition},
     {"gentext", FuzzGenText},
     {"launch", FuzzLaunch},

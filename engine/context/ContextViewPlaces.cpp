@@ -1,14 +1,15 @@
 // The engine context as a view that shows places sees it.
 #include "context/ContextViewPlaces.h"
 
-#include <cctype>
-#include <string>
+#include <optional>
 
 #include "context/EngineContext.h"
 #include "context/HandleRegistry.h"
 #include "context/HostContext.h"
 #include "sgml/model/ElemNode.h"
 #include "sgml/model/SgmlDoc.h"
+#include "web/TeiPointer.h"
+#include "web/TreeCursor.h"
 
 namespace vm {
 
@@ -20,47 +21,36 @@ HostContext* HostOf(EngineContext& context) {
   return host && static_cast<EngineContext*>(host) == &context ? host : nullptr;
 }
 
-void SkipBlanks(const char*& p) {
-  while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r') ++p;
-}
-
-// "ID (name)", the word in any case, blanks anywhere between the parts.
-bool ReadIdPointer(const char* pointer, std::string* name) {
-  if (!pointer) return false;
-  const char* p = pointer;
-  SkipBlanks(p);
-  if (std::toupper(static_cast<unsigned char>(p[0])) != 'I' ||
-      std::toupper(static_cast<unsigned char>(p[1])) != 'D')
-    return false;
-  p += 2;
-  SkipBlanks(p);
-  if (*p++ != '(') return false;
-  SkipBlanks(p);
-  const char* start = p;
-  while (*p && *p != ')' && *p != ' ' && *p != '\t') ++p;
-  name->assign(start, p);
-  SkipBlanks(p);
-  if (*p++ != ')' || name->empty()) return false;
-  SkipBlanks(p);
-  return *p == '\0';
+// The place a range names: the innermost element of exactly that range, else the text gap that
+// starts where it does, else the innermost element holding its start.
+TreeCursor CursorForRange(SgmlDoc* document, const PointerRange& range) {
+  ElemNode* holder = document->ElemAt(range.start);
+  for (ElemNode* e = holder; e; e = e->Parent()) {
+    if (e->Start() == static_cast<uint32_t>(range.start) && e->End() == static_cast<uint32_t>(range.end))
+      return TreeCursor(document, e);
+  }
+  TreeCursor cursor(document, holder);
+  if (holder && holder->FirstChild() && cursor.MoveDown()) {
+    do {
+      if (cursor.OnGap() && cursor.StartOffset() == range.start) return cursor;
+    } while (cursor.MoveNext());
+  }
+  return TreeCursor(document, holder);
 }
 
 }  // namespace
 
 bool ContextViewPlaces::EvalPointer(SgmlDoc* target, ElemNode* here, const char* pointer,
                                     const PointerRange* ditto, PointerRange* range) {
-  (void)here, (void)ditto;
-  std::string name;
-  if (!target || !range || !ReadIdPointer(pointer, &name)) return false;
-  ElemNode* element = target->FindById(name.c_str());
-  if (!element) {
-    // Names of the reference concrete syntax are kept in upper case.
-    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    element = target->FindById(name.c_str());
-  }
-  if (!element) return false;
-  range->start = static_cast<int32_t>(element->Start());
-  range->end = static_cast<int32_t>(element->End());
+  if (!target || !target->Root() || !pointer || !range) return false;
+  std::optional<TreeCursor> dittoPlace;
+  if (ditto) dittoPlace.emplace(CursorForRange(target, *ditto));
+  TreeCursor cursor(target, nullptr);
+  if (!EvalTeiPointer(cursor, pointer, here, ditto ? &*dittoPlace : nullptr)) return false;
+  int64_t start = 0, end = 0;
+  cursor.GetRange(start, end);
+  range->start = static_cast<int32_t>(start);
+  range->end = static_cast<int32_t>(end);
   return true;
 }
 

@@ -12,8 +12,8 @@ class ContextViewPlaces final : public ViewPlaces {
  public:
   explicit ContextViewPlaces(EngineContext& context) : context_(context) {}
 
-  // The ID form of the extended pointers, "ID (name)": the element's range; no other form
-  // resolves yet.
+  // The extended pointer evaluated from the target's root; ditto is the place of exactly that
+  // range (an element, else a text gap starting there).
   bool EvalPointer(SgmlDoc* target, ElemNode* here, const char* pointer, const PointerRange* ditto,
                    PointerRange* range) override;
   void ShowRange(SgmlDoc* originDoc, ElemNode* originElem, SgmlDoc* target, int32_t position,

@@ -12,6 +12,7 @@
 #include "context/ContextViewHost.h"
 #include "context/ContextPictureHost.h"
 #include "context/ContextViewPlaces.h"
+#include "context/ContextWebHost.h"
 #include "context/DocCache.h"
 #include "context/EngineMessageTexts.h"
 #include "context/NavHistory.h"
@@ -72,6 +73,7 @@ EngineContext::EngineContext(const std::string& home)
       viewPlaces_(std::make_unique<ContextViewPlaces>(*this)),
       pictureHost_(std::make_unique<ContextPictureHost>(*this)),
       graphicHost_(std::make_unique<ContextGraphicHost>(*this)),
+      webHost_(std::make_unique<ContextWebHost>(*this)),
       blockCache_(std::make_unique<BlockCache>()),
       noteDlgs_(std::make_unique<OpenDlgList>()),
       linkDlgs_(std::make_unique<OpenDlgList>()),
@@ -120,6 +122,7 @@ ModuleHost* EngineContext::Host(HostKind kind) {
     case HostKind::kViewPlaces: return viewPlaces_.get();
     case HostKind::kGraphic: return graphicHost_.get();
     case HostKind::kPicture: return pictureHost_.get();
+    case HostKind::kWeb: return webHost_.get();
     case HostKind::kHostContext: return nullptr;  // a host context answers it
   }
   return nullptr;

@@ -41,6 +41,7 @@ class DocCache;
 class DocLoader;
 class ColorEntry;
 class ContextGraphicHost;
+class ContextWebHost;
 class ContextLayoutHost;
 class ContextSgmlHost;
 class ContextStyleHost;
@@ -94,6 +95,7 @@ class EngineContext : public CoreContext {
   std::unique_ptr<ContextViewPlaces> viewPlaces_;
   std::unique_ptr<ContextPictureHost> pictureHost_;
   std::unique_ptr<ContextGraphicHost> graphicHost_;
+  std::unique_ptr<ContextWebHost> webHost_;
 
  public:
   // Interns the home, which ends with a separator, and makes the members every engine needs.

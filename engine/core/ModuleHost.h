@@ -1,5 +1,6 @@
 // The common root of the small abstract classes through which a lower module asks the engine
-// context above it (SgmlHost, StyleHost, LayoutHost, ViewHost, ViewPlaces, GraphicHost, PictureHost). The context answers
+// context above it (SgmlHost, StyleHost, LayoutHost, ViewHost, ViewPlaces, GraphicHost, PictureHost, WebHost). The
+// context answers
 // each kind with one object of that class, so a module reaches its host without a cross-cast.
 // kHostContext answers the context that talks to the host application through host events, when
 // the current context is one.
@@ -7,7 +8,7 @@
 
 namespace vm {
 
-enum class HostKind { kSgml, kStyle, kLayout, kView, kViewPlaces, kGraphic, kPicture, kHostContext };
+enum class HostKind { kSgml, kStyle, kLayout, kView, kViewPlaces, kGraphic, kPicture, kWeb, kHostContext };
 
 class ModuleHost {
  public:

@@ -205,7 +205,7 @@ unsigned char Fold(unsigned char c, bool caseBlind) {
 
 }  // namespace
 
-const char* Regex::Compile(const char* pattern, bool caseBlind) {
+const char* Regex::Compile(const char* pattern, bool caseBlind, bool report) {
   stateCount_ = 0;
   pages_.clear();
   caseBlind_ = caseBlind;
@@ -219,7 +219,7 @@ const char* Regex::Compile(const char* pattern, bool caseBlind) {
   Parser parser(body, parseEnd);
   const int top = parser.Parse();
   if (top < 0) {
-    ShowQuerySyntaxError();
+    if (report) ShowQuerySyntaxError();
     return nullptr;
   }
 
@@ -344,7 +344,7 @@ const char* Regex::Compile(const char* pattern, bool caseBlind) {
   if (full) {
     stateCount_ = 0;
     pages_.clear();
-    ShowQuerySyntaxError();
+    if (report) ShowQuerySyntaxError();
     return nullptr;
   }
   patch(whole, accept);

@@ -27,8 +27,9 @@ class Regex {
 
   // Answers where parsing stopped (the end of the text, or a character that cannot continue the
   // pattern, such as an unmatched ")"), or none after a syntax error, which shows the query
-  // syntax message once. An object can be compiled again.
-  const char* Compile(const char* pattern, bool caseBlind);
+  // syntax message once (unless `report` is false: callers with messages of their own). An object
+  // can be compiled again.
+  const char* Compile(const char* pattern, bool caseBlind, bool report = true);
   bool IsCompiled() const { return stateCount_ > 0; }
 
   // The length of the longest match starting at text[0]; 0 when only an empty one exists.

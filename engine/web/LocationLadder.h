@@ -19,8 +19,10 @@ void LadderWriteStart(std::string& out, const ElemNode* node);
 // a position outside the root.
 void LadderForPosition(std::string& out, const SgmlDoc& document, int64_t position);
 
-// Follows a link-location text from the node of the document (none: its root) and shows the
-// target; 1 when a target was shown. Not built yet: answers 0.
+// Follows a link-location text ("DOC name", "ID name", "TREE (n ...)", "DATA (first [count])",
+// "FIG name x y w h zoom", "TEI pointer") from the node of the document (none: its root) and
+// shows the target through the web host; 1 when a target was shown, 0 (and nothing shown) when
+// the text cannot be followed. Words longer than 511 characters are refused.
 int FollowLocationLadder(SgmlDoc* document, ElemNode* node, const char* location);
 
 }  // namespace vm

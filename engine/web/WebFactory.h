@@ -38,9 +38,7 @@ class WebFactory {
   }
 };
 
-// The webs' factory for a new engine context. Until the webs exist it is a stand-in with no open
-// web: asking it to make one fails an assertion in debug builds (in release builds there is
-// none), so an engine that would silently open no web is loud in tests.
+// The webs' factory for a new engine context (EngineWebFactory).
 std::unique_ptr<WebFactory> NewWebFactory();
 
 }  // namespace vm

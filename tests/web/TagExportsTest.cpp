@@ -365,16 +365,27 @@ TEST_F(TagExports, RangesAndLocationsDescribeNodesAndGaps) {
   EXPECT_STREQ(buffer, "ROOT");
 }
 
-// Extended pointers and link-location texts wait for the locations of link targets: they fail
-// and leave the cursor alone.
-TEST_F(TagExports, PointersAndLocationTextsFailForNow) {
+// Extended pointers find and move tags (one that fails leaves the tag alone); location texts show
+// their target as the host's place event.
+TEST_F(TagExports, PointersMoveTagsAndLocationTextsShowPlaces) {
   VmWord hdoc = Build(kWalkDoc);
   VmWord tag = At(hdoc, "dnnn");
   VmWord before = VmDupTag(tag);
-  EXPECT_EQ(VmFindTagByTei(hdoc, "ROOT CHILD (2)"), 0);
-  EXPECT_EQ(VmTagMoveTei(tag, "ROOT"), 0);
+  EXPECT_EQ(Name(VmFindTagByTei(hdoc, "ROOT CHILD (2)")), "B");
+  EXPECT_EQ(VmFindTagByTei(hdoc, "ROOT CHILD (9)"), 0);
+  EXPECT_EQ(VmTagMoveTei(tag, "ROOT CHILD (9)"), 0);
   EXPECT_EQ(VmCompareTags(tag, before), 0);
-  EXPECT_EQ(VmFollowLocation(tag, "TREE (1)"), 0);
+  EXPECT_EQ(VmTagMoveTei(tag, "here child (1 F)"), 1);
+  EXPECT_EQ(Name(tag), "F");
+
+  engine_.Listen(VM_EV_SHOW_PLACE);
+  EXPECT_EQ(VmFollowLocation(tag, "TREE (3)"), 0);
+  EXPECT_EQ(VmFollowLocation(tag, "TREE (1 2)"), 1);
+  std::vector<test::RecordedEvent> shown = engine_.EventsOf(VM_EV_SHOW_PLACE);
+  ASSERT_EQ(shown.size(), 1u);
+  ASSERT_GE(shown[0].words.size(), 3u);
+  EXPECT_EQ(shown[0].words[1], 3) << "position of G";
+  EXPECT_EQ(shown[0].words[2], 1) << "length of G";
 }
 
 TEST_F(TagExports, ActivatingAHandleShowsWhatItNames) {

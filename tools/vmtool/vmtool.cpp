@@ -14,6 +14,7 @@
 #include "EsisCommand.h"
 #include "GdiDemoCommand.h"
 #include "HostCommand.h"
+#include "LocCommand.h"
 #include "SearchCommand.h"
 #include "SheetCommand.h"
 #include "LayoutCommand.h"
@@ -74,6 +75,11 @@ int Usage(FILE* out) {
       "               (one branch closed and an element selected by clicks)\n"
       "  host [--j] [--library PATH] [SCRIPT]\n"
       "               bind an engine library through its exports and run a script of calls\n"
+      "  loc [--catalog FILE]... DOC (--tei POINTER | --follow TEXT | --describe START END |\n"
+      "      --links ID)\n"
+      "               the ladder, name and range a pointer lands on; the ranges a link-location\n"
+      "               text shows; a range's description and where it resolves; the texts of\n"
+      "               an element's link targets\n"
       "  parse [--catalog FILE]... [--sdata-dir DIR] FILE\n"
       "               parse a document (or load a compiled one) into the full model and print one\n"
       "               summary line\n"
@@ -169,6 +175,7 @@ constexpr ToolCommand kCommands[] = {
     {"host", vmtool::RunHostCommand, false},
     {"gdi-demo", vmtool::RunGdiDemoCommand, false},
     {"search", vmtool::RunSearchCommand, true},
+    {"loc", vmtool::RunLocCommand, true},
     {"stylesheet", vmtool::RunStyleSheetCommand, true},
     {"layout", vmtool::RunLayoutCommand, false},
     {"render", vmtool::RunRenderCommand, false},

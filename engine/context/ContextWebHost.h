@@ -1,0 +1,29 @@
+// The engine context as the location and link code sees it: its document loader and its ways of
+// showing ranges and graphics.
+#pragma once
+
+#include "web/WebHost.h"
+
+namespace vm {
+
+class EngineContext;
+
+class ContextWebHost final : public WebHost {
+ public:
+  explicit ContextWebHost(EngineContext& context) : context_(context) {}
+
+  CountedRef<SgmlDoc> LoadDocument(ExtId* entity) override;
+  void ShowRange(SgmlDoc* originDoc, ElemNode* originElem, SgmlDoc* target, int32_t position,
+                 int32_t length, int flags) override;
+  // The view is not used yet: the graphic opens in its own view.
+  int ShowGraphicLocation(LayoutView* view, SgmlDoc* sourceDoc, ElemNode* sourceElem,
+                          ExtId* entity, const GraphicRegion& region) override;
+  int ChooseLinkTarget(LayoutView* view, SgmlDoc* document, ElemNode* element,
+                       ChoiceList* choices) override;
+  std::string InterfaceText(int index) override;
+
+ private:
+  EngineContext& context_;
+};
+
+}  // namespace vm

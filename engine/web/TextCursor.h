@@ -1,0 +1,41 @@
+// Reads a document's text for counting words: the text of marks (line ends, tabs, data-entity
+// references, processing instructions) is passed over, and every start and end of an element
+// reads as one blank, so that element boundaries separate words as blanks do.
+#pragma once
+
+#include <cstdint>
+
+namespace vm {
+
+class SgmlDoc;
+class TextMark;
+
+class TextCursor {
+ public:
+  static constexpr int kEnd = -1;
+
+  TextCursor(const SgmlDoc& document, int64_t position);
+
+  // The next character (a preserved blank reads as a blank), a blank at a boundary without
+  // consuming a character, or kEnd at the end of the document's text.
+  int NextChar();
+  // The position of the next character to read.
+  int64_t Position() const { return position_; }
+  bool AtBoundary() const { return atBoundary_; }
+
+ private:
+  // Jumps over the marks that start at the position, but notation runs and SDATA texts.
+  void SkipMarks();
+  // The nearest start or end of a child of the innermost element holding the position (from the
+  // position on, or after it), else that element's end; past the text when none holds it.
+  int64_t BoundaryFrom(int64_t position, bool after) const;
+
+  const SgmlDoc& document_;
+  int64_t position_;
+  int64_t textEnd_;
+  TextMark* mark_;
+  int64_t boundary_;
+  bool atBoundary_ = false;
+};
+
+}  // namespace vm

@@ -1,0 +1,43 @@
+// What the location and link code asks of the engine context above it: loading the document of
+// an entity, showing a range or a graphic region, offering a choice of link targets and the
+// interface texts of captions. The context answers it as
+// Host(HostKind::kWeb); with none, nothing loads and nothing is shown.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/CountedRef.h"
+#include "core/ModuleHost.h"
+#include "layout/GraphicRegion.h"
+#include "sgml/model/SgmlDoc.h"
+
+namespace vm {
+
+class ChoiceList;
+class ElemNode;
+class ExtId;
+class LayoutView;
+
+class WebHost : public ModuleHost {
+ public:
+  // The loaded document of the entity, else the one the loader makes; none when it fails.
+  virtual CountedRef<SgmlDoc> LoadDocument(ExtId* entity) = 0;
+  // Shows [position, position + length) of the target, from the origin (either may be none).
+  virtual void ShowRange(SgmlDoc* originDoc, ElemNode* originElem, SgmlDoc* target,
+                         int32_t position, int32_t length, int flags) = 0;
+  // Shows the region of the graphic entity, from the source; 1 when shown.
+  virtual int ShowGraphicLocation(LayoutView* view, SgmlDoc* sourceDoc, ElemNode* sourceElem,
+                                  ExtId* entity, const GraphicRegion& region) = 0;
+  // Offers the targets of the element's link (the host first, else the list dialog); takes the
+  // list.
+  virtual int ChooseLinkTarget(LayoutView* view, SgmlDoc* document, ElemNode* element,
+                               ChoiceList* choices) = 0;
+  // An interface text (InterfaceTextIndex), as the host may have replaced it.
+  virtual std::string InterfaceText(int index) = 0;
+};
+
+// The current context's answer, or none.
+WebHost* CurrentWebHost();
+
+}  // namespace vm

@@ -1,0 +1,249 @@
+// Locations of ranges: descriptions (ID, tree path, word run, trims) and their resolution back to
+// the range, tree paths and word runs on their own, and link-location texts followed to what
+// they show.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "api/Vellumat.h"
+#include "context/HandleRegistry.h"
+#include "context/HostContext.h"
+#include "core/CountedRef.h"
+#include "core/PagedText.h"
+#include "sgml/model/ElemNode.h"
+#include "sgml/model/SgmlDoc.h"
+#include "sgml/model/Dtd.h"
+#include "support/DocBuilder.h"
+#include "support/TestEngine.h"
+#include "web/Location.h"
+#include "web/LocationLadder.h"
+
+namespace vm {
+namespace {
+
+// M: T "Title", S#s1 (H "Head", P "one two three four five", P#p2 "alpha ", E "beta", " gamma"),
+// S (P "last words here").
+constexpr const char* kLocDoc =
+    "<!DOCTYPE M [<!ELEMENT M - - (T, S+)><!ELEMENT T - - (#PCDATA)>"
+    "<!ELEMENT S - - (H?, (P|S)*)><!ELEMENT (H|E) - - (#PCDATA)><!ELEMENT P - - (#PCDATA|E)*>"
+    "<!ATTLIST S id ID #IMPLIED><!ATTLIST P id ID #IMPLIED>%s]>"
+    "<M><T>Title</T><S id=s1><H>Head</H><P>one two three four five</P><P id=p2>alpha <E>beta</E> gamma</P>"
+    "</S><S><P>last words here</P></S></M>";
+
+class LocationTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_NE(engine_.Start(), 0); }
+  HandleRegistry& Handles() { return engine_.Context()->Handles(); }
+
+  SgmlDoc* Load(const std::string& text) {
+    hdoc_ = VmLoadDocText(text.c_str(), nullptr, nullptr, 0, nullptr, 0);
+    EXPECT_NE(hdoc_, 0);
+    return Handles().LookupDocHandle(HandleFromWord(hdoc_));
+  }
+  SgmlDoc* LoadLocDoc(const std::string& declarations = "") {
+    std::string text = kLocDoc;
+    text.replace(text.find("%s"), 2, declarations);
+    return Load(text);
+  }
+  static std::string Text(SgmlDoc* doc, int64_t start, int64_t end) {
+    if (end <= start) return "";
+    return doc->Text()->DupText(static_cast<int32_t>(start), static_cast<int32_t>(end), true).get();
+  }
+  // The offsets of the n-th (from 0) occurrence of the text.
+  static std::pair<int64_t, int64_t> Find(SgmlDoc* doc, const std::string& what, int n = 0) {
+    std::string all = Text(doc, 0, doc->TextLength());
+    size_t at = all.find(what);
+    while (n-- > 0) at = all.find(what, at + 1);
+    EXPECT_NE(at, std::string::npos) << what;
+    return {static_cast<int64_t>(at), static_cast<int64_t>(at + what.size())};
+  }
+  static std::string Markers(const RangeDesc& desc) {
+    std::string text;
+    for (int32_t m : desc.markers) text += (text.empty() ? "" : " ") + std::to_string(m);
+    return text;
+  }
+
+  test::TestEngine engine_;
+  VmWord hdoc_ = 0;
+};
+
+TEST_F(LocationTest, DescriptionsNameTheRangeAndResolveBackToIt) {
+  SgmlDoc* doc = LoadLocDoc();
+  ASSERT_NE(doc, nullptr);
+  ElemNode* p2 = doc->FindById("P2");
+  ASSERT_NE(p2, nullptr);
+  struct Case {
+    const char* what;
+    int64_t start;
+    int64_t end;
+    const char* id;
+    const char* markers;
+    int32_t first, count, narrowStart, narrowEnd;
+  };
+  auto [two, twoEnd] = Find(doc, "two three");
+  auto [mid, midEnd] = Find(doc, "wo thr");
+  auto [five, fiveEnd] = Find(doc, "five");
+  auto [last, lastEnd] = Find(doc, "last");
+  auto [alpha, alphaEnd] = Find(doc, "alpha");
+  auto [beta, betaEnd] = Find(doc, "beta");
+  auto [title, titleEnd] = Find(doc, "Title");
+  auto [gamma, gammaEnd] = Find(doc, " gamma");
+  const Case cases[] = {
+      {"an element with an ID", p2->Start(), p2->End(), "P2", "", 0, 0, 0, 0},
+      {"words of a paragraph", two, twoEnd, "S1", "1 2", 2, 2, 0, 0},
+      {"a start and end inside words", mid, midEnd, "S1", "1 2", 2, 2, 1, 2},
+      {"across elements", five, lastEnd, "S1", "1 2", 5, 5, 0, 0},
+      {"a run crossing into a child", alpha, betaEnd, "P2", "", 1, 2, 0, 0},
+      {"a child element", beta, betaEnd, "P2", "1 2", 0, 0, 0, 0},
+      {"part of a text gap", gamma + 1, gammaEnd - 2, "P2", "", 3, 1, 0, 2},
+      {"an element without ID", title, titleEnd, "", "1 1", 0, 0, 0, 0},
+      {"the root", doc->Root()->Start(), doc->Root()->End(), "", "", 0, 0, 0, 0},
+      {"a word of the root's second section", last, lastEnd, "", "1 3 1", 1, 1, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::optional<RangeDesc> desc = DescribeRange(*doc, c.start, c.end);
+    ASSERT_TRUE(desc);
+    EXPECT_EQ(desc->id, c.id);
+    EXPECT_EQ(Markers(*desc), c.markers);
+    EXPECT_EQ(desc->firstToken, c.first);
+    EXPECT_EQ(desc->tokenCount, c.count);
+    EXPECT_EQ(desc->narrowStart, c.narrowStart);
+    EXPECT_EQ(desc->narrowEnd, c.narrowEnd);
+    int64_t start = -1, length = -1;
+    ASSERT_TRUE(ResolveRangeDesc(doc, *desc, &start, &length));
+    EXPECT_EQ(Text(doc, start, start + length), Text(doc, c.start, c.end));
+    EXPECT_EQ(start, c.start);
+    EXPECT_EQ(length, c.end - c.start);
+  }
+  EXPECT_FALSE(DescribeRange(*doc, doc->Root()->End() + 5, doc->Root()->End() + 6));
+}
+
+// Sixty levels: the path stops at 50 markers and the rest is a word run from there.
+TEST_F(LocationTest, DeepSelectionsStopThePathAndCountWords) {
+  std::string text;
+  for (int i = 0; i < 61; ++i) text += "<N>x";
+  text += " a b c";
+  for (int i = 0; i < 61; ++i) text += "</>";
+  Dtd* dtd = new Dtd;
+  CountedRef<SgmlDoc> held = CountedRef<SgmlDoc>::Adopt(new SgmlDoc);
+  SgmlDoc* doc = held.Get();
+  test::BuildDoc(*dtd, *doc, text);
+  auto [b, bEnd] = Find(doc, "b");
+  std::optional<RangeDesc> desc = DescribeRange(*doc, b, bEnd);
+  ASSERT_TRUE(desc);
+  EXPECT_EQ(desc->markers.size(), kMaxMarkers);
+  EXPECT_EQ(desc->markers.back(), 2);
+  EXPECT_GT(desc->firstToken, 1);
+  int64_t start = -1, length = -1;
+  ASSERT_TRUE(ResolveRangeDesc(doc, *desc, &start, &length));
+  EXPECT_EQ(start, b);
+  EXPECT_EQ(length, 1);
+  held.Reset();
+  dtd->Release();
+}
+
+TEST_F(LocationTest, TreePathsAndWordRunsMoveARange) {
+  SgmlDoc* doc = LoadLocDoc();
+  ASSERT_NE(doc, nullptr);
+  struct TreeCase {
+    std::vector<int32_t> markers;
+    const char* text;  // none: fails
+  } trees[] = {
+      {{1}, "Headone two three four fivealpha beta gamma"},
+      {{1, 2}, "Headone two three four fivealpha beta gamma"},
+      {{1, 1, 1}, nullptr},  // T holds only text: nothing to descend into
+      {{1, 2, 3, 2}, "beta"},
+      {{1, 2, 3, 1}, "alpha "},
+      {{1, 2, 3, 3}, " gamma"},
+      {{1, 2, 3, 4}, nullptr},
+      {{1, 2, 3, 1, 1}, nullptr},
+      {{1, 3, 1}, "last words here"},
+      {{2}, nullptr},
+  };
+  for (const TreeCase& c : trees) {
+    SCOPED_TRACE(testing::PrintToString(c.markers));
+    DocRange range(doc, c.markers == std::vector<int32_t>{1} ? doc->FindById("S1") : nullptr);
+    const bool ok = ApplyTreeLoc(c.markers, range);
+    ASSERT_EQ(ok, c.text != nullptr);
+    if (ok) {
+      EXPECT_EQ(Text(doc, range.start, range.end), c.text);
+    }
+  }
+  // The single marker 1 leaves any range alone; other paths need the node's own range.
+  DocRange part(doc, nullptr);
+  part.end = part.start + 3;
+  EXPECT_TRUE(ApplyTreeLoc({1}, part));
+  EXPECT_EQ(part.end - part.start, 3);
+  EXPECT_FALSE(ApplyTreeLoc({1, 2}, part));
+
+  ElemNode* first = doc->FindById("S1")->FirstChild()->NextSibling();
+  struct DataCase {
+    int32_t first, count;
+    const char* text;
+  } runs[] = {
+      {3, 2, "three four"},
+      {1, 0, "one"},
+      {1, 1, "one"},
+      {5, 3, "fivealpha beta"},  // words run on past the element
+      {0, 1, nullptr},
+      {100, 1, nullptr},
+  };
+  for (const DataCase& c : runs) {
+    SCOPED_TRACE(std::to_string(c.first) + " " + std::to_string(c.count));
+    DocRange range(doc, first);
+    const bool ok = ApplyDataLoc(c.first, c.count, range);
+    ASSERT_EQ(ok, c.text != nullptr);
+    if (ok) {
+      EXPECT_EQ(Text(doc, range.start, range.end), c.text);
+    }
+  }
+}
+
+// Random ranges that start and end inside words of a manual all come back.
+TEST_F(LocationTest, RandomRangesOfAManualRoundTrip) {
+  std::string body;
+  std::mt19937 random(20261216);
+  for (int s = 0; s < 12; ++s) {
+    body += s % 3 ? "<S>" : "<S id=x" + std::to_string(s) + ">";
+    for (int p = 0; p < 6; ++p) {
+      body += "<P>";
+      for (int w = 0; w < 12; ++w) {
+        if (w == 5) body += "<E>emph word</E> ";
+        body += "w" + std::to_string(random() % 1000) + " ";
+      }
+      body += "</P>";
+    }
+    body += "</S>";
+  }
+  std::string text =
+      "<!DOCTYPE M [<!ELEMENT M - - (S+)><!ELEMENT S - - (P|S)*>"
+      "<!ELEMENT P - - (#PCDATA|E)*><!ELEMENT E - - (#PCDATA)><!ATTLIST S id ID #IMPLIED>]><M>" +
+      body + "</M>";
+  SgmlDoc* doc = Load(text);
+  ASSERT_NE(doc, nullptr);
+  std::string all = Text(doc, 0, doc->TextLength());
+  std::vector<int64_t> wordChars;
+  for (size_t i = 0; i < all.size(); ++i) {
+    if (all[i] != ' ') wordChars.push_back(static_cast<int64_t>(i));
+  }
+  int tried = 0;
+  while (tried < 2000) {
+    int64_t a = wordChars[random() % wordChars.size()];
+    int64_t b = wordChars[random() % wordChars.size()];
+    if (a > b) std::swap(a, b);
+    ++tried;
+    std::optional<RangeDesc> desc = DescribeRange(*doc, a, b + 1);
+    ASSERT_TRUE(desc) << a;
+    int64_t start = -1, length = -1;
+    ASSERT_TRUE(ResolveRangeDesc(doc, *desc, &start, &length)) << a << " " << b;
+    ASSERT_EQ(start, a) << b;
+    ASSERT_EQ(length, b + 1 - a) << a;
+  }
+}
+
+}  // namespace
+}  // namespace vm
