@@ -142,31 +142,20 @@ void SgmlParser::ReadDataRun(bool net) {
         text_->PutRun(run, n);
         textPos_ += static_cast<int64_t>(n);
       }
+      if (byteClasses_ && !open_.empty()) {
+        ElemNode* node = open_.back().node;
+        if (!(node->Flags() & kNodeDoubleByte) && stops.HoldsDoubleByte(run, n)) {
+          node->SetFlags(node->Flags() | kNodeDoubleByte);
+        }
+      }
       stream.Consume(n);
       last_ = run[n - 1];
-    }
-    if (byteClasses_ && n + 1 < count && !stop_ && (byteClasses_[run[n]] & kLeadByteClass) &&
-        (byteClasses_[run[n + 1]] & kTrailByteClass)) {
-      // Double-byte characters in the block go on the run with their trail bytes, whatever
-      // markup character those equal: in double-byte text nearly every byte is one of these,
-      // and ending the run at each would go back through the content loop per character.
-      size_t end = n + 2;
-      while (end + 1 < count && (byteClasses_[run[end]] & kLeadByteClass) &&
-             (byteClasses_[run[end + 1]] & kTrailByteClass)) {
-        end += 2;
-      }
-      for (size_t i = n; i < end; ++i) WriteByte(run[i]);
-      stream.Consume(end - n);
-      last_ = run[end - 1];
-      ElemNode* node = open_.empty() ? nullptr : open_.back().node;
-      if (node) node->SetFlags(node->Flags() | kNodeDoubleByte);
-      continue;
     }
     if (blanksJoin && n < count && !stop_ && JoinSeparatorsInBlock(stops, mode)) continue;
     if (n < count || stop_) return;
     // The block is used up: the next byte comes through ReadChar, which loads the next block.
     int c = ReadChar();
-    if (stops.Ends(mode, static_cast<uint8_t>(c)) || stop_) {
+    if (stops.Ends(mode, static_cast<uint8_t>(c)) || stops.IsLeadByte(static_cast<uint8_t>(c)) || stop_) {
       PushBack(c);
       return;
     }
