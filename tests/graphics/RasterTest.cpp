@@ -471,10 +471,10 @@ TEST(RasterSampleTest, TheHotspotSampleOutlinesItsThreeShapesOnTheFaxPage) {
   CachedGraphic* fax =
       host->GetGraphicCache()->AcquireInDoc(*host->GetNotationTable(), doc, doc->FindEntity("fax")->GetExtId(), true);
   ASSERT_NE(dynamic_cast<RasterGraphic*>(fax), nullptr);
-  // The last added first: the polygon, the ellipse, the rectangle.
+  // The rectangle (a square outline), the ellipse, the polygon.
   std::vector<size_t> points;
   for (const auto& hotspot : fax->Hotspots()) points.push_back(hotspot->Points().size());
-  EXPECT_EQ(points, (std::vector<size_t>{3, 32, 4}));
+  EXPECT_EQ(points, (std::vector<size_t>{4, 32, 3}));
   fax->ReleaseUse();
   engine.Stop();
 }
