@@ -1,6 +1,7 @@
 // vmtool picture on the sample pictures: what the notation table and the cache make of each, and
-// drawings of a masked XPM, both states of a button BMP and a metafile against golden images (in
-// the fixed-metric font); the metafile in real fonts is kept in artifacts/ to look at.
+// drawings of a masked XPM, both states of a button BMP, a metafile, a fax page scaled down, a
+// PNG with transparency, a GIF's second frame and a CGM drawing against golden images (in the
+// fixed-metric font); the metafile and the CGM drawing in real fonts are kept in artifacts/.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -57,6 +58,15 @@ TEST(PictureCommandTest, PrintsTheFormatAndSizeOfEachSample) {
       {"--notation TIFF " + kSamples + "check.xbm", 1, "format RGR\n"},
       {"--notation PLOT " + kSamples + "check.xbm", 1, "format none\n"},
       {"--notation XBM " + kSamples + "button.bmp", 1, "format XBM\n"},
+      {kSamples + "fax.tif", 0, "format RGR\nsize 200 x 120\ndescent 0\nbits 1\npalette 2\npages 2\n"},
+      {"--notation CALS " + kSamples + "page.cal", 0, "format RGR\nsize 200 x 120\ndescent 0\nbits 1\npalette 2\n"},
+      {"--notation JPEG " + kSamples + "photo.jpg", 0, "format RGR\nsize 64 x 48\ndescent 0\nbits 24\npalette 0\n"},
+      {"--notation PBM " + kSamples + "gradient.ppm", 0, "format RGR\nsize 20 x 10\ndescent 0\nbits 24\npalette 0\n"},
+      // Ten 50 ms ticks at the default 500 ms a page: the second page shows.
+      {"--ticks 10 " + kSamples + "frames.gif", 0,
+       "format RGR\nsize 24 x 16\ndescent 0\nbits 24\npalette 0\npages 2\npage shown 1\n"},
+      {"--page 2 " + kSamples + "frames.gif", 1, "format RGR\nsize 24 x 16\ndescent 0\nbits 24\npalette 0\npages 2\n"},
+      {kSamples + "drawing.cgm", 0, "format CGM\nsize 576 x 345\ndescent 0\nbits 0\npalette 0\n"},
       {kSamples + "missing.bmp", 1, "format BMP\n"},
       {"", 2, ""},
   };
@@ -80,6 +90,10 @@ TEST(PictureCommandTest, DrawingsEqualTheirGoldenImages) {
       {"--attr ISBTN=ISBTN --width 32 --pressed " + kSamples + "button.bmp", "button-pressed.png"},
       {"--attr ISMASK=ISMASK " + kSamples + "masked.bmp", "masked.png"},
       {"--fixed-fonts " + kSamples + "drawing.wmf", "drawing.png"},
+      {"--width 100 " + kSamples + "fax.tif", "fax-100.png"},
+      {kSamples + "alpha.png", "alpha-png.png"},
+      {"--page 1 " + kSamples + "frames.gif", "frames-page2.png"},
+      {"--fixed-fonts " + kSamples + "drawing.cgm", "drawing-cgm.png"},
   };
   for (const Case& c : cases) {
     const std::string out = scratch / c.golden;
@@ -98,6 +112,17 @@ TEST(PictureCommandTest, DrawingsEqualTheirGoldenImages) {
     }
     EXPECT_TRUE(same) << "see artifacts/got-" << c.golden;
   }
+}
+
+TEST(PictureCommandTest, TheCgmDrawingInRealFontsIsKeptAsAnArtefact) {
+  std::filesystem::create_directories(kArtifacts);
+  const std::string out = kArtifacts + "drawing-cgm-real-fonts.png";
+  int status = -1;
+  RunPicture("--png " + out + " " + kSamples + "drawing.cgm", &status);
+  ASSERT_EQ(status, 0);
+  std::unique_ptr<sys::Bitmap> picture = ReadPng(out);
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->Width(), 576);
 }
 
 TEST(PictureCommandTest, TheMetafileInRealFontsIsKeptAsAnArtefact) {

@@ -456,3 +456,28 @@ TEST_F(RasterGraphicTest, StoppingTheEngineWhileAnimatingKillsItsTimer) {
 
 }  // namespace
 }  // namespace vm
+
+namespace vm {
+namespace {
+
+TEST(RasterSampleTest, TheHotspotSampleOutlinesItsThreeShapesOnTheFaxPage) {
+  test::TestEngine engine;
+  ASSERT_NE(engine.Start(), 0);
+  const std::string path = std::string(VM_BIN_DIR) + "/../samples/graphics/hotspots.sgm";
+  const VmWord handle = VmLoadDoc(path.c_str(), nullptr, 0, nullptr, 0);
+  SgmlDoc* doc = engine.Context()->Handles().LookupDocHandle(static_cast<uint32_t>(handle));
+  ASSERT_NE(doc, nullptr);
+  HostContext* host = engine.Context();
+  CachedGraphic* fax =
+      host->GetGraphicCache()->AcquireInDoc(*host->GetNotationTable(), doc, doc->FindEntity("fax")->GetExtId(), true);
+  ASSERT_NE(dynamic_cast<RasterGraphic*>(fax), nullptr);
+  // The rectangle (a square outline), the ellipse, the polygon.
+  std::vector<size_t> points;
+  for (const auto& hotspot : fax->Hotspots()) points.push_back(hotspot->Points().size());
+  EXPECT_EQ(points, (std::vector<size_t>{4, 32, 3}));
+  fax->ReleaseUse();
+  engine.Stop();
+}
+
+}  // namespace
+}  // namespace vm
