@@ -1,10 +1,9 @@
 // The process's printer source and the built-in PDF printer's defaults.
 #include "print/PrinterSource.h"
 
-#include <dlfcn.h>
-
-#include <cstdio>
 #include <cstdlib>
+
+#include "sys/Library.h"
 
 namespace vm::print {
 
@@ -25,25 +24,11 @@ class NoServer : public PrinterSource {
   }
 };
 
-std::string LayerFolder() {
-  Dl_info info{};
-  if (dladdr(reinterpret_cast<const void*>(&LayerFolder), &info) == 0 || !info.dli_fname) return {};
-  std::string path = info.dli_fname;
-  size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
 // libcups and what it draws in (TLS, name service, Kerberos) stay out of every process that never
 // asks for a queue: the back end is loaded beside the layer on first use and never closed.
 PrinterSource* LoadCups() {
-  std::string path = LayerFolder() + kCupsBackEndFile;
-  void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!library) library = dlopen(kCupsBackEndFile, RTLD_NOW | RTLD_LOCAL);
-  if (!library) {
-    std::fprintf(stderr, "vmplat_print: %s\n", dlerror());
-    return nullptr;
-  }
-  auto entry = reinterpret_cast<PrinterSource* (*)()>(dlsym(library, "VmPrintCupsSource"));
+  auto entry = reinterpret_cast<PrinterSource* (*)()>(sys::LoadBackEndEntry(
+      reinterpret_cast<const void*>(&LoadCups), kCupsBackEndFile, "VmPrintCupsSource", "vmplat_print"));
   return entry ? entry() : nullptr;
 }
 

@@ -3,6 +3,8 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <cstdio>
+
 #include <filesystem>
 #include <system_error>
 
@@ -44,6 +46,23 @@ void* GetProcAddress(LibraryHandle library, const std::string& name) {
   std::string symbol = name;
   if (std::string::size_type at = symbol.find('@'); at != std::string::npos) symbol[at] = '_';
   return dlsym(library, symbol.c_str());
+}
+
+void* LoadBackEndEntry(const void* anchor, const char* file, const char* entry, const char* layer) {
+  Dl_info info{};
+  std::string path;
+  if (dladdr(anchor, &info) != 0 && info.dli_fname) {
+    path = info.dli_fname;
+    const size_t slash = path.rfind('/');
+    path.erase(slash == std::string::npos ? 0 : slash + 1);
+  }
+  void* library = dlopen((path + file).c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!library) library = dlopen(file, RTLD_NOW | RTLD_LOCAL);
+  if (!library) {
+    std::fprintf(stderr, "%s: %s\n", layer, dlerror());
+    return nullptr;
+  }
+  return dlsym(library, entry);
 }
 
 bool FreeLibrary(LibraryHandle library) { return library && dlclose(library) == 0; }

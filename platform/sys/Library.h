@@ -16,6 +16,13 @@ LibraryHandle LoadLibrary(const std::string& name);
 // hold "@"); a name without "@" is looked up unchanged. Null when missing.
 void* GetProcAddress(LibraryHandle library, const std::string& name);
 
+// A layer's back end: opens `file` from the folder of the shared object that holds `anchor` (an
+// address inside the calling layer, so a host that loads the layer by full path finds the back
+// end without a library search path), else through the search path, binding every symbol at once;
+// never closed. Answers the address of its export `entry`; null when either is missing, and then
+// the loader's complaint goes to standard error after `layer`.
+void* LoadBackEndEntry(const void* anchor, const char* file, const char* entry, const char* layer);
+
 // Closes the library; true on success.
 bool FreeLibrary(LibraryHandle library);
 

@@ -1,12 +1,10 @@
 // Bitmaps, cursors, and PNG decoding through the back end loaded on first use.
 #include "sys/Resource.h"
 
-#include <dlfcn.h>
-
-#include <cstdio>
 #include <string>
 #include <utility>
 
+#include "sys/Library.h"
 #include "sys/Module.h"
 #include "sys/PngBackEnd.h"
 
@@ -20,16 +18,9 @@ constexpr const char* kPngBackEndFile = "libvmplat_sys_png.so";
 // path finds it without a library search path); none when it cannot be loaded, and then no
 // picture decodes.
 PngDecoder LoadPngDecoder() {
-  std::string path = ModulePathOfAddress(reinterpret_cast<const void*>(&LoadPngDecoder));
-  path.erase(path.rfind('/') + 1);
-  void* library = dlopen((path + kPngBackEndFile).c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!library) library = dlopen(kPngBackEndFile, RTLD_NOW | RTLD_LOCAL);
-  if (!library) {
-    std::fprintf(stderr, "vmplat_sys: %s\n", dlerror());
-    return nullptr;
-  }
   // Never closed: decoding may be asked for until the process ends.
-  auto entry = reinterpret_cast<PngDecoder (*)()>(dlsym(library, "VmSysPngDecoder"));
+  auto entry = reinterpret_cast<PngDecoder (*)()>(LoadBackEndEntry(
+      reinterpret_cast<const void*>(&LoadPngDecoder), kPngBackEndFile, "VmSysPngDecoder", "vmplat_sys"));
   return entry ? entry() : nullptr;
 }
 
