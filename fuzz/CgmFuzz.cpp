@@ -1,7 +1,6 @@
 // Fuzz target of the CGM import filter: the input is the file handed to ImportGR through a
 // /proc/self/fd name. A refusal must be a clean failure; a picture must carry a positive
 // bounding box and units per inch, and play onto a small bitmap.
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <array>
@@ -10,6 +9,7 @@
 #include <string>
 
 #include "FuzzTargets.h"
+#include "InputFile.h"
 #include "cgm/CgmFilterApi.h"
 #include "gdi/Gdi.h"
 #include "graphics/MetafileGraphic.h"
@@ -22,14 +22,8 @@ int FuzzCgm(const uint8_t* data, size_t size) {
     gdi::SelectObject(memory, gdi::CreateCompatibleBitmap(memory, 32, 32));
     return memory;
   }();
-  const int fd = memfd_create("cgm", MFD_CLOEXEC);
+  const int fd = InputAsFile("cgm", data, size);
   if (fd < 0) return 0;
-  size_t done = 0;
-  while (done < size) {
-    const ssize_t wrote = write(fd, data + done, size - done);
-    if (wrote <= 0) break;
-    done += static_cast<size_t>(wrote);
-  }
   void* block = nullptr;
   int32_t flags = 0;
   GetFilterInfo(1, "fuzz", &block, &flags);

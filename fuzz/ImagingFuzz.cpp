@@ -2,13 +2,13 @@
 // point for its first three pages, with the memory limit low. Each refusal must be a clean -1; a
 // picture read must hold the rows its header claims (walked whole under the sanitizers) and draw
 // through crops reaching past its edges.
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <string>
 
 #include "FuzzTargets.h"
+#include "InputFile.h"
 #include "gdi/Gdi.h"
 #include "imaging/ImagingApi.h"
 
@@ -49,14 +49,8 @@ int FuzzImaging(const uint8_t* data, size_t size) {
     gdi::SelectObject(memory, gdi::CreateCompatibleBitmap(memory, 16, 16));
     return memory;
   }();
-  const int fd = memfd_create("imaging", MFD_CLOEXEC);
+  const int fd = InputAsFile("imaging", data, size);
   if (fd < 0) return 0;
-  size_t done = 0;
-  while (done < size) {
-    const ssize_t wrote = write(fd, data + done, size - done);
-    if (wrote <= 0) break;
-    done += static_cast<size_t>(wrote);
-  }
   const int32_t before = IMGX_image_count();
   for (int32_t page = 0; page < 3; ++page) {
     const int32_t image = IMG_decompress_bitmap_fd(fd, 0, page);
