@@ -236,3 +236,44 @@ TEST_F(TrevikDocLinksTest, AWhatsNewLinkChangesTheVehicleAndOpensAProcedure) {
 
 }  // namespace
 }  // namespace trevik::test
+
+namespace trevik::test {
+namespace {
+
+TEST_F(TrevikDocLinksTest, EveryHandleTakenOnTheWayIsGivenBack) {
+  StartWithVehicle();
+  auto click = [&](const char* ladder) {
+    CEngineHandle element = Element(ladder);
+    return CTrevikDoc::OnEngineLinkClick(Pane(3), VM_EV_ELEMENT_ACTIVATED, element.Get(), 0, 0);
+  };
+  ::setenv("ENGINE_DOUBLE_SELECTION", "0:3", 1);
+  Show("links.tree");
+  Doc().SetDocType(7);
+  EXPECT_EQ(click("ROOT FOLLOWING (1 CLINK)"), 1);
+  EXPECT_EQ(click("ROOT FOLLOWING (1 PROCREF)"), 1);
+  {
+    // A target in the shown document, then a figure.
+    VmShowPlaceRecord record{};
+    CEngineHandle target = Element("ROOT FOLLOWING (1 TITLE)");
+    CTrevikDoc::OnEngineShowTarget(0, VM_EV_SHOW_PLACE, target.Get(), reinterpret_cast<VmWord>(&record), 0);
+    CEngineHandle figure = Element("ROOT FOLLOWING (1 ILLUS)");
+    CTrevikDoc::OnEngineShowTarget(0, VM_EV_SHOW_PLACE, figure.Get(), reinterpret_cast<VmWord>(&record), 0);
+    VmTextRequestRecord request{};
+    CTrevikDoc::OnEngineGenText(0, VM_EV_ELEMENT_TEXT, target.Get(), reinterpret_cast<VmWord>(&request), 0);
+  }
+  Doc().SetDocType(7);
+  EXPECT_EQ(click("ROOT FOLLOWING (1 SECTREF)"), 1);
+  ::setenv("ENGINE_DOUBLE_FIRST_VISIBLE", "ROOT FOLLOWING (2 STEPGRP)", 1);
+  CTrevikDoc::OnEngineViewChange(Pane(3), VM_EV_VIEW_CHANGED, 0, 0, 0);
+  Doc().OnGoBack();
+  ASSERT_TRUE(Doc().ForwardAvailable());
+
+  app_.reset();
+  std::vector<std::string> locked;
+  for (const std::string& line : Log())
+    if (line.rfind("locked ", 0) == 0) locked.push_back(line);
+  EXPECT_EQ(locked, std::vector<std::string>{"locked 0"});
+}
+
+}  // namespace
+}  // namespace trevik::test
