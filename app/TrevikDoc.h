@@ -102,6 +102,8 @@ class CTrevikDoc : public vm::afx::Document, public VehicleSelectionHost {
   void SetLocalSearchOpen(bool open) { localSearchOpen_ = open; }
 
   bool HasCurrentDocument() const { return currentDocument_; }
+  // Whether the document pane holds a selection, as the engine last said.
+  bool HasSelection() const { return selection_; }
   bool NavigatorAbsent() const { return navigatorAbsent_; }
   const std::string& CurrentFile() const { return currentFile_; }
   int DocType() const { return docType_; }

@@ -36,10 +36,12 @@ inline constexpr const char* kLinksDatabase =
     "INSERT INTO t_file_sect_num VALUES (4, '12-3A', NULL, 'diag.tree');"
     "INSERT INTO t_file_sect_num VALUES (4, '40-1', NULL, 'reminst2.tree');"
     "INSERT INTO t_file_sect_num VALUES (4, NULL, '12.34.56', 'brakes.tree');"
+    "INSERT INTO t_file_sect_num VALUES (4, '66-6', NULL, '../links.tree');"
     "INSERT INTO t_file_sect_num VALUES (5, '12-3', NULL, 'brakes.tree');"
     "INSERT INTO t_file_cont VALUES (4, 'brakes.tree', NULL, NULL, 'Yes', NULL, NULL, NULL, NULL, NULL);"
     "INSERT INTO t_file_cont VALUES (4, 'diag.tree', NULL, 'Yes', NULL, NULL, NULL, NULL, NULL, NULL);"
     "INSERT INTO t_file_cont VALUES (4, 'reminst2.tree', NULL, NULL, 'Yes', NULL, NULL, NULL, NULL, NULL);"
+    "INSERT INTO t_file_cont VALUES (4, '../links.tree', NULL, NULL, 'Yes', NULL, NULL, NULL, NULL, NULL);"
     "INSERT INTO t_file_cont VALUES (5, 'brakes.tree', NULL, NULL, 'Yes', NULL, NULL, NULL, NULL, NULL);";
 
 class LinksFixture : public TrevikFixture {

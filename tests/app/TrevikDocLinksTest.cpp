@@ -132,7 +132,8 @@ TEST_F(TrevikDocLinksTest, ARemoveSectionWithSeveralProceduresAsksForASubSection
   }
 
   scratch_.WriteFile("Data/OW2001EN/refs.tree",
-                     "SERVINFO\n  SECTREF T=x S=4 G=0 N=1\n  SECTREF T=x S=9 G=9 N=9\n");
+                     "SERVINFO\n  SECTREF T=x S=4 G=0 N=1\n  SECTREF T=x S=9 G=9 N=9\n"
+                     "  SECTREF T=x S=6 G=6 N=6\n");
   Show("refs.tree");
   Doc().SetDocType(7);
   EXPECT_EQ(Click("ROOT CHILD (1)"), 1);
@@ -143,6 +144,12 @@ TEST_F(TrevikDocLinksTest, ARemoveSectionWithSeveralProceduresAsksForASubSection
   EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Select appropriate sub-section!",
                                                   "Error8:Section not found in any files - bad link",
                                                   "Select appropriate sub-section!"}));
+  // A file name from the database that would leave the vehicle's folder opens nothing.
+  const size_t mark = Log().size();
+  EXPECT_EQ(Click("ROOT CHILD (3)"), 1);
+  EXPECT_FALSE(Has(LogSince(mark), "VmLoadDoc"));
+  EXPECT_EQ(Doc().CurrentFile(), File("refs.tree"));
+  EXPECT_EQ(boxes_.Boxes().size(), 3u);
 }
 
 TEST_F(TrevikDocLinksTest, ShowTargetPreparesTheDocumentPaneOrShowsAFigure) {
@@ -195,9 +202,10 @@ TEST_F(TrevikDocLinksTest, ShowTargetPreparesTheDocumentPaneOrShowsAFigure) {
 TEST_F(TrevikDocLinksTest, SelectionStateActivatesTheDocumentPane) {
   EXPECT_EQ(CTrevikDoc::OnEngineSelChange(0, VM_EV_SELECTION_STATE, 1, 0, 0), 0) << "no document";
   ASSERT_TRUE(Start());
-  for (VmWord state : {1, 2, 0}) {
+  for (VmWord state : {1, 2, 0, 4}) {
     Frame().ActivatePane(1);
     EXPECT_EQ(CTrevikDoc::OnEngineSelChange(Pane(3), VM_EV_SELECTION_STATE, state, 0, 0), 0);
+    EXPECT_EQ(Doc().HasSelection(), state == 1 || state == 2) << state;
     EXPECT_EQ(Frame().GetActiveView(), Doc().GetView(3)) << state;
   }
 }
