@@ -239,8 +239,10 @@ intptr_t ViewProc(wnd::WindowHandle window, unsigned message, uintptr_t wordPara
   return wnd::DefWindowProc(window, message, wordParam, longParam);
 }
 
-// 20 to 650 pixels in steps of 10.
-int SizeFrom(uint8_t byte) { return 20 + (byte % 64) * 10; }
+// 20 to 335 pixels in steps of 5. Wide lines are the layout pass's (up to 600 pixels, no bitmap);
+// here every resize and the first paint make fresh bitmaps, whose pixels were most of an input's
+// time at up to 650 pixels a side.
+int SizeFrom(uint8_t byte) { return 20 + (byte % 64) * 5; }
 
 constexpr int kViewSteps = 20;
 

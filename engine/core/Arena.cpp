@@ -7,7 +7,7 @@
 #include <mutex>
 #include <new>
 
-#include "core/HugeMapping.h"
+#include "sys/HugeMapping.h"
 
 namespace vm {
 
@@ -102,7 +102,7 @@ struct KeptBlocksRelease {
     keptClosed = true;
     while (keptBlocks) {
       void* next = *static_cast<void**>(keptBlocks);
-      UnmapHuge(keptBlocks, Arena::kLargeBlockBytes);
+      sys::UnmapHuge(keptBlocks, Arena::kLargeBlockBytes);
       keptBlocks = next;
     }
     keptCount = 0;
@@ -119,10 +119,10 @@ struct KeptBlocksRelease {
 // with none. A small-paged arena saves only the unused end of its last block (under 2 MB).
 Arena::Block* Arena::NewLargeBlock() {
   // Aligned to its size: a huge page on x86-64.
-  static_assert(kLargeBlockBytes == kHugeUnit);
+  static_assert(kLargeBlockBytes == sys::kHugeUnit);
   void* memory = TakeKeptBlock();
   bool kept = memory != nullptr;
-  if (!memory) memory = MapHuge(kLargeBlockBytes, largeBlocks_++ >= kSmallPagedLargeBlocks);
+  if (!memory) memory = sys::MapHuge(kLargeBlockBytes, largeBlocks_++ >= kSmallPagedLargeBlocks);
   if (!memory) return NewBlock(kBlockCapacity);
   Block* block = static_cast<Block*>(memory);
   if (!kept) block->resident = 0;
@@ -154,7 +154,7 @@ void* Arena::AllocSlow(size_t size) {
 
 void Arena::PopulateCurrent() {
   size_t end = std::min(current_->capacity, std::max(offset_, populated_ + kPopulateStep));
-  PopulatePages(current_->Data() + populated_, current_->Data() + end);
+  sys::PopulatePages(current_->Data() + populated_, current_->Data() + end);
   populated_ = end;
 }
 
@@ -163,7 +163,7 @@ void Arena::FreeAll() {
   while (current_ != nullptr) {
     Block* previous = current_->previous;
     if (current_->mapped) {
-      if (!KeepBlock(current_)) UnmapHuge(current_, kLargeBlockBytes);
+      if (!KeepBlock(current_)) sys::UnmapHuge(current_, kLargeBlockBytes);
     } else {
       ::operator delete(current_);
     }

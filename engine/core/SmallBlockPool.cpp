@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "core/HugeMapping.h"
+#include "sys/HugeMapping.h"
 
 // g++ and clang tell an address-sanitized build apart in different ways.
 #if defined(__SANITIZE_ADDRESS__)
@@ -59,7 +59,7 @@ BlockSize& SizeOf(size_t rounded) { return sizes[rounded / kStep - 1]; }
 void NewChunk(BlockSize& size) {
   void* memory = std::aligned_alloc(kPageBytes, kChunkBytes);
   if (!memory) throw std::bad_alloc();
-  PopulatePages(memory, static_cast<char*>(memory) + kChunkBytes);
+  sys::PopulatePages(memory, static_cast<char*>(memory) + kChunkBytes);
   auto* chunk = static_cast<Chunk*>(memory);
   chunk->previous = chunks;
   chunks = chunk;

@@ -212,7 +212,7 @@ bool GetBitmapPixels(HBITMAP handle, int* width, int* height, std::vector<uint32
   if (!bitmap || bitmap->kind != ObjectKind::kBitmap || bitmap->surface.width == 0) return false;
   if (width) *width = bitmap->surface.width;
   if (height) *height = bitmap->surface.height;
-  if (pixels) *pixels = bitmap->surface.pixels;
+  if (pixels) pixels->assign(bitmap->surface.pixels.begin(), bitmap->surface.pixels.end());
   return true;
 }
 

@@ -4,12 +4,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "gdi/PixelAllocator.h"
+
 namespace vm::gdi {
 
 struct Surface {
   int width = 0;
   int height = 0;
-  std::vector<uint32_t> pixels;
+  std::vector<uint32_t, PixelAllocator<uint32_t>> pixels;
 
   // The clip rectangle of the DC drawing now, [clipLeft, clipRight) x [clipTop, clipBottom) in
   // pixels; SurfaceOf sets it for each drawing call. Reading is never clipped.

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "core/HashTable.h"
-#include "core/HugeMapping.h"
+#include "sys/HugeMapping.h"
 #include "sgml/model/ElemNode.h"
 
 namespace vm {
@@ -29,7 +29,7 @@ struct KeptSlotsRelease {
   ~KeptSlotsRelease() {
     std::lock_guard<std::mutex> lock(keptMutex);
     keptClosed = true;
-    UnmapHuge(std::exchange(keptSlots, nullptr), std::exchange(keptBytes, 0));
+    sys::UnmapHuge(std::exchange(keptSlots, nullptr), std::exchange(keptBytes, 0));
   }
 } keptSlotsRelease;
 
@@ -57,7 +57,7 @@ bool KeepSlots(void* slots, size_t bytes) {
     dropped = std::exchange(keptSlots, slots);
     droppedBytes = std::exchange(keptBytes, bytes);
   }
-  UnmapHuge(dropped, droppedBytes);
+  sys::UnmapHuge(dropped, droppedBytes);
   return true;
 }
 
@@ -74,15 +74,15 @@ IdTable::Slot* IdTable::NewSlots(size_t count) {
   // Fresh mappings read as zeros: a null key is a free slot. Inserts write all over the array,
   // so its pages are made resident in one call rather than one trap each.
   size_t bytes = count * sizeof(Slot);
-  auto* memory = static_cast<std::byte*>(MapHuge(bytes));
+  auto* memory = static_cast<std::byte*>(sys::MapHuge(bytes));
   if (!memory) throw std::bad_alloc();
-  PopulatePages(memory, memory + bytes);
+  sys::PopulatePages(memory, memory + bytes);
   return reinterpret_cast<Slot*>(memory);
 }
 
 void IdTable::FreeSlots(Slot* slots, size_t count) {
   if (count * sizeof(Slot) < kMappedBytes) delete[] slots;
-  else UnmapHuge(slots, count * sizeof(Slot));
+  else sys::UnmapHuge(slots, count * sizeof(Slot));
 }
 
 // Eight bytes a step: a large document enters a hundred thousand IDs, and the index's order

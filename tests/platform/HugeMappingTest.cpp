@@ -1,5 +1,5 @@
 // Huge-page mappings: aligned, zeroed, and resident whole only where a unit is filled whole.
-#include "core/HugeMapping.h"
+#include "sys/HugeMapping.h"
 
 #include <gtest/gtest.h>
 #include <sys/mman.h>
@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace vm {
+namespace vm::sys {
 namespace {
 
 // Bytes of [memory, memory + bytes) that are resident.
@@ -47,4 +47,4 @@ TEST(HugeMapping, AUnitFilledInPartIsResidentOnlyWhereTouched) {
 }
 
 }  // namespace
-}  // namespace vm
+}  // namespace vm::sys

@@ -1,5 +1,5 @@
 // Huge-page mappings.
-#include "core/HugeMapping.h"
+#include "sys/HugeMapping.h"
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstdint>
 
-namespace vm {
+namespace vm::sys {
 
 // Twice the size is mapped and the unaligned ends are given back.
 void* MapHuge(size_t bytes, bool hugePages) {
@@ -55,4 +55,4 @@ void PopulatePages(void* from, void* to) {
 #endif
 }
 
-}  // namespace vm
+}  // namespace vm::sys

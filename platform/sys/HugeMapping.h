@@ -6,7 +6,7 @@
 
 #include <cstddef>
 
-namespace vm {
+namespace vm::sys {
 
 inline constexpr size_t kHugeUnit = size_t{2} << 20;
 
@@ -24,4 +24,4 @@ void UnmapHuge(void* memory, size_t bytes);
 // nothing where the kernel cannot.
 void PopulatePages(void* from, void* to);
 
-}  // namespace vm
+}  // namespace vm::sys
