@@ -8,8 +8,8 @@
 //   ours   IMG_decompress_bitmap_fd then IMG_delete_bitmap (every frame, each asked by its
 //          number as the engine's animation asks, for the GIF)
 //   PIL    Image.open(f).load() (every frame through seek for the GIF), timed inside Python
-// The fax page's peak memory is the rise of this process's peak resident size over the decode
-// (the peak is reset through /proc/self/clear_refs first), against its 1-bit size.
+// The fax page's peak memory is the rise of this process's peak resident size over its first
+// decode (the peak is reset through /proc/self/clear_refs first), against its 1-bit size.
 // CGM has no peer: ImportGR's time is printed beside its goal.
 // The summary prints each ratio beside its goal (first estimates), marked met or not. The exit
 // status is 0 either way; without PIL its column says so.
@@ -107,8 +107,10 @@ double PilSeconds(const std::string& path, bool frames) {
       "        im.seek(i)\n"
       "        im.load()\n"
       "print(time.process_time() - start)\n";
+  // Debian's python3-pil belongs to the system's Python, which another python3 on PATH may hide.
+  static const std::string python = access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3";
   const std::string out = TmpPath("vm-picture-bench-pil.txt");
-  const bench::ChildResult result = bench::Spawn({"python3", "-c", kScript, path, frames ? "frames" : "one"}, out);
+  const bench::ChildResult result = bench::Spawn({python, "-c", kScript, path, frames ? "frames" : "one"}, out);
   if (!result.ran || result.status != 0) return -1;
   std::ifstream in(out);
   double seconds = -1;
@@ -179,8 +181,9 @@ int main() {
                            {"JPEG 4000 x 3000", 1.2, jpeg, false},
                            {"PNG 4000 x 3000", 1.2, png, false},
                            {"GIF 100 frames 400 x 300", 2, gif, true}};
-  for (Row& row : rows) Measure(row);
+  // First, before freed decodes leave the allocator's heap resident.
   const long peakKb = PeakRiseKb([&] { DecodePage(fax, 0); });
+  for (Row& row : rows) Measure(row);
   const double oneBitKb = 5000.0 / 8 * 7000 / 1024;
   const double cgmMs = CgmImportMs(cgm);
 
