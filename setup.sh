@@ -16,6 +16,8 @@ packages=(
   libsgml-dtdparse-perl man-db linuxdoc-tools
   # the table benchmark's peer
   w3m
+  # the picture benchmark's peer: PIL decoding the same files
+  python3-pil
   # the print benchmark's peer: RTF from DocBook through the DSSSL print style sheet
   openjade docbook-dsssl
 )

@@ -35,6 +35,7 @@ int FuzzWmf(const uint8_t* data, size_t size);
 int FuzzColWidth(const uint8_t* data, size_t size);
 int FuzzImaging(const uint8_t* data, size_t size);
 int FuzzCgm(const uint8_t* data, size_t size);
+int FuzzHotspotShape(const uint8_t* data, size_t size);
 int FuzzTeiPointer(const uint8_t* data, size_t size);
 int FuzzLinkLocation(const uint8_t* data, size_t size);
 int FuzzTrevikRules(const uint8_t* data, size_t size);
@@ -73,6 +74,7 @@ inline constexpr FuzzTarget kFuzzTargets[] = {
     {"wmf", FuzzWmf},
     {"imaging", FuzzImaging},
     {"cgm", FuzzCgm},
+    {"hotspotshape", FuzzHotspotShape},
     // The double-byte build's targets (vm_fuzz_replay_j): the same readers, and its search.
     {"docj", FuzzDoc},
     {"layoutj", FuzzLayout},

@@ -1,5 +1,5 @@
-// The notation and graphic-reload families of exports: the host's notation rules, and
-// replacing cached graphics by freshly read ones.
+// The notation and graphic-reload families of exports: the host's notation rules and handlers,
+// and replacing cached graphics by freshly read ones.
 #include <string>
 
 #include "VmExportBodies.h"
@@ -8,6 +8,7 @@
 #include "context/HandleRegistry.h"
 #include "context/HostContext.h"
 #include "core/CharTable.h"
+#include "graphics/GraphicCache.h"
 #include "graphics/NotationTable.h"
 #include "sgml/model/Notation.h"
 
@@ -44,6 +45,12 @@ void VmSetNotationRule(const char* handler, const char* notationPattern,
   }
   table->SetRule(formatArg, PatternArg(notationPattern, name), PatternArg(systemIdPattern, systemId),
                  publicArg);
+}
+
+void VmRegisterNotationHandler(const VmWord* handlerRecord) {
+  // Only a host context's cache keeps handlers.
+  if (auto* cache = dynamic_cast<NotationGraphicCache*>(GetCurrentHost()->GetGraphicCache()))
+    cache->RegisterHandler(handlerRecord);
 }
 
 VmWord VmReloadDocObject(const void* graphic) { return ReloadDocObject(*GetCurrentHost(), graphic); }

@@ -196,6 +196,101 @@ typedef struct VmShowGraphicRecord {
   VmWord overview;   /* set by the host: window for an overview; 0 preset */
 } VmShowGraphicRecord;
 
+/* Host-drawn objects. A notation handler is a record of VM_NOTATION_HANDLER_WORDS words given to
+ * VmRegisterNotationHandler (copied: the host may discard it): word 0 the format name, word 1 user
+ * data, words 2 to 20 procedures, each of which may be 0 (the operation is then skipped). Every
+ * procedure is called with word arguments and answers a word (ignored where none is asked). The
+ * object is the host's answer of word 2 or 3, the placement object that of word 5, 6 or 7. */
+enum {
+  VM_NH_FORMAT = 0,            /* const char* format name */
+  VM_NH_USER_DATA = 1,         /* passed to words 2 and 3 */
+  VM_NH_CREATE_FOR_ENTITY = 2, /* (HENT, user data, VmHostSize*, mask path or 0) -> object */
+  VM_NH_CREATE_FOR_ELEMENT = 3,/* (HTAG, user data, VmHostSize*) -> object */
+  VM_NH_DESTROY = 4,           /* (object) */
+  VM_NH_PLACE_IN_TEXT = 5,     /* (object, window, VmHostSize*) -> placement object */
+  VM_NH_PLACE_FOR_PRINT = 6,   /* (object, printer DC, VmHostSize* in printer pixels) -> placement object */
+  VM_NH_PLACE = 7,             /* (object, window, VmHostSize*) -> placement object */
+  VM_NH_UNPLACE = 8,           /* (placement object) */
+  VM_NH_PAINT = 9,             /* (VmHostDevice*, VmHostRect*, highlighted) */
+  VM_NH_PLACED_AT = 10,        /* (VmHostDevice* without DC, VmHostRect*) */
+  VM_NH_PAINT_SCALED = 11,     /* (VmHostDevice*, VmHostRect* of the target) */
+  VM_NH_PRINT = 12,            /* (VmHostDevice* without window, VmHostRect*) */
+  VM_NH_HIDDEN = 13,           /* (placement object) */
+  VM_NH_SET_WIDTH = 14,        /* (placement object, VmHostWidth*) */
+  VM_NH_SET_HEIGHT = 15,       /* (placement object, VmHostHeight*) */
+  VM_NH_RESET_SIZE = 16,       /* (placement object, VmHostReset*) */
+  VM_NH_PALETTE_CHANGED = 17,  /* (placement object, palette) */
+  VM_NH_PALETTE = 18,          /* (placement object) -> palette or 0 */
+  VM_NH_DEVICE_BITMAP = 19,    /* (placement object, DC, palette) -> bitmap or 0 */
+  VM_NH_RELEASE_BITMAP = 20,   /* (placement object, bitmap) */
+  VM_NOTATION_HANDLER_WORDS = 21
+};
+
+/* Sizes asked and answered: in (64, 8, 64, 0) for a new object, a graphic's natural sizes for a
+ * placement; out the host's. Widths and heights are kept within 1..32767, descents within the
+ * height. */
+typedef struct VmHostSize {
+  int32_t width;
+  int32_t minWidth;
+  int32_t height;
+  int32_t descent;
+} VmHostSize;
+
+typedef struct VmHostDevice {
+  VmWord placement; /* the placement object */
+  VmHWnd window;    /* 0 for print */
+  int32_t width;    /* the device's extent */
+  int32_t height;
+  VmHDC dc;         /* 0 for VM_NH_PLACED_AT */
+} VmHostDevice;
+
+typedef struct VmHostRect {
+  int32_t x;
+  int32_t y;
+  int32_t width;
+  int32_t height;
+} VmHostRect;
+
+/* VM_NH_SET_WIDTH: the requested width in, width and height out; VM_NH_SET_HEIGHT likewise. */
+typedef struct VmHostWidth {
+  int32_t requested;
+  int32_t width;
+  int32_t height;
+} VmHostWidth;
+typedef VmHostWidth VmHostHeight;
+
+typedef struct VmHostReset {
+  int32_t naturalWidth;
+  int32_t naturalHeight;
+  int32_t width; /* in the current, out the new */
+  int32_t height;
+} VmHostReset;
+
+/* VM_EV_HOST_OBJECT_PLACE: the surrounding text's font in (0 without one), the placement's sizes
+ * out (preset to 0). */
+typedef struct VmHostPlaceRecord {
+  VmWord fontAscent;
+  VmWord fontDescent;
+  VmWord font;
+  VmWord width;
+  VmWord minWidth;
+  VmWord ascent; /* height above the baseline */
+  VmWord descent;
+} VmHostPlaceRecord;
+
+/* VM_EV_HOST_OBJECT_SIZE: the request (the natural width for a reset) and the current sizes in,
+ * the new sizes out. */
+typedef struct VmHostSizeRecord {
+  VmWord requested;
+  VmWord width;
+  VmWord ascent;
+  VmWord descent;
+} VmHostSizeRecord;
+
+/* VM_EV_HOST_OBJECT_PAINT and VM_EV_HOST_OBJECT_MOVE pack a position as x * 65536 + y in 32 bits;
+ * a hidden object moves to this value (x and y both -31000), sign-extended. */
+#define VM_HOST_OBJECT_HIDDEN ((VmWord)(int32_t)0x86E786E8u)
+
 /* The host view flag word: what a host asks of a view, given to VmOpenDocView, VmOpenTreeView,
  * VmShowGraphic and VmSetViewFlags and set in the viewOptions and viewFlags words of the
  * VM_EV_SHOW_PLACE and VM_EV_SHOW_GRAPHIC records. The view keeps the whole word and

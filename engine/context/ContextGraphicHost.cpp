@@ -2,6 +2,7 @@
 #include "context/ContextGraphicHost.h"
 
 #include "context/EngineContext.h"
+#include "context/HandleRegistry.h"
 #include "context/HostContext.h"
 #include "sgml/resources/SetupFile.h"
 #include "sgml/model/SgmlDoc.h"
@@ -44,6 +45,25 @@ std::string ContextGraphicHost::FilterConfigFolder() {
 std::string ContextGraphicHost::TempFolder() {
   const char* temp = context_.GetTempHome();
   return temp ? temp : "";
+}
+
+VmWord ContextGraphicHost::RaiseHostEvent(VmWord object, VmWord event, VmWord a, VmWord b) {
+  return context_.RaiseEvent(object, event, a, b);
+}
+
+uint32_t ContextGraphicHost::LendTag(SgmlDoc* document, ElemNode* element) {
+  auto* host = dynamic_cast<HostContext*>(&context_);
+  return host ? host->Handles().RegisterTag(document, element) : 0;
+}
+
+uint32_t ContextGraphicHost::LendEntity(ExtId* entity) {
+  auto* host = dynamic_cast<HostContext*>(&context_);
+  return host ? host->Handles().RegisterEnt(entity) : 0;
+}
+
+void ContextGraphicHost::ReturnHandle(uint32_t handle) {
+  auto* host = dynamic_cast<HostContext*>(&context_);
+  if (host && handle) host->Handles().Unlock(handle);
 }
 
 GraphicHost& GraphicHostOf(EngineContext& context) {

@@ -24,6 +24,11 @@ class ContextGraphicHost final : public GraphicHost {
   bool ResolveEntityFile(ExtId* entity, std::string& path) override;
   std::string FilterConfigFolder() override;
   std::string TempFolder() override;
+  // The context's event procedure; handles from a host context's registry (none otherwise).
+  VmWord RaiseHostEvent(VmWord object, VmWord event, VmWord a, VmWord b) override;
+  uint32_t LendTag(SgmlDoc* document, ElemNode* element) override;
+  uint32_t LendEntity(ExtId* entity) override;
+  void ReturnHandle(uint32_t handle) override;
 
  private:
   EngineContext& context_;

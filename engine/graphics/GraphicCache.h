@@ -4,13 +4,15 @@
 // graphics from the back while more than six are cached. Graphics in use are never evicted.
 //
 // StdGraphicCache, a plain application's cache, reads the built-in formats through the
-// factory's readers; NotationGraphicCache, the host context's kind, will also keep the host's
-// notation handlers.
+// factory's readers; NotationGraphicCache, the host context's kind, asks the host's notation
+// handlers first and offers elements nobody reads to the host's events.
 #pragma once
 
 #include <cstddef>
 #include <list>
 #include <vector>
+
+#include "api/Vellumat.h"
 
 namespace vm {
 
@@ -22,6 +24,7 @@ class GraphicHotspots;
 class WebAnchor;
 class WebFace;
 class GraphicHost;
+class NotationHandler;
 class NotationTable;
 class SgmlDoc;
 
@@ -120,6 +123,9 @@ class StdGraphicCache : public GraphicCache {
   bool CanBeInline(const char* format) override;
   std::vector<SgmlDoc*> LoadedDocuments() override;
 
+ protected:
+  GraphicHost& Host() const { return host_; }
+
  private:
   GraphicHost& host_;
 };
@@ -127,6 +133,26 @@ class StdGraphicCache : public GraphicCache {
 class NotationGraphicCache : public StdGraphicCache {
  public:
   using StdGraphicCache::StdGraphicCache;
+  // Every handler loses the cache's use (graphics and placements made by one keep it).
+  ~NotationGraphicCache() override;
+
+  // A handler made from the host's record of VM_NOTATION_HANDLER_WORDS words, appended: the
+  // first registered of a format is asked first. No record: nothing.
+  void RegisterHandler(const VmWord* record);
+  const std::vector<NotationHandler*>& Handlers() const { return handlers_; }
+
+  // Each handler of the format with an element procedure, in order (the element lent as an
+  // HTAG for the call); else the built-in readers; else VM_EV_HOST_GRAPHIC_FORMAT, whose
+  // non-zero answer is a host-event graphic.
+  CachedGraphic* CreateForElement(SgmlDoc* document, ElemNode* element, const char* format) override;
+  // Each handler of the format with an entity procedure, in order (the entity lent as an HENT,
+  // the mask's file given by path); else the built-in readers. No event.
+  CachedGraphic* CreateForEntity(ExtId* entity, const char* format, ExtId* mask) override;
+  // The built-in answer, or a handler of the format with an element procedure.
+  bool CanBeInline(const char* format) override;
+
+ private:
+  std::vector<NotationHandler*> handlers_;  // one use each
 };
 
 }  // namespace vm

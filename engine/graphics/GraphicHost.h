@@ -3,14 +3,17 @@
 // Asked at each call, so the objects the context holds now are the ones used.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "api/Vellumat.h"
 #include "core/ModuleHost.h"
 
 namespace vm {
 
 class GraphicCache;
+class ElemNode;
 class ExtId;
 class GraphicFactory;
 class NotationTable;
@@ -39,6 +42,23 @@ class GraphicHost : public ModuleHost {
   // engine's temporary folder. Empty by default.
   virtual std::string FilterConfigFolder() { return {}; }
   virtual std::string TempFolder() { return {}; }
+
+  // Host-drawn pictures. An event through the host's event procedure (the base raises none and
+  // answers 0); handles lent to the host for one call, given back through ReturnHandle (the base
+  // lends none: 0).
+  virtual VmWord RaiseHostEvent(VmWord object, VmWord event, VmWord a, VmWord b) {
+    (void)object, (void)event, (void)a, (void)b;
+    return 0;
+  }
+  virtual uint32_t LendTag(SgmlDoc* document, ElemNode* element) {
+    (void)document, (void)element;
+    return 0;
+  }
+  virtual uint32_t LendEntity(ExtId* entity) {
+    (void)entity;
+    return 0;
+  }
+  virtual void ReturnHandle(uint32_t handle) { (void)handle; }
 };
 
 // The current context's graphics host, or none.

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <tuple>
 #include <memory>
 #include <string>
 #include <utility>
@@ -29,6 +31,7 @@
 #include "sgml/model/SgmlDoc.h"
 #include "sgml/resources/InStream.h"
 #include "support/TestEngine.h"
+#include "view/ViewSurface.h"
 
 namespace vm {
 namespace {
@@ -437,6 +440,69 @@ TEST_F(HotspotTest, WebAnchorsMakeClampedHotspotsThatFollowTheirWeb) {
   graphics.DropWebHotspots(nullptr, nullptr, nullptr);  // every web's, every picture's
   ASSERT_EQ(graphic->Hotspots().size(), 1u);
   EXPECT_EQ(graphic->Hotspots().front()->Document(), doc);
+}
+
+// A window-like device that counts its repaints.
+class CountingSurface final : public RecordingDevice, public ViewSurface {
+ public:
+  OutputDevice& Canvas() override { return *this; }
+  void Show(int) override {}
+  int IsDrawable() override { return 1; }
+  void Invalidate() override { ++repaints; }
+  void BringToFront() override {}
+  void SetTickTimer(int) override {}
+  void ShowVScroll() override {}
+  void SetVScroll(int, int, int) override {}
+  void HideVScroll() override {}
+  void ShowHScroll() override {}
+  void SetHScroll(int, int, int) override {}
+  void HideHScroll() override {}
+  void SetHitCursor(int, int, int, int, int) override {}
+  void AddPaletteUser(DeviceRenderer*) override {}
+  void RemovePaletteUser(DeviceRenderer*) override {}
+  int repaints = 0;
+};
+
+TEST_F(HotspotTest, EachDeviceShowingOutlinesOfAChangedPictureRepaintsOnce) {
+  SgmlDoc* doc = Load("repaint.sgm", "<hs graphic=pic linkend=end>a</hs>");
+  ASSERT_NE(doc, nullptr);
+  CachedGraphic* pic = Picture(doc);
+  CachedGraphic* other = Picture(doc, "other");
+  ASSERT_NE(pic, nullptr);
+  ASSERT_NE(other, nullptr);
+  // Two placements on one device, one on another, one without outlines, another picture's.
+  CountingSurface twice, once, plain, elsewhere;
+  std::vector<std::unique_ptr<PlacedImage>> placed;
+  for (auto [graphic, device, shown] : {std::tuple{pic, &twice, true}, {pic, &twice, true}, {pic, &once, true},
+                                        {pic, &plain, false}, {other, &elsewhere, true}}) {
+    placed.emplace_back(graphic->CreatePlacement(*device));
+    placed.back()->SetOutlinesShown(shown);
+  }
+  ExtId* entity = doc->FindEntity("pic")->GetExtId();
+  RegionWeb web;
+  RegionAnchor anchor(web, {{0, 0, 100, 100, 0}, AnchorRegion::kRectangle, {}, std::nullopt});
+  web.anchors = {&anchor};
+  RegionAnchor stranger(web, {{0, 0, 100, 100, 0}, AnchorRegion::kRectangle, {}, std::nullopt});
+  GraphicCache& cache = *engine_.Context()->GetGraphicCache();
+  GraphicFactory& graphics = engine_.Context()->Graphics();
+  const struct {
+    const char* step;
+    std::function<void()> run;
+    std::vector<int> repaints;  // twice, once, plain, elsewhere
+  } steps[] = {
+      {"the document's hotspots", [&] { cache.AddDocHotspots(doc); }, {1, 1, 0, 0}},
+      {"the web's rebuilt", [&] { graphics.RebuildWebHotspots(entity, &web, nullptr); }, {1, 1, 0, 0}},
+      {"an anchor refreshed", [&] { graphics.RefreshLocHotspots(entity, &anchor); }, {1, 1, 0, 0}},
+      {"an anchor with no hotspot", [&] { graphics.RefreshLocHotspots(entity, &stranger); }, {0, 0, 0, 0}},
+      {"the web's dropped", [&] { graphics.DropWebHotspots(entity, &web, nullptr); }, {1, 1, 0, 0}},
+      {"nothing left to drop", [&] { graphics.DropWebHotspots(entity, &web, nullptr); }, {0, 0, 0, 0}},
+  };
+  for (const auto& step : steps) {
+    for (CountingSurface* device : {&twice, &once, &plain, &elsewhere}) device->repaints = 0;
+    step.run();
+    EXPECT_EQ((std::vector<int>{twice.repaints, once.repaints, plain.repaints, elsewhere.repaints}), step.repaints)
+        << step.step;
+  }
 }
 
 TEST(HotspotOutlineTest, NewtonSqrtAndTheMappedOutline) {

@@ -1,7 +1,8 @@
 // vmtool picture on the sample pictures: what the notation table and the cache make of each, and
 // drawings of a masked XPM, both states of a button BMP, a metafile, a fax page scaled down, a
-// PNG with transparency, a GIF's second frame and a CGM drawing against golden images (in the
-// fixed-metric font); the metafile and the CGM drawing in real fonts are kept in artifacts/.
+// PNG with transparency, a GIF's second frame, a CGM drawing and the fax page with its hotspots'
+// outlines against golden images (in the fixed-metric font); the metafile and the CGM drawing in
+// real fonts are kept in artifacts/.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -68,6 +69,14 @@ TEST(PictureCommandTest, PrintsTheFormatAndSizeOfEachSample) {
       {"--page 2 " + kSamples + "frames.gif", 1, "format RGR\nsize 24 x 16\ndescent 0\nbits 24\npalette 0\npages 2\n"},
       {kSamples + "drawing.cgm", 0, "format CGM\nsize 576 x 345\ndescent 0\nbits 0\npalette 0\n"},
       {kSamples + "missing.bmp", 1, "format BMP\n"},
+      // The hotspots of the sample document over the fax page, front first.
+      {"--hotspots " + kSamples + "hotspots.sgm " + kSamples + "fax.tif", 0,
+       "format RGR\nsize 200 x 120\ndescent 0\nbits 1\npalette 2\npages 2\n"
+       "hotspot 150 250 300 1500 zoom 0 rectangle 4 points\n"
+       "hotspot 800 400 600 900 zoom 0 ellipse 32 points\n"
+       "hotspot 1400 1200 600 700 zoom 0 polygon 3 points\n"},
+      {"--hotspots " + kSamples + "hotspots.sgm " + kSamples + "check.xbm", 1, ""},
+      {"--hotspots " + kSamples + "hotspots.sgm --notation TIFF " + kSamples + "fax.tif", 2, ""},
       {"", 2, ""},
   };
   for (const Case& c : cases) {
@@ -94,6 +103,7 @@ TEST(PictureCommandTest, DrawingsEqualTheirGoldenImages) {
       {kSamples + "alpha.png", "alpha-png.png"},
       {"--page 1 " + kSamples + "frames.gif", "frames-page2.png"},
       {"--fixed-fonts " + kSamples + "drawing.cgm", "drawing-cgm.png"},
+      {"--hotspots " + kSamples + "hotspots.sgm " + kSamples + "fax.tif", "fax-hotspots.png"},
   };
   for (const Case& c : cases) {
     const std::string out = scratch / c.golden;

@@ -1,5 +1,6 @@
 // vmtool picture [--notation NAME | --pubid TEXT] [--mask FILE] [--attr NAME=VALUE]...
-//                [--width W] [--pressed] [--page N] [--ticks N] [--fixed-fonts] [--png OUT] FILE
+//                [--width W] [--pressed] [--page N] [--ticks N] [--hotspots DOC] [--fixed-fonts]
+//                [--png OUT] FILE
 //
 // Declares the file as an entity of a small document, in the notation named (by default its
 // extension in capitals) with the data attributes given, asks the engine's graphics cache for it
@@ -8,6 +9,11 @@
 // page of a raster picture; --ticks paints the picture and lets that many 50 ms animation ticks
 // pass, then prints the page shown. With --png the placement is drawn (pressed when asked) on
 // white into a PNG of its size.
+//
+// --hotspots DOC takes the picture as DOC's entity that names FILE and its hotspot elements name
+// (DOC's notation and data attributes, in place of the options that declare one), and prints
+// each hotspot of the picture, front first: its rectangle on the 2048 grid, zoom, outline shape
+// and point count; with --png the outlines are drawn over the picture.
 #include "PictureCommand.h"
 
 #include <algorithm>
@@ -16,6 +22,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +41,8 @@
 #include "graphics/RasterGraphic.h"
 #include "graphics/RasterLibrary.h"
 #include "layout/FormatKey.h"
+#include "layout/GraphicRegion.h"
+#include "layout/Hotspot.h"
 #include "layout/RecordingDevice.h"
 #include "sgml/model/Entity.h"
 #include "sgml/model/SgmlDoc.h"
@@ -55,6 +64,7 @@ struct PictureOptions {
   bool fixedFonts = false;
   int page = -1;
   int ticks = 0;
+  std::string hotspots;
   std::string png;
   std::vector<const char*> files;
 };
@@ -76,6 +86,7 @@ bool ReadPictureOptions(int argc, char** argv, PictureOptions& options) {
       FlagOption("--pressed", options.pressed),
       {"--page", true, [&](const char* value) { return ReadNumber(value, 0, 65535, options.page); }},
       {"--ticks", true, [&](const char* value) { return ReadNumber(value, 0, 100000, options.ticks); }},
+      TextOption("--hotspots", options.hotspots),
       FlagOption("--fixed-fonts", options.fixedFonts),
       TextOption("--png", options.png),
   };
@@ -85,7 +96,9 @@ bool ReadPictureOptions(int argc, char** argv, PictureOptions& options) {
     return true;
   };
   return ReadToolArguments(argc, argv, table, operand) && options.files.size() == 1 &&
-         (options.notation.empty() || options.publicId.empty());
+         (options.notation.empty() || options.publicId.empty()) &&
+         (options.hotspots.empty() || (options.notation.empty() && options.publicId.empty() &&
+                                       options.mask.empty() && options.attrs.empty()));
 }
 
 // A device whose DC draws on a white bitmap of the given size.
@@ -144,14 +157,32 @@ std::string PictureDocument(const PictureOptions& options, const std::string& fi
 int Usage() {
   std::fputs(
       "usage: vmtool picture [--notation NAME | --pubid TEXT] [--mask FILE] [--attr NAME=VALUE]...\n"
-      "                      [--width W] [--pressed] [--page N] [--ticks N] [--fixed-fonts] [--png OUT] FILE\n",
+      "                      [--width W] [--pressed] [--page N] [--ticks N] [--hotspots DOC] [--fixed-fonts]\n"
+      "                      [--png OUT] FILE\n",
       stderr);
   return 2;
 }
 
-int Show(const PictureOptions& options, SgmlDoc& document) {
+const char* ShapeName(const Hotspot& hotspot) {
+  if (hotspot.Points().data() == Hotspot::Square().data()) return "rectangle";
+  if (hotspot.Points().data() == Hotspot::Circle().data()) return "ellipse";
+  return "polygon";
+}
+
+// The entity of the document's hotspot elements whose file is the picture's, or none.
+Entity* HotspotEntity(SgmlDoc& document, const std::string& file) {
+  std::error_code error;
+  const std::filesystem::path wanted = std::filesystem::weakly_canonical(file, error);
+  for (GraphicHotspots* record = document.Hotspots().First(); record; record = record->NextRecord()) {
+    Entity* entity = record->GetEntity();
+    const std::optional<std::string> path = entity && entity->GetExtId() ? entity->GetExtId()->GetPath() : std::nullopt;
+    if (path && std::filesystem::weakly_canonical(*path, error) == wanted) return entity;
+  }
+  return nullptr;
+}
+
+int Show(const PictureOptions& options, SgmlDoc& document, Entity* entity) {
   HostContext* host = GetCurrentHost();
-  Entity* entity = document.FindEntity("PICTURE");
   GraphicCache* cache = host->GetGraphicCache();
   NotationTable* notations = host->GetNotationTable();
   const FormatKey* format = entity ? notations->FindEntityFormat(entity) : nullptr;
@@ -172,6 +203,13 @@ int Show(const PictureOptions& options, SgmlDoc& document) {
   std::printf("size %d x %d\ndescent %d\nbits %d\npalette %d\n", graphic->NaturalWidth(), graphic->NaturalHeight(),
               graphic->Descent(), bits, colors);
   if (raster && raster->FrameCount() > 1) std::printf("pages %d\n", raster->FrameCount());
+  if (!options.hotspots.empty()) {
+    for (const std::unique_ptr<Hotspot>& hotspot : graphic->Hotspots()) {
+      const GraphicRegion& rect = hotspot->Rect();
+      std::printf("hotspot %d %d %d %d zoom %d %s %zu points\n", rect.x, rect.y, rect.w, rect.h, rect.zoom,
+                  ShapeName(*hotspot), hotspot->Points().size());
+    }
+  }
   int status = 0;
   if (options.page >= 0 && !(raster && raster->ShowPage(options.page))) {
     std::fprintf(stderr, "vmtool: no page %d in %s\n", options.page, options.files[0]);
@@ -189,6 +227,7 @@ int Show(const PictureOptions& options, SgmlDoc& document) {
     if (options.width) placed->SetWidth(options.width);
     placed->Paint(device, 0, 0, options.pressed);
     placed->SetDisplayRect(0, 0, width, height);
+    if (!options.hotspots.empty()) placed->DrawHotspotOutlines();
     for (int tick = 0; tick < options.ticks; ++tick) sys::AdvanceClock(RasterGraphic::kTickMs);
     if (options.ticks > 0) std::printf("page shown %d\n", raster ? raster->CurrentFrame() : 0);
     placed.reset();
@@ -209,6 +248,15 @@ int RunPictureCommand(int argc, char** argv) {
   gdi::UseFixedMetricFonts(options.fixedFonts);
   ToolEngine engine("vmtool picture", {}, "");
   if (!engine.Started()) return 1;
+  if (!options.hotspots.empty()) {
+    const VmWord handle = VmLoadDoc(Absolute(options.hotspots.c_str()).c_str(), nullptr, 0, nullptr, 0);
+    SgmlDoc* document = handle ? GetCurrentHost()->Handles().LookupDocHandle(static_cast<uint32_t>(handle)) : nullptr;
+    Entity* entity = document ? HotspotEntity(*document, Absolute(options.files[0])) : nullptr;
+    const int status = entity ? Show(options, *document, entity) : 1;
+    if (!entity) std::fprintf(stderr, "vmtool: no hotspot of %s names %s\n", options.hotspots.c_str(), options.files[0]);
+    if (handle) VmUnloadDoc(handle);
+    return status;
+  }
   const std::string text =
       PictureDocument(options, Absolute(options.files[0]), options.mask.empty() ? "" : Absolute(options.mask.c_str()));
   const VmWord handle = VmLoadDocText(text.c_str(), nullptr, nullptr, 0, nullptr, 0);
@@ -217,7 +265,7 @@ int RunPictureCommand(int argc, char** argv) {
     std::fprintf(stderr, "vmtool: cannot declare %s\n", options.files[0]);
     return 1;
   }
-  const int status = Show(options, *document);
+  const int status = Show(options, *document, document->FindEntity("PICTURE"));
   VmUnloadDoc(handle);
   return status;
 }
