@@ -137,9 +137,25 @@ CachedGraphic* CgmFilter::Import(ExtId* entity) {
   return new MetafileGraphic(result.metafile, size->width, size->height);
 }
 
+namespace {
+
+bool processCgmFilterGone = false;
+
+class ProcessCgmFilterObject final : public CgmFilter {
+ public:
+  using CgmFilter::CgmFilter;
+  ~ProcessCgmFilterObject() override { processCgmFilterGone = true; }
+};
+
+}  // namespace
+
 CgmFilter& ProcessCgmFilter() {
-  static CgmFilter filter("cgmimp32");
+  static ProcessCgmFilterObject filter("cgmimp32");
   return filter;
+}
+
+void UnloadProcessCgmFilter() {
+  if (!processCgmFilterGone) ProcessCgmFilter().Unload();
 }
 
 }  // namespace vm

@@ -80,5 +80,7 @@ class CgmFilter {
 
 // The process's filter, "cgmimp32" from the engine's folder.
 CgmFilter& ProcessCgmFilter();
+// Its Unload, unless the object is already destroyed (as UnloadProcessRasterLibrary).
+void UnloadProcessCgmFilter();
 
 }  // namespace vm

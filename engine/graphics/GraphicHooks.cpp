@@ -6,7 +6,7 @@
 
 namespace vm {
 
-void RasterLibUnload() { ProcessRasterLibrary().Unload(); }
-void CgmLibUnload() { ProcessCgmFilter().Unload(); }
+void RasterLibUnload() { UnloadProcessRasterLibrary(); }
+void CgmLibUnload() { UnloadProcessCgmFilter(); }
 
 }  // namespace vm

@@ -103,9 +103,26 @@ void RasterLibrary::SetRop(int32_t image, int32_t rop) {
   if (auto fn = Entry<ImgSetRop>(kSetRop)) fn(image, rop);
 }
 
+namespace {
+
+// Trivially destructible, so still readable once the library object is gone.
+bool processRasterLibraryGone = false;
+
+class ProcessRasterLibraryObject final : public RasterLibrary {
+ public:
+  using RasterLibrary::RasterLibrary;
+  ~ProcessRasterLibraryObject() override { processRasterLibraryGone = true; }
+};
+
+}  // namespace
+
 RasterLibrary& ProcessRasterLibrary() {
-  static RasterLibrary library("SNBD6W9S");
+  static ProcessRasterLibraryObject library("SNBD6W9S");
   return library;
+}
+
+void UnloadProcessRasterLibrary() {
+  if (!processRasterLibraryGone) ProcessRasterLibrary().Unload();
 }
 
 int RasterLibLoad() { return ProcessRasterLibrary().Load(); }

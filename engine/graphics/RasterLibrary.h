@@ -65,6 +65,9 @@ class RasterLibrary {
 
 // The process's binding of "SNBD6W9S" from the engine's folder.
 RasterLibrary& ProcessRasterLibrary();
+// Its Unload, unless the object is already destroyed: the engine library's unload hook can run
+// after the static objects made since the library was loaded.
+void UnloadProcessRasterLibrary();
 // ProcessRasterLibrary().Load().
 int RasterLibLoad();
 

@@ -198,11 +198,12 @@ void EntityPlaceholderItem::Paint(int x, int y) {
   if (!device || !font_) return;
   const int w = frameWidth_;
   const int h = frameHeight_;
-  device->ApplyColor(device->TextColor());
+  device->SelectColor(device->TextColor());
   device->DrawRect(x + 1, y - h, x + w + 1, y);
   device->DrawLine(x + 3, y + 1, x + w + 2, y + 1);
   device->DrawLine(x + w + 2, y - h + 2, x + w + 2, y + 1);
-  device->ApplyFont(font_);
+  // Selected through the device, so the next word in another font selects its own again.
+  device->SelectFont(font_);
   const int ascent = font_->Ascent();
   const int descent = font_->Descent();
   device->DrawText(x + 5, y - 2 * descent - ascent - 5, notationLine_.data(),

@@ -53,11 +53,12 @@ void WidgetItem::Paint(int x, int y) {
   }
   OutputDevice* device = CurrentOutputDevice();
   if (!device || !font_) return;
-  device->ApplyColor(device->TextColor());
+  device->SelectColor(device->TextColor());
   device->DrawRect(x, y - ascent_, x + width_ - 2, y + descent_ - 1);
   device->DrawLine(x + 2, y + descent_, x + width_ - 1, y + descent_);
   device->DrawLine(x + width_ - 1, y + descent_, x + width_ - 1, y - ascent_ + 1);
-  device->ApplyFont(font_);
+  // Selected through the device, so the next word in another font selects its own again.
+  device->SelectFont(font_);
   device->DrawText(x + 2, y, label_.data(), static_cast<int>(label_.size()));
 }
 

@@ -1,6 +1,7 @@
 // The vehicle scenario on the real engine, headless: the sample opens, the technician picks the
-// Orla Wagon 2001 and opens a service document. The screenshot shows both panes filled, the
-// engine stops with nothing locked, and the sample's files are left untouched.
+// Orla Wagon 2001 and opens a service document. The screenshot shows both panes filled and the
+// document's figure, the engine stops with nothing locked, and the sample's files are left
+// untouched.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -62,6 +63,14 @@ class PaneNotingBackEnd : public vm::afx::HeadlessBackEnd {
   std::vector<std::string> topEntries;
 };
 
+// Whether the area holds a pixel of exactly that colour (0xRRGGBB).
+bool HoldsColour(const vm::sys::Bitmap& image, const vm::gdi::RECT& area, uint32_t colour) {
+  for (int y = std::max(area.top, 0); y < std::min(area.bottom, image.Height()); ++y)
+    for (int x = std::max(area.left, 0); x < std::min(area.right, image.Width()); ++x)
+      if ((image.Pixels()[static_cast<size_t>(y) * image.Width() + x] & 0xFFFFFF) == colour) return true;
+  return false;
+}
+
 size_t ColoursIn(const vm::sys::Bitmap& image, const vm::gdi::RECT& area) {
   std::set<uint32_t> colours;
   for (int y = std::max(area.top, 0); y < std::min(area.bottom, image.Height()); ++y)
@@ -105,6 +114,8 @@ TEST(VehicleScenario, RunsHeadlessOnTheRealEngine) {
   ASSERT_EQ(backEnd.panes.size(), 2u);
   for (const auto& [pane, area] : backEnd.panes)
     EXPECT_GT(ColoursIn(*image, area), 1u) << "pane " << pane << " shows nothing";
+  // The document's figure shows: the caliper's red body, a colour no text or rule has.
+  EXPECT_TRUE(HoldsColour(*image, backEnd.panes[3], 0xFF0000)) << "the figure does not show";
   // A navigator view (kind 2) whose top-level entries are the vehicle's three main groups, at
   // level 0 and collapsed.
   EXPECT_EQ(backEnd.navigatorKind, 2u);

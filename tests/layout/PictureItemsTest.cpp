@@ -464,6 +464,9 @@ TEST_F(PictureItemsTest, PlaceholderFramesTheNotationAndEntityLines) {
                   std::to_string(12 + w) + " 101")) << all;
   EXPECT_TRUE(has("DrawText 15 " + std::to_string(100 - 2 * descent - ascent - 5) + " \"NOTATION BMP\"")) << all;
   EXPECT_TRUE(has("DrawText 15 " + std::to_string(100 - descent - 3) + " \"ENTITY SYSTEM")) << all;
+  // The device knows the frame's font is selected, so a word after it in the text's font selects
+  // that font again instead of drawing in the frame's.
+  EXPECT_EQ(device_.CurrentFont(), font);
 }
 
 TEST_F(PictureItemsTest, LongPlaceholderAndWidgetLinesAreCut) {
@@ -477,6 +480,9 @@ TEST_F(PictureItemsTest, LongPlaceholderAndWidgetLinesAreCut) {
   EXPECT_EQ(widget->Label().size(), 255u);
   EXPECT_EQ(widget->Label().substr(0, 8), "Widget: ");
   EXPECT_EQ(widget->Label().substr(252), "...");
+  // Painted through the device's selection, as the placeholder's frame.
+  widget->Paint(0, 40);
+  EXPECT_EQ(device_.CurrentFont(), device_.DefaultFont(0, 0));
 }
 
 // A gesture over a picture of the given size whose hotspot (with an anchor, with an element, or

@@ -17,6 +17,11 @@
 #include "sgml/model/SgmlDoc.h"
 #include "sgml/resources/ExtId.h"
 #include "sys/Process.h"
+#include "layout/DisplayItem.h"
+#include "layout/DisplayNode.h"
+#include "layout/GraphicBox.h"
+#include "layout/GraphicItem.h"
+#include "sgml/model/ElemNode.h"
 #include "view/HostDocView.h"
 #include "view/ViewFactory.h"
 #include "wnd/Paint.h"
@@ -110,6 +115,59 @@ TEST_F(PictureView, LaunchesRunTheVectorOrReportAFailure) {
   auto messages = engine_.EventsOf(VM_EV_MESSAGE);
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].a, 48);
+}
+
+// An element the sheet shows as an icon, clicked twice in a host's view: the first click asks
+// the host for a window and shows the element there, the second brings that window to the front
+// instead of asking for another.
+TEST_F(PictureView, AnIconElementOpensOneViewThenBringsItForward) {
+  const char* text =
+      "<!DOCTYPE NOTE [<!ELEMENT NOTE - - (P|FIG)*><!ELEMENT (P|FIG) - - (#PCDATA)>]>"
+      "<NOTE><P>before</P><FIG>the figure's words</FIG></NOTE>";
+  const char* sheet =
+      "<!DOCTYPE STYLESHEET PUBLIC \"-//Merok Information AB//DTD Stylesheet v2.00//EN\">"
+      "<STYLESHEET NAME=\"icons\"><STYLE TAG=\"FIG\"><ICON V=\"figure\"><BREAK-BEFORE></STYLE>"
+      "</STYLESHEET>";
+  VmWord hdoc = VmLoadDocText(text, nullptr, nullptr, 0, nullptr, 0);
+  VmWord hssh = VmLoadSshText(sheet, nullptr, nullptr, nullptr, 0);
+  ASSERT_NE(hdoc, 0);
+  ASSERT_NE(hssh, 0);
+  wnd::WindowHandle window = MakeWindow(300, 200);
+  ASSERT_EQ(VmOpenDocView(window, hdoc, hssh, 0, 0, 0, 0, 0), 1);
+  wnd::PumpMessages();
+  auto* view = dynamic_cast<HostDocView*>(host_->Views().FindDocView(window));
+  ASSERT_NE(view, nullptr);
+  // The icon's item: the first point of the window over a graphic item.
+  int at = -1;
+  for (int y = 0; y < 200 && at < 0; ++y) {
+    int px = 0, py = 0;
+    DisplayItem* item = view->ItemAtPoint(4, y, &px, &py, true);
+    if (dynamic_cast<GraphicItem*>(item) || (item && dynamic_cast<GraphicBox*>(item->Box()))) at = y;
+  }
+  ASSERT_GE(at, 0) << "no icon in the view";
+
+  wnd::WindowHandle shown = MakeWindow(300, 200, 320, 0);
+  engine_.ClearRecords();
+  engine_.Listen(VM_EV_SHOW_PLACE, static_cast<VmWord>(shown));
+  engine_.Listen(VM_EV_BRING_TO_TOP, 0);
+  auto click = [&] {
+    wnd::SendMessage(window, wnd::kWmLButtonDown, wnd::kMkLButton, wnd::MakePointParam(4, at));
+    wnd::SendMessage(window, wnd::kWmLButtonUp, 0, wnd::MakePointParam(4, at));
+    wnd::PumpMessages();
+  };
+  click();
+  ASSERT_EQ(engine_.EventsOf(VM_EV_SHOW_PLACE).size(), 1u);
+  DocView* opened = host_->Views().FindDocView(shown);
+  ASSERT_NE(opened, nullptr);
+  ASSERT_NE(opened->Display(), nullptr);
+  EXPECT_EQ(std::string(opened->Display()->Element()->TypeNameText()), "FIG");
+
+  engine_.ClearRecords();
+  click();
+  EXPECT_TRUE(engine_.EventsOf(VM_EV_SHOW_PLACE).empty());
+  auto forward = engine_.EventsOf(VM_EV_BRING_TO_TOP);
+  ASSERT_EQ(forward.size(), 1u);
+  EXPECT_EQ(forward[0].object, static_cast<VmWord>(shown));
 }
 
 }  // namespace

@@ -7,10 +7,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
 #include "gdi/Fonts.h"
+#include "support/EnvOverride.h"
 #include "support/ScratchDir.h"
 #include "sys/Resource.h"
 
@@ -301,6 +303,52 @@ TEST(RenderCommandTest, TheDocBookSampleNavigatorShowsInRealFonts) {
   std::unique_ptr<sys::Bitmap> picture = ReadPng(out);
   ASSERT_TRUE(picture);
   EXPECT_TRUE(RowsHoldText(*picture, 0, 60, picture->Pixel(399, 299))) << "no entries";
+}
+
+// The pictures fixture beside the picture the generator writes, in a scratch folder, with an
+// engine setting that names the fixture's setup file (its launch command gives the hand icon).
+class PicturesFixture {
+ public:
+  PicturesFixture() {
+    const std::string fixture = kFixtures + "../layout/pictures/";
+    for (const char* name : {"pictures.sgm", "pictures.ssh", "setup"})
+      std::filesystem::copy_file(fixture + name, scratch_ / name);
+    std::string generate = "python3 '" + kSource + "tools/picture-fixtures' '" + scratch_.Path() + "'";
+    EXPECT_EQ(std::system(generate.c_str()), 0);
+    std::ofstream(scratch_ / "win.ini") << "[ZEAPP]\nSETUP=" << scratch_ / "setup" << "\n";
+  }
+  // The arguments of a 400 x 300 render with hotspot outlines shown, before OUT.png.
+  std::string Arguments() const {
+    return "--view-flags 0x40 --width 400 --height 300 " + scratch_ / "pictures.sgm" + " " +
+           scratch_ / "pictures.ssh";
+  }
+  std::string WinIni() const { return scratch_ / "win.ini"; }
+
+ private:
+  test::ScratchDir scratch_;
+};
+
+// A picture with two outlined hotspots, the frame of a picture that cannot be read, a launch
+// icon, an element shown as its icon and a bitmap widget, in the fixed-metric font against the
+// golden; the same page in real fonts is kept in artifacts/pictures.png for a look.
+TEST(RenderCommandTest, ThePicturesFixtureEqualsItsGoldenImage) {
+  PicturesFixture fixture;
+  test::EnvOverride winIni("VELLUMAT_WIN_INI", fixture.WinIni());
+  ExpectGoldenImage(fixture.Arguments(), "pictures.png");
+  RequireLiberationFonts();
+  std::string artifacts = std::string(VM_BIN_DIR) + "/../artifacts";
+  std::filesystem::create_directories(artifacts);
+  test::ScratchDir scratch;
+  std::string errors = scratch / "errors.txt";
+  ASSERT_EQ(RunRender(fixture.Arguments() + " " + artifacts + "/pictures.png", errors), 0);
+  EXPECT_EQ(test::ReadWholeFile(errors), "");
+  std::unique_ptr<sys::Bitmap> picture = ReadPng(artifacts + "/pictures.png");
+  ASSERT_TRUE(picture);
+  // The picture shows: its caliper is the page's only pure red.
+  int red = 0;
+  for (int y = 0; y < picture->Height(); ++y)
+    for (int x = 0; x < picture->Width(); ++x) red += (picture->Pixel(x, y) & 0xFFFFFF) == 0xFF0000;
+  EXPECT_GT(red, 0);
 }
 
 TEST(RenderCommandTest, ADocBookHowtoShowsInRealFonts) {

@@ -1,5 +1,5 @@
 // vmtool render [--catalog FILE]... [--entityrc FILE] [--width W] [--height H] [--fixed-fonts]
-//               [--options N] [--trace FILE] [--navigator NAV [--expand all|none|ID]]
+//               [--options N] [--view-flags F] [--trace FILE] [--navigator NAV [--expand all|none|ID]]
 //               DOC [SSH] OUT.png
 //
 // Shows the document's root (or its navigator display over NAV) in a screen view on a headless
@@ -38,6 +38,7 @@ struct RenderOptions {
   int height = 600;
   bool fixedFonts = false;
   int options = 0;
+  int viewFlags = 0;
   std::string trace;
   std::string navigator;
   std::string expand;
@@ -54,6 +55,8 @@ bool ReadRenderOptions(int argc, char** argv, RenderOptions& options) {
       FlagOption("--fixed-fonts", options.fixedFonts),
       {"--options", true,
        [&](const char* value) { return ReadNumber(value, 0, 0xFFFF, options.options); }},
+      {"--view-flags", true,
+       [&](const char* value) { return ReadNumber(value, 0, 0xFFFF, options.viewFlags, 0); }},
       TextOption("--trace", options.trace),
       TextOption("--navigator", options.navigator),
       TextOption("--expand", options.expand),
@@ -101,6 +104,7 @@ int Render(const RenderOptions& options, DisplayNode* display) {
     wnd::DestroyWindow(window);
     return 1;
   }
+  if (options.viewFlags) view->SetFlags(static_cast<uint16_t>(view->Flags() | options.viewFlags));
   view->SetDisplay(display, 0, true);
   Repaint(window);
   // Bars the view shows take their room from the client area: the window grows by that much, so
@@ -150,7 +154,7 @@ int RunRenderCommand(int argc, char** argv) {
   if (!ReadRenderOptions(argc, argv, options)) {
     std::fputs(
         "usage: vmtool render [--catalog FILE]... [--entityrc FILE] [--width W] [--height H]\n"
-        "                     [--fixed-fonts] [--options N] [--trace FILE]\n"
+        "                     [--fixed-fonts] [--options N] [--view-flags F] [--trace FILE]\n"
         "                     [--navigator NAV [--expand all|none|ID]] DOC [SSH] OUT.png\n"
         "       DOC: a document, or a compiled one (vmtool compile)\n",
         stderr);
