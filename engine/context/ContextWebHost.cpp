@@ -1,6 +1,7 @@
 // The engine context as the location and link code sees it.
 #include "context/ContextWebHost.h"
 
+#include "context/ColorTable.h"
 #include "context/EngineContext.h"
 #include "sgml/parser/DocLoader.h"
 #include "view/ChoiceList.h"
@@ -42,6 +43,15 @@ std::string ContextWebHost::InterfaceText(int index) {
   char buffer[128] = {};
   const char* text = context_.GetItemText(index, buffer);
   return text ? text : "";
+}
+
+std::optional<uint32_t> ContextWebHost::LineColor(const std::string& name) {
+  ColorTable* table = context_.GetColorTable();
+  const ColorEntry* entry = table && !name.empty() ? table->Resolve(name.c_str()) : nullptr;
+  if (!entry) return std::nullopt;
+  const Rgb rgb = entry->Color();
+  return static_cast<uint32_t>(rgb.red) | static_cast<uint32_t>(rgb.green) << 8 |
+         static_cast<uint32_t>(rgb.blue) << 16;
 }
 
 }  // namespace vm

@@ -22,6 +22,7 @@ class ContextWebHost final : public WebHost {
   int ChooseLinkTarget(LayoutView* view, SgmlDoc* document, ElemNode* element,
                        ChoiceList* choices) override;
   std::string InterfaceText(int index) override;
+  std::optional<uint32_t> LineColor(const std::string& name) override;
 
  private:
   EngineContext& context_;

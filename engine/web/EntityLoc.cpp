@@ -119,6 +119,13 @@ int HotspotLoc::SetRect(WebAnchor* anchor, int32_t x, int32_t y, int32_t w, int3
   return 0;
 }
 
+int HotspotLoc::SetLine(WebAnchor* anchor, const std::string& name) {
+  WebHost* host = CurrentWebHost();
+  line_ = host ? host->LineColor(name) : std::nullopt;
+  Changed(anchor);
+  return 0;
+}
+
 void HotspotLoc::SetPolygonText(std::string text) {
   polygonText_ = std::move(text);
   points_.clear();

@@ -53,6 +53,10 @@ class EntityLoc {
   }
   // The outline colour (0x00BBGGRR); none in the base.
   virtual std::optional<uint32_t> GetLine() const { return std::nullopt; }
+  virtual int SetLine(WebAnchor* anchor, const std::string& name) {
+    (void)anchor, (void)name;
+    return 0;
+  }
   // Shows the place, in the view when one is given. The base: the entity's document is found or
   // loaded and the resolved range shown (message 30 when it does not resolve).
   virtual void GoTo(WebAnchor* anchor, LayoutView* view);
@@ -81,7 +85,7 @@ class ElementLoc final : public EntityLoc {
 // A region of a graphic.
 class HotspotLoc final : public EntityLoc {
  public:
-  enum Shape : int { kRectangle = 0, kEllipse = 1, kPolygon = 2 };
+  enum ShapeKind : int { kRectangle = 0, kEllipse = 1, kPolygon = 2 };
 
   HotspotLoc(ExtId* entity, const GraphicRegion& rect, int shape = kRectangle);
 
@@ -99,7 +103,8 @@ class HotspotLoc final : public EntityLoc {
   // the grid's edge.
   int SetRect(WebAnchor* anchor, int32_t x, int32_t y, int32_t w, int32_t h) override;
   std::optional<uint32_t> GetLine() const override { return line_; }
-  void SetLineColor(std::optional<uint32_t> line) { line_ = line; }
+  // The outline colour of a colour-table name (none for an empty name).
+  int SetLine(WebAnchor* anchor, const std::string& name) override;
   // The polygon as a web file writes it: numbers alternating x and y.
   void SetPolygonText(std::string text);
   // Shows the region of the graphic, in the view when one is given.

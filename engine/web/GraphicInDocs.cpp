@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "graphics/GraphicHost.h"
-#include "layout/Hotspot.h"
-#include "layout/LayoutView.h"
 #include "layout/DisplayFactory.h"
 #include "layout/DisplayNode.h"
 #include "layout/EntityRefBox.h"
+#include "layout/Hotspot.h"
 #include "layout/LayoutHost.h"
+#include "layout/LayoutView.h"
 #include "layout/PictureHost.h"
 #include "sgml/model/Entity.h"
 #include "sgml/model/ExternalEntity.h"

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "core/CountedRef.h"
@@ -35,6 +36,13 @@ class WebHost : public ModuleHost {
                                ChoiceList* choices) = 0;
   // An interface text (InterfaceTextIndex), as the host may have replaced it.
   virtual std::string InterfaceText(int index) = 0;
+  // The colour of a colour-table name as 0x00BBGGRR (made when missing, as the table does);
+  // none for an empty name (the
+  // base knows no colours).
+  virtual std::optional<uint32_t> LineColor(const std::string& name) {
+    (void)name;
+    return std::nullopt;
+  }
 };
 
 // The current context's answer, or none.

@@ -225,6 +225,14 @@ TEST_F(EntityLocTest, OutlinesComeFromTheShapeOrThePolygon) {
   }
   spot.SetShape(&anchor, HotspotLoc::kRectangle, {});
   EXPECT_EQ(spot.GetPoints().size(), 4u);
+
+  // The outline colour comes from the colour table; an empty name takes it away.
+  EXPECT_EQ(spot.GetLine(), std::nullopt);
+  spot.SetLine(&anchor, "Blue");
+  EXPECT_EQ(spot.GetLine(), std::optional<uint32_t>(0x00FF0000));
+  spot.SetLine(&anchor, "");
+  EXPECT_EQ(spot.GetLine(), std::nullopt);
+  EXPECT_EQ(web.modified, 5);
 }
 
 TEST_F(EntityLocTest, NameLocationsGiveTheirEntityAndElement) {
