@@ -17,6 +17,7 @@
 #include "sgml/resources/EntityRc.h"
 #include "sgml/resources/EntityResolver.h"
 #include "sgml/resources/SetupFile.h"
+#include "api/PrintJobs.h"
 #include "view/ViewFactory.h"
 #include "view/WindowMap.h"
 
@@ -36,6 +37,11 @@ VmWord StartHostContext(std::unique_ptr<HostContext> context, const char* catalo
 void StopCurrentEngine() {
   // Whatever happens during the teardown, the engine ends up stopped.
   if (HostContext* host = GetCurrentHost()) {
+    // Paged print jobs the host left open hold documents and style sheets of this context.
+    EntryGuard(host->Damage(), 0, [] {
+      EndOpenPrintJobs();
+      return 0;
+    }, true);
     host->BeginTeardown();
     auto destroyWindows = [host] {
       host->Windows().DestroyAll();

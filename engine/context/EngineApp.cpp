@@ -97,12 +97,16 @@ int EngineApp::RunDlg(VmWord, Dlg* dialog) {
   if (!dialog) return -1;
   DlgRef caller(dialog);  // the caller's use ends here
   const char* name = DialogTemplateName(dialog->TemplateIndex());
-  if (!name) return -1;
+  std::optional<sys::DialogTemplate> found = name ? FindDialogTemplate(name) : std::nullopt;
+  if (!found) return -1;
+  return RunDlgOnTemplate(dialogMap_, *found, dialog);
+}
+
+std::optional<sys::DialogTemplate> EngineApp::FindDialogTemplate(const char* name) {
   std::optional<sys::DialogTemplate> found = sys::ModuleLoadDialog(instance_, name);
   const sys::ModuleHandle library = Library().instance;
   if (!found && library && library != instance_) found = sys::ModuleLoadDialog(library, name);
-  if (!found) return -1;
-  return RunDlgOnTemplate(dialogMap_, *found, dialog);
+  return found;
 }
 
 VmWord EngineApp::GetDlgOwner(VmWord window) { return window ? window : ownerWindow_; }

@@ -57,6 +57,9 @@ class EngineApp : public EngineContext {
   Dlg* NewPrintDlg() override;
   // The template of the controller's name from the host module, else from the library's own.
   int RunDlg(VmWord owner, Dlg* dialog) override;
+  // The dialog template of the name, the host module's first, else the library's own; none when
+  // neither carries it.
+  std::optional<sys::DialogTemplate> FindDialogTemplate(const char* name);
   // Formats message n with the four argument words and shows it in an information box.
   int ShowMessage(int number, intptr_t arg1, intptr_t arg2, intptr_t arg3, intptr_t arg4) override;
 

@@ -91,10 +91,21 @@ DialogTemplate LinkTemplate() {
                  Button(2, "Cancel", 163, 128, true)});
 }
 
+// The print loop's progress box: what prints where, the phase and the page, and Cancel.
+DialogTemplate PrintAbortTemplate() {
+  return Dialog("DlgPrnAbort", "Printing", 160, 118,
+                {Control(ControlKind::GroupBox, -1, "", 6, 3, 148, 50),
+                 Label(-1, "Printing", 10, 10, 140), Label(101, "%s", 10, 20, 140),
+                 Label(102, "on the %s Printer", 10, 30, 140), Label(103, "connected to %s", 10, 40, 140),
+                 Control(ControlKind::GroupBox, -1, "", 6, 56, 148, 32),
+                 Label(104, "Text", 10, 63, 140), Label(-1, "Page:", 10, 75, 30),
+                 Label(105, "0", 42, 75, 60), Button(2, "Cancel", 55, 96, true)});
+}
+
 }  // namespace
 
 std::vector<sys::DialogTemplate> EngineDialogTemplates() {
-  return {InputTemplate(), ListTemplate(), NoteTemplate(), LinkTemplate()};
+  return {InputTemplate(), ListTemplate(), NoteTemplate(), LinkTemplate(), PrintAbortTemplate()};
 }
 
 }  // namespace vm

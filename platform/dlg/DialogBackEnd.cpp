@@ -1,6 +1,8 @@
 // The dialog back end in force, and the headless one.
 #include "dlg/DialogBackEnd.h"
 
+#include <map>
+#include <memory>
 #include <string>
 
 #include "dlg/DialogPicture.h"
@@ -11,6 +13,33 @@ namespace {
 
 HeadlessDialogBackEnd headless;
 DialogBackEnd* current = nullptr;
+
+// Writes each new text a modeless dialog shows into the script.
+class TextRecorder : public DialogObserver {
+ public:
+  explicit TextRecorder(const DialogModel& model) : model_(model) {
+    for (const ControlState& control : model.Controls())
+      if (control.layout.id >= 0) ControlChanged(control.layout.id);
+  }
+  void ControlChanged(int id) override {
+    DialogScript* script = CurrentDialogScript();
+    std::string text = model_.Text(id);
+    auto [last, added] = shown_.try_emplace(id, text);
+    if (!added && last->second == text) return;
+    last->second = text;
+    if (script) script->Record(model_.Template().name + " " + std::to_string(id) + " " + text);
+  }
+  void DialogChanged() override {}
+
+ private:
+  const DialogModel& model_;
+  std::map<int, std::string> shown_;
+};
+
+std::map<const DialogModel*, std::unique_ptr<TextRecorder>>& Recorders() {
+  static std::map<const DialogModel*, std::unique_ptr<TextRecorder>> recorders;
+  return recorders;
+}
 
 std::string& PicturePath() {
   static std::string path;
@@ -44,8 +73,35 @@ bool ApplyAction(DialogModel& model, const DialogAction& action) {
       return model.UserCheck(action.control, action.index != 0);
     case DialogAction::Kind::DoubleClick:
       return model.UserDoubleClick(action.control, action.index);
+    case DialogAction::Kind::Wait:
+      return model.Text(action.control) == action.text;
   }
   return false;
+}
+
+void DialogBackEnd::ShowModeless(DialogModel& model) {
+  auto& recorder = Recorders()[&model];
+  recorder = std::make_unique<TextRecorder>(model);
+  model.SetObserver(recorder.get());
+}
+
+void DialogBackEnd::PumpModeless(DialogModel& model) {
+  DialogScript* script = CurrentDialogScript();
+  while (script && !model.Ended()) {
+    const DialogAction* action = script->Peek(model.Template());
+    if (!action) break;
+    if (action->kind == DialogAction::Kind::Wait && model.Text(action->control) != action->text) break;
+    DialogAction taken = *action;
+    script->Pop();
+    if (!ApplyAction(model, taken))
+      script->Fail(DescribeDialog(model.Template()) + ": could not act on control " +
+                   std::to_string(taken.control));
+  }
+}
+
+void DialogBackEnd::CloseModeless(DialogModel& model) {
+  model.SetObserver(nullptr);
+  Recorders().erase(&model);
 }
 
 int HeadlessDialogBackEnd::RunModal(DialogModel& model) {

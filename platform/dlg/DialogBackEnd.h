@@ -14,6 +14,13 @@ class DialogBackEnd {
   virtual ~DialogBackEnd() = default;
   // Shows the dialog and runs until the model ends; answers its result.
   virtual int RunModal(DialogModel& model) = 0;
+  // A modeless dialog, shown from ShowModeless to CloseModeless while the program works on;
+  // PumpModeless is the user's turn. The default shows nothing: the user's turn plays the
+  // script's actions for the dialog that are due (a "wait" holds the rest until its control
+  // shows the text), and every text the dialog shows is recorded in the script.
+  virtual void ShowModeless(DialogModel& model);
+  virtual void PumpModeless(DialogModel& model);
+  virtual void CloseModeless(DialogModel& model);
 };
 
 // Installs a back end (none: the headless one); answers the one it replaces.

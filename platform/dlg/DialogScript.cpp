@@ -63,6 +63,9 @@ std::optional<DialogAction> ParseDialogAction(const std::string& line, std::stri
     action.kind = DialogAction::Kind::SelectText;
     action.text = rest();
     good = good && words.size() >= 4;
+  } else if (kind == "wait") {
+    action.kind = DialogAction::Kind::Wait;
+    action.text = rest();
   } else if (kind == "type") {
     // Nothing after the control types an empty text.
     action.kind = DialogAction::Kind::Type;
@@ -72,7 +75,7 @@ std::optional<DialogAction> ParseDialogAction(const std::string& line, std::stri
   }
   if (!good) {
     if (error)
-      *error = "expects <dialog> click|select|select-index|dblclick|check|type <control> "
+      *error = "expects <dialog> click|select|select-index|dblclick|check|type|wait <control> "
                "[row|index|0|1|text]";
     return std::nullopt;
   }
@@ -107,14 +110,19 @@ DialogScript::DialogScript() : previous_(current) { current = this; }
 
 DialogScript::~DialogScript() { current = previous_; }
 
-std::optional<DialogAction> DialogScript::Next(const DialogTemplate& dialog) {
-  if (actions_.empty()) return std::nullopt;
+const DialogAction* DialogScript::Peek(const DialogTemplate& dialog) const {
+  if (actions_.empty()) return nullptr;
   const DialogAction& front = actions_.front();
   const bool mine = front.dialogName.empty()
                         ? dialog.name.empty() && front.dialog == dialog.id
                         : sys::ResourceNamesEqual(front.dialogName, dialog.name);
-  if (!mine) return std::nullopt;
-  DialogAction action = actions_.front();
+  return mine ? &front : nullptr;
+}
+
+std::optional<DialogAction> DialogScript::Next(const DialogTemplate& dialog) {
+  const DialogAction* front = Peek(dialog);
+  if (!front) return std::nullopt;
+  DialogAction action = *front;
   actions_.pop_front();
   return action;
 }

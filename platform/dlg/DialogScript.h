@@ -13,7 +13,9 @@
 namespace vm::dlg {
 
 struct DialogAction {
-  enum class Kind { SelectText, SelectIndex, Click, Type, Check, DoubleClick };
+  // Wait: holds the actions after it until the control shows the text (modeless dialogs, whose
+  // user acts while the program works).
+  enum class Kind { SelectText, SelectIndex, Click, Type, Check, DoubleClick, Wait };
   int dialog = 0;
   Kind kind = Kind::Click;
   int control = 0;
@@ -33,6 +35,12 @@ class DialogScript {
   void Queue(const DialogAction& action) { actions_.push_back(action); }
   // The next action when it belongs to the dialog, taken off the queue.
   std::optional<DialogAction> Next(const DialogTemplate& dialog);
+  // The next action when it belongs to the dialog, left on the queue; Pop takes it off.
+  const DialogAction* Peek(const DialogTemplate& dialog) const;
+  void Pop() { actions_.pop_front(); }
+  // What modeless dialogs showed, one line per change ("DlgPrnAbort 105 2"), oldest first.
+  void Record(const std::string& line) { seen_.push_back(line); }
+  const std::vector<std::string>& Seen() const { return seen_; }
   void Fail(const std::string& what) { failures_.push_back(what); }
   const std::vector<std::string>& Failures() const { return failures_; }
   size_t Left() const { return actions_.size(); }
@@ -41,10 +49,11 @@ class DialogScript {
   DialogScript* previous_ = nullptr;
   std::deque<DialogAction> actions_;
   std::vector<std::string> failures_;
+  std::vector<std::string> seen_;
 };
 
 // One action from the words after a step script's "dialog" verb:
-//   <dialog> click|select|select-index|dblclick|check|type <control> [row|index|0|1|text]
+//   <dialog> click|select|select-index|dblclick|check|type|wait <control> [row|index|0|1|text]
 // The dialog is a template's number (the viewer's) or name (the engine's); a row's or a typed
 // text is the rest of the line. None, with the reason in `error`, when the words say no action.
 std::optional<DialogAction> ParseDialogAction(const std::string& words, std::string* error);

@@ -46,34 +46,38 @@ std::string PageFile(const std::string& prefix, int page, int pages) {
   return prefix + "-" + number + ".png";
 }
 
+// Straight into a PDF file, and through the engine's print loop on its PDF printer.
 TEST(PrintCommandTest, TheArticlePrintsAsItsGoldenPages) {
-  test::ScratchDir scratch;
-  const std::string pdf = scratch / "article.pdf";
-  const std::string listing = scratch / "pages.txt";
-  ASSERT_EQ(RunCommand("VELLUMAT_FIXED_FONTS=1 " + std::string(VM_BIN_DIR) + "/vmtool print " + kNavigator + "--pdf '" + pdf +
-                "' " + kArticle + " > '" + listing + "'"),
-            0)
-      << test::ReadWholeFile(listing);
-  std::string pages = test::ReadWholeFile(listing);
-  EXPECT_EQ(pages, test::ReadWholeFile(kGoldens + "article-pages.txt"));
-  ASSERT_EQ(RenderPages(pdf, scratch / "page"), 0);
-  int count = 0;
-  while (test::PathExists(kGoldens + "article-" + std::to_string(count + 1) + ".png")) ++count;
-  ASSERT_GT(count, 1);
-  for (int page = 1; page <= count; ++page) {
-    SCOPED_TRACE("page " + std::to_string(page));
-    auto golden = ReadPng(kGoldens + "article-" + std::to_string(page) + ".png");
-    auto printed = ReadPng(PageFile(scratch / "page", page, count));
-    ASSERT_TRUE(golden && printed);
-    ASSERT_EQ(printed->Width(), golden->Width());
-    ASSERT_EQ(printed->Height(), golden->Height());
-    int differing = 0;
-    for (int y = 0; y < golden->Height(); ++y)
-      for (int x = 0; x < golden->Width(); ++x)
-        differing += (printed->Pixel(x, y) & 0xFFFFFF) != (golden->Pixel(x, y) & 0xFFFFFF);
-    EXPECT_LE(differing, kPixelTolerance * golden->Width() * golden->Height());
+  for (const char* way : {"--pdf '", "--printer 'PDF file,vmpdf,"}) {
+    SCOPED_TRACE(way);
+    test::ScratchDir scratch;
+    const std::string pdf = scratch / "article.pdf";
+    const std::string listing = scratch / "pages.txt";
+    ASSERT_EQ(RunCommand("VELLUMAT_FIXED_FONTS=1 " + std::string(VM_BIN_DIR) + "/vmtool print " + kNavigator + way + pdf +
+                  "' " + kArticle + " > '" + listing + "'"),
+              0)
+        << test::ReadWholeFile(listing);
+    std::string pages = test::ReadWholeFile(listing);
+    EXPECT_EQ(pages, test::ReadWholeFile(kGoldens + "article-pages.txt"));
+    ASSERT_EQ(RenderPages(pdf, scratch / "page"), 0);
+    int count = 0;
+    while (test::PathExists(kGoldens + "article-" + std::to_string(count + 1) + ".png")) ++count;
+    ASSERT_GT(count, 1);
+    for (int page = 1; page <= count; ++page) {
+      SCOPED_TRACE("page " + std::to_string(page));
+      auto golden = ReadPng(kGoldens + "article-" + std::to_string(page) + ".png");
+      auto printed = ReadPng(PageFile(scratch / "page", page, count));
+      ASSERT_TRUE(golden && printed);
+      ASSERT_EQ(printed->Width(), golden->Width());
+      ASSERT_EQ(printed->Height(), golden->Height());
+      int differing = 0;
+      for (int y = 0; y < golden->Height(); ++y)
+        for (int x = 0; x < golden->Width(); ++x)
+          differing += (printed->Pixel(x, y) & 0xFFFFFF) != (golden->Pixel(x, y) & 0xFFFFFF);
+      EXPECT_LE(differing, kPixelTolerance * golden->Width() * golden->Height());
+    }
+    EXPECT_FALSE(test::PathExists(PageFile(scratch / "page", count + 1, count + 1)));
   }
-  EXPECT_FALSE(test::PathExists(PageFile(scratch / "page", count + 1, count + 1)));
 }
 
 // The navigator the shipped ENTITYRC associates with DocBook is the one the golden pages were
@@ -121,6 +125,10 @@ TEST(PrintCommandTest, ExitCodes) {
             3);
   EXPECT_EQ(RunCommand(vmtool + "--pdf '" + (scratch / "x.pdf") + "' '" + (scratch / "missing.sgml") + "' > /dev/null 2>&1"), 3);
   EXPECT_EQ(RunCommand(vmtool + "--pdf '" + (scratch / "no/x.pdf") + "' " + kArticle + " > /dev/null 2>&1"), 4);
+  EXPECT_EQ(RunCommand(vmtool + "--printer 'PDF file,vmpdf," + (scratch / "no/x.pdf") + "' " + kArticle +
+                       " > /dev/null 2>&1"),
+            4);
+  EXPECT_EQ(RunCommand(vmtool + "--pdf x.pdf --printer 'PDF file,vmpdf,y.pdf' " + kArticle + " 2> /dev/null"), 2);
   EXPECT_TRUE(scratch.List().empty());
 }
 

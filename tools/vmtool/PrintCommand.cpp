@@ -1,11 +1,14 @@
 // vmtool print [--catalog FILE]... [--entityrc FILE] [--nav FILE | --doc-nav] [--flags N]
-//              [--paper a4|letter] [--dpi N] --pdf OUT.pdf DOC [SSH]
+//              [--paper a4|letter] [--dpi N] (--pdf OUT.pdf | --printer DEVICE,DRIVER,PORT) DOC [SSH]
 //
 // Formats the document as a print job with the style sheet (the named one, else the document's)
 // and, with a navigator (the named one, or with --doc-nav the first the document's entity
 // associations give it), a printed contents list with page references before it,
 // cuts it into pages on a printer device over a PDF file of the paper size at N dots per inch
 // (600), counting the pages first when the pages refer to page numbers, and writes every page.
+// With --printer the engine's printer list selects that printer (the text as VmSelectPrinter
+// takes it: "PDF file,vmpdf,OUT.pdf" writes that file, a CUPS queue's name prints there) and the
+// job goes through the engine's print loop on it, on the paper chosen (--dpi does not apply).
 // Prints one line per page: `page N "TEXT" top=POS lines=K` (the sheet's place in the file, the
 // page's number text (roman on contents pages), the text
 // position of its first line and the number of its lines), then `pages N`. The flags are the print
@@ -29,7 +32,11 @@
 #include "layout/PrintLayoutDepth.h"
 #include "sgml/model/SgmlDoc.h"
 #include "view/PrintDevice.h"
+#include "view/PrintDocView.h"
+#include "view/PrintLoop.h"
 #include "view/PrintPageView.h"
+#include "view/PrintSettings.h"
+#include "view/PrinterList.h"
 
 namespace vmtool {
 
@@ -44,6 +51,7 @@ struct PrintOptions {
   std::string paper = "a4";
   int dpi = 600;
   std::string pdf;
+  std::string printer;
   std::string navigator;
   bool documentNavigator = false;
   std::vector<const char*> files;  // DOC [SSH]
@@ -57,6 +65,7 @@ bool ReadPrintOptions(int argc, char** argv, PrintOptions& options) {
       TextOption("--paper", options.paper),
       {"--dpi", true, [&](const char* value) { return ReadNumber(value, 36, 2400, options.dpi); }},
       TextOption("--pdf", options.pdf),
+      TextOption("--printer", options.printer),
       TextOption("--nav", options.navigator),
       FlagOption("--doc-nav", options.documentNavigator),
   };
@@ -65,10 +74,16 @@ bool ReadPrintOptions(int argc, char** argv, PrintOptions& options) {
     options.files.push_back(arg);
     return true;
   };
-  return ReadToolArguments(argc, argv, table, operand) && !options.pdf.empty() &&
+  return ReadToolArguments(argc, argv, table, operand) && options.pdf.empty() != options.printer.empty() &&
          !(options.documentNavigator && !options.navigator.empty()) &&
          (options.paper == "a4" || options.paper == "letter") &&
          (options.files.size() == 1 || options.files.size() == 2);
+}
+
+// One page as listed: its place in the file, number text, first line's position and lines.
+void ListPage(const PrintPageView& view, int page) {
+  std::printf("page %d \"%s\" top=%d lines=%d\n", page, view.PageText().c_str(), view.PageTopPos(),
+              view.PageLineCount());
 }
 
 // The print job's pages on the DC, one line each on standard output; false when the PDF file
@@ -92,13 +107,33 @@ bool PrintPages(PrintJob* job, StyleSheet* sheet, gdi::HDC dc) {
     view->PrintPage();
     gdi::EndPage(dc);
     ++pages;
-    std::printf("page %d \"%s\" top=%d lines=%d\n", pages, view->PageText().c_str(), view->PageTopPos(),
-                view->PageLineCount());
+    ListPage(*view, pages);
   }
   device->EndJob();
   device->Destroy();
   if (written) written = gdi::EndDoc(dc) > 0;
   else gdi::AbortDoc(dc);
+  std::printf("pages %d\n", pages);
+  return written;
+}
+
+// The job through the engine's print loop on the printer the text names; false when nothing was
+// written.
+bool PrintOnPrinter(PrintJob* job, const std::string& printerText, bool letter) {
+  PrinterList* printers = Printers();
+  if (!printers) return false;
+  printers->SelectPrinter(printerText.c_str());
+  PrinterEntry* printer = printers->Current();
+  if (!printer) return false;
+  if (letter) {
+    printer->options.paperName = "Letter";
+    printer->options.paperWidthPt = 612;
+    printer->options.paperHeightPt = 792;
+  }
+  PrintRun run;
+  int pages = 0;
+  run.pagePrinted = [&pages](const PrintDocView& view) { ListPage(view, ++pages); };
+  const bool written = PrintDisplay(job, run) > 0;
   std::printf("pages %d\n", pages);
   return written;
 }
@@ -110,7 +145,8 @@ int RunPrintCommand(int argc, char** argv) {
   if (!ReadPrintOptions(argc, argv, options)) {
     std::fputs(
         "usage: vmtool print [--catalog FILE]... [--entityrc FILE] [--nav FILE | --doc-nav]\n"
-        "                    [--flags N] [--paper a4|letter] [--dpi N] --pdf OUT.pdf DOC [SSH]\n"
+        "                    [--flags N] [--paper a4|letter] [--dpi N]\n"
+        "                    (--pdf OUT.pdf | --printer DEVICE,DRIVER,PORT) DOC [SSH]\n"
         "       DOC: a document, or a compiled one (vmtool compile)\n",
         stderr);
     return 2;
@@ -132,12 +168,27 @@ int RunPrintCommand(int argc, char** argv) {
     navigators.push_back(navigator);
   }
   const bool letter = options.paper == "letter";
+  const auto flags = static_cast<uint32_t>(options.flags);
+  if (!options.printer.empty()) {
+    CurrentPrintSettings().TakeFlags(flags);
+    auto* job = new PrintJob(loaded.document.Get(), loaded.sheet, PrintDisplayMode(flags), navigators, nullptr,
+                             CurrentPrintSettings().PageOptions());
+    SetPrintFitGraphics(CurrentPrintSettings().fitGraphics);
+    job->Reformat();
+    SetPrintFitGraphics(false);
+    const bool written = PrintOnPrinter(job, options.printer, letter);
+    if (std::fflush(stdout) != 0) return 1;
+    if (!written) {
+      std::fprintf(stderr, "vmtool print: cannot print on %s\n", options.printer.c_str());
+      return 4;
+    }
+    return 0;
+  }
   gdi::HDC dc = gdi::CreatePdfDC(options.pdf.c_str(), letter ? 612 : 595, letter ? 792 : 842, options.dpi);
   if (!dc) {
     std::fprintf(stderr, "vmtool print: cannot write %s\n", options.pdf.c_str());
     return 4;
   }
-  const auto flags = static_cast<uint32_t>(options.flags);
   SetPrintFitGraphics((flags & kPrintFitGraphics) != 0);
   auto* job = new PrintJob(loaded.document.Get(), loaded.sheet, 0, navigators, nullptr, PrintPageOptions::FromFlags(flags));
   job->Reformat();

@@ -415,6 +415,8 @@ bool RunningDialog::Act(const DialogAction& action) {
       if (control.kind != ControlKind::CheckBox) return false;
       gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(control.widget), action.index != 0);
       return true;
+    case Kind::Wait:
+      return model_.Text(control.id) == action.text;
   }
   return false;
 }

@@ -1,0 +1,179 @@
+// Printing documents: on the current printer in one call, or page by page as a job the host drives
+// on its own DCs (its preview, its own print framework).
+#include <algorithm>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "VmExportBodies.h"
+#include "api/PrintJobs.h"
+#include "context/DocTagSet.h"
+#include "context/HandleRegistry.h"
+#include "context/HostContext.h"
+#include "context/LibraryGlobals.h"
+#include "layout/CurrentView.h"
+#include "layout/PrintJob.h"
+#include "layout/PrintLayoutDepth.h"
+#include "layout/TagSet.h"
+#include "sgml/model/SgmlDoc.h"
+#include "view/PrintDevice.h"
+#include "view/PrintDocView.h"
+#include "view/PrintSettings.h"
+
+namespace vm {
+namespace {
+
+// The largest page extent or resolution a printer device takes (16-bit device units).
+constexpr VmWord kLargestExtent = 32767;
+
+// The paged jobs handed out and not yet ended: a value the host gives back is used only when it is
+// one of them, so a stale or made-up job is refused instead of followed.
+std::set<PrintDocView*>& OpenJobs() {
+  static std::set<PrintDocView*> jobs;
+  return jobs;
+}
+
+PrintDocView* FindJob(VmPrintJob job) {
+  auto* view = reinterpret_cast<PrintDocView*>(job);
+  return OpenJobs().count(view) ? view : nullptr;
+}
+
+gdi::HDC DcOf(VmHDC dc) { return static_cast<gdi::HDC>(dc); }
+
+void EndJob(PrintDocView* view) {
+  OpenJobs().erase(view);
+  PrintDevice* device = view->Printer();
+  // The device lets its view go, and the view its job and laid-out pages.
+  device->Destroy();
+}
+
+// Brackets a paged job's call with its DC.
+class JobCall {
+ public:
+  JobCall(PrintDocView& view, VmHDC dc) : view_(view) { view_.BeginJob(DcOf(dc)); }
+  ~JobCall() { view_.EndJob(); }
+  JobCall(const JobCall&) = delete;
+  JobCall& operator=(const JobCall&) = delete;
+
+ private:
+  PrintDocView& view_;
+};
+
+}  // namespace
+
+PrintJob* BuildPrintJob(VmHDoc doc, VmHTagSet tagSet, VmHSsh ssh, VmHNav nav, uint32_t flags) {
+  PrintSettings& settings = CurrentPrintSettings();
+  settings.TakeFlags(flags);
+  HostContext& host = *GetCurrentHost();
+  HandleRegistry& handles = host.Handles();
+  SgmlDoc* document = handles.LookupDocHandle(HandleFromWord(doc));
+  if (!document) return nullptr;
+  StyleSheet* sheet = host.ChooseStyleSheet(document, ssh);
+  std::vector<Navigator*> navigators;
+  if (Navigator* navigator = host.ChooseNavigator(document, nav)) navigators.push_back(navigator);
+  std::unique_ptr<TagSet> ranges;
+  DocTagSet* set = tagSet ? handles.LookupTagSetHandle(HandleFromWord(tagSet)) : nullptr;
+  if (set && set->Document() == document && !set->Tags().IsEmpty()) ranges = CopyTagSet(set->Tags());
+  auto* job = new PrintJob(document, sheet, PrintDisplayMode(flags), std::move(navigators), std::move(ranges),
+                           settings.PageOptions());
+  const bool fitWas = PrintFitGraphics();
+  SetPrintFitGraphics(settings.fitGraphics);
+  job->Reformat();
+  SetPrintFitGraphics(fitWas);
+  return job;
+}
+
+PrintRun CurrentPrintRun(VmWord owner) {
+  HostContext& host = *GetCurrentHost();
+  PrintRun run;
+  run.owner = host.GetDlgOwner(owner);
+  run.abortBox = host.FindDialogTemplate("DlgPrnAbort");
+  run.untitled = host.UntitledText();
+  const LibraryGlobals& globals = Library();
+  if (!globals.headerFace.empty()) run.bands.face = globals.headerFace;
+  if (globals.headerSize > 0) run.bands.size = static_cast<uint16_t>(std::min<int32_t>(globals.headerSize, 0xFFFF));
+  return run;
+}
+
+void EndOpenPrintJobs() {
+  while (!OpenJobs().empty()) EndJob(*OpenJobs().begin());
+}
+
+}  // namespace vm
+
+namespace vm::exports {
+
+// 1 when printed or tried (also without a printer); 0 for no document, and while a print loop runs
+// (a host event during printing may not start a second one).
+VmWord VmPrintDoc(VmHDoc doc, VmHTagSet tagSet, VmHSsh ssh, VmHNav nav, VmWord printFlags) {
+  if (PrintLoopRunning()) return 0;
+  PrintJob* job = BuildPrintJob(doc, tagSet, ssh, nav, static_cast<uint32_t>(printFlags));
+  if (!job) return 0;
+  PrintDisplay(job, CurrentPrintRun(0));
+  return 1;
+}
+
+// A job on page 1, counted to its end first when the pages refer to page numbers or the host asks
+// for the count. Page size and resolutions outside 1..32767 answer none, like a refused document.
+VmPrintJob VmBeginPrintJob(VmHDoc doc, VmHTagSet tagSet, VmHSsh ssh, VmHNav nav, VmWord printFlags, VmHDC dc,
+                           VmWord dpiX, VmWord dpiY, VmWord pageWidth, VmWord pageHeight, VmWord* pageCountOut) {
+  if (PrintLoopRunning()) return 0;
+  for (VmWord value : {dpiX, dpiY, pageWidth, pageHeight})
+    if (value < 1 || value > kLargestExtent) return 0;
+  PrintJob* job = BuildPrintJob(doc, tagSet, ssh, nav, static_cast<uint32_t>(printFlags));
+  if (!job) return 0;
+  auto* device = new PrintDevice(static_cast<int>(pageWidth), static_cast<int>(pageHeight), static_cast<int>(dpiX),
+                                 static_cast<int>(dpiY), CurrentPrintRun(0).bands);
+  auto* view = new PrintDocView(device, job, CurrentPrintSettings().fitGraphics);
+  {
+    JobCall call(*view, dc);
+    view->FirstPage();
+    if (view->NeedsPageCount() || pageCountOut) {
+      while (view->NextPage()) {
+      }
+      if (pageCountOut) *pageCountOut = view->PageNo();
+      view->FirstPage();
+    }
+  }
+  OpenJobs().insert(view);
+  return reinterpret_cast<VmPrintJob>(view);
+}
+
+// The host brackets the call with its own StartPage and EndPage.
+VmWord VmPrintJobPage(VmPrintJob job, VmHDC dc) {
+  PrintDocView* view = FindJob(job);
+  if (!view) return 0;
+  JobCall call(*view, dc);
+  view->DrawPage();
+  return 1;
+}
+
+// Code 0 the first page, 1 the previous (laid out again from the first), 4 the next; 1 when the
+// job moved.
+VmWord VmPrintJobStep(VmPrintJob job, VmHDC dc, VmWord code) {
+  PrintDocView* view = FindJob(job);
+  if (!view) return 0;
+  const int32_t current = view->PageNo();
+  JobCall call(*view, dc);
+  switch (code) {
+    case 0:
+      view->FirstPage();
+      return 1;
+    case 1:
+      if (current < 2) return 0;
+      view->FirstPage();
+      while (view->PageNo() < current - 1 && view->NextPage()) {
+      }
+      return 1;
+    case 4:
+      return view->NextPage() ? 1 : 0;
+    default:
+      return 0;
+  }
+}
+
+void VmEndPrintJob(VmPrintJob job) {
+  if (PrintDocView* view = FindJob(job)) EndJob(view);
+}
+
+}  // namespace vm::exports

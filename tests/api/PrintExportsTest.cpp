@@ -1,0 +1,299 @@
+// Printing through the exports: a document printed on the PDF printer in one call (the progress
+// box's phases and pages as the headless back end recorded them, Cancel from the dialog script, a
+// printer that cannot be made or started, a print asked for while one runs), and paged jobs a
+// host drives on its own DCs (the page count, stepping, a page drawn on a memory DC as the PDF
+// shows it, values that name no job).
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ManualFixture.h"
+#include "dlg/DialogScript.h"
+#include "gdi/Gdi.h"
+#include "print/PrinterSource.h"
+#include "support/FixedFontGuard.h"
+#include "sys/Resource.h"
+#include "wnd/Window.h"
+#include "api/PrintJobs.h"
+#include "layout/PrintLayoutDepth.h"
+#include "view/PrintDevice.h"
+#include "view/PrintDocView.h"
+#include "view/PrintLoop.h"
+
+namespace vm {
+namespace {
+
+// No print server: the list holds the PDF printer and what the tests select.
+class NoQueues : public print::PrinterSource {
+ public:
+  std::vector<print::Destination> Destinations() override { return {}; }
+  std::vector<print::PaperSize> Papers(const std::string&) override { return {}; }
+  print::SubmitResult SubmitPdf(const std::string&, const std::string&, const std::string&,
+                                const std::string&) override {
+    return {0, "no server"};
+  }
+};
+
+constexpr unsigned kPrintAgain = 0x8001;
+
+int RunCommand(const std::string& command) { return WEXITSTATUS(std::system(command.c_str())); }
+
+// The page count pdfinfo reads in the file; -1 when it cannot.
+int PdfPages(const std::string& pdf) {
+  std::string command = "pdfinfo '" + pdf + "' 2>/dev/null";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return -1;
+  int pages = -1;
+  char line[512];
+  while (std::fgets(line, sizeof line, pipe))
+    if (std::sscanf(line, "Pages: %d", &pages) == 1) break;
+  pclose(pipe);
+  return pages;
+}
+
+// The files of a folder, names only.
+std::vector<std::string> FolderFiles(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+  return names;
+}
+
+class PrintExportsTest : public test::ManualFixture {
+ protected:
+  void SetUp() override {
+    previous_ = print::ReplaceSource(std::make_unique<NoQueues>());
+    test::ManualFixture::SetUp();
+    out_ = Home() + "out/";
+    std::filesystem::create_directory(out_);
+    doc_ = LoadManual();
+    ASSERT_NE(doc_, 0);
+  }
+  void TearDown() override {
+    engine_.Stop();
+    print::ReplaceSource(std::move(previous_));
+  }
+
+  void SelectPdf(const std::string& path) {
+    EXPECT_EQ(VmSelectPrinter(("PDF file,vmpdf," + path).c_str()), 1);
+  }
+  std::vector<int> MessageNumbers() const {
+    std::vector<int> numbers;
+    for (const test::RecordedMessage& message : engine_.Messages()) numbers.push_back(message.number);
+    return numbers;
+  }
+
+  std::unique_ptr<print::PrinterSource> previous_;
+  std::string out_;
+  VmWord doc_ = 0;
+};
+
+// The manual with its sheet and contents pages comes out with as many pages as vmtool prints, and
+// the box shows the counting pass before the printing one.
+TEST_F(PrintExportsTest, PrintDocWritesThePagesWithProgress) {
+  const std::string pdf = out_ + "manual.pdf";
+  SelectPdf(pdf);
+  dlg::DialogScript script;
+  EXPECT_EQ(VmPrintDoc(doc_, 0, 0, 1, 53), 1);
+  EXPECT_TRUE(script.Failures().empty());
+  EXPECT_TRUE(MessageNumbers().empty());
+  const int pages = PdfPages(pdf);
+  ASSERT_GT(pages, 2);
+
+  const std::string listing = out_ + "vmtool.txt";
+  ASSERT_EQ(RunCommand(std::string(VM_BIN_DIR) + "/vmtool print --catalog '" + Home() + "catalog' --nav '" + Home() +
+                       "manual.nav' --flags 53 --pdf '" + out_ + "vmtool.pdf' '" + Home() + "manual.sgm' '" + Home() +
+                       "manual.ssh' > '" + listing + "'"),
+            0);
+  EXPECT_NE(test::ReadWholeFile(listing).find("pages " + std::to_string(pages) + "\n"), std::string::npos);
+
+  // The box as it opened, then the counting pass (the contents page I, then pages 1 to 4), then
+  // the printing one.
+  const std::vector<std::string> expected = {
+      "DlgPrnAbort 101 Brake service", "DlgPrnAbort 102 on the PDF file Printer",
+      "DlgPrnAbort 103 connected to " + pdf, "DlgPrnAbort 104 Text", "DlgPrnAbort 105 0", "DlgPrnAbort 2 Cancel",
+      "DlgPrnAbort 104 Preprocessing Pages", "DlgPrnAbort 105 ", "DlgPrnAbort 105 1", "DlgPrnAbort 105 2",
+      "DlgPrnAbort 105 3", "DlgPrnAbort 105 4", "DlgPrnAbort 104 Printing", "DlgPrnAbort 105 I",
+      "DlgPrnAbort 105 1", "DlgPrnAbort 105 2", "DlgPrnAbort 105 3", "DlgPrnAbort 105 4"};
+  EXPECT_EQ(script.Seen(), expected);
+  EXPECT_EQ(pages, 5);
+}
+
+// Cancel pressed while page 2 starts: no new file, the old one of that name as it was, no message.
+TEST_F(PrintExportsTest, CancelLeavesTheOldFile) {
+  const std::string pdf = out_ + "kept.pdf";
+  { std::FILE* old = std::fopen(pdf.c_str(), "w"); std::fputs("old", old); std::fclose(old); }
+  SelectPdf(pdf);
+  dlg::DialogScript script;
+  for (const char* line : {"DlgPrnAbort wait 105 2", "DlgPrnAbort click 2"}) script.Queue(*dlg::ParseDialogAction(line, nullptr));
+  EXPECT_EQ(VmPrintDoc(doc_, 0, 0, 0, 0), 1);
+  EXPECT_EQ(script.Left(), 0u);
+  EXPECT_TRUE(script.Failures().empty());
+  EXPECT_EQ(test::ReadWholeFile(pdf), "old");
+  EXPECT_EQ(FolderFiles(out_), std::vector<std::string>{"kept.pdf"});
+  EXPECT_TRUE(MessageNumbers().empty());
+}
+
+// No printer DC (its folder is missing): message 41, still 1. A DC whose document cannot start (its
+// folder went after the DC was made): the loop shows message 42. No document: 0 and nothing shown.
+TEST_F(PrintExportsTest, PrintersThatFail) {
+  SelectPdf(out_ + "missing/out.pdf");
+  EXPECT_EQ(VmPrintDoc(doc_, 0, 0, 0, 0), 1);
+  EXPECT_EQ(MessageNumbers(), std::vector<int>{kMsgCantCreatePrinterDc});
+  engine_.ClearRecords();
+  EXPECT_EQ(VmPrintDoc(0, 0, 0, 0, 0), 0);
+  EXPECT_EQ(VmBeginPrintJob(doc_ + 1000, 0, 0, 0, 0, 0, 600, 600, 4960, 7016, nullptr), 0u);
+  EXPECT_TRUE(MessageNumbers().empty());
+
+  std::filesystem::create_directory(out_ + "gone");
+  gdi::HDC dc = gdi::CreatePdfDC((out_ + "gone/out.pdf").c_str(), 595, 842, 600);
+  ASSERT_NE(dc, 0);
+  std::filesystem::remove_all(out_ + "gone");
+  auto* device = new PrintDevice(gdi::GetDeviceCaps(dc, gdi::kHorzRes), gdi::GetDeviceCaps(dc, gdi::kVertRes), 600, 600);
+  auto* view = new PrintDocView(device, BuildPrintJob(doc_, 0, 0, 0, 0), false);
+  dlg::DialogScript script;
+  EXPECT_LE(PrintDocViewPages(*view, CurrentPrintRun(0), dc), 0);
+  device->Destroy();
+  gdi::DeleteDC(dc);
+  EXPECT_EQ(MessageNumbers(), std::vector<int>{kMsgUnableToPrint});
+  EXPECT_FALSE(PrintLoopRunning());
+}
+
+// A print asked for from inside the loop (a host window's message delivered between pages) is
+// refused, and the first one goes on to its end. Pictures shrink to the page (0x1000) while the
+// loop lays pages out, and no longer after it.
+struct NestedAnswers {
+  VmWord doc = 0;
+  VmWord printDoc = 99;
+  VmWord beginJob = 99;
+  bool fitGraphics = false;
+};
+NestedAnswers nested;
+
+TEST_F(PrintExportsTest, NoPrintFromInsidePrinting) {
+  const std::string pdf = out_ + "outer.pdf";
+  SelectPdf(pdf);
+  nested = {doc_};
+  wnd::WindowSpec spec;
+  spec.proc = [](wnd::WindowHandle window, unsigned message, uintptr_t w, intptr_t l) -> intptr_t {
+    if (message == kPrintAgain) {
+      nested.printDoc = VmPrintDoc(nested.doc, 0, 0, 0, 0);
+      nested.beginJob = VmBeginPrintJob(nested.doc, 0, 0, 0, 0, 0, 600, 600, 4960, 7016, nullptr);
+      nested.fitGraphics = PrintFitGraphics();
+    }
+    return wnd::DefWindowProc(window, message, w, l);
+  };
+  wnd::WindowHandle window = wnd::CreateWindow(spec);
+  ASSERT_NE(window, 0);
+  ASSERT_TRUE(wnd::PostMessage(window, kPrintAgain, 0, 0));
+  dlg::DialogScript script;
+  EXPECT_EQ(VmPrintDoc(doc_, 0, 0, 0, 0x1000), 1);
+  EXPECT_EQ(nested.printDoc, 0);
+  EXPECT_EQ(nested.beginJob, 0);
+  EXPECT_TRUE(nested.fitGraphics);
+  EXPECT_FALSE(PrintFitGraphics());
+  EXPECT_GT(PdfPages(pdf), 2);
+  wnd::DestroyWindow(window);
+}
+
+// A paged job: the count given at the start, page 1 until stepped, steps that answer whether the
+// job moved; values that name no job (never one, or ended) do nothing. A job left open is ended
+// when the engine stops.
+TEST_F(PrintExportsTest, PagedJobSteps) {
+  gdi::HDC dc = gdi::CreatePdfDC((out_ + "measure.pdf").c_str(), 595, 842, 600);
+  ASSERT_NE(dc, 0);
+  const VmWord width = gdi::GetDeviceCaps(dc, gdi::kHorzRes);
+  const VmWord height = gdi::GetDeviceCaps(dc, gdi::kVertRes);
+  VmWord count = 0;
+  VmPrintJob job = VmBeginPrintJob(doc_, 0, 0, 1, 53, dc, 600, 600, width, height, &count);
+  ASSERT_NE(job, 0u);
+  SelectPdf(out_ + "whole.pdf");
+  ASSERT_EQ(VmPrintDoc(doc_, 0, 0, 1, 53), 1);
+  EXPECT_EQ(static_cast<int>(count), PdfPages(out_ + "whole.pdf"));
+
+  EXPECT_EQ(VmPrintJobStep(job, dc, 1), 0);  // page 1 has no previous page
+  VmWord moves = 0;
+  while (VmPrintJobStep(job, dc, 4)) ++moves;
+  EXPECT_EQ(moves, count - 1);
+  EXPECT_EQ(VmPrintJobStep(job, dc, 4), 0);
+  EXPECT_EQ(VmPrintJobStep(job, dc, 1), 1);
+  EXPECT_EQ(VmPrintJobStep(job, dc, 4), 1);  // back on the last page
+  EXPECT_EQ(VmPrintJobStep(job, dc, 4), 0);
+  EXPECT_EQ(VmPrintJobStep(job, dc, 2), 0);
+  EXPECT_EQ(VmPrintJobStep(job, dc, 0), 1);
+  EXPECT_EQ(VmPrintJobStep(job, dc, 1), 0);
+  VmEndPrintJob(job);
+
+  for (VmPrintJob stale : {job, VmPrintJob{0}, VmPrintJob{12345}}) {
+    EXPECT_EQ(VmPrintJobPage(stale, dc), 0);
+    EXPECT_EQ(VmPrintJobStep(stale, dc, 0), 0);
+    VmEndPrintJob(stale);
+  }
+  // Sizes no printer device takes.
+  EXPECT_EQ(VmBeginPrintJob(doc_, 0, 0, 0, 0, dc, 0, 600, width, height, nullptr), 0u);
+  EXPECT_EQ(VmBeginPrintJob(doc_, 0, 0, 0, 0, dc, 600, 600, width, 40000, nullptr), 0u);
+  EXPECT_NE(VmBeginPrintJob(doc_, 0, 0, 0, 0, dc, 600, 600, width, height, nullptr), 0u);
+  gdi::DeleteDC(dc);
+}
+
+// Page 2 drawn by the job on a memory DC is the page the PDF shows (both at 50 dpi, rendered from
+// the PDF without smoothing, compared pixel by pixel).
+TEST_F(PrintExportsTest, APageOnAMemoryDcIsThePdfPage) {
+  test::FixedFontGuard fixedFonts;
+  constexpr int kDpi = 50;
+  const std::string pdf = out_ + "page.pdf";
+  gdi::HDC printer = gdi::CreatePdfDC(pdf.c_str(), 595, 842, kDpi);
+  ASSERT_NE(printer, 0);
+  const int width = gdi::GetDeviceCaps(printer, gdi::kHorzRes);
+  const int height = gdi::GetDeviceCaps(printer, gdi::kVertRes);
+  VmPrintJob job = VmBeginPrintJob(doc_, 0, 0, 0, 0, printer, kDpi, kDpi, width, height, nullptr);
+  ASSERT_NE(job, 0u);
+  ASSERT_EQ(VmPrintJobStep(job, printer, 4), 1);
+  ASSERT_GT(gdi::StartDoc(printer, "page"), 0);
+  ASSERT_GT(gdi::StartPage(printer), 0);
+  VmPrintJobPage(job, printer);
+  gdi::EndPage(printer);
+  ASSERT_GT(gdi::EndDoc(printer), 0);
+  gdi::DeleteDC(printer);
+
+  gdi::HDC memory = gdi::CreateCompatibleDC(0);
+  gdi::HBITMAP bitmap = gdi::CreateCompatibleBitmap(memory, width, height);
+  gdi::HGDIOBJ old = gdi::SelectObject(memory, bitmap);
+  gdi::PatBlt(memory, 0, 0, width, height, gdi::Rop::kWhiteness);
+  VmPrintJobPage(job, memory);
+  gdi::SelectObject(memory, old);
+  gdi::DeleteDC(memory);
+  VmEndPrintJob(job);
+  ASSERT_TRUE(gdi::WritePng(bitmap, out_ + "memory.png"));
+  gdi::DeleteObject(bitmap);
+
+  ASSERT_EQ(RunCommand("pdftoppm -r 50 -aa no -aaVector no -png '" + pdf + "' '" + out_ + "pdf'"), 0);
+  auto read = [](const std::string& path) {
+    std::string bytes = test::ReadWholeFile(path);
+    return sys::DecodePng(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+  };
+  auto drawn = read(out_ + "memory.png");
+  auto printed = read(out_ + "pdf-1.png");
+  ASSERT_TRUE(drawn && printed);
+  // The renderer rounds the paper up to whole pixels, the device down.
+  ASSERT_LE(printed->Width() - drawn->Width(), 1);
+  ASSERT_LE(printed->Height() - drawn->Height(), 1);
+  int differing = 0, inked = 0;
+  for (int y = 0; y < std::min(drawn->Height(), printed->Height()); ++y)
+    for (int x = 0; x < std::min(drawn->Width(), printed->Width()); ++x) {
+      differing += (drawn->Pixel(x, y) & 0xFFFFFF) != (printed->Pixel(x, y) & 0xFFFFFF);
+      inked += (printed->Pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
+    }
+  EXPECT_GT(inked, 1000);  // the page has text on it
+  EXPECT_LE(differing, inked / 100) << "of " << inked << " inked pixels";
+}
+
+}  // namespace
+}  // namespace vm
