@@ -37,6 +37,7 @@ int FuzzImaging(const uint8_t* data, size_t size);
 int FuzzCgm(const uint8_t* data, size_t size);
 int FuzzTeiPointer(const uint8_t* data, size_t size);
 int FuzzLinkLocation(const uint8_t* data, size_t size);
+int FuzzStyleProps(const uint8_t* data, size_t size);
 
 struct FuzzTarget {
   const char* name;
@@ -62,6 +63,7 @@ inline constexpr FuzzTarget kFuzzTargets[] = {
     {"vmb", FuzzVmb},
     {"stylesheet", FuzzStyleSheet},
     {"navigator", FuzzNavigator},
+    {"styleprops", FuzzStyleProps},
     {"profile", FuzzProfile},
     {"format", FuzzFormat},
     {"layout", FuzzLayout},
