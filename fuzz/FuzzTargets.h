@@ -39,6 +39,7 @@ int FuzzHotspotShape(const uint8_t* data, size_t size);
 int FuzzTeiPointer(const uint8_t* data, size_t size);
 int FuzzLinkLocation(const uint8_t* data, size_t size);
 int FuzzTrevikRules(const uint8_t* data, size_t size);
+int FuzzStyleProps(const uint8_t* data, size_t size);
 
 struct FuzzTarget {
   const char* name;
@@ -65,6 +66,7 @@ inline constexpr FuzzTarget kFuzzTargets[] = {
     {"vmb", FuzzVmb},
     {"stylesheet", FuzzStyleSheet},
     {"navigator", FuzzNavigator},
+    {"styleprops", FuzzStyleProps},
     {"profile", FuzzProfile},
     {"format", FuzzFormat},
     {"layout", FuzzLayout},

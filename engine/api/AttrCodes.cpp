@@ -33,6 +33,28 @@ VmWord GetAttrValueCode(int declaredValue) {
   return 0;
 }
 
+int DeclaredValueOfCode(VmWord code) {
+  for (const CodePair& pair : kValueCodes) {
+    if (pair.code == code) return pair.reserved;
+  }
+  return kReservedToken;
+}
+
+const char* AttrDefaultText(const AttrDef& def) {
+  switch (def.DefaultKind()) {
+    case kReservedImplied:
+    case kReservedRequired:
+    case kReservedCurrent:
+    case kReservedConref:
+    case kReservedFixed:
+      return ReservedNameText(def.DefaultKind());
+    default:
+      break;
+  }
+  const Atom* value = def.DefaultValue();
+  return value ? value->Text() : "#ERROR";
+}
+
 VmWord AttrDefaultWord(const AttrDef& def) {
   switch (def.DefaultKind()) {
     case kReservedRequired: return VM_DEFAULT_REQUIRED;

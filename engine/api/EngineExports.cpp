@@ -7,6 +7,7 @@
 #include "VmExportBodies.h"
 #include "api/ExportGuard.h"
 #include "api/HostCopy.h"
+#include "api/PropTexts.h"
 #include "context/ColorTable.h"
 #include "context/EventTable.h"
 #include "context/HostContext.h"
@@ -52,6 +53,7 @@ void StopCurrentEngine() {
   }
   SetCurrentContext(nullptr);
   Events().Clear();
+  FreeIssuedPropTexts();
 }
 
 }  // namespace vm

@@ -57,7 +57,7 @@ VmWord VmReloadDocObject(const void* graphic) { return ReloadDocObject(*GetCurre
 
 VmWord VmReloadEntityDocs(VmWord ent) {
   HostContext* host = GetCurrentHost();
-  ExtEntHandle* handle = host->Handles().LookupEntHandle(static_cast<uint32_t>(ent));
+  EntHandle* handle = host->Handles().LookupEntHandle(static_cast<uint32_t>(ent));
   return handle ? ReloadEntityDocs(*host, handle->Entity()) : 0;
 }
 

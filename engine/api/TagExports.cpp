@@ -112,21 +112,6 @@ VmWord CompareCursors(const TreeCursor& a, const TreeCursor& b) {
   return 7;
 }
 
-const char* DefaultText(const AttrDef& def) {
-  switch (def.DefaultKind()) {
-    case kReservedImplied:
-    case kReservedRequired:
-    case kReservedCurrent:
-    case kReservedConref:
-    case kReservedFixed:
-      return ReservedNameText(def.DefaultKind());
-    default:
-      break;
-  }
-  const Atom* value = def.DefaultValue();
-  return value ? value->Text() : "#ERROR";
-}
-
 template <typename Move>
 VmWord MoveCursor(VmHTag tag, Move move) {
   TagCursor* cursor = CursorOf(tag);
@@ -269,7 +254,7 @@ VmWord VmGetTagAttrType(VmHTag tag, const char* attrName) {
 const char* VmGetTagAttrDefault(VmHTag tag, const char* attrName) {
   ElemNode* element = ElementAt(tag);
   const AttrDef* def = element && attrName ? element->FindAttrDef(attrName) : nullptr;
-  return def ? DefaultText(*def) : nullptr;
+  return def ? AttrDefaultText(*def) : nullptr;
 }
 
 const char* VmGetTagAttrValue(VmHTag tag, const char* attrName) {
@@ -336,7 +321,7 @@ void VmActivateHandle(VmHandle handle) {
       ActivateCursor(*static_cast<TagCursor*>(entry->Object()));
       break;
     case HandleKind::kEnt:
-      ActivateEntity(static_cast<ExtEntHandle*>(entry->Object())->Entity());
+      ActivateEntity(static_cast<EntHandle*>(entry->Object())->Entity());
       break;
     default:
       break;

@@ -1,16 +1,17 @@
-// Entity handles.
+// Entity handles of external entities.
 #include "context/ExtEntHandle.h"
 
-#include "sgml/resources/ExtId.h"
+#include "sgml/model/ExternalEntity.h"
 
 namespace vm {
 
-ExtEntHandle::ExtEntHandle(ExtId* entity) : entity_(entity) {
-  if (entity_) entity_->AddRef();
+ExtEntHandle::ExtEntHandle(ExtId* entity)
+    : EntHandle(dynamic_cast<ExternalEntity*>(entity), entity) {
+  if (entity) entity->AddRef();
 }
 
 ExtEntHandle::~ExtEntHandle() {
-  if (entity_) entity_->Release();
+  if (ExtId* entity = Entity()) entity->Release();
 }
 
 }  // namespace vm

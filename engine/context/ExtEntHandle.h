@@ -1,21 +1,15 @@
-// The object behind an HENT of an external entity; it holds one use of the entity.
+// The object behind an HENT of an external entity met in a view, a cursor or declared by the
+// host; it holds one use of the entity.
 #pragma once
+
+#include "context/EntHandle.h"
 
 namespace vm {
 
-class ExtId;
-
-class ExtEntHandle {
+class ExtEntHandle final : public EntHandle {
  public:
   explicit ExtEntHandle(ExtId* entity);
-  ExtEntHandle(const ExtEntHandle&) = delete;
-  ExtEntHandle& operator=(const ExtEntHandle&) = delete;
-  ~ExtEntHandle();
-
-  ExtId* Entity() const { return entity_; }
-
- private:
-  ExtId* entity_;
+  ~ExtEntHandle() override;
 };
 
 }  // namespace vm

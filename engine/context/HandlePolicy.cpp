@@ -5,11 +5,10 @@
 
 #include "context/DocSelSet.h"
 #include "context/DocTagSet.h"
-#include "context/ExtEntHandle.h"
+#include "context/EntHandle.h"
 #include "web/TagCursor.h"
 #include "core/StrRoutines.h"
 #include "sgml/model/DtdSnapshot.h"
-#include "sgml/model/ExternalEntity.h"
 #include "sgml/model/Notation.h"
 #include "sgml/model/SgmlDoc.h"
 #include "style/Navigator.h"
@@ -55,16 +54,8 @@ bool NotationsEqual(const void* first, const void* second) {
   return false;
 }
 
-// External data entities compare their identifiers and notations; entities without notations
-// compare their identifiers; one of each is never equal.
 bool EntitiesEqual(const void* first, const void* second) {
-  ExtId* a = As<ExtEntHandle>(first)->Entity();
-  ExtId* b = As<ExtEntHandle>(second)->Entity();
-  if (!a || !b) return false;
-  auto* externalA = dynamic_cast<ExternalEntity*>(a);
-  auto* externalB = dynamic_cast<ExternalEntity*>(b);
-  if (externalA && externalB) return ExternalEntity::SameAs(*externalA, *externalB);
-  return a->Equals(*b);
+  return SameEntity(*As<EntHandle>(first), *As<EntHandle>(second));
 }
 
 // Two cursors are the same place when document, parent, previous, next and current agree: two
@@ -99,9 +90,12 @@ const HandlePolicy kPolicies[kHandleKindCount] = {
        return As<TagCursor>(object)->Document() == document;
      },
      CursorsEqual},
-    // HENT: the stand-in does not know the document it came from.
-    {HandlePolicy::Hold::kOwned, nullptr, DeleteOwned<ExtEntHandle>,
-     [](const void* object) { return As<ExtEntHandle>(object)->Entity(); }, nullptr,
+    // HENT: a document's entity goes with the document.
+    {HandlePolicy::Hold::kOwned, nullptr, DeleteOwned<EntHandle>,
+     [](const void* object) { return As<EntHandle>(object)->Entity(); },
+     [](const void* object, const SgmlDoc* document) {
+       return As<EntHandle>(object)->Owner() == document;
+     },
      EntitiesEqual},
     // HNOT: its own identifiers only, which the identifier exports read from the notation.
     {HandlePolicy::Hold::kUse, TakeUse<Notation>, GiveUseBack<Notation>, nullptr, nullptr,

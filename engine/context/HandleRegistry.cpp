@@ -135,7 +135,20 @@ uint32_t HandleRegistry::RegisterTag(const TreeCursor& cursor) {
 }
 
 uint32_t HandleRegistry::RegisterEnt(ExtId* entity) {
-  return Register(new ExtEntHandle(entity), HandleKind::kEnt, PolicyOf(HandleKind::kEnt));
+  return Register(static_cast<EntHandle*>(new ExtEntHandle(entity)), HandleKind::kEnt,
+                  PolicyOf(HandleKind::kEnt));
+}
+
+uint32_t HandleRegistry::RegisterDocEnt(SgmlDoc* document, Entity* entity) {
+  if (!document || !entity) return 0;
+  return Register(static_cast<EntHandle*>(new DocEntHandle(document, entity)), HandleKind::kEnt,
+                  PolicyOf(HandleKind::kEnt));
+}
+
+uint32_t HandleRegistry::RegisterDtdEnt(DtdSnapshot* snapshot, Entity* entity) {
+  if (!snapshot || !entity) return 0;
+  return Register(static_cast<EntHandle*>(new DtdEntHandle(snapshot, entity)), HandleKind::kEnt,
+                  PolicyOf(HandleKind::kEnt));
 }
 
 uint32_t HandleRegistry::RegisterTagSet(std::unique_ptr<DocTagSet> set) {

@@ -21,8 +21,9 @@ class DocSelSet;
 class DocTagSet;
 class DtdSnapshot;
 class ElemNode;
+class EntHandle;
+class Entity;
 class ExtId;
-class ExtEntHandle;
 class Navigator;
 class Notation;
 class SgmlDoc;
@@ -108,6 +109,11 @@ class HandleRegistry {
   // A new HENT for the external entity on every call; the entry owns its ExtEntHandle, which
   // holds one use.
   uint32_t RegisterEnt(ExtId* entity);
+  // A new HENT for an entity of the document's table (a DocEntHandle, holding one use of the
+  // document, which unloading the document takes) or of the snapshot's (a DtdEntHandle, holding
+  // one use of the snapshot). 0 without an entity.
+  uint32_t RegisterDocEnt(SgmlDoc* document, Entity* entity);
+  uint32_t RegisterDtdEnt(DtdSnapshot* snapshot, Entity* entity);
   // A new HTAGSET or HSELSET whose entry owns the set (which holds one use of its document).
   // 0 for no set.
   uint32_t RegisterTagSet(std::unique_ptr<DocTagSet> set);
@@ -134,8 +140,8 @@ class HandleRegistry {
   TagCursor* LookupTagHandle(uint32_t handle) const {
     return LookupObject<TagCursor>(handle, HandleKind::kTag);
   }
-  ExtEntHandle* LookupEntHandle(uint32_t handle) const {
-    return LookupObject<ExtEntHandle>(handle, HandleKind::kEnt);
+  EntHandle* LookupEntHandle(uint32_t handle) const {
+    return LookupObject<EntHandle>(handle, HandleKind::kEnt);
   }
   DocTagSet* LookupTagSetHandle(uint32_t handle) const {
     return LookupObject<DocTagSet>(handle, HandleKind::kTagSet);

@@ -2,7 +2,10 @@
 # output and exit status.
 # Run as: cmake -DVMTOOL=<vmtool> -DWORK_DIR=<scratch> -DARGS=<arguments, |-separated>
 #   -DSTATUS=<expected exit status> (-DGOLDEN=<file> | -DEXPECT=<text of the whole output>)
-#   [-DFILES=<files copied into the home, |-separated>] [-DCOMPILE=<document compiled into the work folder
+#   [-DFILES=<files copied into the home, |-separated>] [-DAFTER_BINDING=ON: the golden leaves
+#   out the binding line] [-DREAL_FONTS=ON: the real fonts, not the fixed-metric test font]
+#   [-DKEEP=<files the script writes into the work folder, |-separated> -DKEEP_DIR=<where they
+#   are copied after a pass>] [-DCOMPILE=<document compiled into the work folder
 #   first>] [-DSAME_DUMP=<two files of the work folder, |-separated, whose vmtool esis dumps must
 #   agree afterwards>] [-DARTIFACTS=<folder: the script is run again in the real fonts and the
 #   PNG files it writes are kept there>] -P RunHost.cmake
@@ -26,7 +29,9 @@ endif()
 string(REPLACE "|" ";" ARGS "${ARGS}")
 set(ENV{VELLUMAT_WIN_INI} "${WORK_DIR}/win.ini")
 set(ENV{TMPDIR} "${WORK_DIR}/tmpdir")
-set(ENV{VELLUMAT_FIXED_FONTS} 1)
+if(NOT REAL_FONTS)
+  set(ENV{VELLUMAT_FIXED_FONTS} 1)
+endif()
 execute_process(COMMAND "${VMTOOL}" host ${ARGS}
                 WORKING_DIRECTORY "${WORK_DIR}"
                 RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors)
@@ -34,6 +39,12 @@ if(DEFINED GOLDEN)
   file(READ "${GOLDEN}" expected)
 else()
   set(expected "${EXPECT}\n")
+endif()
+# A golden for both libraries starts after the binding line, the one line they differ in.
+if(AFTER_BINDING)
+  string(FIND "${output}" "\n" binding_end)
+  math(EXPR binding_end "${binding_end} + 1")
+  string(SUBSTRING "${output}" ${binding_end} -1 output)
 endif()
 if(NOT status STREQUAL STATUS)
   message(FATAL_ERROR "exit status ${status}, expected ${STATUS}\n${output}${errors}")
@@ -73,4 +84,10 @@ if(DEFINED ARTIFACTS)
   file(GLOB pictures "${real}/*.png")
   file(MAKE_DIRECTORY "${ARTIFACTS}")
   file(COPY ${pictures} DESTINATION "${ARTIFACTS}")
+endif()
+if(DEFINED KEEP)
+  string(REPLACE "|" ";" KEEP "${KEEP}")
+  foreach(file IN LISTS KEEP)
+    file(COPY "${WORK_DIR}/${file}" DESTINATION "${KEEP_DIR}")
+  endforeach()
 endif()

@@ -316,7 +316,7 @@ TEST_F(HostDialogs, RegistryKindsAndOwnedHandleObjects) {
   EXPECT_EQ(cursor->Document(), doc_);
   EXPECT_EQ(cursor->Current(), doc_->Root());  // none stands for the root
   HandleEntry* entEntry = Handles().LookupKind(ent, HandleKind::kEnt);
-  auto* entHandle = static_cast<ExtEntHandle*>(entEntry->Object());
+  auto* entHandle = static_cast<EntHandle*>(entEntry->Object());
   EXPECT_EQ(entHandle->Entity(), entity);
   EXPECT_EQ(entity->UseCount(), 2u);  // the world's and the handle object's
   EXPECT_EQ(Handles().LookupKind(ent, HandleKind::kTag), nullptr);

@@ -59,7 +59,7 @@ class StyleHostContext : public ::testing::Test {
       }
       if (HandleEntry* ent = handles.LookupKind(static_cast<uint32_t>(record->entity),
                                                 HandleKind::kEnt)) {
-        seen.entity = static_cast<ExtEntHandle*>(ent->Object())->Entity();
+        seen.entity = static_cast<EntHandle*>(ent->Object())->Entity();
       }
       EXPECT_EQ(record->giveBack, 0);
       record->giveBack = giveBack ? 1 : 0;

@@ -62,7 +62,7 @@ TEST_F(PictureView, AClickedIconAsksTheHostWithTheEntity) {
     ExtId* heard = nullptr;
     HostContext* host = host_;
     engine_.Listen(VM_EV_GRAPHIC_ACTIVATED, [&heard, host, answer](const RecordedEvent& event) {
-      ExtEntHandle* hent = host->Handles().LookupEntHandle(HandleFromWord(event.a));
+      EntHandle* hent = host->Handles().LookupEntHandle(HandleFromWord(event.a));
       heard = hent ? hent->Entity() : nullptr;
       return answer;
     });

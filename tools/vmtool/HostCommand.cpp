@@ -220,6 +220,30 @@ int CountProgress(const VmParseRecord*, VmWord data) {
   return 1;
 }
 
+// Enumeration procedures: each prints the item it gets (as a text or as a word) and answers 0.
+VmWord PrintTextItem(VmWord item, VmWord) {
+  Say("  item %s\n", ShowText(reinterpret_cast<const char*>(item)).c_str());
+  return 0;
+}
+
+VmWord PrintWordItem(VmWord item, VmWord) {
+  Say("  item %s\n", ShowWord(item).c_str());
+  return 0;
+}
+
+// A property array of the host: 3 groups of 33 text pointers. The texts the script sets are the
+// host's own (kept in `texts`); the engine puts its own copies in with its exports.
+struct HostPropArray {
+  char* entries[99] = {};
+  std::vector<std::unique_ptr<std::string>> texts;
+};
+
+// A null-terminated array of texts, or an array of words, for the declaration exports.
+struct HostTextArray {
+  std::vector<std::unique_ptr<std::string>> texts;
+  std::vector<const char*> pointers;
+};
+
 // A relative name is the engine home's, as the engine reads it.
 bool ReadWholeFile(const std::string& path, std::string& bytes) {
   std::ifstream file(path.empty() || path[0] == '/' ? path : engineHome + path, std::ios::binary);
@@ -415,6 +439,7 @@ class ScriptRunner {
       image = {};
       vm::gdi::GetBitmapPixels(vm::wnd::WindowImage(window), &image.width, &image.height,
                                &image.pixels);
+      for (uint32_t& pixel : image.pixels) pixel &= 0x00FFFFFF;
       std::string written;
       if (words.size() == 4) {
         if (!vm::wnd::SaveWindowPng(window, words[3])) return Fail("cannot write", line);
@@ -444,6 +469,21 @@ class ScriptRunner {
       Say("resize %s %d x %d\n", words[1].c_str(), width, height);
       return true;
     }
+    if (command == "load") {
+      // A kept image read from a PNG (a golden): colours only, as windows keep them.
+      std::string bytes;
+      if (words.size() != 3 || !ReadWholeFile(words[2], bytes)) return Fail("load LABEL FILE", line);
+      auto bitmap = vm::sys::DecodePng(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                       bytes.size());
+      if (!bitmap) return Fail("not a PNG", line);
+      Image& image = images_[words[1]];
+      image.width = bitmap->Width();
+      image.height = bitmap->Height();
+      image.pixels = bitmap->Pixels();
+      for (uint32_t& pixel : image.pixels) pixel &= 0x00FFFFFF;
+      Say("load %s: %d x %d\n", words[1].c_str(), image.width, image.height);
+      return true;
+    }
     if (command == "same") {
       if (words.size() != 3 || !images_.count(words[1]) || !images_.count(words[2]))
         return Fail("same LABEL LABEL", line);
@@ -466,6 +506,41 @@ class ScriptRunner {
       Say("same-png %s %s: %s\n", words[1].c_str(), ShowHome(words[2]).c_str(), verdict);
       return true;
     }
+    if (command == "props") return Props(words, line);
+    if (command == "texts") {
+      if (words.size() < 2) return Fail("texts NAME [\"TEXT\" | null]...", line);
+      auto array = std::make_unique<HostTextArray>();
+      for (size_t i = 2; i < words.size(); ++i) {
+        if (words[i] == "null") {
+          array->pointers.push_back(nullptr);
+          continue;
+        }
+        if (words[i][0] != '"') return Fail("a text or null", line);
+        array->texts.push_back(std::make_unique<std::string>(words[i].substr(1, words[i].size() - 2)));
+        array->pointers.push_back(array->texts.back()->c_str());
+      }
+      array->pointers.push_back(nullptr);
+      textArrays_[words[1]] = std::move(array);
+      return true;
+    }
+    if (command == "words") {
+      if (words.size() < 2) return Fail("words NAME [NUMBER | \"TEXT\"]...", line);
+      auto array = std::make_unique<std::vector<VmWord>>();
+      auto& kept = wordTexts_[words[1]];
+      kept.clear();
+      for (size_t i = 2; i < words.size(); ++i) {
+        VmWord value = 0;
+        if (words[i][0] == '"') {
+          kept.push_back(std::make_unique<std::string>(words[i].substr(1, words[i].size() - 2)));
+          value = reinterpret_cast<VmWord>(kept.back()->c_str());
+        } else if (!NumberOf(words[i], value)) {
+          return Fail("bad number", line);
+        }
+        array->push_back(value);
+      }
+      wordArrays_[words[1]] = std::move(array);
+      return true;
+    }
     if (command == "dump") return Dump(words, line);
     if (command == "log") {
       std::string bytes;
@@ -480,6 +555,49 @@ class ScriptRunner {
     }
     handled = false;
     return true;
+  }
+
+  // props P new | props P set G I TEXT | props P dump
+  bool Props(const std::vector<std::string>& words, const std::string& line) {
+    if (words.size() == 3 && words[2] == "new") {
+      props_[words[1]] = std::make_unique<HostPropArray>();
+      return true;
+    }
+    auto found = words.size() >= 3 ? props_.find(words[1]) : props_.end();
+    if (found == props_.end()) return Fail("props P new | set G I TEXT | dump", line);
+    HostPropArray& props = *found->second;
+    if (words[2] == "set" && words.size() == 6) {
+      VmWord group = 0, index = 0;
+      if (!NumberOf(words[3], group) || !NumberOf(words[4], index) || group < 0 || group > 2 ||
+          index < 0 || index > 32)
+        return Fail("props P set G I TEXT: G 0..2, I 0..32", line);
+      char*& entry = props.entries[group * 33 + index];
+      if (words[5] == "null") {
+        entry = nullptr;
+        return true;
+      }
+      if (words[5][0] != '"') return Fail("a text or null", line);
+      props.texts.push_back(std::make_unique<std::string>(words[5].substr(1, words[5].size() - 2)));
+      entry = props.texts.back()->data();
+      return true;
+    }
+    if (words[2] == "dump" && words.size() == 3) {
+      // Each group's 33 texts as the host reads them (unset ones as their display defaults).
+      auto getProp = reinterpret_cast<const char* (*)(char**, VmWord, VmWord)>(
+          binding_.Find("VmGetProp"));
+      if (!getProp) return Fail("no VmGetProp", line);
+      for (VmWord group = 0; group < 3; ++group) {
+        std::string shown;
+        for (VmWord index = 0; index < 33; ++index) {
+          const char* text = getProp(props.entries, group, index);
+          const bool set = props.entries[group * 33 + index] != nullptr;
+          shown += (index ? " | " : "") + std::string(set ? "*" : "") + (text ? text : "null");
+        }
+        Say("props %s %ld: %s\n", words[1].c_str(), static_cast<long>(group), shown.c_str());
+      }
+      return true;
+    }
+    return Fail("props P new | set G I TEXT | dump", line);
   }
 
   bool Dump(const std::vector<std::string>& words, const std::string& line) {
@@ -536,6 +654,22 @@ class ScriptRunner {
     if (WindowOf(word, value)) return true;
     if (auto text = texts_.find(word); text != texts_.end()) {
       value = reinterpret_cast<VmWord>(text->second.c_str());
+      return true;
+    }
+    if (auto props = props_.find(word); props != props_.end()) {
+      value = reinterpret_cast<VmWord>(props->second->entries);
+      return true;
+    }
+    if (auto array = textArrays_.find(word); array != textArrays_.end()) {
+      value = reinterpret_cast<VmWord>(array->second->pointers.data());
+      return true;
+    }
+    if (auto array = wordArrays_.find(word); array != wordArrays_.end()) {
+      value = reinterpret_cast<VmWord>(array->second->data());
+      return true;
+    }
+    if (word == "printtext" || word == "printword") {
+      value = reinterpret_cast<VmWord>(word == "printtext" ? &PrintTextItem : &PrintWordItem);
       return true;
     }
     const size_t dot = word.find(".data");
@@ -665,6 +799,10 @@ class ScriptRunner {
   std::map<std::string, std::unique_ptr<ReadSource>> procs_;
   std::map<std::string, std::unique_ptr<ProgressCount>> progress_;
   std::map<std::string, std::string> texts_;
+  std::map<std::string, std::unique_ptr<HostPropArray>> props_;
+  std::map<std::string, std::unique_ptr<HostTextArray>> textArrays_;
+  std::map<std::string, std::unique_ptr<std::vector<VmWord>>> wordArrays_;
+  std::map<std::string, std::vector<std::unique_ptr<std::string>>> wordTexts_;
   std::map<std::string, Image> images_;
   // The lines waiting for an event, in the order the script gave them.
   std::vector<std::pair<VmWord, std::string>> dueLines_;
@@ -696,8 +834,17 @@ constexpr const char* kHelp =
     "  resize W WIDTH HEIGHT        move the window to the screen origin with that size\n"
     "  destroy W                    destroy a window (its name then stands for the dead handle)\n"
     "  snapshot W LABEL [FILE]      keep the window's image as LABEL, and write it as a PNG\n"
+    "  load LABEL FILE              keep a PNG file's image as LABEL (a golden for same)\n"
     "  same A B                     whether two kept images are equal, pixel for pixel\n"
     "  same-png FILE GOLDEN         whether two PNG files hold the same image, pixel for pixel\n"
+    "  props P new                  a host's property array of 3 x 33 null texts, passed as P\n"
+    "  props P set G I TEXT         the host puts its own TEXT (or null) into entry (G, I)\n"
+    "  props P dump                 the array's 99 texts through VmGetProp, one line a group\n"
+    "                               (a set entry starred)\n"
+    "  texts A TEXT...              a null-terminated array of texts (null: a null entry),\n"
+    "                               passed as A\n"
+    "  words A WORD...              an array of words (numbers, or \"text\": its address)\n"
+    "  printtext, printword         enumeration procedures that print each item, answering 0\n"
     "  dump $doc                    the document's whole text through VmGetDocText\n"
     "  log                          the engine home's vmres.log, or \"no vmres.log\"\n"
     "  # ...                        a comment\n"
