@@ -4,6 +4,7 @@
 #include <cairo-pdf.h>
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
+#include <malloc.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
@@ -161,22 +162,37 @@ class FreeTypeFontSource final : public FontSource {
 
   // The glyphs through Cairo on any target: images for the screen, pages for printing.
   void Show(cairo_t* cr, const std::vector<Glyph>& glyphs, const std::vector<int>& xs, int y, COLORREF color) const {
+    std::vector<cairo_glyph_t> placed;
+    Place(glyphs, xs, y, placed);
+    Show(cr, placed, color);
+  }
+  static void Place(const std::vector<Glyph>& glyphs, const std::vector<int>& xs, int y,
+                    std::vector<cairo_glyph_t>& placed) {
+    for (size_t n = 0; n < glyphs.size(); ++n) placed.push_back({glyphs[n].index, double(xs[n]), double(y)});
+  }
+  void Show(cairo_t* cr, const std::vector<cairo_glyph_t>& placed, COLORREF color) const {
+    ShowInFace(cr, cairoFace_, em_, placed, color);
+  }
+  static void ShowInFace(cairo_t* cr, cairo_font_face_t* face, int em, const std::vector<cairo_glyph_t>& placed,
+                         COLORREF color) {
     cairo_save(cr);
-    cairo_set_font_face(cr, cairoFace_);
-    cairo_set_font_size(cr, em_);
+    cairo_set_font_face(cr, face);
+    cairo_set_font_size(cr, em);
     cairo_font_options_t* options = cairo_font_options_create();
     cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
     cairo_set_font_options(cr, options);
     cairo_font_options_destroy(options);
     cairo_set_source_rgb(cr, (color & 0xFF) / 255.0, ((color >> 8) & 0xFF) / 255.0, ((color >> 16) & 0xFF) / 255.0);
-    std::vector<cairo_glyph_t> placed;
-    for (size_t n = 0; n < glyphs.size(); ++n) placed.push_back({glyphs[n].index, double(xs[n]), double(y)});
     {
       std::lock_guard<std::mutex> guard(FaceLock());
       cairo_show_glyphs(cr, placed.data(), static_cast<int>(placed.size()));
     }
     cairo_restore(cr);
   }
+
+  // Cairo's face: a reference keeps the FreeType face alive too.
+  cairo_font_face_t* CairoFace() const { return cairoFace_; }
+  int Em() const { return em_; }
 
   void Draw(Surface& surface, const std::vector<Glyph>& glyphs, const std::vector<int>& xs, int y,
             COLORREF color) const override {
@@ -231,8 +247,17 @@ class PdfDocument final : public PageDocument {
   PdfDocument(std::FILE* file, double widthPt, double heightPt, int dpi)
       : surface_(cairo_pdf_surface_create_for_stream(WriteChunk, file, widthPt, heightPt)),
         cr_(cairo_create(surface_)),
-        scale_(72.0 / dpi) {}
+        scale_(72.0 / dpi) {
+    // Cairo compresses each page through a zlib stream of a few hundred KB made and freed per
+    // page. At glibc's default trim threshold every page then hands the heap's top back to the
+    // kernel and maps it again, each time flushing every processor's TLB: most of a long print's
+    // time. Freed memory up to this bound stays in the process instead.
+    static const bool kept = mallopt(M_TRIM_THRESHOLD, 64 << 20) != 0;
+    (void)kept;
+  }
   ~PdfDocument() override {
+    run_.clear();
+    FlushRun();
     cairo_destroy(cr_);
     cairo_surface_destroy(surface_);
   }
@@ -245,16 +270,19 @@ class PdfDocument final : public PageDocument {
   }
   void EndPage() override {
     if (!open_) return;
+    FlushRun();
     cairo_show_page(cr_);
     open_ = false;
   }
   bool Finish() override {
+    FlushRun();
     cairo_surface_finish(surface_);
     return cairo_surface_status(surface_) == CAIRO_STATUS_SUCCESS && cairo_status(cr_) == CAIRO_STATUS_SUCCESS;
   }
 
   void Polyline(const POINT* points, int count, int width, COLORREF color) override {
     if (!open_ || count < 2) return;
+    FlushRun();
     cairo_new_path(cr_);
     // Through the middle of the pixels a raster pen would cover.
     for (int i = 0; i < count; ++i) {
@@ -271,12 +299,14 @@ class PdfDocument final : public PageDocument {
   }
   void Fill(int left, int top, int right, int bottom, COLORREF color) override {
     if (!open_ || right <= left || bottom <= top) return;
+    FlushRun();
     cairo_rectangle(cr_, left, top, right - left, bottom - top);
     SetColor(cr_, color);
     cairo_fill(cr_);
   }
   void Image(const Surface& pixels, int sx, int sy, int sw, int sh, int x, int y, int w, int h) override {
     if (!open_ || sw <= 0 || sh <= 0 || w <= 0 || h <= 0 || pixels.width <= 0 || pixels.height <= 0) return;
+    FlushRun();
     Surface copy = pixels;
     cairo_surface_t* image = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(copy.pixels.data()),
                                                                  CAIRO_FORMAT_RGB24, copy.width, copy.height,
@@ -296,10 +326,25 @@ class PdfDocument final : public PageDocument {
   void Glyphs(const FontSource& font, const std::vector<Glyph>& glyphs, const std::vector<int>& xs, int y,
               COLORREF color) override {
     if (!open_ || glyphs.empty()) return;
-    if (font.DrawOnPage(*this, glyphs, xs, y, color)) return;
-    if (auto* face = dynamic_cast<const FreeTypeFontSource*>(&font)) face->Show(cr_, glyphs, xs, y, color);
+    auto* face = dynamic_cast<const FreeTypeFontSource*>(&font);
+    if (!face) {
+      FlushRun();
+      font.DrawOnPage(*this, glyphs, xs, y, color);
+      return;
+    }
+    // A page's words come one call each; in one run per face and colour they cost Cairo one
+    // operation a line or more instead of one a word.
+    if (face->CairoFace() != runFace_ || face->Em() != runEm_ || color != runColor_) {
+      FlushRun();
+      // Held by reference: the font may be deleted before the run is drawn.
+      runFace_ = cairo_font_face_reference(face->CairoFace());
+      runEm_ = face->Em();
+      runColor_ = color;
+    }
+    FreeTypeFontSource::Place(glyphs, xs, y, run_);
   }
   void Clip(const RECT* rect) override {
+    FlushRun();
     cairo_reset_clip(cr_);
     if (!rect) return;
     cairo_rectangle(cr_, rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top);
@@ -307,10 +352,22 @@ class PdfDocument final : public PageDocument {
   }
 
  private:
+  void FlushRun() {
+    if (!run_.empty()) FreeTypeFontSource::ShowInFace(cr_, runFace_, runEm_, run_, runColor_);
+    run_.clear();
+    if (runFace_) cairo_font_face_destroy(runFace_);
+    runFace_ = nullptr;
+  }
+
   cairo_surface_t* surface_;
   cairo_t* cr_;
   double scale_;
   bool open_ = false;
+  // Glyphs waiting to be shown: drawn before anything else reaches the page.
+  std::vector<cairo_glyph_t> run_;
+  cairo_font_face_t* runFace_ = nullptr;
+  int runEm_ = 0;
+  COLORREF runColor_ = 0;
 };
 
 class FreeTypeFaces final : public FaceBackEnd {
@@ -334,10 +391,10 @@ class FreeTypeFaces final : public FaceBackEnd {
   }
 
   bool WritePng(const Surface& surface, std::FILE* file) override {
-    Surface copy = surface;
-    cairo_surface_t* image = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(copy.pixels.data()),
-                                                                 CAIRO_FORMAT_RGB24, copy.width, copy.height,
-                                                                 copy.width * 4);
+    // Cairo only reads the pixels to write them, so the surface is lent as it is, not copied.
+    auto* pixels = reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(surface.pixels.data()));
+    cairo_surface_t* image =
+        cairo_image_surface_create_for_data(pixels, CAIRO_FORMAT_RGB24, surface.width, surface.height, surface.width * 4);
     bool written = cairo_surface_write_to_png_stream(image, WriteChunk, file) == CAIRO_STATUS_SUCCESS;
     cairo_surface_destroy(image);
     return written;

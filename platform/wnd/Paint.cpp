@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "gdi/BitmapCrop.h"
 #include "wnd/Messages.h"
 #include "wnd/WindowTable.h"
 
@@ -28,6 +29,12 @@ void SyncImage(WindowRecord& record) {
   int width = record.clientWidth;
   int height = record.clientHeight;
   if (width == record.imageWidth && height == record.imageHeight && (record.image != 0) == (width > 0 && height > 0)) {
+    return;
+  }
+  // Shrinking (scroll bars coming, the window made smaller) keeps the pixels that stay.
+  if (record.image && width > 0 && height > 0 && gdi::CropBitmapInPlace(record.image, width, height)) {
+    record.imageWidth = width;
+    record.imageHeight = height;
     return;
   }
   gdi::HBITMAP image = width > 0 && height > 0 ? gdi::CreateCompatibleBitmap(0, width, height) : 0;

@@ -82,6 +82,61 @@ TEST_F(PdfDcTest, PagesPaperAndTextReadBack) {
   EXPECT_EQ(scratch_.List(), std::vector<std::string>{"out.pdf"});
 }
 
+// The share of dark pixels in a rectangle of page 1, rendered at 30 dpi from a 600 dpi DC's units.
+double InkShare(const std::string& pdf, int left, int top, int right, int bottom) {
+  std::string image = Output("pdftoppm -f 1 -l 1 -r 30 -gray '" + pdf + "'");
+  int width = 0, height = 0, depth = 0, read = 0;
+  if (std::sscanf(image.c_str(), "P5 %d %d %d%n", &width, &height, &depth, &read) != 3) return -1;
+  const unsigned char* pixels = reinterpret_cast<const unsigned char*>(image.data()) + read + 1;
+  if (image.size() < static_cast<size_t>(read + 1) + static_cast<size_t>(width) * height) return -1;
+  int dark = 0, all = 0;
+  for (int y = top / 20; y < bottom / 20 && y < height; ++y) {
+    for (int x = left / 20; x < right / 20 && x < width; ++x, ++all) dark += pixels[y * width + x] < 128;
+  }
+  return all ? double(dark) / all : -1;
+}
+
+TEST_F(PdfDcTest, TextAndOtherDrawingKeepTheirOrderWhateverFontsAreDeleted) {
+  const std::string path = scratch_ / "order.pdf";
+  HDC dc = CreatePdfDC(path.c_str(), 595, 842, 600);
+  ASSERT_NE(dc, 0);
+  ASSERT_GT(StartDoc(dc, "test"), 0);
+  ASSERT_GT(StartPage(dc), 0);
+  SetBkMode(dc, kTransparent);
+  HBRUSH white = CreateSolidBrush(0xFFFFFF);
+  HBRUSH black = CreateSolidBrush(0);
+  // Hidden: a white box goes over the word drawn just before it.
+  HFONT first = test::MakeFont("Liberation Sans", -400, 700);
+  HGDIOBJ old = SelectObject(dc, first);
+  TextOut(dc, 300, 300, "HIDDEN", 6);
+  RECT cover{200, 200, 4000, 900};
+  FillRect(dc, &cover, white);
+  // Shown, though its font is deleted before anything else is drawn.
+  TextOut(dc, 300, 1500, "SHOWN", 5);
+  HFONT second = test::MakeFont("Liberation Serif", -400, 700);
+  SelectObject(dc, second);
+  DeleteObject(first);
+  RECT under{200, 2500, 4000, 3200};
+  FillRect(dc, &under, black);
+  // Shown: a white word over the black box, its font deleted before the page ends.
+  SetTextColor(dc, 0xFFFFFF);
+  TextOut(dc, 300, 2600, "WHITE", 5);
+  SelectObject(dc, old);
+  DeleteObject(second);
+  EndPage(dc);
+  ASSERT_GT(EndDoc(dc), 0);
+  DeleteDC(dc);
+  DeleteObject(white);
+  DeleteObject(black);
+  EXPECT_EQ(InkShare(path, 200, 200, 4000, 900), 0.0);
+  EXPECT_GT(InkShare(path, 200, 1400, 4000, 2000), 0.05);
+  const double underShare = InkShare(path, 200, 2500, 4000, 3200);
+  EXPECT_GT(underShare, 0.3);
+  EXPECT_LT(underShare, 0.97) << "the white word is missing from the black box";
+  std::string text = Output("pdftotext '" + path + "' -");
+  for (const char* word : {"HIDDEN", "SHOWN", "WHITE"}) EXPECT_NE(text.find(word), std::string::npos) << word;
+}
+
 TEST_F(PdfDcTest, ResolutionIsLoweredUntilTheExtentFitsSixteenBits) {
   const std::string path = scratch_ / "a0.pdf";
   // A0 at 1200 dpi would be 56166 units high.

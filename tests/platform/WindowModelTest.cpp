@@ -200,6 +200,16 @@ TEST(WindowModel, ResizeKeepsOldPixelsTopLeftAndWaitsForOutstandingDcs) {
   EXPECT_EQ(ImageSize(window).cx, 100);
   EXPECT_EQ(ImageSize(window).cy, 50);
   EXPECT_EQ(PixelOf(window, 99, 49), gdi::RGB(255, 0, 0));
+
+  // Narrower rows: every kept row moves to its new place.
+  SetPixelRed(window, 60, 30);
+  MoveWindow(window, 0, 0, 70, 45, false);
+  EXPECT_EQ(ImageSize(window).cx, 70);
+  EXPECT_EQ(ImageSize(window).cy, 45);
+  EXPECT_EQ(PixelOf(window, 60, 30), gdi::RGB(255, 0, 0));
+  EXPECT_EQ(PixelOf(window, 61, 30), gdi::RGB(0, 0, 128));
+  EXPECT_EQ(PixelOf(window, 60, 31), gdi::RGB(0, 0, 128));
+  EXPECT_EQ(PixelOf(window, 60, 29), gdi::RGB(0, 0, 128));
   DestroyWindow(window);
 }
 
