@@ -18,6 +18,8 @@ packages=(
   w3m
   # the print benchmark's peer: RTF from DocBook through the DSSSL print style sheet
   openjade docbook-dsssl
+  # a private print server for the CUPS queue test (no printer needed)
+  cups-daemon cups-client
 )
 
 missing=()
