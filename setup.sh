@@ -20,6 +20,8 @@ packages=(
   python3-pil
   # the print benchmark's peer: RTF from DocBook through the DSSSL print style sheet
   openjade docbook-dsssl
+  # a private print server for the CUPS queue test (no printer needed)
+  cups-daemon cups-client
 )
 
 missing=()

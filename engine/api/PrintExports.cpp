@@ -10,7 +10,6 @@
 #include "context/DocTagSet.h"
 #include "context/HandleRegistry.h"
 #include "context/HostContext.h"
-#include "context/LibraryGlobals.h"
 #include "layout/CurrentView.h"
 #include "layout/PrintJob.h"
 #include "layout/PrintLayoutDepth.h"
@@ -83,17 +82,7 @@ PrintJob* BuildPrintJob(VmHDoc doc, VmHTagSet tagSet, VmHSsh ssh, VmHNav nav, ui
   return job;
 }
 
-PrintRun CurrentPrintRun(VmWord owner) {
-  HostContext& host = *GetCurrentHost();
-  PrintRun run;
-  run.owner = host.GetDlgOwner(owner);
-  run.abortBox = host.FindDialogTemplate("DlgPrnAbort");
-  run.untitled = host.UntitledText();
-  const LibraryGlobals& globals = Library();
-  if (!globals.headerFace.empty()) run.bands.face = globals.headerFace;
-  if (globals.headerSize > 0) run.bands.size = static_cast<uint16_t>(std::min<int32_t>(globals.headerSize, 0xFFFF));
-  return run;
-}
+PrintRun CurrentPrintRun(VmWord owner) { return GetCurrentHost()->PrintRunFor(owner); }
 
 void EndOpenPrintJobs() {
   while (!OpenJobs().empty()) EndJob(*OpenJobs().begin());

@@ -1,11 +1,14 @@
 // The application layer of the engine context: settings, defaults and message boxes.
 #include "context/EngineApp.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "context/ColorTable.h"
 #include "context/EngineMessageTexts.h"
 #include "context/HostDocLoader.h"
+#include "context/LibraryGlobals.h"
+#include "context/StyleSheetCache.h"
 #include "core/PathOps.h"
 #include "context/ContextGraphicHost.h"
 #include "graphics/GraphicCache.h"
@@ -20,6 +23,7 @@
 #include "variant/Variant.h"
 #include "view/DlgWnd.h"
 #include "view/ListDlg.h"
+#include "view/PrintDlg.h"
 
 namespace vm {
 
@@ -100,6 +104,30 @@ int EngineApp::RunDlg(VmWord, Dlg* dialog) {
   std::optional<sys::DialogTemplate> found = name ? FindDialogTemplate(name) : std::nullopt;
   if (!found) return -1;
   return RunDlgOnTemplate(dialogMap_, *found, dialog);
+}
+
+PrintRun EngineApp::PrintRunFor(VmWord owner) {
+  PrintRun run;
+  run.owner = GetDlgOwner(owner);
+  run.abortBox = FindDialogTemplate("DlgPrnAbort");
+  run.untitled = UntitledText();
+  const LibraryGlobals& globals = Library();
+  if (!globals.headerFace.empty()) run.bands.face = globals.headerFace;
+  if (globals.headerSize > 0) run.bands.size = static_cast<uint16_t>(std::min<int32_t>(globals.headerSize, 0xFFFF));
+  return run;
+}
+
+Dlg* EngineApp::NewPrintDocDlg(SgmlDoc* document, ExtId* styleSheetId, std::unique_ptr<TagSet> selection,
+                               uint32_t displayOptions, VmWord owner) {
+  PrintDlgLoads loads;
+  loads.styleSheet = [this](StyleSpec* spec) {
+    return GetStyleSheetCache() ? GetStyleSheetCache()->Get(spec) : nullptr;
+  };
+  loads.navigator = [this](StyleSpec* spec) {
+    return spec && GetNavDefCache() ? GetNavDefCache()->Get(spec) : nullptr;
+  };
+  return new PrintDocDlg(document, styleSheetId, std::move(selection), displayOptions, std::move(loads),
+                         PrintRunFor(owner));
 }
 
 std::optional<sys::DialogTemplate> EngineApp::FindDialogTemplate(const char* name) {

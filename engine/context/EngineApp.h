@@ -13,9 +13,12 @@
 #include "sys/Module.h"
 #include "sys/TempFolder.h"
 #include "sys/Timer.h"
+#include "view/PrintLoop.h"
 #include "view/WindowMap.h"
 
 namespace vm {
+
+class TagSet;
 
 class Catalog;
 
@@ -60,6 +63,13 @@ class EngineApp : public EngineContext {
   // The dialog template of the name, the host module's first, else the library's own; none when
   // neither carries it.
   std::optional<sys::DialogTemplate> FindDialogTemplate(const char* name);
+  // What a print run under this context shows: its progress box under the owner the context
+  // chooses, the untitled text and the band fonts.
+  PrintRun PrintRunFor(VmWord owner);
+  // The print dialog for the document (the selection, none: the whole document), its sheets and
+  // navigators loaded through this context's caches; one use for the caller.
+  Dlg* NewPrintDocDlg(SgmlDoc* document, ExtId* styleSheetId, std::unique_ptr<TagSet> selection,
+                      uint32_t displayOptions, VmWord owner);
   // Formats message n with the four argument words and shows it in an information box.
   int ShowMessage(int number, intptr_t arg1, intptr_t arg2, intptr_t arg3, intptr_t arg4) override;
 

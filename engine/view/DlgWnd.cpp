@@ -52,10 +52,13 @@ std::string DlgWnd::ItemText(int id) { return model_ ? model_->Text(id) : std::s
 int DlgWnd::ListAdd(int id, const std::string& text) { return model_ ? model_->ListAdd(id, text) : -1; }
 int DlgWnd::ListCurSel(int id) { return model_ ? model_->ListGetSel(id) : -1; }
 int DlgWnd::ListSelItems(int id, int* indexes, int capacity) {
-  const int selected = ListCurSel(id);
-  if (selected < 0 || capacity < 1 || !indexes) return 0;
-  indexes[0] = selected;
-  return 1;
+  if (!model_ || capacity < 1 || !indexes) return 0;
+  int count = 0;
+  for (int row : model_->ListSelections(id)) {
+    if (count == capacity) break;
+    indexes[count++] = row;
+  }
+  return count;
 }
 void DlgWnd::ListSetCurSel(int id, int index) {
   if (model_) model_->ListSetSel(id, index);

@@ -102,10 +102,46 @@ DialogTemplate PrintAbortTemplate() {
                  Label(105, "0", 42, 75, 60), Button(2, "Cancel", 55, 96, true)});
 }
 
+ControlTemplate DropList(int id, int x, int y, int width) {
+  ControlTemplate combo = Control(ControlKind::ComboBox, id, "", x, y, width, 60);
+  combo.vScroll = true;
+  return combo;
+}
+
+ControlTemplate CheckBox(int id, const char* text, int x, int y) {
+  return Control(ControlKind::CheckBox, id, text, x, y, 90, 10);
+}
+
+DialogTemplate PrintTemplate() {
+  ControlTemplate sheets = Control(ControlKind::ListBox, 103, "", 14, 64, 110, 46);
+  sheets.vScroll = true;
+  ControlTemplate navigators = Control(ControlKind::ListBox, 104, "", 134, 64, 110, 46);
+  navigators.vScroll = true;
+  navigators.multiSelect = true;
+  return Dialog("DlgPrint", "Print Document", 258, 210,
+                {Control(ControlKind::GroupBox, 209, "", 7, 3, 244, 36), Label(201, "Printer:", 14, 12, 40),
+                 DropList(101, 56, 10, 188), Label(202, "Document:", 14, 26, 40), Label(102, "title", 56, 26, 188),
+                 Control(ControlKind::GroupBox, 210, "", 7, 42, 244, 74), Label(203, "Style Sheet", 14, 52, 100),
+                 sheets, Label(204, "Navigators:", 134, 52, 100), navigators,
+                 Control(ControlKind::GroupBox, 205, "", 7, 119, 244, 64),
+                 CheckBox(105, "Print Selection Only", 14, 127), CheckBox(106, "&Indent Navigators", 14, 141),
+                 CheckBox(107, "&Top Rule", 14, 155), CheckBox(108, "&Bottom Rule", 14, 169),
+                 Control(ControlKind::GroupBox, 206, "", 124, 119, 127, 64), Label(207, "Page number:", 130, 129, 55),
+                 DropList(109, 186, 127, 60), Label(208, "Date:", 130, 147, 55), DropList(110, 186, 145, 60),
+                 Button(111, "&Setup", 7, 190), Button(2, "Cancel", 147, 190), Button(1, "&Print", 201, 190, true)});
+}
+
+DialogTemplate PrinterSetupTemplate() {
+  return Dialog("DlgPrnSetup", "Select Printer", 220, 62,
+                {Label(200, "&Printer and port", 7, 7, 206), DropList(101, 7, 18, 206), Button(102, "&Setup", 7, 42),
+                 Button(2, "&Cancel", 109, 42), Button(1, "&Ok", 163, 42, true)});
+}
+
 }  // namespace
 
 std::vector<sys::DialogTemplate> EngineDialogTemplates() {
-  return {InputTemplate(), ListTemplate(), NoteTemplate(), LinkTemplate(), PrintAbortTemplate()};
+  return {InputTemplate(), ListTemplate(),  NoteTemplate(),        LinkTemplate(),
+          PrintTemplate(), PrinterSetupTemplate(), PrintAbortTemplate()};
 }
 
 }  // namespace vm

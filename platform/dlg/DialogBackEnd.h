@@ -2,10 +2,12 @@
 // installs its own.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "dlg/DialogModel.h"
 #include "dlg/DialogScript.h"
+#include "dlg/FileChooser.h"
 
 namespace vm::dlg {
 
@@ -21,6 +23,8 @@ class DialogBackEnd {
   virtual void ShowModeless(DialogModel& model);
   virtual void PumpModeless(DialogModel& model);
   virtual void CloseModeless(DialogModel& model);
+  // The file chooser; the default plays the script (ChooseFileScripted).
+  virtual std::optional<std::string> ChooseFile(const FileRequest& request) { return ChooseFileScripted(request); }
 };
 
 // Installs a back end (none: the headless one); answers the one it replaces.

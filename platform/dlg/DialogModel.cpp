@@ -172,6 +172,8 @@ int DialogModel::ListAdd(int id, const std::string& text) {
   const int index = static_cast<int>(at - list->rows.begin());
   list->rows.insert(at, text);
   if (list->selection >= index) ++list->selection;
+  for (int& selected : list->selections)
+    if (selected >= index) ++selected;
   Changed(id);
   return index;
 }
@@ -180,6 +182,7 @@ void DialogModel::ListReset(int id) {
   if (ControlState* list = FindList(id)) {
     list->rows.clear();
     list->selection = -1;
+    list->selections.clear();
     Changed(id);
   }
 }
@@ -198,8 +201,17 @@ bool DialogModel::ListSetSel(int id, int index) {
   ControlState* list = FindList(id);
   if (!list || index < -1 || index >= static_cast<int>(list->rows.size())) return false;
   list->selection = index;
+  list->selections.clear();
+  if (index >= 0 && list->layout.multiSelect) list->selections.push_back(index);
   Changed(id);
   return true;
+}
+
+std::vector<int> DialogModel::ListSelections(int id) const {
+  const ControlState* list = Find(id);
+  if (!list) return {};
+  if (list->layout.multiSelect) return list->selections;
+  return list->selection >= 0 ? std::vector<int>{list->selection} : std::vector<int>{};
 }
 
 std::string DialogModel::ListText(int id, int index) const {
@@ -216,6 +228,19 @@ int DialogModel::ListFindExact(int id, const std::string& text) const {
 }
 
 bool DialogModel::UserSelect(int id, int index) {
+  ControlState* list = FindList(id);
+  if (list && list->layout.multiSelect) {
+    if (ended_ || !list->enabled || index < 0 || index >= static_cast<int>(list->rows.size())) return false;
+    auto at = std::lower_bound(list->selections.begin(), list->selections.end(), index);
+    if (at != list->selections.end() && *at == index)
+      list->selections.erase(at);
+    else
+      list->selections.insert(at, index);
+    list->selection = index;
+    Changed(id);
+    if (listener_) listener_->OnNotify(id, kNotifySelChange);
+    return true;
+  }
   if (ended_ || !IsEnabled(id) || !ListSetSel(id, index) || index < 0) return false;
   if (listener_) listener_->OnNotify(id, kNotifySelChange);
   return true;

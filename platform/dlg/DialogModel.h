@@ -32,6 +32,7 @@ struct ControlState {
   bool enabled = true;
   std::vector<std::string> rows;
   int selection = -1;
+  std::vector<int> selections;  // multiple-selection lists: every selected row, in order
   std::string text;  // what the control shows: a label, an edit's text, a button's caption
   bool checked = false;
   bool readOnly = false;
@@ -91,12 +92,15 @@ class DialogModel {
   int ListAdd(int id, const std::string& text);  // the new row's index; sorted lists insert in order
   void ListReset(int id);
   int ListCount(int id) const;
-  int ListGetSel(int id) const;  // -1 when nothing is selected
-  bool ListSetSel(int id, int index);  // -1 clears; no notification
+  int ListGetSel(int id) const;  // -1 when nothing is selected (a multiple-selection list: the last row clicked)
+  bool ListSetSel(int id, int index);  // -1 clears; no notification; a multiple-selection list keeps that row only
+  // Every selected row in order (one at most in a single-selection list).
+  std::vector<int> ListSelections(int id) const;
   std::string ListText(int id, int index) const;
   int ListFindExact(int id, const std::string& text) const;  // -1 when absent
 
   // The user's actions, from a back end: ignored on a disabled control or an ended dialog.
+  // Selecting a row of a multiple-selection list selects it or, when it was selected, clears it.
   bool UserSelect(int id, int index);
   bool UserClick(int id);
   // Typing into an edit (not a read-only one) replaces its text; a single-line edit keeps the

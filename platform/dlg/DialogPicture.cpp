@@ -172,7 +172,10 @@ void DrawControl(Painter& paint, const ControlState& control, int ox, int oy) {
       if (scrolls) paint.Fill(rowRight, top + 2, right - 2, bottom - 2, kFace);
       for (int row = 0; row < rowsFit && row < static_cast<int>(control.rows.size()); ++row) {
         const int y = top + 2 + row * line;
-        const bool selected = row == control.selection;
+        const bool selected = control.layout.multiSelect
+                                  ? std::find(control.selections.begin(), control.selections.end(), row) !=
+                                        control.selections.end()
+                                  : row == control.selection;
         if (selected) paint.Fill(left + 2, y, rowRight, y + line, kCaption);
         paint.Text(left + 4, y, control.rows[static_cast<size_t>(row)], rowRight - left - 6,
                    selected ? kWhite : ink);

@@ -23,6 +23,7 @@ struct ControlTemplate {
   bool multiLine = false;  // edits: several lines, Return starts a new one
   bool vScroll = false;    // list boxes and edits: a vertical scroll bar
   bool hScroll = false;    // list boxes: a horizontal scroll bar when rows are wider
+  bool multiSelect = false;  // list boxes: each click selects or clears its row
 };
 
 struct DialogTemplate {

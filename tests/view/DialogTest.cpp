@@ -125,8 +125,8 @@ TEST_F(Dialogs, TemplatesComeFromTheHostModuleThenTheLibrary) {
       {DlgTemplateIndex::kList, 20, "ListDlg"},
       {DlgTemplateIndex::kNote, 20, "Annotation"},
       {DlgTemplateIndex::kLink, 20, "Follow Link"},
-      {DlgTemplateIndex::kPrint, -1, nullptr},
-      {DlgTemplateIndex::kPrinterSetup, -1, nullptr},
+      {DlgTemplateIndex::kPrint, 20, "Print Document"},
+      {DlgTemplateIndex::kPrinterSetup, 20, "Select Printer"},
   };
   for (const Case& c : cases) {
     const char* name = DialogTemplateName(c.index);

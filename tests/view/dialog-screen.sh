@@ -1,5 +1,5 @@
 #!/bin/sh
-# The engine's input and list dialogs on the GTK screen of a private X server, driven by a
+# The engine's input, list and print dialogs on the GTK screen of a private X server, driven by a
 # script through the real widgets: the results and texts the tool prints, and a screenshot of
 # each dialog kept for a person to look at (themes differ, so no golden).
 #   dialog-screen.sh VMTOOL FIXTURES ARTIFACTS
@@ -25,4 +25,12 @@ out=$("$xvfb" "$vmtool" dialog list --gtk --script "$fixtures/list.script" \
 printf '%s\n' "$out"
 [ "$out" = "$(printf 'chosen Brake caliper\nchosen Wheel hub\nresult 1')" ] || fail "list printed the above"
 check_png "$artifacts/dialog-list-gtk.png"
+source=$fixtures/../../../..
+rm -f "$artifacts/print-dialog.png"
+out=$("$xvfb" "$vmtool" dialog print --gtk --entityrc "$source/data/entityrc/entityrc" \
+      --script "$fixtures/print.script" --png "$artifacts/print-dialog.png" \
+      "$source/samples/docbook/article.sgml" "PDF file,vmpdf,/prints/article.pdf") || fail "print: exit $?"
+printf '%s\n' "$out"
+[ "$out" = "$(printf 'result 0\nprinter PDF file on /prints/article.pdf')" ] || fail "print printed the above"
+check_png "$artifacts/print-dialog.png"
 echo "PASS: screenshots in $artifacts"

@@ -3,6 +3,7 @@
 
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <string>
@@ -178,6 +179,7 @@ void RunningDialog::Build() {
             gtk_tree_view_column_new_with_attributes("", gtk_cell_renderer_text_new(), "text", 0,
                                                      nullptr));
         control.selection = gtk_tree_view_get_selection(GTK_TREE_VIEW(view));
+        if (layout.multiSelect) gtk_tree_selection_set_mode(control.selection, GTK_SELECTION_MULTIPLE);
         control.keys = view;
         widget = gtk_scrolled_window_new(nullptr, nullptr);
         gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(widget),
@@ -225,8 +227,7 @@ void RunningDialog::FillList(Control& control) {
     gtk_list_store_append(control.store, &row);
     gtk_list_store_set(control.store, &row, 0, Utf8(model_.ListText(control.id, i)).c_str(), -1);
   }
-  const int selected = model_.ListGetSel(control.id);
-  if (selected >= 0) {
+  for (int selected : model_.ListSelections(control.id)) {
     GtkTreePath* path = gtk_tree_path_new_from_indices(selected, -1);
     gtk_tree_selection_select_path(control.selection, path);
     gtk_tree_path_free(path);
@@ -306,6 +307,18 @@ void RunningDialog::DialogChanged() {
 void RunningDialog::OnSelectionChanged(GtkTreeSelection* selection, gpointer data) {
   auto* control = static_cast<Control*>(data);
   if (control->owner->muted_) return;
+  DialogModel& model = control->owner->model_;
+  if (gtk_tree_selection_get_mode(selection) == GTK_SELECTION_MULTIPLE) {
+    // Each row whose state differs from the model's was clicked.
+    const std::vector<int> before = model.ListSelections(control->id);
+    for (int row = 0; row < model.ListCount(control->id); ++row) {
+      GtkTreePath* path = gtk_tree_path_new_from_indices(row, -1);
+      const bool selected = gtk_tree_selection_path_is_selected(selection, path);
+      gtk_tree_path_free(path);
+      if (selected != (std::find(before.begin(), before.end(), row) != before.end())) model.UserSelect(control->id, row);
+    }
+    return;
+  }
   GtkTreeModel* store = nullptr;
   GtkTreeIter row;
   if (!gtk_tree_selection_get_selected(selection, &store, &row)) return;
@@ -395,7 +408,12 @@ bool RunningDialog::Act(const DialogAction& action) {
       }
       if (!control.selection) return false;
       GtkTreePath* path = gtk_tree_path_new_from_indices(index, -1);
-      gtk_tree_selection_select_path(control.selection, path);
+      // A row of a multiple-selection list is clicked on or off.
+      if (gtk_tree_selection_get_mode(control.selection) == GTK_SELECTION_MULTIPLE &&
+          gtk_tree_selection_path_is_selected(control.selection, path) && action.kind != Kind::DoubleClick)
+        gtk_tree_selection_unselect_path(control.selection, path);
+      else
+        gtk_tree_selection_select_path(control.selection, path);
       if (action.kind == Kind::DoubleClick)
         gtk_tree_view_row_activated(GTK_TREE_VIEW(control.keys), path,
                                     gtk_tree_view_get_column(GTK_TREE_VIEW(control.keys), 0));
@@ -463,9 +481,43 @@ int RunningDialog::Run() {
   return model_.Result();
 }
 
+// GTK's file chooser; a script plays the user as the headless chooser does (the paths are typed,
+// so there is nothing of GTK's own to drive).
+std::optional<std::string> RunFileChooser(const FileRequest& request) {
+  if (CurrentDialogScript()) return ChooseFileScripted(request);
+  const bool save = request.save;
+  GtkWidget* dialog = gtk_file_chooser_dialog_new(
+      Utf8(request.title).c_str(), nullptr, save ? GTK_FILE_CHOOSER_ACTION_SAVE : GTK_FILE_CHOOSER_ACTION_OPEN,
+      "_Cancel", GTK_RESPONSE_CANCEL, save ? "_Save" : "_Open", GTK_RESPONSE_ACCEPT, nullptr);
+  GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
+  gtk_file_chooser_set_do_overwrite_confirmation(chooser, save);
+  if (!request.folder.empty()) gtk_file_chooser_set_current_folder(chooser, request.folder.c_str());
+  for (const auto& [description, patterns] : request.filters) {
+    GtkFileFilter* filter = gtk_file_filter_new();
+    gtk_file_filter_set_name(filter, Utf8(description).c_str());
+    for (size_t start = 0; start <= patterns.size();) {
+      size_t end = patterns.find(';', start);
+      if (end == std::string::npos) end = patterns.size();
+      if (end > start) gtk_file_filter_add_pattern(filter, patterns.substr(start, end - start).c_str());
+      start = end + 1;
+    }
+    gtk_file_chooser_add_filter(chooser, filter);  // the chooser takes the filter
+  }
+  std::optional<std::string> chosen;
+  if (gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT) {
+    if (gchar* name = gtk_file_chooser_get_filename(chooser)) {
+      chosen = name;
+      g_free(name);
+    }
+  }
+  gtk_widget_destroy(dialog);
+  return chosen;
+}
+
 class GtkDialogBackEnd : public DialogBackEnd {
  public:
   int RunModal(DialogModel& model) override { return RunningDialog(model).Run(); }
+  std::optional<std::string> ChooseFile(const FileRequest& request) override { return RunFileChooser(request); }
 };
 
 }  // namespace
