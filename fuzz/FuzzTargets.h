@@ -38,6 +38,7 @@ int FuzzCgm(const uint8_t* data, size_t size);
 int FuzzHotspotShape(const uint8_t* data, size_t size);
 int FuzzTeiPointer(const uint8_t* data, size_t size);
 int FuzzLinkLocation(const uint8_t* data, size_t size);
+int FuzzTrevikRules(const uint8_t* data, size_t size);
 
 struct FuzzTarget {
   const char* name;
@@ -57,6 +58,7 @@ inline constexpr FuzzTarget kFuzzTargets[] = {
     {"colwidth", FuzzColWidth},
     {"teipointer", FuzzTeiPointer},
     {"linklocation", FuzzLinkLocation},
+    {"trevikrules", FuzzTrevikRules},
     {"condition", FuzzCondition},
     {"gentext", FuzzGenText},
     {"launch", FuzzLaunch},
