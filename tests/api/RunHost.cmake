@@ -4,7 +4,9 @@
 #   -DSTATUS=<expected exit status> (-DGOLDEN=<file> | -DEXPECT=<text of the whole output>)
 #   [-DFILES=<files copied into the home, |-separated>] [-DCOMPILE=<document compiled into the work folder
 #   first>] [-DSAME_DUMP=<two files of the work folder, |-separated, whose vmtool esis dumps must
-#   agree afterwards>] -P RunHost.cmake
+#   agree afterwards>] [-DIMAGES=<PNG written in the work folder=its golden, |-separated; compared
+#   byte for byte>] [-DREAL_FONTS=<PNG written in the work folder=where a second run in real fonts
+#   keeps it for a look>] -P RunHost.cmake
 cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE "${WORK_DIR}")
 file(MAKE_DIRECTORY "${WORK_DIR}/home/tmp" "${WORK_DIR}/tmpdir")
@@ -55,4 +57,34 @@ if(DEFINED SAME_DUMP)
   if(NOT dump0 STREQUAL dump1)
     message(FATAL_ERROR "the dumps differ:\n${dump0}\n---\n${dump1}")
   endif()
+endif()
+if(DEFINED IMAGES)
+  string(REPLACE "|" ";" IMAGES "${IMAGES}")
+  foreach(pair IN LISTS IMAGES)
+    string(REPLACE "=" ";" pair "${pair}")
+    list(GET pair 0 written)
+    list(GET pair 1 golden)
+    execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files "${WORK_DIR}/${written}" "${golden}"
+                    RESULT_VARIABLE differs)
+    if(NOT differs EQUAL 0)
+      message(FATAL_ERROR "${WORK_DIR}/${written} differs from ${golden}")
+    endif()
+  endforeach()
+endif()
+if(DEFINED REAL_FONTS)
+  string(REPLACE "=" ";" pair "${REAL_FONTS}")
+  list(GET pair 0 written)
+  list(GET pair 1 kept)
+  file(REMOVE_RECURSE "${WORK_DIR}/home/tmp")
+  file(MAKE_DIRECTORY "${WORK_DIR}/home/tmp")
+  unset(ENV{VELLUMAT_FIXED_FONTS})
+  execute_process(COMMAND "${VMTOOL}" host ${ARGS}
+                  WORKING_DIRECTORY "${WORK_DIR}"
+                  RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+  if(NOT status STREQUAL STATUS OR NOT EXISTS "${WORK_DIR}/${written}")
+    message(FATAL_ERROR "the run in real fonts failed (${status}):\n${output}${errors}")
+  endif()
+  get_filename_component(folder "${kept}" DIRECTORY)
+  file(MAKE_DIRECTORY "${folder}")
+  file(COPY_FILE "${WORK_DIR}/${written}" "${kept}")
 endif()
