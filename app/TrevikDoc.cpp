@@ -31,6 +31,7 @@ CTrevikDoc::CTrevikDoc() {
   OnCommand(kIdCopy, [this](unsigned) { OnCopy(); });
   OnUpdate(kIdCopy, [this](vm::afx::CmdUI& ui) { ui.Enable(currentDocument_); });
   RegisterVehicleCommands();
+  RegisterHistoryCommands();
 }
 
 CTrevikDoc::~CTrevikDoc() { ReleaseHandles(); }
@@ -87,6 +88,7 @@ void CTrevikDoc::ReleaseHandles() {
   if (navigator_ && navigatorOwned_) CallVmUnlockHandle(navigator_);
   navigator_ = 0;
   navCursor_.Release();
+  currentStep_.Reset();
   history_.clear();
 }
 
@@ -151,8 +153,6 @@ void CTrevikDoc::OpenSectionFile(const std::string& fileName, int docType,
   PositionOnTarget(*path, 0, title, 1);
 }
 
-void CTrevikDoc::PositionOnTarget(const std::string&, int, const std::string&, int) {}
-
 void CTrevikDoc::OnCopy() {
   CallVmEnumSelRanges(PaneWindow(3), &OnCopySelRange, reinterpret_cast<VmWord>(this));
 }
@@ -174,12 +174,12 @@ VmWord CTrevikDoc::OnCopySelRange(VmWord range, VmWord userData) {
   return 1;
 }
 
-VmWord CTrevikDoc::OnEngineShowTarget(VmWord, VmWord, VmWord, VmWord, VmWord) { return 0; }
-VmWord CTrevikDoc::OnEngineGenText(VmWord, VmWord, VmWord, VmWord, VmWord) { return 0; }
-VmWord CTrevikDoc::OnEngineSelChange(VmWord, VmWord, VmWord, VmWord, VmWord) { return 0; }
-VmWord CTrevikDoc::OnEngineLinkClick(VmWord, VmWord, VmWord, VmWord, VmWord) { return 0; }
-VmWord CTrevikDoc::OnEngineTagLink(VmWord, VmWord, VmWord, VmWord, VmWord) { return 0; }
 VmWord CTrevikDoc::OnEngineOpenEntity(VmWord, VmWord, VmWord, VmWord, VmWord) { return 0; }
-VmWord CTrevikDoc::OnEngineViewChange(VmWord, VmWord, VmWord, VmWord, VmWord) { return 0; }
+
+CTrevikDoc* CTrevikDoc::Active() {
+  vm::afx::App* app = vm::afx::App::Current();
+  vm::afx::FrameWnd* frame = app ? app->MainFrame() : nullptr;
+  return frame ? dynamic_cast<CTrevikDoc*>(frame->CreationDocument()) : nullptr;
+}
 
 }  // namespace trevik

@@ -9,6 +9,7 @@
 
 #include "EngineHandle.h"
 #include "GraphNavigator.h"
+#include "HistoryEntry.h"
 #include "ModelSelectDlg.h"
 #include "NavCursor.h"
 #include "VehicleDatabase.h"
@@ -49,11 +50,60 @@ class CTrevikDoc : public vm::afx::Document, public VehicleSelectionHost {
   bool CheckCd();
   // A file below the data folder in the document pane alone, with its type and title.
   void OpenSectionFile(const std::string& fileName, int docType, const std::string& title);
-  // Finds the target in the document shown; a no-op until target positioning lands.
-  void PositionOnTarget(const std::string& path, int procedure, const std::string& label,
+
+  // Target positioning and procedure steps (TrevikDocPosition.cpp). The document pane already
+  // shows the file. Label: empty for links, a hit title for searches, "Specifications" for a
+  // specification. False when an information-type block it looked for is missing.
+  bool PositionOnTarget(const std::string& path, int procedure, const std::string& label,
                         int addHistory);
+  // Leaves in result the element the query and label match, or no handle.
+  void FindLabelledTarget(VmHDoc doc, const std::string& query, std::string label,
+                          CEngineHandle* result);
+  // The element's SRO attribute equals the link text and, unless title is empty, its first
+  // child's text is the title; the element may have moved to that child.
+  bool MatchSroAttribute(const std::string& title, CEngineHandle* element);
+  std::string GetTypeElementName() const;
+  void SetTypeFromElement(const CEngineHandle& element);
+  // Leaves the element on the enclosing information-type element, when there is one.
+  void SetTypeFromAncestor(CEngineHandle* element);
+  void ShowTargetBlock(CEngineHandle* target, CEngineHandle* root);
+  void ArrangePanesForType();
+  void SelectStep(const CEngineHandle& element);
+  void MoveToStepGroup(CEngineHandle* element) const;
+  // False when the element is itself a step group.
+  bool SyncStepFigure(CEngineHandle* element, VmHWnd view, bool forward);
+  void ShowStepFigure(VmHWnd view, const CEngineHandle& stepGroup);
+  const CEngineHandle& CurrentStep() const { return currentStep_; }
+
+  // Links (TrevikDocLinks.cpp).
+  void FollowCrossReference(const CEngineHandle& element);
+  void ShowIdInDocumentPane(const std::string& id);
+  // False only for a Remove section whose first REMINST holds a second PROCSTEP.
+  bool IsSingleProcedureTarget(const std::string& fileName);
+  void ShowTargetInDocumentPane(const CEngineHandle& target);
+  // The navigator cursor on a section (and the entry of a title) and the navigator shown again.
+  void SyncNavigatorCursorTo(const std::string& section);
+  void SyncNavigatorCursor(const std::string& section, const std::string& title);
+  void ShowCurrentNavigator();
+
+  // The history (TrevikDocHistory.cpp).
+  void AddHistory(const std::string& path, int conditionFlag);
+  bool IsCurrentEntry(const HistoryEntry& entry) const;
+  std::string GetShownTitle() const;
+  void ShowHistoryEntry();
+  void OnGoBack();
+  const std::vector<HistoryEntry>& History() const { return history_; }
+  int HistoryPosition() const { return historyPosition_; }
+  bool BackAvailable() const { return backAvailable_; }
+  bool ForwardAvailable() const { return forwardAvailable_; }
+  const std::string& LinkText() const { return linkText_; }
+  void SetLinkText(std::string text) { linkText_ = std::move(text); }
+  void SetMatchListOpen(bool open) { matchListOpen_ = open; }
+  void SetLocalSearchOpen(bool open) { localSearchOpen_ = open; }
 
   bool HasCurrentDocument() const { return currentDocument_; }
+  // Whether the document pane holds a selection, as the engine last said.
+  bool HasSelection() const { return selection_; }
   bool NavigatorAbsent() const { return navigatorAbsent_; }
   const std::string& CurrentFile() const { return currentFile_; }
   int DocType() const { return docType_; }
@@ -65,7 +115,6 @@ class CTrevikDoc : public vm::afx::Document, public VehicleSelectionHost {
   bool GraphNavigatorMode() const { return graphNavigatorMode_; }
   bool ServiceManualMode() const { return serviceManualMode_; }
   void SetServiceManualMode(bool on) { serviceManualMode_ = on; }
-  const std::vector<std::string>& History() const { return history_; }
   const std::string& DataRoot() const { return dataRoot_; }
   const std::string& DataFolderPath() const { return dataFolderPath_; }
   void SetDataFolderPath(std::string path) { dataFolderPath_ = std::move(path); }
@@ -99,6 +148,11 @@ class CTrevikDoc : public vm::afx::Document, public VehicleSelectionHost {
   static VmWord OnEngineTagLink(VmWord object, VmWord event, VmWord a, VmWord b, VmWord data);
   static VmWord OnEngineOpenEntity(VmWord object, VmWord event, VmWord a, VmWord b, VmWord data);
   static VmWord OnEngineViewChange(VmWord object, VmWord event, VmWord a, VmWord b, VmWord data);
+  // The frame's document, the one the engine's events act on; null without one.
+  static CTrevikDoc* Active();
+  // The generated text of an element (TrevikGenText.cpp): the buffer, or null when no rule has
+  // a text for it.
+  const char* GenTextFor(const CEngineHandle& element);
 
  private:
   void OnCopy();
@@ -106,6 +160,12 @@ class CTrevikDoc : public vm::afx::Document, public VehicleSelectionHost {
   void OnWhatsNew();
   void OnServiceManuals();
   static VmWord OnCopySelRange(VmWord range, VmWord userData);
+  static VmWord OnLinkSelRange(VmWord range, VmWord userData);
+  void RegisterHistoryCommands();
+  void OpenCrossReference(const CEngineHandle& element, std::string text, const std::string& file,
+                          int procedure);
+  const char* AnswerText(const std::string& text);
+  std::string TitleText(const CEngineHandle& element);
 
   // Set once a service document was opened after a navigator exists.
   bool currentDocument_ = false;
@@ -129,7 +189,7 @@ class CTrevikDoc : public vm::afx::Document, public VehicleSelectionHost {
   // [File] DataPath: the folder the data medium must provide.
   std::string dataRoot_;
 
-  std::vector<std::string> history_;
+  std::vector<HistoryEntry> history_;
   int historyPosition_ = 0;
   bool backAvailable_ = false;
   bool forwardAvailable_ = false;
@@ -142,6 +202,13 @@ class CTrevikDoc : public vm::afx::Document, public VehicleSelectionHost {
   std::unique_ptr<CGraphNavigator> graphNavigator_;
   bool graphNavigatorMode_ = false;
   bool fullScreen_ = false;
+
+  // The step whose figure is shown.
+  CEngineHandle currentStep_;
+  bool matchListOpen_ = false;
+  bool localSearchOpen_ = false;
+  // The answer of a generated-text request; the engine copies it at once.
+  char genText_[300] = {};
 
   CEngineHandle searchCells_[2];
   std::string linkText_;

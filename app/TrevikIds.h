@@ -18,6 +18,19 @@ inline constexpr unsigned kIdErrReadModels = 32831;
 inline constexpr unsigned kIdInsertCd = 32847;
 inline constexpr unsigned kIdServiceManualsCaption = 59150;
 
+// Link and positioning texts.
+inline constexpr unsigned kIdTextSpecifications = 32838;
+inline constexpr unsigned kIdSelectSubSection = 32852;
+
+// Generated labels.
+inline constexpr unsigned kIdTextNote = 32849;
+inline constexpr unsigned kIdTextPossibleSources = 32853;
+inline constexpr unsigned kIdTextActions = 32854;
+inline constexpr unsigned kIdTextConditions = 32855;
+inline constexpr unsigned kIdTextSpecialTools = 32856;
+inline constexpr unsigned kIdTextYes = 32857;
+inline constexpr unsigned kIdTextNo = 32858;
+
 // Status bar indicators.
 inline constexpr unsigned kIndicatorLocationLabel = 59145;
 inline constexpr unsigned kIndicatorModel = 59147;

@@ -37,6 +37,7 @@ int FuzzImaging(const uint8_t* data, size_t size);
 int FuzzCgm(const uint8_t* data, size_t size);
 int FuzzTeiPointer(const uint8_t* data, size_t size);
 int FuzzLinkLocation(const uint8_t* data, size_t size);
+int FuzzTrevikRules(const uint8_t* data, size_t size);
 
 struct FuzzTarget {
   const char* name;
@@ -56,6 +57,7 @@ inline constexpr FuzzTarget kFuzzTargets[] = {
     {"colwidth", FuzzColWidth},
     {"teipointer", FuzzTeiPointer},
     {"linklocation", FuzzLinkLocation},
+    {"trevikrules", FuzzTrevikRules},
     {"condition", FuzzCondition},
     {"gentext", FuzzGenText},
     {"launch", FuzzLaunch},

@@ -178,6 +178,15 @@ vm::afx::ResourceTable TrevikResources() {
   table.strings[kIdErrReadModels] = "Error10:Can't read table t_modl";
   table.strings[kIdInsertCd] = "Please insert CD into CD disk drive";
   table.strings[kIdServiceManualsCaption] = "Select Service Manuals Year and Model ";
+  table.strings[kIdTextSpecifications] = "Specifications";
+  table.strings[kIdSelectSubSection] = "Select appropriate sub-section!";
+  table.strings[kIdTextNote] = "NOTE: ";
+  table.strings[kIdTextPossibleSources] = "Possible Source(s):";
+  table.strings[kIdTextActions] = "Action(s) to take:";
+  table.strings[kIdTextConditions] = "Condition(s):";
+  table.strings[kIdTextSpecialTools] = "Special Service Tools";
+  table.strings[kIdTextYes] = "Yes";
+  table.strings[kIdTextNo] = "No";
   table.strings[kIndicatorLocationLabel] = "Current Location  ";
   table.strings[kIndicatorModel] = std::string(34, ' ');
   table.strings[kIndicatorYear] = std::string(13, ' ');

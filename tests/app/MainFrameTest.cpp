@@ -183,6 +183,8 @@ TEST_F(MainFrameTest, TheUpdatePassGreysWhatNothingRunsAndGreyedCommandsNeverRun
   CMainFrame& frame = Frame();
   vm::afx::ToolBar* bottom = frame.GetToolBar(kIdrMainFrame);
   const int backButton = bottom->CommandToIndex(kIdGoBack);
+  // The document's own Go Back goes: the pass is watched on a command nothing handles.
+  frame.CreationDocument()->RemoveHandlers(kIdGoBack);
   frame.OnIdle();
   EXPECT_FALSE(frame.MenuEntryOf(kIdGoBack).enabled) << "no handler: greyed";
   EXPECT_FALSE(bottom->Buttons()[static_cast<size_t>(backButton)].enabled);

@@ -179,7 +179,7 @@ TEST_F(TrevikDocTest, OpensASectionFileBelowTheDataFolderOnly) {
   EXPECT_EQ(Starting(log, "VmOpenDocView "),
             (std::vector<std::string>{"VmOpenDocView " + Hex(Pane(3)) + " " + doc +
                                       " 0 0 0 0 0 102"}));
-  EXPECT_EQ(Doc().DocType(), 7);
+  EXPECT_EQ(Doc().DocType(), 0) << "no element holds the title: no information type";
   EXPECT_EQ(Doc().CurrentFile(), data_ + "/a.sgm");
   EXPECT_EQ(Frame().Outer().ColumnInfo(0).ideal, 0) << "the document pane alone";
   EXPECT_EQ(Frame().GetActiveView(), Doc().GetView(3));

@@ -6,7 +6,9 @@
 //   NAME ATTR="value" ATTR=value | text
 // Any other existing file is a document without elements whose text is the file's bytes. Element
 // cursors stand on elements only (no text gaps); VmTagMoveTei reads the location ladders the
-// viewer writes: ROOT, HERE, and CHILD, ANCESTOR, FOLLOWING or NEXT "(" n [NAME [ATTR value]] ")".
+// viewer writes: ROOT, HERE, ID "(" name ")", and CHILD, ANCESTOR, FOLLOWING, PRECEDING or NEXT
+// "(" n [NAME [ATTR value]] ")". A view's first visible element is its position element, or the
+// ladder $ENGINE_DOUBLE_FIRST_VISIBLE read from the view's root when that is set.
 // Every handle is counted with its locks, and the stop logs how many are still locked. The
 // selection VmEnumSelRanges reports is $ENGINE_DOUBLE_SELECTION: "start:length,...".
 #include <strings.h>
@@ -100,13 +102,14 @@ struct Tree {
   VmWord handle = 0;
 };
 
-enum class Kind { kDoc, kTag, kNav };
+enum class Kind { kDoc, kTag, kNav, kEnt };
 
 struct Entry {
   Kind kind;
   std::shared_ptr<Tree> tree;
   int node = 0;
   long locks = 1;
+  std::string name;  // an entity's
 };
 
 struct View {
@@ -114,6 +117,8 @@ struct View {
   // The navigator lives as long as the view; its handle is registered again when asked for.
   std::shared_ptr<Tree> navTree;
   VmWord nav = 0;
+  int start = 0;     // the start element the view was opened with
+  int position = 0;  // and its position element
 };
 
 std::map<VmWord, Entry>& Handles() {
@@ -145,12 +150,12 @@ VmWord RegisterDoc(const std::shared_ptr<Tree>& tree) {
     ++entry->locks;
     return tree->handle;
   }
-  tree->handle = NewHandle({Kind::kDoc, tree, 0, 1});
+  tree->handle = NewHandle({Kind::kDoc, tree, 0, 1, ""});
   return tree->handle;
 }
 
 VmWord NewTag(const std::shared_ptr<Tree>& tree, int node) {
-  return NewHandle({Kind::kTag, tree, node, 1});
+  return NewHandle({Kind::kTag, tree, node, 1, ""});
 }
 
 // One line: NAME ATTR="value" ATTR=value | text
@@ -287,6 +292,9 @@ std::vector<int> Axis(const Tree& tree, int from, const std::string& keyword) {
   } else if (keyword == "FOLLOWING") {
     for (size_t next = static_cast<size_t>(from) + 1; next < tree.nodes.size(); ++next)
       axis.push_back(static_cast<int>(next));
+  } else if (keyword == "PRECEDING") {
+    // Elements that start before this one, nearest first: its ancestors among them.
+    for (int before = from - 1; before >= 0; --before) axis.push_back(before);
   } else if (keyword == "NEXT" && node.parent >= 0) {
     const std::vector<int>& row = tree.nodes[static_cast<size_t>(node.parent)].children;
     bool after = false;
@@ -302,6 +310,7 @@ bool EvalLadder(const Tree& tree, int here, const char* pointer, int* result) {
   std::optional<std::vector<Token>> tokens = Tokens(pointer);
   if (!tokens || tokens->empty()) return false;
   int at = here;
+  std::string keyword;
   for (size_t i = 0; i < tokens->size();) {
     const Token& term = (*tokens)[i++];
     if (Is(term, "ROOT")) {
@@ -312,9 +321,26 @@ bool EvalLadder(const Tree& tree, int here, const char* pointer, int* result) {
       at = here;
       continue;
     }
-    std::string keyword;
-    for (const char* name : {"CHILD", "ANCESTOR", "FOLLOWING", "NEXT"})
-      if (Is(term, name)) keyword = name;
+    if (Is(term, "ID")) {
+      if (i + 2 >= tokens->size() || !Is((*tokens)[i], "(") || !Is((*tokens)[i + 2], ")"))
+        return false;
+      const std::string& id = (*tokens)[i + 1].text;
+      i += 3;
+      auto named = std::find_if(tree.nodes.begin(), tree.nodes.end(), [&](const Node& node) {
+        return Passes(node, {"", "ID", id});
+      });
+      if (named == tree.nodes.end()) return false;
+      at = static_cast<int>(named - tree.nodes.begin());
+      continue;
+    }
+    // A step without a keyword continues the one before: CHILD (4) (1).
+    if (Is(term, "(") && !keyword.empty()) {
+      --i;
+    } else {
+      keyword.clear();
+      for (const char* name : {"CHILD", "ANCESTOR", "FOLLOWING", "PRECEDING", "NEXT"})
+        if (Is(term, name)) keyword = name;
+    }
     if (keyword.empty() || i >= tokens->size() || !Is((*tokens)[i++], "(")) return false;
     std::vector<Token> inside;
     while (i < tokens->size() && !Is((*tokens)[i], ")")) inside.push_back((*tokens)[i++]);
@@ -377,6 +403,7 @@ extern "C" VmWord _P8f3a_4(VmHandle handle) {
 
 // VmHandlesEqual
 extern "C" VmWord _P111f8_8(VmHandle first, VmHandle second) {
+  Log("VmHandlesEqual %lx %lx", Word(first), Word(second));
   auto a = Handles().find(first);
   auto b = Handles().find(second);
   if (a == Handles().end() || b == Handles().end()) return 0;
@@ -447,7 +474,7 @@ extern "C" char* _P87040_16(VmHDoc doc, VmWord position, VmWord length, char* bu
 // VmLoadDocNav
 extern "C" VmWord _P8e6dc_16(VmHDoc doc, VmWord index, VmParseProc progress, VmWord userData) {
   Entry* entry = Find(doc, Kind::kDoc);
-  VmWord nav = entry ? NewHandle({Kind::kNav, entry->tree, 0, 1}) : 0;
+  VmWord nav = entry ? NewHandle({Kind::kNav, entry->tree, 0, 1, ""}) : 0;
   Log("VmLoadDocNav %lx %lx %lx %lx = %lx", Word(doc), Word(index),
       Proc(reinterpret_cast<const void*>(progress)), Word(userData), Word(nav));
   return nav;
@@ -461,7 +488,11 @@ extern "C" VmWord _P11c13c_32(VmHWnd window, VmHDoc doc, VmHSsh ssh, VmHNav nav,
   Entry* entry = Find(doc, Kind::kDoc);
   if (!entry || !window) return 0;
   Entry* navEntry = Find(nav, Kind::kNav);
-  Views()[window] = {entry->tree, navEntry ? navEntry->tree : nullptr, nav};
+  Entry* start = FindTag(startTag);
+  Entry* position = FindTag(positionTag);
+  int startNode = start && start->tree == entry->tree ? start->node : 0;
+  Views()[window] = {entry->tree, navEntry ? navEntry->tree : nullptr, nav, startNode,
+                     position && position->tree == entry->tree ? position->node : startNode};
   return 1;
 }
 
@@ -488,7 +519,7 @@ extern "C" VmWord _P87b5c_4(VmHWnd window) {
     ++nav->locks;
     return view.nav;
   }
-  view.nav = NewHandle({Kind::kNav, view.navTree, 0, 1});
+  view.nav = NewHandle({Kind::kNav, view.navTree, 0, 1, ""});
   return view.nav;
 }
 
@@ -659,4 +690,77 @@ extern "C" char* _P43638_12(VmHTag tag, char* buffer, VmWord size) {
   for (int step : steps) ladder += " (" + std::to_string(step) + ")";
   CopyOut(ladder, buffer, size);
   return buffer;
+}
+
+namespace {
+
+VmWord ViewTag(VmHWnd window, bool start) {
+  auto it = Views().find(window);
+  if (it == Views().end() || it->second.tree->nodes.empty()) return 0;
+  return NewTag(it->second.tree, start ? it->second.start : it->second.position);
+}
+
+}  // namespace
+
+// VmGetViewRootTag
+extern "C" VmWord _P89e02_4(VmHWnd window) { return ViewTag(window, true); }
+
+// VmGetFirstVisibleTag
+extern "C" VmWord _P443438_4(VmHWnd window) {
+  Log("VmGetFirstVisibleTag %lx", Word(window));
+  VmWord tag = ViewTag(window, false);
+  const char* ladder = std::getenv("ENGINE_DOUBLE_FIRST_VISIBLE");
+  if (tag && ladder && *ladder) {
+    Entry* entry = FindTag(tag);
+    int node = 0;
+    if (EvalLadder(*entry->tree, 0, ladder, &node)) entry->node = node;
+  }
+  return tag;
+}
+
+// VmFindTagAtPos: the innermost element whose range holds the position.
+extern "C" VmWord _P886e2_8(VmHDoc doc, VmWord position) {
+  Log("VmFindTagAtPos %lx %ld", Word(doc), static_cast<long>(position));
+  Entry* entry = Find(doc, Kind::kDoc);
+  if (!entry || position < 0) return 0;
+  int found = -1;
+  const std::vector<Node>& nodes = entry->tree->nodes;
+  for (size_t i = 0; i < nodes.size(); ++i)
+    if (static_cast<size_t>(position) >= nodes[i].start && static_cast<size_t>(position) < nodes[i].end)
+      found = static_cast<int>(i);
+  return found < 0 ? 0 : NewTag(entry->tree, found);
+}
+
+// VmFollowTagLink
+extern "C" void _P47600_4(VmHTag tag) {
+  Log("VmFollowTagLink %lx", Word(tag));
+}
+
+// VmSelectRange
+extern "C" VmWord _P86f8_12(VmHWnd window, VmWord start, VmWord length) {
+  Log("VmSelectRange %lx %ld %ld", Word(window), static_cast<long>(start), static_cast<long>(length));
+  return Views().count(window) ? 1 : 0;
+}
+
+// VmClearSelection
+extern "C" VmWord _P43e7c_4(VmHWnd window) {
+  Log("VmClearSelection %lx", Word(window));
+  return Views().count(window) ? 1 : 0;
+}
+
+// VmFindDocEnt: any name is an entity of a loaded document.
+extern "C" VmWord _P43058_8(VmHDoc doc, const char* name) {
+  Entry* entry = Find(doc, Kind::kDoc);
+  VmWord entity = entry && name && *name ? NewHandle({Kind::kEnt, entry->tree, 0, 1, name}) : 0;
+  Log("VmFindDocEnt %lx %s = %lx", Word(doc), Shown(name), Word(entity));
+  return entity;
+}
+
+// VmShowGraphic
+extern "C" VmWord _P11d65f4_24(VmHWnd window, VmHEnt entity, VmWord zoom, VmWord x, VmWord y,
+                             VmWord flags) {
+  Entry* entry = Find(entity, Kind::kEnt);
+  Log("VmShowGraphic %lx %s %ld %ld %ld %lx", Word(window), entry ? entry->name.c_str() : "0",
+      static_cast<long>(zoom), static_cast<long>(x), static_cast<long>(y), Word(flags));
+  return entry && window ? 1 : 0;
 }
