@@ -11,7 +11,10 @@
 // floor of any scan of the store). A regular expression that must run to the end of every stretch,
 // ".*nothing" (case-blind), is timed the same way against `grep -o -E -i`; its counts differ by
 // design (grep answers one match a line, we one a stretch between element boundaries), so only
-// the rates are compared, with the goal of grep's rate. The exit status is 0 either way.
+// the rates are compared, with the goal of grep's rate. Last, with the engine started, the search
+// export VmFindText (the rare word, case-blind, the view left where it is) runs on a headless
+// 800 x 600 view of the same document once per copy, its hits made the view's marks each time;
+// its goal is that of SearchDoc, half of grep's rate. The exit status is 0 either way.
 //
 // usage: search_bench [FILE]. Without FILE, gen_large_sgml (beside this program) writes the
 // document to $TMPDIR (else /tmp) when it is not there yet.
@@ -23,13 +26,21 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "BenchContext.h"
 #include "ChildProcess.h"
 #include "LargeDocument.h"
+#include "StartedEngine.h"
+#include "api/Vellumat.h"
 #include "context/LibraryGlobals.h"
+#include "context/StyleSheetCache.h"
+#include "layout/DocDisplay.h"
+#include "style/StyleSheet.h"
+#include "view/DocView.h"
+#include "view/ScreenDocView.h"
 #include "core/BlockCache.h"
 #include "core/CoreContext.h"
 #include "core/PagedText.h"
@@ -202,6 +213,44 @@ bool CheckCounts(const std::string& folder) {
   return same;
 }
 
+// VmFindText on a headless view: best CPU seconds of one call per copy, and the hits of one call.
+double findTextSeconds = 0;
+int findTextHits = -1;
+
+void TimeFindText(const std::string& path) {
+  if (!bench::StartEngine("search_bench")) {
+    std::fprintf(stderr, "search_bench: the engine did not start; no VmFindText row\n");
+    return;
+  }
+  {
+    std::unique_ptr<vm::SgmlParser> parser = bench::Parse(path);
+    std::string sheetPath = std::filesystem::absolute(VM_BENCH_DATA_DIR "/large.ssh").string();
+    vm::CountedRef<vm::ExtId> sheetId = vm::MakeCounted<vm::ExtId>(bench::Context().GetCatalog(), nullptr, nullptr,
+                                                                   sheetPath.c_str(), nullptr, 0);
+    vm::StyleSheet* sheet = bench::Context().GetStyleSheetCache()->Get(sheetId.Get());  // the cache keeps it
+    if (parser->Document() && parser->Document()->Root() && sheet) {
+      auto* display = new vm::DocDisplay(parser->Document(), sheet, 0);
+      display->Reformat();
+      vm::wnd::WindowHandle window = bench::NewViewWindow(800, 600);
+      auto* view = new vm::ScreenDocView(window, vm::ScreenDocView::kWindowFlags);  // the window's record owns it
+      view->SetDisplay(display, 0, true);  // the view takes the display's use
+      bench::Paint(window);
+      const auto hwnd = static_cast<VmHWnd>(window);
+      for (int round = 0; round < 3; ++round) {
+        const double cpu = SelfCpuSeconds();
+        for (int i = 0; i < setup.copies; ++i)
+          findTextHits = static_cast<int>(VmFindText(hwnd, kWords[0], vm::DocView::kFindNoMove));
+        const double spent = SelfCpuSeconds() - cpu;
+        if (findTextSeconds == 0 || spent < findTextSeconds) findTextSeconds = spent;
+      }
+      vm::wnd::DestroyWindow(window);
+    } else {
+      std::fprintf(stderr, "search_bench: the document or large.ssh did not load; no VmFindText row\n");
+    }
+  }
+  bench::StopEngine();
+}
+
 void PrintSummary() {
   const double mb = 1e6;
   const double bytes = static_cast<double>(setup.docBytes) * setup.copies;
@@ -230,6 +279,15 @@ void PrintSummary() {
     const double ratio = grepRate > 0 ? oursRate / grepRate : 0;
     std::printf("%-8s %-10s ours %8.1f MB/s  grep -E %5.1f MB/s  ratio %.2f  goal >= %.1f: %s\n", kRegex,
                 "case-blind", oursRate, grepRate, ratio, kRegexGoal, ratio >= kRegexGoal ? "met" : "NOT met");
+  }
+  if (findTextSeconds > 0) {
+    const double grep = best[0][0][1].seconds;
+    const double oursRate = bytes / findTextSeconds / mb;
+    const double grepRate = grep > 0 ? bytes / grep / mb : 0;
+    const double ratio = grepRate > 0 ? oursRate / grepRate : 0;
+    std::printf("%-8s %-10s VmFindText %6.1f MB/s  grep %8.1f MB/s  ratio %.2f  goal >= %.1f: %s  (%d hits a call)\n",
+                kWords[0], "case-blind", oursRate, grepRate, ratio, kGoal, ratio >= kGoal ? "met" : "NOT met",
+                findTextHits);
   }
   if (pageWalkSeconds > 0) {
     std::printf("the page walk alone (no search) ours %8.1f MB/s\n", bytes / pageWalkSeconds / mb);
@@ -302,11 +360,15 @@ int main(int argc, char** argv) {
       benchmark::RegisterBenchmark("Search.pagewalk/ours", PageWalk)
           ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(3);
       benchmark::RunSpecifiedBenchmarks();
-      PrintSummary();
       setup.doc->Release();
     }
   }
   benchmark::Shutdown();
   vm::LibraryFini();
+  if (status == 0) {
+    // The engine starts only once the bare context is gone; it brings its own library set-up.
+    TimeFindText(path);
+    PrintSummary();
+  }
   return status;
 }

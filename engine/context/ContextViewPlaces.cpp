@@ -6,6 +6,7 @@
 #include "context/EngineContext.h"
 #include "context/HandleRegistry.h"
 #include "context/HostContext.h"
+#include "context/HostTextRequests.h"
 #include "sgml/model/ElemNode.h"
 #include "sgml/model/SgmlDoc.h"
 #include "web/TeiPointer.h"
@@ -100,6 +101,17 @@ VmWord ContextViewPlaces::RaiseJumpEvent(VmWord window, SgmlDoc* document, ElemN
 
 void ContextViewPlaces::ShowElementAttributes(DocView* view, SgmlDoc* document, ElemNode* element) {
   context_.ShowElementAttributes(view, document, element);
+}
+
+std::optional<std::string> ContextViewPlaces::AskElementText(VmWord window, SgmlDoc* document,
+                                                             ElemNode* element, const char* key) {
+  HostContext* host = HostOf(context_);
+  return host ? RequestElementText(*host, window, document, element, key) : std::nullopt;
+}
+
+std::optional<std::string> ContextViewPlaces::AskEntityText(VmWord window, TextMark* mark, const char* key) {
+  HostContext* host = HostOf(context_);
+  return host ? RequestEntityText(*host, window, mark, key) : std::nullopt;
 }
 
 }  // namespace vm

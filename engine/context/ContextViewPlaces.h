@@ -27,6 +27,9 @@ class ContextViewPlaces final : public ViewPlaces {
                               int32_t position, int32_t length) override;
   VmWord RaiseJumpEvent(VmWord window, SgmlDoc* document, ElemNode* element, ElemNode* target) override;
   void ShowElementAttributes(DocView* view, SgmlDoc* document, ElemNode* element) override;
+  std::optional<std::string> AskElementText(VmWord window, SgmlDoc* document, ElemNode* element,
+                                            const char* key) override;
+  std::optional<std::string> AskEntityText(VmWord window, TextMark* mark, const char* key) override;
 
  private:
   EngineContext& context_;

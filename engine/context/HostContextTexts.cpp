@@ -2,6 +2,7 @@
 // of elements whose style asks.
 #include "context/HandleRegistry.h"
 #include "context/HostContext.h"
+#include "context/HostTextRequests.h"
 #include "layout/CurrentView.h"
 #include "layout/LayoutView.h"
 #include "sgml/model/Entity.h"
@@ -22,21 +23,23 @@ std::optional<std::string> TakeAnswer(HostContext& context, VmWord answer,
 
 }  // namespace
 
-std::optional<std::string> HostContext::HostElementText(SgmlDoc* document, ElemNode* element,
-                                                        const char* key) {
+std::optional<std::string> RequestElementText(HostContext& context, VmWord object, SgmlDoc* document,
+                                              ElemNode* element, const char* key) {
   if (!element) return std::nullopt;
   VmTextRequestRecord record{reinterpret_cast<VmWord>(key), 0};
   VmWord answer = 0;
   {
     // The handle lives only for the event: the host must not keep it.
-    ScopedHandle tag(*handles_, handles_->RegisterTag(document, element));
-    answer = RaiseEvent(0, VM_EV_ELEMENT_TEXT, static_cast<VmWord>(tag.Handle()),
-                        reinterpret_cast<VmWord>(&record));
+    HandleRegistry& handles = context.Handles();
+    ScopedHandle tag(handles, handles.RegisterTag(document, element));
+    answer = context.RaiseEvent(object, VM_EV_ELEMENT_TEXT, static_cast<VmWord>(tag.Handle()),
+                                reinterpret_cast<VmWord>(&record));
   }
-  return TakeAnswer(*this, answer, record);
+  return TakeAnswer(context, answer, record);
 }
 
-std::optional<std::string> HostContext::HostEntityText(TextMark* mark, const char* key) {
+std::optional<std::string> RequestEntityText(HostContext& context, VmWord object, TextMark* mark,
+                                             const char* key) {
   Entity* entity = mark && mark->Kind() == TextMark::kEntityRef
                        ? static_cast<EntityRefMark*>(mark)->GetEntity()
                        : nullptr;
@@ -45,11 +48,21 @@ std::optional<std::string> HostContext::HostEntityText(TextMark* mark, const cha
   VmTextRequestRecord record{reinterpret_cast<VmWord>(key), 0};
   VmWord answer = 0;
   {
-    ScopedHandle ent(*handles_, handles_->RegisterEnt(entityId));
-    answer = RaiseEvent(0, VM_EV_ENTITY_TEXT, static_cast<VmWord>(ent.Handle()),
-                        reinterpret_cast<VmWord>(&record));
+    HandleRegistry& handles = context.Handles();
+    ScopedHandle ent(handles, handles.RegisterEnt(entityId));
+    answer = context.RaiseEvent(object, VM_EV_ENTITY_TEXT, static_cast<VmWord>(ent.Handle()),
+                                reinterpret_cast<VmWord>(&record));
   }
-  return TakeAnswer(*this, answer, record);
+  return TakeAnswer(context, answer, record);
+}
+
+std::optional<std::string> HostContext::HostElementText(SgmlDoc* document, ElemNode* element,
+                                                        const char* key) {
+  return RequestElementText(*this, 0, document, element, key);
+}
+
+std::optional<std::string> HostContext::HostEntityText(TextMark* mark, const char* key) {
+  return RequestEntityText(*this, 0, mark, key);
 }
 
 int HostContext::QueryElementStyle(SgmlDoc* document, ElemNode* element) {

@@ -9,6 +9,7 @@
 #include "layout/GenTextItems.h"
 #include "layout/OutputDevice.h"
 #include "layout/LayoutView.h"
+#include "layout/ViewTexts.h"
 #include "layout/LayoutDocument.h"
 #include "layout/LayoutHost.h"
 #include "layout/TabItem.h"
@@ -118,11 +119,17 @@ GenTextBox::GenTextBox(int32_t position, TextLine* line, CharFormat* format)
 }
 
 std::optional<std::string> GenTextBox::HostText(const char* key) {
+  LayoutView* view = CurrentView();
+  // A view with texts of its own asks on its window's behalf.
+  if (auto* texts = dynamic_cast<ViewTexts*>(view)) {
+    if (auto* element = static_cast<ElemNode*>(RefObject())) return texts->ElementText(element, key);
+    if (TextMark* mark = EntityMark()) return texts->EntityText(mark, key);
+    return std::nullopt;
+  }
   LayoutHost* host = CurrentLayoutHost();
   if (!host) return std::nullopt;
   if (auto* element = static_cast<ElemNode*>(RefObject())) {
     // In a view the text is asked for the view's document, else for the one in scope.
-    LayoutView* view = CurrentView();
     return host->HostElementText(view ? view->Document() : CurrentLayoutDocument(), element, key);
   }
   if (TextMark* mark = EntityMark()) return host->HostEntityText(mark, key);

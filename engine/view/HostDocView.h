@@ -6,12 +6,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "layout/ViewTexts.h"
 #include "view/HostView.h"
 #include "view/ScreenDocView.h"
 
 namespace vm {
 
-class HostDocView : public ScreenDocView, public HostView {
+class HostDocView : public ScreenDocView, public HostView, public ViewTexts {
  public:
   // On the window's record (flags 0x2A), with the host's bars and flags applied.
   HostDocView(wnd::WindowHandle window, VmWord hostFlags);
@@ -50,6 +51,12 @@ class HostDocView : public ScreenDocView, public HostView {
   int ShowGraphic(ExtId* entity, const GraphicRegion* region) override;
   void OpenDisplay(SgmlDoc* document, ElemNode* element, DisplayNode* display, int32_t position,
                    int force) override;
+
+  // Generated text asks the host with this window as the event's object (VM_EV_ELEMENT_TEXT,
+  // VM_EV_ENTITY_TEXT); the window and the partner window answer their codes.
+  std::optional<std::string> ElementText(ElemNode* element, const char* key) override;
+  std::optional<std::string> EntityText(TextMark* mark, const char* key) override;
+  VmWord QueryText(int code, const char* text) override;
 
   VmWord Partner() const { return partner_; }
   void SetPartner(VmWord window) { partner_ = window; }

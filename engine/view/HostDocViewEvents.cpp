@@ -77,4 +77,24 @@ void HostDocView::OpenDisplay(SgmlDoc* document, ElemNode* element, DisplayNode*
   host->OpenDisplayInWindow(Window(), document, element, display, position, force);
 }
 
+std::optional<std::string> HostDocView::ElementText(ElemNode* element, const char* key) {
+  ViewPlaces* places = CurrentViewPlaces();
+  if (!places) return std::nullopt;
+  HeldDocView hold(this);
+  return places->AskElementText(Window(), Document(), element, key);
+}
+
+std::optional<std::string> HostDocView::EntityText(TextMark* mark, const char* key) {
+  ViewPlaces* places = CurrentViewPlaces();
+  if (!places) return std::nullopt;
+  HeldDocView hold(this);
+  return places->AskEntityText(Window(), mark, key);
+}
+
+VmWord HostDocView::QueryText(int code, const char*) {
+  if (code == kQueryWindow) return Window();
+  if (code == kQueryPartnerWindow) return partner_;
+  return 0;
+}
+
 }  // namespace vm

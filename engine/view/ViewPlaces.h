@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "api/Vellumat.h"
 #include "core/ModuleHost.h"
@@ -15,6 +17,7 @@ namespace vm {
 class DocView;
 class ElemNode;
 class SgmlDoc;
+class TextMark;
 
 // A text range [start, end) an extended pointer gives.
 struct PointerRange {
@@ -46,6 +49,11 @@ class ViewPlaces : public ModuleHost {
   virtual VmWord RaiseJumpEvent(VmWord window, SgmlDoc* document, ElemNode* element, ElemNode* target) = 0;
   // An element's attribute list: the host is asked first, else the engine's list dialog.
   virtual void ShowElementAttributes(DocView* view, SgmlDoc* document, ElemNode* element) = 0;
+  // The host's text for the "G" escape of generated text, asked with the window as the event's
+  // object (VM_EV_ELEMENT_TEXT, VM_EV_ENTITY_TEXT); none without a host.
+  virtual std::optional<std::string> AskElementText(VmWord window, SgmlDoc* document, ElemNode* element,
+                                                    const char* key) = 0;
+  virtual std::optional<std::string> AskEntityText(VmWord window, TextMark* mark, const char* key) = 0;
 };
 
 // The current context's answer, or none.

@@ -7,7 +7,8 @@
 #   [-DKEEP=<files the script writes into the work folder, |-separated> -DKEEP_DIR=<where they
 #   are copied after a pass>] [-DCOMPILE=<document compiled into the work folder
 #   first>] [-DSAME_DUMP=<two files of the work folder, |-separated, whose vmtool esis dumps must
-#   agree afterwards>] [-DARTIFACTS=<folder: the script is run again in the real fonts and the
+#   agree afterwards>] [-DIMAGES=<PNG written in the work folder=its golden, |-separated; compared
+#   byte for byte>] [-DARTIFACTS=<folder: the script is run again in the real fonts and the
 #   PNG files it writes are kept there>] -P RunHost.cmake
 cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE "${WORK_DIR}")
@@ -67,6 +68,19 @@ if(DEFINED SAME_DUMP)
   if(NOT dump0 STREQUAL dump1)
     message(FATAL_ERROR "the dumps differ:\n${dump0}\n---\n${dump1}")
   endif()
+endif()
+if(DEFINED IMAGES)
+  string(REPLACE "|" ";" IMAGES "${IMAGES}")
+  foreach(pair IN LISTS IMAGES)
+    string(REPLACE "=" ";" pair "${pair}")
+    list(GET pair 0 written)
+    list(GET pair 1 golden)
+    execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files "${WORK_DIR}/${written}" "${golden}"
+                    RESULT_VARIABLE differs)
+    if(NOT differs EQUAL 0)
+      message(FATAL_ERROR "${WORK_DIR}/${written} differs from ${golden}")
+    endif()
+  endforeach()
 endif()
 if(DEFINED ARTIFACTS)
   # The same script in the real fonts: its pictures are kept for a reader, not compared.

@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,12 +12,14 @@
 #include "api/Vellumat.h"
 #include "context/HandleRegistry.h"
 #include "context/HostContext.h"
+#include "layout/DisplayNode.h"
 #include "sgml/model/ElemNode.h"
 #include "sgml/model/Entity.h"
 #include "sgml/resources/ExtId.h"
 #include "search/RangeList.h"
 #include "sgml/model/LinkRuleTable.h"
 #include "sgml/model/SgmlDoc.h"
+#include "sgml/model/TextMark.h"
 #include "view/DocView.h"
 #include "view/HostDocView.h"
 #include "view/ViewFactory.h"
@@ -231,6 +234,179 @@ TEST_F(HostDocViewEvents, AFollowerShowsItsPartnersHitsWhileTheyLast) {
   partner->FindText("alpha", DocView::kFindNoMove);
   partner->ClearSelection();
   EXPECT_FALSE(follower->Flags() & DocView::kPartnerShown);
+}
+
+// A host view that writes down the placements its items are told of.
+class PlacingView : public HostDocView {
+ public:
+  PlacingView(wnd::WindowHandle window, std::vector<std::string>& log) : HostDocView(window, 0), log_(log) {}
+  void PlaceLines(int code, intptr_t position) override {
+    log_.push_back(std::to_string(code) + " " + std::to_string(position));
+    HostDocView::PlaceLines(code, position);
+  }
+
+ private:
+  std::vector<std::string>& log_;
+};
+
+// Before each paint a follower places its lines against its partner's top (code 1), and a
+// view's paint places its followers' lines against its own top (code 0); a partner showing
+// another document places nothing.
+TEST_F(HostDocViewEvents, PartnersPlaceTheirLinesAgainstEachOthersTopWhenPainted) {
+  HostDocView* leader = Open();
+  ASSERT_NE(leader, nullptr);
+  auto paint = [](VmWord window) {
+    wnd::InvalidateRect(window, nullptr, true);
+    wnd::UpdateWindow(window);
+  };
+  std::vector<std::string> log;
+  wnd::WindowHandle window = MakeWindow(300, 200, 320, 0);
+  auto* follower = new PlacingView(window, log);  // the window's record owns it
+  follower->SetPartner(leader->Window());
+  leader->Display()->AddRef();
+  follower->SetDisplayAt(leader->Display(), 0, true);
+  for (int i = 0; i < 3; ++i) leader->LineDown();
+  const int32_t top = leader->FirstVisiblePos();
+  ASSERT_GT(top, 0);
+  log.clear();
+  paint(window);
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.front(), "1 " + std::to_string(top));
+
+  // The leader's paint reaches its follower with code 0.
+  leader->LineDown();
+  log.clear();
+  paint(leader->Window());
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.front(), "0 " + std::to_string(leader->FirstVisiblePos()));
+
+  // A partner on another document: nothing is placed.
+  VmWord other = VmLoadDocText("<!DOCTYPE A [<!ELEMENT A - - (#PCDATA)>]><A>other</A>", nullptr, nullptr, 0,
+                               nullptr, 0);
+  wnd::WindowHandle stranger = MakeWindow(300, 200, 0, 220);
+  ASSERT_EQ(VmOpenDocView(stranger, other, 0, 0, 0, 0, 0, 0), 1);
+  wnd::PumpMessages();
+  follower->SetPartner(stranger);
+  log.clear();
+  paint(window);
+  EXPECT_TRUE(log.empty()) << log.front();
+}
+
+// A style sheet refreshed under two views of different documents: each view is bound again to
+// its own document's display and keeps its top.
+TEST_F(HostDocViewEvents, ARefreshedSheetKeepsTheTopsOfViewsOnTwoDocuments) {
+  const char* sheet =
+      "<!DOCTYPE STYLESHEET PUBLIC \"-//Merok Information AB//DTD Stylesheet v2.00//EN\">"
+      "<STYLESHEET NAME=\"plain\"><STYLE TAG=\"P\"><BREAK-BEFORE><BREAK-AFTER></STYLE></STYLESHEET>";
+  VmWord hssh = VmLoadSshText(sheet, nullptr, nullptr, nullptr, 0);
+  ASSERT_NE(hssh, 0);
+  std::string second = "<!DOCTYPE NOTE [<!ELEMENT NOTE - - (P)*><!ELEMENT P - - (#PCDATA)>]><NOTE>";
+  for (int i = 0; i < 80; ++i) second += "<P>second document, paragraph " + std::to_string(i) + "</P>";
+  second += "</NOTE>";
+  VmWord hdoc2 = VmLoadDocText(second.c_str(), nullptr, nullptr, 0, nullptr, 0);
+  ASSERT_NE(hdoc2, 0);
+  struct Shown {
+    DocView* view;
+    SgmlDoc* document;
+    int32_t top;
+  };
+  std::vector<Shown> shown;
+  int lines = 4;
+  for (VmWord hdoc : {hdoc_, hdoc2}) {
+    wnd::WindowHandle window = MakeWindow(300, 200, 0, 220 * static_cast<int>(shown.size()));
+    ASSERT_EQ(VmOpenDocView(window, hdoc, hssh, 0, 0, 0, 0, 0), 1);
+    wnd::PumpMessages();
+    DocView* view = host_->Views().FindDocView(window);
+    ASSERT_NE(view, nullptr);
+    for (int i = 0; i < lines; ++i) view->LineDown();
+    lines += 5;
+    shown.push_back({view, view->Document(), view->FirstVisiblePos()});
+    ASSERT_GT(shown.back().top, 0);
+  }
+  ASSERT_NE(shown[0].top, shown[1].top);
+  ASSERT_EQ(VmRefreshSshViews(hssh), 1);
+  wnd::PumpMessages();
+  for (const Shown& each : shown) {
+    EXPECT_EQ(each.view->Document(), each.document);
+    ASSERT_NE(each.view->Display(), nullptr);
+    EXPECT_EQ(each.view->Display()->Document(), each.document);
+    EXPECT_EQ(each.view->FirstVisiblePos(), each.top);
+  }
+}
+
+// Generated text in a host's view asks for its "G" texts with the view's window as the event's
+// object: the element's as an HTAG (28) while the view lays out, the entity reference's as an
+// HENT (29), the handles
+// alive during the event and gone after it, a lent answer given back. The view answers its own
+// window and its partner's by code.
+TEST_F(HostDocViewEvents, GeneratedTextAsksTheHostForTheViewsWindow) {
+  const char* text =
+      "<!DOCTYPE NOTE [<!ELEMENT NOTE - - (P)*><!ELEMENT P - - (#PCDATA)><!NOTATION GIF SYSTEM>"
+      "<!ENTITY logo SYSTEM \"logo.gif\" NDATA GIF>]><NOTE><P>a&logo;b</P></NOTE>";
+  const char* sheet =
+      "<!DOCTYPE STYLESHEET PUBLIC \"-//Merok Information AB//DTD Stylesheet v2.00//EN\">"
+      "<STYLESHEET NAME=\"texts\"><STYLE TAG=\"P\"><A-TEXT V=\"\\gen(lent)|\"></STYLE>"
+      "<STYLE TAG=\"#logo\"><A-TEXT V=\"<\\gen(own)>\"></STYLE></STYLESHEET>";
+  static const char kLent[] = "L";
+  static const char kOwn[] = "O";
+  bool liveDuringEvent = true;
+  auto answer = [&](const RecordedEvent& event) -> VmWord {
+    auto* record = reinterpret_cast<VmTextRequestRecord*>(event.b);
+    std::string key = reinterpret_cast<const char*>(record->key);
+    HandleRegistry& handles = host_->Handles();
+    liveDuringEvent = liveDuringEvent && (event.event == VM_EV_ELEMENT_TEXT
+                                              ? handles.LookupTagHandle(event.a) != nullptr
+                                              : handles.LookupEntHandle(event.a) != nullptr);
+    if (key == "lent") {
+      record->giveBack = 1;
+      return reinterpret_cast<VmWord>(kLent);
+    }
+    return reinterpret_cast<VmWord>(kOwn);
+  };
+  engine_.Listen(VM_EV_ELEMENT_TEXT, answer);
+  engine_.Listen(VM_EV_ENTITY_TEXT, answer);
+  engine_.Listen(VM_EV_TEXT_RETURNED);
+  VmWord hdoc = VmLoadDocText(text, nullptr, nullptr, 0, nullptr, 0);
+  VmWord hssh = VmLoadSshText(sheet, nullptr, nullptr, nullptr, 0);
+  ASSERT_NE(hdoc, 0);
+  ASSERT_NE(hssh, 0);
+  wnd::WindowHandle partner = MakeWindow(100, 100, 400, 0);
+  wnd::WindowHandle window = MakeWindow(300, 200);
+  ASSERT_EQ(VmOpenDocView(window, hdoc, hssh, 0, partner, 0, 0, 0), 1);
+  wnd::PumpMessages();
+  auto* view = dynamic_cast<HostDocView*>(host_->Views().FindDocView(window));
+  ASSERT_NE(view, nullptr);
+
+  // The entity reference's text is asked for directly: a picture's reference shows no text.
+  SgmlDoc* document = host_->Handles().LookupDocHandle(HandleFromWord(hdoc));
+  ASSERT_NE(document, nullptr);
+  TextMark* reference = nullptr;
+  for (int64_t at = document->Root()->Start(); at <= document->Root()->End() && !reference; ++at) {
+    TextMark* mark = document->FindMarkAt(at);
+    if (mark && mark->Kind() == TextMark::kEntityRef) reference = mark;
+  }
+  ASSERT_NE(reference, nullptr);
+  EXPECT_EQ(view->EntityText(reference, "own"), std::optional<std::string>("O"));
+  EXPECT_EQ(view->EntityText(nullptr, "own"), std::nullopt);
+
+  auto elementEvents = engine_.EventsOf(VM_EV_ELEMENT_TEXT);
+  auto entityEvents = engine_.EventsOf(VM_EV_ENTITY_TEXT);
+  ASSERT_FALSE(elementEvents.empty());
+  ASSERT_EQ(entityEvents.size(), 1u);
+  for (const auto* events : {&elementEvents, &entityEvents})
+    for (const RecordedEvent& event : *events) EXPECT_EQ(event.object, static_cast<VmWord>(window));
+  EXPECT_TRUE(liveDuringEvent);
+  EXPECT_EQ(host_->Handles().LookupTagHandle(elementEvents[0].a), nullptr);
+  EXPECT_EQ(host_->Handles().LookupEntHandle(entityEvents[0].a), nullptr);
+  auto returned = engine_.EventsOf(VM_EV_TEXT_RETURNED);
+  ASSERT_EQ(returned.size(), elementEvents.size());
+  EXPECT_EQ(returned[0].a, reinterpret_cast<VmWord>(kLent));
+
+  struct Row {
+    int code;
+    VmWord answer;
+  } rows[] = {{28, static_cast<VmWord>(window)}, {29, static_cast<VmWord>(partner)}, {9, 0}, {0, 0}};
+  for (const Row& row : rows) EXPECT_EQ(view->QueryText(row.code, "x"), row.answer) << row.code;
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #!/bin/sh
 # wnd-demo showing a DocBook document on the GTK screen of a private X server: exit 0, the
-# screen equal to the view's backing image before and after one Page Down, and the view's first
-# position larger after it. Never skips: a missing X server or DTD fails with its package's name.
+# screen equal to the view's backing image before and after one Page Down and after a drag with
+# the mouse, the view's first position larger after the Page Down, and the drag's selection not
+# empty. Never skips: a missing X server or DTD fails with its package's name.
 #   docbook-window.sh WND_DEMO DOC SHOT
 demo=$1 doc=$2 shot=$3
 here=$(dirname "$0")
@@ -14,10 +15,12 @@ status=$?
 printf '%s\n' "$out"
 [ "$status" -eq 0 ] || { echo "FAIL: exit $status"; exit 1; }
 matches=$(printf '%s\n' "$out" | grep -cx "screen matches backing image")
-[ "$matches" -eq 2 ] || { echo "FAIL: the screen matched the backing image $matches times, not 2"; exit 1; }
+[ "$matches" -eq 3 ] || { echo "FAIL: the screen matched the backing image $matches times, not 3"; exit 1; }
+selected=$(printf '%s\n' "$out" | sed -n 's/^dragged a selection of \([0-9]*\) characters$/\1/p')
+[ -n "$selected" ] && [ "$selected" -gt 0 ] || { echo "FAIL: the drag selected nothing"; exit 1; }
 if printf '%s\n' "$out" | grep -q "engine message"; then echo "FAIL: the engine reported a message"; exit 1; fi
 set -- $(printf '%s\n' "$out" | sed -n 's/^first position \([0-9]*\), after Page Down \([0-9]*\)$/\1 \2/p')
 [ $# -eq 2 ] || { echo "FAIL: no first positions printed"; exit 1; }
 [ "$2" -gt "$1" ] || { echo "FAIL: Page Down left the first position at $2 (was $1)"; exit 1; }
 [ -s "$shot" ] || { echo "FAIL: no screenshot"; exit 1; }
-echo "PASS: first position $1, then $2; screenshot $shot"
+echo "PASS: first position $1, then $2; a drag selected $selected characters; screenshot $shot"

@@ -22,6 +22,7 @@
 #include "view/HostWnd.h"
 #include "layout/DisplayNode.h"
 #include "sgml/model/ElemNode.h"
+#include "search/RangeItem.h"
 #include "sgml/model/SgmlDoc.h"
 #include "view/ScreenDocView.h"
 #include "view/View.h"
@@ -299,12 +300,37 @@ bool PageDownMoves(DocView& view, PaintWatch& watch) {
   return true;
 }
 
+// Milliseconds of the next input, far enough from the last that no two clicks make a double one.
+uint64_t NextInputTime() {
+  static uint64_t time = 1000;
+  return time += 1000;
+}
+
 // A left click at the point through the input translation, as one from the screen arrives.
 void ClickAt(int x, int y) {
-  static uint64_t time = 1000;
-  time += 1000;
+  const uint64_t time = NextInputTime();
   wnd::InputButton(child, 1, true, x, y, time, 0);
   wnd::InputButton(child, 1, false, x, y, time + 50, 0);
+}
+
+// A drag with the left button across the upper part of a selecting view, through the input
+// translation: it must leave one mark; its length is printed.
+bool DragSelects(DocView& view, PaintWatch& watch) {
+  view.SetFlags(static_cast<uint16_t>(view.Flags() | DocView::kSelectable));
+  const uint64_t time = NextInputTime();
+  wnd::InputButton(child, 1, true, 12, 20, time, 0);
+  wnd::InputMotion(child, 200, 50, wnd::kMkLButton);
+  wnd::InputMotion(child, 400, 90, wnd::kMkLButton);
+  wnd::InputButton(child, 1, false, 400, 90, time + 200, 0);
+  wnd::UpdateWindow(child);
+  if (!WaitForPaint(watch)) return false;
+  const auto* mark = static_cast<const RangeItem*>(view.Marks().First());
+  if (!mark || mark->Next() || mark->End() <= mark->Start()) {
+    std::printf("the drag left no selection\n");
+    return false;
+  }
+  std::printf("dragged a selection of %ld characters\n", static_cast<long>(mark->End() - mark->Start()));
+  return true;
 }
 
 // The window point of the box of the element in the root's children's column, its left square
@@ -436,6 +462,8 @@ int RunDemo(const Options& options, DisplayNode* display, SgmlDoc* treeDocument)
   }
   if (documentView) {
     if (!PageDownMoves(*documentView, watch)) return 1;
+    if (onScreen && !ScreenMatchesImage()) return 1;
+    if (!DragSelects(*documentView, watch)) return 1;
     if (onScreen && !ScreenMatchesImage()) return 1;
   }
   wnd::DestroyWindow(top);
