@@ -5,6 +5,8 @@
 #include "sgml/parser/DocLoader.h"
 #include "view/ChoiceList.h"
 #include "view/DocView.h"
+#include "view/ViewFactory.h"
+#include "web/GraphicInDocs.h"
 
 namespace vm {
 
@@ -19,9 +21,16 @@ void ContextWebHost::ShowRange(SgmlDoc* originDoc, ElemNode* originElem, SgmlDoc
   if (target) context_.ShowRange(originDoc, originElem, target, position, length, flags);
 }
 
-int ContextWebHost::ShowGraphicLocation(LayoutView*, SgmlDoc* sourceDoc, ElemNode*,
+int ContextWebHost::ShowGraphicLocation(LayoutView* view, SgmlDoc* sourceDoc, ElemNode*,
                                         ExtId* entity, const GraphicRegion& region) {
-  return entity ? context_.ShowGraphicRegion(sourceDoc, entity, &region) : 0;
+  if (!entity) return 0;
+  // A graphic not yet in a view of its own is shown where a document shows it, unless a zoom
+  // asks for a view of its own.
+  if (region.zoom == 0 && !context_.Views().FindGraphicViewOfEntity(entity) &&
+      ShowGraphicInline(view, sourceDoc, entity, &region))
+    return 1;
+  if (view) return view->ShowGraphic(entity, &region);
+  return context_.ShowGraphicRegion(sourceDoc, entity, &region);
 }
 
 int ContextWebHost::ChooseLinkTarget(LayoutView* view, SgmlDoc* document, ElemNode* element,

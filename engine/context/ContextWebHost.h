@@ -15,7 +15,8 @@ class ContextWebHost final : public WebHost {
   CountedRef<SgmlDoc> LoadDocument(ExtId* entity) override;
   void ShowRange(SgmlDoc* originDoc, ElemNode* originElem, SgmlDoc* target, int32_t position,
                  int32_t length, int flags) override;
-  // The view is not used yet: the graphic opens in its own view.
+  // Where a formatted display shows the graphic inline (of the source document, else of any
+  // loaded one), the region highlighted; else in the view, else in a graphic view.
   int ShowGraphicLocation(LayoutView* view, SgmlDoc* sourceDoc, ElemNode* sourceElem,
                           ExtId* entity, const GraphicRegion& region) override;
   int ChooseLinkTarget(LayoutView* view, SgmlDoc* document, ElemNode* element,

@@ -34,6 +34,9 @@ class WebFace {
   virtual std::vector<WebAnchor*> CollectGraphicAnchors(ExtId* entity) { (void)entity; return {}; }
   // Removes the links between the two anchors; their dialogs close. The base removes nothing.
   virtual void RemoveLinks(WebAnchor* anchor, WebAnchor* other) { (void)anchor, (void)other; }
+  // Notes that the web changed since it was saved (an anchor's region moved). The base keeps
+  // no such state.
+  virtual void MarkModified() {}
 };
 
 }  // namespace vm

@@ -4,6 +4,7 @@
 #include <cassert>
 
 #include "web/LinkTargets.h"
+#include "web/TeiLink.h"
 
 namespace vm {
 
@@ -21,6 +22,10 @@ void EngineWebFactory::DeleteWeb(Web*) {}
 void EngineWebFactory::ResolveLinkEnds(LayoutView* view, SgmlDoc* document, ElemNode* element,
                                        int flag) {
   vm::ResolveLinkEnds(view, document, element, flag != 0);
+}
+
+void EngineWebFactory::FollowTeiPointer(LayoutView* view, SgmlDoc* document, ElemNode* element) {
+  vm::FollowTeiPointer(view, document, element);
 }
 
 std::unique_ptr<WebFactory> NewWebFactory() { return std::make_unique<EngineWebFactory>(); }

@@ -14,6 +14,7 @@ class EngineWebFactory final : public WebFactory {
   Web* AddWebFromDocument(SgmlDoc* document, ExtId* entity) override;
   void DeleteWeb(Web* web) override;
   void ResolveLinkEnds(LayoutView* view, SgmlDoc* document, ElemNode* element, int flag) override;
+  void FollowTeiPointer(LayoutView* view, SgmlDoc* document, ElemNode* element) override;
 };
 
 }  // namespace vm

@@ -7,6 +7,8 @@
 #include "core/NameSet.h"
 #include "core/PagedText.h"
 #include "core/StrRoutines.h"
+#include "sgml/model/Entity.h"
+#include "sgml/model/NameList.h"
 #include "web/TextCursor.h"
 #include "web/TreeCursor.h"
 
@@ -255,6 +257,46 @@ std::vector<int32_t> SplitContentNumbers(const SgmlDoc& document, const ElemNode
   }
   flush();
   return numbers;
+}
+
+ExtId* ResolveNameLoc(SgmlDoc& web, const ElemNode& nameLoc, std::string* elementName) {
+  // Name sets of location words have this many buckets; their order decides which word wins.
+  constexpr int kWordBuckets = 32;
+  auto externalEntity = [&](const char* name) -> ExtId* {
+    Entity* entity = name ? web.FindEntity(name) : nullptr;
+    return entity ? entity->GetExtId() : nullptr;
+  };
+  for (const ElemNode* list = nameLoc.FirstChild(); list; list = list->NextSibling()) {
+    if (StrCmpI(list->TypeNameText(), "NMLIST") != 0) continue;
+    const char* nameType = list->GetAttr("NAMETYPE");
+    const bool entities = !nameType || StrCmpI(nameType, "ENTITY") == 0;
+    if (!entities && StrCmpI(nameType, "ELEMENT") != 0) continue;
+    NameSet words(kWordBuckets);
+    SplitContentWords(web, *list, words, !entities);
+    if (entities) {
+      for (HashRecord* record : words) {
+        if (ExtId* entity = externalEntity(static_cast<NameEntry*>(record)->Name())) {
+          if (elementName) elementName->clear();
+          return entity;
+        }
+      }
+      continue;
+    }
+    ExtId* entity = externalEntity(list->GetAttr("DOCORSUB"));
+    auto first = words.begin();
+    if (!entity || first == words.end()) continue;
+    if (elementName) *elementName = static_cast<NameEntry*>(*first)->Name();
+    return entity;
+  }
+  return nullptr;
+}
+
+DimList ReadDimList(const SgmlDoc& document, const ElemNode& element) {
+  const std::vector<int32_t> numbers = SplitContentNumbers(document, element);
+  DimList dims;
+  if (!numbers.empty()) dims.first = numbers[0];
+  if (numbers.size() > 1) dims.count = numbers[1];
+  return dims;
 }
 
 }  // namespace vm

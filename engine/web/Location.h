@@ -26,6 +26,7 @@ struct RangeDesc {
   int32_t narrowEnd = 0;
 };
 
+class ExtId;
 class NameSet;
 
 // A description holds at most this many markers; deeper places go on with a word run.
@@ -66,5 +67,18 @@ bool ResolveRangeDesc(SgmlDoc* document, const RangeDesc& desc, int64_t* start, 
 void SplitContentWords(const SgmlDoc& document, const ElemNode& element, NameSet& words, bool fold);
 // The decimal numbers of the element's text, at most 50.
 std::vector<int32_t> SplitContentNumbers(const SgmlDoc& document, const ElemNode& element);
+
+// The entity a NAMELOC element of a web document names (the first NMLIST that names one), with
+// the element ID it names inside it when the NMLIST is of type ELEMENT; none when no NMLIST
+// names an entity with an external identifier.
+ExtId* ResolveNameLoc(SgmlDoc& web, const ElemNode& nameLoc, std::string* elementName);
+
+// The first two numbers of the element's text: (first, 0) when there is only one, (0, 0) when
+// there are none.
+struct DimList {
+  int32_t first = 0;
+  int32_t count = 0;
+};
+DimList ReadDimList(const SgmlDoc& document, const ElemNode& element);
 
 }  // namespace vm

@@ -4,7 +4,8 @@
 #   -DSTATUS=<expected exit status> (-DGOLDEN=<file> | -DEXPECT=<text of the whole output>)
 #   [-DFILES=<files copied into the home, |-separated>] [-DCOMPILE=<document compiled into the work folder
 #   first>] [-DSAME_DUMP=<two files of the work folder, |-separated, whose vmtool esis dumps must
-#   agree afterwards>] -P RunHost.cmake
+#   agree afterwards>] [-DARTIFACTS=<folder: the script is run again in the real fonts and the
+#   PNG files it writes are kept there>] -P RunHost.cmake
 cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE "${WORK_DIR}")
 file(MAKE_DIRECTORY "${WORK_DIR}/home/tmp" "${WORK_DIR}/tmpdir")
@@ -55,4 +56,21 @@ if(DEFINED SAME_DUMP)
   if(NOT dump0 STREQUAL dump1)
     message(FATAL_ERROR "the dumps differ:\n${dump0}\n---\n${dump1}")
   endif()
+endif()
+if(DEFINED ARTIFACTS)
+  # The same script in the real fonts: its pictures are kept for a reader, not compared.
+  set(real "${WORK_DIR}/real")
+  file(MAKE_DIRECTORY "${real}")
+  file(WRITE "${real}/win.ini" "[ZEAPP]\nMAINHOME=${WORK_DIR}/home\nTEMPHOME=${WORK_DIR}/home/tmp\n")
+  set(ENV{VELLUMAT_WIN_INI} "${real}/win.ini")
+  unset(ENV{VELLUMAT_FIXED_FONTS})
+  execute_process(COMMAND "${VMTOOL}" host ${ARGS}
+                  WORKING_DIRECTORY "${real}"
+                  RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+  if(NOT status STREQUAL STATUS)
+    message(FATAL_ERROR "real fonts: exit status ${status}, expected ${STATUS}\n${output}${errors}")
+  endif()
+  file(GLOB pictures "${real}/*.png")
+  file(MAKE_DIRECTORY "${ARTIFACTS}")
+  file(COPY ${pictures} DESTINATION "${ARTIFACTS}")
 endif()

@@ -2,6 +2,7 @@
 // the message it raises), and ladders of every place of two documents followed back.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -9,10 +10,13 @@
 #include "context/HandleRegistry.h"
 #include "context/HostContext.h"
 #include "sgml/model/ElemNode.h"
+#include "sgml/model/Entity.h"
 #include "sgml/model/SgmlDoc.h"
 #include "support/TestEngine.h"
 #include "web/LocationLadder.h"
 #include "web/TagCursor.h"
+#include "web/TeiLink.h"
+#include "web/WebHost.h"
 #include "web/TeiPointer.h"
 
 namespace vm {
@@ -240,6 +244,61 @@ TEST_F(TeiPointerTest, LaddersOfEveryPlaceLeadBackToIt) {
     } while (walk.MoveNextInDocument());
   }
   EXPECT_TRUE(engine_.Messages().empty());
+}
+
+// Elements that carry their own pointers: DOC, FROM and TO give the place shown.
+TEST_F(TeiPointerTest, ElementsFollowTheirOwnPointers) {
+  engine_.Listen(VM_EV_SHOW_PLACE);
+  const std::string other = engine_.Scratch() / "other.sgm";
+  std::ofstream(other) << "<!DOCTYPE O [<!ELEMENT O - - (Q+)><!ELEMENT Q - - (#PCDATA)>]>"
+                          "<O><Q>first</Q><Q>second</Q></O>";
+  std::string text =
+      "<!DOCTYPE F [<!ELEMENT F - - (P|X)*><!ELEMENT P - - (#PCDATA)><!ATTLIST P id ID #IMPLIED>"
+      "<!ELEMENT X - O EMPTY><!ATTLIST X id ID #REQUIRED doc CDATA #IMPLIED"
+      " from CDATA #IMPLIED to CDATA #IMPLIED><!ENTITY other SYSTEM \"" + other + "\">]>"
+      "<F><P id=a>alpha</P><P id=b>beta</P><X id=x1 from=\"id(b)\"><X id=x2 from=\"id(a)\" "
+      "to=\"id(b)\"><X id=x3 from=\"here previous (1 P)\"><X id=x4 from=\"id(a) ref\">"
+      "<X id=x5 doc=other from=\"root child (2)\"><X id=x6 doc=other><X id=x7 from=\"id(b)\" "
+      "to=\"id(a)\"><X id=x8 doc=nosuch from=root><X id=x9 from=\"id(b)\" to=\"id(zz)\"></F>";
+  SgmlDoc* doc = Doc(Load(text.c_str()));
+  ASSERT_NE(doc, nullptr);
+  const ElemNode* a = doc->FindById("A");
+  const ElemNode* b = doc->FindById("B");
+  CountedRef<SgmlDoc> target = CurrentWebHost()->LoadDocument(doc->FindEntity("other")->GetExtId());
+  ASSERT_TRUE(target);
+  const ElemNode* second = target->Root()->FirstChild()->NextSibling();
+  auto place = [](int64_t start, int64_t end) {
+    return std::to_string(start) + "+" + std::to_string(end - start);
+  };
+  struct Case {
+    const char* id;
+    std::string shown;  // empty: nothing
+    std::vector<int> messages;
+  } cases[] = {
+      {"X1", place(b->Start(), b->End()), {}},
+      {"X2", place(a->Start(), b->End()), {}},
+      {"X3", place(b->Start(), b->End()), {}},  // here: the element itself
+      {"X4", "", {7}},
+      {"X5", place(second->Start(), second->End()), {}},
+      {"X6", "0+0", {}},  // no FROM: the document from its start
+      {"X7", place(b->Start(), b->End()), {}},  // a TO before FROM keeps FROM's place
+      {"X8", "", {}},  // no such entity: nothing to show
+      {"X9", place(b->Start(), b->End()), {}},  // a TO that fails leaves FROM's place
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    engine_.ClearRecords();
+    const bool shown = FollowTeiPointer(nullptr, doc, doc->FindById(c.id));
+    std::vector<std::string> places;
+    for (const test::RecordedEvent& event : engine_.EventsOf(VM_EV_SHOW_PLACE))
+      places.push_back(std::to_string(event.words[1]) + "+" + std::to_string(event.words[2]));
+    std::vector<int> messages;
+    for (const auto& message : engine_.Messages()) messages.push_back(message.number);
+    EXPECT_EQ(messages, c.messages);
+    EXPECT_EQ(shown, !c.shown.empty());
+    EXPECT_EQ(places, c.shown.empty() ? std::vector<std::string>{}
+                                      : std::vector<std::string>{c.shown});
+  }
 }
 
 }  // namespace

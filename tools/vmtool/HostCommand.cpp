@@ -24,6 +24,7 @@
 #include "gdi/Gdi.h"
 #include "sys/Library.h"
 #include "sys/Profile.h"
+#include "sys/Resource.h"
 #include "wnd/Messages.h"
 #include "wnd/Paint.h"
 #include "wnd/Window.h"
@@ -294,7 +295,9 @@ class ScriptRunner {
     if (words[0] == "events") return Events(words, line);
     if (words[0] == "answer") {
       if (words.size() != 3) return Fail("answer EVENT VALUE", line);
-      answers[std::stol(words[1], nullptr, 0)] = std::stol(words[2], nullptr, 0);
+      VmWord value = 0;
+      if (!WindowOf(words[2], value)) value = std::stol(words[2], nullptr, 0);
+      answers[std::stol(words[1], nullptr, 0)] = value;
       return true;
     }
     if (words[0] == "on") return On(words, line);
@@ -451,6 +454,18 @@ class ScriptRunner {
                   same ? "same" : "different");
       return true;
     }
+    if (command == "same-png") {
+      if (words.size() != 3) return Fail("same-png FILE GOLDEN", line);
+      std::unique_ptr<vm::sys::Bitmap> a = ReadPng(words[1]);
+      std::unique_ptr<vm::sys::Bitmap> b = ReadPng(words[2]);
+      const char* verdict = !a || !b ? "unreadable"
+                            : a->Width() == b->Width() && a->Height() == b->Height() &&
+                                      a->Pixels() == b->Pixels()
+                                ? "same"
+                                : "different";
+      Say("same-png %s %s: %s\n", words[1].c_str(), ShowHome(words[2]).c_str(), verdict);
+      return true;
+    }
     if (command == "dump") return Dump(words, line);
     if (command == "log") {
       std::string bytes;
@@ -536,6 +551,14 @@ class ScriptRunner {
       return true;
     }
     return false;
+  }
+
+  // A relative path is the working folder's, as snapshot writes it.
+  static std::unique_ptr<vm::sys::Bitmap> ReadPng(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return nullptr;
+    const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    return vm::sys::DecodePng(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
   }
 
   struct Image {
@@ -658,7 +681,7 @@ constexpr const char* kHelp =
     "                               word:NAME (a word the export writes, shown after the call)\n"
     "  $name = EXPORT(ARG, ...)     the same, keeping the result as $name\n"
     "  events N...                  record events N (one line each, answered 0)\n"
-    "  answer EVENT VALUE           answer event EVENT with VALUE\n"
+    "  answer EVENT VALUE           answer event EVENT with VALUE (a number or a window)\n"
     "  text NAME FILE               a memory text holding FILE's bytes\n"
     "  proc NAME FILE BLOCK         a read procedure handing out FILE in BLOCK-byte pieces;\n"
     "                               its blocks and closing calls print after each line\n"
@@ -674,6 +697,7 @@ constexpr const char* kHelp =
     "  destroy W                    destroy a window (its name then stands for the dead handle)\n"
     "  snapshot W LABEL [FILE]      keep the window's image as LABEL, and write it as a PNG\n"
     "  same A B                     whether two kept images are equal, pixel for pixel\n"
+    "  same-png FILE GOLDEN         whether two PNG files hold the same image, pixel for pixel\n"
     "  dump $doc                    the document's whole text through VmGetDocText\n"
     "  log                          the engine home's vmres.log, or \"no vmres.log\"\n"
     "  # ...                        a comment\n"
