@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "NoPrintQueues.h"
 #include "ManualFixture.h"
 #include "dlg/DialogBackEnd.h"
 #include "dlg/DialogScript.h"
@@ -22,16 +23,6 @@
 
 namespace vm {
 namespace {
-
-class NoQueues : public print::PrinterSource {
- public:
-  std::vector<print::Destination> Destinations() override { return {}; }
-  std::vector<print::PaperSize> Papers(const std::string&) override { return {}; }
-  print::SubmitResult SubmitPdf(const std::string&, const std::string&, const std::string&,
-                                const std::string&) override {
-    return {0, "no server"};
-  }
-};
 
 // The PDF's text as pdftotext reads it; empty when it cannot.
 std::string PdfText(const std::string& pdf) {
@@ -58,7 +49,7 @@ int PdfPages(const std::string& pdf) {
 class PrintDlgTest : public test::ManualFixture {
  protected:
   void SetUp() override {
-    previous_ = print::ReplaceSource(std::make_unique<NoQueues>());
+    previous_ = print::ReplaceSource(std::make_unique<test::NoPrintQueues>());
     test::ManualFixture::SetUp();
     out_ = Home() + "out/";
     std::filesystem::create_directory(out_);

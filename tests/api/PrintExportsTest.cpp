@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "NoPrintQueues.h"
 #include "ManualFixture.h"
 #include "dlg/DialogScript.h"
 #include "gdi/Gdi.h"
@@ -30,17 +31,6 @@
 
 namespace vm {
 namespace {
-
-// No print server: the list holds the PDF printer and what the tests select.
-class NoQueues : public print::PrinterSource {
- public:
-  std::vector<print::Destination> Destinations() override { return {}; }
-  std::vector<print::PaperSize> Papers(const std::string&) override { return {}; }
-  print::SubmitResult SubmitPdf(const std::string&, const std::string&, const std::string&,
-                                const std::string&) override {
-    return {0, "no server"};
-  }
-};
 
 constexpr unsigned kPrintAgain = 0x8001;
 
@@ -69,7 +59,7 @@ std::vector<std::string> FolderFiles(const std::string& folder) {
 class PrintExportsTest : public test::ManualFixture {
  protected:
   void SetUp() override {
-    previous_ = print::ReplaceSource(std::make_unique<NoQueues>());
+    previous_ = print::ReplaceSource(std::make_unique<test::NoPrintQueues>());
     test::ManualFixture::SetUp();
     out_ = Home() + "out/";
     std::filesystem::create_directory(out_);

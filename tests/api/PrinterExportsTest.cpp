@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "NoPrintQueues.h"
 #include "api/Vellumat.h"
 #include "print/PrinterSource.h"
 #include "support/TestEngine.h"
@@ -14,24 +15,13 @@
 namespace vm {
 namespace {
 
-// No print server: the list holds WIN.INI's printers and the PDF printer only.
-class NoQueues : public print::PrinterSource {
- public:
-  std::vector<print::Destination> Destinations() override { return {}; }
-  std::vector<print::PaperSize> Papers(const std::string&) override { return {}; }
-  print::SubmitResult SubmitPdf(const std::string&, const std::string&, const std::string&,
-                                const std::string&) override {
-    return {0, "no server"};
-  }
-};
-
 std::string Name() {
   char buffer[1024] = "untouched";
   return VmGetPrinterName(buffer, sizeof buffer) ? buffer : "(null)";
 }
 
 TEST(PrinterExportsTest, SelectAndNameThePrinter) {
-  std::unique_ptr<print::PrinterSource> previous = print::ReplaceSource(std::make_unique<NoQueues>());
+  std::unique_ptr<print::PrinterSource> previous = print::ReplaceSource(std::make_unique<test::NoPrintQueues>());
   test::TestEngine engine;
   ASSERT_NE(engine.Start(), 0);
   const std::string longPort = "/prints/" + std::string(300, 'p') + ".pdf";
