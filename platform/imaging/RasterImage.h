@@ -9,9 +9,15 @@
 #include <span>
 #include <vector>
 
+#include "gdi/PixelAllocator.h"
+
 namespace vm::imaging {
 
 inline constexpr int32_t kMaxSide = 32767;
+
+// Picture-sized buffers: megabytes written once, so they come in huge pages (a fresh page's fault
+// costs more than its filling).
+using PixelBytes = std::vector<uint8_t, gdi::PixelAllocator<uint8_t>>;
 
 struct Rgb {
   uint8_t red = 0;
@@ -41,8 +47,8 @@ class RasterImage {
   uint32_t PixelAt(int32_t x, int32_t y) const;
 
   // Transparency: one byte a pixel, 1 where transparent; empty when the picture is opaque.
-  std::vector<uint8_t>& Transparent() { return transparent_; }
-  const std::vector<uint8_t>& Transparent() const { return transparent_; }
+  PixelBytes& Transparent() { return transparent_; }
+  const PixelBytes& Transparent() const { return transparent_; }
   bool HasTransparency() const { return !transparent_.empty(); }
   size_t Bytes() const { return dib_.size() + transparent_.size(); }
 
@@ -52,9 +58,9 @@ class RasterImage {
   int bitCount_;
   int colorCount_;
   size_t rowBytes_;
-  std::vector<uint8_t> dib_;
+  PixelBytes dib_;
   uint8_t* bits_;
-  std::vector<uint8_t> transparent_;
+  PixelBytes transparent_;
 };
 
 // The bytes a picture of that size and depth takes, or none past the memory limit.

@@ -64,7 +64,15 @@ void Compact(GtkWidget* widget, GtkCssProvider* css) {
   if (!css) return;
   gtk_style_context_add_provider(gtk_widget_get_style_context(widget), GTK_STYLE_PROVIDER(css),
                                  GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-  if (GTK_IS_CONTAINER(widget))
+  // A combo box's button is an internal child, which only forall reaches; without the compact
+  // style it stands taller than the closed box's place.
+  if (GTK_IS_COMBO_BOX(widget))
+    gtk_container_forall(GTK_CONTAINER(widget),
+                         [](GtkWidget* child, gpointer data) {
+                           Compact(child, static_cast<GtkCssProvider*>(data));
+                         },
+                         css);
+  else if (GTK_IS_CONTAINER(widget))
     gtk_container_foreach(GTK_CONTAINER(widget),
                           [](GtkWidget* child, gpointer data) {
                             Compact(child, static_cast<GtkCssProvider*>(data));
@@ -191,7 +199,8 @@ void RunningDialog::Build() {
       }
     }
     Compact(widget, css);
-    gtk_widget_set_size_request(widget, layout.width, layout.height);
+    // A combo box's template height is its dropped list's; closed it takes its own height.
+    gtk_widget_set_size_request(widget, layout.width, layout.kind == ControlKind::ComboBox ? -1 : layout.height);
     gtk_fixed_put(GTK_FIXED(fixed), widget, layout.x, layout.y);
     control.widget = widget;
     if (!control.keys) control.keys = widget;
