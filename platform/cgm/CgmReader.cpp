@@ -169,7 +169,9 @@ class Converter {
   void BeginBody();
   void LinePen() { out_.SelectPen(PenWidth(s_.lineWidth, s_.lineWidthMode), s_.lineColor.Ref()); }
   void FillPens();
-  void Arc(double cx, double cy, double rx, double ry, double from, double sweep, int close);
+  // Points c + a cos t + b sin t for t from `from` over `sweep`: a circle for a = (r, 0), b = (0, r),
+  // any ellipse for a and b its conjugate half-diameters.
+  void Arc(double cx, double cy, double ax, double ay, double bx, double by, double from, double sweep, int close);
 
   State s_;
   WmfWriter out_;
@@ -206,13 +208,14 @@ void Converter::FillPens() {
     out_.SelectNullPen();
 }
 
-void Converter::Arc(double cx, double cy, double rx, double ry, double from, double sweep, int close) {
+void Converter::Arc(double cx, double cy, double ax, double ay, double bx, double by, double from, double sweep,
+                    int close) {
   const int steps = 64;
   std::vector<WmfPoint> points;
   if (close == 1) points.push_back(Map(cx, cy));
   for (int i = 0; i <= steps; ++i) {
     const double t = from + sweep * i / steps;
-    points.push_back(Map(cx + rx * std::cos(t), cy + ry * std::sin(t)));
+    points.push_back(Map(cx + ax * std::cos(t) + bx * std::sin(t), cy + ay * std::cos(t) + by * std::sin(t)));
   }
   if (close < 0) {
     LinePen();
@@ -375,7 +378,7 @@ bool Converter::Element(int cls, int id, Params& p) {
           const double from = std::atan2(sy, sx);
           double to = std::atan2(ey, ex);
           if (to <= from) to += 2 * std::numbers::pi;
-          Arc(x, y, r, r, from, to - from, close == 0 ? 1 : close);
+          Arc(x, y, r, 0, 0, r, from, to - from, close == 0 ? 1 : close);
           break;
         }
         case 17: case 18: case 19: {  // ellipse, elliptical arc (close)
@@ -384,16 +387,21 @@ bool Converter::Element(int cls, int id, Params& p) {
           double from = 0, sweep = 2 * std::numbers::pi;
           if (id != 17) {
             const double sx = Vdc(p), sy = Vdc(p), ex = Vdc(p), ey = Vdc(p);
-            from = std::atan2(sy, sx);
-            double to = std::atan2(ey, ex);
+            // The parameter t of a direction d solves d ~ a cos t + b sin t; the arc runs from the
+            // first conjugate diameter towards the second.
+            const double det = ax * by - bx * ay;
+            auto parameter = [&](double dx, double dy) {
+              if (det == 0) return std::atan2(dy, dx);
+              return std::atan2((ax * dy - ay * dx) / det, (by * dx - bx * dy) / det);
+            };
+            from = parameter(sx, sy);
+            double to = parameter(ex, ey);
             if (to <= from) to += 2 * std::numbers::pi;
             sweep = to - from;
           }
           const int close = id == 19 ? static_cast<int>(p.Signed(16)) : id == 17 ? 2 : -1;
           if (!p.Ok()) return false;
-          // Axis-aligned conjugate diameters; others are drawn by their bounding radii.
-          const double rx = std::hypot(ax, bx), ry = std::hypot(ay, by);
-          Arc(cx, cy, rx, ry, from, sweep, close == 0 ? 1 : close);
+          Arc(cx, cy, ax, ay, bx, by, from, sweep, close == 0 ? 1 : close);
           break;
         }
         case 26: {  // poly-Bézier: continuity 1 discontinuous (4 points each), 2 continuous

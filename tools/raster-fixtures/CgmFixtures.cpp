@@ -104,6 +104,18 @@ std::vector<uint8_t> CgmDrawing() {
   return cgm.Bytes();
 }
 
+std::vector<uint8_t> CgmSlantedPie() {
+  CgmEncoder cgm;
+  Open(cgm, 1000, 600);
+  cgm.Element(5, 22, CgmEncoder::Ints({1}));  // solid interior
+  cgm.Element(5, 23, ColorParam(255, 0, 0));
+  // Centre (500, 300), conjugate half-diameters (100, 100) and (-40, 40), from the first towards
+  // the second, closed as a pie.
+  cgm.Element(4, 19, CgmEncoder::Ints({500, 300, 600, 400, 460, 340, 1, 1, -1, 1, 0}));
+  Close(cgm);
+  return cgm.Bytes();
+}
+
 std::vector<uint8_t> CgmManyLines(int count) {
   CgmEncoder cgm;
   Open(cgm, 10000, 10000);
