@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,16 @@ inline constexpr int kDocTypeNone = 0;
 
 // Host view flags for the document pane: drag selection and re-layout on changes.
 inline constexpr VmWord kDocDisplayOptions = VM_VIEW_DRAG_SELECT | VM_VIEW_RELAYOUT_ON_CHANGE;
+
+// One kind of PDF book: its command, the caption of the vehicle dialog, the prefix of its book
+// list document and the folder (before the language code) that holds its PDF files.
+struct BookKind {
+  unsigned command;
+  unsigned caption;
+  const char* listPrefix;
+  const char* pdfFolder;
+};
+extern const BookKind kBookKinds[5];
 
 class CTrevikDoc : public vm::afx::Document, public VehicleSelectionHost {
  public:
@@ -85,6 +96,8 @@ class CTrevikDoc : public vm::afx::Document, public VehicleSelectionHost {
   void SyncNavigatorCursorTo(const std::string& section);
   void SyncNavigatorCursor(const std::string& section, const std::string& title);
   void ShowCurrentNavigator();
+  // The graphical navigator's current page in the navigator pane.
+  void ShowGraphNavPage();
 
   // The history (TrevikDocHistory.cpp).
   void AddHistory(const std::string& path, int conditionFlag);
@@ -140,6 +153,24 @@ class CTrevikDoc : public vm::afx::Document, public VehicleSelectionHost {
   const std::string& ModelYear() const { return modelYear_; }
   const std::string& VehicleDescription() const { return vehicleDescription_; }
 
+  // Books, the electrical guide and the link language (TrevikDocBooks.cpp).
+  void OnBookCommand(const BookKind& kind);
+  // The book branch of a navigator entry's activation: a PTXT entry's parent names the PDF in
+  // dtcdoc or vstdoc; the viewer starts with it (or with none). Answers 1.
+  VmWord OnBookEntryActivated(const CEngineHandle& entry);
+  void OnElectricalGuides();
+  std::string BookListPath(const BookKind& kind) const;
+  // None when the name would leave DataPath.
+  std::optional<std::string> BookPdfPath(const std::string& document) const;
+  std::string ElectricalGuidePath() const;
+  void ReadLinkLanguage();
+  const std::string& LinkLanguage() const { return linkLanguage_; }
+  bool LinkLanguageShown() const { return linkLanguageOn_; }
+  // The current file's twin in the link-language folder; none when it would leave DataPath.
+  std::optional<std::string> LinkLanguagePath() const;
+  void OnLinkLanguage();
+  void ShowOwnLanguageAt(const std::string& startLadder, const std::string& positionLadder);
+
   // Engine events; stand-ins answering the engine's default until their handlers land.
   static VmWord OnEngineShowTarget(VmWord object, VmWord event, VmWord a, VmWord b, VmWord data);
   static VmWord OnEngineGenText(VmWord object, VmWord event, VmWord a, VmWord b, VmWord data);
@@ -162,6 +193,7 @@ class CTrevikDoc : public vm::afx::Document, public VehicleSelectionHost {
   static VmWord OnCopySelRange(VmWord range, VmWord userData);
   static VmWord OnLinkSelRange(VmWord range, VmWord userData);
   void RegisterHistoryCommands();
+  void RegisterBookCommands();
   void OpenCrossReference(const CEngineHandle& element, std::string text, const std::string& file,
                           int procedure);
   const char* AnswerText(const std::string& text);
@@ -213,6 +245,10 @@ class CTrevikDoc : public vm::afx::Document, public VehicleSelectionHost {
   CEngineHandle searchCells_[2];
   std::string linkText_;
   std::string searchText_;
+  // The PDF folder of the book kind whose list is shown.
+  std::string bookPdfFolder_;
+  std::string linkLanguage_;
+  bool linkLanguageOn_ = false;
   // The figure wrapper the document pane prints.
   std::string printText_;
 };

@@ -18,6 +18,15 @@ inline constexpr unsigned kIdErrReadModels = 32831;
 inline constexpr unsigned kIdInsertCd = 32847;
 inline constexpr unsigned kIdServiceManualsCaption = 59150;
 
+// Books, the electrical guide and the link language.
+inline constexpr unsigned kIdElectricalCaption = 59151;
+inline constexpr unsigned kIdDtcCaption = 59152;
+inline constexpr unsigned kIdBatteryCareCaption = 59153;
+inline constexpr unsigned kIdMaintenanceCaption = 59154;
+inline constexpr unsigned kIdPdiCaption = 59155;
+inline constexpr unsigned kIdStorageCaption = 59156;
+inline constexpr unsigned kIdErrLinkSectionNotFound = 32845;
+
 // Link and positioning texts.
 inline constexpr unsigned kIdTextSpecifications = 32838;
 inline constexpr unsigned kIdSelectSubSection = 32852;

@@ -178,6 +178,13 @@ vm::afx::ResourceTable TrevikResources() {
   table.strings[kIdErrReadModels] = "Error10:Can't read table t_modl";
   table.strings[kIdInsertCd] = "Please insert CD into CD disk drive";
   table.strings[kIdServiceManualsCaption] = "Select Service Manuals Year and Model ";
+  table.strings[kIdElectricalCaption] = "Select Electrical Guides Year and  Model ";
+  table.strings[kIdDtcCaption] = "Select DTC books  Model  and Model Year";
+  table.strings[kIdBatteryCareCaption] = "Select Battery Care Manuals Model  and Model Year";
+  table.strings[kIdMaintenanceCaption] = "Select Maintenance Sheets  Model  and Model Year";
+  table.strings[kIdPdiCaption] = "Select PDI Manuals Model and Model Year";
+  table.strings[kIdStorageCaption] = "Select Vehicle Storage Manual";
+  table.strings[kIdErrLinkSectionNotFound] = "Error15:Section not found in link file";
   table.strings[kIdTextSpecifications] = "Specifications";
   table.strings[kIdSelectSubSection] = "Select appropriate sub-section!";
   table.strings[kIdTextNote] = "NOTE: ";

@@ -4,6 +4,7 @@
 //
 // Documents: a ".tree" file is an element tree written one element per line, nested by indent:
 //   NAME ATTR="value" ATTR=value | text
+// A file of another name whose first line is "# tree" is read the same way (a ".sgm" twin).
 // Any other existing file is a document without elements whose text is the file's bytes. Element
 // cursors stand on elements only (no text gaps); VmTagMoveTei reads the location ladders the
 // viewer writes: ROOT, HERE, ID "(" name ")", and CHILD, ANCESTOR, FOLLOWING, PRECEDING or NEXT
@@ -427,7 +428,7 @@ extern "C" VmWord _P11e92c_20(const char* systemId, const char* publicId, VmHDtd
   if (systemId && file) {
     std::string content((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     std::shared_ptr<Tree> tree;
-    if (Ends(systemId, ".tree")) {
+    if (Ends(systemId, ".tree") || content.starts_with("# tree\n")) {
       tree = ReadTree(systemId, content);
     } else {
       tree = std::make_shared<Tree>();
