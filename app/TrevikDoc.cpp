@@ -33,6 +33,7 @@ CTrevikDoc::CTrevikDoc() {
   RegisterVehicleCommands();
   RegisterHistoryCommands();
   RegisterBookCommands();
+  RegisterSearchCommands();
 }
 
 CTrevikDoc::~CTrevikDoc() { ReleaseHandles(); }

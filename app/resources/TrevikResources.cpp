@@ -185,6 +185,14 @@ vm::afx::ResourceTable TrevikResources() {
   table.strings[kIdPdiCaption] = "Select PDI Manuals Model and Model Year";
   table.strings[kIdStorageCaption] = "Select Vehicle Storage Manual";
   table.strings[kIdErrLinkSectionNotFound] = "Error15:Section not found in link file";
+  table.strings[kIdErrOpenFileSectNum] = "Error2:Can't open table t_file_sect_num";
+  table.strings[kIdErrOpenFileCont] = "Error3:Can't open table t_file_cont";
+  table.strings[kIdErrNoTorqueTables] = "Error4:No torque tables available in files";
+  table.strings[kIdErrReadFileCont] = "Error5:Can't read table t_file_cont";
+  table.strings[kIdErrInvalidSro] = "Error11:Invalid SRO number ";
+  table.strings[kIdErrNoSearchString] = "Error13:No search string entered";
+  table.strings[kIdErrNoMatches] = "Error14:No Matches found for <";
+  table.strings[kIdTorqueLabel] = "Torque";
   table.strings[kIdTextSpecifications] = "Specifications";
   table.strings[kIdSelectSubSection] = "Select appropriate sub-section!";
   table.strings[kIdTextNote] = "NOTE: ";

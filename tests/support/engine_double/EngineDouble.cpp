@@ -536,11 +536,61 @@ extern "C" VmWord _P488cb0_8(VmHWnd window, VmHandle handle) {
   return Views().count(window) ? 1 : 0;
 }
 
+namespace {
+
+// The hit ranges of each window's last VmFindText.
+std::map<VmWord, std::vector<std::pair<long, long>>>& Hits() {
+  static std::map<VmWord, std::vector<std::pair<long, long>>> hits;
+  return hits;
+}
+
+// What a query searches for: with flag 8 the whole text, else its first quoted string, else the
+// whole text.
+std::string SearchedText(const std::string& query, VmWord flags) {
+  if (flags & 8) return query;
+  size_t open = query.find_first_of("\"'");
+  if (open == std::string::npos) return query;
+  size_t close = query.find(query[open], open + 1);
+  return close == std::string::npos ? query : query.substr(open + 1, close - open - 1);
+}
+
+}  // namespace
+
+// VmFindText: the hits are the occurrences of the searched text in the view's document text,
+// case-blind unless flag 1; they are the selection VmEnumSelRanges reports while
+// $ENGINE_DOUBLE_SELECTION is unset. Answers the number of hits.
+extern "C" VmWord _P8868_12(VmHWnd window, const char* query, VmWord flags) {
+  Log("VmFindText %lx %s %ld", Word(window), Shown(query), static_cast<long>(flags));
+  auto view = Views().find(window);
+  std::vector<std::pair<long, long>>& hits = Hits()[window];
+  hits.clear();
+  if (view == Views().end() || !query) return 0;
+  std::string text = view->second.tree->text;
+  std::string wanted = SearchedText(query, flags);
+  if (wanted.empty()) return 0;
+  if (!(flags & 1)) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : wanted) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  for (size_t at = text.find(wanted); at != std::string::npos; at = text.find(wanted, at + wanted.size()))
+    hits.emplace_back(static_cast<long>(at), static_cast<long>(wanted.size()));
+  return static_cast<VmWord>(hits.size());
+}
+
 // VmEnumSelRanges
 extern "C" VmWord _P232ee_12(VmHWnd window, VmEnumProc proc, VmWord userData) {
   Log("VmEnumSelRanges %lx %lx %lx", Word(window), Proc(reinterpret_cast<const void*>(proc)),
       Word(userData));
   const char* selection = std::getenv("ENGINE_DOUBLE_SELECTION");
+  if (proc && !selection) {
+    for (const auto& [start, length] : Hits()[window]) {
+      VmRangeRecord record{};
+      record.start = start;
+      record.length = length;
+      if (VmWord answer = proc(reinterpret_cast<VmWord>(&record), userData)) return answer;
+    }
+    return 0;
+  }
   if (!proc || !selection) return 0;
   std::istringstream in(selection);
   for (std::string range; std::getline(in, range, ',');) {
