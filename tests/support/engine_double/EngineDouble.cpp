@@ -807,11 +807,38 @@ extern "C" VmWord _P43058_8(VmHDoc doc, const char* name) {
   return entity;
 }
 
+namespace {
+
+// The entity each window shows, by VmShowGraphic.
+std::map<VmWord, std::pair<std::shared_ptr<Tree>, std::string>>& ShownGraphics() {
+  static std::map<VmWord, std::pair<std::shared_ptr<Tree>, std::string>> shown;
+  return shown;
+}
+
+}  // namespace
+
 // VmShowGraphic
 extern "C" VmWord _P11d65f4_24(VmHWnd window, VmHEnt entity, VmWord zoom, VmWord x, VmWord y,
                              VmWord flags) {
   Entry* entry = Find(entity, Kind::kEnt);
   Log("VmShowGraphic %lx %s %ld %ld %ld %lx", Word(window), entry ? entry->name.c_str() : "0",
       static_cast<long>(zoom), static_cast<long>(x), static_cast<long>(y), Word(flags));
+  if (entry && window) ShownGraphics()[window] = {entry->tree, entry->name};
   return entry && window ? 1 : 0;
+}
+
+// VmGetGraphicEnt: a new handle of the entity the window shows.
+extern "C" VmWord _P8bc790_4(VmHWnd window) {
+  auto shown = ShownGraphics().find(window);
+  return shown == ShownGraphics().end() ? 0 : NewHandle({Kind::kEnt, shown->second.first, 0, 1, shown->second.second});
+}
+
+// VmGetGraphicWidth, VmGetGraphicHeight: a figure's size grows with its entity's name.
+extern "C" VmWord _P22f5a70_4(VmHWnd window) {
+  auto shown = ShownGraphics().find(window);
+  return shown == ShownGraphics().end() ? 0 : static_cast<VmWord>(100 + 10 * shown->second.second.size());
+}
+extern "C" VmWord _P45e8ba0_4(VmHWnd window) {
+  auto shown = ShownGraphics().find(window);
+  return shown == ShownGraphics().end() ? 0 : static_cast<VmWord>(40 + 5 * shown->second.second.size());
 }
