@@ -10,7 +10,11 @@
 #include "EngineHelpers.h"
 #include "GraphNavigator.h"
 #include "LinksFixture.h"
+#include "DataTip.h"
 #include "support/ScratchDir.h"
+#include "sys/Timer.h"
+#include "wnd/Messages.h"
+#include "wnd/Window.h"
 
 namespace trevik::test {
 namespace {
@@ -146,6 +150,24 @@ TEST_F(GraphNavigatorTest, LinksMoveTheCursorAndOpenFilesOrPages) {
     EXPECT_TRUE(Has(LogSince(mark), "VmLoadDoc " + c.loaded)) << c.loaded;
     EXPECT_EQ(navigator_->StartIndex(), c.start);
   }
+}
+
+TEST_F(GraphNavigatorTest, TheTipOverTheNavigatorPaneShowsSoonAndAKeyInAnyPaneHidesIt) {
+  RKVDataTip* tip = navigator_->Tip();
+  ASSERT_NE(tip, nullptr);
+  ASSERT_TRUE(tip->IsCreated());
+  navigator_->ShowTip(10, 10, "Front brakes");
+  vm::sys::AdvanceClock(100);
+  EXPECT_EQ(RKVDataTip::Shown(), tip);
+  EXPECT_TRUE(vm::wnd::IsWindowVisible(tip->Window()));
+  vm::wnd::SendMessage(Pane(3), vm::wnd::kWmKeyDown, 'A', 1);
+  EXPECT_EQ(RKVDataTip::Shown(), nullptr);
+  EXPECT_FALSE(vm::wnd::IsWindowVisible(tip->Window()));
+  // An empty text hides at once.
+  navigator_->ShowTip(12, 10, "Front brakes");
+  vm::sys::AdvanceClock(100);
+  navigator_->ShowTip(14, 10, "");
+  EXPECT_EQ(RKVDataTip::Shown(), nullptr);
 }
 
 }  // namespace
