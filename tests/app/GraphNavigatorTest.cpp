@@ -11,6 +11,7 @@
 #include "GraphNavigator.h"
 #include "LinksFixture.h"
 #include "DataTip.h"
+#include "EngineDoubleEntries.h"
 #include "support/ScratchDir.h"
 #include "sys/Timer.h"
 #include "wnd/Messages.h"
@@ -168,6 +169,38 @@ TEST_F(GraphNavigatorTest, TheTipOverTheNavigatorPaneShowsSoonAndAKeyInAnyPaneHi
   vm::sys::AdvanceClock(100);
   navigator_->ShowTip(14, 10, "");
   EXPECT_EQ(RKVDataTip::Shown(), nullptr);
+}
+
+TEST_F(GraphNavigatorTest, TheCursorEventShowsThePictureDescriptionUnderTheMouse) {
+  CEngineHandle page(LoadDocFile(File("pagelinks.tree"), 0, false));
+  ShowDocInWindowRaw(Pane(1), page.Get(), 0, 0, 0, 0, 0, 0);
+  struct Case {
+    VmWord w, hitKind, h, y;  // the double's element at y: 11 the IMG, 12 its DESC
+    const char* shown;        // the tip's text afterwards, null when hidden
+  };
+  const Case cases[] = {
+      {1, 1, 0, 11, "Brakes"},
+      {2, 1, 0, 12, "Brakes"},  // another third value: nothing changes
+      {1, 1, 1, 12, "Brakes"},  // another fifth value: nothing changes
+      {1, 0, 0, 11, nullptr},   // not over a picture link
+      {1, 1, 0, 11, "Brakes"},
+      {1, 1, 0, 12, nullptr},   // over the description, not the picture
+      {1, 1, 0, 11, "Brakes"},
+      {1, 1, 0, 99, nullptr},   // over nothing
+  };
+  int x = 5;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.y);
+    VmCursorRequest request{++x, c.y, c.w, c.hitKind, c.h};
+    EXPECT_EQ(EngineDoubleRaise(VM_EV_SET_CURSOR, Pane(1), reinterpret_cast<VmWord>(&request), 0), 0);
+    vm::sys::AdvanceClock(100);
+    if (c.shown) {
+      ASSERT_EQ(RKVDataTip::Shown(), navigator_->Tip());
+      EXPECT_EQ(navigator_->Tip()->Text(), c.shown);
+    } else {
+      EXPECT_EQ(RKVDataTip::Shown(), nullptr);
+    }
+  }
 }
 
 }  // namespace

@@ -180,6 +180,21 @@ TEST_F(TrevikDocBooksTest, ViewerMissingOrFailingIsReported) {
   }
 }
 
+TEST_F(TrevikDocBooksTest, ServiceManualsTurnsToTheGraphicalNavigatorConfirmedOrNot) {
+  WriteProfile("", "");
+  ASSERT_TRUE(Start());
+  int turns = 0;
+  Doc().RemoveHandlers(kIdGraphicalNavigator);
+  Doc().OnCommand(kIdGraphicalNavigator, [&turns](unsigned) { ++turns; });
+  dialogs_.Queue({static_cast<int>(kIddModelSelect), DialogAction::Kind::Click, vm::dlg::kIdCancel, "", -1});
+  ASSERT_TRUE(Frame().OnCommand(kIdServiceManuals));
+  EXPECT_EQ(turns, 1);
+  QueueVehicleChoice();
+  ASSERT_TRUE(Frame().OnCommand(kIdServiceManuals));
+  EXPECT_EQ(turns, 2);
+  EXPECT_TRUE(dialogs_.Failures().empty());
+}
+
 TEST_F(TrevikDocBooksTest, ShortenLadderUntilFoundCutsOneStepAtATime) {
   WriteProfile("", "");
   ASSERT_TRUE(Start());
