@@ -39,10 +39,12 @@ GlobalFileQuery BuildFileQuery(const GlobalSearchRequest& request,
     condition += (condition.empty() ? "" : " OR ") + std::string(boxes[i].column) + " = 'Yes'";
     for (const char* key : boxes[i].dtdKeys) {
       const std::string element = dtdName(key);
+      query.typeDigits += std::to_string(boxes[i].type);
+      // A type the profile names no element for searches nothing ("<>" is no element term).
+      if (element.empty()) continue;
       query.parts.push_back(request.titlesOnly
                                 ? "(<title> cont " + literal + ") in <" + element + ">"
                                 : literal + " in <" + element + ">");
-      query.typeDigits += std::to_string(boxes[i].type);
     }
   }
   query.sql = "SELECT file_name FROM t_file_cont WHERE fk_modl = ? AND (" + condition +

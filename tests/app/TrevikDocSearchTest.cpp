@@ -75,6 +75,7 @@ class TrevikDocSearchTest : public LinksFixture {
 
 TEST(GlobalSearchQueryTest, BoxesTitlesAndTextMakeTheQueries) {
   auto upper = [](const std::string& key) {
+    if (key == "Sst") return std::string();  // a profile without the key
     std::string name = key;
     for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return name;
@@ -95,12 +96,12 @@ TEST(GlobalSearchQueryTest, BoxesTitlesAndTextMakeTheQueries) {
        {"\"brake or clutch\" in <REMOVE>", "\"brake or clutch\" in <INVEHICLE>", "\"brake or clutch\" in <DISASMBL>"},
        "777"},
       {"say \"hi\"", false, {3}, "mant = 'Yes'", {"'say \"hi\"' in <MAINTENANCE>"}, "0"},
-      {"it's \"x\"", false, {5}, "spec_tool = 'Yes'", {"it's \"x\" in <SST>"}, "4"},
+      {"it's \"x\"", false, {5, 6}, "spec_tool = 'Yes' OR spec = 'Yes'", {"it's \"x\" in <SPECIFICATION>"}, "45"},
       {"(a) <b> in", false, {}, "desc_op = 'Yes' OR diag_test = 'Yes' OR gen_proc = 'Yes' OR mant = 'Yes' OR "
        "rem_inst = 'Yes' OR spec_tool = 'Yes' OR spec = 'Yes'",
        {"\"(a) <b> in\" in <DESCRIPTION_AND_OPERATION>", "\"(a) <b> in\" in <DIAGNOSTICS>",
         "\"(a) <b> in\" in <GENERAL_PROCEDURES>", "\"(a) <b> in\" in <MAINTENANCE>", "\"(a) <b> in\" in <REMOVE>",
-        "\"(a) <b> in\" in <INVEHICLE>", "\"(a) <b> in\" in <DISASMBL>", "\"(a) <b> in\" in <SST>",
+        "\"(a) <b> in\" in <INVEHICLE>", "\"(a) <b> in\" in <DISASMBL>",
         "\"(a) <b> in\" in <SPECIFICATION>"},
        "968077745"},
   };
