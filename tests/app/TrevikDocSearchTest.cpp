@@ -286,6 +286,24 @@ TEST_F(TrevikDocSearchTest, SroAndTorqueSearches) {
   EXPECT_FALSE(Lines(mark, "VmFindText " + Hex(Pane(3)) + " \"Pads\" 2").empty());
 }
 
+TEST_F(TrevikDocSearchTest, AnUnreadableFileTableIsReported) {
+  std::string database = kLinksDatabase;
+  for (std::string::size_type at; (at = database.find("t_file_cont ")) != std::string::npos;)
+    database.replace(at, 12, "t_file_kept ");
+  std::filesystem::remove(scratch_ / "links.db");
+  ASSERT_EQ(vm::afx::BuildDatabase(scratch_ / "links.db", database), "");
+  StartWithVehicle();
+  QueueGlobal("pad", false, {});
+  QueueClick(kIddGlobalSearch, vm::dlg::kIdCancel);
+  Queue(kIddTorqueSearch, DialogAction::Kind::Type, kIdcSearchEntry, "bolt");
+  QueueClick(kIddTorqueSearch, vm::dlg::kIdOk);
+  ASSERT_TRUE(Frame().OnCommand(kIdGlobalSearch));
+  ASSERT_TRUE(Frame().OnCommand(kIdTorqueSearch));
+  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Error5:Can't read table t_file_cont",
+                                                  "Error3:Can't open table t_file_cont"}));
+  EXPECT_EQ(dialogs_.Left(), 0u);
+}
+
 TEST_F(TrevikDocSearchTest, TorqueSearchWithoutTablesSaysSo) {
   StartWithVehicle();
   ASSERT_TRUE(Doc().SelectVehicleByYear("2000", "VEL"));
