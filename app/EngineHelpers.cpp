@@ -11,6 +11,16 @@
 
 namespace trevik {
 
+bool ShortenLadderUntilFound(CEngineHandle* element, std::string ladder) {
+  for (;;) {
+    const size_t open = ladder.rfind('(');
+    if (open == std::string::npos || open == 0) return false;
+    ladder.resize(open - 1);
+    if (ladder.size() < 7) return false;
+    if (element->MoveTo(ladder)) return true;
+  }
+}
+
 VmHDoc LoadDocFile(const std::string& path, VmHWnd owner, bool messages) {
   return CallVmLoadDoc(path.c_str(), nullptr, 0, messages ? &OnParserMessage : nullptr,
                        messages ? owner : 0);
@@ -72,6 +82,15 @@ VmWord SelectViewRange(VmHWnd window, VmWord start, VmWord length) {
 VmWord CloseWindowView(VmHWnd window) { return CallVmCloseView(window); }
 VmWord UnloadDocument(VmHDoc doc) { return CallVmUnloadDoc(doc); }
 VmWord GetGraphicZoom(VmHWnd window) { return CallVmGetGraphicZoom(window); }
+
+void SetGraphicZoomPercent(VmHWnd window, int percent) {
+  if (!CallVmGetGraphicZoom(window)) return;
+  static constexpr std::pair<int, int> kSteps[] = {{12, -3}, {25, -2}, {50, -1}, {200, 1}, {400, 2}};
+  for (const auto& [zoom, steps] : kSteps)
+    if (zoom == percent)
+      CallVmZoomGraphicSteps(window, CallVmGetGraphicScrollX(window),
+                             CallVmGetGraphicScrollY(window), steps);
+}
 
 void RegisterAnyObjectCallback(VmWord event, VmEventProc proc, VmWord userData) {
   CallVmSetCallback(0, event, proc, userData);

@@ -39,6 +39,7 @@ int FuzzHotspotShape(const uint8_t* data, size_t size);
 int FuzzTeiPointer(const uint8_t* data, size_t size);
 int FuzzLinkLocation(const uint8_t* data, size_t size);
 int FuzzTrevikRules(const uint8_t* data, size_t size);
+int FuzzGnavPage(const uint8_t* data, size_t size);
 int FuzzStyleProps(const uint8_t* data, size_t size);
 
 struct FuzzTarget {
@@ -60,6 +61,7 @@ inline constexpr FuzzTarget kFuzzTargets[] = {
     {"teipointer", FuzzTeiPointer},
     {"linklocation", FuzzLinkLocation},
     {"trevikrules", FuzzTrevikRules},
+    {"gnavpage", FuzzGnavPage},
     {"condition", FuzzCondition},
     {"gentext", FuzzGenText},
     {"launch", FuzzLaunch},

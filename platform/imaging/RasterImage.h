@@ -5,19 +5,50 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <optional>
 #include <span>
 #include <vector>
 
 #include "gdi/PixelAllocator.h"
+#include "sys/HugeMapping.h"
 
 namespace vm::imaging {
 
 inline constexpr int32_t kMaxSide = 32767;
 
-// Picture-sized buffers: megabytes written once, so they come in huge pages (a fresh page's fault
-// costs more than its filling).
-using PixelBytes = std::vector<uint8_t, gdi::PixelAllocator<uint8_t>>;
+// Where picture-sized buffers live: megabytes written once, so each whole 2 MB of them comes in a
+// huge page (a fresh page's fault costs more than its filling); the rest, and every buffer in a
+// sanitizer build, in ordinary pages, so a picture takes no more memory than its size.
+template <class T>
+struct PictureAllocator {
+  using value_type = T;
+
+  PictureAllocator() = default;
+  template <class U>
+  PictureAllocator(const PictureAllocator<U>&) {}
+
+  static bool Mapped(size_t bytes) { return !gdi::kHeapCheckedBuild && bytes >= sys::kHugeUnit; }
+
+  T* allocate(size_t count) {
+    const size_t bytes = count * sizeof(T);
+    if (!Mapped(bytes)) return static_cast<T*>(::operator new(bytes));
+    if (void* memory = sys::MapHuge(bytes)) return static_cast<T*>(memory);
+    throw std::bad_alloc();
+  }
+  void deallocate(T* memory, size_t count) {
+    const size_t bytes = count * sizeof(T);
+    if (Mapped(bytes))
+      sys::UnmapHuge(memory, bytes);
+    else
+      ::operator delete(memory);
+  }
+
+  template <class U>
+  bool operator==(const PictureAllocator<U>&) const { return true; }
+};
+
+using PixelBytes = std::vector<uint8_t, PictureAllocator<uint8_t>>;
 
 struct Rgb {
   uint8_t red = 0;

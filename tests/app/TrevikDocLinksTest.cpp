@@ -235,7 +235,7 @@ TEST_F(TrevikDocLinksTest, AWhatsNewLinkChangesTheVehicleAndOpensAProcedure) {
   EXPECT_EQ(Doc().CurrentFile(), File("brakes.tree"));
   EXPECT_EQ(ViewStart(), "PROCSTEP:Second step");
 
-  const char* other = "GRAPHNAV";
+  const char* other = "CATALOG";
   record.linkForm = reinterpret_cast<VmWord>(other);
   EXPECT_EQ(CTrevikDoc::OnEngineTagLink(Pane(3), VM_EV_TYPED_LINK, procedure.Get(),
                                         reinterpret_cast<VmWord>(&record), 0),

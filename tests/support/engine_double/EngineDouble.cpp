@@ -4,6 +4,7 @@
 //
 // Documents: a ".tree" file is an element tree written one element per line, nested by indent:
 //   NAME ATTR="value" ATTR=value | text
+// A file of another name whose first line is "# tree" is read the same way (a ".sgm" twin).
 // Any other existing file is a document without elements whose text is the file's bytes. Element
 // cursors stand on elements only (no text gaps); VmTagMoveTei reads the location ladders the
 // viewer writes: ROOT, HERE, ID "(" name ")", and CHILD, DESCENDANT, ANCESTOR, FOLLOWING,
@@ -471,7 +472,7 @@ extern "C" VmWord _P11e92c_20(const char* systemId, const char* publicId, VmHDtd
   if (systemId && file) {
     std::string content((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     std::shared_ptr<Tree> tree;
-    if (Ends(systemId, ".tree")) {
+    if (Ends(systemId, ".tree") || content.starts_with("# tree\n")) {
       tree = ReadTree(systemId, content);
     } else {
       tree = std::make_shared<Tree>();
@@ -579,11 +580,70 @@ extern "C" VmWord _P488cb0_8(VmHWnd window, VmHandle handle) {
   return Views().count(window) ? 1 : 0;
 }
 
+namespace {
+
+// The hit ranges of each window's last VmFindText.
+std::map<VmWord, std::vector<std::pair<long, long>>>& Hits() {
+  static std::map<VmWord, std::vector<std::pair<long, long>>> hits;
+  return hits;
+}
+
+// What a query searches for: with flag 8 the whole text, else its first quoted string, else the
+// whole text.
+std::string SearchedText(const std::string& query, VmWord flags) {
+  if (flags & 8) return query;
+  size_t open = query.find_first_of("\"'");
+  if (open == std::string::npos) return query;
+  size_t close = query.find(query[open], open + 1);
+  return close == std::string::npos ? query : query.substr(open + 1, close - open - 1);
+}
+
+}  // namespace
+
+// VmTagAtPoint: the element numbered y in document order (the root is 0) of the window's view;
+// x is not read.
+extern "C" VmWord _P1127c_12(VmHWnd window, VmWord x, VmWord y) {
+  Log("VmTagAtPoint %lx %ld %ld", Word(window), static_cast<long>(x), static_cast<long>(y));
+  auto view = Views().find(window);
+  if (view == Views().end() || y < 0 || static_cast<size_t>(y) >= view->second.tree->nodes.size()) return 0;
+  return NewTag(view->second.tree, static_cast<int>(y));
+}
+
+// VmFindText: the hits are the occurrences of the searched text in the view's document text,
+// case-blind unless flag 1; they are the selection VmEnumSelRanges reports while
+// $ENGINE_DOUBLE_SELECTION is unset. Answers the number of hits.
+extern "C" VmWord _P8868_12(VmHWnd window, const char* query, VmWord flags) {
+  Log("VmFindText %lx %s %ld", Word(window), Shown(query), static_cast<long>(flags));
+  auto view = Views().find(window);
+  std::vector<std::pair<long, long>>& hits = Hits()[window];
+  hits.clear();
+  if (view == Views().end() || !query) return 0;
+  std::string text = view->second.tree->text;
+  std::string wanted = SearchedText(query, flags);
+  if (wanted.empty()) return 0;
+  if (!(flags & 1)) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : wanted) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  for (size_t at = text.find(wanted); at != std::string::npos; at = text.find(wanted, at + wanted.size()))
+    hits.emplace_back(static_cast<long>(at), static_cast<long>(wanted.size()));
+  return static_cast<VmWord>(hits.size());
+}
+
 // VmEnumSelRanges
 extern "C" VmWord _P232ee_12(VmHWnd window, VmEnumProc proc, VmWord userData) {
   Log("VmEnumSelRanges %lx %lx %lx", Word(window), Proc(reinterpret_cast<const void*>(proc)),
       Word(userData));
   const char* selection = std::getenv("ENGINE_DOUBLE_SELECTION");
+  if (proc && !selection) {
+    for (const auto& [start, length] : Hits()[window]) {
+      VmRangeRecord record{};
+      record.start = start;
+      record.length = length;
+      if (VmWord answer = proc(reinterpret_cast<VmWord>(&record), userData)) return answer;
+    }
+    return 0;
+  }
   if (!proc || !selection) return 0;
   std::istringstream in(selection);
   for (std::string range; std::getline(in, range, ',');) {
@@ -828,11 +888,38 @@ extern "C" VmWord _P43058_8(VmHDoc doc, const char* name) {
   return entity;
 }
 
+namespace {
+
+// The entity each window shows, by VmShowGraphic.
+std::map<VmWord, std::pair<std::shared_ptr<Tree>, std::string>>& ShownGraphics() {
+  static std::map<VmWord, std::pair<std::shared_ptr<Tree>, std::string>> shown;
+  return shown;
+}
+
+}  // namespace
+
 // VmShowGraphic
 extern "C" VmWord _P11d65f4_24(VmHWnd window, VmHEnt entity, VmWord zoom, VmWord x, VmWord y,
                              VmWord flags) {
   Entry* entry = Find(entity, Kind::kEnt);
   Log("VmShowGraphic %lx %s %ld %ld %ld %lx", Word(window), entry ? entry->name.c_str() : "0",
       static_cast<long>(zoom), static_cast<long>(x), static_cast<long>(y), Word(flags));
+  if (entry && window) ShownGraphics()[window] = {entry->tree, entry->name};
   return entry && window ? 1 : 0;
+}
+
+// VmGetGraphicEnt: a new handle of the entity the window shows.
+extern "C" VmWord _P8bc790_4(VmHWnd window) {
+  auto shown = ShownGraphics().find(window);
+  return shown == ShownGraphics().end() ? 0 : NewHandle({Kind::kEnt, shown->second.first, 0, 1, shown->second.second});
+}
+
+// VmGetGraphicWidth, VmGetGraphicHeight: a figure's size grows with its entity's name.
+extern "C" VmWord _P22f5a70_4(VmHWnd window) {
+  auto shown = ShownGraphics().find(window);
+  return shown == ShownGraphics().end() ? 0 : static_cast<VmWord>(100 + 10 * shown->second.second.size());
+}
+extern "C" VmWord _P45e8ba0_4(VmHWnd window) {
+  auto shown = ShownGraphics().find(window);
+  return shown == ShownGraphics().end() ? 0 : static_cast<VmWord>(40 + 5 * shown->second.second.size());
 }
