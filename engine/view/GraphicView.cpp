@@ -195,7 +195,8 @@ int GraphicView::ZoomIn(int x, int y, bool force) {
     return 1;
   }
   const int32_t zoom = StepIn(zoom_);
-  if (!CanZoom(zoom)) return 0;
+  // A zoom without bits 1..15 has no step: nothing changes (and repeated steps end).
+  if (zoom == zoom_ || !CanZoom(zoom)) return 0;
   SetZoom(zoom, x, y);
   Repaint();
   return 1;
@@ -208,7 +209,8 @@ int GraphicView::ZoomOut(int x, int y, bool force) {
     return 1;
   }
   const int32_t zoom = StepOut(zoom_);
-  if (!CanZoom(zoom)) return 0;
+  // A zoom without bits 1..15 has no step: nothing changes (and repeated steps end).
+  if (zoom == zoom_ || !CanZoom(zoom)) return 0;
   SetZoom(zoom, x, y);
   Repaint();
   return 1;

@@ -276,5 +276,24 @@ TEST_F(GraphicViewExports, AHostThatClosesTheWindowOnEveryRepaintEndsTheZoomStep
   EXPECT_EQ(VmZoomGraphicSteps(window_, 0, 0, 3), 0);
 }
 
+TEST_F(GraphicViewExports, OpenGraphicWindowShowsThePictureInTheWindowTheHostAnswers) {
+  const VmWord words = VmFindDocEnt(doc_, "words");
+  EXPECT_EQ(VmOpenGraphicWindow(window_, words), 0);
+  const wnd::WindowHandle shown = windows_.Make(120, 90);
+  engine_.Listen(VM_EV_SHOW_GRAPHIC, static_cast<VmWord>(shown));
+  ASSERT_EQ(VmOpenGraphicWindow(window_, pic_), 1);
+  const auto asked = engine_.EventsOf(VM_EV_SHOW_GRAPHIC);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].object, static_cast<VmWord>(window_));
+  GraphicView* view = ViewOf(shown);
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->Entity(), EntityOf(pic_));
+  EXPECT_EQ(VmGetGraphicZoom(shown), 256);
+  // Asked again, the view there is raised rather than a second one made.
+  ASSERT_EQ(VmOpenGraphicWindow(window_, pic_), 1);
+  EXPECT_EQ(ViewOf(shown), view);
+  EXPECT_EQ(engine_.EventsOf(VM_EV_SHOW_GRAPHIC).size(), 1u);
+}
+
 }  // namespace
 }  // namespace vm::test

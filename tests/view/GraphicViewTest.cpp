@@ -224,6 +224,8 @@ TEST_F(GraphicViewTest, ZoomStepsAboutAPointTheCentreOrPanning) {
       {"and no further", 100, 0x8000, true, 0, false, 0, 0, 0, 0x8000, 0, 0, 2},
       {"and one step back", 100, 0x8000, false, 0, false, 0, 0, 1, 0x6000, 0, 0, 0},
       {"a zero side never zooms", 0, 256, true, 0, true, 0, 0, 0, 256, 0, 0, 2},
+      {"zoom 1 has no step out", 10000, 1, false, 0, true, 0, 0, 0, 1, 0, 0, 0},
+      {"nor in", 10000, 1, true, 0, true, 0, 0, 0, 1, 0, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
