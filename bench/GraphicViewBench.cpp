@@ -6,7 +6,9 @@
 // are pinned to one processor. Timed in CPU time, five rounds, medians compared:
 //   first paint   VmShowGraphic into a new 1000 x 800 window at the zoom that fits the page into
 //                 the window, and the window painted (the picture read and decoded, the view
-//                 made and drawn); the window is destroyed after each round
+//                 made and drawn); the window is destroyed after each round. The first round
+//                 reads and decodes the file; later rounds find the picture in the engine's
+//                 graphics cache, so the cold first round is the figure set against PIL
 //   zoom step     VmZoomGraphicSteps one step in, and the paint
 //   page scroll   a page down of the vertical bar, and the paint
 //   PIL           Image.open(f).resize((1000, 800), Image.NEAREST), timed inside Python
@@ -125,10 +127,12 @@ int main() {
     std::fprintf(stderr, "graphic_view_bench: a step failed\n");
     return 1;
   }
+  const double coldMs = first.front() * 1000;
   const double firstMs = Median(first) * 1000, stepMs = Median(step) * 1000, scrollMs = Median(scroll) * 1000;
   std::printf("G4 page %d x %d in a %d x %d window at zoom %d; median CPU ms of %d rounds\n", kPageWidth, kPageHeight,
               kWindowWidth, kWindowHeight, zoom, kRounds);
-  std::printf("first paint        %9.1f ms\n", firstMs);
+  std::printf("first paint, cold  %9.1f ms (file read and decoded)\n", coldMs);
+  std::printf("first paint        %9.1f ms (median; the picture cached)\n", firstMs);
   std::printf("zoom step          %9.2f ms\n", stepMs);
   std::printf("page scroll        %9.2f ms\n", scrollMs);
   if (pil.empty()) {
@@ -137,8 +141,8 @@ int main() {
   }
   const double pilMs = Median(pil) * 1000;
   std::printf("PIL open + resize  %9.1f ms\n", pilMs);
-  std::printf("goal: first paint at least %.1f times faster than PIL: %.2f times: %s\n", kFirstPaintGoal,
-              pilMs / firstMs, Verdict(pilMs / firstMs >= kFirstPaintGoal));
+  std::printf("goal: the cold first paint at least %.1f times faster than PIL: %.2f times: %s\n",
+              kFirstPaintGoal, pilMs / coldMs, Verdict(pilMs / coldMs >= kFirstPaintGoal));
   std::printf("goal: a zoom step at least %.0f times faster than PIL: %.1f times: %s\n", kRepaintGoal,
               pilMs / stepMs, Verdict(pilMs / stepMs >= kRepaintGoal));
   std::printf("goal: a page scroll at least %.0f times faster than PIL: %.1f times: %s\n", kRepaintGoal,
