@@ -19,6 +19,7 @@
 #include "SheetCommand.h"
 #include "LayoutCommand.h"
 #include "PictureCommand.h"
+#include "GraphicCommand.h"
 #include "PrintCommand.h"
 #include "PrintersCommand.h"
 #include "RenderCommand.h"
@@ -61,6 +62,11 @@ int Usage(FILE* out) {
       "          [--width W] [--pressed] [--fixed-fonts] [--png OUT] FILE\n"
       "               print the format the notation table picks for a picture and its natural\n"
       "               size, descent, bit count and palette size; draw it into a PNG\n"
+      "  graphic [--hotspots DOC] [--fixed-fonts] --size WxH [--zoom Z] [--steps N] [--scroll X,Y]\n"
+      "          [--region X,Y,W,H] [--flags F] [--overview WxH] --png OUT [--overview-png OUT2]\n"
+      "          PICTURE\n"
+      "               show a picture in a graphic view, zoom and scroll it, highlight a region;\n"
+      "               print the zoom, scroll, scaled size and region, and save the window\n"
       "  gdi-demo OUT.png\n"
       "               draw sample faces, shapes and raster operations into a 640 x 400 PNG\n"
       "  tree [--catalog FILE]... [--entityrc FILE] [--sheet SSH] [--fixed-fonts] --size WxH\n"
@@ -183,6 +189,8 @@ constexpr ToolCommand kCommands[] = {
     {"printers", vmtool::RunPrintersCommand, true},
     // Chooses its fonts before it starts the library.
     {"picture", vmtool::RunPictureCommand, false},
+    // Chooses its fonts before it starts the library.
+    {"graphic", vmtool::RunGraphicCommand, false},
     {"text", vmtool::RunTextCommand, true},
     {"navigator", vmtool::RunNavigatorCommand, true},
     // Chooses its fonts before it starts the library.
