@@ -17,7 +17,19 @@ for name in $needed; do
   fi
 done
 
-run() {  # run.sh MODE SHOTS: MODE is headless or screen
+# Where the script clicks, in pane coordinates: the headless frame (1200 x 800) in the fixed-metric
+# font, and the GTK frame on the 1024 x 768 screen in the real fonts.
+points() {
+  if [ "$1" = headless ]; then
+    SRO_LINK="120 170" SECTION_LINK="215 220" WHATS_NEW_LINK="330 176"
+  else
+    SRO_LINK="228 186" SECTION_LINK="281 229" WHATS_NEW_LINK="337 190"
+  fi
+  export SRO_LINK SECTION_LINK WHATS_NEW_LINK
+}
+
+run() {  # run MODE SHOTS: MODE is headless or screen
+  points "$1"
   scratch=$(mktemp -d) || exit 1
   cp "$build/trevik.ini" "$scratch/trevik.ini" || exit 1
   { cat "$build/win.ini"; printf 'MAINHOME=%s\nTEMPHOME=%s\n' "$scratch" "$scratch"; } > "$scratch/win.ini"
