@@ -21,11 +21,11 @@ done
 # font, and the GTK frame on the 1024 x 768 screen in the real fonts.
 points() {
   if [ "$1" = headless ]; then
-    SRO_LINK="120 170" SECTION_LINK="215 220" WHATS_NEW_LINK="330 176"
+    ENGINE_LINK="61 187" SRO_LINK="120 170" SECTION_LINK="215 220" WHATS_NEW_LINK="330 176"
   else
-    SRO_LINK="228 186" SECTION_LINK="281 229" WHATS_NEW_LINK="337 190"
+    ENGINE_LINK="235 205" SRO_LINK="228 186" SECTION_LINK="281 229" WHATS_NEW_LINK="337 190"
   fi
-  export SRO_LINK SECTION_LINK WHATS_NEW_LINK
+  export ENGINE_LINK SRO_LINK SECTION_LINK WHATS_NEW_LINK
 }
 
 run() {  # run MODE SHOTS: MODE is headless or screen
