@@ -1,15 +1,21 @@
 #include "afx/StepScript.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
+#include <string_view>
 
 #include "afx/App.h"
 #include "afx/BackEnd.h"
 #include "afx/FrameWnd.h"
+#include "afx/Document.h"
 #include "afx/HeadlessBackEnd.h"
+#include "afx/PrintDialog.h"
+#include "afx/View.h"
 #include "wnd/Messages.h"
 
 namespace vm::afx {
@@ -17,7 +23,8 @@ namespace {
 
 const std::set<std::string> kVerbs = {"wait-ready", "idle", "command", "answer", "answer-file",
                                       "expect-caption", "expect-status", "expect-menu",
-                                      "screenshot", "close", "dialog"};
+                                      "screenshot", "close", "dialog", "click", "dblclick",
+                                      "key", "expect-button", "expect-file", "answer-print"};
 
 // "${NAME}" becomes the environment variable's value (empty when unset).
 std::string Expand(const std::string& text) {
@@ -44,6 +51,57 @@ unsigned Number(const std::string& text) {
   } catch (...) {
     return 0;
   }
+}
+
+// A whole decimal number, or none.
+std::optional<int> Whole(const std::string& text) {
+  if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos)
+    return std::nullopt;
+  return std::stoi(text);
+}
+
+// "F1".."F12", a named key, one letter or digit, or a decimal key code; "ctrl+", "shift+" and
+// "alt+" in front add modifiers. None for anything else.
+std::optional<std::pair<unsigned, unsigned>> ReadKey(std::string text) {
+  static const std::pair<const char*, unsigned> kModifiers[] = {
+      {"ctrl+", kAccelControl}, {"shift+", kAccelShift}, {"alt+", kAccelAlt}};
+  static const std::pair<const char*, unsigned> kNames[] = {
+      {"BACK", wnd::kVkBack},   {"TAB", wnd::kVkTab},       {"RETURN", wnd::kVkReturn},
+      {"ESCAPE", wnd::kVkEscape}, {"SPACE", wnd::kVkSpace}, {"PRIOR", wnd::kVkPrior},
+      {"NEXT", wnd::kVkNext},   {"END", wnd::kVkEnd},       {"HOME", wnd::kVkHome},
+      {"LEFT", wnd::kVkLeft},   {"UP", wnd::kVkUp},         {"RIGHT", wnd::kVkRight},
+      {"DOWN", wnd::kVkDown},   {"INSERT", wnd::kVkInsert}, {"DELETE", wnd::kVkDelete}};
+  unsigned modifiers = 0;
+  for (bool found = true; found;) {
+    found = false;
+    for (const auto& [prefix, bit] : kModifiers) {
+      std::string_view head(prefix);
+      if (text.size() > head.size() && text.compare(0, head.size(), head) == 0) {
+        modifiers |= bit;
+        text.erase(0, head.size());
+        found = true;
+      }
+    }
+  }
+  for (const auto& [name, key] : kNames)
+    if (text == name) return std::pair(key, modifiers);
+  if (text.size() >= 2 && text[0] == 'F')
+    if (std::optional<int> n = Whole(text.substr(1)); n && *n >= 1 && *n <= 12)
+      return std::pair(wnd::kVkF1 + static_cast<unsigned>(*n - 1), modifiers);
+  if (text.size() == 1 && std::isalnum(static_cast<unsigned char>(text[0])))
+    return std::pair(static_cast<unsigned>(std::toupper(static_cast<unsigned char>(text[0]))),
+                     modifiers);
+  if (std::optional<int> code = Whole(text); code && *code > 0 && *code < 256)
+    return std::pair(static_cast<unsigned>(*code), modifiers);
+  return std::nullopt;
+}
+
+// Pane n (from 1) of the frame: the frame's document's views in the order they were made.
+View* PaneView(FrameWnd* frame, int pane) {
+  Document* document = frame ? frame->CreationDocument() : nullptr;
+  if (!document || pane < 1 || static_cast<size_t>(pane) > document->Views().size())
+    return nullptr;
+  return document->Views()[static_cast<size_t>(pane - 1)];
 }
 
 }  // namespace
@@ -85,6 +143,34 @@ void StepScript::QueueDialogAction(const Step& step) {
     return;
   }
   dialogs_.Queue(*action);
+}
+
+// "answer-print PRINTER [FROM TO] [selection]": the print dialog's printer, its page range and
+// Selection box, then OK. The printer's name may hold blanks.
+void StepScript::QueuePrintAnswer(const Step& step) {
+  std::vector<std::string> words = step.words;
+  bool selection = !words.empty() && words.back() == "selection";
+  if (selection) words.pop_back();
+  std::optional<int> from, to;
+  if (words.size() >= 3) {
+    from = Whole(words[words.size() - 2]);
+    to = Whole(words.back());
+    if (from && to) words.resize(words.size() - 2);
+  }
+  if (words.empty() || (from && to && (*from < 1 || *to < *from))) {
+    Fail(step, "expects a printer, a page range FROM TO with 1 <= FROM <= TO, and 'selection'");
+    return;
+  }
+  std::string printer = words.front();
+  for (size_t i = 1; i < words.size(); ++i) printer += " " + words[i];
+  using Kind = dlg::DialogAction::Kind;
+  dialogs_.Queue({kIddPrint, Kind::SelectText, kIdcPrinter, printer});
+  if (from && to) {
+    dialogs_.Queue({kIddPrint, Kind::Type, kIdcFromPage, std::to_string(*from)});
+    dialogs_.Queue({kIddPrint, Kind::Type, kIdcToPage, std::to_string(*to)});
+  }
+  if (selection) dialogs_.Queue({kIddPrint, Kind::Check, kIdcSelection, "", 1});
+  dialogs_.Queue({kIddPrint, Kind::Click, dlg::kIdOk, ""});
 }
 
 void StepScript::Fail(const Step& step, const std::string& what) {
@@ -141,6 +227,61 @@ bool StepScript::RunStep(App& app) {
     if (!frame || !app.Back().SaveScreenshot(*frame, step.rest)) Fail(step, "no screenshot");
   } else if (step.verb == "dialog") {
     QueueDialogAction(step);
+  } else if (step.verb == "click" || step.verb == "dblclick") {
+    std::optional<int> pane, x, y;
+    if (step.words.size() == 3) {
+      pane = Whole(step.words[0]);
+      x = Whole(step.words[1]);
+      y = Whole(step.words[2]);
+    }
+    View* view = pane && x && y ? PaneView(frame, *pane) : nullptr;
+    if (!view || !view->Window()) {
+      Fail(step, "expects a pane of the frame and a point in it");
+    } else {
+      // What a mouse sends: press and release, and for a double click the second press arrives
+      // as the double-click message.
+      const intptr_t point = wnd::MakePointParam(*x, *y);
+      wnd::WindowHandle window = view->Window();
+      wnd::SendMessage(window, wnd::kWmLButtonDown, wnd::kMkLButton, point);
+      wnd::SendMessage(window, wnd::kWmLButtonUp, 0, point);
+      if (step.verb == "dblclick") {
+        wnd::SendMessage(window, wnd::kWmLButtonDblClk, wnd::kMkLButton, point);
+        wnd::SendMessage(window, wnd::kWmLButtonUp, 0, point);
+      }
+    }
+  } else if (step.verb == "key") {
+    std::optional<std::pair<unsigned, unsigned>> key =
+        step.words.size() == 1 ? ReadKey(step.words[0]) : std::nullopt;
+    if (!key || !frame) {
+      Fail(step, "expects one key: F1..F12, a key name, a letter or a code, after ctrl+/shift+/alt+");
+    } else if (!frame->TranslateAccelerator(key->first, key->second)) {
+      // Not an accelerator: the key goes to the active pane, as the focus would send it.
+      View* view = frame->GetActiveView();
+      wnd::WindowHandle window = view && view->Window() ? view->Window() : frame->Window();
+      wnd::SendMessage(window, wnd::kWmKeyDown, key->first, 1);
+      wnd::SendMessage(window, wnd::kWmKeyUp, key->first, 1);
+    }
+  } else if (step.verb == "expect-button") {
+    std::optional<int> id = step.words.size() == 2 ? Whole(step.words[0]) : std::nullopt;
+    if (!id || !frame || (step.words[1] != "shown" && step.words[1] != "hidden")) {
+      Fail(step, "expects a command id and shown or hidden");
+    } else {
+      const ToolBar::Button* button = nullptr;
+      for (const auto& bar : frame->ToolBars())
+        for (const ToolBar::Button& each : bar->Buttons())
+          if (!button && each.command == static_cast<unsigned>(*id)) button = &each;
+      if (!button)
+        Fail(step, "no toolbar has that button");
+      else if (button->hidden != (step.words[1] == "hidden"))
+        Fail(step, std::string("the button is ") + (button->hidden ? "hidden" : "shown"));
+    }
+  } else if (step.verb == "expect-file") {
+    std::error_code error;
+    if (step.rest.empty() || !std::filesystem::is_regular_file(step.rest, error) ||
+        std::filesystem::file_size(step.rest, error) == 0)
+      Fail(step, "no file with contents there");
+  } else if (step.verb == "answer-print") {
+    QueuePrintAnswer(step);
   } else if (step.verb == "close") {
     if (frame) wnd::PostMessage(frame->Window(), wnd::kWmClose, 0, 0);
   }

@@ -13,6 +13,15 @@
 //   dialog <id> select <control> <text>       the user's part in the next run of dialog <id>:
 //   dialog <id> select-index <control> <n>    choose a list row by text or index, or press a
 //   dialog <id> click <control>               button; given before the command opening it
+//   click <pane> <x> <y>         a left click at the point of pane n (from 1, the order the frame
+//   dblclick <pane> <x> <y>      made its panes): press and release, twice for a double click
+//   key <key>                    F1..F12, PRIOR, NEXT, HOME, END, UP, DOWN, ..., a letter or a
+//                                code, after ctrl+/shift+/alt+: the accelerator it is, else the
+//                                key to the active pane
+//   expect-button <id> shown|hidden          the command's toolbar button
+//   expect-file <path>           a file with contents is there
+//   answer-print <printer> [<from> <to>] [selection]   the next print dialog: printer, page
+//                                range and Selection box, then OK
 // "${NAME}" in a step is the environment variable's value. Message boxes with no scripted answer,
 // answers no box took and failed expectations are recorded as failures.
 #pragma once
@@ -50,6 +59,7 @@ class StepScript {
   StepScript() = default;
   void Fail(const Step& step, const std::string& what);
   void QueueDialogAction(const Step& step);
+  void QueuePrintAnswer(const Step& step);
 
   std::vector<Step> steps_;
   size_t next_ = 0;

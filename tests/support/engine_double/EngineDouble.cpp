@@ -6,9 +6,14 @@
 //   NAME ATTR="value" ATTR=value | text
 // Any other existing file is a document without elements whose text is the file's bytes. Element
 // cursors stand on elements only (no text gaps); VmTagMoveTei reads the location ladders the
-// viewer writes: ROOT, HERE, ID "(" name ")", and CHILD, ANCESTOR, FOLLOWING, PRECEDING or NEXT
-// "(" n [NAME [ATTR value]] ")". A view's first visible element is its position element, or the
-// ladder $ENGINE_DOUBLE_FIRST_VISIBLE read from the view's root when that is set.
+// viewer writes: ROOT, HERE, ID "(" name ")", and CHILD, DESCENDANT, ANCESTOR, FOLLOWING,
+// PRECEDING or NEXT "(" n [NAME [ATTR value]] ")". Each window shown a document has a view: its
+// first visible element is the one EngineDoubleSetVisible named, else the ladder
+// $ENGINE_DOUBLE_FIRST_VISIBLE read from the root when that is set, else its position element;
+// its last visible element is the one named, else the document's last.
+// Host procedures registered with VmSetCallback are kept; EngineDoubleRaise(event, object, a, b)
+// calls the one the engine would (the object's own, else the one for any object) and answers its
+// result, 0 when none is registered.
 // Every handle is counted with its locks, and the stop logs how many are still locked. The
 // selection VmEnumSelRanges reports is $ENGINE_DOUBLE_SELECTION: "start:length,...".
 #include <strings.h>
@@ -71,9 +76,36 @@ extern "C" VmEngineContext _P11160_28(VmHInstance instance, const char* title, c
 
 extern "C" void _P2221a_0();
 
+namespace {
+
+struct Registration {
+  VmEventProc proc = nullptr;
+  VmWord userData = 0;
+};
+std::map<std::pair<VmWord, VmWord>, Registration>& Registrations() {  // (object, event)
+  static std::map<std::pair<VmWord, VmWord>, Registration> registrations;
+  return registrations;
+}
+
+}  // namespace
+
 extern "C" void _Pfeb7c_16(VmWord object, VmWord event, VmEventProc proc, VmWord userData) {
   Log("VmSetCallback %lx %lx %lx %lx", Word(object), Word(event),
       reinterpret_cast<unsigned long>(proc), Word(userData));
+  if (proc)
+    Registrations()[{object, event}] = {proc, userData};
+  else
+    Registrations().erase({object, event});
+}
+
+extern "C" __attribute__((visibility("default"))) VmWord EngineDoubleRaise(VmWord event,
+                                                                          VmWord object, VmWord a,
+                                                                          VmWord b) {
+  auto it = Registrations().find({object, event});
+  if (it == Registrations().end()) it = Registrations().find({0, event});
+  if (it == Registrations().end()) return 0;
+  Registration registration = it->second;  // the procedure may register again
+  return registration.proc(object, event, a, b, registration.userData);
 }
 
 extern "C" VmWord _P8d3752_20(VmHWnd window, VmWord message, VmWord wparam, VmWord lparam,
@@ -119,6 +151,8 @@ struct View {
   VmWord nav = 0;
   int start = 0;     // the start element the view was opened with
   int position = 0;  // and its position element
+  int firstVisible = -1;  // -1: not named
+  int lastVisible = -1;
 };
 
 std::map<VmWord, Entry>& Handles() {
@@ -286,6 +320,15 @@ std::vector<int> Axis(const Tree& tree, int from, const std::string& keyword) {
   const Node& node = tree.nodes[static_cast<size_t>(from)];
   if (keyword == "CHILD") {
     axis = node.children;
+  } else if (keyword == "DESCENDANT") {
+    // The elements inside this one, in document order: the numbers up to its last descendant.
+    size_t last = static_cast<size_t>(from);
+    for (const Node* inner = &node; !inner->children.empty();) {
+      last = static_cast<size_t>(inner->children.back());
+      inner = &tree.nodes[last];
+    }
+    for (size_t next = static_cast<size_t>(from) + 1; next <= last; ++next)
+      axis.push_back(static_cast<int>(next));
   } else if (keyword == "ANCESTOR") {
     for (int up = node.parent; up >= 0; up = tree.nodes[static_cast<size_t>(up)].parent)
       axis.push_back(up);
@@ -338,7 +381,7 @@ bool EvalLadder(const Tree& tree, int here, const char* pointer, int* result) {
       --i;
     } else {
       keyword.clear();
-      for (const char* name : {"CHILD", "ANCESTOR", "FOLLOWING", "PRECEDING", "NEXT"})
+      for (const char* name : {"CHILD", "DESCENDANT", "ANCESTOR", "FOLLOWING", "PRECEDING", "NEXT"})
         if (Is(term, name)) keyword = name;
     }
     if (keyword.empty() || i >= tokens->size() || !Is((*tokens)[i++], "(")) return false;
@@ -389,6 +432,7 @@ extern "C" void _P2221a_0() {
   Log("VmStopEngine");
   Handles().clear();
   Views().clear();
+  Registrations().clear();
 }
 
 // VmUnlockHandle
@@ -710,12 +754,40 @@ extern "C" VmWord _P443438_4(VmHWnd window) {
   Log("VmGetFirstVisibleTag %lx", Word(window));
   VmWord tag = ViewTag(window, false);
   const char* ladder = std::getenv("ENGINE_DOUBLE_FIRST_VISIBLE");
-  if (tag && ladder && *ladder) {
-    Entry* entry = FindTag(tag);
-    int node = 0;
-    if (EvalLadder(*entry->tree, 0, ladder, &node)) entry->node = node;
-  }
+  if (!tag) return 0;
+  Entry* entry = FindTag(tag);
+  int node = 0;
+  if (Views()[window].firstVisible >= 0)
+    entry->node = Views()[window].firstVisible;
+  else if (ladder && *ladder && EvalLadder(*entry->tree, 0, ladder, &node))
+    entry->node = node;
   return tag;
+}
+
+// VmGetLastVisibleTag
+extern "C" VmWord _P440e78_4(VmHWnd window) {
+  Log("VmGetLastVisibleTag %lx", Word(window));
+  auto it = Views().find(window);
+  if (it == Views().end() || it->second.tree->nodes.empty()) return 0;
+  const View& view = it->second;
+  return NewTag(view.tree, view.lastVisible >= 0 ? view.lastVisible
+                                                 : static_cast<int>(view.tree->nodes.size()) - 1);
+}
+
+// Names the view's first and last visible elements by ladders from the root (null: unchanged,
+// "": not named any more). 0 when the window has no view or a ladder finds nothing.
+extern "C" __attribute__((visibility("default"))) VmWord EngineDoubleSetVisible(
+    VmHWnd window, const char* first, const char* last) {
+  auto it = Views().find(window);
+  if (it == Views().end()) return 0;
+  View& view = it->second;
+  for (auto [ladder, slot] : {std::pair(first, &view.firstVisible), std::pair(last, &view.lastVisible)}) {
+    if (!ladder) continue;
+    int node = -1;
+    if (*ladder && !EvalLadder(*view.tree, 0, ladder, &node)) return 0;
+    *slot = node;
+  }
+  return 1;
 }
 
 // VmFindTagAtPos: the innermost element whose range holds the position.
