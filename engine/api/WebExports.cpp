@@ -184,13 +184,17 @@ namespace vm::exports {
 
 VmWord VmNewWeb(const char* fileName, const char* publicId, const char* webName) {
   if (!fileName || !*fileName) return 0;
+  CountedRef<ExtId> entity = ExtId::Make(Host().GetCatalog(), nullptr, nullptr, fileName, publicId);
+  // Written where the file name leads as a system identifier (never where a catalog maps the
+  // public identifier), so that documents and webs find it as they find other files.
+  CountedRef<ExtId> file = ExtId::Make(Host().GetCatalog(), nullptr, nullptr, fileName, nullptr);
+  const std::optional<std::string> path = file->GetPath();
   {
-    FileSink sink(fileName, nullptr, false);
+    FileSink sink(path ? path->c_str() : fileName, nullptr, false);
     const std::string text = NewWebFileText(webName);
     sink.Write(text.data(), text.size());
     if (sink.Close() != 1) return 0;
   }
-  CountedRef<ExtId> entity = ExtId::Make(Host().GetCatalog(), nullptr, nullptr, fileName, publicId);
   return LoadWebHandle(entity.Get(), nullptr, 0);
 }
 
