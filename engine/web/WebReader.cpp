@@ -105,17 +105,29 @@ class Reader {
   }
 
  private:
+  // The elements below the root in document order; `enter` says whether an element's children
+  // are walked too. No recursion and no allocation, however deep or wide the tree.
+  template <typename Visit>
+  static void Walk(ElemNode* root, Visit visit) {
+    ElemNode* element = root;
+    while (element) {
+      if (visit(element) && element->FirstChild()) {
+        element = element->FirstChild();
+        continue;
+      }
+      while (element != root && !element->NextSibling()) element = element->Parent();
+      element = element == root ? nullptr : element->NextSibling();
+    }
+  }
+
   // Anchors and the web name; neither is searched inside.
   void FirstPass(ElemNode* root) {
-    std::vector<ElemNode*> pending{root};
-    while (!pending.empty()) {
-      ElemNode* element = pending.back();
-      pending.pop_back();
+    Walk(root, [this](ElemNode* element) {
       if (Is(element, "ANCHOR")) {
         WebAnchorImpl* anchor = ReadAnchor(*element);
         const char* id = element->GetIdValue();
         if (anchor && id) ids_.emplace(id, anchor);
-        continue;
+        return false;
       }
       if (Is(element, "WEBNAME")) {
         if (!haveName_) {
@@ -123,27 +135,17 @@ class Reader {
           const TextPlace place = PlaceOf(element);
           web_.SetReadName(web_.ReadText(place.place, std::min<int32_t>(place.length, WebImpl::kMaxName)));
         }
-        continue;
+        return false;
       }
-      // Children in document order: pushed last to first.
-      std::vector<ElemNode*> children;
-      for (ElemNode* child = element->FirstChild(); child; child = child->NextSibling())
-        children.push_back(child);
-      pending.insert(pending.end(), children.rbegin(), children.rend());
-    }
+      return true;
+    });
   }
 
   void ReadLinks(ElemNode* root) {
-    std::vector<ElemNode*> pending{root};
-    while (!pending.empty()) {
-      ElemNode* element = pending.back();
-      pending.pop_back();
+    Walk(root, [this](ElemNode* element) {
       if (Is(element, "LINK")) ReadLink(*element);
-      std::vector<ElemNode*> children;
-      for (ElemNode* child = element->FirstChild(); child; child = child->NextSibling())
-        children.push_back(child);
-      pending.insert(pending.end(), children.rbegin(), children.rend());
-    }
+      return true;
+    });
   }
 
   void ReadLink(const ElemNode& link) {
@@ -193,9 +195,16 @@ class Reader {
   // The location chain of an anchor, origin first; empty when it loops (message 36).
   std::vector<ElemNode*> Chain(ElemNode* last) {
     std::vector<ElemNode*> chain;
+    // Chains are short: a set only for long ones.
+    constexpr size_t kShortChain = 16;
     std::unordered_set<const ElemNode*> seen;
+    auto met = [&](const ElemNode* element) {
+      if (chain.size() < kShortChain) return std::find(chain.begin(), chain.end(), element) != chain.end();
+      if (seen.empty()) seen.insert(chain.begin(), chain.end());
+      return !seen.insert(element).second;
+    };
     for (ElemNode* element = last; element;) {
-      if (!seen.insert(element).second) {
+      if (met(element)) {
         const char* id = element->GetIdValue();
         ShowEngineMessage(kMsgBadLocator, Arg(id ? id : element->TypeNameText()));
         return {};

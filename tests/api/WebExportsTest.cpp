@@ -278,10 +278,18 @@ TEST_F(WebExports, SelectionsInAView) {
   EXPECT_EQ(VmAnchorSelection(window, hweb_), 1);
   EXPECT_EQ(VmAnnotateSelection(window, hweb_), 1);
   EXPECT_TRUE(engine_.Events().empty());
-  // Locating the anchor in the view reports where it is shown.
-  std::vector<VmWord> places;
-  VmLocateInView(window, selected, Collect, Data(places));
-  EXPECT_FALSE(places.empty());
+  // Locating the anchor in the view reports where its mark is shown; the anchor under that
+  // point is the same anchor.
+  static std::vector<VmWord> place;
+  place.clear();
+  auto first = [](VmWord values, VmWord) -> VmWord {
+    const VmWord* words = reinterpret_cast<const VmWord*>(values);
+    place.assign(words, words + 7);
+    return 1;
+  };
+  EXPECT_EQ(VmLocateInView(window, selected, first, 0), 1);
+  ASSERT_EQ(place.size(), 7u);
+  EXPECT_EQ(VmAnchorAtPoint(window, place[3] + 1, place[4] + 1), selected);
 }
 
 // Every export refuses what is not a live handle of its kind, without a message.
