@@ -106,6 +106,11 @@ TEST_F(WebFileTest, LinksMarkTheWebModifiedAndListsKeepNewestFirst) {
   WebImpl* old = Open(Fixture("old.web"));
   ASSERT_NE(old, nullptr);
   EXPECT_EQ(old->Version(), 0);
+  // A version 2 web is saved without the internal subset of older webs; an older one with its
+  // 576 characters.
+  EXPECT_EQ(Saved(*spots).find("<!ATTLIST"), std::string::npos);
+  const std::string saved = Saved(*old);
+  EXPECT_EQ(saved.find("\n<!NOTATION") - saved.find('[') - 1, 576u);
 }
 
 // A new web with one anchor over the whole of a document whose root has no ID: it saves as the
