@@ -38,6 +38,7 @@ int FuzzCgm(const uint8_t* data, size_t size);
 int FuzzHotspotShape(const uint8_t* data, size_t size);
 int FuzzTeiPointer(const uint8_t* data, size_t size);
 int FuzzLinkLocation(const uint8_t* data, size_t size);
+int FuzzWeb(const uint8_t* data, size_t size);
 int FuzzTrevikRules(const uint8_t* data, size_t size);
 int FuzzGnavPage(const uint8_t* data, size_t size);
 int FuzzStyleProps(const uint8_t* data, size_t size);
@@ -60,6 +61,7 @@ inline constexpr FuzzTarget kFuzzTargets[] = {
     {"colwidth", FuzzColWidth},
     {"teipointer", FuzzTeiPointer},
     {"linklocation", FuzzLinkLocation},
+    {"web", FuzzWeb},
     {"trevikrules", FuzzTrevikRules},
     {"gnavpage", FuzzGnavPage},
     {"condition", FuzzCondition},
