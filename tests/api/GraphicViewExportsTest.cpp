@@ -208,6 +208,26 @@ TEST_F(GraphicViewExports, RegionsOfAGraphicViewAreReportedAndAnswered) {
   EXPECT_EQ(VmGetViewGraphic(window_, &x, &y, &w, &h), 0);
 }
 
+// In a document view the region is highlighted through the view's own highlight, and
+// VmGetViewGraphic answers it; without an entity nothing is highlighted.
+TEST_F(GraphicViewExports, ADocumentViewHighlightsTheRegionAndAnswersIt) {
+  ASSERT_EQ(VmOpenDocView(window_, doc_, 0, 0, 0, 0, 0, 0), 1);
+  wnd::PumpMessages();
+  DocView* view = Host().Views().FindDocView(window_);
+  ASSERT_NE(view, nullptr);
+  VmWord x = -1, y = -1, w = -1, h = -1;
+  EXPECT_EQ(VmGetViewGraphic(window_, &x, &y, &w, &h), 0);
+  EXPECT_EQ(VmShowGraphicRegion(window_, 0, 100, 200, 300, 400), 0);
+  EXPECT_EQ(view->HilitedRegion(), nullptr);
+  EXPECT_EQ(VmShowGraphicRegion(window_, pic_, 2047, 0, 1, 1), 0);
+  ASSERT_EQ(VmShowGraphicRegion(window_, pic_, 100, 200, 300, 400), 1);
+  ASSERT_NE(view->HilitedRegion(), nullptr);
+  EXPECT_EQ(view->HiliteEntity(), EntityOf(pic_));
+  const VmWord hent = VmGetViewGraphic(window_, &x, &y, &w, &h);
+  EXPECT_EQ(EntityOf(hent), EntityOf(pic_));
+  EXPECT_EQ((std::vector<VmWord>{x, y, w, h}), (std::vector<VmWord>{100, 200, 300, 400}));
+}
+
 TEST_F(GraphicViewExports, ZoomStepsAndSetZoom) {
   ASSERT_EQ(Show(), 1);
   EXPECT_EQ(VmZoomGraphicSteps(window_, 0, 0, 2), 1);
