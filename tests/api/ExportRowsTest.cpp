@@ -95,15 +95,13 @@ TEST(ExportRows, WithNoEngineOnlyTheEngineFreeExportsAnswer) {
 TEST(ExportRows, WithTheEngineStartedEveryStubAnswersItsFailureValue) {
   test::TestEngine engine;
   ASSERT_NE(engine.Start(), 0);
-  int stubs = 0;
+  // Every export is built now; a row put back to a stub must still answer its failure value.
   for (int i = 0; i < kExportRowCount; ++i) {
     const ExportRowInfo& row = kExportRows[i];
     if (row.built) continue;
     SCOPED_TRACE(row.name);
     EXPECT_EQ(CallRow(i), row.failure);
-    ++stubs;
   }
-  EXPECT_GT(stubs, 0);
   EXPECT_FALSE(engine.Context()->Damage().IsDamaged());
 }
 
