@@ -253,7 +253,7 @@ TEST_F(TrevikDocLinksTest, EachEventReachesItsHandlerThroughTheEngine) {
   CEngineHandle figure = Element("ROOT FOLLOWING (1 ILLUS)");
   CEngineHandle note = Element("ROOT FOLLOWING (1 MSECTREF)");
   const char* whatsNew = "WHATSNEW";
-  const char* other = "GRAPHNAV";
+  const char* other = "CATALOG";
   VmTypedLinkRecord typed{0, reinterpret_cast<VmWord>(whatsNew), 0};
   VmTypedLinkRecord untyped{0, reinterpret_cast<VmWord>(other), 0};
   VmShowPlaceRecord place{};
