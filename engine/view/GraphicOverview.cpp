@@ -5,6 +5,7 @@
 
 #include "layout/Graphic.h"
 #include "layout/PlacedGraphic.h"
+#include "view/DrawLevel.h"
 #include "view/GraphicView.h"
 #include "view/HostWnd.h"
 
@@ -19,20 +20,6 @@ int32_t Scale(int64_t value, int64_t num, int64_t den) {
   return den == 0 ? 0 : static_cast<int32_t>(value * num / den);
 }
 
-class DrawLevel {
- public:
-  explicit DrawLevel(OutputDevice* device) : device_(device) {
-    if (device_) device_->BeginDraw();
-  }
-  ~DrawLevel() {
-    if (device_) device_->EndDraw();
-  }
-  DrawLevel(const DrawLevel&) = delete;
-  DrawLevel& operator=(const DrawLevel&) = delete;
-
- private:
-  OutputDevice* device_;
-};
 
 }  // namespace
 

@@ -9,27 +9,12 @@
 #include "layout/GraphicRegion.h"
 #include "layout/PlacedGraphic.h"
 #include "layout/WebAnchor.h"
+#include "view/DrawLevel.h"
 #include "wnd/Messages.h"
 
 namespace vm {
 
 namespace {
-
-// Opens a drawing level on the device for drawing outside a paint.
-class DrawLevel {
- public:
-  explicit DrawLevel(OutputDevice* device) : device_(device) {
-    if (device_) device_->BeginDraw();
-  }
-  ~DrawLevel() {
-    if (device_) device_->EndDraw();
-  }
-  DrawLevel(const DrawLevel&) = delete;
-  DrawLevel& operator=(const DrawLevel&) = delete;
-
- private:
-  OutputDevice* device_;
-};
 
 int32_t Scale(int64_t value, int64_t num, int64_t den) {
   return den == 0 ? 0 : static_cast<int32_t>(value * num / den);

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 
 #include "BitmapDevice.h"
 #include "CgmFixtures.h"
@@ -122,6 +124,20 @@ class CgmImportTest : public ::testing::Test {
   }
   void TearDown() override { engine_.Stop(); }
   ExtId* Entity(const char* name) { return doc_->FindEntity(name)->GetExtId(); }
+  // The pixel at VDC (x, y) of a 1000 x 600 drawing after painting the entity at its natural size
+  // (576 x 345), the ground grey.
+  std::function<uint32_t(int, int)> Painted(const char* name) {
+    HostContext* host = engine_.Context();
+    CachedGraphic* graphic = host->GetGraphicCache()->AcquireInDoc(*host->GetNotationTable(), doc_, Entity(name), true);
+    auto* metafile = dynamic_cast<MetafileGraphic*>(graphic);
+    if (!metafile) return nullptr;
+    auto device = std::make_shared<test::BitmapDevice>(576, 345, gdi::RGB(128, 128, 128));
+    std::unique_ptr<PlacedImage> placed(metafile->CreatePlacement(*device));
+    placed->Paint(*device, 0, 0, false);
+    placed.reset();
+    graphic->ReleaseUse();
+    return [device](int x, int y) { return device->Pixel(x * 576 / 1000, (600 - y) * 576 / 1000); };
+  }
 
   test::TestEngine engine_;
   SgmlDoc* doc_ = nullptr;
@@ -154,32 +170,18 @@ TEST_F(CgmImportTest, ADrawingImportsAtSixInchesWideAndDrawsItsShapes) {
 // An elliptical arc follows its conjugate diameters: the pie reaches 0.85 of the way along the
 // long one (past the radius a circle through both ends would have) and not back past the centre.
 TEST_F(CgmImportTest, AnEllipticalArcFollowsItsConjugateDiameters) {
-  HostContext* host = engine_.Context();
-  CachedGraphic* graphic = host->GetGraphicCache()->AcquireInDoc(*host->GetNotationTable(), doc_, Entity("pie"), true);
-  auto* metafile = dynamic_cast<MetafileGraphic*>(graphic);
-  ASSERT_NE(metafile, nullptr);
-  test::BitmapDevice device(576, 345, gdi::RGB(128, 128, 128));
-  std::unique_ptr<PlacedImage> placed(metafile->CreatePlacement(device));
-  placed->Paint(device, 0, 0, false);
-  auto at = [&](int x, int y) { return device.Pixel(x * 576 / 1000, (600 - y) * 576 / 1000); };
+  const auto at = Painted("pie");
+  ASSERT_TRUE(at);
   EXPECT_EQ(at(581, 389), 0xFF0000u);  // c + 0.85 a + 0.1 b
   EXPECT_EQ(at(518, 342), 0xFF0000u);  // c + 0.3 a + 0.3 b
   EXPECT_EQ(at(450, 250), 0xFFFFFFu);  // c - 0.5 a
   EXPECT_EQ(at(472, 368), 0xFFFFFFu);  // c + 0.2 a + 1.2 b, past the ellipse
-  placed.reset();
-  graphic->ReleaseUse();
 }
 
 // Cell arrays, packed and as runs, land cell by cell where their corners put them.
 TEST_F(CgmImportTest, CellArraysDrawEachCellInItsPlace) {
-  HostContext* host = engine_.Context();
-  CachedGraphic* graphic = host->GetGraphicCache()->AcquireInDoc(*host->GetNotationTable(), doc_, Entity("cells"), true);
-  auto* metafile = dynamic_cast<MetafileGraphic*>(graphic);
-  ASSERT_NE(metafile, nullptr);
-  test::BitmapDevice device(576, 345, gdi::RGB(128, 128, 128));
-  std::unique_ptr<PlacedImage> placed(metafile->CreatePlacement(device));
-  placed->Paint(device, 0, 0, false);
-  auto at = [&](int x, int y) { return device.Pixel(x * 576 / 1000, (600 - y) * 576 / 1000); };
+  const auto at = Painted("cells");
+  ASSERT_TRUE(at);
   const struct {
     int x, y;
     uint32_t color;
@@ -191,8 +193,6 @@ TEST_F(CgmImportTest, CellArraysDrawEachCellInItsPlace) {
       {50, 450, 0xFFFFFFu},  {950, 250, 0xFFFFFFu},                         // the ground
   };
   for (const auto& cell : cells) EXPECT_EQ(at(cell.x, cell.y), cell.color) << cell.x << "," << cell.y;
-  placed.reset();
-  graphic->ReleaseUse();
 }
 
 TEST_F(CgmImportTest, LongPathsGoThroughADescriptorAndBadFilesGiveNothing) {
