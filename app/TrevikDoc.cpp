@@ -32,6 +32,7 @@ CTrevikDoc::CTrevikDoc() {
   OnUpdate(kIdCopy, [this](vm::afx::CmdUI& ui) { ui.Enable(currentDocument_); });
   RegisterVehicleCommands();
   RegisterHistoryCommands();
+  RegisterNavigationCommands();
 }
 
 CTrevikDoc::~CTrevikDoc() { ReleaseHandles(); }

@@ -13,6 +13,7 @@
 #include "ModelSelectDlg.h"
 #include "NavCursor.h"
 #include "VehicleDatabase.h"
+#include "afx/CmdUI.h"
 #include "afx/Document.h"
 #include "afx/View.h"
 #include "api/Vellumat.h"
@@ -81,10 +82,42 @@ class CTrevikDoc : public vm::afx::Document, public VehicleSelectionHost {
   // False only for a Remove section whose first REMINST holds a second PROCSTEP.
   bool IsSingleProcedureTarget(const std::string& fileName);
   void ShowTargetInDocumentPane(const CEngineHandle& target);
-  // The navigator cursor on a section (and the entry of a title) and the navigator shown again.
-  void SyncNavigatorCursorTo(const std::string& section);
-  void SyncNavigatorCursor(const std::string& section, const std::string& title);
+
+  // Navigation and view commands (TrevikDocNavigate.cpp).
+  void ScrollSpecToTop();
+  void ScrollTableIntoView();
+  // After a target was shown: Specification documents from the top, others with a table's head.
+  void AdjustShownTarget();
+  void OnBottom();
+  void OnGoForward();
+  void OnZoom(unsigned command);
+  void OnUpdateZoom(vm::afx::CmdUI& ui);
+  // The bottom toolbar's two zoom buttons run these commands.
+  void RetargetZoomButtons(unsigned in, unsigned out);
+  // Text Larger (+2) and Smaller (-2) of the [DTD] Root style's FONT-SIZE.
+  void OnTextSize(int delta);
+  void OnNormalSize();
+  void OnFullScreen();
+  void OnTextNavigator();
+  void OnGraphicalNavigator();
   void ShowCurrentNavigator();
+  void ShowGraphNavPage();
+  void OnHelpContents();
+  // System, group and section numbers of the first SYSTEM element from the element on ("10-1"),
+  // also kept as the location text; empty without one.
+  std::string GetLocationText(const CEngineHandle& from);
+  const std::string& LocationText() const { return locationText_; }
+  // The navigator cursor on the entry of a location (empty: the document pane's own) with an
+  // extra text, shown in the navigator pane unless the graphical navigator is on.
+  void SyncNavigatorCursor(const std::string& location, const std::string& extra);
+  void SyncNavigatorCursorTo(const std::string& location);
+  bool FullScreen() const { return fullScreen_; }
+  // The navigator entry's anchor: the link followed, the section positioned on and adjusted.
+  void FollowNavigatorAnchor(const CEngineHandle& anchor);
+  // An entry of a book list activated (the manuals' branch of the navigator): nothing yet.
+  void OnBookEntryActivated(VmHWnd, VmHTag) {}
+  // The next link-language switch starts from the vehicle's own language.
+  void ClearLinkLanguage() { linkLanguage_ = false; }
 
   // The history (TrevikDocHistory.cpp).
   void AddHistory(const std::string& path, int conditionFlag);
@@ -162,6 +195,8 @@ class CTrevikDoc : public vm::afx::Document, public VehicleSelectionHost {
   static VmWord OnCopySelRange(VmWord range, VmWord userData);
   static VmWord OnLinkSelRange(VmWord range, VmWord userData);
   void RegisterHistoryCommands();
+  void RegisterNavigationCommands();
+  void ShowNavigatorButtons(bool textNavigator, bool graphicalNavigator);
   void OpenCrossReference(const CEngineHandle& element, std::string text, const std::string& file,
                           int procedure);
   const char* AnswerText(const std::string& text);
@@ -202,6 +237,7 @@ class CTrevikDoc : public vm::afx::Document, public VehicleSelectionHost {
   std::unique_ptr<CGraphNavigator> graphNavigator_;
   bool graphNavigatorMode_ = false;
   bool fullScreen_ = false;
+  bool linkLanguage_ = false;
 
   // The step whose figure is shown.
   CEngineHandle currentStep_;
