@@ -33,6 +33,7 @@ CTrevikDoc::CTrevikDoc() {
   RegisterVehicleCommands();
   RegisterHistoryCommands();
   RegisterNavigationCommands();
+  RegisterPrintCommands();
 }
 
 CTrevikDoc::~CTrevikDoc() { ReleaseHandles(); }

@@ -112,6 +112,15 @@ class CTrevikDoc : public vm::afx::Document, public VehicleSelectionHost {
   void SyncNavigatorCursor(const std::string& location, const std::string& extra);
   void SyncNavigatorCursorTo(const std::string& location);
   bool FullScreen() const { return fullScreen_; }
+
+  // Printing (TrevikDocPrint.cpp): the requests the document pane's next print consumes.
+  bool TakePrintView();
+  bool TakePrintGraphic();
+  std::string TakePrintText();
+  void SendPrintToDocumentPane();
+  void OnPrintGraphic();
+  // A figure double-clicked in the document pane opens in the zoom window.
+  void OpenFigureZoom(const CEngineHandle& figure, const vm::afx::View& view);
   // The navigator entry's anchor: the link followed, the section positioned on and adjusted.
   void FollowNavigatorAnchor(const CEngineHandle& anchor);
   // An entry of a book list activated (the manuals' branch of the navigator): nothing yet.
@@ -196,6 +205,7 @@ class CTrevikDoc : public vm::afx::Document, public VehicleSelectionHost {
   static VmWord OnLinkSelRange(VmWord range, VmWord userData);
   void RegisterHistoryCommands();
   void RegisterNavigationCommands();
+  void RegisterPrintCommands();
   void ShowNavigatorButtons(bool textNavigator, bool graphicalNavigator);
   void OpenCrossReference(const CEngineHandle& element, std::string text, const std::string& file,
                           int procedure);

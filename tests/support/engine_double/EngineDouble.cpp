@@ -1014,12 +1014,13 @@ extern "C" VmWord _P23be50_16(VmHDoc doc, VmWord index, VmParseProc, VmWord) {
   return ssh;
 }
 
-// VmLoadDocText: a ".tree" text, or any other text as a document without elements; a text
-// holding "unloadable" fails.
+// VmLoadDocText: a ".tree" text, or any other text as a document without elements; every text
+// fails while $ENGINE_DOUBLE_FAIL_TEXT is set.
 extern "C" VmWord _P12159c_24(const char* text, const char* name, const char* publicId, VmHDtd,
                               VmParseProc, VmWord) {
   VmWord doc = 0;
-  if (text && !std::strstr(text, "unloadable")) {
+  const char* fail = std::getenv("ENGINE_DOUBLE_FAIL_TEXT");
+  if (text && !(fail && *fail)) {
     std::shared_ptr<Tree> tree = ReadTree(name ? name : "", text);
     if (!tree || tree->nodes.empty()) {
       tree = std::make_shared<Tree>();
