@@ -44,20 +44,19 @@ StyleTableCellItem::StyleTableCellItem(StyleTableBox* box, StyleTableCell* cell)
 void* StyleTableCellItem::RefObject() { return cell_->element; }
 
 StyleTableItem::StyleTableItem(StyleTableBox* box) : DisplayItem(box), border_(box->Border()) {
-  for (StyleTableCell* cell = box->FirstCell(); cell; cell = cell->Next()) {
+  for (StyleTableCell* cell = box->FirstCell(); cell; cell = cell->Next())
     cells_.push_back(std::make_unique<StyleTableCellItem>(box, cell));
-    columns_ = std::max(columns_, cell->LastColumn() + 1);
-    rows_ = std::max(rows_, cell->LastRow() + 1);
-  }
+  PlaceCellsOnGrid();
   const size_t columns = static_cast<size_t>(columns_);
   std::vector<int64_t> least(columns + 1, 0);
   std::vector<int64_t> natural(columns + 1, 0);
+  size_t next = 0;
   for (size_t i = 0; i < columns; ++i) {
     least[i + 1] = least[i];
     natural[i + 1] = natural[i];
-    for (const auto& cell : cells_) {
-      if (static_cast<size_t>(cell->Cell()->LastColumn()) != i) continue;
-      size_t first = static_cast<size_t>(cell->Cell()->column);
+    for (; next < byLastColumn_.size() && static_cast<size_t>(byLastColumn_[next]->LastColumn()) == i; ++next) {
+      StyleTableCellItem* cell = byLastColumn_[next];
+      size_t first = static_cast<size_t>(cell->Column());
       least[i + 1] = std::max(least[i + 1], least[first] + cell->MinWidth());
       natural[i + 1] = std::max(natural[i + 1], natural[first] + cell->NaturalWidth());
     }
@@ -75,22 +74,58 @@ StyleTableItem::StyleTableItem(StyleTableBox* box) : DisplayItem(box), border_(b
 
 StyleTableItem::~StyleTableItem() = default;
 
+void StyleTableItem::PlaceCellsOnGrid() {
+  std::vector<int32_t> columns{0};
+  std::vector<int32_t> rows{0};
+  for (const auto& cell : cells_) {
+    const StyleTableCell* c = cell->Cell();
+    columns.push_back(c->column);
+    columns.push_back(c->LastColumn() + 1);
+    rows.push_back(c->row);
+    rows.push_back(c->LastRow() + 1);
+  }
+  for (auto* bounds : {&columns, &rows}) {
+    std::sort(bounds->begin(), bounds->end());
+    bounds->erase(std::unique(bounds->begin(), bounds->end()), bounds->end());
+  }
+  auto indexOf = [](const std::vector<int32_t>& bounds, int32_t value) {
+    return static_cast<int32_t>(std::lower_bound(bounds.begin(), bounds.end(), value) - bounds.begin());
+  };
+  for (const auto& cell : cells_) {
+    const StyleTableCell* c = cell->Cell();
+    cell->SetGrid(indexOf(columns, c->column), indexOf(columns, c->LastColumn() + 1) - 1, indexOf(rows, c->row),
+                  indexOf(rows, c->LastRow() + 1) - 1);
+  }
+  columns_ = static_cast<int32_t>(columns.size()) - 1;
+  rows_ = static_cast<int32_t>(rows.size()) - 1;
+  rowStarts_ = std::move(rows);
+  for (const auto& cell : cells_) byLastColumn_.push_back(cell.get());
+  byLastRow_ = byLastColumn_;
+  std::stable_sort(byLastColumn_.begin(), byLastColumn_.end(),
+                   [](auto* a, auto* b) { return a->LastColumn() < b->LastColumn(); });
+  std::stable_sort(byLastRow_.begin(), byLastRow_.end(), [](auto* a, auto* b) { return a->LastRow() < b->LastRow(); });
+}
+
 int32_t StyleTableItem::Length() { return Box()->TextLength(); }
 
 void StyleTableItem::LayOutFromCells() {
   edges_.assign(static_cast<size_t>(columns_) + 1, 0);
   tops_.assign(static_cast<size_t>(rows_) + 1, 0);
+  size_t next = 0;
   for (size_t i = 0; i < static_cast<size_t>(columns_); ++i) {
     edges_[i + 1] = edges_[i];
-    for (const auto& cell : cells_)
-      if (static_cast<size_t>(cell->Cell()->LastColumn()) == i)
-        edges_[i + 1] = std::max(edges_[i + 1], edges_[static_cast<size_t>(cell->Cell()->column)] + cell->ContentWidth());
+    for (; next < byLastColumn_.size() && static_cast<size_t>(byLastColumn_[next]->LastColumn()) == i; ++next) {
+      StyleTableCellItem* cell = byLastColumn_[next];
+      edges_[i + 1] = std::max(edges_[i + 1], edges_[static_cast<size_t>(cell->Column())] + cell->ContentWidth());
+    }
   }
+  next = 0;
   for (size_t i = 0; i < static_cast<size_t>(rows_); ++i) {
     tops_[i + 1] = tops_[i];
-    for (const auto& cell : cells_)
-      if (static_cast<size_t>(cell->Cell()->LastRow()) == i)
-        tops_[i + 1] = std::max(tops_[i + 1], tops_[static_cast<size_t>(cell->Cell()->row)] + cell->ContentHeight());
+    for (; next < byLastRow_.size() && static_cast<size_t>(byLastRow_[next]->LastRow()) == i; ++next) {
+      StyleTableCellItem* cell = byLastRow_[next];
+      tops_[i + 1] = std::max(tops_[i + 1], tops_[static_cast<size_t>(cell->Row())] + cell->ContentHeight());
+    }
   }
   for (const auto& cell : cells_) {
     int left = 0;
@@ -115,18 +150,16 @@ void StyleTableItem::FitWidth(int width) {
     edges[i + 1] = static_cast<int>(edges[i] + columnMin_[i] + grow);
   }
   for (const auto& cell : cells_) {
-    const StyleTableCell* c = cell->Cell();
-    cell->FitWidth(edges[static_cast<size_t>(c->LastColumn()) + 1] - edges[static_cast<size_t>(c->column)]);
+    cell->FitWidth(edges[static_cast<size_t>(cell->LastColumn()) + 1] - edges[static_cast<size_t>(cell->Column())]);
   }
   LayOutFromCells();
 }
 
 void StyleTableItem::RectOf(const StyleTableCellItem& cell, int* left, int* top, int* right, int* bottom) const {
-  const StyleTableCell* c = cell.Cell();
-  *left = edges_[static_cast<size_t>(c->column)];
-  *right = edges_[static_cast<size_t>(c->LastColumn()) + 1];
-  *top = tops_[static_cast<size_t>(c->row)];
-  *bottom = tops_[static_cast<size_t>(c->LastRow()) + 1];
+  *left = edges_[static_cast<size_t>(cell.Column())];
+  *right = edges_[static_cast<size_t>(cell.LastColumn()) + 1];
+  *top = tops_[static_cast<size_t>(cell.Row())];
+  *bottom = tops_[static_cast<size_t>(cell.LastRow()) + 1];
 }
 
 void StyleTableItem::PaintRows(int x, int top, int32_t first, int32_t last) {
@@ -137,7 +170,7 @@ void StyleTableItem::PaintRows(int x, int top, int32_t first, int32_t last) {
   int maxY = top + std::max(height_ - 1, 0);
   for (const auto& cell : cells_) {
     const StyleTableCell* c = cell->Cell();
-    if (c->row < first || c->row > last) continue;
+    if (cell->Row() < first || cell->Row() > last) continue;
     int l = 0;
     int t = 0;
     int r = 0;
@@ -225,9 +258,7 @@ void StyleTableItem::PointAt(int32_t position, int* x, int* y) {
   for (const auto& cell : cells_) {
     if (!cell->FirstLine()) continue;
     if (position < cell->StartPos() || position > cell->EndPos()) continue;
-    const StyleTableCell* c = cell->Cell();
-    if (!best || c->column < best->Cell()->column ||
-        (c->column == best->Cell()->column && c->row < best->Cell()->row))
+    if (!best || cell->Column() < best->Column() || (cell->Column() == best->Column() && cell->Row() < best->Row()))
       best = cell.get();
   }
   if (!best) return;
@@ -338,7 +369,7 @@ void StyleTableItem::SplitToWidth(int spaceLeft, int pageHeight, NodeList& items
   // A break may follow a row unless a cell spans from it into the next.
   std::vector<bool> breakAfter(static_cast<size_t>(std::max(rows, 0)), true);
   for (const auto& cell : cells_)
-    for (int32_t r = cell->Cell()->row; r < cell->Cell()->LastRow(); ++r) breakAfter[static_cast<size_t>(r)] = false;
+    for (int32_t r = cell->Row(); r < cell->LastRow(); ++r) breakAfter[static_cast<size_t>(r)] = false;
   int room = spaceLeft;
   int32_t cut = -1;
   int offset = -kSliceGap;
@@ -400,7 +431,7 @@ void StyleTableRowItem::Paint(int x, int y) {
   // The line under the cells just above the slice, drawn again at its top.
   for (const auto& cell : table_->Cells()) {
     const StyleTableCell* c = cell->Cell();
-    if (c->LastRow() != first_ - 1 || !(c->border & StyleTableBox::kBottom)) continue;
+    if (cell->LastRow() != first_ - 1 || !(c->border & StyleTableBox::kBottom)) continue;
     int l = 0;
     int t = 0;
     int r = 0;
@@ -423,8 +454,7 @@ int StyleTableRowItem::Notify(int x, int y, int lineAscent, int lineDescent, int
   if (last_ < first_) return 0;
   int tableTop = TableTop(y);
   for (const auto& cell : table_->Cells()) {
-    const StyleTableCell* c = cell->Cell();
-    if (c->row < first_ || c->row > last_) continue;
+    if (cell->Row() < first_ || cell->Row() > last_) continue;
     int l = 0;
     int t = 0;
     int r = 0;

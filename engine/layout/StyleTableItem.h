@@ -36,9 +36,24 @@ class StyleTableCellItem : public CompositeItem {
     width_ = width;
     height_ = height;
   }
+  // The cell's place among the table's used column and row boundaries (see StyleTableItem).
+  int32_t Column() const { return column_; }
+  int32_t LastColumn() const { return lastColumn_; }
+  int32_t Row() const { return row_; }
+  int32_t LastRow() const { return lastRow_; }
+  void SetGrid(int32_t column, int32_t lastColumn, int32_t row, int32_t lastRow) {
+    column_ = column;
+    lastColumn_ = lastColumn;
+    row_ = row;
+    lastRow_ = lastRow;
+  }
 
  private:
   StyleTableCell* cell_;
+  int32_t column_ = 0;
+  int32_t lastColumn_ = 0;
+  int32_t row_ = 0;
+  int32_t lastRow_ = 0;
   int minWidth_ = 0;
   int naturalWidth_ = 0;
   int width_ = 0;
@@ -69,11 +84,16 @@ class StyleTableItem : public DisplayItem, public RefCounted<StyleTableItem> {
   DisplayItem* FindItemOfBox(LayoutBox* box, int* outX, int* outY) override;
   int Notify(int x, int y, int lineAscent, int lineDescent, int kind, intptr_t argument) override;
 
+  // Columns and rows count only the boundaries some cell starts or ends at: a column or row no
+  // cell begins or ends in has no width or height anyway, and a cell placed at row 30000 or
+  // spanning 99999 columns must not make the grid that large.
   int32_t Columns() const { return columns_; }
   int32_t Rows() const { return rows_; }
   int MaxWidth() const { return maxWidth_; }
   const std::vector<int>& ColumnEdges() const { return edges_; }
   const std::vector<int>& RowTops() const { return tops_; }
+  // The document's row number (from 0) where a grid row starts; Rows() gives the row after the last.
+  int32_t DocumentRow(int32_t gridRow) const { return rowStarts_[static_cast<size_t>(gridRow)]; }
   const std::vector<std::unique_ptr<StyleTableCellItem>>& Cells() const { return cells_; }
   // The cell's rectangle from the table's top left: left, top, right, bottom.
   void RectOf(const StyleTableCellItem& cell, int* left, int* top, int* right, int* bottom) const;
@@ -82,10 +102,14 @@ class StyleTableItem : public DisplayItem, public RefCounted<StyleTableItem> {
   uint8_t Border() const { return border_; }
 
  private:
+  void PlaceCellsOnGrid();
   void LayOutFromCells();
   StyleTableCellItem* CellAt(int x, int y, int* left, int* top);
 
   std::vector<std::unique_ptr<StyleTableCellItem>> cells_;
+  // The cells in the order of their last column, and of their last row.
+  std::vector<StyleTableCellItem*> byLastColumn_;
+  std::vector<StyleTableCellItem*> byLastRow_;
   int32_t columns_ = 0;
   int32_t rows_ = 0;
   int minWidth_ = 0;
@@ -97,6 +121,7 @@ class StyleTableItem : public DisplayItem, public RefCounted<StyleTableItem> {
   std::vector<int> columnMax_;
   std::vector<int> edges_;  // columns + 1 left edges
   std::vector<int> tops_;   // rows + 1 tops
+  std::vector<int32_t> rowStarts_;  // rows + 1 document rows
 };
 
 // A run of a style table's rows on one page; each starts a line of its own.
@@ -111,8 +136,9 @@ class StyleTableRowItem : public DisplayItem {
   void Paint(int x, int y) override;
   int Notify(int x, int y, int lineAscent, int lineDescent, int kind, intptr_t argument) override;
 
-  int32_t First() const { return first_; }
-  int32_t Last() const { return last_; }
+  // The slice's first and last row as the document numbers them (from 0).
+  int32_t First() const { return table_->DocumentRow(first_); }
+  int32_t Last() const { return table_->DocumentRow(last_ + 1) - 1; }
   bool IsLastSlice() const { return lastSlice_; }
 
  private:

@@ -184,6 +184,9 @@ TEST_F(StyleTableTest, PagesCutBetweenRowsNoCellSpans) {
       {"a span taller than the page is one run however tall",
        "<DOC><T><SQ ROWSTART=1 COLSTART=1 ROWSPAN=5>a</SQ><SQ ROWSTART=6 COLSTART=1>b</SQ></T></DOC>", 15, 15,
        "0-4 5-5!"},
+      {"rows far apart keep the document's numbers; the empty rows between are one run",
+       "<DOC><T><SQ ROWSTART=1 COLSTART=1>a</SQ><SQ ROWSTART=900000 COLSTART=1>b</SQ></T></DOC>", 15, 15,
+       "0-0 1-899998 899999-899999!"},
   };
   for (const Case& c : cases) {
     StyleTableBox* table = Formatted(c.document);
@@ -203,6 +206,38 @@ TEST_F(StyleTableTest, PagesCutBetweenRowsNoCellSpans) {
     }
     Drop();
   }
+}
+
+// Columns and rows that no cell starts or ends in take no room, so a cell placed a million
+// columns and rows away makes a grid of a few columns and rows, laid out as if it were adjacent.
+TEST_F(StyleTableTest, FarPlacedCellsMakeASmallGrid) {
+  StyleTableBox* near =
+      Formatted("<DOC><T><SQ ROWSTART=1 COLSTART=1>a</SQ><SQ ROWSTART=2 COLSTART=2>far</SQ></T></DOC>");
+  ASSERT_NE(near, nullptr);
+  int nearWidth = 0;
+  int nearHeight = 0;
+  {
+    ScopedLayoutDocument reading(doc_);
+    auto* item = new StyleTableItem(near);
+    nearWidth = item->Width();
+    nearHeight = item->Ascent();
+    item->Release();
+  }
+  Drop();
+  StyleTableBox* far = Formatted(
+      "<DOC><T><SQ ROWSTART=1 COLSTART=1>a</SQ>"
+      "<SQ ROWSTART=1000000 COLSTART=1000000 COLSPAN=1048576 ROWSPAN=1048576>far</SQ></T></DOC>");
+  ASSERT_NE(far, nullptr);
+  {
+    ScopedLayoutDocument reading(doc_);
+    auto* item = new StyleTableItem(far);
+    EXPECT_LE(item->Columns(), 3);
+    EXPECT_LE(item->Rows(), 3);
+    EXPECT_EQ(item->Width(), nearWidth);
+    EXPECT_EQ(item->Ascent(), nearHeight);
+    item->Release();
+  }
+  Drop();
 }
 
 // A graphic replaced (notice 15) reaches the boxes inside the cells; the item's notices and
