@@ -260,6 +260,42 @@ TEST_F(NavigateTest, LayoutsSetTheirButtonsAndChecks) {
   ASSERT_GE(bottom.size(), 6u) << "End ran Bottom of Document";
 }
 
+// The history holds the same section twice (two places under one title): Go Forward walks from
+// the oldest entry and goes on after the first that matches the shown document.
+TEST_F(NavigateTest, GoForwardContinuesAfterTheOldestMatchingEntry) {
+  StartWithVehicle();
+  auto show = [&](const std::string& file, const std::string& root) {
+    Show(file);
+    CEngineHandle doc(CallVmGetViewDoc(Pane(3)));
+    CEngineHandle start = Element(root);
+    ShowDocInWindow(Pane(3), doc.Get(), 0, 0, 0, &start, &start, Doc().DisplayOptions());
+  };
+  auto visit = [&](const std::string& file, const std::string& root) {
+    show(file, root);
+    Doc().AddHistory(File(file), 0);
+  };
+  visit("twice.tree", "ROOT CHILD (1)");
+  visit("brakes.tree", "ROOT");
+  visit("twice.tree", "ROOT CHILD (2)");
+  visit("print.tree", "ROOT");
+  ASSERT_EQ(Doc().History().size(), 4u);
+  ASSERT_EQ(Doc().History()[2].location, "ROOT CHILD (2) (1)");
+  show("twice.tree", "ROOT CHILD (2)");  // entries 0 and 2 both match what is shown
+  Doc().OnGoForward();
+  EXPECT_EQ(Doc().HistoryPosition(), 1) << "after the oldest match, not the newest";
+  EXPECT_EQ(Doc().CurrentFile(), File("brakes.tree"));
+  EXPECT_TRUE(Doc().BackAvailable());
+  Doc().OnGoForward();
+  EXPECT_EQ(Doc().HistoryPosition(), 2);
+  // The second place under the title is shown now; the oldest entry matches it first again.
+  Doc().OnGoForward();
+  EXPECT_EQ(Doc().HistoryPosition(), 1);
+  show("print.tree", "ROOT");
+  Doc().OnGoForward();  // nothing matches: the newest entry
+  EXPECT_EQ(Doc().HistoryPosition(), 3);
+  EXPECT_FALSE(Doc().ForwardAvailable()) << "the newest entry reached";
+}
+
 TEST(StatusTexts, DayAndMonthTakeTwoDigitsTheHourNone) {
   struct Case {
     int year, month, day, hour, minute;
