@@ -11,6 +11,16 @@
 
 namespace trevik {
 
+bool ShortenLadderUntilFound(CEngineHandle* element, std::string ladder) {
+  for (;;) {
+    const size_t open = ladder.rfind('(');
+    if (open == std::string::npos || open == 0) return false;
+    ladder.resize(open - 1);
+    if (ladder.size() < 7) return false;
+    if (element->MoveTo(ladder)) return true;
+  }
+}
+
 VmHDoc LoadDocFile(const std::string& path, VmHWnd owner, bool messages) {
   return CallVmLoadDoc(path.c_str(), nullptr, 0, messages ? &OnParserMessage : nullptr,
                        messages ? owner : 0);

@@ -34,6 +34,11 @@ VmWord UnloadDocument(VmHDoc doc);
 VmWord GetGraphicZoom(VmHWnd window);
 void RegisterAnyObjectCallback(VmWord event, VmEventProc proc, VmWord userData);
 
+// Cuts the ladder before its last "(" (with the character before it) and tries to move the
+// element by what is left, again and again; true at the first move that succeeds, false once the
+// text left is shorter than 7 characters or holds no "(".
+bool ShortenLadderUntilFound(CEngineHandle* element, std::string ladder);
+
 // The view command of a name ("top" 0 ... "last" 9, any case), or -1.
 int ViewCommandOf(const std::string& name);
 // Runs the named view command; another name scrolls to the handle when there is one.

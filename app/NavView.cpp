@@ -64,10 +64,7 @@ intptr_t CNavView::WindowProc(unsigned message, uintptr_t wordParam, intptr_t lo
 VmWord CNavView::OnEngineNavActivate(VmWord window, VmWord, VmWord entry, VmWord, VmWord) {
   CTrevikDoc* doc = CTrevikDoc::Active();
   if (!doc) return 1;
-  if (!doc->ServiceManualMode()) {
-    doc->OnBookEntryActivated(window, entry);
-    return 1;
-  }
+  if (!doc->ServiceManualMode()) return doc->OnBookEntryActivated(CEngineHandle(CallVmDupTag(entry)));
   doc->ClearLinkLanguage();
   CEngineHandle element(CallVmDupTag(entry));
   doc->NavCursor().SetTo(element);

@@ -34,6 +34,8 @@ CTrevikDoc::CTrevikDoc() {
   RegisterHistoryCommands();
   RegisterNavigationCommands();
   RegisterPrintCommands();
+  RegisterBookCommands();
+  RegisterSearchCommands();
 }
 
 CTrevikDoc::~CTrevikDoc() { ReleaseHandles(); }
@@ -52,7 +54,7 @@ bool CTrevikDoc::OnNewDocument() {
     dataRoot_ = app->GetProfileString("File", "DataPath", "");
   }
   dataFolderPath_ = dataRoot_;
-  graphNavigator_ = std::make_unique<CGraphNavigator>();
+  graphNavigator_ = std::make_unique<CGraphNavigator>(this);
   graphNavigatorMode_ = true;
   // Without a start file there is nothing to show; opening "" would only fail with a box.
   if (!startFile.empty()) OnOpenDocument(startFile);
@@ -175,8 +177,6 @@ VmWord CTrevikDoc::OnCopySelRange(VmWord range, VmWord userData) {
   // Only the first range is copied.
   return 1;
 }
-
-VmWord CTrevikDoc::OnEngineOpenEntity(VmWord, VmWord, VmWord, VmWord, VmWord) { return 0; }
 
 CTrevikDoc* CTrevikDoc::Active() {
   vm::afx::App* app = vm::afx::App::Current();

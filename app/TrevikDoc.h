@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,16 @@ inline constexpr int kDocTypeNone = 0;
 
 // Host view flags for the document pane: drag selection and re-layout on changes.
 inline constexpr VmWord kDocDisplayOptions = VM_VIEW_DRAG_SELECT | VM_VIEW_RELAYOUT_ON_CHANGE;
+
+// One kind of PDF book: its command, the caption of the vehicle dialog, the prefix of its book
+// list document and the folder (before the language code) that holds its PDF files.
+struct BookKind {
+  unsigned command;
+  unsigned caption;
+  const char* listPrefix;
+  const char* pdfFolder;
+};
+extern const BookKind kBookKinds[5];
 
 class CTrevikDoc : public vm::afx::Document, public VehicleSelectionHost {
  public:
@@ -101,6 +112,7 @@ class CTrevikDoc : public vm::afx::Document, public VehicleSelectionHost {
   void OnTextNavigator();
   void OnGraphicalNavigator();
   void ShowCurrentNavigator();
+  // The graphical navigator's current page in the navigator pane.
   void ShowGraphNavPage();
   void OnHelpContents();
   // System, group and section numbers of the first SYSTEM element from the element on ("10-1"),
@@ -123,10 +135,8 @@ class CTrevikDoc : public vm::afx::Document, public VehicleSelectionHost {
   void OpenFigureZoom(const CEngineHandle& figure, const vm::afx::View& view);
   // The navigator entry's anchor: the link followed, the section positioned on and adjusted.
   void FollowNavigatorAnchor(const CEngineHandle& anchor);
-  // An entry of a book list activated (the manuals' branch of the navigator): nothing yet.
-  void OnBookEntryActivated(VmHWnd, VmHTag) {}
   // The next link-language switch starts from the vehicle's own language.
-  void ClearLinkLanguage() { linkLanguage_ = false; }
+  void ClearLinkLanguage() { linkLanguageOn_ = false; }
 
   // The history (TrevikDocHistory.cpp).
   void AddHistory(const std::string& path, int conditionFlag);
@@ -182,6 +192,52 @@ class CTrevikDoc : public vm::afx::Document, public VehicleSelectionHost {
   const std::string& ModelYear() const { return modelYear_; }
   const std::string& VehicleDescription() const { return vehicleDescription_; }
 
+  // Books, the electrical guide and the link language (TrevikDocBooks.cpp).
+  void OnBookCommand(const BookKind& kind);
+  // The book branch of a navigator entry's activation: a PTXT entry's parent names the PDF in
+  // dtcdoc or vstdoc; the viewer starts with it (or with none). Answers 1.
+  VmWord OnBookEntryActivated(const CEngineHandle& entry);
+  void OnElectricalGuides();
+  std::string BookListPath(const BookKind& kind) const;
+  // None when the name would leave DataPath.
+  std::optional<std::string> BookPdfPath(const std::string& document) const;
+  std::string ElectricalGuidePath() const;
+  void ReadLinkLanguage();
+  const std::string& LinkLanguage() const { return linkLanguage_; }
+  bool LinkLanguageShown() const { return linkLanguageOn_; }
+  // The current file's twin in the link-language folder; none when it would leave DataPath.
+  std::optional<std::string> LinkLanguagePath() const;
+  void OnLinkLanguage();
+  void ShowOwnLanguageAt(const std::string& startLadder, const std::string& positionLadder);
+
+  // The searches (TrevikDocSearch.cpp).
+  void OnLocalSearch();
+  void OnGlobalSearch();
+  void OnSroSearch();
+  void OnTorqueSearch();
+  void SaveViewPosition(std::string* start, std::string* first);
+  void RestoreViewPosition(const std::string& start, const std::string& first);
+  // False after its message when the query reads no file.
+  bool ReadMatchingFiles(const std::string& sql, const std::string& text,
+                         std::vector<std::string>* names);
+  int ReadTorqueFiles(std::vector<std::string>* names);
+  // Loads each file below the data folder off screen, runs each query part and lists the hits;
+  // the joined query goes last into the found files.
+  void SearchFiles(const std::vector<std::string>& names, const std::vector<std::string>& parts,
+                   bool matchCase);
+  static VmWord OnSearchHitRange(VmWord range, VmWord userData);
+  void AddHitTitle(const std::string& title, VmHDoc doc);
+  void RunMatchList();
+  // Opens found file `line` at its hit and marks the hits there.
+  void OpenMatch(size_t line);
+  const std::vector<std::string>& FoundFiles() const { return foundFiles_; }
+  const std::vector<std::string>& HitTitles() const { return hitTitles_; }
+  const std::string& TypeDigits() const { return typeDigits_; }
+  const std::string& MarkQuery() const { return markQuery_; }
+  bool TorqueMode() const { return torqueMode_; }
+  void SetTorqueMode(bool on) { torqueMode_ = on; }
+  void SetCurrentDocumentFlag() { currentDocument_ = true; }
+
   // Engine events; stand-ins answering the engine's default until their handlers land.
   static VmWord OnEngineShowTarget(VmWord object, VmWord event, VmWord a, VmWord b, VmWord data);
   static VmWord OnEngineGenText(VmWord object, VmWord event, VmWord a, VmWord b, VmWord data);
@@ -207,6 +263,9 @@ class CTrevikDoc : public vm::afx::Document, public VehicleSelectionHost {
   void RegisterNavigationCommands();
   void RegisterPrintCommands();
   void ShowNavigatorButtons(bool textNavigator, bool graphicalNavigator);
+  void RegisterBookCommands();
+  void RegisterSearchCommands();
+  void ClearSearchResults();
   void OpenCrossReference(const CEngineHandle& element, std::string text, const std::string& file,
                           int procedure);
   const char* AnswerText(const std::string& text);
@@ -247,7 +306,6 @@ class CTrevikDoc : public vm::afx::Document, public VehicleSelectionHost {
   std::unique_ptr<CGraphNavigator> graphNavigator_;
   bool graphNavigatorMode_ = false;
   bool fullScreen_ = false;
-  bool linkLanguage_ = false;
 
   // The step whose figure is shown.
   CEngineHandle currentStep_;
@@ -257,8 +315,21 @@ class CTrevikDoc : public vm::afx::Document, public VehicleSelectionHost {
   char genText_[300] = {};
 
   CEngineHandle searchCells_[2];
+  // A search's files, one per hit title and the query last; the hit titles; the type digits.
+  std::vector<std::string> foundFiles_;
+  std::vector<std::string> hitTitles_;
+  std::string typeDigits_;
+  // What marks the hits in an opened file: the quoted text, within titles for a titles search.
+  std::string markQuery_;
+  bool torqueMode_ = false;
+  // The file SearchFiles is searching now.
+  std::string searchedFile_;
   std::string linkText_;
   std::string searchText_;
+  // The PDF folder of the book kind whose list is shown.
+  std::string bookPdfFolder_;
+  std::string linkLanguage_;
+  bool linkLanguageOn_ = false;
   // The figure wrapper the document pane prints.
   std::string printText_;
 };

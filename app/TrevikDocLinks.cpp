@@ -191,10 +191,14 @@ VmWord CTrevikDoc::OnEngineSelChange(VmWord, VmWord, VmWord a, VmWord, VmWord) {
   return 0;
 }
 
-VmWord CTrevikDoc::OnEngineTagLink(VmWord, VmWord, VmWord a, VmWord b, VmWord) {
+VmWord CTrevikDoc::OnEngineTagLink(VmWord object, VmWord, VmWord a, VmWord b, VmWord) {
   CTrevikDoc* doc = Active();
   const auto* record = reinterpret_cast<const VmTypedLinkRecord*>(b);
   const char* form = record ? reinterpret_cast<const char*>(record->linkForm) : nullptr;
+  if (doc && a && form && strcasecmp(form, "GRAPHNAV") == 0 && doc->GraphNavigator()) {
+    CEngineHandle link(CallVmDupTag(a));
+    return doc->GraphNavigator()->OnLink(static_cast<VmHWnd>(object), link, b);
+  }
   if (!doc || !a || !form || strcasecmp(form, "WHATSNEW") != 0) return 0;
   CEngineHandle element(CallVmDupTag(a));
   doc->SelectVehicleByYear(element.GetAttrValue("model-year"), element.GetAttrValue("model"));

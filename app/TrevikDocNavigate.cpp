@@ -15,7 +15,7 @@
 #include "TrevikDoc.h"
 #include "TrevikIds.h"
 #include "ViewCommands.h"
-#include "ZoomWindow.h"
+#include "ZoomWnd.h"
 #include "afx/App.h"
 #include "afx/ToolBar.h"
 #include "sys/MessageBox.h"
@@ -192,7 +192,7 @@ void CTrevikDoc::OnZoom(unsigned command) {
   CEngineHandle entity(CallVmGetGraphicEnt(window));
   const bool inZoomWindow = !entity.IsValid();
   if (inZoomWindow) {
-    window = GetZoomWindow();
+    window = ZoomWindowHandle();
     if (!window) return;
     entity.Reset(CallVmGetGraphicEnt(window));
   }
@@ -206,7 +206,7 @@ void CTrevikDoc::OnZoom(unsigned command) {
 void CTrevikDoc::OnUpdateZoom(vm::afx::CmdUI& ui) {
   ui.Enable(currentDocument_);
   const ZoomCommand* zoom = ZoomCommandOf(ui.Id());
-  const VmHWnd zoomWindow = GetZoomWindow();
+  const VmHWnd zoomWindow = ZoomWindowHandle();
   if (!zoom || GetGraphicZoom(zoomWindow ? zoomWindow : PaneWindow(2)) != zoom->level) return;
   ui.SetCheck(1);
   RetargetZoomButtons(zoom->in, zoom->out);

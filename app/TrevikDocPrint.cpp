@@ -6,16 +6,19 @@
 #include "ParserMessage.h"
 #include "TrevikDoc.h"
 #include "TrevikIds.h"
-#include "ZoomWindow.h"
+#include "ZoomWnd.h"
 
 namespace trevik {
 namespace {
+
+// A double-clicked figure opens at its natural size.
+constexpr int kFigureZoomPercent = 100;
 
 // The window showing a figure: the graphics pane, else the zoom window; 0 for none.
 VmHWnd FigureWindow(const CTrevikDoc& doc) {
   if (CEngineHandle entity(CallVmGetGraphicEnt(doc.PaneWindow(2))); entity.IsValid())
     return doc.PaneWindow(2);
-  const VmHWnd zoom = GetZoomWindow();
+  const VmHWnd zoom = ZoomWindowHandle();
   CEngineHandle entity(zoom ? CallVmGetGraphicEnt(zoom) : 0);
   return entity.IsValid() ? zoom : 0;
 }
@@ -69,7 +72,7 @@ std::string CTrevikDoc::TakePrintText() {
 
 void CTrevikDoc::OpenFigureZoom(const CEngineHandle& figure, const vm::afx::View& view) {
   if (currentDocument_ && figure.IsValid() && &view == GetView(3))
-    OpenZoomWindow(figure);
+    OpenZoomWindow(view.Window(), &figure, kFigureZoomPercent);
   else
     CloseZoomWindow();
 }

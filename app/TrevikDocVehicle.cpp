@@ -130,7 +130,8 @@ void CTrevikDoc::OnWhatsNew() {
 void CTrevikDoc::OnServiceManuals() {
   vm::afx::App* app = vm::afx::App::Current();
   SelectVehicle(app ? app->LoadString(kIdServiceManualsCaption).value_or("") : "");
-  // The graphical navigator's page follows here once it exists.
+  // Confirmed or not, the navigator pane turns to the graphical navigator.
+  if (CMainFrame* frame = Frame()) frame->OnCommand(kIdGraphicalNavigator);
 }
 
 }  // namespace trevik

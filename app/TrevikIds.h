@@ -18,6 +18,49 @@ inline constexpr unsigned kIdErrReadModels = 32831;
 inline constexpr unsigned kIdInsertCd = 32847;
 inline constexpr unsigned kIdServiceManualsCaption = 59150;
 
+// Books, the electrical guide and the link language.
+inline constexpr unsigned kIdElectricalCaption = 59151;
+inline constexpr unsigned kIdDtcCaption = 59152;
+inline constexpr unsigned kIdBatteryCareCaption = 59153;
+inline constexpr unsigned kIdMaintenanceCaption = 59154;
+inline constexpr unsigned kIdPdiCaption = 59155;
+inline constexpr unsigned kIdStorageCaption = 59156;
+inline constexpr unsigned kIdErrLinkSectionNotFound = 32845;
+
+// Searches: dialogs, controls and messages.
+inline constexpr unsigned kIddLocalSearch = 130;
+inline constexpr unsigned kIddGlobalSearch = 148;
+inline constexpr unsigned kIddMatchList = 149;
+inline constexpr unsigned kIddSroSearch = 185;
+inline constexpr unsigned kIddTorqueSearch = 186;
+inline constexpr unsigned kIdcSearchText = 102;
+inline constexpr unsigned kIdcSearchMatchCase = 1010;
+inline constexpr unsigned kIdcSearchTitlesOnly = 1013;
+inline constexpr unsigned kIdcSearchDescOp = 1001;
+inline constexpr unsigned kIdcSearchDiagnostics = 1003;
+inline constexpr unsigned kIdcSearchGeneralProcedures = 1004;
+inline constexpr unsigned kIdcSearchMaintenance = 1009;
+inline constexpr unsigned kIdcSearchRemoveInstall = 1006;
+inline constexpr unsigned kIdcSearchSpecialTools = 1015;
+inline constexpr unsigned kIdcSearchSpecifications = 1008;
+inline constexpr unsigned kIdcLocalText = 1000;
+inline constexpr unsigned kIdcLocalMatchCase = 1002;
+inline constexpr unsigned kIdcLocalCount = 1014;
+inline constexpr unsigned kIdcLocalFirst = 1011;
+inline constexpr unsigned kIdcLocalPrevious = 1007;
+inline constexpr unsigned kIdcLocalNext = 1005;
+inline constexpr unsigned kIdcLocalLast = 1012;
+inline constexpr unsigned kIdcMatchList = 1016;
+inline constexpr unsigned kIdcSearchEntry = 1025;
+inline constexpr unsigned kIdErrOpenFileSectNum = 32823;
+inline constexpr unsigned kIdErrOpenFileCont = 32824;
+inline constexpr unsigned kIdErrNoTorqueTables = 32825;
+inline constexpr unsigned kIdErrReadFileCont = 32826;
+inline constexpr unsigned kIdErrInvalidSro = 32834;
+inline constexpr unsigned kIdErrNoSearchString = 32843;
+inline constexpr unsigned kIdErrNoMatches = 32844;
+inline constexpr unsigned kIdTorqueLabel = 5;
+
 // Link and positioning texts.
 inline constexpr unsigned kIdTextSpecifications = 32838;
 // Section titles of the navigator that set the document type.

@@ -9,7 +9,7 @@
 #include "PrintRange.h"
 #include "TrevikDoc.h"
 #include "TrevikIds.h"
-#include "ZoomWindow.h"
+#include "ZoomWnd.h"
 #include "wnd/Messages.h"
 
 namespace trevik {

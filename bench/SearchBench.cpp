@@ -309,6 +309,8 @@ int main(int argc, char** argv) {
   }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  // grep runs as a child on the same processor: both sides meet the same one.
+  if (!bench::PinToOneProcessor()) std::fprintf(stderr, "search_bench: not pinned to one processor\n");
   vm::LibraryInit();
   int status = 0;
   {

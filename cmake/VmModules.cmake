@@ -101,7 +101,8 @@ endfunction()
 # so a direct call into the engine fails to link. DOUBLE_BYTE links the double-byte engine. PART names a second executable of the area
 # (vm_<label>_<part>_tests), for tests that need an ENVIRONMENT (VAR=VALUE...) of their own.
 function(vm_test_area label)
-  cmake_parse_arguments(ARG "NO_ENGINE;DOUBLE_BYTE" "PART" "SOURCES;LIBRARIES;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "NO_ENGINE;DOUBLE_BYTE" "PART;FIXTURES" "SOURCES;LIBRARIES;ENVIRONMENT"
+                        ${ARGN})
   if(ARG_PART)
     set(target vm_${label}_${ARG_PART}_tests)
   else()
@@ -125,6 +126,10 @@ function(vm_test_area label)
   set(properties LABELS ${label})
   if(ARG_ENVIRONMENT)
     list(APPEND properties ENVIRONMENT "${ARG_ENVIRONMENT}")
+  endif()
+  # What the area's tests read that a setup test prepares first.
+  if(ARG_FIXTURES)
+    list(APPEND properties FIXTURES_REQUIRED ${ARG_FIXTURES})
   endif()
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST

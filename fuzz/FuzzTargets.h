@@ -38,7 +38,9 @@ int FuzzCgm(const uint8_t* data, size_t size);
 int FuzzHotspotShape(const uint8_t* data, size_t size);
 int FuzzTeiPointer(const uint8_t* data, size_t size);
 int FuzzLinkLocation(const uint8_t* data, size_t size);
+int FuzzWeb(const uint8_t* data, size_t size);
 int FuzzTrevikRules(const uint8_t* data, size_t size);
+int FuzzGnavPage(const uint8_t* data, size_t size);
 int FuzzStyleProps(const uint8_t* data, size_t size);
 
 struct FuzzTarget {
@@ -59,7 +61,9 @@ inline constexpr FuzzTarget kFuzzTargets[] = {
     {"colwidth", FuzzColWidth},
     {"teipointer", FuzzTeiPointer},
     {"linklocation", FuzzLinkLocation},
+    {"web", FuzzWeb},
     {"trevikrules", FuzzTrevikRules},
+    {"gnavpage", FuzzGnavPage},
     {"condition", FuzzCondition},
     {"gentext", FuzzGenText},
     {"launch", FuzzLaunch},

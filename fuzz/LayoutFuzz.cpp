@@ -3,13 +3,14 @@
 // has a range over the whole text painted on it. Words must cover each run in order, hold 1 to
 // 140 characters, and forbid a break after them exactly when they end their run on a non-blank (in
 // the double-byte build's own runs: as its line-breaking rules say).
-// Then a screen view shows the display on a headless window sized by the input's last bytes and
-// takes twenty scroll steps, jumps and resizes chosen by the bytes before them, its layout checked
-// after each, and paints.
-// Last, the navigator mode: a navigator whose rows the input's bytes choose (for each element name
-// of the document in order: an entry or not, titled by itself or by its first child's name,
-// LOCATE or not) formats the document's navigator display, and twenty notifications 17 to 27
-// with arguments from the input, each followed by a layout at a width from the input, run on it.
+// Then, for inputs up to 4 KB, a screen view shows the display on a headless window sized by the
+// input's last bytes and takes twenty scroll steps, jumps and resizes chosen by the bytes before
+// them, its layout checked after each, and paints.
+// Last, for those inputs too, the navigator mode: a navigator whose rows the input's bytes choose
+// (for each element name of the document in order: an entry or not, titled by itself or by its
+// first child's name, LOCATE or not) formats the document's navigator display, and twenty
+// notifications 17 to 27 with arguments from the input, each followed by a layout at a width
+// from the input, run on it.
 #include <algorithm>
 #include <cstdlib>
 #include <initializer_list>
@@ -246,6 +247,11 @@ int SizeFrom(uint8_t byte) { return 20 + (byte % 64) * 5; }
 
 constexpr int kViewSteps = 20;
 
+// The view and navigator passes lay the document out some forty times more; past this size an
+// input gets the width passes only, so the search stays fast (a 28 KB run of formulas took
+// seconds an input under the sanitizers) while small inputs still reach the views.
+constexpr size_t kViewPassLimit = 4096;
+
 // The input's last bytes, read backwards and round again when the input is short.
 class TailBytes {
  public:
@@ -411,9 +417,9 @@ int FuzzLayout(const uint8_t* data, size_t size) {
     formatted = true;
     LayOutAt(*display, *document, width, whole);
   }
-  ViewPass(display, data, size);
+  if (size <= kViewPassLimit) ViewPass(display, data, size);
   display->Release();
-  NavigatorPass(*document, sheet, data, size);
+  if (size <= kViewPassLimit) NavigatorPass(*document, sheet, data, size);
   return 0;
 }
 

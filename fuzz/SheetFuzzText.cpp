@@ -16,8 +16,9 @@ namespace {
 
 const std::string kSheetDtd = VM_DATA_DIR "/catalog/stylesheet.dtd";
 const std::string kNavDtd = VM_DATA_DIR "/catalog/navigator.dtd";
+const std::string kWebDtd = VM_DATA_DIR "/catalog/web.dtd";
 
-// The project catalog's four entries.
+// The project catalog's entries.
 class ProjectDtds : public EntityResolver {
  public:
   CountedRef<StorageName> ResolvePublic(const char* publicId, int) override {
@@ -26,6 +27,8 @@ class ProjectDtds : public EntityResolver {
       return StorageName::FromText(kSheetDtd.c_str(), nullptr);
     if (ExtIdNormalized("-//Merok Information AB//DTD Navigator v2.00//EN") == publicId)
       return StorageName::FromText(kNavDtd.c_str(), nullptr);
+    if (ExtIdNormalized("-//Merok Information AB//DTD Web v2.00//EN") == publicId)
+      return StorageName::FromText(kWebDtd.c_str(), nullptr);
     return nullptr;
   }
   CountedRef<StorageName> ResolveEntity(const char*, int, int) override { return nullptr; }
@@ -34,6 +37,7 @@ class ProjectDtds : public EntityResolver {
       return StorageName::FromText(kSheetDtd.c_str(), nullptr);
     if (name && std::strcmp(name, "TOC-DEF") == 0)
       return StorageName::FromText(kNavDtd.c_str(), nullptr);
+    if (name && std::strcmp(name, "WEB") == 0) return StorageName::FromText(kWebDtd.c_str(), nullptr);
     return nullptr;
   }
 };
@@ -42,10 +46,10 @@ int Accept(const VmParseRecord*, VmWord) { return 1; }
 
 }  // namespace
 
-// Opens the two DTDs and, as every fuzz context, the input; nothing else.
+// Opens the project's DTDs and, as every fuzz context, the input; nothing else.
 std::unique_ptr<InStream> SheetFuzzContext::OpenInput(ExtId* entity, const char* path) {
   std::string name = path ? std::string(path) : entity ? entity->GetPath().value_or("") : "";
-  if (name == kSheetDtd || name == kNavDtd) return EngineContext::OpenInput(entity, path);
+  if (name == kSheetDtd || name == kNavDtd || name == kWebDtd) return EngineContext::OpenInput(entity, path);
   return FuzzContext::OpenInput(entity, path);
 }
 

@@ -1,5 +1,5 @@
-// Style sheets and navigators as texts for the sheet targets: parsed with the project's DTDs,
-// under a context that opens those two files and the input and nothing else.
+// Style sheets, navigators and webs as texts for their targets: parsed with the project's DTDs,
+// under a context that opens those files and the input and nothing else.
 #pragma once
 
 #include <cstddef>

@@ -23,6 +23,10 @@
 #include "sgml/model/SgmlDoc.h"
 #include "sgml/model/TextMark.h"
 #include "view/DocView.h"
+#include "view/GraphicView.h"
+#include "view/HostWnd.h"
+#include "view/WindowMap.h"
+#include "layout/Hotspot.h"
 #include "view/HostDocView.h"
 #include "view/TreeView.h"
 #include "view/ViewFactory.h"
@@ -40,6 +44,12 @@ DocView* DocViewOf(VmHWnd window) { return window ? Host().Views().FindDocView(w
 DocView* ShowingViewOf(VmHWnd window) {
   DocView* view = DocViewOf(window);
   return view && view->Display() && view->Document() ? view : nullptr;
+}
+
+GraphicView* GraphicViewOf(VmWord window) {
+  HostWnd* record = window ? Host().Windows().Find(window) : nullptr;
+  if (!record || record->ClientKind() != static_cast<int>(ViewKind::kGraphic)) return nullptr;
+  return static_cast<GraphicView*>(record->Client());
 }
 
 VmWord TagOf(SgmlDoc* document, ElemNode* element) {
@@ -328,6 +338,12 @@ VmWord VmEnumSelRanges(VmHWnd window, VmEnumProc proc, VmWord userData) {
 }
 
 VmWord VmTagAtPoint(VmHWnd window, VmWord x, VmWord y) {
+  if (GraphicView* graphic = GraphicViewOf(window)) {
+    if (x < INT32_MIN || x > INT32_MAX || y < INT32_MIN || y > INT32_MAX) return 0;
+    // Only a hotspot of a document's element names one.
+    Hotspot* hotspot = graphic->HotspotAt(static_cast<int>(x), static_cast<int>(y), true);
+    return hotspot && hotspot->Document() && hotspot->Element() ? TagOf(hotspot->Document(), hotspot->Element()) : 0;
+  }
   if (TreeView* tree = Host().Views().FindTreeView(window)) {
     if (x < INT32_MIN || x > INT32_MAX || y < INT32_MIN || y > INT32_MAX) return 0;
     TreeView::Hit hit = tree->NodeAt(static_cast<int>(x), static_cast<int>(y));

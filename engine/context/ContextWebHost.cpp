@@ -4,6 +4,7 @@
 #include "context/ColorTable.h"
 #include "context/EngineContext.h"
 #include "sgml/parser/DocLoader.h"
+#include "sgml/parser/SdataMap.h"
 #include "view/ChoiceList.h"
 #include "view/DocView.h"
 #include "view/ViewFactory.h"
@@ -52,6 +53,38 @@ std::optional<uint32_t> ContextWebHost::LineColor(const std::string& name) {
   const Rgb rgb = entry->Color();
   return static_cast<uint32_t>(rgb.red) | static_cast<uint32_t>(rgb.green) << 8 |
          static_cast<uint32_t>(rgb.blue) << 16;
+}
+
+void ContextWebHost::WebEditBegun(Web* web) { context_.OnWebEditBegin(web); }
+
+void ContextWebHost::WebEditEnded(Web* web) { context_.RefreshDlgsOfWeb(web); }
+
+void ContextWebHost::WebGoing(Web* web) { context_.CloseDlgsOfWeb(web); }
+
+void ContextWebHost::MarksChanged() { context_.RaiseEvent(0, VM_EV_MARKS_CHANGED, 0, 0); }
+
+void ContextWebHost::AnchorGoing(WebAnchor* anchor) { context_.CloseDlgsOfAnchor(anchor); }
+
+void ContextWebHost::LinksRemoved(WebAnchor* first, WebAnchor* second) {
+  context_.CloseDlgsOfAnchors(first, second);
+}
+
+int ContextWebHost::ShowNoteDialog(WebAnchor* anchor) {
+  return context_.ShowNoteDlgForAnchor(0, anchor, nullptr);
+}
+
+int ContextWebHost::ShowLinkDialog(WebAnchor* anchor) {
+  return context_.ShowLinkDlgForAnchor(0, anchor);
+}
+
+int ContextWebHost::GoToAnchor(LayoutView* view, WebAnchor* source, WebAnchor* target) {
+  return context_.GotoAnchor(dynamic_cast<DocView*>(view), source, target);
+}
+
+CountedRef<SdataCharMap> ContextWebHost::CharMapOf(SgmlDoc* document) {
+  NullSdataMap* map = context_.ActiveSdataMap();
+  if (!map || !document) return {};
+  return map->GetCharMap(document->DtdId(), document->GeneralEntities());
 }
 
 }  // namespace vm

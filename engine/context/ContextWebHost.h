@@ -23,6 +23,16 @@ class ContextWebHost final : public WebHost {
                        ChoiceList* choices) override;
   std::string InterfaceText(int index) override;
   std::optional<uint32_t> LineColor(const std::string& name) override;
+  void WebEditBegun(Web* web) override;
+  void WebEditEnded(Web* web) override;
+  void WebGoing(Web* web) override;
+  void MarksChanged() override;
+  void AnchorGoing(WebAnchor* anchor) override;
+  void LinksRemoved(WebAnchor* first, WebAnchor* second) override;
+  int ShowNoteDialog(WebAnchor* anchor) override;
+  int ShowLinkDialog(WebAnchor* anchor) override;
+  int GoToAnchor(LayoutView* view, WebAnchor* source, WebAnchor* target) override;
+  CountedRef<SdataCharMap> CharMapOf(SgmlDoc* document) override;
 
  private:
   EngineContext& context_;

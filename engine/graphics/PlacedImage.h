@@ -74,7 +74,7 @@ class PlacedImage : public PlacedGraphic, public DeviceRenderer {
   // Through the device: told its final place, or drawn stretched into a rectangle; each
   // records the display rectangle.
   void DrawAt(int x, int y);
-  void DrawInRect(int x, int y, int width, int height);
+  void DrawInRect(int x, int y, int width, int height) override;
   void SetDisplayRect(int x, int y, int width, int height);
   // Narrower or lower keeping the aspect, never wider: at least 16 pixels and 4 percent of the
   // current size; the descent follows.

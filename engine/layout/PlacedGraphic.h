@@ -20,6 +20,8 @@ class PlacedGraphic {
   virtual int32_t Width() { return 0; }
   // Draws with the top left at (x, y) on the current device, pressed when highlighted.
   virtual void Draw(int x, int y, bool highlighted) { (void)x, (void)y, (void)highlighted; }
+  // Drawn stretched into the rectangle on its device; the display rectangle follows.
+  virtual void DrawInRect(int x, int y, int width, int height) { (void)x, (void)y, (void)width, (void)height; }
   // Given up by its last user. The base owner keeps it.
   virtual void Release() {}
 

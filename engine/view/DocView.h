@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -188,6 +189,13 @@ class DocView : public View, public OwnerListItem, public LayoutView, private Li
   int ShowGraphic(ExtId* entity, const GraphicRegion* region) override;
   void OpenDisplay(SgmlDoc* document, ElemNode* element, DisplayNode* display, int32_t position,
                    int force) override;
+  // Scrolls the region of the graphic item at the position into the window: down until the
+  // region's bottom meets the window's bottom, never past its top; sideways until its edges are
+  // inside, a region as wide as the window centred. Whether the view moved (it repaints then).
+  bool BringRegionIntoWindow(int32_t position, const GraphicRegion& region);
+  // Where the innermost item at the position stands in the window; none when no line from the
+  // top line on holds it.
+  std::optional<ItemPlace> ItemPlaceAt(int32_t position) { return lines_.ItemPlaceAt(position); }
 
   // ---- Links and places (DocViewLinks). The base shows places in the engine's views; a view on a
   // host window asks the host first and shows them on the window's behalf.

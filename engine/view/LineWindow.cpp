@@ -552,15 +552,20 @@ int LineWindow::ContentWidth() const {
 
 bool LineWindow::IsPosVisible(int32_t position) {
   if (!topLine_ || position < FirstVisiblePos() || position >= LastLinePos()) return false;
+  const std::optional<ItemPlace> place = ItemPlaceAt(position);
+  return place && place->left >= 0 && place->left + place->width <= WindowWidth() &&
+         place->top >= 0 && place->top + place->height <= WindowHeight();
+}
+
+std::optional<ItemPlace> LineWindow::ItemPlaceAt(int32_t position) {
   const int windowWidth = WindowWidth();
-  const int windowHeight = WindowHeight();
   int top = yOffset_;
   LineBox* line = topLine_;
   while (line && !(line->StartPos() <= position && position < line->EndPos())) {
     top += line->Height();
     line = line->Next();
   }
-  if (!line) return false;
+  if (!line) return std::nullopt;
   const int indents = line->LeftIndent() + line->RightIndent();
   int left = line->LeftIndent() - xOffset_;
   if (line->Alignment() == 16)
@@ -575,14 +580,36 @@ bool LineWindow::IsPosVisible(int32_t position) {
     int ix = 0;
     int iy = 0;
     DisplayItem* inner = item->ItemAt(px, py, &ix, &iy);
-    if (!inner) return false;
+    if (!inner) return std::nullopt;
     const int itemTop = top + line->Ascent() + item->BaselineShift() - item->Ascent();
-    const int innerLeft = left + px - ix;
-    const int innerTop = itemTop + py - iy;
-    return innerLeft >= 0 && innerLeft + inner->Width() <= windowWidth && innerTop >= 0 &&
-           innerTop + inner->Ascent() + inner->Descent() <= windowHeight;
+    return ItemPlace{left + px - ix, itemTop + py - iy, inner->Width(),
+                     inner->Ascent() + inner->Descent()};
   }
-  return false;
+  return std::nullopt;
+}
+
+bool LineWindow::ScrollDownBy(int pixels) {
+  Level level(owner_);
+  if (!topLine_ || pixels <= 0) return false;
+  bool moved = false;
+  while (pixels > 0) {
+    // What is left of the top line in the window.
+    const int rest = topLine_->Height() + yOffset_;
+    if (pixels < rest) {
+      yOffset_ -= pixels;
+      moved = true;
+      break;
+    }
+    LineBox* next = LineAfter(topLine_);
+    if (!next) break;
+    pixels -= rest;
+    topLine_ = next;
+    topPos_ = next->StartPos();
+    yOffset_ = 0;
+    moved = true;
+  }
+  if (moved) Layout(kFillDown);
+  return moved;
 }
 
 void LineWindow::PlaceLines(int a, intptr_t b) {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "core/NodeList.h"
@@ -27,6 +28,15 @@ struct LineExtents {
   int width = 0;
   int height = 0;
   bool wide = false;
+};
+
+// Where an item stands against the window: its left and top edges, its width and its height
+// (ascent and descent).
+struct ItemPlace {
+  int left = 0;
+  int top = 0;
+  int width = 0;
+  int height = 0;
 };
 
 // What a line window asks of the view that owns it.
@@ -104,6 +114,12 @@ class LineWindow {
   int ContentWidth() const;
   // The innermost item at the position lies wholly inside the window.
   bool IsPosVisible(int32_t position);
+  // The place of the innermost item at the position, in a line from the top line on; none when
+  // no laid-out line there holds it.
+  std::optional<ItemPlace> ItemPlaceAt(int32_t position);
+  // Moves the window down the display by that many pixels, through the lines and within a tall
+  // one, stopping at the display's last line; whether it moved.
+  bool ScrollDownBy(int pixels);
   // Tells every visible line where it stands (PlaceItems), with a and b for its items.
   void PlaceLines(int a, intptr_t b);
 

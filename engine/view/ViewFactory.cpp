@@ -1,12 +1,10 @@
-// The views' factory: the engine windows, the host document views and tree views are built;
-// graphic views are not yet, and asking for one fails an assertion in debug builds.
+// The views' factory: the engine windows and the host document, tree and graphic views.
 #include "view/ViewFactory.h"
-
-#include <cassert>
 
 #include "view/ChoiceList.h"
 #include "view/DocView.h"
 #include "view/HostDocView.h"
+#include "view/HostGraphicView.h"
 #include "view/HostTreeView.h"
 #include "view/HostWnd.h"
 #include "view/OpenDocView.h"
@@ -14,6 +12,9 @@
 #include "view/ViewList.h"
 #include "view/WindowMap.h"
 #include "wnd/Window.h"
+#include "layout/DeviceRenderer.h"
+#include "layout/PlacedGraphic.h"
+#include "sgml/resources/ExtId.h"
 
 namespace vm {
 
@@ -80,15 +81,34 @@ class ScreenViews final : public ViewFactory {
     opening.hostFlags = options;
     return vm::OpenDocViewInWindow(window, opening);
   }
-  GraphicView* FindGraphicViewOfEntity(ExtId*) override { return nullptr; }
-  GraphicView* NewHostGraphicView(PlacedGraphic*, ExtId*, VmWord) override {
-    return Missing<GraphicView>();
+  GraphicView* FindGraphicViewOfEntity(ExtId* entity) override {
+    WindowMap* windows = Windows();
+    if (!windows || !entity) return nullptr;
+    for (HostWnd* record : windows->All()) {
+      if (record->ClientKind() != static_cast<int>(ViewKind::kGraphic)) continue;
+      auto* view = static_cast<GraphicView*>(record->Client());
+      ExtId* shown = view->Entity();
+      if (shown && (shown == entity || shown->Equals(*entity))) return view;
+    }
+    return nullptr;
   }
-  GraphicOverview* NewHostGraphicOverview(HostWnd*) override {
-    return Missing<GraphicOverview>();
+  GraphicView* NewHostGraphicView(PlacedGraphic* placement, ExtId* entity,
+                                  VmWord hostFlags) override {
+    HostWnd* window = WindowOfPlacement(placement);
+    if (!window) return nullptr;
+    // The window shows one view: the one there goes first.
+    if (window->Client()) window->DetachClient();
+    auto* view = new HostGraphicView(window, placement, entity, hostFlags);
+    view->SetHostFlags(hostFlags);
+    return view;
+  }
+  GraphicOverview* NewHostGraphicOverview(HostWnd* window) override {
+    if (!window) return nullptr;
+    if (window->Client()) window->DetachClient();
+    return new HostGraphicOverview(window, 0);
   }
   unsigned MapGraphicViewFlags(VmWord hostFlags) override {
-    return static_cast<unsigned>(hostFlags);
+    return vm::MapGraphicViewFlags(hostFlags);
   }
   int HandleMessage(HostWnd* window, unsigned message, VmWord wordParam, VmWord longParam,
                     VmWord* result) override {
@@ -103,9 +123,14 @@ class ScreenViews final : public ViewFactory {
     ViewHost* host = CurrentViewHost();
     return host ? host->WindowRegistry() : nullptr;
   }
-  template <typename View>
-  static View* Missing() {
-    assert(!"no views are built: a view was asked for");
+  // The engine window whose renderers hold the placement.
+  static HostWnd* WindowOfPlacement(PlacedGraphic* placement) {
+    auto* renderer = dynamic_cast<DeviceRenderer*>(placement);
+    WindowMap* windows = Windows();
+    if (!renderer || !windows) return nullptr;
+    for (HostWnd* record : windows->All())
+      for (OwnerListItem* item = record->FirstRenderer(); item; item = item->Next())
+        if (item == renderer) return record;
     return nullptr;
   }
 };

@@ -81,9 +81,7 @@ class ViewFactory {
 };
 
 // The views' factory for a new engine context: engine windows handle their messages and repaint,
-// and document views open on host windows; graphic views are not built yet, and asking it to
-// open one fails an assertion in debug builds (in release builds nothing is shown), so an engine
-// that would silently show nothing is loud in tests.
+// and document, tree and graphic views open on host windows.
 std::unique_ptr<ViewFactory> NewViewFactory();
 
 }  // namespace vm

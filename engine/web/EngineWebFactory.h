@@ -1,9 +1,9 @@
-// The engine's factory of webs: follows the links of documents (ID references and location
-// elements). It holds no webs yet: asking it to make one fails an assertion in debug builds (in
-// release builds there is none), so an engine that would silently open no web is loud in tests.
+// The engine's factory of webs: the open webs (the web list) and following the links of
+// documents (ID references and location elements).
 #pragma once
 
 #include "web/WebFactory.h"
+#include "web/WebList.h"
 
 namespace vm {
 
@@ -15,6 +15,10 @@ class EngineWebFactory final : public WebFactory {
   void DeleteWeb(Web* web) override;
   void ResolveLinkEnds(LayoutView* view, SgmlDoc* document, ElemNode* element, int flag) override;
   void FollowTeiPointer(LayoutView* view, SgmlDoc* document, ElemNode* element) override;
+  WebList* OpenWebs() override { return &webs_; }
+
+ private:
+  WebList webs_;
 };
 
 }  // namespace vm

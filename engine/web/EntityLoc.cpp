@@ -122,6 +122,7 @@ int HotspotLoc::SetRect(WebAnchor* anchor, int32_t x, int32_t y, int32_t w, int3
 int HotspotLoc::SetLine(WebAnchor* anchor, const std::string& name) {
   WebHost* host = CurrentWebHost();
   line_ = host ? host->LineColor(name) : std::nullopt;
+  lineName_ = name;
   Changed(anchor);
   return 0;
 }

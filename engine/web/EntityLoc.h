@@ -107,6 +107,11 @@ class HotspotLoc final : public EntityLoc {
   int SetLine(WebAnchor* anchor, const std::string& name) override;
   // The polygon as a web file writes it: numbers alternating x and y.
   void SetPolygonText(std::string text);
+  // The polygon's points when they were set, else none (the text read stands).
+  const std::vector<HotspotPoint>& StoredPoints() const { return points_; }
+  const std::string& PolygonText() const { return polygonText_; }
+  // The colour name the outline was given; empty without one.
+  const std::string& LineName() const { return lineName_; }
   // Shows the region of the graphic, in the view when one is given.
   void GoTo(WebAnchor* anchor, LayoutView* view) override;
 
@@ -119,6 +124,7 @@ class HotspotLoc final : public EntityLoc {
   std::vector<HotspotPoint> points_;
   std::string polygonText_;
   std::optional<uint32_t> line_;
+  std::string lineName_;
 };
 
 }  // namespace vm

@@ -16,6 +16,7 @@
 #include "sgml/model/ExternalEntity.h"
 #include "sgml/model/SgmlDoc.h"
 #include "sgml/model/TextMark.h"
+#include "view/DocView.h"
 
 namespace vm {
 namespace {
@@ -73,14 +74,19 @@ int ShowGraphicInline(LayoutView* view, SgmlDoc* document, ExtId* entity,
       DisplayNode* node = nullptr;
       LayoutBox* box = BoxShowing(*displays, searched, *mark, entity, &node);
       if (!box) continue;
+      const int32_t at = box->Position();
       if (view) {
-        view->OpenDisplay(nullptr, nullptr, node, box->Position(), 0);
+        view->OpenDisplay(nullptr, nullptr, node, at, 0);
       } else {
-        pictures->ShowFormatted(nullptr, nullptr, node, box->Position(), 0);
+        pictures->ShowFormatted(nullptr, nullptr, node, at, 0);
       }
       if (region) {
         const std::vector<LayoutView*> showing = node->ViewsShowing();
-        if (!showing.empty()) showing.front()->HiliteRegion(entity, std::make_unique<Hotspot>(*region));
+        if (!showing.empty()) {
+          showing.front()->HiliteRegion(entity, std::make_unique<Hotspot>(*region));
+          if (auto* docView = dynamic_cast<DocView*>(showing.front()))
+            docView->BringRegionIntoWindow(at, *region);
+        }
       }
       return 1;
     }

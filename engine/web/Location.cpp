@@ -75,7 +75,7 @@ bool ApplyDataLoc(int32_t first, int32_t count, DocRange& range) {
   if (!range.document) return false;
   const SgmlDoc& document = *range.document;
   const int64_t textEnd = document.Text() ? document.TextLength() : 0;
-  TextCursor cursor(document, range.start);
+  TextCursor cursor(document, range.start, range.node);
   Word word;
   int64_t start = textEnd;
   bool found = first >= 1;

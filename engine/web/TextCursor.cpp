@@ -9,15 +9,36 @@
 
 namespace vm {
 
-TextCursor::TextCursor(const SgmlDoc& document, int64_t position)
+TextCursor::TextCursor(const SgmlDoc& document, int64_t position, const ElemNode* near)
     : document_(document),
+      last_(near),
       position_(position < 0 ? 0 : position),
       textEnd_(document.Text() ? document.TextLength() : 0),
       mark_(document.Marks().FirstAtOrAfter(position_)),
       boundary_(BoundaryFrom(position_, false)) {}
 
+const ElemNode* TextCursor::ElementAt(int64_t position) const {
+  const ElemNode* at = last_;
+  while (at && !at->Holds(position)) at = at->Parent();
+  if (!at) {
+    at = document_.ElemAt(position);
+  } else {
+    // Element ranges nest: the innermost holder lies below any element holding the position.
+    for (const ElemNode* child = at->FirstChild(); child;) {
+      if (child->Holds(position)) {
+        at = child;
+        child = at->FirstChild();
+      } else {
+        child = child->NextSibling();
+      }
+    }
+  }
+  last_ = at;
+  return at;
+}
+
 int64_t TextCursor::BoundaryFrom(int64_t position, bool after) const {
-  const ElemNode* element = document_.ElemAt(position);
+  const ElemNode* element = ElementAt(position);
   if (!element) return textEnd_ + 1;
   for (const ElemNode* child = element->FirstChild(); child; child = child->NextSibling()) {
     if (after ? child->End() > position : child->End() >= position) {

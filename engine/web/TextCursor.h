@@ -7,6 +7,7 @@
 
 namespace vm {
 
+class ElemNode;
 class SgmlDoc;
 class TextMark;
 
@@ -14,7 +15,9 @@ class TextCursor {
  public:
   static constexpr int kEnd = -1;
 
-  TextCursor(const SgmlDoc& document, int64_t position);
+  // `near`, when given, is an element at or around the position: the search for the element
+  // holding each place starts there rather than at the root.
+  TextCursor(const SgmlDoc& document, int64_t position, const ElemNode* near = nullptr);
 
   // The next character (a preserved blank reads as a blank), a blank at a boundary without
   // consuming a character, or kEnd at the end of the document's text.
@@ -29,8 +32,12 @@ class TextCursor {
   // The nearest start or end of a child of the innermost element holding the position (from the
   // position on, or after it), else that element's end; past the text when none holds it.
   int64_t BoundaryFrom(int64_t position, bool after) const;
+  // The innermost element holding the position (as SgmlDoc::ElemAt), searched from the last one
+  // found: up to the nearest element holding it, then down.
+  const ElemNode* ElementAt(int64_t position) const;
 
   const SgmlDoc& document_;
+  mutable const ElemNode* last_;
   int64_t position_;
   int64_t textEnd_;
   TextMark* mark_;

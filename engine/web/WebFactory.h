@@ -13,6 +13,7 @@ class ElemNode;
 class ExtId;
 class SgmlDoc;
 class Web;
+class WebList;
 
 class WebFactory {
  public:
@@ -25,8 +26,10 @@ class WebFactory {
   // A new web read from a web document loaded from the identifier, added to the open webs; none
   // when the document holds no web.
   virtual Web* AddWebFromDocument(SgmlDoc* document, ExtId* entity) = 0;
-  // Closes the web and takes it out of the open webs.
+  // Closes the web and takes it out of the open webs (a web the host still holds open stays).
   virtual void DeleteWeb(Web* web) = 0;
+  // The open webs and their bookmarks; none in a factory without webs.
+  virtual WebList* OpenWebs() { return nullptr; }
   // Follows the link ends of an element clicked in the view (flag 0: the element alone supplies
   // the targets). The base follows nothing.
   virtual void ResolveLinkEnds(LayoutView* view, SgmlDoc* document, ElemNode* element, int flag) {

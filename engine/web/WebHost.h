@@ -11,6 +11,7 @@
 #include "core/CountedRef.h"
 #include "core/ModuleHost.h"
 #include "layout/GraphicRegion.h"
+#include "sgml/parser/SdataCharMap.h"
 #include "sgml/model/SgmlDoc.h"
 
 namespace vm {
@@ -19,6 +20,8 @@ class ChoiceList;
 class ElemNode;
 class ExtId;
 class LayoutView;
+class Web;
+class WebAnchor;
 
 class WebHost : public ModuleHost {
  public:
@@ -42,6 +45,30 @@ class WebHost : public ModuleHost {
   virtual std::optional<uint32_t> LineColor(const std::string& name) {
     (void)name;
     return std::nullopt;
+  }
+
+  // What webs tell the context as they change; the host context raises its events (web edit
+  // begun 12 and ended 13, web removed 14, marks changed 15, anchor deleted 21, links changed
+  // 22) and updates the open dialogs. The base does nothing.
+  virtual void WebEditBegun(Web* web) { (void)web; }
+  virtual void WebEditEnded(Web* web) { (void)web; }
+  virtual void WebGoing(Web* web) { (void)web; }
+  virtual void MarksChanged() {}
+  virtual void AnchorGoing(WebAnchor* anchor) { (void)anchor; }
+  virtual void LinksRemoved(WebAnchor* first, WebAnchor* second) { (void)first, (void)second; }
+  // Following an anchor: its note dialog, its link dialog, or going to the other end of its one
+  // link, in the view when one is given. 0 when nothing opened (the base).
+  virtual int ShowNoteDialog(WebAnchor* anchor) { (void)anchor; return 0; }
+  virtual int ShowLinkDialog(WebAnchor* anchor) { (void)anchor; return 0; }
+  virtual int GoToAnchor(LayoutView* view, WebAnchor* source, WebAnchor* target) {
+    (void)view, (void)source, (void)target;
+    return 0;
+  }
+  // The SDATA character map of a document's type and entities, one use for the caller; none
+  // in the base.
+  virtual CountedRef<SdataCharMap> CharMapOf(SgmlDoc* document) {
+    (void)document;
+    return {};
   }
 };
 

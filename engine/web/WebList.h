@@ -1,10 +1,52 @@
-// The engine context's list of open webs. Real and empty until webs exist.
+// The open webs, each loaded once per web file, and the bookmarked anchors of all of them.
 #pragma once
 
-#include "core/OwnerList.h"
+#include <memory>
+#include <vector>
 
 namespace vm {
 
-class WebList : public OwningList {};
+class ExtId;
+class SgmlDoc;
+class WebAnchorImpl;
+class WebImpl;
+
+class WebList {
+ public:
+  WebList();
+  ~WebList();
+  WebList(const WebList&) = delete;
+  WebList& operator=(const WebList&) = delete;
+
+  // Takes the web, appends it and activates it (its anchors indexed in the loaded documents,
+  // its bookmarks listed, its graphics' hotspots rebuilt).
+  WebImpl* AddWeb(std::unique_ptr<WebImpl> web);
+  // The open web of an equal identifier, or none.
+  WebImpl* FindWeb(ExtId* entity) const;
+  // Whether the web is in the list.
+  bool Holds(const void* web) const;
+  // Undoes the web's activation (index entries, hotspots, bookmarks, dialogs and handles) and
+  // deletes it.
+  void DeleteWeb(WebImpl* web);
+  const std::vector<std::unique_ptr<WebImpl>>& Webs() const { return webs_; }
+
+  // Every open web indexes its anchors in the newly loaded document.
+  void AttachDocument(SgmlDoc* document);
+
+  // Bookmarks, newest first.
+  const std::vector<WebAnchorImpl*>& Bookmarks() const { return bookmarks_; }
+  void AddBookmark(WebAnchorImpl* anchor);
+  void RemoveBookmark(WebAnchorImpl* anchor);
+  // The web's anchors leave the bookmark list; the host hears the web goes (14), then that
+  // the marks changed (15).
+  void RemoveWebBookmarks(WebImpl* web);
+  // A removed anchor leaves the bookmark list (15 when it was there), then its dialogs and
+  // handle go (21).
+  void OnAnchorRemoved(WebAnchorImpl* anchor);
+
+ private:
+  std::vector<std::unique_ptr<WebImpl>> webs_;
+  std::vector<WebAnchorImpl*> bookmarks_;
+};
 
 }  // namespace vm

@@ -16,6 +16,10 @@ namespace {
 
 constexpr double kLogicalSide = 30000.0;
 constexpr size_t kMaxElements = 10'000'000;
+// A cell array of more cells is left out (its picture would pass 12 MB).
+constexpr int64_t kMaxCells = 4'000'000;
+// A slanted cell array of more runs of one colour is left out.
+constexpr size_t kMaxCellRuns = 65'536;
 
 struct Rgb {
   uint8_t r = 0, g = 0, b = 0;
@@ -97,6 +101,22 @@ class Params {
     const double fraction = static_cast<double>(Unsigned(half));
     return whole + fraction / std::ldexp(1.0, half);
   }
+  // Bit-packed values of a cell array, most significant bit first.
+  uint32_t Bits(int count) {
+    if (bit_ == 0 && count % 8 == 0) return static_cast<uint32_t>(Unsigned(count));
+    uint32_t v = 0;
+    for (int i = 0; i < count; ++i) {
+      if (pos_ >= b_.size()) return ok_ = false, 0;
+      v = v << 1 | ((b_[pos_] >> (7 - bit_)) & 1u);
+      if (++bit_ == 8) bit_ = 0, ++pos_;
+    }
+    return v;
+  }
+  // Each row of a cell array starts at a 16-bit word of the element.
+  void AlignWord() {
+    if (bit_ != 0) bit_ = 0, ++pos_;
+    if (pos_ % 2 != 0) ++pos_;
+  }
   std::string String() {
     if (Left() < 1) return ok_ = false, std::string();
     size_t length = b_[pos_++];
@@ -112,6 +132,7 @@ class Params {
  private:
   std::span<const uint8_t> b_;
   size_t pos_ = 0;
+  int bit_ = 0;
   bool ok_ = true;
 };
 
@@ -144,12 +165,16 @@ class Converter {
   }
   Rgb Color(Params& p) {
     if (s_.colorMode == 0) return Indexed(static_cast<size_t>(p.Unsigned(s_.colorIndexBits)));
+    const uint64_t r = p.Unsigned(s_.colorBits), g = p.Unsigned(s_.colorBits), b = p.Unsigned(s_.colorBits);
+    return Direct({static_cast<double>(r), static_cast<double>(g), static_cast<double>(b)});
+  }
+  // Components scaled from the colour value extent to 0..255.
+  Rgb Direct(std::array<double, 3> v) const {
     Rgb c;
     uint8_t* parts[3] = {&c.r, &c.g, &c.b};
-    for (int i = 0; i < 3; ++i) {
-      const double v = static_cast<double>(p.Unsigned(s_.colorBits));
+    for (size_t i = 0; i < 3; ++i) {
       const double lo = s_.extentMin[i], hi = s_.extentMax[i];
-      *parts[i] = static_cast<uint8_t>(hi > lo ? std::clamp((v - lo) * 255.0 / (hi - lo), 0.0, 255.0) : 0);
+      *parts[i] = static_cast<uint8_t>(hi > lo ? std::clamp((v[i] - lo) * 255.0 / (hi - lo), 0.0, 255.0) : 0);
     }
     return c;
   }
@@ -169,7 +194,11 @@ class Converter {
   void BeginBody();
   void LinePen() { out_.SelectPen(PenWidth(s_.lineWidth, s_.lineWidthMode), s_.lineColor.Ref()); }
   void FillPens();
-  void Arc(double cx, double cy, double rx, double ry, double from, double sweep, int close);
+  // Points c + a cos t + b sin t for t from `from` over `sweep`: a circle for a = (r, 0), b = (0, r),
+  // any ellipse for a and b its conjugate half-diameters.
+  bool CellArray(Params& p);
+  void DrawCells(const std::vector<Rgb>& cells, int nx, int ny, double p[2], double q[2], double r[2]);
+  void Arc(double cx, double cy, double ax, double ay, double bx, double by, double from, double sweep, int close);
 
   State s_;
   WmfWriter out_;
@@ -206,13 +235,14 @@ void Converter::FillPens() {
     out_.SelectNullPen();
 }
 
-void Converter::Arc(double cx, double cy, double rx, double ry, double from, double sweep, int close) {
+void Converter::Arc(double cx, double cy, double ax, double ay, double bx, double by, double from, double sweep,
+                    int close) {
   const int steps = 64;
   std::vector<WmfPoint> points;
   if (close == 1) points.push_back(Map(cx, cy));
   for (int i = 0; i <= steps; ++i) {
     const double t = from + sweep * i / steps;
-    points.push_back(Map(cx + rx * std::cos(t), cy + ry * std::sin(t)));
+    points.push_back(Map(cx + ax * std::cos(t) + bx * std::sin(t), cy + ay * std::cos(t) + by * std::sin(t)));
   }
   if (close < 0) {
     LinePen();
@@ -220,6 +250,104 @@ void Converter::Arc(double cx, double cy, double rx, double ry, double from, dou
   } else {
     FillPens();
     out_.Polygon(points);
+  }
+}
+
+// Cell array: corners P (first cell), Q (diagonally opposite, last cell) and R (last cell of the
+// first row), nx cells a row, ny rows, a local colour precision (0: the default) and the list,
+// packed or as runs of (count, colour), each row starting on a 16-bit word.
+bool Converter::CellArray(Params& p) {
+  double corners[3][2];
+  for (auto& corner : corners) corner[0] = Vdc(p), corner[1] = Vdc(p);
+  const int64_t nx = p.Signed(s_.intBits), ny = p.Signed(s_.intBits);
+  int64_t precision = p.Signed(s_.intBits);
+  const int64_t packed = p.Signed(16);
+  if (!p.Ok()) return false;
+  const bool indexed = s_.colorMode == 0;
+  if (precision == 0) precision = indexed ? s_.colorIndexBits : s_.colorBits;
+  // Arrays past what a picture can hold, or colours wider than 32 bits, are left out.
+  if (nx < 1 || ny < 1 || nx > 32767 || ny > 32767 || nx * ny > kMaxCells || precision < 1 || precision > 32)
+    return true;
+  const int bits = static_cast<int>(precision);
+  auto colour = [&]() -> Rgb {
+    if (indexed) return Indexed(p.Bits(bits));
+    const double r = p.Bits(bits), g = p.Bits(bits), b = p.Bits(bits);
+    return Direct({r, g, b});
+  };
+  std::vector<Rgb> cells(static_cast<size_t>(nx * ny));
+  for (int64_t j = 0; j < ny; ++j) {
+    Rgb* row = cells.data() + j * nx;
+    if (packed == 1) {
+      for (int64_t i = 0; i < nx; ++i) row[i] = colour();
+    } else {
+      for (int64_t i = 0; i < nx && p.Ok();) {
+        const int64_t count = static_cast<int32_t>(p.Bits(std::clamp(s_.intBits, 8, 32)));
+        const Rgb c = colour();
+        if (count < 1) return false;
+        for (int64_t end = std::min(nx, i + count); i < end; ++i) row[i] = c;
+      }
+    }
+    p.AlignWord();
+    if (!p.Ok()) return false;
+  }
+  DrawCells(cells, static_cast<int>(nx), static_cast<int>(ny), corners[0], corners[1], corners[2]);
+  return true;
+}
+
+// Rows along an axis become one stretched picture; a slanted array is drawn run by run, up to
+// kMaxCellRuns of them.
+void Converter::DrawCells(const std::vector<Rgb>& cells, int nx, int ny, double p[2], double q[2], double r[2]) {
+  auto logical = [&](const double* v) {
+    return std::array<double, 2>{(v[0] - std::min(s_.vdc[0], s_.vdc[2])) * scale_,
+                                 (std::max(s_.vdc[1], s_.vdc[3]) - v[1]) * scale_};
+  };
+  const auto P = logical(p), Q = logical(q), R = logical(r);
+  const double ux = (R[0] - P[0]) / nx, uy = (R[1] - P[1]) / nx;  // one cell along a row
+  const double vx = (Q[0] - R[0]) / ny, vy = (Q[1] - R[1]) / ny;  // one row on
+  const bool rowsAcross = uy == 0 && vx == 0, rowsDown = ux == 0 && vy == 0;
+  if (rowsAcross || rowsDown) {
+    const int width = rowsAcross ? nx : ny, height = rowsAcross ? ny : nx;
+    const size_t stride = (static_cast<size_t>(width) * 3 + 3) / 4 * 4;
+    std::vector<uint8_t> pixels(stride * static_cast<size_t>(height), 0);
+    for (int top = 0; top < height; ++top) {
+      uint8_t* line = pixels.data() + stride * static_cast<size_t>(height - 1 - top);
+      for (int x = 0; x < width; ++x) {
+        int i, j;
+        if (rowsAcross) {
+          i = ux > 0 ? x : nx - 1 - x;
+          j = vy > 0 ? top : ny - 1 - top;
+        } else {
+          j = vx > 0 ? x : ny - 1 - x;
+          i = uy > 0 ? top : nx - 1 - top;
+        }
+        const Rgb& c = cells[static_cast<size_t>(j) * static_cast<size_t>(nx) + static_cast<size_t>(i)];
+        line[3 * x] = c.b, line[3 * x + 1] = c.g, line[3 * x + 2] = c.r;
+      }
+    }
+    const double left = std::min({P[0], Q[0], R[0]}), right = std::max({P[0], Q[0], R[0]});
+    const double top = std::min({P[1], Q[1], R[1]}), bottom = std::max({P[1], Q[1], R[1]});
+    out_.StretchDib(Clamp(left), Clamp(top), Clamp(right - left), Clamp(bottom - top), width, height, pixels);
+    return;
+  }
+  size_t runs = 0;
+  for (int j = 0; j < ny; ++j)
+    for (int i = 0; i < nx; ++i)
+      if (i == 0 || cells[static_cast<size_t>(j * nx + i)].Ref() != cells[static_cast<size_t>(j * nx + i - 1)].Ref())
+        ++runs;
+  if (runs > kMaxCellRuns) return;
+  out_.SelectNullPen();
+  for (int j = 0; j < ny; ++j) {
+    for (int i = 0; i < nx;) {
+      const uint32_t ref = cells[static_cast<size_t>(j * nx + i)].Ref();
+      int end = i + 1;
+      while (end < nx && cells[static_cast<size_t>(j * nx + end)].Ref() == ref) ++end;
+      auto at = [&](double a, double b) {
+        return WmfPoint{Clamp(P[0] + a * ux + b * vx), Clamp(P[1] + a * uy + b * vy)};
+      };
+      out_.SelectBrush(ref);
+      out_.Polygon({at(i, j), at(end, j), at(end, j + 1), at(i, j + 1)});
+      i = end;
+    }
   }
 }
 
@@ -375,7 +503,7 @@ bool Converter::Element(int cls, int id, Params& p) {
           const double from = std::atan2(sy, sx);
           double to = std::atan2(ey, ex);
           if (to <= from) to += 2 * std::numbers::pi;
-          Arc(x, y, r, r, from, to - from, close == 0 ? 1 : close);
+          Arc(x, y, r, 0, 0, r, from, to - from, close == 0 ? 1 : close);
           break;
         }
         case 17: case 18: case 19: {  // ellipse, elliptical arc (close)
@@ -384,18 +512,25 @@ bool Converter::Element(int cls, int id, Params& p) {
           double from = 0, sweep = 2 * std::numbers::pi;
           if (id != 17) {
             const double sx = Vdc(p), sy = Vdc(p), ex = Vdc(p), ey = Vdc(p);
-            from = std::atan2(sy, sx);
-            double to = std::atan2(ey, ex);
+            // The parameter t of a direction d solves d ~ a cos t + b sin t; the arc runs from the
+            // first conjugate diameter towards the second.
+            const double det = ax * by - bx * ay;
+            auto parameter = [&](double dx, double dy) {
+              if (det == 0) return std::atan2(dy, dx);
+              return std::atan2((ax * dy - ay * dx) / det, (by * dx - bx * dy) / det);
+            };
+            from = parameter(sx, sy);
+            double to = parameter(ex, ey);
             if (to <= from) to += 2 * std::numbers::pi;
             sweep = to - from;
           }
           const int close = id == 19 ? static_cast<int>(p.Signed(16)) : id == 17 ? 2 : -1;
           if (!p.Ok()) return false;
-          // Axis-aligned conjugate diameters; others are drawn by their bounding radii.
-          const double rx = std::hypot(ax, bx), ry = std::hypot(ay, by);
-          Arc(cx, cy, rx, ry, from, sweep, close == 0 ? 1 : close);
+          Arc(cx, cy, ax, ay, bx, by, from, sweep, close == 0 ? 1 : close);
           break;
         }
+        case 9:
+          return CellArray(p);
         case 26: {  // poly-Bézier: continuity 1 discontinuous (4 points each), 2 continuous
           const int64_t continuity = p.Signed(s_.indexBits);
           std::vector<std::pair<double, double>> points;

@@ -12,7 +12,7 @@ enum : uint16_t {
   kSetTextColor = 0x0209, kSetTextAlign = 0x012E, kSetPolyFillMode = 0x0106, kCreatePen = 0x02FA,
   kCreateBrush = 0x02FC, kCreateFont = 0x02FB, kSelectObject = 0x012D, kDeleteObject = 0x01F0,
   kPolyline = 0x0325, kPolygon = 0x0324, kPolyPolygon = 0x0538, kRectangle = 0x041B, kEllipse = 0x0418,
-  kTextOut = 0x0521
+  kTextOut = 0x0521, kStretchDib = 0x0F43
 };
 
 void Put16(std::vector<uint8_t>& out, uint16_t v) {
@@ -90,6 +90,26 @@ void WmfWriter::SelectFont(int16_t height, const std::string& face) {
   for (size_t i = 0; i < name.size(); i += 2)
     params.push_back(static_cast<uint16_t>(static_cast<uint8_t>(name[i]) | static_cast<uint8_t>(name[i + 1]) << 8));
   Replace(font_, Create(kCreateFont, params));
+}
+
+void WmfWriter::StretchDib(int16_t left, int16_t top, int16_t width, int16_t height, int columns, int rows,
+                           const std::vector<uint8_t>& pixels) {
+  constexpr uint32_t kSrcCopy = 0x00CC0020;
+  std::vector<uint16_t> params = {U(kSrcCopy & 0xFFFF), U(kSrcCopy >> 16), 0,  // DIB_RGB_COLORS
+                                  U(rows), U(columns), 0, 0, U(height), U(width), U(top), U(left)};
+  std::vector<uint8_t> dib(40, 0);
+  auto set32 = [&](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) dib[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
+  };
+  set32(0, 40);
+  set32(4, static_cast<uint32_t>(columns));
+  set32(8, static_cast<uint32_t>(rows));
+  dib[12] = 1;   // planes
+  dib[14] = 24;  // bits a pixel
+  dib.insert(dib.end(), pixels.begin(), pixels.end());
+  if (dib.size() % 2) dib.push_back(0);
+  for (size_t i = 0; i < dib.size(); i += 2) params.push_back(static_cast<uint16_t>(dib[i] | dib[i + 1] << 8));
+  Record(kStretchDib, params);
 }
 
 void WmfWriter::Polyline(const std::vector<WmfPoint>& points) {

@@ -36,6 +36,10 @@ class WmfWriter {
   void Rectangle(int16_t left, int16_t top, int16_t right, int16_t bottom);
   void Ellipse(int16_t left, int16_t top, int16_t right, int16_t bottom);
   void TextOut(int16_t x, int16_t y, const std::string& text);
+  // A 24-bit picture of columns x rows, its rows bottom-up, each padded to 4 bytes (blue, green,
+  // red), stretched over the rectangle.
+  void StretchDib(int16_t left, int16_t top, int16_t width, int16_t height, int columns, int rows,
+                  const std::vector<uint8_t>& pixels);
   // Each record is at most this many bytes; longer point lists are split by the callers.
   static constexpr size_t kMaxPoints = 8000;
 

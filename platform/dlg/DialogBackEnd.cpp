@@ -55,6 +55,15 @@ DialogBackEnd* SetDialogBackEnd(DialogBackEnd* backEnd) {
 }
 
 void SetDialogPicturePath(const std::string& path) { PicturePath() = path; }
+
+std::string ModelessPicturePath(const std::string& templateName) {
+  const std::string& path = PicturePath();
+  if (path.empty()) return {};
+  const size_t slash = path.rfind('/');
+  const size_t dot = path.rfind('.');
+  const size_t at = dot != std::string::npos && (slash == std::string::npos || dot > slash) ? dot : path.size();
+  return path.substr(0, at) + "-" + templateName + path.substr(at);
+}
 const std::string& DialogPicturePath() { return PicturePath(); }
 
 DialogBackEnd& CurrentDialogBackEnd() { return current ? *current : headless; }

@@ -35,6 +35,10 @@ DialogBackEnd& CurrentDialogBackEnd();
 // it (empty: none); a process-wide setting, for tools and tests.
 void SetDialogPicturePath(const std::string& path);
 const std::string& DialogPicturePath();
+// Where a back end that draws modeless dialogs saves one's look as it closes: the picture path
+// with "-" and the template's name before its extension ("print.png": "print-DlgPrnAbort.png");
+// empty without a picture path.
+std::string ModelessPicturePath(const std::string& templateName);
 
 // Plays the installed script's actions for the dialog on the model. When they run out before
 // the dialog ends, or there is no script, the dialog is cancelled (as its close button would)

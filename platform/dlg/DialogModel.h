@@ -54,6 +54,7 @@ class DialogModel {
 
   void SetListener(DialogListener* listener) { listener_ = listener; }
   void SetObserver(DialogObserver* observer) { observer_ = observer; }
+  DialogObserver* Observer() const { return observer_; }
 
   const std::string& Caption() const { return caption_; }
   void SetCaption(const std::string& caption);

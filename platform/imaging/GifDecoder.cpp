@@ -1,9 +1,14 @@
 // GIF pictures through giflib, frame by frame: the frames before the one asked for are composed
-// on the logical screen with their disposal methods; the frames after it are never read.
+// on the logical screen with their disposal methods; the frames after it are never read. An
+// animation asks for its frames one after another, so where a file's decode stopped is kept (a
+// few files, within a share of the memory limit): the next frame of the same bytes goes on from
+// there instead of composing every earlier frame again.
 #include <gif_lib.h>
 
 #include <algorithm>
 #include <cstring>
+#include <list>
+#include <mutex>
 
 #include "imaging/RasterImage.h"
 
@@ -40,36 +45,34 @@ struct Canvas {
   int width = 0;
   int height = 0;
   std::vector<uint32_t> pixels;
-  std::vector<uint8_t> clear;
+  PixelBytes clear;
 };
 
-// Walks the records; `frame` is called for each image with its graphic control (disposal,
-// transparent index) and answers whether to go on. False when the file is bad.
-template <typename OnFrame>
-bool Walk(GifFileType* gif, OnFrame onFrame) {
-  int disposal = 0, transparentIndex = -1, frames = 0;
+enum class Record { kImage, kEnd, kBad };
+
+// Reads the records up to the next image's descriptor, with its graphic control (disposal,
+// transparent index).
+Record NextImage(GifFileType* gif, int& disposal, int& transparentIndex) {
+  disposal = 0;
+  transparentIndex = -1;
   for (;;) {
     GifRecordType type;
-    if (DGifGetRecordType(gif, &type) == GIF_ERROR) return false;
-    if (type == TERMINATE_RECORD_TYPE) return true;
+    if (DGifGetRecordType(gif, &type) == GIF_ERROR) return Record::kBad;
+    if (type == TERMINATE_RECORD_TYPE) return Record::kEnd;
     if (type == EXTENSION_RECORD_TYPE) {
       int code = 0;
       GifByteType* block = nullptr;
-      if (DGifGetExtension(gif, &code, &block) == GIF_ERROR) return false;
+      if (DGifGetExtension(gif, &code, &block) == GIF_ERROR) return Record::kBad;
       if (code == GRAPHICS_EXT_FUNC_CODE && block && block[0] >= 4) {
         disposal = (block[1] >> 2) & 7;
         transparentIndex = (block[1] & 1) ? block[4] : -1;
       }
       while (block)
-        if (DGifGetExtensionNext(gif, &block) == GIF_ERROR) return false;
+        if (DGifGetExtensionNext(gif, &block) == GIF_ERROR) return Record::kBad;
       continue;
     }
-    if (type != IMAGE_DESC_RECORD_TYPE) return false;
-    if (DGifGetImageDesc(gif) == GIF_ERROR) return false;
-    if (++frames > kMaxFrames) return false;
-    if (!onFrame(disposal, transparentIndex)) return true;
-    disposal = 0;
-    transparentIndex = -1;
+    if (type != IMAGE_DESC_RECORD_TYPE) return Record::kBad;
+    return DGifGetImageDesc(gif) == GIF_ERROR ? Record::kBad : Record::kImage;
   }
 }
 
@@ -127,47 +130,71 @@ GifPtr Open(MemFile& file) {
   return GifPtr(gif);
 }
 
-}  // namespace
+// The canvas and its copy for "restore to previous" take four and five bytes a pixel.
+bool CanvasFits(const Canvas& canvas) {
+  return FitsMemory(canvas.width, canvas.height, 24) && FitsMemory(canvas.width, canvas.height, 72);
+}
 
-std::unique_ptr<RasterImage> DecodeGif(std::span<const uint8_t> bytes, int frame) {
-  if (frame < 0 || frame >= kMaxFrames) return nullptr;
-  MemFile file{bytes};
-  GifPtr gif = Open(file);
-  if (!gif) return nullptr;
+// A file's decode where it stopped: the reader just past the frame shown, and the screen with
+// that frame drawn and its disposal not yet applied.
+struct Session {
+  std::vector<uint8_t> bytes;  // the file's; the reader reads them
+  MemFile file;
+  GifPtr gif;
   Canvas canvas;
-  canvas.width = gif->SWidth;
-  canvas.height = gif->SHeight;
-  // The canvas and its copy for "restore to previous" take four and five bytes a pixel.
-  if (!FitsMemory(canvas.width, canvas.height, 24) || !FitsMemory(canvas.width, canvas.height, 72)) return nullptr;
+  Canvas beforeShown;  // the screen before the frame shown, when its disposal restores it
+  int shown = -1;
+  int disposal = 0;  // the frame shown's
+  GifImageDesc place{};  // the frame shown's rectangle
+
+  size_t Footprint() const {
+    return bytes.size() + (canvas.pixels.size() + beforeShown.pixels.size()) * 5;
+  }
+};
+
+std::unique_ptr<Session> NewSession(std::span<const uint8_t> bytes) {
+  auto session = std::make_unique<Session>();
+  session->bytes.assign(bytes.begin(), bytes.end());
+  session->file.bytes = session->bytes;
+  session->gif = Open(session->file);
+  if (!session->gif) return nullptr;
+  Canvas& canvas = session->canvas;
+  canvas.width = session->gif->SWidth;
+  canvas.height = session->gif->SHeight;
+  if (!CanvasFits(canvas)) return nullptr;
   const size_t count = static_cast<size_t>(canvas.width) * canvas.height;
   canvas.pixels.assign(count, 0xFFFFFF);
   canvas.clear.assign(count, 1);
-  int index = 0;
-  bool done = false, ok = true;
-  const bool walked = Walk(gif.get(), [&](int disposal, int transparentIndex) {
-    if (index > frame) return false;
-    const GifImageDesc desc = gif->Image;
-    Canvas saved;
-    if (disposal == 3 && index < frame) saved = canvas;
-    if (!DrawFrame(gif.get(), canvas, transparentIndex)) return ok = false;
-    if (index == frame) {
-      done = true;
-      return false;
-    }
-    if (disposal == 2) {
-      for (int y = std::max(desc.Top, 0); y < std::min(desc.Top + desc.Height, canvas.height); ++y)
-        for (int x = std::max(desc.Left, 0); x < std::min(desc.Left + desc.Width, canvas.width); ++x) {
-          const size_t at = static_cast<size_t>(y) * canvas.width + x;
-          canvas.pixels[at] = 0xFFFFFF;
-          canvas.clear[at] = 1;
-        }
-    } else if (disposal == 3) {
-      canvas = std::move(saved);
-    }
-    ++index;
-    return true;
-  });
-  if (!walked || !ok || !done) return nullptr;
+  return session;
+}
+
+// Leaves the frame shown as its disposal says and draws the next one; false when there is none
+// or the file is bad.
+bool ShowNextFrame(Session& s) {
+  Canvas& canvas = s.canvas;
+  if (s.disposal == 2) {
+    const GifImageDesc& desc = s.place;
+    for (int y = std::max(desc.Top, 0); y < std::min(desc.Top + desc.Height, canvas.height); ++y)
+      for (int x = std::max(desc.Left, 0); x < std::min(desc.Left + desc.Width, canvas.width); ++x) {
+        const size_t at = static_cast<size_t>(y) * canvas.width + x;
+        canvas.pixels[at] = 0xFFFFFF;
+        canvas.clear[at] = 1;
+      }
+  } else if (s.disposal == 3) {
+    canvas = std::move(s.beforeShown);
+  }
+  s.beforeShown = {};
+  int transparentIndex = -1;
+  if (s.shown + 1 >= kMaxFrames || NextImage(s.gif.get(), s.disposal, transparentIndex) != Record::kImage)
+    return false;
+  s.place = s.gif->Image;
+  if (s.disposal == 3) s.beforeShown = canvas;
+  if (!DrawFrame(s.gif.get(), canvas, transparentIndex)) return false;
+  ++s.shown;
+  return true;
+}
+
+std::unique_ptr<RasterImage> ImageOf(const Canvas& canvas) {
   auto image = NewImage(canvas.width, canvas.height, 24);
   if (!image) return nullptr;
   bool any = false;
@@ -182,7 +209,67 @@ std::unique_ptr<RasterImage> DecodeGif(std::span<const uint8_t> bytes, int frame
       any = any || canvas.clear[at];
     }
   }
-  if (any) image->Transparent() = std::move(canvas.clear);
+  if (any) image->Transparent() = canvas.clear;
+  return image;
+}
+
+// The sessions kept, most recently used first. A session is taken out while it decodes, so
+// two threads never share one.
+class Sessions {
+ public:
+  std::unique_ptr<Session> Take(std::span<const uint8_t> bytes, int frame) {
+    std::lock_guard lock(mutex_);
+    for (auto it = kept_.begin(); it != kept_.end(); ++it) {
+      Session& s = **it;
+      if (s.shown <= frame && s.bytes.size() == bytes.size() &&
+          std::memcmp(s.bytes.data(), bytes.data(), bytes.size()) == 0) {
+        std::unique_ptr<Session> taken = std::move(*it);
+        kept_.erase(it);
+        return taken;
+      }
+    }
+    return nullptr;
+  }
+
+  void Keep(std::unique_ptr<Session> session) {
+    const size_t budget = MemoryLimit() / 8;
+    if (session->Footprint() > budget) return;
+    std::lock_guard lock(mutex_);
+    kept_.push_front(std::move(session));
+    size_t total = 0, count = 0;
+    for (auto it = kept_.begin(); it != kept_.end();) {
+      total += (*it)->Footprint();
+      if (++count > kMaxKept || total > budget)
+        it = kept_.erase(it);
+      else
+        ++it;
+    }
+  }
+
+ private:
+  static constexpr size_t kMaxKept = 4;
+  std::mutex mutex_;
+  std::list<std::unique_ptr<Session>> kept_;
+};
+
+Sessions& KeptSessions() {
+  static Sessions sessions;
+  return sessions;
+}
+
+}  // namespace
+
+std::unique_ptr<RasterImage> DecodeGif(std::span<const uint8_t> bytes, int frame) {
+  if (frame < 0 || frame >= kMaxFrames) return nullptr;
+  std::unique_ptr<Session> session = KeptSessions().Take(bytes, frame);
+  // The memory limit may have fallen since.
+  if (session && !CanvasFits(session->canvas)) session.reset();
+  if (!session) session = NewSession(bytes);
+  if (!session) return nullptr;
+  while (session->shown < frame)
+    if (!ShowNextFrame(*session)) return nullptr;
+  auto image = ImageOf(session->canvas);
+  if (image) KeptSessions().Keep(std::move(session));
   return image;
 }
 
@@ -191,13 +278,13 @@ int CountGifFrames(std::span<const uint8_t> bytes) {
   GifPtr gif = Open(file);
   if (!gif) return 0;
   int frames = 0;
-  bool ok = true;
-  const bool walked = Walk(gif.get(), [&](int, int) {
+  int disposal = 0, transparentIndex = -1;
+  while (frames < kMaxFrames && NextImage(gif.get(), disposal, transparentIndex) == Record::kImage) {
     ++frames;
-    return ok = SkipPixels(gif.get());
-  });
-  // A file cut short still shows the frames read before the cut.
-  return walked || frames > 0 ? frames - (ok ? 0 : 1) : 0;
+    // A file cut short still shows the frames read before the cut.
+    if (!SkipPixels(gif.get())) return frames - 1;
+  }
+  return frames;
 }
 
 }  // namespace vm::imaging

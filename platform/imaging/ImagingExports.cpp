@@ -103,7 +103,7 @@ void BuildTransparencyPair(Entry& entry) {
     entry.blackBacked.reset();
     return;
   }
-  const std::vector<uint8_t>& clear = image.Transparent();
+  const PixelBytes& clear = image.Transparent();
   for (int32_t y = 0; y < image.Height(); ++y) {
     uint8_t* maskRow = entry.mask->Row(y);
     uint8_t* row = entry.blackBacked->Row(y);

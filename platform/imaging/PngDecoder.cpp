@@ -1,14 +1,120 @@
-// PNG pictures through libpng's simplified reader: 24-bit, pixels under half opacity counted as
-// transparent.
+// PNG pictures through libpng: 24-bit, pixels under half opacity counted as transparent.
+// Files of up to 8 bits a sample in sRGB (no gamma chunk, or sRGB's) are read a row at a time
+// straight into the picture: a full-size 32-bit copy would double the fresh memory a large
+// picture touches, which is most of what decoding it costs. Every other file (16 bits, interlaced,
+// another gamma), and any file the row reader stops on, goes through libpng's simplified reader,
+// which gives the same pixels for the files the row reader takes.
 #include <png.h>
 
+#include <csetjmp>
 #include <cstring>
 
 #include "imaging/RasterImage.h"
 
 namespace vm::imaging {
 
-std::unique_ptr<RasterImage> DecodePng(std::span<const uint8_t> bytes) {
+namespace {
+
+constexpr png_fixed_point kSrgbGamma = 45455;
+
+struct MemoryReader {
+  std::span<const uint8_t> bytes;
+  size_t pos = 0;
+};
+
+void ReadFromMemory(png_structp png, png_bytep out, size_t count) {
+  auto* reader = static_cast<MemoryReader*>(png_get_io_ptr(png));
+  if (count > reader->bytes.size() - reader->pos) png_error(png, "cut short");
+  std::memcpy(out, reader->bytes.data() + reader->pos, count);
+  reader->pos += count;
+}
+
+void QuietError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void QuietWarning(png_structp, png_const_charp) {}
+
+class RowReader {
+ public:
+  explicit RowReader(std::span<const uint8_t> bytes) : reader_{bytes} {
+    png_ = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, QuietError, QuietWarning);
+    if (png_) info_ = png_create_info_struct(png_);
+    if (info_) png_set_read_fn(png_, &reader_, ReadFromMemory);
+  }
+  ~RowReader() { png_destroy_read_struct(&png_, &info_, nullptr); }
+  RowReader(const RowReader&) = delete;
+  RowReader& operator=(const RowReader&) = delete;
+
+  // Reads the header and sets 8-bit BGR or BGRA rows; false when the file is not one this reader
+  // takes. Holds no object with a destructor: libpng's errors jump out of it.
+  bool Start() {
+    if (!info_) return false;
+    if (setjmp(png_jmpbuf(png_))) return false;
+    png_read_info(png_, info_);
+    int depth = 0, type = 0, interlace = 0;
+    png_uint_32 width = 0, height = 0;
+    png_get_IHDR(png_, info_, &width, &height, &depth, &type, &interlace, nullptr, nullptr);
+    png_fixed_point gamma = 0;
+    const bool srgb = !png_get_gAMA_fixed(png_, info_, &gamma) || gamma == kSrgbGamma;
+    if (depth > 8 || interlace != PNG_INTERLACE_NONE || !srgb) return false;
+    alpha_ = (type & PNG_COLOR_MASK_ALPHA) != 0 || png_get_valid(png_, info_, PNG_INFO_tRNS) != 0;
+    width_ = width;
+    height_ = height;
+    png_set_expand(png_);
+    png_set_gray_to_rgb(png_);
+    png_set_bgr(png_);
+    png_read_update_info(png_, info_);
+    return png_get_rowbytes(png_, info_) == width_ * (alpha_ ? 4 : 3);
+  }
+
+  bool Alpha() const { return alpha_; }
+  png_uint_32 Width() const { return width_; }
+  png_uint_32 Height() const { return height_; }
+
+  // The rows into the picture (and its transparency, through a row of Width() * 4 bytes when the
+  // file has alpha), then the rest of the file; false when the file is bad. Holds no object with
+  // a destructor: libpng's errors jump out of it.
+  bool ReadRows(RasterImage& image, uint8_t* transparent, uint8_t* row, bool& anyTransparent) {
+    if (setjmp(png_jmpbuf(png_))) return false;
+    for (png_uint_32 y = 0; y < height_; ++y) {
+      uint8_t* to = image.Row(static_cast<int32_t>(y));
+      if (!alpha_) {
+        png_read_row(png_, to, nullptr);
+        continue;
+      }
+      png_read_row(png_, row, nullptr);
+      uint8_t* clear = transparent + static_cast<size_t>(width_) * y;
+      for (png_uint_32 x = 0; x < width_; ++x) {
+        std::memcpy(to + 3 * x, row + 4 * x, 3);
+        if (row[4 * x + 3] < 128) clear[x] = 1, anyTransparent = true;
+      }
+    }
+    png_read_end(png_, nullptr);
+    return true;
+  }
+
+ private:
+  MemoryReader reader_;
+  png_structp png_ = nullptr;
+  png_infop info_ = nullptr;
+  bool alpha_ = false;
+  png_uint_32 width_ = 0;
+  png_uint_32 height_ = 0;
+};
+
+// Through the row reader; none when it does not take the file or stops on it.
+std::unique_ptr<RasterImage> DecodeByRows(std::span<const uint8_t> bytes) {
+  RowReader reader(bytes);
+  if (!reader.Start() || !FitsMemory(reader.Width(), reader.Height(), reader.Alpha() ? 32 : 24)) return nullptr;
+  auto image = NewImage(reader.Width(), reader.Height(), 24);
+  if (!image) return nullptr;
+  PixelBytes transparent(reader.Alpha() ? static_cast<size_t>(reader.Width()) * reader.Height() : 0, 0);
+  std::vector<uint8_t> row(reader.Alpha() ? static_cast<size_t>(reader.Width()) * 4 : 0);
+  bool any = false;
+  if (!reader.ReadRows(*image, transparent.data(), row.data(), any)) return nullptr;
+  if (any) image->Transparent() = std::move(transparent);
+  return image;
+}
+
+std::unique_ptr<RasterImage> DecodeSimplified(std::span<const uint8_t> bytes) {
   png_image png;
   std::memset(&png, 0, sizeof png);
   png.version = PNG_IMAGE_VERSION;
@@ -32,9 +138,9 @@ std::unique_ptr<RasterImage> DecodePng(std::span<const uint8_t> bytes) {
   }
   png.format = PNG_FORMAT_BGRA;
   const size_t width = png.width;
-  std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(png));
+  PixelBytes pixels(PNG_IMAGE_SIZE(png));
   if (!png_image_finish_read(&png, nullptr, pixels.data(), 0, nullptr)) return nullptr;
-  std::vector<uint8_t> transparent(width * png.height, 0);
+  PixelBytes transparent(width * png.height, 0);
   bool any = false;
   for (int32_t y = 0; y < image->Height(); ++y) {
     uint8_t* row = image->Row(y);
@@ -46,6 +152,13 @@ std::unique_ptr<RasterImage> DecodePng(std::span<const uint8_t> bytes) {
   }
   if (any) image->Transparent() = std::move(transparent);
   return image;
+}
+
+}  // namespace
+
+std::unique_ptr<RasterImage> DecodePng(std::span<const uint8_t> bytes) {
+  if (auto image = DecodeByRows(bytes)) return image;
+  return DecodeSimplified(bytes);
 }
 
 }  // namespace vm::imaging

@@ -5,13 +5,50 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <optional>
 #include <span>
 #include <vector>
 
+#include "gdi/PixelAllocator.h"
+#include "sys/HugeMapping.h"
+
 namespace vm::imaging {
 
 inline constexpr int32_t kMaxSide = 32767;
+
+// Where picture-sized buffers live: megabytes written once, so each whole 2 MB of them comes in a
+// huge page (a fresh page's fault costs more than its filling); the rest, and every buffer in a
+// sanitizer build, in ordinary pages, so a picture takes no more memory than its size.
+template <class T>
+struct PictureAllocator {
+  using value_type = T;
+
+  PictureAllocator() = default;
+  template <class U>
+  PictureAllocator(const PictureAllocator<U>&) {}
+
+  static bool Mapped(size_t bytes) { return !gdi::kHeapCheckedBuild && bytes >= sys::kHugeUnit; }
+
+  T* allocate(size_t count) {
+    const size_t bytes = count * sizeof(T);
+    if (!Mapped(bytes)) return static_cast<T*>(::operator new(bytes));
+    if (void* memory = sys::MapHuge(bytes)) return static_cast<T*>(memory);
+    throw std::bad_alloc();
+  }
+  void deallocate(T* memory, size_t count) {
+    const size_t bytes = count * sizeof(T);
+    if (Mapped(bytes))
+      sys::UnmapHuge(memory, bytes);
+    else
+      ::operator delete(memory);
+  }
+
+  template <class U>
+  bool operator==(const PictureAllocator<U>&) const { return true; }
+};
+
+using PixelBytes = std::vector<uint8_t, PictureAllocator<uint8_t>>;
 
 struct Rgb {
   uint8_t red = 0;
@@ -41,8 +78,8 @@ class RasterImage {
   uint32_t PixelAt(int32_t x, int32_t y) const;
 
   // Transparency: one byte a pixel, 1 where transparent; empty when the picture is opaque.
-  std::vector<uint8_t>& Transparent() { return transparent_; }
-  const std::vector<uint8_t>& Transparent() const { return transparent_; }
+  PixelBytes& Transparent() { return transparent_; }
+  const PixelBytes& Transparent() const { return transparent_; }
   bool HasTransparency() const { return !transparent_.empty(); }
   size_t Bytes() const { return dib_.size() + transparent_.size(); }
 
@@ -52,9 +89,9 @@ class RasterImage {
   int bitCount_;
   int colorCount_;
   size_t rowBytes_;
-  std::vector<uint8_t> dib_;
+  PixelBytes dib_;
   uint8_t* bits_;
-  std::vector<uint8_t> transparent_;
+  PixelBytes transparent_;
 };
 
 // The bytes a picture of that size and depth takes, or none past the memory limit.

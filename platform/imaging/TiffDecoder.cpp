@@ -83,7 +83,7 @@ std::unique_ptr<RasterImage> DecodeRgba(TIFF* tiff, uint32_t width, uint32_t hei
   std::vector<uint32_t> raster(static_cast<size_t>(width) * height);
   if (!TIFFReadRGBAImageOriented(tiff, width, height, raster.data(), ORIENTATION_TOPLEFT, 0)) return nullptr;
   bool anyTransparent = false;
-  std::vector<uint8_t> transparent(raster.size(), 0);
+  PixelBytes transparent(raster.size(), 0);
   for (uint32_t y = 0; y < height; ++y) {
     uint8_t* row = image->Row(static_cast<int32_t>(y));
     for (uint32_t x = 0; x < width; ++x) {

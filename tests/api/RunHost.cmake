@@ -9,7 +9,8 @@
 #   first>] [-DSAME_DUMP=<two files of the work folder, |-separated, whose vmtool esis dumps must
 #   agree afterwards>] [-DIMAGES=<PNG written in the work folder=its golden, |-separated; compared
 #   byte for byte>] [-DARTIFACTS=<folder: the script is run again in the real fonts and the
-#   PNG files it writes are kept there>] -P RunHost.cmake
+#   PNG files it writes are kept there> [-DARTIFACT_SUFFIX=<added to each kept file's name>]]
+#   -P RunHost.cmake
 cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE "${WORK_DIR}")
 file(MAKE_DIRECTORY "${WORK_DIR}/home/tmp" "${WORK_DIR}/tmpdir")
@@ -97,7 +98,10 @@ if(DEFINED ARTIFACTS)
   endif()
   file(GLOB pictures "${real}/*.png")
   file(MAKE_DIRECTORY "${ARTIFACTS}")
-  file(COPY ${pictures} DESTINATION "${ARTIFACTS}")
+  foreach(picture IN LISTS pictures)
+    get_filename_component(name "${picture}" NAME_WE)
+    file(COPY_FILE "${picture}" "${ARTIFACTS}/${name}${ARTIFACT_SUFFIX}.png")
+  endforeach()
 endif()
 if(DEFINED KEEP)
   string(REPLACE "|" ";" KEEP "${KEEP}")

@@ -156,7 +156,8 @@ TEST_F(MainFrameTest, CommandsTakeTheRouteViewDocumentFrameApplication) {
   CMainFrame& frame = Frame();
   frame.ActivatePane(3);
   std::vector<std::string> ran;
-  const unsigned id = kIdLocalSearch;
+  // A command of no menu: nothing in the viewer handles it on its own.
+  const unsigned id = 39999;
   vm::afx::CmdTarget* targets[] = {Pane(3), frame.CreationDocument(), &frame, app_.get()};
   const char* names[] = {"view", "document", "frame", "application"};
   for (int i = 0; i < 4; ++i)

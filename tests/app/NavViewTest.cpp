@@ -6,9 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "DataTip.h"
 #include "EngineViews.h"
+#include "GraphNavigator.h"
 #include "MainFrame.h"
 #include "NavigateFixture.h"
+#include "sys/Timer.h"
 #include "wnd/Messages.h"
 #include "wnd/Window.h"
 
@@ -85,18 +88,25 @@ TEST_F(NavViewTest, AnEntryIsShownAgainAndItsAnchorFollowed) {
 
 TEST_F(NavViewTest, OnlyAPressTheEngineHandledHidesTheTip) {
   StartWithVehicle();
+  CGraphNavigator* navigator = Doc().GraphNavigator();
+  ASSERT_NE(navigator, nullptr);
+  ASSERT_NE(navigator->Tip(), nullptr);
+  navigator->ShowTip(5, 5, "Front brakes");
+  vm::sys::AdvanceClock(RKVDataTip::ShowDelay());
+  auto shown = [&] { return RKVDataTip::Shown() == navigator->Tip(); };
+  ASSERT_TRUE(shown());
   auto press = [&] {
     vm::wnd::SendMessage(static_cast<vm::wnd::WindowHandle>(Pane(1)), vm::wnd::kWmLButtonDown,
                          vm::wnd::kMkLButton, vm::wnd::MakePointParam(5, 5));
   };
   press();
-  EXPECT_EQ(Doc().GraphNavigator()->TipsHidden(), 0);
+  EXPECT_TRUE(shown()) << "not handled";
   ::setenv("ENGINE_DOUBLE_HANDLES", "200,202", 1);
   press();
-  EXPECT_EQ(Doc().GraphNavigator()->TipsHidden(), 0) << "handled, but not the press";
+  EXPECT_TRUE(shown()) << "handled, but not the press";
   ::setenv("ENGINE_DOUBLE_HANDLES", "201", 1);
   press();
-  EXPECT_EQ(Doc().GraphNavigator()->TipsHidden(), 1);
+  EXPECT_FALSE(shown());
 }
 
 }  // namespace

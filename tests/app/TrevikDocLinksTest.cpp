@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "EngineDoubleEntries.h"
 #include "HexWord.h"
 #include "LinksFixture.h"
 #include "MainFrame.h"
@@ -235,11 +236,55 @@ TEST_F(TrevikDocLinksTest, AWhatsNewLinkChangesTheVehicleAndOpensAProcedure) {
   EXPECT_EQ(Doc().CurrentFile(), File("brakes.tree"));
   EXPECT_EQ(ViewStart(), "PROCSTEP:Second step");
 
-  const char* other = "GRAPHNAV";
+  const char* other = "CATALOG";
   record.linkForm = reinterpret_cast<VmWord>(other);
   EXPECT_EQ(CTrevikDoc::OnEngineTagLink(Pane(3), VM_EV_TYPED_LINK, procedure.Get(),
                                         reinterpret_cast<VmWord>(&record), 0),
             0);
+}
+
+// The engine reaches each handler through the event it was registered for, with the object and
+// words it passes: the registrations, not only the handlers.
+TEST_F(TrevikDocLinksTest, EachEventReachesItsHandlerThroughTheEngine) {
+  StartWithVehicle();
+  Show("links.tree");
+  CEngineHandle title = Element("ROOT FOLLOWING (1 TITLE)");
+  CEngineHandle gnlink = Element("ROOT FOLLOWING (1 GNLINK)");
+  CEngineHandle figure = Element("ROOT FOLLOWING (1 ILLUS)");
+  CEngineHandle note = Element("ROOT FOLLOWING (1 MSECTREF)");
+  const char* whatsNew = "WHATSNEW";
+  const char* other = "CATALOG";
+  VmTypedLinkRecord typed{0, reinterpret_cast<VmWord>(whatsNew), 0};
+  VmTypedLinkRecord untyped{0, reinterpret_cast<VmWord>(other), 0};
+  VmShowPlaceRecord place{};
+  struct Row {
+    const char* what;
+    VmWord event, object, a, b, answer;
+    const char* call;  // a log line the handler's work leaves, by its start, or none
+  } rows[] = {
+      {"click on an element without a link", VM_EV_ELEMENT_ACTIVATED, Pane(3), title.Get(), 0, 1, nullptr},
+      {"click inside a graphical-navigator link", VM_EV_ELEMENT_ACTIVATED, Pane(3), gnlink.Get(), 0, 0, nullptr},
+      {"figure target", VM_EV_SHOW_PLACE, 0, figure.Get(), reinterpret_cast<VmWord>(&place), 0, "VmShowGraphic"},
+      {"What's-New link", VM_EV_TYPED_LINK, Pane(3), note.Get(), reinterpret_cast<VmWord>(&typed), 1, nullptr},
+      {"other typed link", VM_EV_TYPED_LINK, Pane(3), note.Get(), reinterpret_cast<VmWord>(&untyped), 0, nullptr},
+      {"selection state", VM_EV_SELECTION_STATE, Pane(3), 1, 0, 0, nullptr},
+      {"scrolling", VM_EV_VIEW_CHANGED, Pane(3), 0, 0, 1, nullptr},
+  };
+  for (const Row& row : rows) {
+    size_t mark = Log().size();
+    EXPECT_EQ(EngineDoubleRaise(row.event, row.object, row.a, row.b), row.answer) << row.what;
+    if (row.call) {
+      EXPECT_TRUE(Has(LogSince(mark), row.call)) << row.what;
+    }
+  }
+  EXPECT_TRUE(Doc().HasSelection());
+  // Element text: the answer is the document's buffer holding the label.
+  VmTextRequestRecord request{0, 0x55};
+  CEngineHandle tabnote = Element("ROOT FOLLOWING (1 SECTREF)");
+  VmWord text = EngineDoubleRaise(VM_EV_ELEMENT_TEXT, 0, tabnote.Get(), reinterpret_cast<VmWord>(&request));
+  ASSERT_NE(text, 0u);
+  EXPECT_STREQ(reinterpret_cast<const char*>(text), "12-3");
+  EXPECT_EQ(request.giveBack, 0u);
 }
 
 }  // namespace

@@ -42,6 +42,7 @@ class PaneNotingBackEnd : public vm::afx::HeadlessBackEnd {
         panes[pane] = {at.x - origin.x, at.y - origin.y, at.x - origin.x + client.right,
                        at.y - origin.y + client.bottom};
       }
+      currentFile = doc->CurrentFile();
       const VmHWnd navigator = doc->PaneWindow(1);
       navigatorKind = CallVmGetViewKind(navigator);
       VmWord flags = 0, level = 0, count = 0;
@@ -61,6 +62,7 @@ class PaneNotingBackEnd : public vm::afx::HeadlessBackEnd {
   std::map<int, vm::gdi::RECT> panes;
   VmWord navigatorKind = 0;
   std::vector<std::string> topEntries;
+  std::string currentFile;
 };
 
 // Whether the area holds a pixel of exactly that colour (0xRRGGBB).
@@ -125,6 +127,30 @@ TEST(VehicleScenario, RunsHeadlessOnTheRealEngine) {
   EXPECT_FALSE(vm::test::PathExists(scratch / "vmres.log")) << "the engine stopped with locked objects";
   EXPECT_EQ(Files(source), before) << "the run changed the sample";
   EXPECT_FALSE(vm::test::PathExists(source + "/sdata.mpc"));
+}
+
+// Global search, the match list and local search on the real engine, headless: the first hit
+// opens its file and the engine stops with nothing locked.
+TEST(SearchScenario, RunsHeadlessOnTheRealEngine) {
+  vm::test::ScratchDir scratch;
+  const std::string build = VM_SAMPLE_BUILD_DIR;
+  const std::string source = VM_SAMPLE_SOURCE_DIR;
+  scratch.WriteFile("trevik.ini", vm::test::ReadWholeFile(build + "/trevik.ini"));
+  scratch.WriteFile("win.ini", vm::test::ReadWholeFile(build + "/win.ini") + "MAINHOME=" +
+                                   scratch.Path() + "\nTEMPHOME=" + scratch.Path() + "\n");
+  vm::test::EnvOverride profile("TREVIK_INI", scratch / "trevik.ini");
+  vm::test::EnvOverride winIni("VELLUMAT_WIN_INI", scratch / "win.ini");
+  // Kept beside the vehicle scenario's picture for a person to look at.
+  const std::string picture =
+      fs::path(VM_HEADLESS_VEHICLE_PNG).parent_path() / "trevik-search-headless.png";
+  vm::test::EnvOverride shot("SCREENSHOT", picture);
+  PaneNotingBackEnd backEnd;
+  TrevikOptions options;
+  options.backEnd = &backEnd;
+  options.script = std::string(VM_FIXTURES_DIR) + "/app/search.script";
+  EXPECT_EQ(RunTrevik(options), 0);
+  EXPECT_EQ(backEnd.currentFile, source + "/data/OW2001EN/brakes.sgm");
+  EXPECT_FALSE(vm::test::PathExists(scratch / "vmres.log")) << "the engine stopped with locked objects";
 }
 
 }  // namespace

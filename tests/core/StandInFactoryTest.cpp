@@ -1,6 +1,6 @@
-// The factories of the neighbours not built yet: asking one of them for a new view, dialog or
-// web fails an assertion in a debug build, so that an engine which would silently show nothing
-// is loud in tests; a release build answers none.
+// The factories of the neighbours not built yet: asking one of them for a new web fails an
+// assertion in a debug build, so that an engine which would silently show nothing is loud in
+// tests; a release build answers none.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -9,11 +9,7 @@
 
 #include "context/HostContext.h"
 #include "support/TestEngine.h"
-#include "view/ChoiceList.h"
-#include "view/ViewFactory.h"
-#include "view/WindowMap.h"
 #include "web/WebFactory.h"
-#include "wnd/Window.h"
 
 namespace vm {
 namespace {
@@ -22,15 +18,11 @@ TEST(StandInFactories, AskingForANewObjectFailsInADebugBuild) {
   test::TestEngine engine;
   engine.Start();
   HostContext& host = *engine.Context();
-  HostWnd* window = host.Windows().FindOrCreate(wnd::CreateWindow(0, 0), 0, 0);
   struct Case {
     const char* what;
     std::function<bool()> ask;  // whether something came back
     const char* message;
   } cases[] = {
-      {"graphic view", [&] { return host.Views().NewHostGraphicView(nullptr, nullptr, 0); },
-       "view"},
-      {"overview", [&] { return host.Views().NewHostGraphicOverview(window); }, "view"},
       {"web", [&] { return host.Webs().AddWebFromDocument(nullptr, nullptr); }, "web"},
   };
   for (const Case& c : cases) {

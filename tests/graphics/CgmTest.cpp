@@ -88,6 +88,8 @@ class CgmImportTest : public ::testing::Test {
     ASSERT_NE(engine_.Start(), 0);
     const test::ScratchDir& scratch = engine_.Scratch();
     ASSERT_TRUE(fixtures::WriteCgm(scratch / "drawing.cgm", fixtures::CgmDrawing()));
+    ASSERT_TRUE(fixtures::WriteCgm(scratch / "pie.cgm", fixtures::CgmSlantedPie()));
+    ASSERT_TRUE(fixtures::WriteCgm(scratch / "cells.cgm", fixtures::CgmCellArrays()));
     // A path past 267 bytes.
     std::string deep = scratch.Path();
     while (deep.size() < 300) {
@@ -109,6 +111,8 @@ class CgmImportTest : public ::testing::Test {
     scratch.WriteFile("doc.sgm",
                       "<!DOCTYPE doc [\n<!NOTATION CGM SYSTEM>\n"
                       "<!ENTITY drawing SYSTEM \"drawing.cgm\" NDATA CGM>\n"
+                      "<!ENTITY pie SYSTEM \"pie.cgm\" NDATA CGM>\n"
+                      "<!ENTITY cells SYSTEM \"cells.cgm\" NDATA CGM>\n"
                       "<!ENTITY cut SYSTEM \"cut.cgm\" NDATA CGM>\n"
                       "<!ENTITY clear SYSTEM \"clear.cgm\" NDATA CGM>\n"
                       "<!ELEMENT doc - - (#PCDATA)>\n]>\n<doc>x</doc>\n");
@@ -143,6 +147,50 @@ TEST_F(CgmImportTest, ADrawingImportsAtSixInchesWideAndDrawsItsShapes) {
   EXPECT_EQ(at(700, 150), 0xFF0000u);  // the circle
   EXPECT_EQ(at(200, 450), 0x00A000u);  // the ellipse
   EXPECT_EQ(at(250, 350), 0x000000u);  // the thick polyline
+  placed.reset();
+  graphic->ReleaseUse();
+}
+
+// An elliptical arc follows its conjugate diameters: the pie reaches 0.85 of the way along the
+// long one (past the radius a circle through both ends would have) and not back past the centre.
+TEST_F(CgmImportTest, AnEllipticalArcFollowsItsConjugateDiameters) {
+  HostContext* host = engine_.Context();
+  CachedGraphic* graphic = host->GetGraphicCache()->AcquireInDoc(*host->GetNotationTable(), doc_, Entity("pie"), true);
+  auto* metafile = dynamic_cast<MetafileGraphic*>(graphic);
+  ASSERT_NE(metafile, nullptr);
+  test::BitmapDevice device(576, 345, gdi::RGB(128, 128, 128));
+  std::unique_ptr<PlacedImage> placed(metafile->CreatePlacement(device));
+  placed->Paint(device, 0, 0, false);
+  auto at = [&](int x, int y) { return device.Pixel(x * 576 / 1000, (600 - y) * 576 / 1000); };
+  EXPECT_EQ(at(581, 389), 0xFF0000u);  // c + 0.85 a + 0.1 b
+  EXPECT_EQ(at(518, 342), 0xFF0000u);  // c + 0.3 a + 0.3 b
+  EXPECT_EQ(at(450, 250), 0xFFFFFFu);  // c - 0.5 a
+  EXPECT_EQ(at(472, 368), 0xFFFFFFu);  // c + 0.2 a + 1.2 b, past the ellipse
+  placed.reset();
+  graphic->ReleaseUse();
+}
+
+// Cell arrays, packed and as runs, land cell by cell where their corners put them.
+TEST_F(CgmImportTest, CellArraysDrawEachCellInItsPlace) {
+  HostContext* host = engine_.Context();
+  CachedGraphic* graphic = host->GetGraphicCache()->AcquireInDoc(*host->GetNotationTable(), doc_, Entity("cells"), true);
+  auto* metafile = dynamic_cast<MetafileGraphic*>(graphic);
+  ASSERT_NE(metafile, nullptr);
+  test::BitmapDevice device(576, 345, gdi::RGB(128, 128, 128));
+  std::unique_ptr<PlacedImage> placed(metafile->CreatePlacement(device));
+  placed->Paint(device, 0, 0, false);
+  auto at = [&](int x, int y) { return device.Pixel(x * 576 / 1000, (600 - y) * 576 / 1000); };
+  const struct {
+    int x, y;
+    uint32_t color;
+  } cells[] = {
+      {150, 450, 0xFF0000u}, {250, 450, 0x00FF00u}, {350, 450, 0x0000FFu},  // packed, first row
+      {150, 350, 0x000000u}, {250, 350, 0xFFFF00u}, {350, 350, 0x00FFFFu},  // second row below
+      {675, 150, 0xFF0000u}, {675, 250, 0xFF0000u}, {675, 350, 0x0000FFu},  // runs, first row up
+      {825, 150, 0x00A000u}, {825, 350, 0x00A000u},                         // second row right
+      {50, 450, 0xFFFFFFu},  {950, 250, 0xFFFFFFu},                         // the ground
+  };
+  for (const auto& cell : cells) EXPECT_EQ(at(cell.x, cell.y), cell.color) << cell.x << "," << cell.y;
   placed.reset();
   graphic->ReleaseUse();
 }

@@ -242,7 +242,8 @@ TEST_F(GraphicCacheTest, ReloadingAnEntityReloadsEveryGraphicOfAnEqualEntity) {
 // gives it.
 class RecordingGraphicView final : public GraphicView {
  public:
-  RecordingGraphicView(ExtId* entity, VmWord window) : entity_(entity), window_(window) {}
+  RecordingGraphicView(ExtId* entity, VmWord window)
+      : GraphicView(nullptr, nullptr, nullptr), entity_(entity), window_(window) {}
   VmWord Window() override { return window_; }
   void ZoomToHotspot(const GraphicRegion&) override {}
   void Reset(unsigned, int32_t, int32_t, int32_t) override {}

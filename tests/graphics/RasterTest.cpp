@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <png.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -53,7 +54,7 @@ const test::ScratchDir& Samples() {
     const bool ok = WriteFaxTiff(out + "fax.tif", 200, 120, 2) && WriteRgbTiff(out + "rgb.tif", 48, 32) &&
                     WriteJpeg(out + "photo.jpg", 64, 48) && WritePng(out + "alpha.png", 40, 40) &&
                     WriteGif(out + "frames.gif", 24, 16, 2) && WritePnm(out + "gradient.ppm", 20, 10) &&
-                    WriteCals(out + "page.cal", 200, 120);
+                    WriteCals(out + "page.cal", 200, 120) && WriteDisposalGif(out + "disposal.gif");
     EXPECT_TRUE(ok);
     return made;
   }();
@@ -127,6 +128,99 @@ TEST_F(ImagingLibraryTest, EachFormatDecodesToItsSizePagesDepthAndPixels) {
       EXPECT_PRED3(Near, device.Pixel(probe.x, probe.y), probe.rgb, c.tolerance) << probe.x << "," << probe.y;
     library.Delete(image);
   }
+}
+
+// Every kind of PNG file gives its pixels, whichever of libpng's readers takes it: 8-bit sRGB
+// files a row at a time, the rest (interlaced, another gamma, 16 bits) the simplified reader.
+// (That reader takes 16-bit samples as linear light, so those are left out here.)
+TEST_F(ImagingLibraryTest, EachKindOfPngGivesItsPixelsAndTransparency) {
+  const struct {
+    const char* name;
+    fixtures::PngKind kind;
+  } kinds[] = {
+      {"grey-8", {PNG_COLOR_TYPE_GRAY, 8, false, false}},
+      {"grey-2-keyed", {PNG_COLOR_TYPE_GRAY, 2, true, false}},
+      {"grey-alpha", {PNG_COLOR_TYPE_GRAY_ALPHA, 8, false, false}},
+      {"palette-4-keyed", {PNG_COLOR_TYPE_PALETTE, 4, true, false}},
+      {"palette-1", {PNG_COLOR_TYPE_PALETTE, 1, false, false}},
+      {"rgb-keyed", {PNG_COLOR_TYPE_RGB, 8, true, false}},
+      {"rgba", {PNG_COLOR_TYPE_RGB_ALPHA, 8, false, false}},
+      {"rgba-srgb-gamma", {PNG_COLOR_TYPE_RGB_ALPHA, 8, false, false, 45455}},
+      {"rgba-interlaced", {PNG_COLOR_TYPE_RGB_ALPHA, 8, false, true}},
+      {"grey-8-interlaced", {PNG_COLOR_TYPE_GRAY, 8, false, true}},
+      {"rgb-interlaced", {PNG_COLOR_TYPE_RGB, 8, false, true}},
+  };
+  RasterLibrary& library = Library();
+  constexpr int kWidth = fixtures::kPngKindWidth, kHeight = fixtures::kPngKindHeight;
+  for (const auto& k : kinds) {
+    SCOPED_TRACE(k.name);
+    const std::string path = Samples().Path() + "/kind-" + k.name + ".png";
+    ASSERT_TRUE(fixtures::WritePngKind(path, k.kind));
+    const int32_t image = library.Decompress(path.c_str());
+    ASSERT_GE(image, 0);
+    int32_t width = 0, height = 0, bits = 0;
+    ASSERT_NE(library.BitmapInfo(image, &width, &height, &bits), nullptr);
+    EXPECT_EQ(width, kWidth);
+    EXPECT_EQ(height, kHeight);
+    EXPECT_EQ(bits, 24);
+    BitmapDevice device(kWidth, kHeight, gdi::RGB(1, 2, 3));
+    library.SetCropRect(image, 0, 0, kWidth, kHeight);
+    library.SetRop(image, RasterLibrary::kSrcCopy);
+    library.Display(image, device.Dc(), 0, 0, kWidth, kHeight);
+    library.Delete(image);
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) {
+        const uint32_t truth = fixtures::PngKindSample(k.kind, x, y);
+        // Under half opacity the ground shows; otherwise the colour, not blended.
+        const uint32_t expected = (truth >> 24) < 128 ? 0x010203u : truth & 0xFFFFFF;
+        EXPECT_EQ(device.Pixel(x, y), expected) << x << "," << y;
+      }
+  }
+}
+
+// Frames asked for one after another go on from the frame shown; asked for backwards, each is
+// composed from the start. Both must give the same pictures, with every disposal method.
+TEST_F(ImagingLibraryTest, GifFramesComeOutTheSameInAnyOrderAsked) {
+  RasterLibrary& library = Library();
+  const std::string path = Samples() / "disposal.gif";
+  ASSERT_EQ(library.Pages(path.c_str()), 4);
+  // Each frame drawn on a blue ground (transparent pixels keep it), as 0x00RRGGBB rows.
+  auto draw = [&](int frame) {
+    const int fd = open(path.c_str(), O_RDONLY);
+    const int32_t image = library.DecompressFd(fd, frame);
+    close(fd);
+    std::vector<uint32_t> pixels;
+    if (image < 0) return pixels;
+    BitmapDevice device(24, 16, gdi::RGB(0, 0, 255));
+    library.SetCropRect(image, 0, 0, 24, 16);
+    library.SetRop(image, RasterLibrary::kSrcCopy);
+    library.Display(image, device.Dc(), 0, 0, 24, 16);
+    library.Delete(image);
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 24; ++x) pixels.push_back(device.Pixel(x, y));
+    return pixels;
+  };
+  std::vector<std::vector<uint32_t>> fresh(4);
+  for (int frame = 3; frame >= 0; --frame) fresh[frame] = draw(frame);
+  constexpr uint32_t kWhite = 0xFFFFFF, kRed = 0xFF0000, kGreen = 0x00A000, kGround = 0x0000FF;
+  const struct {
+    int frame, x, y;
+    uint32_t rgb;
+  } probes[] = {
+      {0, 3, 3, kRed},    {0, 14, 4, kWhite}, {1, 14, 4, kGreen},  {1, 3, 3, kRed},
+      // Frame 1 cleared to the ground; frame 2's odd squares let the red square through.
+      {2, 14, 4, kGround}, {2, 4, 6, kGreen}, {2, 5, 6, kRed},     {2, 11, 6, kWhite},
+      // Frame 2 undone: the red square and white ground again; frame 3 red at the origin.
+      {3, 4, 6, kRed},    {3, 11, 7, kWhite}, {3, 14, 4, kGround}, {3, 1, 1, kRed},
+  };
+  for (const auto& probe : probes) {
+    ASSERT_EQ(fresh[probe.frame].size(), 24u * 16u);
+    EXPECT_EQ(fresh[probe.frame][probe.y * 24 + probe.x], probe.rgb)
+        << "frame " << probe.frame << " at " << probe.x << "," << probe.y;
+  }
+  // Forwards, a frame asked twice, a jump ahead, back to the start.
+  for (int frame : {0, 1, 2, 3, 3, 1, 3, 0, 2}) EXPECT_EQ(draw(frame), fresh[frame]) << "frame " << frame;
+  EXPECT_TRUE(draw(4).empty());
 }
 
 TEST_F(ImagingLibraryTest, ACropDrawsOnlyItsPartStretchedAndAPartPastThePictureStaysUndrawn) {

@@ -187,6 +187,12 @@ TEST_F(DisplayTreeTest, ReformattingByUseSparesPrintJobsAndOthersUsers) {
   DocDisplay* theirs = Formatted(0, nullptr, other_.Get());
   auto* job = new PrintJob(doc_, sheet_.Get(), 0);
   held_.emplace_back(job);
+  job->Reformat();
+  job->reformats = 0;
+  // The job's pages are shown in a view of their own, which keeps them through every reformat.
+  ViewOf("pages", job);
+  LayoutBox* jobBoxes = job->FirstBox();
+  ASSERT_NE(jobBoxes, nullptr);
   ViewOf("v1", mine);
   ViewOf("v2", theirs);
   world_.log.clear();
@@ -200,10 +206,16 @@ TEST_F(DisplayTreeTest, ReformattingByUseSparesPrintJobsAndOthersUsers) {
   world_.log.clear();
   Root().ReformatDocumentUsers(doc_);
   EXPECT_EQ(world_.LogText(), "release v2; release v1; rebind v2; rebind v1");
-  EXPECT_EQ(job->reformats, 0);
   world_.log.clear();
+  Root().ReformatNavigatorUsers(nullptr);
+  EXPECT_EQ(world_.LogText(), "release v2; release v1; rebind v2; rebind v1");
+  EXPECT_EQ(job->reformats, 0);
+  EXPECT_EQ(job->FirstBox(), jobBoxes);
+  world_.log.clear();
+  // A relayout keeps every display, the job's too: its view lays out the same pages again.
   Root().RelayoutDocViews(doc_);
-  EXPECT_EQ(world_.LogText(), "relayout v1; relayout v2");
+  EXPECT_EQ(world_.LogText(), "relayout v1; relayout v2; relayout pages");
+  EXPECT_EQ(job->FirstBox(), jobBoxes);
 }
 
 TEST_F(DisplayTreeTest, ADisplayGoingUnderItsViewsReportsEachAndDropsIt) {

@@ -198,7 +198,7 @@ class FakeRenderer final : public DeviceRenderer, public PlacedGraphic {
 class FakeGraphicView final : public GraphicView {
  public:
   FakeGraphicView(FakeWorld& world, std::string name, ExtId* entity, VmWord window)
-      : name(std::move(name)), window(window), entity(entity), world_(world) {}
+      : GraphicView(nullptr, nullptr, nullptr), name(std::move(name)), window(window), entity(entity), world_(world) {}
   VmWord Window() override { return window; }
   void ZoomToHotspot(const GraphicRegion& region) override;
   void Reset(unsigned flags, int32_t zoom, int32_t x, int32_t y) override;
@@ -216,7 +216,7 @@ class FakeGraphicView final : public GraphicView {
 
 class FakeOverview final : public GraphicOverview {
  public:
-  explicit FakeOverview(VmWord window) : window(window) {}
+  explicit FakeOverview(VmWord window) : GraphicOverview(nullptr), window(window) {}
   VmWord window;
 };
 

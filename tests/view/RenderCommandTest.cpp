@@ -147,6 +147,17 @@ TEST(RenderCommandTest, GeneratedTextAndTagsEqualTheirGoldenImage) {
                     "gentext-tags.png");
 }
 
+// The sample web over the DocBook article: its anchors' marks (notes, bookmarks, links) show
+// in the text. The real-font picture is kept in artifacts/web-article.png for a look.
+TEST(RenderCommandTest, WebAnchorMarksEqualTheirGoldenImage) {
+  const std::string arguments = "--web " + kSource + "samples/webs/article.web --width 600 --height 400 " +
+                                kSource + "samples/docbook/article.sgml";
+  ExpectGoldenImage(arguments, "web-article.png");
+  std::string artifacts = std::string(VM_BIN_DIR) + "/../artifacts";
+  std::filesystem::create_directories(artifacts);
+  EXPECT_EQ(RunRender(arguments + " " + artifacts + "/web-article.png"), 0);
+}
+
 // A pixel comparison with a golden of tests/fixtures/view/; a differing picture is kept in
 // artifacts/ as NAME-got.png.
 bool SameAsGolden(const std::string& out, const std::string& golden) {

@@ -33,4 +33,14 @@ out=$("$xvfb" "$vmtool" dialog print --gtk --entityrc "$source/data/entityrc/ent
 printf '%s\n' "$out"
 [ "$out" = "$(printf 'result 0\nprinter PDF file on /prints/article.pdf')" ] || fail "print printed the above"
 check_png "$artifacts/print-dialog.png"
+# Print pressed: the progress box shows on the screen while the pages print; its look as it
+# closes is kept beside the print dialog's.
+rm -f "$artifacts/printing.png" "$artifacts/printing-DlgPrnAbort.png" "$artifacts/printing.pdf"
+out=$("$xvfb" "$vmtool" dialog print --gtk --entityrc "$source/data/entityrc/entityrc" \
+      --script "$fixtures/print-go.script" --png "$artifacts/printing.png" \
+      "$source/samples/docbook/article.sgml" "PDF file,vmpdf,$artifacts/printing.pdf") || fail "printing: exit $?"
+printf '%s\n' "$out"
+[ "$out" = "$(printf 'result 1\nprinter PDF file on %s' "$artifacts/printing.pdf")" ] || fail "printing printed the above"
+check_png "$artifacts/printing-DlgPrnAbort.png"
+[ "$(head -c 5 "$artifacts/printing.pdf")" = "%PDF-" ] || fail "no PDF printed"
 echo "PASS: screenshots in $artifacts"

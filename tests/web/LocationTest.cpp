@@ -3,6 +3,9 @@
 // they show.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
 #include <fstream>
 #include <random>
 #include <string>
@@ -32,6 +35,33 @@ constexpr const char* kLocDoc =
     "<!ATTLIST S id ID #IMPLIED><!ATTLIST P id ID #IMPLIED>%s]>"
     "<M><T>Title</T><S id=s1><H>Head</H><P>one two three four five</P><P id=p2>alpha <E>beta</E> gamma</P>"
     "</S><S><P>last words here</P></S></M>";
+
+std::string TextOf(SgmlDoc* doc, int64_t start, int64_t end) {
+  if (end <= start) return "";
+  return doc->Text()->DupText(static_cast<int32_t>(start), static_cast<int32_t>(end), true).get();
+}
+
+// Ranges between two random characters other than white space, each described and resolved back
+// to itself.
+void ExpectRandomRangesRoundTrip(SgmlDoc* doc, std::mt19937& random, int count) {
+  const std::string all = TextOf(doc, 0, doc->TextLength());
+  std::vector<int64_t> wordChars;
+  for (size_t i = 0; i < all.size(); ++i) {
+    if (!std::isspace(static_cast<unsigned char>(all[i]))) wordChars.push_back(static_cast<int64_t>(i));
+  }
+  ASSERT_FALSE(wordChars.empty());
+  for (int tried = 0; tried < count; ++tried) {
+    int64_t a = wordChars[random() % wordChars.size()];
+    int64_t b = wordChars[random() % wordChars.size()];
+    if (a > b) std::swap(a, b);
+    std::optional<RangeDesc> desc = DescribeRange(*doc, a, b + 1);
+    ASSERT_TRUE(desc) << a;
+    int64_t start = -1, length = -1;
+    ASSERT_TRUE(ResolveRangeDesc(doc, *desc, &start, &length)) << a << " " << b;
+    ASSERT_EQ(start, a) << b << " \"" << TextOf(doc, a, std::min(b + 1, a + 40)) << "\"";
+    ASSERT_EQ(length, b + 1 - a) << a << " \"" << TextOf(doc, std::max(a, b - 39), b + 1) << "\"";
+  }
+}
 
 class LocationTest : public ::testing::Test {
  protected:
@@ -225,24 +255,30 @@ TEST_F(LocationTest, RandomRangesOfAManualRoundTrip) {
       body + "</M>";
   SgmlDoc* doc = Load(text);
   ASSERT_NE(doc, nullptr);
-  std::string all = Text(doc, 0, doc->TextLength());
-  std::vector<int64_t> wordChars;
-  for (size_t i = 0; i < all.size(); ++i) {
-    if (all[i] != ' ') wordChars.push_back(static_cast<int64_t>(i));
-  }
-  int tried = 0;
-  while (tried < 2000) {
-    int64_t a = wordChars[random() % wordChars.size()];
-    int64_t b = wordChars[random() % wordChars.size()];
-    if (a > b) std::swap(a, b);
-    ++tried;
-    std::optional<RangeDesc> desc = DescribeRange(*doc, a, b + 1);
-    ASSERT_TRUE(desc) << a;
-    int64_t start = -1, length = -1;
-    ASSERT_TRUE(ResolveRangeDesc(doc, *desc, &start, &length)) << a << " " << b;
-    ASSERT_EQ(start, a) << b;
-    ASSERT_EQ(length, b + 1 - a) << a;
-  }
+  ExpectRandomRangesRoundTrip(doc, random, 2000);
+}
+
+// The same over a real HOWTO, fully tagged by the setup test web.howto_prepared and read with the
+// DocBook DTD through the system's catalogs: IDs on the article and its sections, titles, lists,
+// links and literal text.
+TEST(LocationOfARealDocument, RandomRangesOfAHowtoRoundTrip) {
+  const char* folder = std::getenv("VM_HOWTO_DIR");
+  ASSERT_NE(folder, nullptr) << "VM_HOWTO_DIR names the folder web.howto_prepared writes";
+  const std::string catalog = std::string(folder) + "/catalog";
+  const std::string path = std::string(folder) + "/Distributions-HOWTO.sgml";
+  test::TestEngine engine;
+  test::StartArgs args;
+  args.catalogFile = catalog.c_str();
+  ASSERT_NE(engine.Start(args), 0);
+  const VmWord hdoc = VmLoadDoc(path.c_str(), nullptr, 0, nullptr, 0);
+  ASSERT_NE(hdoc, 0) << path;
+  SgmlDoc* doc = engine.Context()->Handles().LookupDocHandle(HandleFromWord(hdoc));
+  ASSERT_NE(doc, nullptr);
+  ASSERT_NE(doc->FindById("EN-DISTRIBUTIONS"), nullptr) << "the DTD's ID attributes were not read";
+  ASSERT_GT(doc->TextLength(), 40000);
+  std::mt19937 random(20261216);
+  ExpectRandomRangesRoundTrip(doc, random, 2000);
+  VmUnlockHandle(hdoc);
 }
 
 }  // namespace

@@ -104,6 +104,42 @@ std::vector<uint8_t> CgmDrawing() {
   return cgm.Bytes();
 }
 
+std::vector<uint8_t> CgmSlantedPie() {
+  CgmEncoder cgm;
+  Open(cgm, 1000, 600);
+  cgm.Element(5, 22, CgmEncoder::Ints({1}));  // solid interior
+  cgm.Element(5, 23, ColorParam(255, 0, 0));
+  // Centre (500, 300), conjugate half-diameters (100, 100) and (-40, 40), from the first towards
+  // the second, closed as a pie.
+  cgm.Element(4, 19, CgmEncoder::Ints({500, 300, 600, 400, 460, 340, 1, 1, -1, 1, 0}));
+  Close(cgm);
+  return cgm.Bytes();
+}
+
+std::vector<uint8_t> CgmCellArrays() {
+  CgmEncoder cgm;
+  Open(cgm, 1000, 600);
+  // Packed, 8-bit direct colours: rows across from P (100, 500) to R (400, 500), the second row
+  // below; each row of 9 bytes padded to 10.
+  std::vector<uint8_t> packed = CgmEncoder::Ints({100, 500, 400, 300, 400, 500, 3, 2, 0, 1});
+  packed.insert(packed.end(), {255, 0, 0, 0, 255, 0, 0, 0, 255, 0});
+  packed.insert(packed.end(), {0, 0, 0, 255, 255, 0, 0, 255, 255, 0});
+  cgm.Element(4, 9, packed);
+  // Runs: rows going up from P (600, 100) to R (600, 400), the second row to the right; row one
+  // is two red cells and a blue one, row two three green ones.
+  std::vector<uint8_t> runs = CgmEncoder::Ints({600, 100, 900, 400, 600, 400, 3, 2, 8, 0});
+  for (const std::vector<uint8_t>& run :
+       {CgmEncoder::Ints({2}), ColorParam(255, 0, 0), CgmEncoder::Ints({1}), ColorParam(0, 0, 255)})
+    runs.insert(runs.end(), run.begin(), run.end());
+  // (2 + 3 + 2 + 3 = 10 bytes: already on a word.)
+  for (const std::vector<uint8_t>& run : {CgmEncoder::Ints({3}), ColorParam(0, 160, 0)})
+    runs.insert(runs.end(), run.begin(), run.end());
+  runs.push_back(0);
+  cgm.Element(4, 9, runs);
+  Close(cgm);
+  return cgm.Bytes();
+}
+
 std::vector<uint8_t> CgmManyLines(int count) {
   CgmEncoder cgm;
   Open(cgm, 10000, 10000);

@@ -29,6 +29,11 @@ class CgmEncoder {
 // the word "CGM" in black, 120 units high, at (600, 420).
 std::vector<uint8_t> CgmDrawing();
 // `count` short polylines (the benchmark's picture).
+// A quarter of a slanted ellipse filled as a pie: an elliptical arc whose conjugate diameters are
+// neither perpendicular nor along the axes.
+std::vector<uint8_t> CgmSlantedPie();
+// Two cell arrays: a packed one with rows across, and one of runs with rows going up.
+std::vector<uint8_t> CgmCellArrays();
 std::vector<uint8_t> CgmManyLines(int count);
 bool WriteCgm(const std::string& path, const std::vector<uint8_t>& bytes);
 

@@ -5,10 +5,12 @@
 #include <png.h>
 #include <tiffio.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -156,6 +158,137 @@ bool WriteGif(const std::string& path, int width, int height, int frames) {
                      ? static_cast<GifPixelType>(f % 3 + 1)
                      : 0;
       ok = EGifPutLine(gif, row.data(), width) == GIF_OK;
+    }
+  }
+  GifFreeMapObject(map);
+  return EGifCloseFile(gif, &error) == GIF_OK && ok;
+}
+
+uint32_t PngKindSample(const PngKind& kind, int x, int y) {
+  const int levels = 1 << std::min(kind.bitDepth, 8);
+  const bool hasAlpha = (kind.colorType & PNG_COLOR_MASK_ALPHA) != 0;
+  const uint32_t alpha = hasAlpha ? ((x + y) % 3 == 0 ? 60 : (x + y) % 3 == 1 ? 200 : 255) : 255;
+  uint32_t r = 0, g = 0, b = 0, a = alpha;
+  if (kind.colorType == PNG_COLOR_TYPE_PALETTE) {
+    const int index = (x + 3 * y) % levels;
+    r = static_cast<uint32_t>(16 * index), g = static_cast<uint32_t>(255 - 16 * index), b = 77;
+    if (kind.transparentColor && index == 0) a = 0;
+  } else if ((kind.colorType & PNG_COLOR_MASK_COLOR) == 0) {
+    const int level = (3 * x + 2 * y) % levels;
+    r = g = b = static_cast<uint32_t>(level * 255 / (levels - 1));
+    if (kind.transparentColor && level == 0) a = 0;
+  } else {
+    r = static_cast<uint32_t>(40 * x), g = static_cast<uint32_t>(50 * y), b = 100;
+    if (kind.transparentColor && x == 0 && y == 0) a = 0;
+  }
+  return a << 24 | r << 16 | g << 8 | b;
+}
+
+bool WritePngKind(const std::string& path, const PngKind& kind) {
+  FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) return false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  const int levels = 1 << std::min(kind.bitDepth, 8);
+  const bool palette = kind.colorType == PNG_COLOR_TYPE_PALETTE;
+  const bool color = (kind.colorType & PNG_COLOR_MASK_COLOR) != 0 && !palette;
+  const bool hasAlpha = (kind.colorType & PNG_COLOR_MASK_ALPHA) != 0;
+  const int channels = (palette ? 1 : color ? 3 : 1) + (hasAlpha ? 1 : 0);
+  const int sampleBytes = kind.bitDepth == 16 ? 2 : 1;
+  // Samples one a byte (or two, big-endian, at 16 bits); packed by libpng below 8 bits.
+  std::vector<png_byte> rows(static_cast<size_t>(kPngKindWidth * kPngKindHeight * channels * sampleBytes));
+  for (int y = 0; y < kPngKindHeight; ++y)
+    for (int x = 0; x < kPngKindWidth; ++x) {
+      const uint32_t truth = PngKindSample(kind, x, y);
+      std::vector<int> samples;
+      if (palette) samples.push_back((x + 3 * y) % levels);
+      else if (!color) samples.push_back((3 * x + 2 * y) % levels);
+      else samples = {static_cast<int>(truth >> 16 & 0xFF), static_cast<int>(truth >> 8 & 0xFF), static_cast<int>(truth & 0xFF)};
+      if (hasAlpha) samples.push_back(static_cast<int>(truth >> 24));
+      png_byte* at = &rows[static_cast<size_t>((y * kPngKindWidth + x) * channels * sampleBytes)];
+      for (int value : samples) {
+        if (sampleBytes == 2) *at++ = static_cast<png_byte>(value);  // value * 257, high byte first
+        *at++ = static_cast<png_byte>(value);
+      }
+    }
+  std::vector<png_color> entries;
+  for (int i = 0; i < levels && palette; ++i)
+    entries.push_back({static_cast<png_byte>(16 * i), static_cast<png_byte>(255 - 16 * i), 77});
+  std::vector<png_bytep> pointers;
+  for (int y = 0; y < kPngKindHeight; ++y)
+    pointers.push_back(&rows[static_cast<size_t>(y * kPngKindWidth * channels * sampleBytes)]);
+  png_byte alphas[2] = {0, 200};
+  png_color_16 key{};  // grey level 0; the colour of (0, 0)
+  key.blue = 100;
+  if (!info) {
+    png_destroy_write_struct(&png, &info);
+    std::fclose(file);
+    return false;
+  }
+  // Nothing below owns memory: libpng's errors jump back to the setjmp.
+  volatile bool ok = false;
+  if (setjmp(png_jmpbuf(png)) == 0) {
+    png_init_io(png, file);
+    png_set_IHDR(png, info, kPngKindWidth, kPngKindHeight, kind.bitDepth, kind.colorType,
+                 kind.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    if (palette) png_set_PLTE(png, info, entries.data(), static_cast<int>(entries.size()));
+    if (kind.transparentColor) png_set_tRNS(png, info, alphas, palette ? 2 : 0, palette ? nullptr : &key);
+    if (kind.gamma > 0) png_set_gAMA_fixed(png, info, kind.gamma);
+    png_write_info(png, info);
+    if (kind.bitDepth < 8) png_set_packing(png);
+    png_write_image(png, pointers.data());
+    png_write_end(png, nullptr);
+    ok = true;
+  }
+  png_destroy_write_struct(&png, &info);
+  return std::fclose(file) == 0 && ok;
+}
+
+bool WriteDisposalGif(const std::string& path) {
+  int error = 0;
+  GifFileType* gif = EGifOpenFileName(path.c_str(), false, &error);
+  if (!gif) return false;
+  GifColorType colors[4] = {{255, 255, 255}, {255, 0, 0}, {0, 160, 0}, {0, 0, 255}};
+  ColorMapObject* map = GifMakeMapObject(4, colors);
+  EGifSetGifVersion(gif, true);
+  struct Frame {
+    int disposal, transparent, left, top, width, height, color;
+    bool interlaced;
+  };
+  const Frame frames[] = {
+      {DISPOSE_DO_NOT, NO_TRANSPARENT_COLOR, 0, 0, 24, 16, 1, false},
+      {DISPOSE_BACKGROUND, NO_TRANSPARENT_COLOR, 12, 2, 8, 8, 2, false},
+      {DISPOSE_PREVIOUS, 3, 4, 6, 8, 6, 2, false},
+      {DISPOSAL_UNSPECIFIED, NO_TRANSPARENT_COLOR, 0, 0, 4, 4, 1, true},
+  };
+  bool ok = EGifPutScreenDesc(gif, 24, 16, 2, 0, map) == GIF_OK;
+  for (size_t f = 0; f < std::size(frames) && ok; ++f) {
+    const Frame& frame = frames[f];
+    GraphicsControlBlock control{frame.disposal, false, 10, frame.transparent};
+    GifByteType extension[4];
+    EGifGCBToExtension(&control, extension);
+    ok = EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, extension) == GIF_OK &&
+         EGifPutImageDesc(gif, frame.left, frame.top, frame.width, frame.height, frame.interlaced, nullptr) == GIF_OK;
+    std::vector<GifPixelType> row(static_cast<size_t>(frame.width));
+    // Rows go in the file's order: for an interlaced frame the passes 0, 4, 2, 1 from the top.
+    std::vector<int> order;
+    if (frame.interlaced) {
+      for (int pass : {0, 4, 2, 1})
+        for (int y = pass; y < frame.height; y += pass == 0 || pass == 4 ? 8 : pass == 2 ? 4 : 2) order.push_back(y);
+    } else {
+      for (int y = 0; y < frame.height; ++y) order.push_back(y);
+    }
+    for (int y : order) {
+      if (!ok) break;
+      for (int x = 0; x < frame.width; ++x) {
+        const int gx = frame.left + x, gy = frame.top + y;
+        int color = frame.color;
+        if (f == 0) color = gx >= 2 && gx < 10 && gy >= 2 && gy < 10 ? 1 : 0;
+        if (f == 2 && (x + y) % 2 == 1) color = 3;
+        row[static_cast<size_t>(x)] = static_cast<GifPixelType>(color);
+      }
+      ok = EGifPutLine(gif, row.data(), frame.width) == GIF_OK;
     }
   }
   GifFreeMapObject(map);

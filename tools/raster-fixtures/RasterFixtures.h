@@ -4,6 +4,7 @@
 // answers false when the file could not be written.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace vm::fixtures {
@@ -22,6 +23,30 @@ bool WritePng(const std::string& path, int width, int height);
 // `frames` frames on a white screen, each a full image in a four-colour table: frame f fills a
 // square of half the sides with colour f % 3 + 1 (red, green, blue) at x = f * 4 % (width / 2).
 bool WriteGif(const std::string& path, int width, int height, int frames);
+// A small PNG of any colour type, depth and interlacing through libpng's row writer, without
+// gamma or colour chunks unless `gamma` is given (then a gAMA of gamma / 100000). The samples are
+// PngKindSample's, packed to the depth.
+struct PngKind {
+  int colorType;  // PNG_COLOR_TYPE_...
+  int bitDepth;
+  bool transparentColor;  // a tRNS chunk: grey level 0, the colour of (0, 0), or palette index 0
+  bool interlaced;
+  int gamma = 0;
+};
+inline constexpr int kPngKindWidth = 7;
+inline constexpr int kPngKindHeight = 5;
+// The 8-bit truth of pixel (x, y): 0xAARRGGBB. Grey and palette pictures step through their
+// levels or indexes ((3x + 2y) and (x + 3y) modulo their count); palette entry i is
+// (16i, 255 - 16i, 77); colour pictures are (40x, 50y, 100); alpha, in the types that have it,
+// is 60 where (x + y) % 3 is 0, else 200 or 255. A transparent colour gives alpha 0.
+uint32_t PngKindSample(const PngKind& kind, int x, int y);
+bool WritePngKind(const std::string& path, const PngKind& kind);
+// Four frames on a 24 x 16 screen in the same table (white, red, green, blue), one for each way
+// a frame is left: 0, the whole screen, a red square x 2..9, y 2..9 on white, kept; 1, a green
+// 8 x 8 square at (12, 2), cleared to the ground after; 2, an 8 x 6 green checker at (4, 6) whose
+// odd squares ((x + y) odd within the frame) are the transparent blue, undone after; 3, an
+// interlaced red 4 x 4 square at the origin.
+bool WriteDisposalGif(const std::string& path);
 // P6 (binary pixel map), the gradient of the TIFF.
 bool WritePnm(const std::string& path, int width, int height);
 // A CALS type 1 file: the text header, then page 0 of the fax picture coded in group 4.

@@ -27,7 +27,8 @@ int main(int argc, char** argv) {
          WriteGif(out + "frames.gif", 8, 8, 3) && WritePnm(out + "gradient.ppm", 4, 3) &&
          WriteCals(out + "page.cal", 40, 36);
   } else if (argc > 2 && std::strcmp(argv[2], "--cgm-corpus") == 0) {
-    ok = WriteCgm(out + "drawing.cgm", CgmDrawing()) && WriteCgm(out + "lines.cgm", CgmManyLines(3));
+    ok = WriteCgm(out + "drawing.cgm", CgmDrawing()) && WriteCgm(out + "lines.cgm", CgmManyLines(3)) &&
+         WriteCgm(out + "cells.cgm", CgmCellArrays()) && WriteCgm(out + "pie.cgm", CgmSlantedPie());
   } else if (argc > 2 && std::strcmp(argv[2], "--bench") == 0) {
     ok = WriteFaxTiff(out + "fax-big.tif", 5000, 7000, 1) && WriteJpeg(out + "photo-big.jpg", 4000, 3000) &&
          WriteGif(out + "frames-100.gif", 320, 240, 100) && WriteCgm(out + "lines-50000.cgm", CgmManyLines(50000));

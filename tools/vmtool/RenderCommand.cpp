@@ -1,10 +1,11 @@
 // vmtool render [--catalog FILE]... [--entityrc FILE] [--width W] [--height H] [--fixed-fonts]
 //               [--options N] [--view-flags F] [--trace FILE] [--navigator NAV [--expand all|none|ID]]
-//               DOC [SSH] OUT.png
+//               [--web WEB] DOC [SSH] OUT.png
 //
 // Shows the document's root (or its navigator display over NAV) in a screen view on a headless
 // window whose client area is W x H, paints it through the window hook as on the screen and saves
-// the window's image. The display options N show tags (1) and processing instructions (2).
+// the window's image. The display options N show tags (1) and processing instructions (2). A web
+// opened first shows its anchor marks in the document.
 #include "RenderCommand.h"
 
 #include <cstdio>
@@ -15,6 +16,8 @@
 #include <vector>
 
 #include "ToolEngine.h"
+#include "ToolSupport.h"
+#include "api/Vellumat.h"
 #include "context/EngineApp.h"
 #include "context/LibraryGlobals.h"
 #include "gdi/Fonts.h"
@@ -42,6 +45,7 @@ struct RenderOptions {
   std::string trace;
   std::string navigator;
   std::string expand;
+  std::string web;
   std::vector<const char*> files;  // DOC [SSH] OUT.png
 };
 
@@ -60,6 +64,7 @@ bool ReadRenderOptions(int argc, char** argv, RenderOptions& options) {
       TextOption("--trace", options.trace),
       TextOption("--navigator", options.navigator),
       TextOption("--expand", options.expand),
+      TextOption("--web", options.web),
   };
   auto operand = [&](const char* arg) {
     if (OptionShaped(arg)) return false;
@@ -155,7 +160,8 @@ int RunRenderCommand(int argc, char** argv) {
     std::fputs(
         "usage: vmtool render [--catalog FILE]... [--entityrc FILE] [--width W] [--height H]\n"
         "                     [--fixed-fonts] [--options N] [--view-flags F] [--trace FILE]\n"
-        "                     [--navigator NAV [--expand all|none|ID]] DOC [SSH] OUT.png\n"
+        "                     [--navigator NAV [--expand all|none|ID]] [--web WEB]\n"
+        "                     DOC [SSH] OUT.png\n"
         "       DOC: a document, or a compiled one (vmtool compile)\n",
         stderr);
     return 2;
@@ -164,6 +170,10 @@ int RunRenderCommand(int argc, char** argv) {
   gdi::UseFixedMetricFonts(options.fixedFonts);
   ToolEngine engine("vmtool render", options.catalogs, options.entityRc);
   if (!engine.Started()) return 1;
+  if (!options.web.empty() && !VmOpenWeb(Absolute(options.web.c_str()).c_str(), nullptr, nullptr, 0)) {
+    std::fprintf(stderr, "vmtool render: cannot open the web %s\n", options.web.c_str());
+    return 3;
+  }
   ShownDocument shown;
   const char* sheet = options.files.size() == 3 ? options.files[1] : nullptr;
   bool loaded = options.navigator.empty()

@@ -19,11 +19,13 @@
 #include "SheetCommand.h"
 #include "LayoutCommand.h"
 #include "PictureCommand.h"
+#include "GraphicCommand.h"
 #include "PrintCommand.h"
 #include "PrintersCommand.h"
 #include "RenderCommand.h"
 #include "TextCommand.h"
 #include "TreeCommand.h"
+#include "WebCommand.h"
 #include "ToolSupport.h"
 #include "context/LibraryGlobals.h"
 #include "core/EngineFatal.h"
@@ -61,6 +63,11 @@ int Usage(FILE* out) {
       "          [--width W] [--pressed] [--fixed-fonts] [--png OUT] FILE\n"
       "               print the format the notation table picks for a picture and its natural\n"
       "               size, descent, bit count and palette size; draw it into a PNG\n"
+      "  graphic [--hotspots DOC] [--fixed-fonts] --size WxH [--zoom Z] [--steps N] [--scroll X,Y]\n"
+      "          [--region X,Y,W,H] [--flags F] [--overview WxH] --png OUT [--overview-png OUT2]\n"
+      "          PICTURE\n"
+      "               show a picture in a graphic view, zoom and scroll it, highlight a region;\n"
+      "               print the zoom, scroll, scaled size and region, and save the window\n"
       "  gdi-demo OUT.png\n"
       "               draw sample faces, shapes and raster operations into a 640 x 400 PNG\n"
       "  tree [--catalog FILE]... [--entityrc FILE] [--sheet SSH] [--fixed-fonts] --size WxH\n"
@@ -68,6 +75,9 @@ int Usage(FILE* out) {
       "               show a document's element tree in a tree view, close branches, show an\n"
       "               element, click at points; print the tree's extent, the scroll position and\n"
       "               the selection, and save the window's image\n"
+      "  web [--catalog FILE]... [--save OUT] WEB [DOC]...\n"
+      "               read a web, load the documents named, print its entries, anchors (with\n"
+      "               their ranges in the loaded documents) and links; save it with --save\n"
       "  wnd-demo [--gtk] [--stay] [--shot FILE] [--image FILE] [--catalog FILE]...\n"
       "           [--entityrc FILE] [--tree] [DOC [SSH]]\n"
       "               show a view window of the engine (headless unless --gtk), with a\n"
@@ -95,9 +105,9 @@ int Usage(FILE* out) {
       "               format a document (or a compiled one) and print the lines a view of width W\n"
       "               lays out\n"
       "  render [--catalog FILE]... [--entityrc FILE] [--width W] [--height H] [--fixed-fonts]\n"
-      "         [--trace FILE] DOC [SSH] OUT.png\n"
+      "         [--trace FILE] [--web WEB] DOC [SSH] OUT.png\n"
       "               show a document (or a compiled one) in a W x H view window (800 x 600) and\n"
-      "               save it as a PNG\n"
+      "               save it as a PNG; a web's anchor marks show\n"
       "  print [--catalog FILE]... [--entityrc FILE] [--nav FILE | --doc-nav] [--flags N]\n"
       "        [--paper a4|letter] [--dpi N] --pdf OUT.pdf DOC [SSH]\n"
       "               cut a document (or a compiled one) into pages and write them to a PDF file\n"
@@ -183,10 +193,13 @@ constexpr ToolCommand kCommands[] = {
     {"printers", vmtool::RunPrintersCommand, true},
     // Chooses its fonts before it starts the library.
     {"picture", vmtool::RunPictureCommand, false},
+    // Chooses its fonts before it starts the library.
+    {"graphic", vmtool::RunGraphicCommand, false},
     {"text", vmtool::RunTextCommand, true},
     {"navigator", vmtool::RunNavigatorCommand, true},
     // Chooses its fonts before it starts the library.
     {"tree", vmtool::RunTreeCommand, false},
+    {"web", vmtool::RunWebCommand, true},
 };
 
 int RunCommand(int argc, char** argv) {

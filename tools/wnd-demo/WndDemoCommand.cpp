@@ -1,10 +1,12 @@
 // vmtool wnd-demo: a view window of the engine, headless or on the GTK screen, showing the demo
-// view, a document view or (--tree) a document's element tree.
+// view, a document view, (--tree) a document's element tree or (--graphic) a picture.
 #include "WndDemoCommand.h"
 
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
+#include <filesystem>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -19,6 +21,13 @@
 #include "gdi/Gdi.h"
 #include "layout/FontCache.h"
 #include "view/HostTreeView.h"
+#include "view/HostGraphicView.h"
+#include "context/HandleRegistry.h"
+#include "context/HostContext.h"
+#include "layout/Graphic.h"
+#include "layout/PlacedGraphic.h"
+#include "graphics/GraphicFactory.h"
+#include "sgml/model/Entity.h"
 #include "view/HostWnd.h"
 #include "layout/DisplayNode.h"
 #include "sgml/model/ElemNode.h"
@@ -140,6 +149,25 @@ class TreeDemoView : public HostTreeView {
   PaintWatch& watch_;
 };
 
+// The engine's graphic view, telling the watch what it heard.
+class GraphicDemoView : public HostGraphicView {
+ public:
+  GraphicDemoView(HostWnd* window, PlacedGraphic* placement, ExtId* entity, PaintWatch& watch)
+      : HostGraphicView(window, placement, entity, VM_VIEW_CLICK_CLEARS_REGION), watch_(watch) {}
+
+  void OnSize() override {
+    HostGraphicView::OnSize();
+    if (OutputDevice* device = Device()) watch_.Sized(device->Width(), device->Height());
+  }
+  void OnPaint() override {
+    HostGraphicView::OnPaint();
+    if (OutputDevice* device = Device()) watch_.Painted(device->Width(), device->Height());
+  }
+
+ private:
+  PaintWatch& watch_;
+};
+
 void DemoView::OnPaint() {
   const int width = window_->Width();
   const int height = window_->Height();
@@ -206,6 +234,7 @@ bool WaitFor(const std::function<bool()>& done, int seconds) {
 struct Options {
   bool gtk = false;
   bool tree = false;
+  bool graphic = false;
   bool stay = false;
   std::string shot;
   std::string image;
@@ -219,6 +248,7 @@ bool ParseOptions(int argc, char** argv, Options* options) {
       FlagOption("--gtk", options->gtk),
       FlagOption("--stay", options->stay),
       FlagOption("--tree", options->tree),
+      FlagOption("--graphic", options->graphic),
       TextOption("--shot", options->shot),
       TextOption("--image", options->image),
       CatalogOption(options->catalogs),
@@ -235,6 +265,10 @@ bool ParseOptions(int argc, char** argv, Options* options) {
   if (!ReadToolArguments(argc, argv, table, operand)) return false;
   if (options->tree && options->files.empty()) {
     std::fprintf(stderr, "vmtool wnd-demo: --tree needs a document\n");
+    return false;
+  }
+  if (options->graphic && (options->files.size() != 1 || options->tree)) {
+    std::fprintf(stderr, "vmtool wnd-demo: --graphic needs one picture\n");
     return false;
   }
   if (!options->gtk && (options->stay || !options->shot.empty())) {
@@ -386,6 +420,65 @@ bool ClicksReachTheTree(TreeView& tree, PaintWatch& watch) {
   return true;
 }
 
+// The picture declared as the entity PICTURE of a small document in its extension's notation;
+// the document stays loaded with the engine.
+ExtId* DeclarePicture(const char* file) {
+  std::string notation = std::filesystem::path(file).extension().string();
+  if (!notation.empty()) notation.erase(0, 1);
+  for (char& c : notation) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const std::string path = std::filesystem::absolute(file).string();
+  const std::string text = "<!DOCTYPE G [<!NOTATION " + notation + " SYSTEM><!ENTITY PICTURE SYSTEM \"" + path +
+                           "\" NDATA " + notation + "><!ELEMENT G - O EMPTY>]><G>";
+  const VmWord doc = VmLoadDocText(text.c_str(), nullptr, nullptr, 0, nullptr, 0);
+  SgmlDoc* document = doc ? GetCurrentHost()->Handles().LookupDocHandle(static_cast<uint32_t>(doc)) : nullptr;
+  Entity* entity = document ? document->FindEntity("PICTURE") : nullptr;
+  return entity ? entity->GetExtId() : nullptr;
+}
+
+// A graphic view of the picture on the window's record; none when it cannot be shown.
+GraphicDemoView* ShowPicture(const char* file, PaintWatch& watch) {
+  ExtId* entity = DeclarePicture(file);
+  HostContext* host = GetCurrentHost();
+  Graphic* graphic = entity && host ? host->Graphics().AcquireForEntity(entity, nullptr) : nullptr;
+  if (!graphic) return nullptr;
+  HostWnd* record = host->Windows().FindOrCreate(child, HostGraphicView::kWindowFlags, 1);
+  PlacedGraphic* placement = record ? graphic->PlaceOnDevice(record) : nullptr;
+  GraphicDemoView* view = nullptr;
+  if (placement) {
+    view = new GraphicDemoView(record, placement, entity, watch);  // the window's record owns it
+    view->Reset(MapGraphicViewFlags(VM_VIEW_CLICK_CLEARS_REGION), 0, 0, 0);
+  }
+  graphic->ReleaseUse();
+  return view;
+}
+
+// Ctrl and the wheel zoom in one step about the mouse; a drag draws a rectangle that becomes the
+// highlighted region. Both through the input translation, as from the screen.
+bool GraphicZoomsAndDraws(GraphicView& view, PaintWatch& watch) {
+  gdi::POINT point{60, 40};
+  wnd::ClientToScreen(child, &point);
+  wnd::InputWheelNotches(child, 1, point.x, point.y, wnd::kMkControl);
+  wnd::UpdateWindow(child);
+  if (!WaitForPaint(watch)) return false;
+  std::printf("zoom %d\n", static_cast<int>(view.Zoom()));
+  if (view.Zoom() != 384) return false;
+  const uint64_t time = NextInputTime();
+  wnd::InputButton(child, 1, true, 30, 30, time, 0);
+  wnd::InputMotion(child, 80, 60, wnd::kMkLButton);
+  wnd::InputMotion(child, 140, 110, wnd::kMkLButton);
+  wnd::InputButton(child, 1, false, 140, 110, time + 200, 0);
+  wnd::UpdateWindow(child);
+  if (!WaitForPaint(watch)) return false;
+  const Hotspot* region = view.Hilite();
+  if (!region) {
+    std::printf("the drag left no region\n");
+    return false;
+  }
+  std::printf("region %d %d %d %d\n", static_cast<int>(region->Rect().x), static_cast<int>(region->Rect().y),
+              static_cast<int>(region->Rect().w), static_cast<int>(region->Rect().h));
+  return true;
+}
+
 int RunDemo(const Options& options, DisplayNode* display, SgmlDoc* treeDocument) {
   wnd::WindowSpec topSpec;
   topSpec.style = wnd::kWsVisible;
@@ -402,7 +495,15 @@ int RunDemo(const Options& options, DisplayNode* display, SgmlDoc* treeDocument)
   PaintWatch watch;
   DocumentDemoView* documentView = nullptr;
   TreeDemoView* treeView = nullptr;
-  if (treeDocument) {
+  GraphicDemoView* graphicView = nullptr;
+  if (options.graphic) {
+    graphicView = ShowPicture(options.files[0], watch);
+    if (!graphicView) {
+      std::fprintf(stderr, "vmtool wnd-demo: the picture cannot be shown\n");
+      return 1;
+    }
+    wnd::InvalidateRect(child, nullptr, true);
+  } else if (treeDocument) {
     treeView = new TreeDemoView(child, treeDocument, watch);  // the window's record owns it
     if (!treeView->Device()) {
       treeView->Release();
@@ -444,6 +545,7 @@ int RunDemo(const Options& options, DisplayNode* display, SgmlDoc* treeDocument)
     return 1;
   }
   if (treeView && !ClicksReachTheTree(*treeView, watch)) return 1;
+  if (graphicView && !GraphicZoomsAndDraws(*graphicView, watch)) return 1;
   if (options.stay) wnd::gtk::RunMessageLoop();
   if (!wnd::IsWindow(child)) return 0;
   if (!options.image.empty() && !wnd::SaveWindowPng(child, options.image)) {
@@ -486,7 +588,7 @@ int RunWndDemoCommand(int argc, char** argv) {
   ToolEngine engine("Vellumat window test", options.catalogs, options.entityRc);
   if (!engine.Started()) return 1;
   ShownDocument shown;
-  if (!options.files.empty()) {
+  if (!options.files.empty() && !options.graphic) {
     if (!shown.Load(options.files[0], options.files.size() > 1 ? options.files[1] : nullptr)) return 3;
   }
   DisplayNode* display = shown.TakeDisplay();

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -64,7 +65,15 @@ void Compact(GtkWidget* widget, GtkCssProvider* css) {
   if (!css) return;
   gtk_style_context_add_provider(gtk_widget_get_style_context(widget), GTK_STYLE_PROVIDER(css),
                                  GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-  if (GTK_IS_CONTAINER(widget))
+  // A combo box's button is an internal child, which only forall reaches; without the compact
+  // style it stands taller than the closed box's place.
+  if (GTK_IS_COMBO_BOX(widget))
+    gtk_container_forall(GTK_CONTAINER(widget),
+                         [](GtkWidget* child, gpointer data) {
+                           Compact(child, static_cast<GtkCssProvider*>(data));
+                         },
+                         css);
+  else if (GTK_IS_CONTAINER(widget))
     gtk_container_foreach(GTK_CONTAINER(widget),
                           [](GtkWidget* child, gpointer data) {
                             Compact(child, static_cast<GtkCssProvider*>(data));
@@ -80,6 +89,12 @@ class RunningDialog : public DialogObserver {
   explicit RunningDialog(DialogModel& model) : model_(model) {}
 
   int Run();
+  // A modeless dialog: shown, given the screen's turn now and then, closed; the observer it
+  // replaces on the model (the script's text recorder) is told of every change too. With a
+  // picture path, its look at the close is saved beside it (ModelessPicturePath).
+  void Show();
+  void Pump();
+  void Close();
   void ControlChanged(int id) override;
   void DialogChanged() override;
 
@@ -110,6 +125,7 @@ class RunningDialog : public DialogObserver {
   static gboolean OnScriptStep(gpointer data);
 
   DialogModel& model_;
+  DialogObserver* forward_ = nullptr;  // modeless: the observer before this one
   GtkWidget* dialog_ = nullptr;
   GMainLoop* loop_ = nullptr;
   std::map<int, Control> controls_;
@@ -120,7 +136,7 @@ class RunningDialog : public DialogObserver {
 
 void RunningDialog::Build() {
   dialog_ = gtk_dialog_new();
-  gtk_window_set_modal(GTK_WINDOW(dialog_), TRUE);
+  gtk_window_set_modal(GTK_WINDOW(dialog_), !forward_);
   GtkWidget* area = gtk_dialog_get_content_area(GTK_DIALOG(dialog_));
   GtkWidget* fixed = gtk_fixed_new();
   gtk_box_pack_start(GTK_BOX(area), fixed, TRUE, TRUE, 0);
@@ -191,7 +207,8 @@ void RunningDialog::Build() {
       }
     }
     Compact(widget, css);
-    gtk_widget_set_size_request(widget, layout.width, layout.height);
+    // A combo box's template height is its dropped list's; closed it takes its own height.
+    gtk_widget_set_size_request(widget, layout.width, layout.kind == ControlKind::ComboBox ? -1 : layout.height);
     gtk_fixed_put(GTK_FIXED(fixed), widget, layout.x, layout.y);
     control.widget = widget;
     if (!control.keys) control.keys = widget;
@@ -236,6 +253,7 @@ void RunningDialog::FillList(Control& control) {
 }
 
 void RunningDialog::ControlChanged(int id) {
+  if (forward_) forward_->ControlChanged(id);
   auto found = controls_.find(id);
   if (found == controls_.end()) return;
   Control& control = found->second;
@@ -289,6 +307,7 @@ void RunningDialog::ControlChanged(int id) {
 }
 
 void RunningDialog::DialogChanged() {
+  if (forward_) forward_->DialogChanged();
   if (!dialog_) return;
   gtk_window_set_title(GTK_WINDOW(dialog_), Utf8(model_.Caption()).c_str());
   const DialogModel::Place& place = model_.Placement();
@@ -481,6 +500,34 @@ int RunningDialog::Run() {
   return model_.Result();
 }
 
+void RunningDialog::Show() {
+  forward_ = model_.Observer();
+  Build();
+  model_.SetObserver(this);
+  gtk_widget_show_all(dialog_);
+  Pump();
+}
+
+void RunningDialog::Pump() {
+  while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+}
+
+void RunningDialog::Close() {
+  const std::string path = ModelessPicturePath(model_.Template().name);
+  if (!path.empty()) {
+    KeepPicture();
+    DialogScript* script = CurrentDialogScript();
+    if (picture_ && !gdk_pixbuf_save(picture_, path.c_str(), "png", nullptr, nullptr) && script)
+      script->Fail(DescribeDialog(model_.Template()) + ": cannot write " + path);
+  }
+  model_.SetObserver(forward_);
+  gtk_widget_destroy(dialog_);
+  dialog_ = nullptr;
+  if (picture_) g_object_unref(picture_);
+  picture_ = nullptr;
+  Pump();
+}
+
 // GTK's file chooser; a script plays the user as the headless chooser does (the paths are typed,
 // so there is nothing of GTK's own to drive).
 std::optional<std::string> RunFileChooser(const FileRequest& request) {
@@ -518,6 +565,28 @@ class GtkDialogBackEnd : public DialogBackEnd {
  public:
   int RunModal(DialogModel& model) override { return RunningDialog(model).Run(); }
   std::optional<std::string> ChooseFile(const FileRequest& request) override { return RunFileChooser(request); }
+
+  // The script's turn (its actions go to the model, which the widgets follow), then the screen's.
+  void ShowModeless(DialogModel& model) override {
+    DialogBackEnd::ShowModeless(model);
+    auto& shown = modeless_[&model];
+    shown = std::make_unique<RunningDialog>(model);
+    shown->Show();
+  }
+  void PumpModeless(DialogModel& model) override {
+    DialogBackEnd::PumpModeless(model);
+    if (auto found = modeless_.find(&model); found != modeless_.end()) found->second->Pump();
+  }
+  void CloseModeless(DialogModel& model) override {
+    if (auto found = modeless_.find(&model); found != modeless_.end()) {
+      found->second->Close();
+      modeless_.erase(found);
+    }
+    DialogBackEnd::CloseModeless(model);
+  }
+
+ private:
+  std::map<const DialogModel*, std::unique_ptr<RunningDialog>> modeless_;
 };
 
 }  // namespace

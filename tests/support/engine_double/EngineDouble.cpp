@@ -4,6 +4,7 @@
 //
 // Documents: a ".tree" file is an element tree written one element per line, nested by indent:
 //   NAME ATTR="value" ATTR=value | text
+// A file of another name whose first line is "# tree" is read the same way (a ".sgm" twin).
 // Any other existing file is a document without elements whose text is the file's bytes. Element
 // cursors stand on elements only (no text gaps); VmTagMoveTei reads the location ladders the
 // viewer writes: ROOT, HERE, ID "(" name ")", and CHILD, DESCENDANT, ANCESTOR, FOLLOWING,
@@ -170,6 +171,7 @@ struct GraphicView {
   long zoom = 256;
   long x = 0;
   long y = 0;
+  std::shared_ptr<Tree> tree;
 };
 std::map<VmWord, GraphicView>& GraphicViews() {
   static std::map<VmWord, GraphicView> views;
@@ -494,7 +496,7 @@ extern "C" VmWord _P11e92c_20(const char* systemId, const char* publicId, VmHDtd
   if (systemId && file) {
     std::string content((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     std::shared_ptr<Tree> tree;
-    if (Ends(systemId, ".tree")) {
+    if (Ends(systemId, ".tree") || content.starts_with("# tree\n")) {
       tree = ReadTree(systemId, content);
     } else {
       tree = std::make_shared<Tree>();
@@ -602,11 +604,61 @@ extern "C" VmWord _P488cb0_8(VmHWnd window, VmHandle handle) {
   return Views().count(window) ? 1 : 0;
 }
 
+namespace {
+
+// The hit ranges of each window's last VmFindText.
+std::map<VmWord, std::vector<std::pair<long, long>>>& Hits() {
+  static std::map<VmWord, std::vector<std::pair<long, long>>> hits;
+  return hits;
+}
+
+// What a query searches for: with flag 8 the whole text, else its first quoted string, else the
+// whole text.
+std::string SearchedText(const std::string& query, VmWord flags) {
+  if (flags & 8) return query;
+  size_t open = query.find_first_of("\"'");
+  if (open == std::string::npos) return query;
+  size_t close = query.find(query[open], open + 1);
+  return close == std::string::npos ? query : query.substr(open + 1, close - open - 1);
+}
+
+}  // namespace
+
+// VmFindText: the hits are the occurrences of the searched text in the view's document text,
+// case-blind unless flag 1; they are the selection VmEnumSelRanges reports while
+// $ENGINE_DOUBLE_SELECTION is unset. Answers the number of hits.
+extern "C" VmWord _P8868_12(VmHWnd window, const char* query, VmWord flags) {
+  Log("VmFindText %lx %s %ld", Word(window), Shown(query), static_cast<long>(flags));
+  auto view = Views().find(window);
+  std::vector<std::pair<long, long>>& hits = Hits()[window];
+  hits.clear();
+  if (view == Views().end() || !query) return 0;
+  std::string text = view->second.tree->text;
+  std::string wanted = SearchedText(query, flags);
+  if (wanted.empty()) return 0;
+  if (!(flags & 1)) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : wanted) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  for (size_t at = text.find(wanted); at != std::string::npos; at = text.find(wanted, at + wanted.size()))
+    hits.emplace_back(static_cast<long>(at), static_cast<long>(wanted.size()));
+  return static_cast<VmWord>(hits.size());
+}
+
 // VmEnumSelRanges
 extern "C" VmWord _P232ee_12(VmHWnd window, VmEnumProc proc, VmWord userData) {
   Log("VmEnumSelRanges %lx %lx %lx", Word(window), Proc(reinterpret_cast<const void*>(proc)),
       Word(userData));
   const char* selection = std::getenv("ENGINE_DOUBLE_SELECTION");
+  if (proc && !selection) {
+    for (const auto& [start, length] : Hits()[window]) {
+      VmRangeRecord record{};
+      record.start = start;
+      record.length = length;
+      if (VmWord answer = proc(reinterpret_cast<VmWord>(&record), userData)) return answer;
+    }
+    return 0;
+  }
   if (!proc || !selection) return 0;
   std::istringstream in(selection);
   for (std::string range; std::getline(in, range, ',');) {
@@ -859,14 +911,14 @@ extern "C" VmWord _P11d65f4_24(VmHWnd window, VmHEnt entity, VmWord zoom, VmWord
       static_cast<long>(zoom), static_cast<long>(x), static_cast<long>(y), Word(flags));
   if (!entry || !window) return 0;
   GraphicViews()[window] = {entry->name, zoom > 0 ? static_cast<long>(zoom) : 256,
-                            static_cast<long>(x), static_cast<long>(y)};
+                            static_cast<long>(x), static_cast<long>(y), entry->tree};
   return 1;
 }
 
 // VmGetGraphicEnt
 extern "C" VmWord _P8bc790_4(VmHWnd window) {
   auto it = GraphicViews().find(window);
-  return it == GraphicViews().end() ? 0 : NewHandle({Kind::kEnt, nullptr, 0, 1, it->second.entity, {}});
+  return it == GraphicViews().end() ? 0 : NewHandle({Kind::kEnt, it->second.tree, 0, 1, it->second.entity, {}});
 }
 
 namespace {
@@ -1055,15 +1107,19 @@ extern "C" VmWord _P1244c_20(VmHWnd window, VmHTag tag, VmWord makeCurrent, VmWo
   return node && Views().count(window) ? 1 : 0;
 }
 
-// VmTagAtPoint: the element of the ladder $ENGINE_DOUBLE_AT_POINT read from the view's root.
+// VmTagAtPoint: the element of the ladder $ENGINE_DOUBLE_AT_POINT read from the view's root when
+// it is set, else the element numbered y in document order (the root is 0); x is not read.
 extern "C" VmWord _P1127c_12(VmHWnd window, VmWord x, VmWord y) {
   Log("VmTagAtPoint %lx %ld %ld", Word(window), static_cast<long>(x), static_cast<long>(y));
   auto it = Views().find(window);
-  const char* ladder = std::getenv("ENGINE_DOUBLE_AT_POINT");
+  if (it == Views().end() || it->second.tree->nodes.empty()) return 0;
   int node = 0;
-  if (it == Views().end() || !ladder || !*ladder || it->second.tree->nodes.empty() ||
-      !EvalLadder(*it->second.tree, 0, ladder, &node))
-    return 0;
+  if (const char* ladder = std::getenv("ENGINE_DOUBLE_AT_POINT"); ladder && *ladder) {
+    if (!EvalLadder(*it->second.tree, 0, ladder, &node)) return 0;
+  } else {
+    if (y < 0 || static_cast<size_t>(y) >= it->second.tree->nodes.size()) return 0;
+    node = static_cast<int>(y);
+  }
   return NewTag(it->second.tree, node);
 }
 
@@ -1161,4 +1217,14 @@ extern "C" VmWord _P129e8f4_8(VmWord job, VmHDC) {
 extern "C" void _P477534_4(VmWord job) {
   Log("VmEndPrintJob %lx", Word(job));
   PrintJobs().erase(job);
+}
+
+// VmGetGraphicWidth, VmGetGraphicHeight: a figure's size grows with its entity's name.
+extern "C" VmWord _P22f5a70_4(VmHWnd window) {
+  auto shown = GraphicViews().find(window);
+  return shown == GraphicViews().end() ? 0 : static_cast<VmWord>(100 + 10 * shown->second.entity.size());
+}
+extern "C" VmWord _P45e8ba0_4(VmHWnd window) {
+  auto shown = GraphicViews().find(window);
+  return shown == GraphicViews().end() ? 0 : static_cast<VmWord>(40 + 5 * shown->second.entity.size());
 }

@@ -1,0 +1,71 @@
+// The search dialogs besides Global Search: 130 "Search Current Document" (counts and steps
+// through the hits of the document pane), 149 the match list, 185 "SRO Search" and 186 "Torque
+// Search" (one text each). They run as modal dialogs: the dialog back ends' modeless form is
+// scripted only, and the local search and the match list stay open for any number of OKs.
+#pragma once
+
+#include <string>
+
+#include "afx/Dialog.h"
+
+namespace trevik {
+
+class CTrevikDoc;
+
+vm::dlg::DialogTemplate LocalSearchTemplate();
+vm::dlg::DialogTemplate MatchListTemplate();
+vm::dlg::DialogTemplate SearchEntryTemplate(unsigned id, const char* caption, const char* prompt);
+
+class CLocalSearchDlg : public vm::afx::Dialog {
+ public:
+  // The count field holds at most this many characters.
+  static constexpr size_t kCountWidth = 5;
+  explicit CLocalSearchDlg(CTrevikDoc& doc);
+
+ protected:
+  bool OnInitDialog() override;
+  void OnOK() override;
+  void OnCancel() override;
+
+ private:
+  void Step(int command);
+  CTrevikDoc& doc_;
+};
+
+class CMatchListDlg : public vm::afx::Dialog {
+ public:
+  explicit CMatchListDlg(CTrevikDoc& doc);
+
+ protected:
+  bool OnInitDialog() override;
+  void OnOK() override;
+  void OnCancel() override;
+
+ private:
+  CTrevikDoc& doc_;
+};
+
+// One text and OK: the SRO number or the part name.
+class CSearchEntryDlg : public vm::afx::Dialog {
+ public:
+  explicit CSearchEntryDlg(vm::dlg::DialogTemplate spec) : Dialog(std::move(spec)) {}
+  const std::string& Text() const { return text_; }
+
+ protected:
+  void OnOK() override;
+
+ private:
+  std::string text_;
+};
+
+class CSroSearchDlg : public CSearchEntryDlg {
+ public:
+  CSroSearchDlg();
+};
+
+class CTorqueSearchDlg : public CSearchEntryDlg {
+ public:
+  CTorqueSearchDlg();
+};
+
+}  // namespace trevik

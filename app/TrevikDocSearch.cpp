@@ -1,0 +1,389 @@
+// CTrevikDoc's four searches: the current document (local), the vehicle's files of chosen
+// information types (global), an SRO number and a torque table; the match list opens a hit.
+#include <strings.h>
+
+#include "DocTypeTable.h"
+#include "EngineHelpers.h"
+#include "EngineStubs.h"
+#include "GlobalSearchDlg.h"
+#include "MainFrame.h"
+#include "SearchDialogs.h"
+#include "TrevikDoc.h"
+#include "TrevikIds.h"
+#include "VariantToText.h"
+#include "afx/App.h"
+#include "sys/MessageBox.h"
+#include "sys/PathMapping.h"
+#include "wnd/Window.h"
+
+namespace trevik {
+namespace {
+
+std::string LoadText(unsigned id) {
+  vm::afx::App* app = vm::afx::App::Current();
+  return app ? app->LoadString(id).value_or("") : "";
+}
+
+void ShowText(const std::string& text) {
+  if (vm::afx::App* app = vm::afx::App::Current()) app->MessageBox(text, vm::sys::kMbOk);
+}
+
+// The wait cursor for a scope.
+class WaitCursor {
+ public:
+  WaitCursor() : app_(vm::afx::App::Current()) {
+    if (app_) app_->BeginWaitCursor();
+  }
+  ~WaitCursor() {
+    if (app_) app_->EndWaitCursor();
+  }
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
+
+ private:
+  vm::afx::App* app_;
+};
+
+// A hidden window of the frame that the search views are laid out in.
+class SearchWindow {
+ public:
+  explicit SearchWindow(vm::wnd::WindowHandle frame) {
+    vm::wnd::WindowSpec spec;
+    spec.parent = frame;
+    spec.style = vm::wnd::kWsChild;
+    spec.rect = {0, 0, 640, 480};
+    window_ = vm::wnd::CreateWindow(spec);
+  }
+  ~SearchWindow() {
+    if (window_) {
+      CallVmCloseView(window_);
+      vm::wnd::DestroyWindow(window_);
+    }
+  }
+  SearchWindow(const SearchWindow&) = delete;
+  SearchWindow& operator=(const SearchWindow&) = delete;
+  VmHWnd Get() const { return window_; }
+
+ private:
+  vm::wnd::WindowHandle window_ = 0;
+};
+
+}  // namespace
+
+void CTrevikDoc::RegisterSearchCommands() {
+  OnCommand(kIdLocalSearch, [this](unsigned) { OnLocalSearch(); });
+  OnUpdate(kIdLocalSearch, [](vm::afx::CmdUI& ui) { ui.Enable(true); });
+  OnCommand(kIdGlobalSearch, [this](unsigned) { OnGlobalSearch(); });
+  OnCommand(kIdSroSearch, [this](unsigned) { OnSroSearch(); });
+  OnCommand(kIdTorqueSearch, [this](unsigned) { OnTorqueSearch(); });
+  for (unsigned id : {kIdGlobalSearch, kIdSroSearch, kIdTorqueSearch})
+    OnUpdate(id, [this](vm::afx::CmdUI& ui) { ui.Enable(serviceManualMode_); });
+}
+
+void CTrevikDoc::OnLocalSearch() {
+  // One at a time: the dialog runs until it is closed.
+  if (localSearchOpen_) return;
+  localSearchOpen_ = true;
+  CLocalSearchDlg dialog(*this);
+  dialog.DoModal();
+  localSearchOpen_ = false;
+}
+
+void CTrevikDoc::SaveViewPosition(std::string* start, std::string* first) {
+  CEngineHandle root, visible;
+  root.SetViewRoot(PaneWindow(3));
+  visible.SetFirstVisible(PaneWindow(3));
+  *start = root.GetLocation();
+  *first = visible.GetLocation();
+}
+
+void CTrevikDoc::RestoreViewPosition(const std::string& start, const std::string& first) {
+  const VmHWnd pane = PaneWindow(3);
+  CEngineHandle doc(LoadDocFile(currentFile_, pane, true));
+  if (!doc.IsValid()) return;
+  CEngineHandle startElement, firstElement;
+  startElement.SetRoot(doc.Get());
+  firstElement.SetRoot(doc.Get());
+  startElement.MoveTo(start);
+  firstElement.MoveTo(first);
+  ShowDocInWindow(pane, doc.Get(), 0, 0, 0, &startElement, &firstElement, displayOptions_);
+}
+
+void CTrevikDoc::ClearSearchResults() {
+  foundFiles_.clear();
+  hitTitles_.clear();
+}
+
+void CTrevikDoc::OnGlobalSearch() {
+  for (;;) {
+    ClearSearchResults();
+    typeDigits_.clear();
+    docType_ = kDocTypeNone;
+    matchListOpen_ = true;
+    std::string start, first;
+    SaveViewPosition(&start, &first);
+    CGlobalSearchDlg dialog;
+    if (dialog.DoModal() != vm::dlg::kIdOk) {
+      matchListOpen_ = false;
+      return;
+    }
+    const GlobalSearchRequest& request = dialog.Request();
+    {
+      WaitCursor wait;
+      // An empty text and a query that reads no files go back to the dialog, as no match does.
+      if (request.text.empty()) {
+        ShowText(LoadText(kIdErrNoSearchString));
+        continue;
+      }
+      GlobalFileQuery query = BuildFileQuery(request, [](const std::string& key) { return DtdName(key); });
+      typeDigits_ = query.typeDigits;
+      std::vector<std::string> names;
+      if (!ReadMatchingFiles(query.sql, request.text, &names)) continue;
+      markQuery_ = query.markQuery;
+      SearchFiles(names, query.parts, request.matchCase);
+    }
+    if (currentDocument_) {
+      RestoreViewPosition(start, first);
+      SyncNavigatorCursorTo("");
+    }
+    if (typeDigits_.size() == 1) docType_ = typeDigits_[0] - '0';
+    if (foundFiles_.size() != 1) {
+      RunMatchList();
+      return;
+    }
+    ShowText(LoadText(kIdErrNoMatches) + request.text + ">");
+  }
+}
+
+bool CTrevikDoc::ReadMatchingFiles(const std::string& sql, const std::string& text,
+                                   std::vector<std::string>* names) {
+  VehicleDatabase db = VehicleDb();
+  std::optional<std::int64_t> key = ParseModelKey(modelKey_);
+  if (!db.Open()) return false;
+  vm::afx::Recordset rs;
+  bool ok = rs.Open(db.Db(), sql, {key ? vm::afx::SqlParam(*key) : vm::afx::SqlParam(std::string())});
+  while (ok && !rs.IsEOF()) {
+    names->push_back(GetFileNameField(rs));
+    ok = rs.MoveNext();
+  }
+  rs.Close();
+  db.Close();
+  if (!ok) {
+    ShowText(LoadText(kIdErrReadFileCont));
+    return false;
+  }
+  if (names->empty()) {
+    ShowText("Error6:No files found which contained <" + text + ">");
+    return false;
+  }
+  return true;
+}
+
+void CTrevikDoc::SearchFiles(const std::vector<std::string>& names,
+                             const std::vector<std::string>& parts, bool matchCase) {
+  WaitCursor wait;
+  CMainFrame* frame = Frame();
+  SearchWindow window(frame ? frame->Window() : 0);
+  if (!window.Get()) return;
+  if (CheckCd()) {
+    for (const std::string& name : names) {
+      std::optional<std::string> path = vm::sys::JoinBelow(dataFolderPath_, name);
+      if (!path) continue;
+      CEngineHandle doc(LoadDocFile(*path, 0, false));
+      if (!doc.IsValid()) continue;
+      ShowDocInWindowRaw(window.Get(), doc.Get(), 0, 0, 0, 0, 0, displayOptions_);
+      for (const std::string& part : parts) {
+        if (CallVmFindText(window.Get(), part.c_str(), (matchCase ? 1 : 0) + 2) <= 0) continue;
+        searchedFile_ = *path;
+        CallVmEnumSelRanges(window.Get(), &OnSearchHitRange, doc.Get());
+      }
+      CallVmCloseView(window.Get());
+      UnloadDocument(doc.Get());
+    }
+  }
+  searchedFile_.clear();
+  std::string query;
+  for (const std::string& part : parts) query += (query.empty() ? "" : " or ") + part;
+  foundFiles_.push_back(query);
+}
+
+VmWord CTrevikDoc::OnSearchHitRange(VmWord range, VmWord userData) {
+  const auto* record = reinterpret_cast<const VmRangeRecord*>(range);
+  CTrevikDoc* self = Active();
+  if (!record || !self || !userData) return 0;
+  CEngineHandle hit(CallVmFindTagAtPos(userData, record->start));
+  if (!hit.IsValid()) return 0;
+  const std::string titleName = DtdName("Title");
+  std::string title;
+  bool found = true;
+  if (self->torqueMode_) {
+    CEngineHandle first;
+    first.SetRoot(userData);
+    found = first.MoveTo("here following (1 " + titleName + ")");
+    title = first.GetText();
+  } else if (strcasecmp(hit.GetName().c_str(), titleName.c_str()) == 0) {
+    if (strcasecmp(titleName.c_str(), DtdName("Table").c_str()) != 0) title = hit.GetText();
+  } else {
+    CEngineHandle walk;
+    walk.Assign(hit);
+    if (walk.MoveTo("preceding (1 " + titleName + ")")) title = walk.GetText();
+    CEngineHandle parent;
+    parent.Assign(hit);
+    parent.GoParent();
+    if (strcasecmp(parent.GetName().c_str(), DtdName("Procsub2step").c_str()) == 0) parent.GoParent();
+    if (strcasecmp(parent.GetName().c_str(), DtdName("Procsub1step").c_str()) == 0) {
+      parent.GoParent();
+      found = parent.MoveTo("here following (1 " + titleName + ")");
+      if (found) title = parent.GetText();
+    }
+  }
+  if (found) self->AddHitTitle(title, userData);
+  return 0;
+}
+
+void CTrevikDoc::AddHitTitle(const std::string& title, VmHDoc doc) {
+  CEngineHandle root;
+  root.SetRoot(doc);
+  const std::string entry = GetLocationText(root) + "  :  " + title;
+  if (!hitTitles_.empty() && hitTitles_.back() == entry) return;
+  // The file goes in with its title, so line i of the list always opens the file of hit i, also
+  // when a part's hits all repeat the title before them.
+  hitTitles_.push_back(entry);
+  foundFiles_.push_back(searchedFile_);
+}
+
+void CTrevikDoc::RunMatchList() {
+  CMatchListDlg dialog(*this);
+  dialog.DoModal();
+  typeDigits_.clear();
+  ClearSearchResults();
+  markQuery_.clear();
+  matchListOpen_ = false;
+  torqueMode_ = false;
+}
+
+void CTrevikDoc::OpenMatch(size_t line) {
+  if (line >= hitTitles_.size() || line >= foundFiles_.size()) return;
+  const std::string file = foundFiles_[line];
+  OnOpenDocument(file);
+  if (vm::afx::App* app = vm::afx::App::Current()) app->AddToRecentFileList(file);
+  currentFile_ = file;
+  if (torqueMode_) {
+    PositionOnTarget(file, 0, LoadText(kIdTorqueLabel), 1);
+    if (docType_ == kDocTypeSpecification) ScrollSpecToTop();
+  } else {
+    PositionOnTarget(file, 0, hitTitles_[line], 1);
+    ScrollTableIntoView();
+  }
+  if (CMainFrame* frame = Frame()) frame->ActivatePane(3);
+  CallVmFindText(PaneWindow(3), markQuery_.c_str(), 2);
+  SyncNavigatorCursorTo("");
+}
+
+void CTrevikDoc::OnSroSearch() {
+  std::string start, first;
+  SaveViewPosition(&start, &first);
+  for (;;) {
+    CSroSearchDlg dialog;
+    if (dialog.DoModal() != vm::dlg::kIdOk) return;
+    const std::string sro = dialog.Text();
+    VehicleDatabase db = VehicleDb();
+    if (!db.Open()) return;
+    std::optional<std::int64_t> key = ParseModelKey(modelKey_);
+    vm::afx::Recordset rs;
+    const bool opened = rs.Open(
+        db.Db(), "SELECT * FROM t_file_sect_num WHERE sro = ? AND fk_modl = ? ORDER BY rowid",
+        {vm::afx::SqlParam(sro), key ? vm::afx::SqlParam(*key) : vm::afx::SqlParam(std::string())});
+    if (!opened) {
+      db.Close();
+      ShowText(LoadText(kIdErrOpenFileSectNum));
+      return;
+    }
+    const std::string file = rs.IsEOF() ? "" : GetFileNameField(rs);
+    const bool none = rs.IsEOF();
+    rs.Close();
+    db.Close();
+    if (none) {
+      ShowText(LoadText(kIdErrInvalidSro) + sro);
+      continue;
+    }
+    std::optional<std::string> path = vm::sys::JoinBelow(dataFolderPath_, file);
+    if (!path) return;
+    linkText_ = sro;
+    OnOpenDocument(*path);
+    currentFile_ = *path;
+    PositionOnTarget(*path, 1, "", 1);
+    SyncNavigatorCursorTo("");
+    if (CMainFrame* frame = Frame()) frame->ShowFigureLayout();
+    return;
+  }
+}
+
+int CTrevikDoc::ReadTorqueFiles(std::vector<std::string>* names) {
+  VehicleDatabase db = VehicleDb();
+  if (!db.Open()) return 0;
+  std::optional<std::int64_t> key = ParseModelKey(modelKey_);
+  vm::afx::Recordset rs;
+  if (!rs.Open(db.Db(), "SELECT * FROM t_file_cont WHERE torque = 'Yes' AND fk_modl = ? ORDER BY rowid",
+               {key ? vm::afx::SqlParam(*key) : vm::afx::SqlParam(std::string())})) {
+    db.Close();
+    ShowText(LoadText(kIdErrOpenFileCont));
+    return 0;
+  }
+  if (rs.IsEOF()) {
+    rs.Close();
+    db.Close();
+    ShowText(LoadText(kIdErrNoTorqueTables));
+    return 0;
+  }
+  bool ok = true;
+  while (ok && !rs.IsEOF()) {
+    names->push_back(GetFileNameField(rs));
+    ok = rs.MoveNext();
+  }
+  rs.Close();
+  db.Close();
+  if (!ok) {
+    ShowText(LoadText(kIdErrReadFileCont));
+    return 0;
+  }
+  return 1;
+}
+
+void CTrevikDoc::OnTorqueSearch() {
+  ClearSearchResults();
+  std::string start, first;
+  SaveViewPosition(&start, &first);
+  for (;;) {
+    CTorqueSearchDlg dialog;
+    if (dialog.DoModal() != vm::dlg::kIdOk) return;
+    const std::string part = dialog.Text();
+    torqueMode_ = true;
+    if (part.empty()) continue;
+    std::vector<std::string> names;
+    {
+      WaitCursor wait;
+      if (!ReadTorqueFiles(&names)) {
+        torqueMode_ = false;
+        return;
+      }
+      markQuery_ = QueryLiteral(part);
+      SearchFiles(names, {markQuery_ + " in <spec>"}, false);
+    }
+    if (currentDocument_) {
+      RestoreViewPosition(start, first);
+      SyncNavigatorCursorTo("");
+    }
+    if (foundFiles_.size() == 1) {
+      ShowText("Error6:No files found which contained <" + part + ">");
+      ClearSearchResults();
+      continue;
+    }
+    foundFiles_.push_back(part);
+    docType_ = kDocTypeSpecification;
+    RunMatchList();
+    return;
+  }
+}
+
+}  // namespace trevik

@@ -1,0 +1,52 @@
+// The web's store of edited texts.
+#include "web/NoteStore.h"
+
+#include "core/CoreContext.h"
+#include "core/TempFileTable.h"
+
+namespace vm {
+
+namespace {
+
+constexpr int kMsgCantCreateFile = 32;
+
+}  // namespace
+
+NoteStore::NoteStore() : name_(MakeTempFileName()) {
+  file_ = name_.empty() ? nullptr : std::fopen(name_.c_str(), "w+b");
+  if (!file_) ShowEngineMessage(kMsgCantCreateFile, reinterpret_cast<intptr_t>(name_.c_str()));
+}
+
+NoteStore::~NoteStore() {
+  if (!file_) return;
+  std::fclose(file_);
+  std::remove(name_.c_str());
+}
+
+int64_t NoteStore::Append(std::string_view text) {
+  if (!file_) return -1;
+  const int64_t offset = size_;
+  if (std::fseek(file_, static_cast<long>(offset), SEEK_SET) != 0) return -1;
+  if (std::fwrite(text.data(), 1, text.size(), file_) != text.size()) return -1;
+  size_ += static_cast<int64_t>(text.size());
+  return offset;
+}
+
+std::string NoteStore::Read(int64_t offset, int64_t length) const {
+  std::string text;
+  if (!file_ || offset < 0 || length <= 0 || offset >= size_) return text;
+  if (offset + length > size_) length = size_ - offset;
+  text.resize(static_cast<size_t>(length));
+  std::fflush(file_);
+  if (std::fseek(file_, static_cast<long>(offset), SEEK_SET) != 0) return {};
+  text.resize(std::fread(text.data(), 1, text.size(), file_));
+  return text;
+}
+
+bool NoteStore::Rewrite(int64_t offset, std::string_view text) {
+  if (!file_ || offset < 0 || offset + static_cast<int64_t>(text.size()) > size_) return false;
+  if (std::fseek(file_, static_cast<long>(offset), SEEK_SET) != 0) return false;
+  return std::fwrite(text.data(), 1, text.size(), file_) == text.size();
+}
+
+}  // namespace vm

@@ -1,0 +1,154 @@
+// Editing a web: anchors on text ranges and graphic regions, links, and removing both.
+#include <algorithm>
+
+#include "graphics/GraphicFactory.h"
+#include "graphics/GraphicHost.h"
+#include "sgml/model/ExternalEntity.h"
+#include "sgml/model/SgmlDoc.h"
+#include "web/Location.h"
+#include "web/WebHost.h"
+#include "web/WebImpl.h"
+#include "web/WebList.h"
+
+namespace vm {
+
+namespace {
+
+// A new external entity standing for the document or graphic of an entry.
+CountedRef<ExtId> MakeEntryEntity(const std::string& name, ExtId* model) {
+  const std::optional<std::string> path = model->GetPath();
+  auto entity = MakeCounted<ExternalEntity>(nullptr, nullptr, name.c_str(),
+                                            path ? path->c_str() : model->GetSystemId(),
+                                            model->GetPublicId(), kExtGeneralEntity);
+  if (auto* source = dynamic_cast<ExternalEntity*>(model)) {
+    if (source->GetNotation()) entity->SetNotation(source->GetNotation());
+    entity->SetType(source->GetType());
+  }
+  return CountedRef<ExtId>(std::move(entity));
+}
+
+}  // namespace
+
+std::string WebImpl::FreeEntityName(const char* prefix) {
+  for (;;) {
+    std::string name = prefix + std::to_string(counter_++);
+    if (!FindDocEntryByName(name)) return name;
+  }
+}
+
+WebAnchorImpl* WebImpl::PushAnchor(WebDoc* entry, std::unique_ptr<EntityLoc> location) {
+  entry->anchors.push_back(std::make_unique<WebAnchorImpl>(this, std::move(location), NextNumber()));
+  return entry->anchors.back().get();
+}
+
+WebAnchor* WebImpl::AddTextAnchor(SgmlDoc* document, int32_t start, int32_t length) {
+  if (!editing_ || !document || !document->Entity()) return nullptr;
+  std::optional<RangeDesc> desc = DescribeRange(*document, start, int64_t{start} + length);
+  if (!desc) return nullptr;
+  WebDoc* entry = FindDocEntry(document->Entity());
+  if (!entry) {
+    CountedRef<ExtId> entity = MakeEntryEntity(FreeEntityName("DOC"), document->Entity());
+    entry = FindOrAddDocEntry(entity.Get());
+  }
+  WebAnchorImpl* anchor =
+      PushAnchor(entry, std::make_unique<ElementLoc>(entry->entity.Get(), std::move(*desc)));
+  anchor->IndexIn(document);
+  RelayoutViewsOf(document);
+  MarkModified();
+  return anchor;
+}
+
+WebAnchor* WebImpl::AddGraphicAnchor(ExtId* entity, int32_t left, int32_t top, int32_t width,
+                                     int32_t height, int32_t zoom) {
+  if (!editing_ || !entity) return nullptr;
+  WebDoc* entry = FindGraphicEntry(entity);
+  if (!entry) {
+    CountedRef<ExtId> made = MakeEntryEntity(FreeEntityName("ENT"), entity);
+    entry = FindOrAddDocEntry(made.Get());
+  }
+  const GraphicRegion rect{left, top, width, height, zoom};
+  WebAnchorImpl* anchor = PushAnchor(entry, std::make_unique<HotspotLoc>(entry->entity.Get(), rect));
+  MarkModified();
+  if (GraphicHost* graphics = CurrentGraphicHost())
+    graphics->Graphics().RebuildWebHotspots(entry->entity.Get(), this, anchor);
+  return anchor;
+}
+
+void WebImpl::AddLink(WebAnchor* from, WebAnchor* to, bool notify) {
+  auto* a = static_cast<WebAnchorImpl*>(from);
+  auto* b = static_cast<WebAnchorImpl*>(to);
+  if (!a || !b) return;
+  links_.push_back({a, b});
+  a->AddLinkCount(1);
+  b->AddLinkCount(1);
+  if (!notify) return;
+  MarkModified();
+  SgmlDoc* first = LoadedDocumentOf(a->Location().Entity());
+  SgmlDoc* second = LoadedDocumentOf(b->Location().Entity());
+  if (first) RelayoutViewsOf(first);
+  if (second && second != first) RelayoutViewsOf(second);
+}
+
+void WebImpl::RemoveLinks(WebAnchor* anchor, WebAnchor* other) {
+  std::vector<ExtId*> touched;
+  auto remember = [&](ExtId* entity) {
+    if (std::find(touched.begin(), touched.end(), entity) == touched.end()) touched.push_back(entity);
+  };
+  auto ends = [](const WebLink& link, WebAnchor* a) { return link.from == a || link.to == a; };
+  bool removed = false;
+  // Walked newest first, as the list keeps them.
+  for (size_t i = links_.size(); i-- > 0;) {
+    const WebLink link = links_[i];
+    if ((anchor && !ends(link, anchor)) || (other && !ends(link, other))) continue;
+    remember(link.from->Location().Entity());
+    remember(link.to->Location().Entity());
+    links_.erase(links_.begin() + static_cast<std::ptrdiff_t>(i));
+    link.from->AddLinkCount(-1);
+    link.to->AddLinkCount(-1);
+    removed = true;
+    if (list_ && list_->Holds(this))
+      if (WebHost* host = CurrentWebHost()) host->LinksRemoved(link.from, link.to);
+  }
+  for (ExtId* entity : touched)
+    if (SgmlDoc* document = LoadedDocumentOf(entity)) RelayoutViewsOf(document);
+  if (removed) MarkModified();
+}
+
+std::vector<WebAnchor*> WebImpl::CollectLinkEnds(WebAnchor* anchor) {
+  std::vector<WebAnchor*> ends;
+  for (const WebLink& link : links_) {
+    if (link.from == anchor) ends.push_back(link.to);
+    else if (link.to == anchor) ends.push_back(link.from);
+  }
+  return ends;
+}
+
+bool WebImpl::RemoveAnchor(WebAnchorImpl* anchor) {
+  if (!editing_ || !anchor) return false;
+  WebDoc* entry = EntryOf(anchor);
+  if (!entry) return false;
+  EntityLoc& location = anchor->Location();
+  if (location.IsTextLoc()) {
+    if (SgmlDoc* document = LoadedDocumentOf(location.Entity())) {
+      document->Locations().Remove(anchor);
+      RelayoutViewsOf(document);
+    }
+  }
+  RemoveLinks(anchor, nullptr);
+  // Owned here until the host has heard of it.
+  auto held = std::find_if(entry->anchors.begin(), entry->anchors.end(),
+                           [&](const auto& a) { return a.get() == anchor; });
+  std::unique_ptr<WebAnchorImpl> owned = std::move(*held);
+  entry->anchors.erase(held);
+  CountedRef<ExtId> entity = CountedRef<ExtId>::Share(entry->entity.Get());
+  if (entry->anchors.empty())
+    docs_.erase(std::find_if(docs_.begin(), docs_.end(), [&](const auto& e) { return e.get() == entry; }));
+  if (list_ && list_->Holds(this)) list_->OnAnchorRemoved(anchor);
+  if (!location.IsTextLoc())
+    if (GraphicHost* graphics = CurrentGraphicHost())
+      graphics->Graphics().DropWebHotspots(entity.Get(), this, anchor);
+  MarkModified();
+  return true;
+}
+
+}  // namespace vm

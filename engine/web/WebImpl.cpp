@@ -1,0 +1,296 @@
+// The engine's web: entries, texts, icons, editing state and its life in the web list.
+#include "web/WebImpl.h"
+
+#include <algorithm>
+
+#include "core/CoreContext.h"
+#include "core/EngineMessages.h"
+#include "graphics/GraphicFactory.h"
+#include "graphics/GraphicHost.h"
+#include "layout/DisplayFactory.h"
+#include "layout/DisplayRoot.h"
+#include "layout/Graphic.h"
+#include "layout/LayoutHost.h"
+#include "sgml/model/ExternalEntity.h"
+#include "sgml/model/Notation.h"
+#include "sgml/model/SgmlDoc.h"
+#include "web/WebHost.h"
+#include "web/WebList.h"
+#include "web/WebWriter.h"
+#include "sgml/resources/FileSink.h"
+
+namespace vm {
+
+namespace {
+
+constexpr int kErrReadNoStore = 11;
+constexpr int kErrIndexRemove = 12;
+constexpr int kErrAppendNoStore = 15;
+constexpr int kErrRewrite = 19;
+constexpr int kMsgCantSaveWeb = 40;
+
+constexpr const char* kSgmlNotationPublicId =
+    "+//ISO 8879:1986//NOTATION STANDARD GENERALIZED MARKUP LANGUAGE//EN";
+
+// A document entry's entity names a document: no notation, or the SGML notation.
+bool NamesDocument(ExtId* entity) {
+  auto* external = dynamic_cast<ExternalEntity*>(entity);
+  Notation* notation = external ? external->GetNotation() : nullptr;
+  if (!notation) return true;
+  const char* publicId = notation->GetPublicId();
+  if (!publicId) return std::string_view(notation->Name()) == "SGML";
+  return std::string_view(publicId) == kSgmlNotationPublicId;
+}
+
+bool SameEntity(ExtId* a, ExtId* b) {
+  if (!a || !b) return false;
+  if (a == b) return true;
+  auto* ea = dynamic_cast<ExternalEntity*>(a);
+  auto* eb = dynamic_cast<ExternalEntity*>(b);
+  if (ea && eb) return ExternalEntity::SameAs(*ea, *eb);
+  return a->Equals(*b);
+}
+
+}  // namespace
+
+SgmlDoc* LoadedDocumentOf(ExtId* entity) {
+  GraphicHost* graphics = CurrentGraphicHost();
+  if (!graphics || !entity) return nullptr;
+  for (SgmlDoc* document : graphics->LoadedDocuments())
+    if (document->Entity() && document->Entity()->Equals(*entity)) return document;
+  return nullptr;
+}
+
+void RelayoutViewsOf(SgmlDoc* document) {
+  LayoutHost* layout = CurrentLayoutHost();
+  DisplayFactory* displays = layout ? layout->Displays() : nullptr;
+  DisplayRoot* root = displays ? displays->Root() : nullptr;
+  if (root && document) root->RelayoutDocViews(document);
+}
+
+WebImpl::WebImpl(ExtId* entity) : entity_(CountedRef<ExtId>::Share(entity)) {}
+
+WebImpl::~WebImpl() {
+  for (Icon& icon : icons_)
+    if (icon.graphic) icon.graphic->ReleaseUse();
+  // Links go before the anchors they name.
+  links_.clear();
+}
+
+bool WebImpl::BeginEdit() {
+  editing_ = true;
+  if (!notes_) notes_ = std::make_unique<NoteStore>();
+  if (WebHost* host = CurrentWebHost()) host->WebEditBegun(this);
+  return true;
+}
+
+void WebImpl::EndEdit() {
+  if (!editing_) return;
+  editing_ = false;
+  if (WebHost* host = CurrentWebHost()) host->WebEditEnded(this);
+}
+
+void WebImpl::SetWebName(const char* name) {
+  if (name)
+    name_ = std::string(name);
+  else
+    name_.reset();
+  MarkModified();
+}
+
+void WebImpl::SetReadName(std::string name) {
+  if (!name_) name_ = std::move(name);
+}
+
+WebDoc* WebImpl::FindDocEntry(ExtId* entity) const {
+  for (const auto& entry : docs_) {
+    if (!entry->entity) return entry.get();
+    if (entity && entry->entity->Equals(*entity) && NamesDocument(entry->entity.Get()))
+      return entry.get();
+  }
+  return nullptr;
+}
+
+WebDoc* WebImpl::FindGraphicEntry(ExtId* entity) const {
+  for (const auto& entry : docs_)
+    if (SameEntity(entry->entity.Get(), entity)) return entry.get();
+  return nullptr;
+}
+
+WebDoc* WebImpl::FindDocEntryByName(std::string_view name) const {
+  for (const auto& entry : docs_) {
+    const char* entryName = entry->entity ? entry->entity->GetName() : nullptr;
+    if (entryName && name == entryName) return entry.get();
+  }
+  return nullptr;
+}
+
+WebDoc* WebImpl::FindOrAddDocEntry(ExtId* entity) {
+  for (const auto& entry : docs_)
+    if (entry->entity.Get() == entity) return entry.get();
+  if (WebDoc* found = FindGraphicEntry(entity)) return found;
+  auto entry = std::make_unique<WebDoc>();
+  entry->entity = CountedRef<ExtId>::Share(entity);
+  docs_.push_back(std::move(entry));
+  return docs_.back().get();
+}
+
+WebDoc* WebImpl::EntryOf(const WebAnchorImpl* anchor) const {
+  for (const auto& entry : docs_)
+    for (const auto& held : entry->anchors)
+      if (held.get() == anchor) return entry.get();
+  return nullptr;
+}
+
+int32_t WebImpl::AppendText(std::string_view text) {
+  if (!notes_) {
+    ShowEngineMessage(kMsgInternalError, kErrAppendNoStore);
+    return 0;
+  }
+  const int64_t offset = notes_->Append(text);
+  return offset < 0 ? 0 : ~static_cast<int32_t>(offset);
+}
+
+std::string WebImpl::ReadText(int32_t place, int32_t length) const {
+  if (length <= 0) return {};
+  if (place < 0) {
+    if (!notes_) {
+      ShowEngineMessage(kMsgInternalError, kErrReadNoStore);
+      return {};
+    }
+    return notes_->Read(~place, length);
+  }
+  if (static_cast<size_t>(place) >= fileText_.size()) return {};
+  return fileText_.substr(static_cast<size_t>(place), static_cast<size_t>(length));
+}
+
+void WebImpl::RewriteText(std::string_view text, int32_t place) {
+  if (place >= 0 || !notes_) {
+    ShowEngineMessage(kMsgInternalError, kErrRewrite);
+    return;
+  }
+  notes_->Rewrite(~place, text);
+}
+
+void WebImpl::SetIcon(int icon, ExtId* entity, ExtId* mask) {
+  Icon& slot = icons_[icon];
+  if (slot.graphic) slot.graphic->ReleaseUse();
+  slot = Icon{CountedRef<ExtId>::Share(entity), CountedRef<ExtId>::Share(mask), nullptr, false};
+}
+
+Graphic* WebImpl::IconGraphic(int icon) {
+  if (icon < 0 || icon >= kIcons) return nullptr;
+  Icon& slot = icons_[icon];
+  if (!slot.entity || slot.tried) return slot.graphic;
+  slot.tried = true;
+  if (GraphicHost* graphics = CurrentGraphicHost())
+    slot.graphic = graphics->Graphics().AcquireForEntity(slot.entity.Get(), slot.mask.Get());
+  return slot.graphic;
+}
+
+std::vector<WebAnchor*> WebImpl::CollectGraphicAnchors(ExtId* entity) {
+  std::vector<WebAnchor*> found;
+  if (WebDoc* entry = FindGraphicEntry(entity))
+    for (auto it = entry->anchors.rbegin(); it != entry->anchors.rend(); ++it)
+      if ((*it)->Location().GetRegion()) found.push_back(it->get());
+  return found;
+}
+
+void WebImpl::RelayoutDocument(ExtId* entity) {
+  if (SgmlDoc* document = LoadedDocumentOf(entity)) RelayoutViewsOf(document);
+}
+
+void WebImpl::Activate() {
+  GraphicHost* graphics = CurrentGraphicHost();
+  if (graphics)
+    for (SgmlDoc* document : graphics->LoadedDocuments())
+      if (AttachDocument(document)) RelayoutViewsOf(document);
+  bool bookmarks = false;
+  std::vector<ExtId*> graphicEntities;
+  for (const auto& entry : docs_) {
+    bool graphic = false;
+    for (auto it = entry->anchors.rbegin(); it != entry->anchors.rend(); ++it) {
+      if ((*it)->IsBookmark() && list_) {
+        list_->AddBookmark(it->get());
+        bookmarks = true;
+      }
+      if (!(*it)->Location().IsTextLoc()) graphic = true;
+    }
+    if (graphic) graphicEntities.push_back(entry->entity.Get());
+  }
+  if (graphics)
+    for (ExtId* entity : graphicEntities) graphics->Graphics().RebuildWebHotspots(entity, this, nullptr);
+  if (bookmarks)
+    if (WebHost* host = CurrentWebHost()) host->MarksChanged();
+}
+
+bool WebImpl::AttachDocument(SgmlDoc* document) {
+  ExtId* entity = document ? document->Entity() : nullptr;
+  if (!entity) return false;
+  for (const auto& entry : docs_) {
+    if (!entry->entity || !entry->entity->Equals(*entity)) continue;
+    for (auto it = entry->anchors.rbegin(); it != entry->anchors.rend(); ++it)
+      if ((*it)->Location().IsTextLoc()) (*it)->IndexIn(document);
+    return true;
+  }
+  return false;
+}
+
+bool WebImpl::DetachDocument(SgmlDoc* document) {
+  LocationIndex& index = document->Locations();
+  std::vector<LocationEntry> mine;
+  for (const LocationEntry* entry = index.First(); entry; entry = index.After(entry)) {
+    auto* anchor = dynamic_cast<WebAnchorImpl*>(entry->anchor);
+    if (anchor && anchor->OwnWeb() == this) mine.push_back(*entry);
+  }
+  for (const LocationEntry& entry : mine)
+    if (!index.Remove(entry)) ShowEngineMessage(kMsgInternalError, kErrIndexRemove);
+  return !mine.empty();
+}
+
+void WebImpl::DetachLoadedDocuments() {
+  if (GraphicHost* graphics = CurrentGraphicHost())
+    for (SgmlDoc* document : graphics->LoadedDocuments()) DetachDocument(document);
+}
+
+void WebImpl::Deactivate() {
+  if (GraphicHost* graphics = CurrentGraphicHost()) {
+    for (SgmlDoc* document : graphics->LoadedDocuments())
+      if (DetachDocument(document)) RelayoutViewsOf(document);
+    for (const auto& entry : docs_) {
+      const bool graphic = std::any_of(entry->anchors.begin(), entry->anchors.end(),
+                                       [](const auto& a) { return !a->Location().IsTextLoc(); });
+      if (graphic) graphics->Graphics().DropWebHotspots(entry->entity.Get(), this, nullptr);
+    }
+  }
+  if (list_) list_->RemoveWebBookmarks(this);
+}
+
+bool WebImpl::Save(OutSink* stream) {
+  const std::optional<std::string> text = WebFileText(*this);
+  std::unique_ptr<OutSink> own;
+  OutSink* sink = stream;
+  if (!stream && text && entity_) {
+    // Written in full beside the old file, then put in its place; LF line ends as every file
+    // the engine writes.
+    if (const std::optional<std::string> path = entity_->GetPath()) {
+      own = std::make_unique<FileSink>(path->c_str(), entity_.Get(), false);
+      sink = own.get();
+    }
+  }
+  if (!text || !sink || !sink->IsOpen()) {
+    ShowEngineMessage(kMsgCantSaveWeb);
+    return false;
+  }
+  sink->Write(text->data(), text->size());
+  // The file replaces the old one only when all of it was written.
+  const bool written = own ? own->Close() == 1 : !sink->Failed();
+  if (!written) {
+    ShowEngineMessage(kMsgCantSaveWeb);
+    return false;
+  }
+  modified_ = false;
+  return true;
+}
+
+}  // namespace vm

@@ -1,0 +1,177 @@
+// The engine's web: document entries with their anchors, links, the web's name, its texts (read
+// from the web file or written while editing) and its editing and modified state.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/CountedRef.h"
+#include "sgml/parser/SdataCharMap.h"
+#include "sgml/resources/ExtId.h"
+#include "web/NoteStore.h"
+#include "web/Web.h"
+#include "web/WebAnchorImpl.h"
+
+namespace vm {
+
+class SgmlDoc;
+class WebList;
+
+// One document or graphic entity the web refers to, and its anchors.
+struct WebDoc {
+  CountedRef<ExtId> entity;
+  // Oldest first; the web's lists count newest first, so walks that follow the list's order
+  // go backwards.
+  std::vector<std::unique_ptr<WebAnchorImpl>> anchors;
+};
+
+struct WebLink {
+  WebAnchorImpl* from;
+  WebAnchorImpl* to;
+};
+
+class WebImpl final : public Web {
+ public:
+  static constexpr size_t kMaxName = 80;
+  static constexpr size_t kMaxNote = 2048;
+  static constexpr int kIcons = 3;
+
+  // A web of the entity (its file), empty until read.
+  explicit WebImpl(ExtId* entity);
+  ~WebImpl() override;
+
+  ExtId* Entity() const { return entity_.Get(); }
+
+  // Editing state and the modified flag.
+  bool BeginEdit();
+  void EndEdit() override;
+  bool IsEditing() override { return editing_; }
+  bool IsModified() override { return modified_; }
+  void MarkModified() override { modified_ = true; }
+  void ClearModified() { modified_ = false; }
+
+  std::optional<std::string> GetName() override { return name_; }
+  // A copy of the name, none for none; marks the web modified.
+  void SetWebName(const char* name);
+  // The reader's: only when the web has no name yet.
+  void SetReadName(std::string name);
+
+  // 2 when the web file's root had a VERSION not below "2.00", else 0.
+  int Version() const { return version_; }
+  void SetVersion(int version) { version_ = version; }
+  ExtId* DtdId() const { return dtdId_.Get(); }
+  void SetDtdId(ExtId* id) { dtdId_ = CountedRef<ExtId>::Share(id); }
+  SdataCharMap* CharMap() const { return charMap_.Get(); }
+  void SetCharMap(CountedRef<SdataCharMap> map) { charMap_ = std::move(map); }
+
+  // The DOCWEB count: how many documents opened the web through their DOCWEB instructions,
+  // negative for a web the host opened itself.
+  int32_t DocWebCount() override { return docWebCount_; }
+  void SetDocWebCount(int32_t count) override { docWebCount_ = count; }
+  // The host's opens of the web (VmOpenWeb and the like).
+  int32_t HostOpens() const { return hostOpens_; }
+  void SetHostOpens(int32_t opens) { hostOpens_ = opens; }
+
+  // Document entries, in the order they were added.
+  const std::vector<std::unique_ptr<WebDoc>>& Docs() const { return docs_; }
+  // The entry of a document entity (an entry without an entity matches any document).
+  WebDoc* FindDocEntry(ExtId* entity) const;
+  // The entry of the same external entity.
+  WebDoc* FindGraphicEntry(ExtId* entity) const;
+  WebDoc* FindDocEntryByName(std::string_view name) const;
+  WebDoc* FindOrAddDocEntry(ExtId* entity);
+  WebDoc* EntryOf(const WebAnchorImpl* anchor) const;
+
+  // Links, oldest first (the list's own order is newest first).
+  const std::vector<WebLink>& Links() const { return links_; }
+  // The counter that numbers anchors and new entities.
+  int32_t Counter() const { return counter_; }
+  int32_t NextNumber() { return counter_++; }
+
+  // Texts: a place of 0 or more is in the web file's text, a negative place p at ~p in the note
+  // store.
+  void SetFileText(std::string text) { fileText_ = std::move(text); }
+  // Appends to the note store: the place, or 0 without a store (internal error 15).
+  int32_t AppendText(std::string_view text);
+  std::string ReadText(int32_t place, int32_t length) const;
+  // Writes over note-store text; internal error 19 for a place of the file's text.
+  void RewriteText(std::string_view text, int32_t place);
+
+  // The icons' entities (none when the web has none), their masks and the graphics made of
+  // them.
+  void SetIcon(int icon, ExtId* entity, ExtId* mask);
+  ExtId* IconEntity(int icon) const { return icons_[icon].entity.Get(); }
+  ExtId* IconMask(int icon) const { return icons_[icon].mask.Get(); }
+  Graphic* IconGraphic(int icon) override;
+
+  // Editing (anchors on text ranges and regions, links, removal).
+  WebAnchor* AddTextAnchor(SgmlDoc* document, int32_t start, int32_t length) override;
+  WebAnchor* AddGraphicAnchor(ExtId* entity, int32_t left, int32_t top, int32_t width,
+                              int32_t height, int32_t zoom) override;
+  void AddLink(WebAnchor* from, WebAnchor* to, bool notify) override;
+  void RemoveLinks(WebAnchor* anchor, WebAnchor* other) override;
+  bool RemoveAnchor(WebAnchorImpl* anchor);
+  std::vector<WebAnchor*> CollectLinkEnds(WebAnchor* anchor) override;
+  std::vector<WebAnchor*> CollectGraphicAnchors(ExtId* entity) override;
+  // The reader's: a new anchor of the entry, numbered by the counter.
+  WebAnchorImpl* PushAnchor(WebDoc* entry, std::unique_ptr<EntityLoc> location);
+
+  // The web list the web is in, none before it joins.
+  WebList* List() const { return list_; }
+  void SetList(WebList* list) { list_ = list; }
+  // After joining the list: indexes the anchors in the loaded documents, collects its
+  // bookmarks and rebuilds the hotspots of its graphics.
+  void Activate();
+  // Indexes the anchors of the document's entry in it; true when the web has an entry for it.
+  bool AttachDocument(SgmlDoc* document);
+  // Takes the web's anchors out of the document's index; true when any was there.
+  bool DetachDocument(SgmlDoc* document);
+  // Undoes what Activate did; the list calls it before the web goes.
+  void Deactivate();
+  // Only takes the anchors out of the loaded documents' indexes, telling nobody.
+  void DetachLoadedDocuments();
+
+  // Writes the web file to the stream, or to the web's own file; false (message 40) when it
+  // cannot be written.
+  bool Save(OutSink* stream) override;
+
+ private:
+  struct Icon {
+    CountedRef<ExtId> entity;
+    CountedRef<ExtId> mask;
+    Graphic* graphic = nullptr;
+    bool tried = false;
+  };
+
+  // A new entity for an entry: the first name of the form ("DOC%ld") that no entry holds.
+  std::string FreeEntityName(const char* prefix);
+  void RelayoutDocument(ExtId* entity);
+
+  CountedRef<ExtId> entity_;
+  std::vector<std::unique_ptr<WebDoc>> docs_;
+  std::vector<WebLink> links_;
+  std::optional<std::string> name_;
+  CountedRef<ExtId> dtdId_;
+  CountedRef<SdataCharMap> charMap_;
+  std::string fileText_;
+  std::unique_ptr<NoteStore> notes_;
+  Icon icons_[kIcons];
+  WebList* list_ = nullptr;
+  int32_t counter_ = 0;
+  int32_t docWebCount_ = 0;
+  int32_t hostOpens_ = 0;
+  int version_ = 0;
+  bool editing_ = false;
+  bool modified_ = false;
+};
+
+// The first loaded document whose entity equals this one, or none.
+SgmlDoc* LoadedDocumentOf(ExtId* entity);
+// The views of the document's displays lay out again (anchor marks came or went).
+void RelayoutViewsOf(SgmlDoc* document);
+
+}  // namespace vm

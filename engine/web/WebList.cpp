@@ -1,0 +1,74 @@
+// The open webs and the bookmark list.
+#include "web/WebList.h"
+
+#include <algorithm>
+
+#include "sgml/resources/ExtId.h"
+#include "web/WebHost.h"
+#include "web/WebImpl.h"
+
+namespace vm {
+
+WebList::WebList() = default;
+
+WebList::~WebList() {
+  // The context is going: documents still loaded forget the anchors, nobody else is told.
+  for (const auto& web : webs_) web->DetachLoadedDocuments();
+}
+
+WebImpl* WebList::AddWeb(std::unique_ptr<WebImpl> web) {
+  WebImpl* added = web.get();
+  webs_.push_back(std::move(web));
+  added->SetList(this);
+  added->Activate();
+  return added;
+}
+
+WebImpl* WebList::FindWeb(ExtId* entity) const {
+  if (!entity) return nullptr;
+  for (const auto& web : webs_)
+    if (web->Entity() && web->Entity()->Equals(*entity)) return web.get();
+  return nullptr;
+}
+
+bool WebList::Holds(const void* web) const {
+  return std::any_of(webs_.begin(), webs_.end(), [&](const auto& held) { return held.get() == web; });
+}
+
+void WebList::DeleteWeb(WebImpl* web) {
+  auto held = std::find_if(webs_.begin(), webs_.end(), [&](const auto& w) { return w.get() == web; });
+  if (held == webs_.end()) return;
+  web->Deactivate();
+  // Found again: the host may have closed other webs while it heard of this one.
+  held = std::find_if(webs_.begin(), webs_.end(), [&](const auto& w) { return w.get() == web; });
+  if (held == webs_.end()) return;
+  std::unique_ptr<WebImpl> owned = std::move(*held);
+  webs_.erase(held);
+}
+
+void WebList::AttachDocument(SgmlDoc* document) {
+  for (const auto& web : webs_) web->AttachDocument(document);
+}
+
+void WebList::AddBookmark(WebAnchorImpl* anchor) { bookmarks_.insert(bookmarks_.begin(), anchor); }
+
+void WebList::RemoveBookmark(WebAnchorImpl* anchor) { std::erase(bookmarks_, anchor); }
+
+void WebList::RemoveWebBookmarks(WebImpl* web) {
+  std::erase_if(bookmarks_, [&](WebAnchorImpl* anchor) { return anchor->OwnWeb() == web; });
+  if (WebHost* host = CurrentWebHost()) {
+    host->WebGoing(web);
+    host->MarksChanged();
+  }
+}
+
+void WebList::OnAnchorRemoved(WebAnchorImpl* anchor) {
+  WebHost* host = CurrentWebHost();
+  if (anchor->IsBookmark()) {
+    RemoveBookmark(anchor);
+    if (host) host->MarksChanged();
+  }
+  if (host) host->AnchorGoing(anchor);
+}
+
+}  // namespace vm

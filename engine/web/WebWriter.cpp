@@ -1,0 +1,383 @@
+// Writing a web file.
+#include "web/WebWriter.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "core/EngineMessages.h"
+#include "core/HashTable.h"
+#include "core/StrRoutines.h"
+#include "sgml/model/ExternalEntity.h"
+#include "sgml/model/Notation.h"
+#include "sgml/resources/PathMakeRelative.h"
+#include "web/WebHost.h"
+#include "web/WebImpl.h"
+
+namespace vm {
+
+namespace {
+
+// Declarations a web older than version 2 carries, for document type definitions that lack
+// them.
+constexpr const char* kOldSubset =
+    "\n<!ATTLIST dataloc"
+    "\n\tHyTime NAME dataloc"
+    "\n\tid ID #REQUIRED"
+    "\n\tlocsrc IDREF #IMPLIED"
+    "\n\tquantum (norm) norm"
+    "\n\tnarrow CDATA #IMPLIED>"
+    "\n<!ATTLIST hotspot"
+    "\n\tmerok-af NAME hotspot"
+    "\n\tid ID #IMPLIED"
+    "\n\tgraphic ENTITY #REQUIRED"
+    "\n\tshape CDATA #IMPLIED"
+    "\n\tline CDATA #IMPLIED"
+    "\n\trx NUMBER '0'"
+    "\n\try NUMBER '0'"
+    "\n\trw NUMBER '2048'"
+    "\n\trh NUMBER '2048'"
+    "\n\tzoom NUMBER '0'>"
+    "\n<!ELEMENT hotpoly (#PCDATA)>"
+    "\n<!ATTLIST hotpoly"
+    "\n\tmerok-af NAME hotspot"
+    "\n\tid ID #IMPLIED"
+    "\n\tgraphic ENTITY #REQUIRED"
+    "\n\tshape CDATA '#POLYGON'"
+    "\n\tline CDATA #IMPLIED"
+    "\n\trx NUMBER '0'"
+    "\n\try NUMBER '0'"
+    "\n\trw NUMBER '2048'"
+    "\n\trh NUMBER '2048'"
+    "\n\tzoom NUMBER '0'>"
+    "\n";
+
+constexpr const char* kSgmlNotationPublicId =
+    "+//ISO 8879:1986//NOTATION STANDARD GENERALIZED MARKUP LANGUAGE//EN";
+
+// A notation collected for declaration, keyed by its name.
+class NotationKey : public HashRecord {
+ public:
+  explicit NotationKey(Notation* notation) : notation_(notation) {}
+  const char* KeyText() const override { return notation_->Name(); }
+  size_t KeyLength() const override { return std::strlen(notation_->Name()); }
+  Notation* Get() const { return notation_; }
+
+ private:
+  Notation* notation_;
+};
+
+class NotationTable : public HashTable {
+ public:
+  NotationTable() : HashTable(8) {}
+  ~NotationTable() override { Clear(); }
+  void Clear() override {
+    std::vector<HashRecord*> records;
+    for (HashRecord* record : *this) records.push_back(record);
+    HashTable::Clear();
+    for (HashRecord* record : records) delete record;
+  }
+  void Add(Notation* notation) {
+    if (!notation) return;
+    auto key = std::make_unique<NotationKey>(notation);
+    if (Insert(key.get())) key.release();
+  }
+};
+
+Notation* NotationOf(ExtId* entity) {
+  auto* external = dynamic_cast<ExternalEntity*>(entity);
+  return external ? external->GetNotation() : nullptr;
+}
+
+bool BothQuotes(const char* text) {
+  return text && std::strchr(text, '"') && std::strchr(text, '\'');
+}
+
+class Writer {
+ public:
+  explicit Writer(WebImpl& web) : web_(web) {}
+
+  std::optional<std::string> Run() {
+    if (!CheckLiterals()) return std::nullopt;
+    Put("<!DOCTYPE WEB ");
+    if (ExtId* dtd = web_.DtdId()) {
+      // Public identifiers are kept normalized (upper case): the default one keeps its own
+      // spelling, which catalogs match byte for byte.
+      const char* publicId = dtd->GetPublicId();
+      if (publicId && StrCmpI(publicId, kWebPublicId) == 0) publicId = kWebPublicId;
+      PutExtId(dtd->GetSystemId(), publicId);
+    } else
+      PutExtId(nullptr, kWebPublicId);
+    Put("[");
+    if (web_.Version() < 2) Put(kOldSubset);
+    PutNotations();
+    PutIconEntities();
+    for (const auto& entry : web_.Docs()) PutEntryEntity(*entry);
+    Put("\n]>\n<web><webname>");
+    const std::optional<std::string> name = web_.GetName();
+    PutWebNameText(name ? *name : Untitled());
+    Put("</webname>\n");
+    for (const auto& entry : web_.Docs()) {
+      Put("\n<doc><title>");
+      PutWebNameText(entry->entity ? entry->entity->Format() : Untitled());
+      Put("</title>");
+      for (auto it = entry->anchors.rbegin(); it != entry->anchors.rend(); ++it) PutAnchor(**it);
+      Put("\n</doc>");
+    }
+    const std::vector<WebLink>& links = web_.Links();
+    for (auto it = links.rbegin(); it != links.rend(); ++it) {
+      Put("\n<link linkends=\"ID" + std::to_string(it->from->Number()) + " ID" +
+          std::to_string(it->to->Number()) + "\">");
+    }
+    Put("\n</web>");
+    return std::move(out_);
+  }
+
+ private:
+  void Put(std::string_view text) { out_.append(text); }
+
+  // A literal in double quotes, else in apostrophes (the checked texts hold not both).
+  void PutLiteral(const char* text) {
+    if (!text) {
+      Put("\"\"");
+      return;
+    }
+    const char quote = std::strchr(text, '"') ? '\'' : '"';
+    out_.push_back(quote);
+    Put(text);
+    out_.push_back(quote);
+  }
+
+  void PutExtId(const char* systemId, const char* publicId) {
+    if (publicId) {
+      Put("PUBLIC ");
+      PutLiteral(publicId);
+    } else {
+      Put("SYSTEM");
+    }
+    if (systemId) {
+      Put(" ");
+      PutLiteral(systemId);
+    }
+  }
+
+  // Every literal the file will hold can be written so that it reads back.
+  bool CheckLiterals() {
+    std::vector<const char*> texts;
+    if (ExtId* dtd = web_.DtdId()) texts.insert(texts.end(), {dtd->GetSystemId(), dtd->GetPublicId()});
+    for (int icon = 0; icon < WebImpl::kIcons; ++icon)
+      for (ExtId* id : {web_.IconEntity(icon), web_.IconMask(icon)})
+        if (id) texts.insert(texts.end(), {id->GetSystemId(), id->GetPublicId()});
+    for (const auto& entry : web_.Docs()) {
+      if (!entry->entity) continue;
+      systemIds_.push_back(EntrySystemId(entry->entity.Get()));
+      texts.push_back(entry->entity->GetPublicId());
+      if (Notation* notation = NotationOf(entry->entity.Get()))
+        texts.insert(texts.end(), {notation->GetSystemId(), notation->GetPublicId()});
+    }
+    for (const std::string& id : systemIds_) texts.push_back(id.c_str());
+    return std::none_of(texts.begin(), texts.end(), BothQuotes);
+  }
+
+  // The entry's file, relative to the web file's folder when it lies below it.
+  std::string EntrySystemId(ExtId* entity) {
+    const std::optional<std::string> path = entity->GetPath();
+    if (!path) return entity->GetSystemId() ? entity->GetSystemId() : "";
+    ExtId* self = web_.Entity();
+    const std::optional<std::string> webPath = self ? self->GetPath() : std::nullopt;
+    if (!webPath) return *path;
+    return PathMakeRelative(nullptr, path->c_str(), nullptr, webPath->c_str());
+  }
+
+  void PutNotations() {
+    NotationTable table;
+    for (int icon = 0; icon < WebImpl::kIcons; ++icon) table.Add(NotationOf(web_.IconEntity(icon)));
+    for (const auto& entry : web_.Docs()) table.Add(NotationOf(entry->entity.Get()));
+    if (!table.Find("SGML", 4)) Put(std::string("\n<!NOTATION SGML PUBLIC \"") + kSgmlNotationPublicId + "\">");
+    for (NotationKey* key : table.Records<NotationKey>()) {
+      Notation* notation = key->Get();
+      Put("\n<!NOTATION ");
+      Put(notation->Name());
+      Put(" ");
+      // A file that named the SGML notation without declaring it gets the standard one.
+      const bool sgml = std::strcmp(notation->Name(), "SGML") == 0 && !notation->GetPublicId() &&
+                        !notation->GetSystemId();
+      PutExtId(notation->GetSystemId(), sgml ? kSgmlNotationPublicId : notation->GetPublicId());
+      Put(">");
+    }
+  }
+
+  void PutEntity(ExtId* entity) {
+    Put("\n<!ENTITY ");
+    Put(entity->GetName() ? entity->GetName() : "");
+    Put(" ");
+    PutExtId(entity->GetSystemId(), entity->GetPublicId());
+    if (Notation* notation = NotationOf(entity)) {
+      Put(" NDATA ");
+      Put(notation->Name());
+    }
+    Put(">");
+  }
+
+  void PutIconEntities() {
+    for (int icon = 0; icon < WebImpl::kIcons; ++icon) {
+      if (!web_.IconEntity(icon)) continue;
+      if (ExtId* mask = web_.IconMask(icon)) PutEntity(mask);
+      PutEntity(web_.IconEntity(icon));
+    }
+  }
+
+  void PutEntryEntity(const WebDoc& entry) {
+    if (!entry.entity) return;
+    Put("\n<!ENTITY ");
+    Put(entry.entity->GetName() ? entry.entity->GetName() : "");
+    Put(" ");
+    PutExtId(systemIds_[entryIndex_++].c_str(), entry.entity->GetPublicId());
+    Put(" NDATA ");
+    Notation* notation = NotationOf(entry.entity.Get());
+    Put(notation ? notation->Name() : "SGML");
+    Put(">");
+  }
+
+  // The web name and titles: "&" and "<" followed by an empty comment, CR dropped.
+  void PutWebNameText(std::string_view text) {
+    for (char c : text) {
+      if (c == '\r') continue;
+      if (c == '&') Put("&<!>");
+      else if (c == '<') Put("<<!>");
+      else out_.push_back(c);
+    }
+  }
+
+  // Names and notes: "&" and "<" as references, bytes of the SDATA map by their entity, other
+  // bytes from 128 up as character references.
+  void PutNoteText(std::string_view text) {
+    SdataCharMap* map = web_.CharMap();
+    for (char c : text) {
+      const auto byte = static_cast<uint8_t>(c);
+      if (c == '\r') continue;
+      if (c == '&') {
+        Put("&amp;");
+      } else if (c == '<') {
+        Put("&lt;");
+      } else if (byte >= 128) {
+        Atom* name = map ? map->NameFor(byte) : nullptr;
+        Put("&");
+        Put(name ? std::string(name->Text()) : "#" + std::to_string(byte));
+        Put(";");
+      } else {
+        out_.push_back(c);
+      }
+    }
+  }
+
+  void PutAnchor(WebAnchorImpl& anchor) {
+    const std::string n = std::to_string(anchor.Number());
+    EntityLoc& location = anchor.Location();
+    Put("\n\n<anchor id=ID" + n + " linkend=" + location.FormatId(anchor.Number()));
+    if (anchor.IsBookmark()) Put(" bookmark=1");
+    if (anchor.IsHighlight()) Put(" hilite=1");
+    Put(">\n<loc>");
+    if (auto* text = dynamic_cast<ElementLoc*>(&location)) PutTextLocation(*text, n);
+    if (auto* spot = dynamic_cast<HotspotLoc*>(&location)) PutRegionLocation(*spot, n);
+    Put("\n</loc>");
+    if (anchor.HasName()) {
+      Put("\n<head>");
+      PutNoteText(anchor.FullName());
+      Put("\n</head>");
+    }
+    if (anchor.HasNote()) {
+      Put("\n<note>");
+      PutNoteText(anchor.FullNote());
+      Put("</note>");
+    }
+    Put("\n</anchor>");
+  }
+
+  void PutTextLocation(const ElementLoc& location, const std::string& n) {
+    const RangeDesc& desc = location.Desc();
+    const char* entity = location.Entity() && location.Entity()->GetName() ? location.Entity()->GetName() : "";
+    Put("\n<nameloc id=ID" + n + ".NAME>");
+    if (!desc.id.empty())
+      Put(std::string("\n  <nmlist docorsub=") + entity + ">" + desc.id + "</nmlist>");
+    else
+      Put(std::string("\n  <nmlist nametype=ENTITY>") + entity + "</nmlist>");
+    Put("\n</nameloc>");
+    if (!desc.markers.empty()) {
+      Put("\n<treeloc id=ID" + n + ".TREE locsrc=ID" + n + ".NAME>");
+      Put("\n  <marklist>" + std::to_string(desc.markers[0]));
+      for (size_t i = 1; i < desc.markers.size(); ++i) Put(" " + std::to_string(desc.markers[i]));
+      Put("</marklist>\n</treeloc>");
+    }
+    if (desc.firstToken != 0) {
+      Put("\n<dataloc id=ID" + n + ".DATA locsrc=ID" + n + (desc.markers.empty() ? ".NAME" : ".TREE") +
+          " quantum=norm");
+      if (desc.narrowStart || desc.narrowEnd)
+        Put(" narrow=\"" + std::to_string(desc.narrowStart) + " " + std::to_string(desc.narrowEnd) + "\">");
+      else
+        Put(">");
+      Put("\n  <dimlist>" + std::to_string(desc.firstToken));
+      if (desc.tokenCount != 0) Put(" " + std::to_string(desc.tokenCount));
+      Put("</dimlist>\n</dataloc>");
+    }
+  }
+
+  void PutRegionLocation(const HotspotLoc& location, const std::string& n) {
+    const GraphicRegion rect = *location.GetRegion();
+    const bool polygon = location.Shape() == HotspotLoc::kPolygon;
+    const char* entity = location.Entity() && location.Entity()->GetName() ? location.Entity()->GetName() : "";
+    Put(std::string("\n<") + (polygon ? "HOTPOLY" : "HOTSPOT") + " id=ID" + n + ".SPOT graphic=" + entity +
+        " RX=\"" + std::to_string(rect.x) + "\" RY=\"" + std::to_string(rect.y) + "\" RW=\"" +
+        std::to_string(rect.w) + "\" RH=\"" + std::to_string(rect.h) + "\"");
+    if (rect.zoom != 0) Put(" ZOOM=\"" + std::to_string(std::max(1, rect.zoom * 100 / 256)) + "%\"");
+    if (!location.LineName().empty()) {
+      Put(" LINE=");
+      PutLiteral(location.LineName().c_str());
+    }
+    if (polygon) {
+      Put(" SHAPE=\"#POLYGON\">\n");
+      const std::vector<HotspotPoint>& points = location.StoredPoints();
+      if (points.empty()) {
+        Put(location.PolygonText());
+      } else {
+        for (size_t i = 0; i < points.size(); ++i)
+          Put((i ? " " : "") + std::to_string(points[i].x) + " " + std::to_string(points[i].y));
+      }
+      Put("\n</HOTPOLY>");
+    } else if (location.Shape() == HotspotLoc::kEllipse) {
+      Put(" SHAPE=\"#ELLIPSE\">");
+    } else {
+      Put(">");
+    }
+  }
+
+  std::string Untitled() {
+    WebHost* host = CurrentWebHost();
+    std::string text = host ? host->InterfaceText(kTextUntitled) : std::string();
+    return text.empty() ? "<untitled>" : text;
+  }
+
+  WebImpl& web_;
+  std::string out_;
+  std::vector<std::string> systemIds_;
+  size_t entryIndex_ = 0;
+};
+
+}  // namespace
+
+std::optional<std::string> WebFileText(WebImpl& web) { return Writer(web).Run(); }
+
+std::string NewWebFileText(const char* name) {
+  std::string text = std::string("<!DOCTYPE WEB PUBLIC \"") + kWebPublicId + "\">\n<WEB><WEBNAME>";
+  for (const char* c = name; c && *c; ++c) {
+    if (*c == '&') text += "&amp;";
+    else if (*c == '<') text += "&lt;";
+    else text.push_back(*c);
+  }
+  text += "\n</WEBNAME>\n</WEB>";
+  return text;
+}
+
+}  // namespace vm

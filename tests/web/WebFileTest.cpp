@@ -1,0 +1,201 @@
+// Web files: reading them into webs and saving webs as web files, byte for byte.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "core/Atom.h"
+#include "core/EngineGlobals.h"
+#include "sgml/model/ElemNode.h"
+#include "sgml/resources/FileSink.h"
+#include "web/WebFixture.h"
+
+namespace vm {
+namespace {
+
+using test::ReadWholeFile;
+
+class WebFileTest : public test::WebFixture {
+ protected:
+  // A copy of a fixture in the scratch folder.
+  std::string Copy(const std::string& name) {
+    return Write(name, ReadWholeFile(Fixture(name)));
+  }
+};
+
+struct GoldenCase {
+  const char* web;
+  const char* golden;
+  std::vector<int> messages;
+};
+
+// Each fixture read gives its golden save and exactly its messages; the save read again saves
+// the same bytes.
+TEST_F(WebFileTest, SavesMatchTheirGoldens) {
+  const GoldenCase cases[] = {
+      // Links to a missing ID (33) and with one end (34) are dropped, the others kept.
+      {"links.web", "links.save", {33, 34}},
+      // Regions clamped into the grid, the zoom as 1/256 units and back, a polygon's text.
+      {"spots.web", "spots.save", {}},
+      // No VERSION: the declarations older document types lack go into the internal subset.
+      {"old.web", "old.save", {}},
+      // Names and notes longer than a copy holds are written whole.
+      {"long.web", "long.save", {}},
+      // A ring of LOCSRCs (36), a DATALOC origin (39), no graphic (38), a second TREELOC (36)
+      // and one element too many (37): only the good anchors stay.
+      {"loop.web", "loop.save", {36, 39, 38, 36, 37}},
+  };
+  for (const GoldenCase& c : cases) {
+    SCOPED_TRACE(c.web);
+    engine_.ClearRecords();
+    WebImpl* web = Open(Fixture(c.web));
+    ASSERT_NE(web, nullptr);
+    const std::string saved = Saved(*web);
+    EXPECT_EQ(saved, ReadWholeFile(Fixture(c.golden)));
+    EXPECT_EQ(MessageNumbers(), c.messages);
+    if (c.golden == std::string("old.save")) Copy("old-web.dtd");
+    // Lists keep the newest first, so each save reverses the order of the file read: two round
+    // trips give the first save back.
+    WebImpl* again = Open(Write(std::string("1-") + c.golden, saved));
+    ASSERT_NE(again, nullptr);
+    WebImpl* twice = Open(Write(std::string("2-") + c.golden, Saved(*again)));
+    ASSERT_NE(twice, nullptr);
+    EXPECT_EQ(Saved(*twice), saved);
+  }
+}
+
+TEST_F(WebFileTest, RegionsReadIntoTheGrid) {
+  WebImpl* web = Open(Fixture("spots.web"));
+  ASSERT_NE(web, nullptr);
+  ASSERT_EQ(web->Docs().size(), 1u);
+  std::vector<GraphicRegion> regions;
+  for (const auto& anchor : web->Docs()[0]->anchors) regions.push_back(*anchor->Location().GetRegion());
+  ASSERT_EQ(regions.size(), 3u);
+  EXPECT_EQ(regions[0].x, 2047);
+  EXPECT_EQ(regions[0].w, 1);
+  EXPECT_EQ(regions[0].zoom, 513);
+  EXPECT_EQ(regions[1].y, 2047);
+  EXPECT_EQ(regions[1].h, 1);
+  auto& polygon = static_cast<HotspotLoc&>(web->Docs()[0]->anchors[2]->Location());
+  EXPECT_EQ(polygon.GetPoints().size(), 3u);
+}
+
+TEST_F(WebFileTest, ReadTextsKeepLineEndsAndTheirWholeLength) {
+  WebImpl* web = Open(Fixture("long.web"));
+  ASSERT_NE(web, nullptr);
+  WebAnchorImpl& anchor = *web->Docs()[0]->anchors[0];
+  EXPECT_EQ(anchor.GetName().size(), WebImpl::kMaxName);
+  EXPECT_EQ(anchor.FullName().size(), 100u);
+  EXPECT_EQ(anchor.GetNote().size(), WebImpl::kMaxNote);
+  EXPECT_GT(anchor.FullNote().size(), WebImpl::kMaxNote);
+  // The note's first record ends with a line feed.
+  EXPECT_EQ(anchor.GetNote().substr(0, 70), "line 00 " + std::string(61, 'x') + "\n");
+}
+
+TEST_F(WebFileTest, LinksMarkTheWebModifiedAndListsKeepNewestFirst) {
+  WebImpl* web = Open(Fixture("links.web"));
+  ASSERT_NE(web, nullptr);
+  EXPECT_TRUE(web->IsModified());
+  EXPECT_EQ(web->Version(), 2);
+  ASSERT_EQ(web->Links().size(), 2u);
+  EXPECT_EQ(web->Links()[0].from->Number(), 0);
+  EXPECT_EQ(web->Links()[0].to->Number(), 1);
+  WebImpl* spots = Open(Fixture("spots.web"));
+  ASSERT_NE(spots, nullptr);
+  EXPECT_FALSE(spots->IsModified());
+  EXPECT_EQ(spots->Version(), 2);
+  WebImpl* old = Open(Fixture("old.web"));
+  ASSERT_NE(old, nullptr);
+  EXPECT_EQ(old->Version(), 0);
+  // A version 2 web is saved without the internal subset of older webs; an older one with its
+  // 576 characters.
+  EXPECT_EQ(Saved(*spots).find("<!ATTLIST"), std::string::npos);
+  const std::string saved = Saved(*old);
+  EXPECT_EQ(saved.find("\n<!NOTATION") - saved.find('[') - 1, 576u);
+}
+
+// A new web with one anchor over the whole of a document whose root has no ID: it saves as the
+// document type, the SGML notation, the document's entity and a NAMELOC naming the entity, and
+// reads back as the same anchor on the same document.
+TEST_F(WebFileTest, WholeDocumentAnchorSavesAndReadsBack) {
+  const std::string docPath = Copy("doc.sgm");
+  CountedRef<SgmlDoc> document = Load(docPath);
+  ASSERT_TRUE(document);
+  const std::string webPath = Write("whole.web", NewWebFileText("Whole"));
+  WebImpl* web = Open(webPath);
+  ASSERT_NE(web, nullptr);
+  ASSERT_TRUE(web->BeginEdit());
+  ElemNode* root = document->Root();
+  WebAnchor* anchor = web->AddTextAnchor(document.Get(), static_cast<int32_t>(root->Start()),
+                                         static_cast<int32_t>(root->End() - root->Start()));
+  ASSERT_NE(anchor, nullptr);
+  ASSERT_TRUE(web->Save(nullptr));
+  EXPECT_FALSE(web->IsModified());
+  // The title names the document by its full path.
+  std::string written = ReadWholeFile(webPath);
+  const std::string scratch = engine_.Scratch() / "";
+  for (size_t at; (at = written.find(scratch)) != std::string::npos;) written.replace(at, scratch.size(), "@scratch@/");
+  EXPECT_EQ(written, ReadWholeFile(Fixture("whole.save")));
+  Webs().DeleteWeb(web);
+  EXPECT_TRUE(document->Locations().IsEmpty());
+
+  WebImpl* back = Open(webPath);
+  ASSERT_NE(back, nullptr);
+  ASSERT_EQ(back->Docs().size(), 1u);
+  WebAnchorImpl& read = *back->Docs()[0]->anchors.at(0);
+  EXPECT_EQ(read.Number(), 0);
+  int32_t start = -1;
+  int32_t length = -1;
+  ASSERT_TRUE(read.ResolveIn(document.Get(), &start, &length));
+  EXPECT_EQ(start, static_cast<int32_t>(root->Start()));
+  EXPECT_EQ(length, static_cast<int32_t>(root->End() - root->Start()));
+  // The loaded document indexes it.
+  ASSERT_FALSE(document->Locations().IsEmpty());
+  EXPECT_EQ(document->Locations().First()->anchor, &read);
+}
+
+// Names and notes: "<" and "&" as references, a byte of the SDATA map by its entity, another
+// byte from 128 up as a character reference.
+TEST_F(WebFileTest, NotesEscapeMarkupAndMappedBytes) {
+  WebImpl* web = Open(Fixture("links.web"));
+  ASSERT_NE(web, nullptr);
+  CountedRef<SdataCharMap> map = MakeCounted<SdataCharMap>(nullptr);
+  map->SetName(0xE9, Atom::Intern(EngineNameTable(), "eacute").Get());
+  web->SetCharMap(map);
+  ASSERT_TRUE(web->BeginEdit());
+  WebAnchorImpl& anchor = *web->Docs()[0]->anchors[0];
+  ASSERT_TRUE(anchor.ApplyNote("a<b&c\xE9\xF1"));
+  const std::string saved = Saved(*web);
+  EXPECT_NE(saved.find("<note>a&lt;b&amp;c&eacute;&#241;</note>"), std::string::npos) << saved;
+}
+
+// A system identifier holding both quote kinds cannot be written so that it reads back: the save
+// fails (message 40), the old file stays and the web stays modified.
+TEST_F(WebFileTest, UnwritableIdentifierKeepsTheOldFile) {
+  const std::string docPath = Write("it's \"odd\".sgm", ReadWholeFile(Fixture("doc.sgm")));
+  CountedRef<SgmlDoc> document = Load(docPath);
+  ASSERT_TRUE(document);
+  const std::string webPath = Write("odd.web", NewWebFileText("Odd"));
+  WebImpl* web = Open(webPath);
+  ASSERT_NE(web, nullptr);
+  ASSERT_TRUE(web->BeginEdit());
+  ASSERT_NE(web->AddTextAnchor(document.Get(), 0, 5), nullptr);
+  engine_.ClearRecords();
+  EXPECT_FALSE(web->Save(nullptr));
+  EXPECT_EQ(MessageNumbers(), std::vector<int>{40});
+  EXPECT_TRUE(web->IsModified());
+  EXPECT_EQ(ReadWholeFile(webPath), NewWebFileText("Odd"));
+}
+
+// A file that cannot be replaced: message 40, the modified flag stays.
+TEST_F(WebFileTest, SaveToAStreamThatCannotOpen) {
+  WebImpl* web = Open(Fixture("links.web"));
+  ASSERT_NE(web, nullptr);
+  engine_.ClearRecords();
+  FileSink sink((engine_.Scratch() / "no/such/folder/x.web").c_str(), nullptr, false);
+  EXPECT_FALSE(web->Save(&sink));
+  EXPECT_EQ(MessageNumbers(), std::vector<int>{40});
+  EXPECT_TRUE(web->IsModified());
+}
+
+}  // namespace
+}  // namespace vm
