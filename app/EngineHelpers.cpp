@@ -83,15 +83,6 @@ VmWord CloseWindowView(VmHWnd window) { return CallVmCloseView(window); }
 VmWord UnloadDocument(VmHDoc doc) { return CallVmUnloadDoc(doc); }
 VmWord GetGraphicZoom(VmHWnd window) { return CallVmGetGraphicZoom(window); }
 
-void SetGraphicZoomPercent(VmHWnd window, int percent) {
-  if (!CallVmGetGraphicZoom(window)) return;
-  static constexpr std::pair<int, int> kSteps[] = {{12, -3}, {25, -2}, {50, -1}, {200, 1}, {400, 2}};
-  for (const auto& [zoom, steps] : kSteps)
-    if (zoom == percent)
-      CallVmZoomGraphicSteps(window, CallVmGetGraphicScrollX(window),
-                             CallVmGetGraphicScrollY(window), steps);
-}
-
 void RegisterAnyObjectCallback(VmWord event, VmEventProc proc, VmWord userData) {
   CallVmSetCallback(0, event, proc, userData);
 }

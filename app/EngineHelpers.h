@@ -32,9 +32,6 @@ VmWord SelectViewRange(VmHWnd window, VmWord start, VmWord length);
 VmWord CloseWindowView(VmHWnd window);
 VmWord UnloadDocument(VmHDoc doc);
 VmWord GetGraphicZoom(VmHWnd window);
-// Zooms the window's graphic by the steps of a zoom percent (12 -3, 25 -2, 50 -1, 200 +1,
-// 400 +2; others none) about its scroll position; nothing without a graphic.
-void SetGraphicZoomPercent(VmHWnd window, int percent);
 void RegisterAnyObjectCallback(VmWord event, VmEventProc proc, VmWord userData);
 
 // Cuts the ladder before its last "(" (with the character before it) and tries to move the

@@ -16,9 +16,4 @@ intptr_t EngineView::WindowProc(unsigned message, uintptr_t wordParam, intptr_t 
   return View::WindowProc(message, wordParam, longParam);
 }
 
-intptr_t CTrevikView::WindowProc(unsigned message, uintptr_t wordParam, intptr_t longParam) {
-  if (message == vm::wnd::kWmLButtonDblClk) return View::WindowProc(message, wordParam, longParam);
-  return EngineView::WindowProc(message, wordParam, longParam);
-}
-
 }  // namespace trevik

@@ -32,6 +32,8 @@ CTrevikDoc::CTrevikDoc() {
   OnUpdate(kIdCopy, [this](vm::afx::CmdUI& ui) { ui.Enable(currentDocument_); });
   RegisterVehicleCommands();
   RegisterHistoryCommands();
+  RegisterNavigationCommands();
+  RegisterPrintCommands();
   RegisterBookCommands();
   RegisterSearchCommands();
 }

@@ -14,6 +14,7 @@
 #include "ModelSelectDlg.h"
 #include "NavCursor.h"
 #include "VehicleDatabase.h"
+#include "afx/CmdUI.h"
 #include "afx/Document.h"
 #include "afx/View.h"
 #include "api/Vellumat.h"
@@ -92,12 +93,50 @@ class CTrevikDoc : public vm::afx::Document, public VehicleSelectionHost {
   // False only for a Remove section whose first REMINST holds a second PROCSTEP.
   bool IsSingleProcedureTarget(const std::string& fileName);
   void ShowTargetInDocumentPane(const CEngineHandle& target);
-  // The navigator cursor on a section (and the entry of a title) and the navigator shown again.
-  void SyncNavigatorCursorTo(const std::string& section);
-  void SyncNavigatorCursor(const std::string& section, const std::string& title);
+
+  // Navigation and view commands (TrevikDocNavigate.cpp).
+  void ScrollSpecToTop();
+  void ScrollTableIntoView();
+  // After a target was shown: Specification documents from the top, others with a table's head.
+  void AdjustShownTarget();
+  void OnBottom();
+  void OnGoForward();
+  void OnZoom(unsigned command);
+  void OnUpdateZoom(vm::afx::CmdUI& ui);
+  // The bottom toolbar's two zoom buttons run these commands.
+  void RetargetZoomButtons(unsigned in, unsigned out);
+  // Text Larger (+2) and Smaller (-2) of the [DTD] Root style's FONT-SIZE.
+  void OnTextSize(int delta);
+  void OnNormalSize();
+  void OnFullScreen();
+  void OnTextNavigator();
+  void OnGraphicalNavigator();
   void ShowCurrentNavigator();
   // The graphical navigator's current page in the navigator pane.
   void ShowGraphNavPage();
+  void OnHelpContents();
+  // System, group and section numbers of the first SYSTEM element from the element on ("10-1"),
+  // also kept as the location text; empty without one.
+  std::string GetLocationText(const CEngineHandle& from);
+  const std::string& LocationText() const { return locationText_; }
+  // The navigator cursor on the entry of a location (empty: the document pane's own) with an
+  // extra text, shown in the navigator pane unless the graphical navigator is on.
+  void SyncNavigatorCursor(const std::string& location, const std::string& extra);
+  void SyncNavigatorCursorTo(const std::string& location);
+  bool FullScreen() const { return fullScreen_; }
+
+  // Printing (TrevikDocPrint.cpp): the requests the document pane's next print consumes.
+  bool TakePrintView();
+  bool TakePrintGraphic();
+  std::string TakePrintText();
+  void SendPrintToDocumentPane();
+  void OnPrintGraphic();
+  // A figure double-clicked in the document pane opens in the zoom window.
+  void OpenFigureZoom(const CEngineHandle& figure, const vm::afx::View& view);
+  // The navigator entry's anchor: the link followed, the section positioned on and adjusted.
+  void FollowNavigatorAnchor(const CEngineHandle& anchor);
+  // The next link-language switch starts from the vehicle's own language.
+  void ClearLinkLanguage() { linkLanguageOn_ = false; }
 
   // The history (TrevikDocHistory.cpp).
   void AddHistory(const std::string& path, int conditionFlag);
@@ -176,11 +215,6 @@ class CTrevikDoc : public vm::afx::Document, public VehicleSelectionHost {
   void OnGlobalSearch();
   void OnSroSearch();
   void OnTorqueSearch();
-  // The section label of the element's document: the first SYSTEM that follows it, its first
-  // child and that child's first child ("12" "3" "-" "1"); empty without one.
-  std::string GetLocationText(const CEngineHandle& element);
-  void ScrollSpecToTop();
-  void ScrollTableIntoView();
   void SaveViewPosition(std::string* start, std::string* first);
   void RestoreViewPosition(const std::string& start, const std::string& first);
   // False after its message when the query reads no file.
@@ -226,6 +260,9 @@ class CTrevikDoc : public vm::afx::Document, public VehicleSelectionHost {
   static VmWord OnCopySelRange(VmWord range, VmWord userData);
   static VmWord OnLinkSelRange(VmWord range, VmWord userData);
   void RegisterHistoryCommands();
+  void RegisterNavigationCommands();
+  void RegisterPrintCommands();
+  void ShowNavigatorButtons(bool textNavigator, bool graphicalNavigator);
   void RegisterBookCommands();
   void RegisterSearchCommands();
   void ClearSearchResults();

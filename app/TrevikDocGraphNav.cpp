@@ -1,5 +1,5 @@
 // CTrevikDoc's side of the graphical navigator: the engine asks for a page's text when it opens a
-// "grnav:" name, and a page is shown in the navigator pane.
+// "grnav:" name (TrevikDocNavigate.cpp shows a page in the navigator pane).
 #include <cstdint>
 #include <cstring>
 
@@ -15,12 +15,6 @@ VmWord CTrevikDoc::OnEngineOpenEntity(VmWord object, VmWord, VmWord a, VmWord b,
   if (!doc || !doc->graphNavigator_ || !name || std::strncmp(name, "grnav:", 6) != 0) return 0;
   return reinterpret_cast<VmWord>(
       doc->graphNavigator_->ProvidePage(object, name, reinterpret_cast<std::uint32_t*>(b)));
-}
-
-void CTrevikDoc::ShowGraphNavPage() {
-  if (!graphNavigator_) return;
-  CEngineHandle page(graphNavigator_->OpenPage());
-  if (page.IsValid()) ShowDocInWindowRaw(PaneWindow(1), page.Get(), 0, 0, 0, 0, 0, 0);
 }
 
 }  // namespace trevik

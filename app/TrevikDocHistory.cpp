@@ -105,6 +105,7 @@ void CTrevikDoc::ShowHistoryEntry() {
     }
     linkText_.clear();
   }
+  AdjustShownTarget();
   SyncNavigatorCursor("", entry.title);
 }
 

@@ -219,17 +219,4 @@ VmWord CTrevikDoc::OnEngineTagLink(VmWord object, VmWord, VmWord a, VmWord b, Vm
   return 1;
 }
 
-void CTrevikDoc::SyncNavigatorCursorTo(const std::string& section) {
-  navCursor_.LocateSection(section, docType_, "", "");
-}
-
-void CTrevikDoc::SyncNavigatorCursor(const std::string& section, const std::string& title) {
-  const std::string shownSection = section.empty() ? CNavCursor::SectionOf(navCursor_.Handle()) : section;
-  if (!shownSection.empty()) navCursor_.LocateSection(shownSection, docType_, "", title);
-}
-
-void CTrevikDoc::ShowCurrentNavigator() {
-  if (navCursor_.Handle().IsValid()) navCursor_.Handle().ShowInWindow(PaneWindow(1));
-}
-
 }  // namespace trevik

@@ -80,36 +80,6 @@ void CTrevikDoc::RegisterSearchCommands() {
     OnUpdate(id, [this](vm::afx::CmdUI& ui) { ui.Enable(serviceManualMode_); });
 }
 
-std::string CTrevikDoc::GetLocationText(const CEngineHandle& element) {
-  CEngineHandle system;
-  system.Assign(element);
-  locationText_.clear();
-  if (system.MoveTo("here following (1 SYSTEM)")) {
-    CEngineHandle group;
-    group.Assign(system);
-    locationText_ = system.GetAttrValueAt(0);
-    if (group.GoFirstChild()) {
-      locationText_ += group.GetAttrValueAt(0) + "-";
-      if (group.GoFirstChild()) locationText_ += group.GetAttrValueAt(0);
-    }
-  }
-  if (locationText_.size() > 299) locationText_.resize(299);
-  return locationText_;
-}
-
-void CTrevikDoc::ScrollSpecToTop() {
-  ScrollCommand(PaneWindow(3), "top", 0);
-  ScrollCommand(PaneWindow(3), "top", 0);
-}
-
-void CTrevikDoc::ScrollTableIntoView() {
-  CEngineHandle first;
-  first.SetFirstVisible(PaneWindow(3));
-  if (!first.GoParent() || strcasecmp(first.GetName().c_str(), "TABLE") != 0) return;
-  ScrollCommand(PaneWindow(3), "lineup", 0);
-  ScrollCommand(PaneWindow(3), "lineup", 0);
-}
-
 void CTrevikDoc::OnLocalSearch() {
   // One at a time: the dialog runs until it is closed.
   if (localSearchOpen_) return;

@@ -63,6 +63,16 @@ inline constexpr unsigned kIdTorqueLabel = 5;
 
 // Link and positioning texts.
 inline constexpr unsigned kIdTextSpecifications = 32838;
+// Section titles of the navigator that set the document type.
+inline constexpr unsigned kIdTitleGeneralProcedures = 32839;
+inline constexpr unsigned kIdTitleDiagnosis = 32840;
+inline constexpr unsigned kIdTitleRemovalAndInstallation = 32841;
+inline constexpr unsigned kIdTitleDescription = 32842;
+inline constexpr unsigned kIdTitleInModelRepair = 32860;
+inline constexpr unsigned kIdTitleDisassembly = 32861;
+inline constexpr unsigned kIdTitleRemoval = 32862;
+inline constexpr unsigned kIdTitleInstallation = 32863;
+inline constexpr unsigned kIdTitleAssembly = 32864;
 inline constexpr unsigned kIdSelectSubSection = 32852;
 
 // Generated labels.

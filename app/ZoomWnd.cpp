@@ -2,6 +2,7 @@
 
 #include "EngineHelpers.h"
 #include "EngineStubs.h"
+#include "ViewCommands.h"
 #include "wnd/Messages.h"
 #include "wnd/Window.h"
 

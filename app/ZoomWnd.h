@@ -35,5 +35,10 @@ int OpenZoomWindow(VmHWnd source, const CEngineHandle* element, int zoomPercent)
 // 1 when a zoom window existed and was closed.
 int CloseZoomWindow();
 CZoomWnd* GetZoomWindow();
+// The zoom window's engine window, 0 when none is open.
+inline VmHWnd ZoomWindowHandle() {
+  CZoomWnd* zoom = GetZoomWindow();
+  return zoom ? zoom->Window() : 0;
+}
 
 }  // namespace trevik

@@ -194,6 +194,15 @@ vm::afx::ResourceTable TrevikResources() {
   table.strings[kIdErrNoMatches] = "Error14:No Matches found for <";
   table.strings[kIdTorqueLabel] = "Torque";
   table.strings[kIdTextSpecifications] = "Specifications";
+  table.strings[kIdTitleGeneralProcedures] = "General Procedures";
+  table.strings[kIdTitleDiagnosis] = "Diagnosis and Testing";
+  table.strings[kIdTitleRemovalAndInstallation] = "Removal and Installation";
+  table.strings[kIdTitleDescription] = "Description and Operation";
+  table.strings[kIdTitleInModelRepair] = "In  Model  Repair";
+  table.strings[kIdTitleDisassembly] = "Disassembly";
+  table.strings[kIdTitleRemoval] = "Removal";
+  table.strings[kIdTitleInstallation] = "Installation";
+  table.strings[kIdTitleAssembly] = "Assembly";
   table.strings[kIdSelectSubSection] = "Select appropriate sub-section!";
   table.strings[kIdTextNote] = "NOTE: ";
   table.strings[kIdTextPossibleSources] = "Possible Source(s):";

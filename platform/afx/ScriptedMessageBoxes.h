@@ -4,6 +4,7 @@
 #pragma once
 
 #include <deque>
+#include <string>
 #include <vector>
 
 #include "sys/MessageBox.h"
@@ -22,6 +23,7 @@ class ScriptedMessageBoxes : public sys::MessageBoxBackEnd {
     boxes_.push_back({owner, text, caption, style});
     if (answers_.empty()) {
       ++unexpected_;
+      unexpectedTexts_.push_back(text);
       return sys::kIdCancel;
     }
     int answer = answers_.front();
@@ -32,6 +34,7 @@ class ScriptedMessageBoxes : public sys::MessageBoxBackEnd {
 
   const std::vector<sys::MessageBoxRecord>& Boxes() const { return boxes_; }
   int Unexpected() const { return unexpected_; }
+  const std::vector<std::string>& UnexpectedTexts() const { return unexpectedTexts_; }
   std::size_t AnswersLeft() const { return answers_.size(); }
 
  private:
@@ -39,6 +42,7 @@ class ScriptedMessageBoxes : public sys::MessageBoxBackEnd {
   std::deque<int> answers_;
   std::vector<sys::MessageBoxRecord> boxes_;
   int unexpected_ = 0;
+  std::vector<std::string> unexpectedTexts_;
 };
 
 }  // namespace vm::afx

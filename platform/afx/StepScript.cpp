@@ -296,6 +296,8 @@ std::vector<std::string> StepScript::Failures() const {
     failures.push_back(std::to_string(dialogs_.Left()) + " dialog action(s) never played");
   if (boxes_.Unexpected())
     failures.push_back(std::to_string(boxes_.Unexpected()) + " message box(es) had no answer");
+  for (const std::string& text : boxes_.UnexpectedTexts())
+    failures.push_back("unanswered box: " + text);
   if (boxes_.AnswersLeft())
     failures.push_back(std::to_string(boxes_.AnswersLeft()) + " answer(s) no message box took");
   for (size_t i = next_; i < steps_.size(); ++i)

@@ -5,6 +5,8 @@
 #include <cstdint>
 
 #include "afx/CmdTarget.h"
+#include "afx/PrintInfo.h"
+#include "gdi/Gdi.h"
 #include "wnd/Window.h"
 
 namespace vm::afx {
@@ -24,7 +26,21 @@ class View : public CmdTarget {
   // After the document was set up, once per view.
   virtual void OnInitialUpdate() {}
 
+  // The print command: OnPreparePrinting (the print dialog), then on the chosen printer's DC
+  // OnBeginPrinting, for each page of the range OnPrepareDC and OnPrint, and OnEndPrinting. A
+  // failure thrown from any of them ends the command with a message box; nothing is printed.
+  void OnFilePrint();
+
  protected:
+  // Runs the print dialog on the info; false when the user cancelled it.
+  bool DoPreparePrinting(PrintInfo& info);
+  virtual bool OnPreparePrinting(PrintInfo& info) { return DoPreparePrinting(info); }
+  virtual void OnBeginPrinting(gdi::HDC, PrintInfo&) {}
+  // The base stops after the first page while the last page is unknown.
+  virtual void OnPrepareDC(gdi::HDC dc, PrintInfo* info);
+  virtual void OnPrint(gdi::HDC, PrintInfo&) {}
+  virtual void OnEndPrinting(gdi::HDC, PrintInfo&) {}
+
   // Every message to the view's window; the default is DefWindowProc.
   virtual intptr_t WindowProc(unsigned message, uintptr_t wordParam, intptr_t longParam);
 

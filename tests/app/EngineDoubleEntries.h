@@ -1,7 +1,8 @@
 // The engine double's test entries, reached in the loaded library the binding uses:
 // EngineDoubleRaise calls the host procedure the engine would call for (event, object) with the
 // two event words and answers its result (0 when none is registered); EngineDoubleSetVisible
-// names a view's first and last visible elements by ladders from the root (null: unchanged).
+// names a view's first and last visible elements by ladders from the root (null: unchanged);
+// EngineDoubleSetStyleProp sets a style rule's property.
 #pragma once
 
 #include <dlfcn.h>
@@ -35,6 +36,12 @@ inline bool EngineDoubleSetVisible(VmHWnd window, const char* first, const char*
   using SetVisible = VmWord (*)(VmHWnd, const char*, const char*);
   SetVisible set = EngineDoubleEntry<SetVisible>("EngineDoubleSetVisible");
   return set && set(window, first, last) != 0;
+}
+
+// Sets a property text of a rule of the one style sheet the double's views show (null: unset).
+inline void EngineDoubleSetStyleProp(const char* rule, VmWord group, VmWord index, const char* text) {
+  using SetProp = void (*)(const char*, VmWord, VmWord, const char*);
+  if (SetProp set = EngineDoubleEntry<SetProp>("EngineDoubleSetStyleProp")) set(rule, group, index, text);
 }
 
 }  // namespace trevik::test

@@ -230,7 +230,10 @@ TEST_F(MainFrameTest, HoveringAButtonShowsItsPromptAndTip) {
 TEST_F(MainFrameTest, CtrlPAndTheMenuEntryTakeTheSameRoute) {
   ASSERT_TRUE(Start());
   int runs = 0;
-  Frame().CreationDocument()->OnCommand(kIdPrintDocument, [&runs](unsigned) { ++runs; });
+  // The document pane prints: it comes first on the route while it is active.
+  Frame().ActivatePane(3);
+  Frame().GetActiveView()->RemoveHandlers(kIdPrintDocument);
+  Frame().GetActiveView()->OnCommand(kIdPrintDocument, [&runs](unsigned) { ++runs; });
   EXPECT_TRUE(Frame().TranslateAccelerator('P', vm::afx::kAccelControl));
   EXPECT_EQ(runs, 1);
   EXPECT_TRUE(Frame().MenuEntryOf(kIdPrintDocument).enabled);
@@ -292,7 +295,9 @@ TEST_F(MainFrameTest, PaneMessagesGoToTheEngineFirst) {
   }
   size_t lines = Log().size();
   vm::wnd::SendMessage(Pane(3)->Window(), vm::wnd::kWmLButtonDblClk, 0, 0x50005);
-  EXPECT_EQ(Log().size(), lines) << "the document pane keeps the double click";
+  // The document pane keeps the double click: it only asks which element is at the point.
+  EXPECT_EQ(Log().size(), lines + 1);
+  EXPECT_EQ(Log().back(), "VmTagAtPoint " + Hex(Pane(3)->Window()) + " 5 5");
 }
 
 TEST_F(MainFrameTest, AResourceModuleGivesItsStringsFirst) {

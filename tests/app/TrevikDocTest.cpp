@@ -53,8 +53,9 @@ TEST_F(TrevikDocTest, StartRegistersTheEngineEventsAndKnowsItsPanes) {
   std::vector<std::string> events;
   for (const std::string& line : Starting(Log(), "VmSetCallback 0 "))
     events.push_back(line.substr(16, line.find(' ', 16) - 16));
-  // 0x2b: the graphical navigator's cursor event, with the navigator as user data.
-  EXPECT_EQ(events, (std::vector<std::string>{"30", "7", "1c", "18", "26", "b", "3", "2b", "0"}));
+  // The navigator pane registers event 6 when it is made, before the document's own; 0x2b: the
+  // graphical navigator's cursor event, with the navigator as user data.
+  EXPECT_EQ(events, (std::vector<std::string>{"30", "6", "7", "1c", "18", "26", "b", "3", "2b", "0"}));
   EXPECT_TRUE(boxes_.Boxes().empty()) << "no start file: nothing opened, no box";
   EXPECT_TRUE(Starting(Log(), "VmLoadDoc").empty());
 

@@ -15,6 +15,7 @@
 // Host procedures registered with VmSetCallback are kept; EngineDoubleRaise(event, object, a, b)
 // calls the one the engine would (the object's own, else the one for any object) and answers its
 // result, 0 when none is registered.
+// Messages offered to VmHookWindowMessage are handled when $ENGINE_DOUBLE_HANDLES lists them.
 // Every handle is counted with its locks, and the stop logs how many are still locked. The
 // selection VmEnumSelRanges reports is $ENGINE_DOUBLE_SELECTION: "start:length,...".
 #include <strings.h>
@@ -113,6 +114,12 @@ extern "C" VmWord _P8d3752_20(VmHWnd window, VmWord message, VmWord wparam, VmWo
                               VmWord*) {
   Log("VmHookWindowMessage %lx %lx %lx %lx", Word(window), Word(message), Word(wparam),
       Word(lparam));
+  // $ENGINE_DOUBLE_HANDLES: the messages the engine handles, in hexadecimal ("201,202").
+  const char* handles = std::getenv("ENGINE_DOUBLE_HANDLES");
+  if (!handles) return 0;
+  std::istringstream in(handles);
+  for (std::string item; std::getline(in, item, ',');)
+    if (std::strtoul(item.c_str(), nullptr, 16) == static_cast<unsigned long>(message)) return 1;
   return 0;
 }
 
@@ -135,7 +142,7 @@ struct Tree {
   VmWord handle = 0;
 };
 
-enum class Kind { kDoc, kTag, kNav, kEnt };
+enum class Kind { kDoc, kTag, kNav, kEnt, kSsh, kSet };
 
 struct Entry {
   Kind kind;
@@ -143,6 +150,7 @@ struct Entry {
   int node = 0;
   long locks = 1;
   std::string name;  // an entity's
+  std::vector<int> members = {};  // a tag set's elements, in document order
 };
 
 struct View {
@@ -155,6 +163,20 @@ struct View {
   int firstVisible = -1;  // -1: not named
   int lastVisible = -1;
 };
+
+// A window showing a graphic: the entity's name, the zoom level (256 = 100 %) and the scroll
+// position.
+struct GraphicView {
+  std::string entity;
+  long zoom = 256;
+  long x = 0;
+  long y = 0;
+  std::shared_ptr<Tree> tree;
+};
+std::map<VmWord, GraphicView>& GraphicViews() {
+  static std::map<VmWord, GraphicView> views;
+  return views;
+}
 
 std::map<VmWord, Entry>& Handles() {
   static std::map<VmWord, Entry> handles;
@@ -434,6 +456,7 @@ extern "C" void _P2221a_0() {
   Handles().clear();
   Views().clear();
   Registrations().clear();
+  GraphicViews().clear();
 }
 
 // VmUnlockHandle
@@ -459,7 +482,8 @@ extern "C" VmWord _P111f8_8(VmHandle first, VmHandle second) {
 // VmGetStorageName
 extern "C" char* _P22db50_12(VmHandle handle, char* buffer, VmWord size) {
   auto it = Handles().find(handle);
-  if (it == Handles().end() || it->second.kind == Kind::kNav || !buffer) return nullptr;
+  if (it == Handles().end() || it->second.kind == Kind::kNav || !it->second.tree || !buffer)
+    return nullptr;
   CopyOut(it->second.tree->path, buffer, size);
   return buffer;
 }
@@ -544,7 +568,7 @@ extern "C" VmWord _P11c13c_32(VmHWnd window, VmHDoc doc, VmHSsh ssh, VmHNav nav,
 // VmCloseView
 extern "C" VmWord _P45b20_4(VmHWnd window) {
   Log("VmCloseView %lx", Word(window));
-  return Views().erase(window) ? 1 : 0;
+  return (Views().erase(window) + GraphicViews().erase(window)) ? 1 : 0;
 }
 
 // VmGetViewDoc
@@ -599,15 +623,6 @@ std::string SearchedText(const std::string& query, VmWord flags) {
 }
 
 }  // namespace
-
-// VmTagAtPoint: the element numbered y in document order (the root is 0) of the window's view;
-// x is not read.
-extern "C" VmWord _P1127c_12(VmHWnd window, VmWord x, VmWord y) {
-  Log("VmTagAtPoint %lx %ld %ld", Word(window), static_cast<long>(x), static_cast<long>(y));
-  auto view = Views().find(window);
-  if (view == Views().end() || y < 0 || static_cast<size_t>(y) >= view->second.tree->nodes.size()) return 0;
-  return NewTag(view->second.tree, static_cast<int>(y));
-}
 
 // VmFindText: the hits are the occurrences of the searched text in the view's document text,
 // case-blind unless flag 1; they are the selection VmEnumSelRanges reports while
@@ -888,38 +903,328 @@ extern "C" VmWord _P43058_8(VmHDoc doc, const char* name) {
   return entity;
 }
 
-namespace {
-
-// The entity each window shows, by VmShowGraphic.
-std::map<VmWord, std::pair<std::shared_ptr<Tree>, std::string>>& ShownGraphics() {
-  static std::map<VmWord, std::pair<std::shared_ptr<Tree>, std::string>> shown;
-  return shown;
-}
-
-}  // namespace
-
 // VmShowGraphic
 extern "C" VmWord _P11d65f4_24(VmHWnd window, VmHEnt entity, VmWord zoom, VmWord x, VmWord y,
                              VmWord flags) {
   Entry* entry = Find(entity, Kind::kEnt);
   Log("VmShowGraphic %lx %s %ld %ld %ld %lx", Word(window), entry ? entry->name.c_str() : "0",
       static_cast<long>(zoom), static_cast<long>(x), static_cast<long>(y), Word(flags));
-  if (entry && window) ShownGraphics()[window] = {entry->tree, entry->name};
-  return entry && window ? 1 : 0;
+  if (!entry || !window) return 0;
+  GraphicViews()[window] = {entry->name, zoom > 0 ? static_cast<long>(zoom) : 256,
+                            static_cast<long>(x), static_cast<long>(y), entry->tree};
+  return 1;
 }
 
-// VmGetGraphicEnt: a new handle of the entity the window shows.
+// VmGetGraphicEnt
 extern "C" VmWord _P8bc790_4(VmHWnd window) {
-  auto shown = ShownGraphics().find(window);
-  return shown == ShownGraphics().end() ? 0 : NewHandle({Kind::kEnt, shown->second.first, 0, 1, shown->second.second});
+  auto it = GraphicViews().find(window);
+  return it == GraphicViews().end() ? 0 : NewHandle({Kind::kEnt, it->second.tree, 0, 1, it->second.entity, {}});
+}
+
+namespace {
+
+long GraphicValue(VmHWnd window, long GraphicView::*field) {
+  auto it = GraphicViews().find(window);
+  return it == GraphicViews().end() ? 0 : it->second.*field;
+}
+
+}  // namespace
+
+// VmGetGraphicZoom, VmGetGraphicScrollX, VmGetGraphicScrollY
+extern "C" VmWord _P45e8094_4(VmHWnd window) { return GraphicValue(window, &GraphicView::zoom); }
+extern "C" VmWord _P22f4436_4(VmHWnd window) { return GraphicValue(window, &GraphicView::x); }
+extern "C" VmWord _P22f45d6_4(VmHWnd window) { return GraphicValue(window, &GraphicView::y); }
+
+// VmZoomGraphicSteps: each step goes to the next level of the ladder ... 128 192 256 384 512 ...
+// (every other level doubles), from a level off the ladder to the nearest one that way.
+extern "C" VmWord _P9738a6_16(VmHWnd window, VmWord x, VmWord y, VmWord steps) {
+  Log("VmZoomGraphicSteps %lx %ld %ld %ld", Word(window), static_cast<long>(x),
+      static_cast<long>(y), static_cast<long>(steps));
+  auto it = GraphicViews().find(window);
+  if (it == GraphicViews().end()) return 0;
+  std::vector<long> ladder;
+  for (long level = 16; level <= 8192; level *= 2) {
+    ladder.push_back(level);
+    ladder.push_back(level * 3 / 2);
+  }
+  long& zoom = it->second.zoom;
+  for (long step = 0; step < std::labs(static_cast<long>(steps)); ++step) {
+    if (steps > 0) {
+      auto next = std::upper_bound(ladder.begin(), ladder.end(), zoom);
+      if (next != ladder.end()) zoom = *next;
+    } else {
+      auto next = std::lower_bound(ladder.begin(), ladder.end(), zoom);
+      if (next != ladder.begin()) zoom = *--next;
+    }
+  }
+  return 1;
+}
+
+namespace {
+
+// The rules of the one style sheet every view shows: rule name -> (group * 33 + index) -> text.
+std::map<std::string, std::map<int, std::string>>& StyleRules() {
+  static std::map<std::string, std::map<int, std::string>> rules;
+  return rules;
+}
+constexpr int kPropCount = 3 * 33;
+
+bool PropSlot(VmWord group, VmWord index, int* slot) {
+  if (group < 0 || group >= 3 || index < 0 || index >= 33) return false;
+  *slot = static_cast<int>(group * 33 + index);
+  return true;
+}
+
+std::string Upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+}  // namespace
+
+// Sets a property of a rule of the views' style sheet (null text: unset).
+extern "C" __attribute__((visibility("default"))) void EngineDoubleSetStyleProp(const char* rule,
+                                                                               VmWord group,
+                                                                               VmWord index,
+                                                                               const char* text) {
+  int slot = 0;
+  if (!rule || !PropSlot(group, index, &slot)) return;
+  if (text)
+    StyleRules()[Upper(rule)][slot] = text;
+  else
+    StyleRules()[Upper(rule)].erase(slot);
+}
+
+// VmGetViewSsh: one style sheet, shown by every document view.
+extern "C" VmWord _P221050_4(VmHWnd window) {
+  auto it = Views().find(window);
+  return it == Views().end() ? 0 : NewHandle({Kind::kSsh, it->second.tree, 0, 1, "", {}});
+}
+
+// VmRefreshSshViews
+extern "C" VmWord _P242c50_4(VmHSsh ssh) {
+  Log("VmRefreshSshViews %lx", Word(ssh));
+  return Find(ssh, Kind::kSsh) ? 1 : 0;
+}
+
+// VmClearProps, VmFreeProps, VmGetProp, VmSetProp
+extern "C" void _P47754_4(char** props) {
+  if (props) std::fill(props, props + kPropCount, nullptr);
+}
+extern "C" void _P88fb6_4(char** props) {
+  if (!props) return;
+  for (int i = 0; i < kPropCount; ++i) {
+    std::free(props[i]);
+    props[i] = nullptr;
+  }
+}
+extern "C" const char* _P45f004_12(char** props, VmWord group, VmWord index) {
+  int slot = 0;
+  if (!props || !PropSlot(group, index, &slot)) return nullptr;
+  return props[slot] ? props[slot] : "Inherit";
+}
+extern "C" VmWord _P48f004_16(char** props, VmWord group, VmWord index, const char* value) {
+  int slot = 0;
+  if (!props || !PropSlot(group, index, &slot)) return 0;
+  std::free(props[slot]);
+  props[slot] = value ? strdup(value) : nullptr;
+  return 1;
+}
+
+// VmGetStyleProps, VmSetStyleProps
+extern "C" VmWord _P227f2_20(VmHSsh ssh, const char* rule, VmWord, const char*, char** props) {
+  if (!Find(ssh, Kind::kSsh) || !rule || !props) return 0;
+  auto it = StyleRules().find(Upper(rule));
+  if (it == StyleRules().end()) return 0;
+  _P88fb6_4(props);
+  for (const auto& [slot, text] : it->second) props[slot] = strdup(text.c_str());
+  return 1;
+}
+extern "C" VmWord _P23ff2_20(VmHSsh ssh, const char* rule, VmWord, const char*, char** props) {
+  if (!Find(ssh, Kind::kSsh) || !rule || !props) return 0;
+  std::map<int, std::string>& set = StyleRules()[Upper(rule)];
+  set.clear();
+  std::string written;
+  for (int slot = 0; slot < kPropCount; ++slot) {
+    if (!props[slot]) continue;
+    set[slot] = props[slot];
+    written += " " + std::to_string(slot / 33) + "." + std::to_string(slot % 33) + "=" + props[slot];
+  }
+  Log("VmSetStyleProps %lx %s%s", Word(ssh), rule, written.c_str());
+  return 1;
+}
+
+// VmLoadDocSsh: the second association ($ENGINE_DOUBLE_SSH_COUNT, default 1, says how many).
+extern "C" VmWord _P23be50_16(VmHDoc doc, VmWord index, VmParseProc, VmWord) {
+  Entry* entry = Find(doc, Kind::kDoc);
+  const char* count = std::getenv("ENGINE_DOUBLE_SSH_COUNT");
+  long associations = count && *count ? std::atol(count) : 1;
+  VmWord ssh = entry && index >= 0 && index < associations
+                   ? NewHandle({Kind::kSsh, entry->tree, 0, 1, "", {}})
+                   : 0;
+  Log("VmLoadDocSsh %lx %ld = %lx", Word(doc), static_cast<long>(index), Word(ssh));
+  return ssh;
+}
+
+// VmLoadDocText: a ".tree" text, or any other text as a document without elements; every text
+// fails while $ENGINE_DOUBLE_FAIL_TEXT is set.
+extern "C" VmWord _P12159c_24(const char* text, const char* name, const char* publicId, VmHDtd,
+                              VmParseProc, VmWord) {
+  VmWord doc = 0;
+  const char* fail = std::getenv("ENGINE_DOUBLE_FAIL_TEXT");
+  if (text && !(fail && *fail)) {
+    std::shared_ptr<Tree> tree = ReadTree(name ? name : "", text);
+    if (!tree || tree->nodes.empty()) {
+      tree = std::make_shared<Tree>();
+      tree->text = text;
+    }
+    doc = RegisterDoc(tree);
+  }
+  Log("VmLoadDocText %zu %s %s = %lx", text ? std::strlen(text) : 0, Shown(name), Shown(publicId),
+      Word(doc));
+  return doc;
+}
+
+// VmNavLocateEntry
+extern "C" VmWord _P122cb3c_20(VmHWnd window, VmHTag tag, VmWord* flags, VmWord* level,
+                               VmWord* count) {
+  Node* node = NodeOf(FindTag(tag));
+  Log("VmNavLocateEntry %lx %s", Word(window), node ? node->name.c_str() : "0");
+  if (flags) *flags = 0;
+  if (level) *level = 0;
+  if (count) *count = 0;
+  return node && Views().count(window) ? 1 : 0;
+}
+
+// VmShowTagInView
+extern "C" VmWord _P1244c_20(VmHWnd window, VmHTag tag, VmWord makeCurrent, VmWord scroll,
+                             VmWord mark) {
+  Entry* entry = FindTag(tag);
+  Node* node = NodeOf(entry);
+  Log("VmShowTagInView %lx %s %ld %ld %ld", Word(window),
+      node ? (node->name + ":" + node->text).c_str() : "0", static_cast<long>(makeCurrent),
+      static_cast<long>(scroll), static_cast<long>(mark));
+  return node && Views().count(window) ? 1 : 0;
+}
+
+// VmTagAtPoint: the element of the ladder $ENGINE_DOUBLE_AT_POINT read from the view's root when
+// it is set, else the element numbered y in document order (the root is 0); x is not read.
+extern "C" VmWord _P1127c_12(VmHWnd window, VmWord x, VmWord y) {
+  Log("VmTagAtPoint %lx %ld %ld", Word(window), static_cast<long>(x), static_cast<long>(y));
+  auto it = Views().find(window);
+  if (it == Views().end() || it->second.tree->nodes.empty()) return 0;
+  int node = 0;
+  if (const char* ladder = std::getenv("ENGINE_DOUBLE_AT_POINT"); ladder && *ladder) {
+    if (!EvalLadder(*it->second.tree, 0, ladder, &node)) return 0;
+  } else {
+    if (y < 0 || static_cast<size_t>(y) >= it->second.tree->nodes.size()) return 0;
+    node = static_cast<int>(y);
+  }
+  return NewTag(it->second.tree, node);
+}
+
+// VmGetSelTextSize: the lengths of $ENGINE_DOUBLE_SELECTION together.
+extern "C" VmWord _P88e46_4(VmHWnd window) {
+  const char* selection = std::getenv("ENGINE_DOUBLE_SELECTION");
+  if (!selection || !Views().count(window)) return 0;
+  long total = 0;
+  std::istringstream in(selection);
+  for (std::string range; std::getline(in, range, ',');) {
+    long start = 0, length = 0;
+    if (std::sscanf(range.c_str(), "%ld:%ld", &start, &length) == 2) total += length;
+  }
+  return total;
+}
+
+// VmNewTagSet, VmAddToTagSet ($ENGINE_DOUBLE_FAIL_ADD names an element a set refuses)
+extern "C" VmWord _P45fd4_4(VmHDoc doc) {
+  Entry* entry = Find(doc, Kind::kDoc);
+  VmWord set = entry ? NewHandle({Kind::kSet, entry->tree, 0, 1, "", {}}) : 0;
+  Log("VmNewTagSet %lx = %lx", Word(doc), Word(set));
+  return set;
+}
+extern "C" VmWord _P205026_8(VmHTagSet tagSet, VmHTag tag) {
+  Entry* set = Find(tagSet, Kind::kSet);
+  Entry* entry = FindTag(tag);
+  Node* node = NodeOf(entry);
+  Log("VmAddToTagSet %lx %s", Word(tagSet), node ? (node->name + ":" + node->text).c_str() : "0");
+  const char* refused = std::getenv("ENGINE_DOUBLE_FAIL_ADD");
+  if (!set || !node || set->tree != entry->tree ||
+      (refused && strcasecmp(refused, node->name.c_str()) == 0))
+    return 0;
+  auto at = std::lower_bound(set->members.begin(), set->members.end(), entry->node);
+  if (at == set->members.end() || *at != entry->node) set->members.insert(at, entry->node);
+  return 1;
+}
+
+namespace {
+
+struct PrintJob {
+  long pages = 0;
+  long page = 1;
+};
+std::map<VmWord, PrintJob>& PrintJobs() {
+  static std::map<VmWord, PrintJob> jobs;
+  return jobs;
+}
+
+}  // namespace
+
+// VmBeginPrintJob: $ENGINE_DOUBLE_PAGES pages (default 5).
+extern "C" VmWord _P22e560_44(VmHDoc doc, VmHTagSet tagSet, VmHSsh ssh, VmHNav nav,
+                              VmWord flags, VmHDC dc, VmWord dpiX, VmWord dpiY, VmWord width,
+                              VmWord height, VmWord* pageCount) {
+  Entry* set = Find(tagSet, Kind::kSet);
+  std::string members;
+  if (set)
+    for (int node : set->members) members += " " + set->tree->nodes[static_cast<size_t>(node)].name;
+  const char* pages = std::getenv("ENGINE_DOUBLE_PAGES");
+  static VmWord next = 0x900;
+  VmWord job = Find(doc, Kind::kDoc) ? next++ : 0;
+  if (job) PrintJobs()[job] = {pages && *pages ? std::atol(pages) : 5, 1};
+  Log("VmBeginPrintJob %lx %lx %lx %lx %ld %s %ld %ld %ld %ld = %lx%s", Word(doc), Word(tagSet),
+      Word(ssh), Word(nav), static_cast<long>(flags), dc ? "dc" : "0", static_cast<long>(dpiX),
+      static_cast<long>(dpiY), static_cast<long>(width), static_cast<long>(height), Word(job),
+      members.c_str());
+  if (pageCount) *pageCount = job ? PrintJobs()[job].pages : 0;
+  return job;
+}
+
+// VmPrintJobStep: code 0 to the first page, 1 back a page, 4 on a page; 0 past either end.
+extern "C" VmWord _P924146_12(VmWord job, VmHDC, VmWord code) {
+  Log("VmPrintJobStep %lx %ld", Word(job), static_cast<long>(code));
+  auto it = PrintJobs().find(job);
+  if (it == PrintJobs().end()) return 0;
+  long& page = it->second.page;
+  if (code == 0) {
+    page = 1;
+    return 1;
+  }
+  long to = code == 1 ? page - 1 : code == 4 ? page + 1 : 0;
+  if (to < 1 || to > it->second.pages) return 0;
+  page = to;
+  return 1;
+}
+
+// VmPrintJobPage
+extern "C" VmWord _P129e8f4_8(VmWord job, VmHDC) {
+  auto it = PrintJobs().find(job);
+  Log("VmPrintJobPage %lx %ld", Word(job), it == PrintJobs().end() ? 0L : it->second.page);
+  return it == PrintJobs().end() ? 0 : 1;
+}
+
+// VmEndPrintJob
+extern "C" void _P477534_4(VmWord job) {
+  Log("VmEndPrintJob %lx", Word(job));
+  PrintJobs().erase(job);
 }
 
 // VmGetGraphicWidth, VmGetGraphicHeight: a figure's size grows with its entity's name.
 extern "C" VmWord _P22f5a70_4(VmHWnd window) {
-  auto shown = ShownGraphics().find(window);
-  return shown == ShownGraphics().end() ? 0 : static_cast<VmWord>(100 + 10 * shown->second.second.size());
+  auto shown = GraphicViews().find(window);
+  return shown == GraphicViews().end() ? 0 : static_cast<VmWord>(100 + 10 * shown->second.entity.size());
 }
 extern "C" VmWord _P45e8ba0_4(VmHWnd window) {
-  auto shown = ShownGraphics().find(window);
-  return shown == ShownGraphics().end() ? 0 : static_cast<VmWord>(40 + 5 * shown->second.second.size());
+  auto shown = GraphicViews().find(window);
+  return shown == GraphicViews().end() ? 0 : static_cast<VmWord>(40 + 5 * shown->second.entity.size());
 }

@@ -1,0 +1,163 @@
+#include <strings.h>
+
+#include <cstring>
+
+#include "EngineHelpers.h"
+#include "EngineStubs.h"
+#include "EngineViews.h"
+#include "MainFrame.h"
+#include "PrintRange.h"
+#include "TrevikDoc.h"
+#include "TrevikIds.h"
+#include "ZoomWnd.h"
+#include "wnd/Messages.h"
+
+namespace trevik {
+namespace {
+
+// Page number in the middle footer, date in the right footer.
+constexpr VmWord kPrintFlags = 53;
+constexpr int kHeaderPoints = 14;
+constexpr int kHeaderMargin = 30;
+
+CTrevikDoc* TrevikDocOf(const vm::afx::View& view) { return dynamic_cast<CTrevikDoc*>(view.GetDocument()); }
+
+}  // namespace
+
+CTrevikView::CTrevikView() {
+  OnCommand(kIdPrintDocument, [this](unsigned) { OnFilePrint(); });
+}
+
+CTrevikView::~CTrevikView() {
+  if (job_) CallVmEndPrintJob(job_);
+}
+
+intptr_t CTrevikView::WindowProc(unsigned message, uintptr_t wordParam, intptr_t longParam) {
+  if (message == vm::wnd::kWmLButtonDblClk) {
+    OnLButtonDblClk(vm::wnd::PointParamX(longParam), vm::wnd::PointParamY(longParam));
+    return View::WindowProc(message, wordParam, longParam);
+  }
+  return EngineView::WindowProc(message, wordParam, longParam);
+}
+
+void CTrevikView::OnLButtonDblClk(int x, int y) {
+  CTrevikDoc* doc = TrevikDocOf(*this);
+  CEngineHandle element;
+  element.SetAtPoint(Window(), x, y);
+  if (!doc || !element.IsValid()) return;
+  if (strcasecmp(element.GetName().c_str(), "ILLUS") == 0) {
+    doc->OpenFigureZoom(element, *this);
+    if (CMainFrame* frame = doc->Frame()) {
+      frame->HideToolbarButton(kIdZoom200, false);
+      frame->HideToolbarButton(kIdZoom50, false);
+    }
+    return;
+  }
+  CloseZoomWindow();
+  const int type = doc->DocType();
+  if (doc->HasCurrentDocument() &&
+      (type == kDocTypeRemove || type == kDocTypeGeneralProcedures || type == kDocTypeInvehicle)) {
+    doc->MoveToStepGroup(&element);
+    doc->SelectStep(element);
+    doc->ShowStepFigure(Window(), element);
+  }
+}
+
+bool CTrevikView::OnPreparePrinting(vm::afx::PrintInfo& info) {
+  info.startWithSelection = CallVmGetSelTextSize(Window()) != 0;
+  return DoPreparePrinting(info);
+}
+
+void CTrevikView::OnBeginPrinting(vm::gdi::HDC dc, vm::afx::PrintInfo& info) {
+  CTrevikDoc* doc = TrevikDocOf(*this);
+  page_ = 1;
+  dpiX_ = vm::gdi::GetDeviceCaps(dc, vm::gdi::kLogPixelsX);
+  dpiY_ = vm::gdi::GetDeviceCaps(dc, vm::gdi::kLogPixelsY);
+  horzRes_ = vm::gdi::GetDeviceCaps(dc, vm::gdi::kHorzRes);
+  vertRes_ = vm::gdi::GetDeviceCaps(dc, vm::gdi::kVertRes);
+  if (!doc) return;
+  CEngineHandle shown;
+  shown.SetViewDoc(Window());
+  CEngineHandle element;
+  element.SetRoot(shown.Get());
+  const std::string location = doc->GetLocationText(element);
+  header_ = doc->ModelYear() + " " + doc->VehicleDescription() + " - ";
+  if (element.MoveTo("here following (1 TITLE)")) header_ += element.GetText();
+  header_ += " - " + location;
+
+  VmWord pages = 0;
+  if (doc->TakePrintGraphic()) {
+    const std::string wrapper = doc->TakePrintText();
+    shown.Reset();
+    element.Reset();
+    // Only a loaded wrapper gets a job; otherwise the pages carry the header alone.
+    CEngineHandle figure(wrapper.empty() ? 0 : CallVmLoadDocText(wrapper.c_str(), nullptr, nullptr, 0, nullptr, 0));
+    if (!figure.IsValid()) return;
+    job_ = CallVmBeginPrintJob(figure.Get(), 0, 0, 0, kPrintFlags, dc, dpiX_, dpiY_, horzRes_,
+                               vertRes_, &pages);
+    if (job_) info.SetMaxPage(static_cast<int>(pages));
+    return;
+  }
+  const bool printView = doc->TakePrintView();
+  if (!shown.IsValid()) return;
+  CEngineHandle tagSet(CallVmNewTagSet(shown.Get()));
+  element.AddToTagSet(tagSet.Get());
+  if (info.selection) CPrintRange(Window(), true).MarkNodes(tagSet.Get(), shown.Get());
+  if (printView) CPrintRange(Window(), false).MarkNodes(tagSet.Get(), shown.Get());
+  if (!info.selection && !printView) {
+    CEngineHandle root;
+    root.SetViewRoot(Window());
+    root.AddToTagSet(tagSet.Get());
+  }
+  // The second style-sheet association prints; without one the engine chooses.
+  CEngineHandle sheet(CallVmLoadDocSsh(shown.Get(), 1, nullptr, 0));
+  job_ = CallVmBeginPrintJob(shown.Get(), tagSet.Get(), sheet.Get(), 0, kPrintFlags, dc, dpiX_,
+                             dpiY_, horzRes_, vertRes_, &pages);
+  if (job_) info.SetMaxPage(static_cast<int>(pages));
+}
+
+void CTrevikView::StepJobTo(vm::gdi::HDC dc, int page) {
+  if (!job_ || page < 1) return;
+  if (page > page_) {
+    while (page_ < page && CallVmPrintJobStep(job_, dc, 4)) ++page_;
+  } else if (page == 1 && page_ > 1) {
+    if (CallVmPrintJobStep(job_, dc, 0)) page_ = 1;
+  } else {
+    while (page_ > page && CallVmPrintJobStep(job_, dc, 1)) --page_;
+  }
+}
+
+void CTrevikView::OnPrepareDC(vm::gdi::HDC dc, vm::afx::PrintInfo* info) {
+  View::OnPrepareDC(dc, info);
+  if (info) StepJobTo(dc, info->currentPage);
+}
+
+void CTrevikView::OnPrint(vm::gdi::HDC dc, vm::afx::PrintInfo&) {
+  DrawHeader(dc);
+  if (job_) CallVmPrintJobPage(job_, dc);
+}
+
+void CTrevikView::DrawHeader(vm::gdi::HDC dc) const {
+  vm::gdi::LOGFONT spec;
+  spec.lfHeight = -(kHeaderPoints * dpiY_ / 72);
+  spec.lfWeight = vm::gdi::kFwBold;
+  std::strncpy(spec.lfFaceName, "Arial", sizeof spec.lfFaceName - 1);
+  vm::gdi::HFONT font = vm::gdi::CreateFontIndirect(&spec);
+  vm::gdi::HGDIOBJ previous = font ? vm::gdi::SelectObject(dc, font) : 0;
+  vm::gdi::TEXTMETRIC metrics;
+  vm::gdi::GetTextMetrics(dc, &metrics);
+  vm::gdi::TextOut(dc, kHeaderMargin, metrics.tmHeight + kHeaderMargin, header_.data(),
+                   static_cast<int>(header_.size()));
+  vm::gdi::MoveToEx(dc, 0, 0, nullptr);
+  if (font) {
+    vm::gdi::SelectObject(dc, previous);
+    vm::gdi::DeleteObject(font);
+  }
+}
+
+void CTrevikView::OnEndPrinting(vm::gdi::HDC, vm::afx::PrintInfo&) {
+  if (job_) CallVmEndPrintJob(job_);
+  job_ = 0;
+}
+
+}  // namespace trevik

@@ -1,0 +1,177 @@
+// The view's print command: the print dialog, then the page loop on a PDF printer DC; the
+// built-in PDF printer keeps the file, a print queue gets it through the print server.
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+
+#include "afx/App.h"
+#include "afx/Dialog.h"
+#include "afx/FrameWnd.h"
+#include "afx/PrintDialog.h"
+#include "afx/View.h"
+#include "print/PrinterSource.h"
+#include "sys/MessageBox.h"
+
+namespace vm::afx {
+namespace {
+
+constexpr int kPrinterDpi = 600;
+// A4, the paper of every printer here.
+constexpr int kPaperWidthPt = 595;
+constexpr int kPaperHeightPt = 842;
+
+// A whole positive number of an edit, or none.
+std::optional<int> PageNumber(const std::string& text) {
+  if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos)
+    return std::nullopt;
+  int number = std::stoi(text);
+  return number >= 1 ? std::optional<int>(number) : std::nullopt;
+}
+
+class PrintDialog : public Dialog {
+ public:
+  explicit PrintDialog(PrintInfo& info) : Dialog(PrintDialogTemplate()), info_(info) {}
+
+ protected:
+  bool OnInitDialog() override {
+    Model().ListAdd(kIdcPrinter, print::kPdfDevice);
+    for (const print::Destination& queue : print::Source().Destinations())
+      Model().ListAdd(kIdcPrinter, queue.name);
+    Model().ListSetSel(kIdcPrinter, 0);
+    Model().SetChecked(kIdcSelection, info_.startWithSelection);
+    Model().SetText(kIdcCopies, std::to_string(info_.copies));
+    return true;
+  }
+  void OnOK() override {
+    const int row = Model().ListGetSel(kIdcPrinter);
+    info_.printer = row >= 0 ? Model().ListText(kIdcPrinter, row) : print::kPdfDevice;
+    std::optional<int> from = PageNumber(Model().Text(kIdcFromPage));
+    std::optional<int> to = PageNumber(Model().Text(kIdcToPage));
+    // A range needs both ends in order; anything else prints every page.
+    if (from && to && *from <= *to) {
+      info_.fromPage = *from;
+      info_.toPage = *to;
+    }
+    info_.selection = Model().IsChecked(kIdcSelection);
+    std::optional<int> copies = PageNumber(Model().Text(kIdcCopies));
+    info_.copies = copies && *copies <= 99 ? *copies : 1;
+    EndDialog(dlg::kIdOk);
+  }
+
+ private:
+  PrintInfo& info_;
+};
+
+// The DC, deleted with its half-written file when the command ends early.
+struct DcOwner {
+  gdi::HDC dc = 0;
+  ~DcOwner() {
+    if (dc) gdi::DeleteDC(dc);
+  }
+};
+
+// A scratch file for a queue's PDF, removed when the command ends.
+struct ScratchPdf {
+  std::string path;
+  ScratchPdf() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "vm-print-XXXXXX.pdf").string();
+    int fd = ::mkstemps(pattern.data(), 4);
+    if (fd >= 0) {
+      ::close(fd);
+      path = pattern;
+    }
+  }
+  ~ScratchPdf() {
+    if (!path.empty()) ::unlink(path.c_str());
+  }
+};
+
+void ReportFailure(const std::string& text) {
+  App* app = App::Current();
+  FrameWnd* frame = app ? app->MainFrame() : nullptr;
+  sys::MessageBox(frame ? frame->Window() : 0, text, app ? app->Title() : "",
+                  sys::kMbOk | sys::kMbIconError);
+}
+
+}  // namespace
+
+bool View::DoPreparePrinting(PrintInfo& info) {
+  PrintDialog dialog(info);
+  return dialog.DoModal() == dlg::kIdOk;
+}
+
+void View::OnPrepareDC(gdi::HDC, PrintInfo* info) {
+  if (info && info->maxPage == kPageUnknown && info->currentPage > 1) info->continuePrinting = false;
+}
+
+void View::OnFilePrint() {
+  PrintInfo info;
+  if (App* app = App::Current()) {
+    // The PDF printer's file: the profile's, else the default.
+    std::string path = app->GetProfileString("Print", "PdfFile", "");
+    info.outputPath = !path.empty() && path.front() == '/' ? path : print::DefaultPdfPath();
+  } else {
+    info.outputPath = print::DefaultPdfPath();
+  }
+  if (!OnPreparePrinting(info)) return;
+  const bool toQueue = info.printer != print::kPdfDevice;
+  ScratchPdf scratch;
+  const std::string path = toQueue ? scratch.path : info.outputPath;
+  DcOwner owner;
+  owner.dc = path.empty() ? 0 : gdi::CreatePdfDC(path.c_str(), kPaperWidthPt, kPaperHeightPt, kPrinterDpi);
+  if (!owner.dc) {
+    ReportFailure("The printer \"" + info.printer + "\" cannot print to " + path + ".");
+    return;
+  }
+  App* app = App::Current();
+  const std::string title = app ? app->Title() : "print";
+  bool begun = false;
+  try {
+    if (gdi::StartDoc(owner.dc, title.c_str()) <= 0) throw std::runtime_error("the printer refused the job");
+    begun = true;
+    OnBeginPrinting(owner.dc, info);
+    bool stopped = false;
+    for (int copy = 0; copy < info.copies && !stopped; ++copy) {
+      const int last = std::min(info.toPage, info.maxPage);
+      for (int page = std::max(info.fromPage, info.minPage); page <= last; ++page) {
+        info.currentPage = page;
+        OnPrepareDC(owner.dc, &info);
+        if (!info.continuePrinting) break;
+        if (gdi::StartPage(owner.dc) <= 0) {
+          stopped = true;
+          break;
+        }
+        OnPrint(owner.dc, info);
+        gdi::EndPage(owner.dc);
+      }
+      info.continuePrinting = true;
+    }
+    begun = false;
+    OnEndPrinting(owner.dc, info);
+    if (stopped) {
+      gdi::AbortDoc(owner.dc);
+      return;
+    }
+    if (gdi::EndDoc(owner.dc) <= 0) throw std::runtime_error("the file could not be written");
+  } catch (const std::exception& failure) {
+    // The view gives back what OnBeginPrinting took, even when it failed halfway.
+    if (begun) {
+      try {
+        OnEndPrinting(owner.dc, info);
+      } catch (const std::exception&) {
+      }
+    }
+    gdi::AbortDoc(owner.dc);
+    ReportFailure(std::string("Printing failed: ") + failure.what());
+    return;
+  }
+  if (toQueue) {
+    print::SubmitResult result = print::SubmitPdf(info.printer, title, path);
+    if (result.jobId == 0) ReportFailure("The printer \"" + info.printer + "\" did not take the job: " + result.error);
+  }
+}
+
+}  // namespace vm::afx

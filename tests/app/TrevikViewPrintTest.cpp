@@ -1,0 +1,277 @@
+// The document pane's printing on the engine double: the elements a selection or the visible
+// part marks, the print job stepped to each page, whole prints to the PDF printer with their
+// header line, and the failures that leave nothing printed and nothing locked.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "EngineViews.h"
+#include "MainFrame.h"
+#include "NavigateFixture.h"
+#include "PrintRange.h"
+#include "TrevikIds.h"
+#include "afx/PrintDialog.h"
+#include "dlg/DialogScript.h"
+#include "gdi/Gdi.h"
+#include "afx/ToolBar.h"
+#include "print/PrinterSource.h"
+#include "wnd/Messages.h"
+#include "wnd/Window.h"
+
+namespace trevik::test {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class PrintTest : public NavigateFixture {
+ protected:
+  ~PrintTest() override { ::unsetenv("ENGINE_DOUBLE_FAIL_ADD"); ::unsetenv("ENGINE_DOUBLE_PAGES"); }
+  CTrevikView& View() { return *dynamic_cast<CTrevikView*>(Doc().GetView(3)); }
+  // Prints with the PDF printer into the scratch folder, answering the print dialog.
+  void PrintToPdf(bool selection = false) {
+    WriteProfile("BaseValue=12\n[Print]\nPdfFile=" + pdf_ + "\n");
+    using Kind = vm::dlg::DialogAction::Kind;
+    script_.Queue({vm::afx::kIddPrint, Kind::SelectText, vm::afx::kIdcPrinter, vm::print::kPdfDevice});
+    if (selection) script_.Queue({vm::afx::kIddPrint, Kind::Check, vm::afx::kIdcSelection, "", 1});
+    script_.Queue({vm::afx::kIddPrint, Kind::Click, vm::dlg::kIdOk, ""});
+    View().OnFilePrint();
+  }
+  // The elements added to tag sets since the mark, as "NAME:text".
+  Lines Added(size_t mark) {
+    Lines added;
+    for (const std::string& line : Calls(mark, "VmAddToTagSet")) added.push_back(line.substr(line.find(' ') + 1));
+    return added;
+  }
+  std::string PdfText() {
+    std::string command = "pdftotext -layout '" + pdf_ + "' -";
+    std::string text;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+      char buffer[4096];
+      for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
+      ::pclose(pipe);
+    }
+    return text;
+  }
+  vm::dlg::DialogScript script_;
+  const std::string pdf_ = scratch_ / "printed.pdf";
+};
+
+TEST_F(PrintTest, ASelectionMarksTheFewestWholeElementsFromItsStartToItsEnd) {
+  StartWithVehicle();
+  Show("print.tree");
+  struct Case {
+    const char* selection;
+    Lines added;
+  } cases[] = {
+      {"5:1", {"PARTS:"}},                 // a REPPART prints with the list around it
+      {"7:8", {"PARTS:", "STEP:S1", "PARA:P2"}},  // from a TOOLNUMB's list into a step
+      {"9:2", {"STEP:S1"}},                // start and end the same
+      {"11:4", {"STEP:S2"}},               // the start holds the end
+      {"13:4", {"PARA:P2", "STEP:S3"}},    // up to the parent's next sibling
+      {"9:9", {"STEP:S1", "STEP:S2", "STEP:S3", "NOTE:N"}},  // across siblings and up to parents
+  };
+  for (const Case& c : cases) {
+    ::setenv("ENGINE_DOUBLE_SELECTION", c.selection, 1);
+    CEngineHandle doc(CallVmGetViewDoc(Pane(3)));
+    CEngineHandle tagSet(CallVmNewTagSet(doc.Get()));
+    size_t mark = Log().size();
+    EXPECT_EQ(CPrintRange(Pane(3), true).MarkNodes(tagSet.Get(), doc.Get()), 1) << c.selection;
+    EXPECT_EQ(Calls(mark, "VmAddToTagSet", Hex(tagSet.Get())), c.added) << c.selection;
+  }
+  ::unsetenv("ENGINE_DOUBLE_SELECTION");
+  CEngineHandle doc(CallVmGetViewDoc(Pane(3)));
+  CEngineHandle tagSet(CallVmNewTagSet(doc.Get()));
+  EXPECT_EQ(CPrintRange(Pane(3), true).MarkNodes(tagSet.Get(), doc.Get()), 0) << "no selection";
+}
+
+TEST_F(PrintTest, TheVisiblePartEndsWithAnEndThatHoldsItsStart) {
+  StartWithVehicle();
+  Show("print.tree");
+  ASSERT_TRUE(EngineDoubleSetVisible(Pane(3), "ROOT DESCENDANT (1 PARA)", "ROOT DESCENDANT (2 STEP)"));
+  CEngineHandle doc(CallVmGetViewDoc(Pane(3)));
+  CEngineHandle tagSet(CallVmNewTagSet(doc.Get()));
+  size_t mark = Log().size();
+  EXPECT_EQ(CPrintRange(Pane(3), false).MarkNodes(tagSet.Get(), doc.Get()), 1);
+  EXPECT_EQ(Calls(mark, "VmAddToTagSet", Hex(tagSet.Get())), Lines{"STEP:S2"});
+}
+
+TEST_F(PrintTest, AMissingStartOrEndOrARefusedElementStopsTheMarking) {
+  StartWithVehicle();
+  Show("print.tree");
+  struct Case {
+    const char* selection;
+    const char* refused;  // an element name the tag set refuses
+    int code;
+  } cases[] = {{"99:1", "", 102}, {"17:5", "", 103}, {"9:2", "STEP", 104}, {"13:4", "STEP", 104}};
+  for (const Case& c : cases) {
+    ::setenv("ENGINE_DOUBLE_SELECTION", c.selection, 1);
+    ::setenv("ENGINE_DOUBLE_FAIL_ADD", c.refused, 1);
+    CEngineHandle doc(CallVmGetViewDoc(Pane(3)));
+    CEngineHandle tagSet(CallVmNewTagSet(doc.Get()));
+    try {
+      CPrintRange(Pane(3), true).MarkNodes(tagSet.Get(), doc.Get());
+      ADD_FAILURE() << c.selection << " marked";
+    } catch (const CPrintException& failure) {
+      EXPECT_EQ(failure.Code(), c.code) << c.selection;
+    }
+  }
+  Doc().ReleaseHandles();
+  EXPECT_EQ(ExitAnsweringYes(), 0);
+  EXPECT_EQ(Log().end()[-2], "locked 0");
+}
+
+TEST_F(PrintTest, TheJobStepsForwardPageByPageAndBackToTheFirstAtOnce) {
+  StartWithVehicle();
+  Show("print.tree");
+  vm::gdi::HDC dc = vm::gdi::CreatePdfDC((scratch_ / "steps.pdf").c_str(), 595, 842, 600);
+  ASSERT_TRUE(dc);
+  vm::afx::PrintInfo info;
+  View().OnBeginPrinting(dc, info);
+  ASSERT_NE(View().Job(), 0u);
+  EXPECT_EQ(info.maxPage, 5);
+  struct Case {
+    int page;
+    Lines steps;
+  } cases[] = {
+      {5, {"4", "4", "4", "4"}}, {1, {"0"}}, {1, {}}, {5, {"4", "4", "4", "4"}}, {3, {"1", "1"}},
+      {7, {"4", "4", "4"}},  // the job has no page 6: it stays on page 5
+  };
+  for (const Case& c : cases) {
+    info.currentPage = c.page;
+    size_t mark = Log().size();
+    View().OnPrepareDC(dc, &info);
+    Lines steps;
+    for (const std::string& line : Calls(mark, "VmPrintJobStep")) steps.push_back(line.substr(line.find(' ') + 1));
+    EXPECT_EQ(steps, c.steps) << c.page;
+  }
+  EXPECT_EQ(View().JobPage(), 5);
+  View().OnEndPrinting(dc, info);
+  EXPECT_EQ(View().Job(), 0u);
+  vm::gdi::DeleteDC(dc);
+}
+
+TEST_F(PrintTest, ADocumentPrintsEveryPageUnderItsHeaderLine) {
+  StartWithVehicle();
+  Show("section.tree");
+  size_t mark = Log().size();
+  PrintToPdf();
+  EXPECT_EQ(View().HeaderText(), "2001 Orla Wagon - Front Brake Pads - 10-1");
+  EXPECT_EQ(Calls(mark, "VmAddToTagSet").size(), 2u) << "the title and the whole document";
+  Lines jobs = Calls(mark, "VmBeginPrintJob");
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_NE(jobs[0].find(" 53 dc 600 600 4958 7016 = "), std::string::npos) << jobs[0];
+  EXPECT_EQ(Calls(mark, "VmPrintJobPage").size(), 5u);
+  EXPECT_EQ(Calls(mark, "VmEndPrintJob").size(), 1u);
+  const std::string text = PdfText();
+  size_t headers = 0;
+  for (size_t at = 0; (at = text.find("2001 Orla Wagon - Front Brake Pads - 10-1", at)) != std::string::npos; ++at)
+    ++headers;
+  EXPECT_EQ(headers, 5u) << text;
+}
+
+TEST_F(PrintTest, PrintViewAndSelectionMarkTheirPartAfterTheTitle) {
+  StartWithVehicle();
+  Show("print.tree");
+  ASSERT_TRUE(EngineDoubleSetVisible(Pane(3), "ROOT DESCENDANT (1 STEP)", "ROOT DESCENDANT (3 STEP)"));
+  WriteProfile("BaseValue=12\n[Print]\nPdfFile=" + pdf_ + "\n");
+  using Kind = vm::dlg::DialogAction::Kind;
+  script_.Queue({vm::afx::kIddPrint, Kind::Click, vm::dlg::kIdOk, ""});
+  size_t mark = Log().size();
+  Frame().ActivatePane(1);  // the document hands the command to the document pane
+  EXPECT_TRUE(Frame().OnCommand(kIdPrintView));
+  EXPECT_EQ(Added(mark), (Lines{"TITLE:Title", "STEP:S1", "STEP:S2", "STEP:S3"}));
+  // A selection: the dialog starts with Selection chosen; the print-view request was used up.
+  ::setenv("ENGINE_DOUBLE_SELECTION", "9:2", 1);
+  script_.Queue({vm::afx::kIddPrint, Kind::Click, vm::dlg::kIdOk, ""});
+  mark = Log().size();
+  EXPECT_TRUE(Frame().OnCommand(kIdPrintDocument));
+  EXPECT_EQ(Added(mark), (Lines{"TITLE:Title", "STEP:S1"}));
+  ::unsetenv("ENGINE_DOUBLE_SELECTION");
+  EXPECT_TRUE(std::filesystem::exists(pdf_));
+}
+
+TEST_F(PrintTest, AFailedMarkingPrintsNothingAndLocksNothing) {
+  StartWithVehicle();
+  Show("print.tree");
+  ::setenv("ENGINE_DOUBLE_SELECTION", "13:4", 1);
+  ::setenv("ENGINE_DOUBLE_FAIL_ADD", "STEP", 1);
+  const size_t boxes = boxes_.Boxes().size();
+  size_t mark = Log().size();
+  PrintToPdf(true);
+  ::unsetenv("ENGINE_DOUBLE_SELECTION");
+  EXPECT_EQ(Calls(mark, "VmBeginPrintJob"), Lines{}) << "no job over a half-marked set";
+  EXPECT_FALSE(std::filesystem::exists(pdf_));
+  ASSERT_EQ(boxes_.Boxes().size(), boxes + 1);
+  EXPECT_EQ(boxes_.Boxes().back().text, "Printing failed: an element could not be marked for printing");
+  Doc().ReleaseHandles();
+  EXPECT_EQ(ExitAnsweringYes(), 0);
+  EXPECT_EQ(Log().end()[-2], "locked 0");
+}
+
+TEST_F(PrintTest, AFigurePrintsFromItsWrapperAndAnUnloadableOneGetsTheHeaderOnly) {
+  StartWithVehicle();
+  ::setenv("ENGINE_DOUBLE_PAGES", "1", 1);
+  struct Case {
+    const char* file;
+    bool loads;  // the wrapper document
+    size_t jobs;
+  } cases[] = {{"section.tree", true, 1}, {"section.tree", false, 0}};
+  for (const Case& c : cases) {
+    if (!c.loads) ::setenv("ENGINE_DOUBLE_FAIL_TEXT", "1", 1);
+    Show(c.file);
+    CEngineHandle doc(CallVmGetViewDoc(Pane(3)));
+    CEngineHandle entity(CallVmFindDocEnt(doc.Get(), "fig1"));
+    ASSERT_TRUE(CallVmShowGraphic(Pane(2), entity.Get(), 256, 0, 0, 0));
+    EXPECT_TRUE(Frame().MenuEntryOf(kIdPrintGraphic).enabled);
+    std::filesystem::remove(pdf_);
+    size_t mark = Log().size();
+    WriteProfile("BaseValue=12\n[Print]\nPdfFile=" + pdf_ + "\n");
+    using Kind = vm::dlg::DialogAction::Kind;
+    script_.Queue({vm::afx::kIddPrint, Kind::Click, vm::dlg::kIdOk, ""});
+    EXPECT_TRUE(Frame().OnCommand(kIdPrintGraphic));
+    EXPECT_EQ(Calls(mark, "VmLoadDocText").size(), 1u) << c.file;
+    EXPECT_EQ(Calls(mark, "VmBeginPrintJob").size(), c.jobs) << c.file;
+    EXPECT_EQ(Calls(mark, "VmPrintJobPage").size(), c.jobs) << c.file;
+    EXPECT_EQ(Calls(mark, "VmNewTagSet"), Lines{}) << "a figure prints without a tag set";
+    EXPECT_NE(PdfText().find("2001 Orla Wagon - Front Brake Pads - 10-1"), std::string::npos) << c.file;
+    ::unsetenv("ENGINE_DOUBLE_FAIL_TEXT");
+  }
+  CloseWindowView(Pane(2));
+  EXPECT_FALSE(Frame().MenuEntryOf(kIdPrintGraphic).enabled) << "no figure shown";
+}
+
+TEST_F(PrintTest, ADoubleClickOpensAFigureOrMakesAStepCurrent) {
+  StartWithVehicle();
+  Show("brakes.tree");
+  auto doubleClick = [&](const char* ladder) {
+    ::setenv("ENGINE_DOUBLE_AT_POINT", ladder, 1);
+    vm::wnd::SendMessage(static_cast<vm::wnd::WindowHandle>(Pane(3)), vm::wnd::kWmLButtonDblClk,
+                         vm::wnd::kMkLButton, vm::wnd::MakePointParam(40, 50));
+    ::unsetenv("ENGINE_DOUBLE_AT_POINT");
+  };
+  auto hidden = [&](unsigned command) {
+    vm::afx::ToolBar* bar = Frame().GetToolBar(kIdrMainFrame);
+    return bar->Buttons()[static_cast<size_t>(bar->CommandToIndex(command))].hidden;
+  };
+  ASSERT_TRUE(hidden(kIdZoom200) && hidden(kIdZoom50));
+  doubleClick("ROOT DESCENDANT (1 ILLUS)");
+  EXPECT_FALSE(hidden(kIdZoom200));
+  EXPECT_FALSE(hidden(kIdZoom50));
+  struct Case {
+    int type;
+    const char* step;  // the current step afterwards
+  } cases[] = {{5, "none"}, {7, "STEPGRP:Undo the bolts"}, {8, "STEPGRP:Undo the bolts"}};
+  for (const Case& c : cases) {
+    Doc().SetDocType(c.type);
+    size_t mark = Log().size();
+    doubleClick("ROOT DESCENDANT (1 PARA) FOLLOWING (1 PARA) FOLLOWING (1 PARA)");
+    EXPECT_EQ(Describe(Doc().CurrentStep()), c.step) << c.type;
+    EXPECT_EQ(Calls(mark, "VmShowGraphic").size(), c.type == 5 ? 0u : 1u) << "the step's figure";
+  }
+}
+
+}  // namespace
+}  // namespace trevik::test
