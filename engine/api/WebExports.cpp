@@ -267,7 +267,9 @@ VmWord VmCloseWeb(VmHWeb web) {
   return 1;
 }
 
-VmWord VmAnchorSelection(VmHWnd window, VmHWeb web) {
+// The note dialog over the view's one selected range, named by its text; with `annotate` the
+// dialog opens on the note.
+static VmWord ShowNoteDlgForSelection(VmHWnd window, VmHWeb web, bool annotate) {
   WebImpl* found = EditedWeb(web);
   DocView* view = DocViewOf(window);
   if (!found || !view) return 0;
@@ -275,23 +277,14 @@ VmWord VmAnchorSelection(VmHWnd window, VmHWeb web) {
   if (RangeItem* range = OnlyRange(*view)) {
     const std::string name = RangeText(*document, range->Start(), range->End());
     Host().ShowNoteDlgForRange(0, found, document, range->Start(), range->End() - range->Start(),
-                               name.c_str(), false);
+                               name.c_str(), annotate);
   }
   return 1;
 }
 
-VmWord VmAnnotateSelection(VmHWnd window, VmHWeb web) {
-  WebImpl* found = EditedWeb(web);
-  DocView* view = DocViewOf(window);
-  if (!found || !view) return 0;
-  SgmlDoc* document = view->Document();
-  if (RangeItem* range = OnlyRange(*view)) {
-    const std::string name = RangeText(*document, range->Start(), range->End());
-    Host().ShowNoteDlgForRange(0, found, document, range->Start(), range->End() - range->Start(),
-                               name.c_str(), true);
-  }
-  return 1;
-}
+VmWord VmAnchorSelection(VmHWnd window, VmHWeb web) { return ShowNoteDlgForSelection(window, web, false); }
+
+VmWord VmAnnotateSelection(VmHWnd window, VmHWeb web) { return ShowNoteDlgForSelection(window, web, true); }
 
 VmWord VmMarkLinkSource(VmHWnd window) {
   DocView* view = DocViewOf(window);
