@@ -10,8 +10,10 @@
 #include "core/EngineMessages.h"
 #include "core/HashTable.h"
 #include "core/StrRoutines.h"
+#include "sgml/model/AttrDefSet.h"
 #include "sgml/model/ExternalEntity.h"
 #include "sgml/model/Notation.h"
+#include "sgml/model/SgmlTables.h"
 #include "sgml/resources/PathMakeRelative.h"
 #include "web/WebHost.h"
 #include "web/WebImpl.h"
@@ -21,7 +23,8 @@ namespace vm {
 namespace {
 
 // Declarations a web older than version 2 carries, for document type definitions that lack
-// them.
+// them. The element declaration states its tag minimization, which the default SGML declaration
+// (OMITTAG YES) requires; files that left it out still read.
 constexpr const char* kOldSubset =
     "\n<!ATTLIST dataloc"
     "\n\tHyTime NAME dataloc"
@@ -40,7 +43,7 @@ constexpr const char* kOldSubset =
     "\n\trw NUMBER '2048'"
     "\n\trh NUMBER '2048'"
     "\n\tzoom NUMBER '0'>"
-    "\n<!ELEMENT hotpoly (#PCDATA)>"
+    "\n<!ELEMENT hotpoly - - (#PCDATA)>"
     "\n<!ATTLIST hotpoly"
     "\n\tmerok-af NAME hotspot"
     "\n\tid ID #IMPLIED"
@@ -150,6 +153,26 @@ class Writer {
     out_.push_back(quote);
   }
 
+  // An attribute value: as PutLiteral, or with both quote kinds in double quotes, each double
+  // quote as a character reference.
+  void PutValueLiteral(const char* text) {
+    if (!BothQuotes(text)) {
+      PutLiteral(text);
+      return;
+    }
+    Put("\"");
+    PutQuoted(text);
+    Put("\"");
+  }
+
+  // Text inside double quotes: each double quote as a character reference.
+  void PutQuoted(const char* text) {
+    for (const char* c = text; *c; ++c) {
+      if (*c == '"') Put("&#34;");
+      else out_.push_back(*c);
+    }
+  }
+
   void PutExtId(const char* systemId, const char* publicId) {
     if (publicId) {
       Put("PUBLIC ");
@@ -193,7 +216,11 @@ class Writer {
 
   void PutNotations() {
     NotationTable table;
-    for (int icon = 0; icon < WebImpl::kIcons; ++icon) table.Add(NotationOf(web_.IconEntity(icon)));
+    // A mask's notation too: its entity is declared with the icon's.
+    for (int icon = 0; icon < WebImpl::kIcons; ++icon) {
+      table.Add(NotationOf(web_.IconEntity(icon)));
+      table.Add(NotationOf(web_.IconMask(icon)));
+    }
     for (const auto& entry : web_.Docs()) table.Add(NotationOf(entry->entity.Get()));
     if (!table.Find("SGML", 4)) Put(std::string("\n<!NOTATION SGML PUBLIC \"") + kSgmlNotationPublicId + "\">");
     for (NotationKey* key : table.Records<NotationKey>()) {
@@ -206,7 +233,43 @@ class Writer {
                         !notation->GetSystemId();
       PutExtId(notation->GetSystemId(), sgml ? kSgmlNotationPublicId : notation->GetPublicId());
       Put(">");
+      PutNotationAttrs(*notation);
     }
+  }
+
+  // The notation's data attribute definitions, so that the icons' values read back.
+  void PutNotationAttrs(const Notation& notation) {
+    const AttrDefSet& attrs = notation.Attrs();
+    const size_t count = attrs.Count();
+    if (count == 0) return;
+    Put("\n<!ATTLIST #NOTATION ");
+    Put(notation.Name());
+    for (size_t i = 0; i < count; ++i) {
+      const AttrDef* def = attrs.GetAt(i);
+      Put("\n\t\t");
+      Put(def->NameText());
+      Put(" ");
+      if (def->DeclaredValue() != kReservedToken) {
+        Put(ReservedNameText(def->DeclaredValue()));
+        Put(" ");
+      }
+      if (const NameList* group = def->Group()) {
+        Put("(");
+        for (const NameListItem* token = group->FirstItem(); token; token = token->NextItem()) {
+          if (token != group->FirstItem()) Put("|");
+          Put(token->Name()->Text());
+        }
+        Put(") ");
+      }
+      if (def->DefaultKind() != kReservedToken) {
+        Put(" #");
+        Put(ReservedNameText(def->DefaultKind()));
+        // A fixed value follows its keyword after a separator.
+        if (def->DefaultValue()) Put(" ");
+      }
+      if (const Atom* value = def->DefaultValue()) PutValueLiteral(value->Text());
+    }
+    Put(">");
   }
 
   void PutEntity(ExtId* entity) {
@@ -217,8 +280,25 @@ class Writer {
     if (Notation* notation = NotationOf(entity)) {
       Put(" NDATA ");
       Put(notation->Name());
+      PutDataAttrs(*static_cast<ExternalEntity*>(entity));
     }
     Put(">");
+  }
+
+  // An icon's data attribute values (its MASK), each in double quotes: a double quote in a value
+  // as a character reference, which an attribute value literal reads back.
+  void PutDataAttrs(const ExternalEntity& entity) {
+    const AttrValue* const* values = entity.GetDataAttrs();
+    if (!values || !values[0]) return;
+    Put(" [");
+    for (size_t i = 0; values[i]; ++i) {
+      if (i) Put(" ");
+      Put(values[i]->NameText());
+      Put("=\"");
+      PutQuoted(values[i]->ValueText());
+      Put("\"");
+    }
+    Put("]");
   }
 
   void PutIconEntities() {

@@ -6,6 +6,7 @@
 #include "core/Atom.h"
 #include "core/EngineGlobals.h"
 #include "sgml/model/ElemNode.h"
+#include "sgml/model/ExternalEntity.h"
 #include "sgml/resources/FileSink.h"
 #include "web/WebFixture.h"
 
@@ -38,6 +39,9 @@ TEST_F(WebFileTest, SavesMatchTheirGoldens) {
       {"spots.web", "spots.save", {}},
       // No VERSION: the declarations older document types lack go into the internal subset.
       {"old.web", "old.save", {}},
+      // Icons with a mask and data attributes: the notation's attribute definitions and the
+      // icons' values are declared.
+      {"icons.web", "icons.save", {}},
       // Names and notes longer than a copy holds are written whole.
       {"long.web", "long.save", {}},
       // A ring of LOCSRCs (36), a DATALOC origin (39), no graphic (38), a second TREELOC (36)
@@ -61,6 +65,28 @@ TEST_F(WebFileTest, SavesMatchTheirGoldens) {
     ASSERT_NE(twice, nullptr);
     EXPECT_EQ(Saved(*twice), saved);
   }
+}
+
+// An icon's mask and data attribute values, and the icons a web has, survive a save.
+TEST_F(WebFileTest, IconsKeepTheirMasksThroughASave) {
+  auto describe = [](const WebImpl& web) {
+    std::string text;
+    for (int icon = 0; icon < WebImpl::kIcons; ++icon) {
+      auto* entity = dynamic_cast<ExternalEntity*>(web.IconEntity(icon));
+      ExtId* mask = web.IconMask(icon);
+      const char* title = entity ? entity->GetDataAttr("TITLE") : nullptr;
+      text += std::string(entity ? entity->GetName() : "-") + "/" + (mask ? mask->GetName() : "-") + "/" +
+              (title ? title : "-") + " ";
+    }
+    return text;
+  };
+  WebImpl* web = Open(Fixture("icons.web"));
+  ASSERT_NE(web, nullptr);
+  const std::string icons = "NoteIcon/NoteMask/a \"note\" -/-/- LinkIcon/-/- ";
+  EXPECT_EQ(describe(*web), icons);
+  WebImpl* back = Open(Write("icons-1.web", Saved(*web)));
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(describe(*back), icons);
 }
 
 TEST_F(WebFileTest, RegionsReadIntoTheGrid) {
@@ -107,10 +133,29 @@ TEST_F(WebFileTest, LinksMarkTheWebModifiedAndListsKeepNewestFirst) {
   ASSERT_NE(old, nullptr);
   EXPECT_EQ(old->Version(), 0);
   // A version 2 web is saved without the internal subset of older webs; an older one with its
-  // 576 characters.
+  // 580 characters.
   EXPECT_EQ(Saved(*spots).find("<!ATTLIST"), std::string::npos);
   const std::string saved = Saved(*old);
-  EXPECT_EQ(saved.find("\n<!NOTATION") - saved.find('[') - 1, 576u);
+  EXPECT_EQ(saved.find("\n<!NOTATION") - saved.find('[') - 1, 580u);
+}
+
+// Older files declare the polygon element without its tag minimization: they still read, and
+// save with it.
+TEST_F(WebFileTest, OlderSubsetWithoutMinimizationStillReads) {
+  Copy("old-web.dtd");
+  Copy("doc.sgm");
+  std::string text = ReadWholeFile(Fixture("old.save"));
+  const std::string declared = "<!ELEMENT hotpoly - - (#PCDATA)>";
+  const size_t at = text.find(declared);
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, declared.size(), "<!ELEMENT hotpoly (#PCDATA)>");
+  engine_.ClearRecords();
+  WebImpl* web = Open(Write("older.web", text));
+  ASSERT_NE(web, nullptr);
+  EXPECT_EQ(MessageNumbers(), std::vector<int>{});
+  ASSERT_EQ(web->Docs().size(), 1u);
+  EXPECT_EQ(web->Docs()[0]->anchors.size(), 1u);
+  EXPECT_EQ(Saved(*web), ReadWholeFile(Fixture("old.save")));
 }
 
 // A new web with one anchor over the whole of a document whose root has no ID: it saves as the
@@ -166,6 +211,54 @@ TEST_F(WebFileTest, NotesEscapeMarkupAndMappedBytes) {
   ASSERT_TRUE(anchor.ApplyNote("a<b&c\xE9\xF1"));
   const std::string saved = Saved(*web);
   EXPECT_NE(saved.find("<note>a&lt;b&amp;c&eacute;&#241;</note>"), std::string::npos) << saved;
+}
+
+// Webs read through a document type with SDATA entities and an SDATA map that gives them bytes.
+class WebSdataTest : public test::WebFixture {
+ public:
+  void SetUp() override {
+    std::filesystem::create_directories(engine_.Scratch() / "sdata");
+    engine_.Scratch().WriteFile("sdata/sdata.map", "SDATA \"[eacute]\" \"&#233;\"");
+    const std::string sdataHome = engine_.Scratch() / "sdata";
+    test::StartArgs args;
+    args.catalogFile = VM_DATA_DIR "/catalog/catalog";
+    args.entityRcFile = VM_DATA_DIR "/entityrc/entityrc";
+    args.sdataHome = sdataHome.c_str();
+    ASSERT_NE(engine_.Start(args), 0);
+  }
+};
+
+// A note holding a byte the map gives an SDATA entity is written with the entity's reference
+// beside "&lt;" and "&amp;", and reads back as the same text.
+TEST_F(WebSdataTest, MappedByteInANoteReadsBack) {
+  Write("accents.dtd",
+        "<!ENTITY eacute SDATA \"[eacute]\">\n"
+        "<!ENTITY % web PUBLIC \"-//Merok Information AB//DTD Web v2.00//EN\">\n%web;\n");
+  Write("doc.sgm", ReadWholeFile(Fixture("doc.sgm")));
+  const std::string webPath = Write(
+      "accents.web",
+      "<!DOCTYPE WEB SYSTEM \"accents.dtd\" [\n"
+      "<!NOTATION SGML PUBLIC \"+//ISO 8879:1986//NOTATION STANDARD GENERALIZED MARKUP LANGUAGE//EN\">\n"
+      "<!ENTITY doc SYSTEM \"doc.sgm\" NDATA SGML>\n]>\n"
+      "<WEB><WEBNAME>Accents</WEBNAME><DOC><ANCHOR ID=ID0 LINKEND=ID0.NAME><LOC><NAMELOC ID=ID0.NAME>"
+      "<NMLIST NAMETYPE=ENTITY>doc</NMLIST></NAMELOC></LOC>"
+      "<NOTE>caf&eacute; &lt;b&gt; &amp; c</NOTE></ANCHOR></DOC></WEB>");
+  const std::string note = "caf\xE9 <b> & c";
+  WebImpl* web = Open(webPath);
+  ASSERT_NE(web, nullptr);
+  ASSERT_NE(web->CharMap(), nullptr);
+  ASSERT_EQ(web->Docs().size(), 1u);
+  EXPECT_EQ(web->Docs()[0]->anchors.at(0)->GetNote(), note);
+  const std::string saved = Saved(*web);
+  EXPECT_NE(saved.find("<note>caf&eacute; &lt;b> &amp; c</note>"), std::string::npos) << saved;
+
+  engine_.ClearRecords();
+  WebImpl* back = Open(Write("accents-1.web", saved));
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(MessageNumbers(), std::vector<int>{});
+  ASSERT_EQ(back->Docs().size(), 1u);
+  EXPECT_EQ(back->Docs()[0]->anchors.at(0)->GetNote(), note);
+  EXPECT_EQ(Saved(*back), saved);
 }
 
 // A system identifier holding both quote kinds cannot be written so that it reads back: the save
