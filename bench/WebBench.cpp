@@ -9,7 +9,8 @@
 // pinned to one processor. Timed in CPU time (user and system), best of five:
 //   Web.OpenLarge    VmOpenWeb on the file (parse, read, index in the loaded document), then
 //                    VmCloseWeb (not timed)
-//   Web.Parse        the web file's parse alone
+//   Web.Parse        the web file's parse alone, then (printed beside it) the read of the
+//                    parsed file into a web and the index of its anchors in the document
 //   Web.Save         the web written to a file
 //   reference        `onsgmls -s` on the web file; `onsgmls` writing its ESIS to /dev/null
 // Goals (first estimates) printed beside the figures: open and index at least 2 times the
@@ -21,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -35,6 +37,7 @@
 #include "sgml/parser/SgmlParser.h"
 #include "sgml/resources/FileSink.h"
 #include "web/WebImpl.h"
+#include "web/WebReader.h"
 #include "web/WebWriter.h"
 
 namespace {
@@ -66,6 +69,8 @@ vm::WebImpl* WebOf(VmWord handle) {
 struct Figures {
   double open = std::numeric_limits<double>::infinity();
   double parse = std::numeric_limits<double>::infinity();
+  double read = std::numeric_limits<double>::infinity();
+  double index = std::numeric_limits<double>::infinity();
   double save = std::numeric_limits<double>::infinity();
   double peerParse = std::numeric_limits<double>::infinity();
   double peerEsis = std::numeric_limits<double>::infinity();
@@ -151,9 +156,23 @@ int main(int argc, char** argv) {
     best.save = std::min(best.save, (SelfCpuSeconds() - start) * 1000);
     VmCloseWeb(opened);
 
+    // The open's three steps apart: the parse, the read of the parsed file into a web, and the
+    // index of its anchors in the loaded document.
     start = SelfCpuSeconds();
-    bench::Parse(webPath);
+    std::unique_ptr<vm::SgmlParser> parsed = bench::Parse(webPath);
     best.parse = std::min(best.parse, (SelfCpuSeconds() - start) * 1000);
+    vm::SgmlDoc* webDoc = parsed ? parsed->Document() : nullptr;
+    if (webDoc && webDoc->Root()) {
+      vm::CountedRef<vm::ExtId> webId = vm::ExtId::Make(nullptr, nullptr, nullptr, webPath.c_str(), nullptr);
+      vm::WebImpl steps(webId.Get());
+      start = SelfCpuSeconds();
+      vm::ReadWeb(steps, *webDoc);
+      best.read = std::min(best.read, (SelfCpuSeconds() - start) * 1000);
+      start = SelfCpuSeconds();
+      steps.AttachDocument(document);
+      best.index = std::min(best.index, (SelfCpuSeconds() - start) * 1000);
+      steps.DetachDocument(document);
+    }
 
     ChildResult check = Spawn({"onsgmls", "-s", "-c", catalog, webPath});
     ChildResult esis = Spawn({"onsgmls", "-c", catalog, webPath}, "/dev/null");
@@ -175,6 +194,8 @@ int main(int argc, char** argv) {
   std::printf("Web.OpenLarge   %9.1f ms  (parse, read, index: %zu entries in the document)\n", best.open,
               best.indexed);
   std::printf("Web.Parse       %9.1f ms\n", best.parse);
+  std::printf("  then read     %9.1f ms  (the parsed file into a web)\n", best.read);
+  std::printf("  then index    %9.1f ms  (its anchors in the loaded document)\n", best.index);
   std::printf("Web.Save        %9.1f ms\n", best.save);
   std::printf("onsgmls -s      %9.1f ms\n", best.peerParse);
   std::printf("onsgmls ESIS    %9.1f ms\n", best.peerEsis);

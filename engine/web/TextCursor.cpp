@@ -1,6 +1,9 @@
 // The text cursor of word counting.
 #include "web/TextCursor.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "core/CharTable.h"
 #include "core/PagedText.h"
 #include "sgml/model/ElemNode.h"
@@ -40,8 +43,14 @@ const ElemNode* TextCursor::ElementAt(int64_t position) const {
 int64_t TextCursor::BoundaryFrom(int64_t position, bool after) const {
   const ElemNode* element = ElementAt(position);
   if (!element) return textEnd_ + 1;
-  for (const ElemNode* child = element->FirstChild(); child; child = child->NextSibling()) {
+  // Reading forward, the children before the one found last end before the position: a long
+  // child list is walked once, not once per boundary.
+  const ElemNode* child = element->FirstChild();
+  if (after && element == scanParent_ && scanChild_ && scanChild_->Start() <= position) child = scanChild_;
+  for (; child; child = child->NextSibling()) {
     if (after ? child->End() > position : child->End() >= position) {
+      scanParent_ = element;
+      scanChild_ = child;
       const int64_t start = child->Start();
       return (after ? start > position : start >= position) ? start : child->End();
     }
@@ -73,10 +82,18 @@ int TextCursor::NextChar() {
     }
   }
   atBoundary_ = false;
-  const uint8_t* end = nullptr;
-  const uint8_t* at = document_.Text()->TextAt(static_cast<int32_t>(position_), &end);
+  if (position_ < chunkStart_ || position_ >= chunkEnd_) {
+    const uint8_t* end = nullptr;
+    const uint8_t* at = document_.Text()->TextAt(static_cast<int32_t>(position_), &end);
+    const int64_t run = std::min<int64_t>({end - at, textEnd_ - position_, kChunk});
+    if (!at || run <= 0) return kEnd;
+    std::memcpy(chunk_, at, static_cast<size_t>(run));
+    chunkStart_ = position_;
+    chunkEnd_ = position_ + run;
+  }
+  const uint8_t byte = chunk_[position_ - chunkStart_];
   ++position_;
-  return CharToDisplay(*at);
+  return CharToDisplay(byte);
 }
 
 }  // namespace vm

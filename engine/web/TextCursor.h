@@ -36,12 +36,23 @@ class TextCursor {
   // found: up to the nearest element holding it, then down.
   const ElemNode* ElementAt(int64_t position) const;
 
+  // The next characters' bytes, copied out of the paged store a run at a time: a store lookup
+  // per character cost more than the word counting around it. A copy, because the store may
+  // page its text out under any later read.
+  static constexpr int kChunk = 256;
+
   const SgmlDoc& document_;
   mutable const ElemNode* last_;
+  // The child BoundaryFrom found last, and its parent.
+  mutable const ElemNode* scanParent_ = nullptr;
+  mutable const ElemNode* scanChild_ = nullptr;
   int64_t position_;
   int64_t textEnd_;
   TextMark* mark_;
   int64_t boundary_;
+  int64_t chunkStart_ = 0;
+  int64_t chunkEnd_ = 0;
+  uint8_t chunk_[kChunk];
   bool atBoundary_ = false;
 };
 

@@ -2,6 +2,8 @@
 #include "web/WebImpl.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "core/CoreContext.h"
 #include "core/EngineMessages.h"
@@ -11,6 +13,7 @@
 #include "layout/DisplayRoot.h"
 #include "layout/Graphic.h"
 #include "layout/LayoutHost.h"
+#include "sgml/model/ElemNode.h"
 #include "sgml/model/ExternalEntity.h"
 #include "sgml/model/Notation.h"
 #include "sgml/model/SgmlDoc.h"
@@ -224,13 +227,34 @@ void WebImpl::Activate() {
     if (WebHost* host = CurrentWebHost()) host->MarksChanged();
 }
 
+namespace {
+
+// Where in the document the element a text location starts from begins; 0 for the whole
+// document or an element that is not there.
+int64_t OriginStart(SgmlDoc* document, EntityLoc& location) {
+  auto* element = dynamic_cast<ElementLoc*>(&location);
+  if (!element || element->Desc().id.empty()) return 0;
+  const ElemNode* origin = document->FindById(element->Desc().id.c_str());
+  return origin ? origin->Start() : 0;
+}
+
+}  // namespace
+
 bool WebImpl::AttachDocument(SgmlDoc* document) {
   ExtId* entity = document ? document->Entity() : nullptr;
   if (!entity) return false;
   for (const auto& entry : docs_) {
     if (!entry->entity || !entry->entity->Equals(*entity)) continue;
-    for (auto it = entry->anchors.rbegin(); it != entry->anchors.rend(); ++it)
-      if ((*it)->Location().IsTextLoc()) (*it)->IndexIn(document);
+    // Indexed in the order of the elements they start from: resolving reads the document's
+    // text, which pages in from its file, and the index grows at its end.
+    std::vector<std::pair<int64_t, WebAnchorImpl*>> order;
+    order.reserve(entry->anchors.size());
+    for (auto it = entry->anchors.rbegin(); it != entry->anchors.rend(); ++it) {
+      if ((*it)->Location().IsTextLoc()) order.emplace_back(OriginStart(document, (*it)->Location()), it->get());
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [start, anchor] : order) anchor->IndexIn(document);
     return true;
   }
   return false;
