@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -48,16 +49,10 @@ std::string FileText(SgmlDoc& document) {
   PagedText* store = document.Text();
   const int64_t length = document.TextLength();
   if (!store || length <= 0) return text;
-  text.reserve(static_cast<size_t>(length));
-  int64_t position = 0;
-  while (position < length) {
-    const uint8_t* end = nullptr;
-    const uint8_t* run = store->TextAt(static_cast<int32_t>(position), &end);
-    if (!run || end <= run) break;
-    const int64_t count = std::min<int64_t>(end - run, length - position);
-    for (int64_t i = 0; i < count; ++i) text.push_back(static_cast<char>(CharToDisplay(run[i])));
-    position += count;
-  }
+  // Room for the copy's closing NUL, then cut to the text copied.
+  text.resize(static_cast<size_t>(length) + 1);
+  const char* end = store->CopyText(text.data(), 0, static_cast<int32_t>(length), true);
+  text.resize(static_cast<size_t>(end - text.data()));
   for (TextMark* mark = document.Marks().First(); mark; mark = mark->NextMark()) {
     const auto at = static_cast<size_t>(mark->Position());
     if (at >= text.size()) continue;
@@ -150,24 +145,25 @@ class Reader {
 
   void ReadLink(const ElemNode& link) {
     const char* value = link.GetAttr("LINKENDS");
-    const std::string ends = value ? value : "";
-    std::vector<std::string> words;
+    const std::string_view ends = value ? value : "";
+    std::string_view words[2];
+    size_t count = 0;
     size_t at = 0;
-    while (words.size() < 2) {
+    while (count < 2) {
       at = ends.find_first_not_of(" \t\r\n", at);
-      if (at == std::string::npos) break;
+      if (at == std::string_view::npos) break;
       const size_t stop = std::min(ends.find_first_of(" \t\r\n", at), ends.size());
-      words.push_back(ends.substr(at, stop - at));
+      words[count++] = ends.substr(at, stop - at);
       at = stop;
     }
-    if (words.size() < 2) {
-      ShowEngineMessage(kMsgBadLinkends, Arg(ends.c_str()));
+    if (count < 2) {
+      ShowEngineMessage(kMsgBadLinkends, Arg(value));
       return;
     }
     auto from = ids_.find(words[0]);
     auto to = ids_.find(words[1]);
     if (from == ids_.end() || to == ids_.end()) {
-      ShowEngineMessage(kMsgBadLink, Arg(words[0].c_str()), Arg(words[1].c_str()));
+      ShowEngineMessage(kMsgBadLink, Arg(std::string(words[0]).c_str()), Arg(std::string(words[1]).c_str()));
       return;
     }
     web_.AddLink(from->second, to->second, true);
@@ -320,7 +316,8 @@ class Reader {
 
   WebImpl& web_;
   SgmlDoc& doc_;
-  std::unordered_map<std::string, WebAnchorImpl*> ids_;
+  // Keyed by the ANCHOR elements' ID values, which live as long as the parsed document.
+  std::unordered_map<std::string_view, WebAnchorImpl*> ids_;
   bool haveName_ = false;
 };
 
