@@ -134,22 +134,19 @@ TEST(VehicleScenario, RunsHeadlessOnTheRealEngine) {
 TEST(SearchScenario, RunsHeadlessOnTheRealEngine) {
   vm::test::ScratchDir scratch;
   const std::string build = VM_SAMPLE_BUILD_DIR;
-  const std::string source = VM_SAMPLE_SOURCE_DIR;
   scratch.WriteFile("trevik.ini", vm::test::ReadWholeFile(build + "/trevik.ini"));
   scratch.WriteFile("win.ini", vm::test::ReadWholeFile(build + "/win.ini") + "MAINHOME=" +
                                    scratch.Path() + "\nTEMPHOME=" + scratch.Path() + "\n");
   vm::test::EnvOverride profile("TREVIK_INI", scratch / "trevik.ini");
   vm::test::EnvOverride winIni("VELLUMAT_WIN_INI", scratch / "win.ini");
-  // Kept beside the vehicle scenario's picture for a person to look at.
-  const std::string picture =
-      fs::path(VM_HEADLESS_VEHICLE_PNG).parent_path() / "trevik-search-headless.png";
-  vm::test::EnvOverride shot("SCREENSHOT", picture);
+  // The screenshots are app.trevik_search's to compare.
+  vm::test::EnvOverride shots("SHOTS", scratch.Path());
   PaneNotingBackEnd backEnd;
   TrevikOptions options;
   options.backEnd = &backEnd;
   options.script = std::string(VM_FIXTURES_DIR) + "/app/search.script";
   EXPECT_EQ(RunTrevik(options), 0);
-  EXPECT_EQ(backEnd.currentFile, source + "/data/OW2001EN/brakes.sgm");
+  EXPECT_EQ(backEnd.currentFile, build + "/data/OW2001EN/brakes.sgm");
   EXPECT_FALSE(vm::test::PathExists(scratch / "vmres.log")) << "the engine stopped with locked objects";
 }
 
