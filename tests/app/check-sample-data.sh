@@ -24,6 +24,16 @@ for page in "$(dirname "$0")"/../fixtures/app/gnav/*.page; do
     fail "onsgmls $page"
   [ -z "$out" ] || fail "onsgmls $page: $out"
 done
+# The navigator sheet and the pictures the build writes name the same set: every picture is an
+# icon of the sheet (a GR picture also shown for its SRC), every icon a picture.
+icons=$(sed -n 's/^<!ENTITY \([^ ]*\) PUBLIC .*SSHTYPE="ICON".*/\1/p' "$src/ssh/gndoc.ssh" | sort)
+pictures=$(cd "$build/figures/gnav" 2>/dev/null && ls *.bmp | sed 's/\.bmp$//' | sort)
+[ -n "$pictures" ] && [ "$icons" = "$pictures" ] ||
+  fail "the icons of gndoc.ssh and the pictures in $build/figures/gnav differ"
+for name in $(echo "$pictures" | grep '^GR'); do
+  grep -q "VAL=\"$name\"><A-TEXT V=\"\\\\icon($name)\">" "$src/ssh/gndoc.ssh" ||
+    fail "gndoc.ssh shows no picture for SRC $name"
+done
 for sheet in "$src"/ssh/*.ssh; do
   out=$("$vmtool" stylesheet --catalog "$src/catalog" "$sheet" 2>&1 >/dev/null) ||
     fail "vmtool stylesheet $sheet"
