@@ -1,6 +1,7 @@
 #include "afx/StepScript.h"
 
 #include <cctype>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include "afx/HeadlessBackEnd.h"
 #include "afx/PrintDialog.h"
 #include "afx/View.h"
+#include "sys/Timer.h"
 #include "wnd/Messages.h"
 
 namespace vm::afx {
@@ -24,7 +26,8 @@ namespace {
 const std::set<std::string> kVerbs = {"wait-ready", "idle", "command", "answer", "answer-file",
                                       "expect-caption", "expect-status", "expect-menu",
                                       "screenshot", "close", "dialog", "click", "dblclick",
-                                      "key", "expect-button", "expect-file", "answer-print"};
+                                      "key", "expect-button", "expect-file", "answer-print",
+                                      "hover", "wait"};
 
 // "${NAME}" becomes the environment variable's value (empty when unset).
 std::string Expand(const std::string& text) {
@@ -227,7 +230,21 @@ bool StepScript::RunStep(App& app) {
     if (!frame || !app.Back().SaveScreenshot(*frame, step.rest)) Fail(step, "no screenshot");
   } else if (step.verb == "dialog") {
     QueueDialogAction(step);
-  } else if (step.verb == "click" || step.verb == "dblclick") {
+  } else if (step.verb == "wait") {
+    std::optional<int> ms = step.words.size() == 1 ? Whole(step.words[0]) : std::nullopt;
+    if (!ms) {
+      Fail(step, "expects milliseconds");
+    } else if (dynamic_cast<HeadlessBackEnd*>(&app.Back())) {
+      // Nothing moves the headless clock but the script: the time passes at once.
+      sys::AdvanceClock(static_cast<uint64_t>(*ms));
+    } else {
+      // A screen's timers fire as real time passes: the step holds until that much has.
+      const auto now = std::chrono::steady_clock::now();
+      if (!waitUntil_) waitUntil_ = now + std::chrono::milliseconds(*ms);
+      if (now < *waitUntil_) return false;
+      waitUntil_.reset();
+    }
+  } else if (step.verb == "click" || step.verb == "dblclick" || step.verb == "hover") {
     std::optional<int> pane, x, y;
     if (step.words.size() == 3) {
       pane = Whole(step.words[0]);
@@ -238,12 +255,16 @@ bool StepScript::RunStep(App& app) {
     if (!view || !view->Window()) {
       Fail(step, "expects a pane of the frame and a point in it");
     } else {
-      // What a mouse sends: press and release, and for a double click the second press arrives
-      // as the double-click message.
+      // What a mouse sends: a move without a button for a hover; press and release for a click,
+      // and for a double click the second press arrives as the double-click message.
       const intptr_t point = wnd::MakePointParam(*x, *y);
       wnd::WindowHandle window = view->Window();
-      wnd::SendMessage(window, wnd::kWmLButtonDown, wnd::kMkLButton, point);
-      wnd::SendMessage(window, wnd::kWmLButtonUp, 0, point);
+      if (step.verb == "hover") {
+        wnd::SendMessage(window, wnd::kWmMouseMove, 0, point);
+      } else {
+        wnd::SendMessage(window, wnd::kWmLButtonDown, wnd::kMkLButton, point);
+        wnd::SendMessage(window, wnd::kWmLButtonUp, 0, point);
+      }
       if (step.verb == "dblclick") {
         wnd::SendMessage(window, wnd::kWmLButtonDblClk, wnd::kMkLButton, point);
         wnd::SendMessage(window, wnd::kWmLButtonUp, 0, point);

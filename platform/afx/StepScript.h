@@ -15,6 +15,9 @@
 //   dialog <id> click <control>               button; given before the command opening it
 //   click <pane> <x> <y>         a left click at the point of pane n (from 1, the order the frame
 //   dblclick <pane> <x> <y>      made its panes): press and release, twice for a double click
+//   hover <pane> <x> <y>         the mouse moved to the point of pane n, no button down
+//   wait <ms>                    lets the clock move on: at once headless, in real time on a
+//                                screen
 //   key <key>                    F1..F12, PRIOR, NEXT, HOME, END, UP, DOWN, ..., a letter or a
 //                                code, after ctrl+/shift+/alt+: the accelerator it is, else the
 //                                key to the active pane
@@ -26,7 +29,9 @@
 // answers no box took and failed expectations are recorded as failures.
 #pragma once
 
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,6 +68,7 @@ class StepScript {
 
   std::vector<Step> steps_;
   size_t next_ = 0;
+  std::optional<std::chrono::steady_clock::time_point> waitUntil_;  // a running wait step's end
   ScriptedMessageBoxes boxes_;
   dlg::DialogScript dialogs_;
   std::vector<std::string> failures_;

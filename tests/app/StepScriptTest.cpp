@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "TrevikFixture.h"
+#include "sys/Timer.h"
 
 namespace trevik::test {
 namespace {
@@ -58,29 +59,34 @@ TEST_F(StepScriptRun, AnswersWhetherEveryStepHeld) {
 }
 
 // Clicks go to the pane's window as press and release (a double click's second press as the
-// double-click message); a key no accelerator holds goes to the active pane.
-TEST_F(StepScriptRun, ClicksAndKeysReachThePanes) {
+// double-click message), a hover as a move; a key no accelerator holds goes to the active pane;
+// a wait moves the headless clock on at once.
+TEST_F(StepScriptRun, ClicksHoversAndKeysReachThePanes) {
   TrevikOptions options = options_;
   options.script = std::string(VM_FIXTURES_DIR) + "/app/headless-input.script";
+  const uint64_t before = vm::sys::ClockNow();
   ASSERT_EQ(RunTrevik(options), 0);
+  EXPECT_GE(vm::sys::ClockNow() - before, 150u);
   std::vector<std::pair<std::string, std::string>> input;  // window, the rest
   for (const std::string& line : Log()) {
     std::istringstream words(line);
     std::string verb, window, message, rest;
     words >> verb >> window >> message;
     std::getline(words, rest);
-    if (verb == "VmHookWindowMessage" && (message == "201" || message == "202" ||
-                                          message == "203" || message == "100" || message == "101"))
+    if (verb == "VmHookWindowMessage" &&
+        (message == "200" || message == "201" || message == "202" || message == "203" ||
+         message == "100" || message == "101"))
       input.emplace_back(window, message + rest);
   }
   std::vector<std::string> messages;
   for (const auto& [window, rest] : input) messages.push_back(rest);
   EXPECT_EQ(messages, (std::vector<std::string>{"201 1 14000a", "202 0 14000a", "201 1 28001e",
                                                 "202 0 28001e", "203 1 28001e", "202 0 28001e",
-                                                "100 74 1", "101 74 1"}));
-  ASSERT_EQ(input.size(), 8u);
+                                                "200 0 3c0032", "100 74 1", "101 74 1"}));
+  ASSERT_EQ(input.size(), 9u);
   EXPECT_NE(input[0].first, input[2].first) << "the navigator and the graphics pane";
-  EXPECT_EQ(input[6].first, input[0].first) << "the key goes to the active pane, at first the navigator";
+  EXPECT_EQ(input[6].first, input[0].first) << "the hover reaches the navigator";
+  EXPECT_EQ(input[7].first, input[0].first) << "the key goes to the active pane, at first the navigator";
 }
 
 }  // namespace
