@@ -15,6 +15,7 @@
 //   dialog <id> click <control>               button; given before the command opening it
 //   click <pane> <x> <y>         a left click at the point of pane n (from 1, the order the frame
 //   dblclick <pane> <x> <y>      made its panes): press and release, twice for a double click
+//   drag <pane> <x1> <y1> <x2> <y2>   press at the first point, move to the second, release
 //   key <key>                    F1..F12, PRIOR, NEXT, HOME, END, UP, DOWN, ..., a letter or a
 //                                code, after ctrl+/shift+/alt+: the accelerator it is, else the
 //                                key to the active pane

@@ -41,8 +41,8 @@ int PdfPages(const std::string& pdf) {
   return -1;
 }
 
-// The whole section, its first page alone and the part the pane shows: each page carries the
-// header line.
+// The whole section, its first page alone, the part the pane shows and a selection: each page
+// carries the header line; a part prints its own text and not what lies beyond it.
 TEST(PrintScenario, TheSampleSectionPrintsToAPdfUnderItsHeader) {
   for (const char* name : {"VmBeginPrintJob", "VmPrintJobStep", "VmPrintJobPage", "VmEndPrintJob",
                            "VmNewTagSet", "VmAddToTagSet", "VmGetLastVisibleTag"})
@@ -52,11 +52,17 @@ TEST(PrintScenario, TheSampleSectionPrintsToAPdfUnderItsHeader) {
     const char* what;
     const char* command;
     const char* range;
-    int pages;  // 0: more than one
+    const char* selection;  // a drag in the document pane, at the headless frame's points
+    int pages;              // 0: more than one
+    const char* shows;
+    const char* lacks;  // none: nothing checked
   } cases[] = {
-      {"the document", "57607", "", 0},
-      {"its first page", "57607", "1 1", 1},
-      {"the visible part", "32775", "", 1},
+      {"the document", "57607", "", "60 165 60 165", 0, "Clips that are bent", nullptr},
+      {"its first page", "57607", "1 1", "60 165 60 165", 1, "Replace the pads", nullptr},
+      {"the visible part", "32775", "", "60 165 60 165", 1, "Remove the lower caliper guide bolt",
+       "Clips that are bent"},
+      {"a selection in the note", "57607", "selection", "60 165 300 165", 1, "Replace the pads",
+       "Remove the lower caliper guide bolt"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -73,6 +79,7 @@ TEST(PrintScenario, TheSampleSectionPrintsToAPdfUnderItsHeader) {
     vm::test::EnvOverride pdfFile("PDF_FILE", pdf);
     vm::test::EnvOverride command("PRINT_COMMAND", c.command);
     vm::test::EnvOverride range("PRINT_RANGE", c.range);
+    vm::test::EnvOverride selection("SELECTION", c.selection);
     vm::afx::HeadlessBackEnd backEnd;
     TrevikOptions options;
     options.backEnd = &backEnd;
@@ -87,6 +94,10 @@ TEST(PrintScenario, TheSampleSectionPrintsToAPdfUnderItsHeader) {
     size_t headers = 0;
     for (size_t at = 0; (at = text.find(header, at)) != std::string::npos; ++at) ++headers;
     EXPECT_EQ(headers, static_cast<size_t>(pages)) << text;
+    EXPECT_NE(text.find(c.shows), std::string::npos) << text;
+    if (c.lacks) {
+      EXPECT_EQ(text.find(c.lacks), std::string::npos) << text;
+    }
     EXPECT_FALSE(vm::test::PathExists(scratch / "vmres.log")) << "the engine stopped with locked objects";
   }
 }
