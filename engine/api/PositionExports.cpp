@@ -1,6 +1,7 @@
 // The position family of exports: a window's document view read and moved (visible range, top,
 // current element), searched and marked, its selection read and set, and what lies under a point.
 // Every export finds the window's document view; a window without one gives the failure value.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -143,7 +144,12 @@ VmWord VmGetFirstVisibleTag(VmHWnd window) {
 
 VmWord VmGetLastVisibleTag(VmHWnd window) {
   DocView* view = ShowingViewOf(window);
-  return view ? TagOf(view->Document(), view->Document()->ElemAt(view->LastVisiblePos())) : 0;
+  if (!view) return 0;
+  // The visible range ends after its last character: the element shown last holds the
+  // character before that end (at the document's end the end itself is in no element).
+  const int32_t first = view->FirstVisiblePos();
+  const int32_t last = std::max(first, view->LastVisiblePos() - 1);
+  return TagOf(view->Document(), view->Document()->ElemAt(last));
 }
 
 VmWord VmGetVisibleRange(VmHWnd window, VmWord* positionOut, VmWord* lengthOut) {

@@ -27,7 +27,7 @@ const std::set<std::string> kVerbs = {"wait-ready", "idle", "command", "answer",
                                       "expect-caption", "expect-status", "expect-menu",
                                       "screenshot", "close", "dialog", "click", "dblclick",
                                       "key", "expect-button", "expect-file", "answer-print",
-                                      "hover", "wait"};
+                                      "hover", "wait", "drag"};
 
 // "${NAME}" becomes the environment variable's value (empty when unset).
 std::string Expand(const std::string& text) {
@@ -243,6 +243,26 @@ bool StepScript::RunStep(App& app) {
       if (!waitUntil_) waitUntil_ = now + std::chrono::milliseconds(*ms);
       if (now < *waitUntil_) return false;
       waitUntil_.reset();
+    }
+  } else if (step.verb == "drag") {
+    std::optional<int> pane, x1, y1, x2, y2;
+    if (step.words.size() == 5) {
+      pane = Whole(step.words[0]);
+      x1 = Whole(step.words[1]);
+      y1 = Whole(step.words[2]);
+      x2 = Whole(step.words[3]);
+      y2 = Whole(step.words[4]);
+    }
+    View* view = pane && x1 && y1 && x2 && y2 ? PaneView(frame, *pane) : nullptr;
+    if (!view || !view->Window()) {
+      Fail(step, "expects a pane of the frame and two points in it");
+    } else {
+      // Press, move with the button held, release where the move ended.
+      const intptr_t to = wnd::MakePointParam(*x2, *y2);
+      wnd::WindowHandle window = view->Window();
+      wnd::SendMessage(window, wnd::kWmLButtonDown, wnd::kMkLButton, wnd::MakePointParam(*x1, *y1));
+      wnd::SendMessage(window, wnd::kWmMouseMove, wnd::kMkLButton, to);
+      wnd::SendMessage(window, wnd::kWmLButtonUp, 0, to);
     }
   } else if (step.verb == "click" || step.verb == "dblclick" || step.verb == "hover") {
     std::optional<int> pane, x, y;

@@ -18,6 +18,7 @@
 //   hover <pane> <x> <y>         the mouse moved to the point of pane n, no button down
 //   wait <ms>                    lets the clock move on: at once headless, in real time on a
 //                                screen
+//   drag <pane> <x1> <y1> <x2> <y2>   press at the first point, move to the second, release
 //   key <key>                    F1..F12, PRIOR, NEXT, HOME, END, UP, DOWN, ..., a letter or a
 //                                code, after ctrl+/shift+/alt+: the accelerator it is, else the
 //                                key to the active pane

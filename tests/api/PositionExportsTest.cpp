@@ -125,6 +125,31 @@ TEST_F(PositionExports, PositionsAreReadAndMoved) {
   EXPECT_EQ(VmShowTagInView(window_, 0, 0, 1, 1), 0);
 }
 
+// The last visible tag is the element of the last character shown: inside the document, not the
+// element the next line starts with; at its end and when it fits the window whole, its last one.
+TEST_F(PositionExports, TheLastVisibleTagIsTheLastElementShown) {
+  const VmWord small = VmLoadDocText(
+      "<!DOCTYPE NOTE [<!ELEMENT NOTE - - (P)*><!ELEMENT P - - (#PCDATA)><!ATTLIST P ID ID #IMPLIED>]>"
+      "<NOTE><P ID=one>one</P><P ID=two>two</P></NOTE>",
+      nullptr, nullptr, 0, nullptr, 0);
+  const VmWord whole = windows_.Make(400, 200);
+  ASSERT_EQ(VmOpenDocView(whole, small, 0, 0, 0, 0, 0, 0), 1);
+  wnd::PumpMessages();
+  EXPECT_EQ(TagElement(VmGetLastVisibleTag(whole)), Doc(small)->FindById("TWO")) << "the whole document shown";
+
+  const int32_t end = view_->LastVisiblePos();
+  ElemNode* last = TagElement(VmGetLastVisibleTag(window_));
+  ASSERT_NE(last, nullptr) << "the top of a long document";
+  EXPECT_LT(last->Start(), end) << "an element shown";
+  EXPECT_GE(last->End(), end) << "the last one shown";
+  EXPECT_NE(last, Document()->ElemAt(end)) << "not the next line's";
+
+  ASSERT_EQ(VmViewCommand(window_, VM_VIEWCMD_BOTTOM), 1);
+  last = TagElement(VmGetLastVisibleTag(window_));
+  ASSERT_NE(last, nullptr) << "the end of a long document";
+  EXPECT_EQ(Text(static_cast<int32_t>(last->Start()), static_cast<int32_t>(last->End())), "filler paragraph 29");
+}
+
 TEST_F(PositionExports, SearchesAndMarks) {
   struct Row {
     const char* what;

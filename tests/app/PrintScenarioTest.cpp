@@ -1,5 +1,5 @@
-// Printing on the real engine, headless: the sample's front brake pads printed whole and then its
-// first page alone to the "PDF file" printer; the page carries the header line.
+// Printing on the real engine, headless: the sample's front brake pads printed to the "PDF file"
+// printer whole, its first page, the visible part and a figure.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -33,35 +33,73 @@ bool IsStub(const std::string& name) {
   return true;
 }
 
+// Pages of the PDF, as pdfinfo counts them; -1 without an answer.
+int PdfPages(const std::string& pdf) {
+  std::istringstream info(Output("pdfinfo '" + pdf + "'"));
+  for (std::string line; std::getline(info, line);)
+    if (line.rfind("Pages:", 0) == 0) return std::stoi(line.substr(line.find_last_of(' ') + 1));
+  return -1;
+}
+
+// The whole section, its first page alone, the part the pane shows and a selection: each page
+// carries the header line; a part prints its own text and not what lies beyond it.
 TEST(PrintScenario, TheSampleSectionPrintsToAPdfUnderItsHeader) {
   for (const char* name : {"VmBeginPrintJob", "VmPrintJobStep", "VmPrintJobPage", "VmEndPrintJob",
-                           "VmNewTagSet", "VmAddToTagSet"})
+                           "VmNewTagSet", "VmAddToTagSet", "VmGetLastVisibleTag"})
     if (IsStub(name)) GTEST_SKIP() << name << " is still a stub of the engine";
-  vm::test::ScratchDir scratch;
-  const std::string build = VM_SAMPLE_BUILD_DIR;
-  const std::string pdf = scratch / "brakes.pdf";
-  scratch.WriteFile("trevik.ini", vm::test::ReadWholeFile(build + "/trevik.ini") +
-                                      "\n[Print]\nPdfFile=" + pdf + "\n");
-  scratch.WriteFile("win.ini", vm::test::ReadWholeFile(build + "/win.ini") + "MAINHOME=" +
-                                   scratch.Path() + "\nTEMPHOME=" + scratch.Path() + "\n");
-  vm::test::EnvOverride profile("TREVIK_INI", scratch / "trevik.ini");
-  vm::test::EnvOverride winIni("VELLUMAT_WIN_INI", scratch / "win.ini");
-  vm::test::EnvOverride dataPath("DATA_PATH", std::string(VM_SAMPLE_SOURCE_DIR) + "/data");
-  vm::test::EnvOverride pdfFile("PDF_FILE", pdf);
-  vm::afx::HeadlessBackEnd backEnd;
-  TrevikOptions options;
-  options.backEnd = &backEnd;
-  options.script = std::string(VM_FIXTURES_DIR) + "/app/print.script";
-  ASSERT_EQ(RunTrevik(options), 0);
-  // The last print, page 1 alone, left one page; its header names the section.
-  std::istringstream info(Output("pdfinfo '" + pdf + "'"));
-  std::string pages;
-  for (std::string line; std::getline(info, line);)
-    if (line.rfind("Pages:", 0) == 0) pages = line.substr(line.find_last_of(' ') + 1);
-  EXPECT_EQ(pages, "1");
-  const std::string text = Output("pdftotext -layout '" + pdf + "' -");
-  EXPECT_NE(text.find("2001 Orla Wagon - Front Brake Pads - Orla Wagon 2001 - 10-1"), std::string::npos) << text;
-  EXPECT_FALSE(vm::test::PathExists(scratch / "vmres.log")) << "the engine stopped with locked objects";
+  const std::string header = "2001 Orla Wagon - Front Brake Pads - Orla Wagon 2001 - 10-1";
+  struct Case {
+    const char* what;
+    const char* command;
+    const char* range;
+    const char* selection;  // a drag in the document pane, at the headless frame's points
+    int pages;              // 0: more than one
+    const char* shows;
+    const char* lacks;  // none: nothing checked
+  } cases[] = {
+      {"the document", "57607", "", "60 165 60 165", 0, "Clips that are bent", nullptr},
+      {"its first page", "57607", "1 1", "60 165 60 165", 1, "Replace the pads", nullptr},
+      {"the visible part", "32775", "", "60 165 60 165", 1, "Remove the lower caliper guide bolt",
+       "Clips that are bent"},
+      {"a selection in the note", "57607", "selection", "60 165 300 165", 1, "Replace the pads",
+       "Remove the lower caliper guide bolt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    vm::test::ScratchDir scratch;
+    const std::string build = VM_SAMPLE_BUILD_DIR;
+    const std::string pdf = scratch / "printed.pdf";
+    scratch.WriteFile("trevik.ini", vm::test::ReadWholeFile(build + "/trevik.ini") +
+                                        "\n[Print]\nPdfFile=" + pdf + "\n");
+    scratch.WriteFile("win.ini", vm::test::ReadWholeFile(build + "/win.ini") + "MAINHOME=" +
+                                     scratch.Path() + "\nTEMPHOME=" + scratch.Path() + "\n");
+    vm::test::EnvOverride profile("TREVIK_INI", scratch / "trevik.ini");
+    vm::test::EnvOverride winIni("VELLUMAT_WIN_INI", scratch / "win.ini");
+    vm::test::EnvOverride dataPath("DATA_PATH", std::string(VM_SAMPLE_SOURCE_DIR) + "/data");
+    vm::test::EnvOverride pdfFile("PDF_FILE", pdf);
+    vm::test::EnvOverride command("PRINT_COMMAND", c.command);
+    vm::test::EnvOverride range("PRINT_RANGE", c.range);
+    vm::test::EnvOverride selection("SELECTION", c.selection);
+    vm::afx::HeadlessBackEnd backEnd;
+    TrevikOptions options;
+    options.backEnd = &backEnd;
+    options.script = std::string(VM_FIXTURES_DIR) + "/app/print.script";
+    ASSERT_EQ(RunTrevik(options), 0);
+    const int pages = PdfPages(pdf);
+    if (c.pages)
+      EXPECT_EQ(pages, c.pages);
+    else
+      EXPECT_GT(pages, 1);
+    const std::string text = Output("pdftotext -layout '" + pdf + "' -");
+    size_t headers = 0;
+    for (size_t at = 0; (at = text.find(header, at)) != std::string::npos; ++at) ++headers;
+    EXPECT_EQ(headers, static_cast<size_t>(pages)) << text;
+    EXPECT_NE(text.find(c.shows), std::string::npos) << text;
+    if (c.lacks) {
+      EXPECT_EQ(text.find(c.lacks), std::string::npos) << text;
+    }
+    EXPECT_FALSE(vm::test::PathExists(scratch / "vmres.log")) << "the engine stopped with locked objects";
+  }
 }
 
 }  // namespace
