@@ -101,7 +101,6 @@ void CTrevikView::OnBeginPrinting(vm::gdi::HDC dc, vm::afx::PrintInfo& info) {
   const bool printView = doc->TakePrintView();
   if (!shown.IsValid()) return;
   CEngineHandle tagSet(CallVmNewTagSet(shown.Get()));
-  element.AddToTagSet(tagSet.Get());
   if (info.selection) CPrintRange(Window(), true).MarkNodes(tagSet.Get(), shown.Get());
   if (printView) CPrintRange(Window(), false).MarkNodes(tagSet.Get(), shown.Get());
   if (!info.selection && !printView) {
@@ -109,6 +108,9 @@ void CTrevikView::OnBeginPrinting(vm::gdi::HDC dc, vm::afx::PrintInfo& info) {
     root.SetViewRoot(Window());
     root.AddToTagSet(tagSet.Get());
   }
+  // The title goes in after the range: the set refuses an element it holds, so a range that
+  // starts at the title would otherwise fail to mark it.
+  element.AddToTagSet(tagSet.Get());
   // The second style-sheet association prints; without one the engine chooses.
   CEngineHandle sheet(CallVmLoadDocSsh(shown.Get(), 1, nullptr, 0));
   job_ = CallVmBeginPrintJob(shown.Get(), tagSet.Get(), sheet.Get(), 0, kPrintFlags, dc, dpiX_,

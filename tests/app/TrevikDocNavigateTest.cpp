@@ -11,6 +11,7 @@
 #include "ViewCommands.h"
 #include "afx/ToolBar.h"
 #include "sys/Process.h"
+#include "wnd/Messages.h"
 
 namespace trevik::test {
 namespace {
@@ -36,6 +37,21 @@ TEST_F(NavigateTest, ScrollCommandsIssueTheirViewCommands) {
     mark = Log().size();
     EXPECT_TRUE(Frame().OnCommand(c.command)) << c.command;
     EXPECT_EQ(Calls(mark, "VmViewCommand", Hex(Pane(3))), c.viewCommands) << c.command;
+  }
+}
+
+// Page Down and Page Up are accelerators: they scroll the document pane whichever pane has the
+// focus, the navigator's after a click there included.
+TEST_F(NavigateTest, PageKeysScrollTheDocumentPaneWhicheverPaneIsActive) {
+  StartWithVehicle();
+  Show("section.tree");
+  for (int active : {1, 2, 3}) {
+    Frame().ActivatePane(active);
+    for (auto [key, viewCommand] : {std::pair{vm::wnd::kVkNext, "4"}, std::pair{vm::wnd::kVkPrior, "1"}}) {
+      size_t mark = Log().size();
+      EXPECT_TRUE(Frame().TranslateAccelerator(key, 0));
+      EXPECT_EQ(Calls(mark, "VmViewCommand", Hex(Pane(3))), Lines{viewCommand}) << "pane " << active;
+    }
   }
 }
 

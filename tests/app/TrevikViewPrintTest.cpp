@@ -182,13 +182,22 @@ TEST_F(PrintTest, PrintViewAndSelectionMarkTheirPartAfterTheTitle) {
   size_t mark = Log().size();
   Frame().ActivatePane(1);  // the document hands the command to the document pane
   EXPECT_TRUE(Frame().OnCommand(kIdPrintView));
-  EXPECT_EQ(Added(mark), (Lines{"TITLE:Title", "STEP:S1", "STEP:S2", "STEP:S3"}));
+  EXPECT_EQ(Added(mark), (Lines{"STEP:S1", "STEP:S2", "STEP:S3", "TITLE:Title"}));
+  // A visible part from the title on: the set holds the title already, and that is no failure.
+  ASSERT_TRUE(EngineDoubleSetVisible(Pane(3), "ROOT DESCENDANT (1 TITLE)", "ROOT DESCENDANT (1 STEP)"));
+  script_.Queue({vm::afx::kIddPrint, Kind::Click, vm::dlg::kIdOk, ""});
+  const size_t boxes = boxes_.Boxes().size();
+  mark = Log().size();
+  EXPECT_TRUE(Frame().OnCommand(kIdPrintView));
+  EXPECT_EQ(Added(mark), (Lines{"TITLE:Title", "PARTS:", "STEP:S1", "TITLE:Title"}));
+  EXPECT_EQ(Calls(mark, "VmBeginPrintJob").size(), 1u);
+  EXPECT_EQ(boxes_.Boxes().size(), boxes) << "nothing failed";
   // A selection: the dialog starts with Selection chosen; the print-view request was used up.
   ::setenv("ENGINE_DOUBLE_SELECTION", "9:2", 1);
   script_.Queue({vm::afx::kIddPrint, Kind::Click, vm::dlg::kIdOk, ""});
   mark = Log().size();
   EXPECT_TRUE(Frame().OnCommand(kIdPrintDocument));
-  EXPECT_EQ(Added(mark), (Lines{"TITLE:Title", "STEP:S1"}));
+  EXPECT_EQ(Added(mark), (Lines{"STEP:S1", "TITLE:Title"}));
   ::unsetenv("ENGINE_DOUBLE_SELECTION");
   EXPECT_TRUE(std::filesystem::exists(pdf_));
 }

@@ -1152,8 +1152,10 @@ extern "C" VmWord _P205026_8(VmHTagSet tagSet, VmHTag tag) {
   if (!set || !node || set->tree != entry->tree ||
       (refused && strcasecmp(refused, node->name.c_str()) == 0))
     return 0;
+  // As the engine: an element the set holds already is refused.
   auto at = std::lower_bound(set->members.begin(), set->members.end(), entry->node);
-  if (at == set->members.end() || *at != entry->node) set->members.insert(at, entry->node);
+  if (at != set->members.end() && *at == entry->node) return 0;
+  set->members.insert(at, entry->node);
   return 1;
 }
 
