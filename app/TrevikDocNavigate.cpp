@@ -261,9 +261,11 @@ void CTrevikDoc::OnFullScreen() {
 void CTrevikDoc::OnTextNavigator() {
   const VmHWnd pane = PaneWindow(1);
   ShowNavigatorDoc(pane, navigator_);
-  ShowTagInViewMarked(pane, navCursor_.Handle().Get(), 1);
   graphNavigatorMode_ = false;
   if (CMainFrame* frame = Frame()) frame->SetPaneLayout(2);
+  // Only once the pane has its size: the engine opens the collapsed entries above the cursor's
+  // entry among the lines it shows, and a pane the figure layout left without height shows none.
+  ShowTagInViewMarked(pane, navCursor_.Handle().Get(), 1);
   fullScreen_ = false;
   ShowNavigatorButtons(false, true);
   CloseZoomWindow();

@@ -2,6 +2,7 @@
 
 #include "afx/Document.h"
 #include "wnd/Messages.h"
+#include "wnd/Paint.h"
 
 namespace vm::afx {
 
@@ -19,12 +20,22 @@ bool View::Create(wnd::WindowHandle parent, unsigned paneId) {
   spec.style = wnd::kWsChild | wnd::kWsVisible;
   spec.proc = &View::Dispatch;
   spec.userData = reinterpret_cast<intptr_t>(this);
+  // A view's class background is the window colour.
+  spec.background = gdi::RGB(255, 255, 255);
   paneId_ = paneId;
   window_ = wnd::CreateWindow(spec);
   return window_ != 0;
 }
 
 intptr_t View::WindowProc(unsigned message, uintptr_t wordParam, intptr_t longParam) {
+  // A paint nobody answered still erases: what the window showed before (a view since closed)
+  // gives way to the background.
+  if (message == wnd::kWmPaint) {
+    wnd::PAINTSTRUCT paint;
+    wnd::BeginPaint(window_, &paint);
+    wnd::EndPaint(window_, &paint);
+    return 0;
+  }
   return wnd::DefWindowProc(window_, message, wordParam, longParam);
 }
 

@@ -41,7 +41,8 @@ class View : public CmdTarget {
   virtual void OnPrint(gdi::HDC, PrintInfo&) {}
   virtual void OnEndPrinting(gdi::HDC, PrintInfo&) {}
 
-  // Every message to the view's window; the default is DefWindowProc.
+  // Every message to the view's window; the default is DefWindowProc, except that WM_PAINT
+  // erases in the class background (the window colour).
   virtual intptr_t WindowProc(unsigned message, uintptr_t wordParam, intptr_t longParam);
 
  private:

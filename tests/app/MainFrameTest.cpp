@@ -15,6 +15,7 @@
 #include "afx/App.h"
 #include "afx/SplitterLayout.h"
 #include "wnd/Messages.h"
+#include "wnd/Paint.h"
 #include "wnd/Window.h"
 
 namespace trevik::test {
@@ -298,6 +299,33 @@ TEST_F(MainFrameTest, PaneMessagesGoToTheEngineFirst) {
   // The document pane keeps the double click: it only asks which element is at the point.
   EXPECT_EQ(Log().size(), lines + 1);
   EXPECT_EQ(Log().back(), "VmTagAtPoint " + Hex(Pane(3)->Window()) + " 5 5");
+}
+
+// A pane the engine no longer paints (its view closed) shows its background again, not the last
+// picture it held.
+TEST_F(MainFrameTest, APaintTheEngineLeavesErasesThePane) {
+  ASSERT_TRUE(Start());
+  Frame().LayoutPanes();
+  Frame().ShowFigureLayout();
+  const vm::wnd::WindowHandle pane = Pane(2)->Window();
+  vm::gdi::HDC dc = vm::wnd::GetDC(pane);
+  vm::gdi::HBRUSH black = vm::gdi::CreateSolidBrush(vm::gdi::RGB(0, 0, 0));
+  const RECT whole{0, 0, 40, 40};
+  vm::gdi::FillRect(dc, &whole, black);
+  vm::gdi::DeleteObject(black);
+  vm::wnd::ReleaseDC(pane, dc);
+  vm::wnd::InvalidateRect(pane, nullptr, true);
+  vm::wnd::PumpMessages();
+  int width = 0;
+  int height = 0;
+  std::vector<uint32_t> pixels;
+  ASSERT_TRUE(vm::gdi::GetBitmapPixels(vm::wnd::WindowImage(pane), &width, &height, &pixels));
+  ASSERT_TRUE(width >= 40 && height >= 40);
+  int dark = 0;
+  for (size_t row = 0; row < 40; ++row)
+    for (size_t column = 0; column < 40; ++column)
+      dark += pixels[row * static_cast<size_t>(width) + column] != 0xFFFFFFu;
+  EXPECT_EQ(dark, 0);
 }
 
 TEST_F(MainFrameTest, AResourceModuleGivesItsStringsFirst) {
