@@ -53,17 +53,24 @@ void Append(std::string& out, double value, int decimals) {
   out += text;
 }
 
-// A device coordinate through the middle of its pixel: n + 0.5.
-void AppendHalf(std::string& out, int value) {
-  if (value >= 0) {
-    Append(out, value);
-    out += ".5";
-  } else {
+// A length in 1/256 point as a decimal with at most three places, rounded as printf rounds.
+void AppendFixed(std::string& out, long long value) {
+  if (value < 0) {
     out += '-';
-    if (value == -1) out += '0';
-    else Append(out, -(static_cast<long long>(value) + 1));
-    out += ".5";
+    value = -value;
   }
+  long long whole = value >> 8;
+  long long thousandths = (value & 255) * 1000;
+  long long places = thousandths >> 8;
+  const long long rest = thousandths & 255;
+  if (rest > 128 || (rest == 128 && (places & 1))) ++places;
+  if (places == 1000) ++whole, places = 0;
+  Append(out, whole);
+  if (places == 0) return;
+  char digits[4] = {'.', char('0' + places / 100), char('0' + places / 10 % 10), char('0' + places % 10)};
+  size_t length = 4;
+  while (digits[length - 1] == '0') --length;
+  out.append(digits, length);
 }
 
 void AppendHex4(std::string& out, unsigned value) {
@@ -115,10 +122,9 @@ class PdfPages final : public PageDocument {
 
   void StartPage() override {
     page_.clear();
-    Append(page_, scale_, 6);
-    page_ += " 0 0 ";
-    Append(page_, -scale_, 6);
-    page_ += " 0 ";
+    // Points, y downwards; coordinates on Cairo's grid of 1/256 point, so that pages match those
+    // Cairo drew pixel for pixel.
+    page_ += "1 0 0 -1 0 ";
     Append(page_, heightPt_, 3);
     page_ += " cm\n";
     ResetState();
@@ -210,14 +216,29 @@ class PdfPages final : public PageDocument {
     }
     width = std::max(width, 1);
     if (width != lineWidth_) {
-      Append(page_, width);
+      Append(page_, width * scale_, 6);
       page_ += " w\n";
       lineWidth_ = width;
     }
-    for (int i = 0; i < count; ++i) {
-      AppendHalf(page_, points[i].x);
+    // Through the middle of the pixels a raster pen would cover.
+    if (IsBox(points, count)) {
+      // A closed box is one rectangle, corners joined all round, as Cairo writes it too.
+      const long long left = At(std::min(points[0].x, points[2].x) + 0.5);
+      const long long top = At(std::min(points[0].y, points[2].y) + 0.5);
+      AppendFixed(page_, left);
       page_ += ' ';
-      AppendHalf(page_, points[i].y);
+      AppendFixed(page_, top);
+      page_ += ' ';
+      AppendFixed(page_, At(std::max(points[0].x, points[2].x) + 0.5) - left);
+      page_ += ' ';
+      AppendFixed(page_, At(std::max(points[0].y, points[2].y) + 0.5) - top);
+      page_ += " re S\n";
+      return;
+    }
+    for (int i = 0; i < count; ++i) {
+      AppendFixed(page_, At(points[i].x + 0.5));
+      page_ += ' ';
+      AppendFixed(page_, At(points[i].y + 0.5));
       page_ += i == 0 ? " m\n" : " l\n";
     }
     page_ += "S\n";
@@ -254,13 +275,13 @@ class PdfPages final : public PageDocument {
     const double xScale = double(w) / sw, yScale = double(h) / sh;
     const double shownHeight = (bottom - top) * yScale;
     page_ += "q ";
-    Append(page_, (right - left) * xScale, 4);
+    Append(page_, (right - left) * xScale * scale_, 4);
     page_ += " 0 0 ";
-    Append(page_, -shownHeight, 4);
+    Append(page_, -shownHeight * scale_, 4);
     page_ += ' ';
-    Append(page_, x + (left - sx) * xScale, 4);
+    Append(page_, (x + (left - sx) * xScale) * scale_, 4);
     page_ += ' ';
-    Append(page_, y + (top - sy) * yScale + shownHeight, 4);
+    Append(page_, (y + (top - sy) * yScale + shownHeight) * scale_, 4);
     page_ += " cm /I";
     Append(page_, static_cast<long long>(index));
     page_ += " Do Q\n";
@@ -300,10 +321,14 @@ class PdfPages final : public PageDocument {
       }
       SetFill(color);
       if (!placed_) {
-        page_ += "1 0 0 -1 ";
-        Append(page_, xs[0]);
+        // Text space in device units from here: sizes and moves are whole numbers.
+        Append(page_, scale_, 6);
+        page_ += " 0 0 ";
+        Append(page_, -scale_, 6);
         page_ += ' ';
-        Append(page_, y);
+        AppendFixed(page_, At(xs[0]));
+        page_ += ' ';
+        AppendFixed(page_, At(y));
         page_ += " Tm\n";
         placed_ = true;
       } else {
@@ -362,6 +387,12 @@ class PdfPages final : public PageDocument {
     std::optional<SfntMetrics> metrics;
   };
 
+  static bool IsBox(const POINT* p, int count) {
+    if (count != 5 || p[4].x != p[0].x || p[4].y != p[0].y) return false;
+    return (p[0].y == p[1].y && p[1].x == p[2].x && p[2].y == p[3].y && p[3].x == p[0].x) ||
+           (p[0].x == p[1].x && p[1].y == p[2].y && p[2].x == p[3].x && p[3].y == p[0].y);
+  }
+
   void ResetState() {
     inText_ = runOpen_ = placed_ = false;
     fill_ = stroke_ = kNoColor;
@@ -389,14 +420,18 @@ class PdfPages final : public PageDocument {
     fill_ = color;
   }
 
+  // A device position on the grid, in 1/256 point.
+  long long At(double device) const { return std::llround(device * scale_ * 256); }
+
+  // As Cairo's rectangle: the corner on the grid and the size on the grid added to it.
   void AppendRect(int left, int top, int right, int bottom) {
-    Append(page_, left);
+    AppendFixed(page_, At(left));
     page_ += ' ';
-    Append(page_, top);
+    AppendFixed(page_, At(top));
     page_ += ' ';
-    Append(page_, static_cast<long long>(right) - left);
+    AppendFixed(page_, At(static_cast<double>(right) - left));
     page_ += ' ';
-    Append(page_, static_cast<long long>(bottom) - top);
+    AppendFixed(page_, At(static_cast<double>(bottom) - top));
   }
 
   size_t FontOf(const PdfFace& face) {
