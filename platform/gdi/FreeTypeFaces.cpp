@@ -199,6 +199,7 @@ class FreeTypeFontSource final : public FontSource, public PdfFace {
   cairo_font_face_t* CairoFace() const { return cairoFace_; }
   int Em() const override { return em_; }
   const std::string& FaceKey() const override { return faceKey_; }
+  const PdfFace* AsPdfFace() const override { return this; }
 
   PdfFaceData Describe() const override {
     PdfFaceData data;

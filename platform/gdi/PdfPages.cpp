@@ -80,6 +80,17 @@ void AppendHex4(std::string& out, unsigned value) {
   out.append(digits, 4);
 }
 
+// A byte of a literal string: the string's delimiters and line ends escaped (a bare line end in a
+// string reads as a line feed).
+void AppendCode(std::string& out, unsigned byte) {
+  switch (byte) {
+    case '(': case ')': case '\\': out += '\\'; out += char(byte); break;
+    case '\n': out += "\\n"; break;
+    case '\r': out += "\\r"; break;
+    default: out += char(byte);
+  }
+}
+
 // A colour channel as PDF reads it, 0 to 1.
 const std::string& Channel(unsigned value) {
   static const std::array<std::string, 256> channels = [] {
@@ -290,7 +301,7 @@ class PdfPages final : public PageDocument {
   void Glyphs(const FontSource& font, const std::vector<Glyph>& glyphs, const std::vector<int>& xs, int y,
               COLORREF color) override {
     if (!open_ || glyphs.empty()) return;
-    auto* face = dynamic_cast<const PdfFace*>(&font);
+    const PdfFace* face = font.AsPdfFace();
     if (!face) {
       EndText();
       font.DrawOnPage(*this, glyphs, xs, y, color);
@@ -339,28 +350,32 @@ class PdfPages final : public PageDocument {
       }
       lineX_ = xs[0];
       lineY_ = y;
-      page_ += "[<";
+      page_ += "[(";
       runOpen_ = true;
-      runAt_ = xs[0];
+      runAt_ = 1000LL * xs[0];
     }
-    // Each glyph where the device put it: the width the file gives the glyph before it, corrected
-    // by the difference to its position, in thousandths of an em.
+    // Positions in thousandths of a device unit: a glyph W thousandths of an em wide advances
+    // W * em of them. Where the glyphs have drifted a device unit or more from the device's
+    // position (integer advances against the face's fractional ones), a shift in thousandths of an
+    // em puts the next glyph back; less than that is below a printer's dot and costs nothing.
     for (size_t n = 0; n < glyphs.size(); ++n) {
       const unsigned glyph = glyphs[n].index;
-      const long long shift = std::llround((runAt_ - xs[n]) * 1000.0 / em);
-      if (shift != 0) {
-        page_ += '>';
+      const long long drift = runAt_ - 1000LL * xs[n];
+      if (drift >= 1000 || drift <= -1000) {
+        const long long shift = drift >= 0 ? (drift + em / 2) / em : -((-drift + em / 2) / em);
+        page_ += ')';
         Append(page_, shift);
-        page_ += '<';
-        runAt_ -= shift * em / 1000.0;
+        page_ += '(';
+        runAt_ -= shift * em;
       }
-      AppendHex4(page_, glyph);
+      AppendCode(page_, glyph >> 8);
+      AppendCode(page_, glyph & 0xFF);
       int width = 0;
       if (glyph < entry.used.size()) {
         entry.used[glyph] = true;
         width = entry.widths[glyph];
       }
-      runAt_ += width * em / 1000.0;
+      runAt_ += static_cast<long long>(width) * em;
     }
   }
 
@@ -402,7 +417,7 @@ class PdfPages final : public PageDocument {
 
   void CloseRun() {
     if (!runOpen_) return;
-    page_ += ">] TJ\n";
+    page_ += ")] TJ\n";
     runOpen_ = false;
   }
 
@@ -692,9 +707,9 @@ class PdfPages final : public PageDocument {
   bool clipped_ = false;
   bool inText_ = false;
   bool placed_ = false;
-  // A TJ array is open; the next glyph would go at runAt_.
+  // A TJ array is open; the next glyph would go at runAt_ thousandths of a device unit.
   bool runOpen_ = false;
-  double runAt_ = 0;
+  long long runAt_ = 0;
   long long textFont_ = -1;
   int textEm_ = 0;
   int lineX_ = 0, lineY_ = 0;
