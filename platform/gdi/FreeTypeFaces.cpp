@@ -1,5 +1,6 @@
 // The face back end: families and face files through fontconfig, faces measured with FreeType
-// and drawn through cairo-ft, PNG and PDF files through Cairo.
+// and drawn through cairo-ft, PNG files through Cairo, PDF files written directly (PdfPages.cpp) or,
+// for comparison, through Cairo.
 #include <cairo-ft.h>
 #include <cairo-pdf.h>
 #include <cairo.h>
@@ -430,8 +431,8 @@ class FreeTypeFaces final : public FaceBackEnd {
   }
 
   std::unique_ptr<PageDocument> CreatePdf(std::FILE* file, double widthPt, double heightPt, int dpi) override {
-    // Cairo's PDF surface stays for comparison: it records, analyses and replays every page, four
-    // times the cost of writing the few kinds of drawing a printer DC makes directly.
+    // Cairo's PDF surface stays for comparison: it records, analyses and replays every page,
+    // several times the cost of writing the few kinds of drawing a printer DC makes directly.
     const char* writer = std::getenv("VELLUMAT_PDF_WRITER");
     if (writer && std::strcmp(writer, "cairo") == 0) return std::make_unique<PdfDocument>(file, widthPt, heightPt, dpi);
     return CreatePdfPages(file, widthPt, heightPt, dpi);
