@@ -207,8 +207,8 @@ class FreeTypeFontSource final : public FontSource, public PdfFace {
     std::lock_guard<std::mutex> guard(FaceLock());
     if (const char* name = FT_Get_Postscript_Name(face_)) data.postScriptName = name;
     for (uint32_t tag : {SfntTag("head"), SfntTag("hhea"), SfntTag("maxp"), SfntTag("hmtx"), SfntTag("loca"),
-                         SfntTag("glyf"), SfntTag("cvt "), SfntTag("fpgm"), SfntTag("prep"), SfntTag("cmap"),
-                         SfntTag("name"), SfntTag("OS/2"), SfntTag("post")}) {
+                         SfntTag("glyf"), SfntTag("cvt "), SfntTag("fpgm"), SfntTag("prep"), SfntTag("OS/2"),
+                         SfntTag("post")}) {
       FT_ULong length = 0;
       if (FT_Load_Sfnt_Table(face_, tag, 0, nullptr, &length) != 0 || length == 0) continue;
       std::string table(length, '\0');

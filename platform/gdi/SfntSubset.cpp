@@ -144,17 +144,24 @@ std::optional<std::string> SubsetTrueType(const SfntTableReader& tables, std::ve
   out.emplace_back(SfntTag("maxp"), maxp);
   out.emplace_back(SfntTag("loca"), std::move(loca));
   out.emplace_back(SfntTag("glyf"), std::move(subsetGlyf));
-  for (uint32_t tag : {SfntTag("hhea"), SfntTag("hmtx"), SfntTag("cvt "), SfntTag("fpgm"), SfntTag("prep"),
-                       SfntTag("cmap"), SfntTag("name"), SfntTag("OS/2"), SfntTag("post")}) {
+  // What a CID-keyed TrueType font needs: the text selects glyphs by number, so no character
+  // map, names or glyph names (a large face's character map alone can be most of the file).
+  for (uint32_t tag : {SfntTag("hhea"), SfntTag("cvt "), SfntTag("fpgm"), SfntTag("prep")}) {
     std::string table = tables(tag);
-    if (table.empty()) continue;
-    // Glyph names are not needed: the version 3 header alone.
-    if (tag == SfntTag("post") && table.size() >= 32) {
-      table.resize(32);
-      Set32(table, 0, 0x00030000);
-    }
-    out.emplace_back(tag, std::move(table));
+    if (!table.empty()) out.emplace_back(tag, std::move(table));
   }
+  // Metrics of glyphs not kept are zero: the file's widths come from the PDF, and zeros pack away.
+  std::string hmtx = tables(SfntTag("hmtx"));
+  const std::string hhea = tables(SfntTag("hhea"));
+  if (hmtx.empty() || !Has(hhea, 0, 36)) return std::nullopt;
+  const size_t longMetrics = U16(hhea, 34);
+  for (size_t n = 0; n < glyphs; ++n) {
+    if (used[n]) continue;
+    const size_t at = n < longMetrics ? 4 * n : 4 * longMetrics + 2 * (n - longMetrics);
+    const size_t size = n < longMetrics ? 4 : 2;
+    if (Has(hmtx, at, size)) std::fill_n(hmtx.begin() + static_cast<std::ptrdiff_t>(at), size, '\0');
+  }
+  out.emplace_back(SfntTag("hmtx"), std::move(hmtx));
   std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
 
   std::string file;

@@ -85,7 +85,12 @@ TEST_F(SfntSubsetTest, KeepsTheUsedOutlinesAndThePartsOfComposites) {
   ASSERT_TRUE(subset);
   auto cut = TablesOf(*subset);
   ASSERT_EQ(U16(cut.at(SfntTag("maxp")), 4), glyphs_);
-  EXPECT_EQ(cut.at(SfntTag("hmtx")), face_.at(SfntTag("hmtx")));
+  // Kept glyphs keep their metrics; the others' are zero.
+  const std::string& hmtx = cut.at(SfntTag("hmtx"));
+  ASSERT_EQ(hmtx.size(), face_.at(SfntTag("hmtx")).size());
+  EXPECT_EQ(hmtx.substr(4 * simple, 4), face_.at(SfntTag("hmtx")).substr(4 * simple, 4));
+  EXPECT_EQ(U32(hmtx, 4 * (simple + 1)), 0u);
+  EXPECT_FALSE(cut.count(SfntTag("cmap")));
   size_t kept = 0;
   for (size_t n = 0; n < glyphs_; ++n) {
     const std::string outline = Outline(cut, n);
