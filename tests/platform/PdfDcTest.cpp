@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "GdiTestFonts.h"
 #include "gdi/Gdi.h"
@@ -147,6 +148,7 @@ bool DrawSampler(HDC dc) {
   HFONT sans = test::MakeFont("Liberation Sans", -100);
   HFONT serif = test::MakeFont("Liberation Serif", -240, 700);
   HFONT mono = test::MakeFont("Liberation Mono", -80, 0, 1252, true);
+  HFONT gothic = test::MakeFont("IPAGothic", -120, 0, 932);
   HBRUSH blue = CreateSolidBrush(0xC08040);
   HPEN wide = CreatePen(kPsSolid, 9, 0x0000FF);
   test::MemoryCanvas picture(8, 6);
@@ -193,11 +195,24 @@ bool DrawSampler(HDC dc) {
     SelectClipRgn(dc, 0);
     SelectObject(dc, sans);
     TextOut(dc, 400, 3600, "After the clip", 14);
+    // Double-byte text: glyph numbers past 255.
+    SelectObject(dc, gothic);
+    TextOut(dc, 400, 3800, "\x93\xfa\x96\x7b\x8c\xea\x82\xcc\x95\xb6", 10);
     EndPage(dc);
   }
   SelectObject(dc, oldFont);
-  for (HGDIOBJ object : {HGDIOBJ(sans), HGDIOBJ(serif), HGDIOBJ(mono), HGDIOBJ(blue), HGDIOBJ(wide)}) DeleteObject(object);
+  for (HGDIOBJ object : {HGDIOBJ(sans), HGDIOBJ(serif), HGDIOBJ(mono), HGDIOBJ(gothic), HGDIOBJ(blue), HGDIOBJ(wide)})
+    DeleteObject(object);
   return EndDoc(dc) > 0;
+}
+
+// Where each word pdftotext finds begins, in points from the left.
+std::vector<double> WordStarts(const std::string& pdf) {
+  std::vector<double> starts;
+  const std::string boxes = Output("pdftotext -bbox '" + pdf + "' -");
+  for (size_t at = boxes.find("<word xMin=\""); at != std::string::npos; at = boxes.find("<word xMin=\"", at + 1))
+    starts.push_back(std::atof(boxes.c_str() + at + 12));
+  return starts;
 }
 
 // Page `page` rendered in grey at 50 dpi.
@@ -206,6 +221,7 @@ std::string GrayPage(const std::string& pdf, int page) {
 }
 
 TEST_F(PdfDcTest, PagesLookAndReadAsCairosDo) {
+  test::RequireFamily("IPAGothic");
   std::string files[2];
   for (int own = 0; own < 2; ++own) {
     files[own] = scratch_ / (own ? "own.pdf" : "cairo.pdf");
@@ -234,14 +250,21 @@ TEST_F(PdfDcTest, PagesLookAndReadAsCairosDo) {
   }
   const std::string text = Output("pdftotext '" + files[1] + "' -");
   EXPECT_EQ(text, Output("pdftotext '" + files[0] + "' -"));
+  // Every word where Cairo puts it, within a few device units (600 dpi: 0.12 point each); Cairo's
+  // own positions are up to two units off the device's too.
+  const std::vector<double> cairoWords = WordStarts(files[0]), ownWords = WordStarts(files[1]);
+  ASSERT_EQ(ownWords.size(), cairoWords.size());
+  ASSERT_GT(ownWords.size(), 20u);
+  for (size_t n = 0; n < ownWords.size(); ++n) EXPECT_NEAR(ownWords[n], cairoWords[n], 0.3) << "word " << n;
   EXPECT_NE(text.find("\xC3\x85ngstr\xC3\xB6m caf\xC3\xA9 na\xC3\xAFve \xC3\x89t\xC3\xA9"), std::string::npos) << text;
   EXPECT_NE(text.find("Second page of the sampler"), std::string::npos) << text;
+  EXPECT_NE(text.find("\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE\xE6\x96\x87"), std::string::npos) << text;
   std::string info = Output("pdfinfo '" + files[1] + "'");
   EXPECT_EQ(InfoLine(info, "Pages"), "2");
-  // Three faces cut down to the glyphs shown and a 48-pixel picture: far below one whole face.
+  // Four faces cut down to the glyphs shown and a 48-pixel picture: far below one whole face.
   EXPECT_LT(std::stoul(InfoLine(info, "File size").substr(0, 10)), 60000u) << info;
   std::string fonts = Output("pdffonts '" + files[1] + "'");
-  EXPECT_EQ(std::count(fonts.begin(), fonts.end(), '\n'), 5) << fonts;
+  EXPECT_EQ(std::count(fonts.begin(), fonts.end(), '\n'), 6) << fonts;
 }
 
 TEST_F(PdfDcTest, ResolutionIsLoweredUntilTheExtentFitsSixteenBits) {
