@@ -12,6 +12,7 @@
 namespace vm::gdi {
 
 class PageDocument;
+class PdfFace;
 
 struct Glyph {
   unsigned index = 0;
@@ -34,6 +35,8 @@ class FontSource {
     (void)page, (void)glyphs, (void)xs, (void)y, (void)color;
     return false;
   }
+  // The face a PDF file can embed; none for a font that draws itself on pages.
+  virtual const PdfFace* AsPdfFace() const { return nullptr; }
 };
 
 // The file fontconfig picks for a family and style; file empty when nothing matches.

@@ -1,5 +1,6 @@
 // The face back end: families and face files through fontconfig, faces measured with FreeType
-// and drawn through cairo-ft, PNG and PDF files through Cairo.
+// and drawn through cairo-ft, PNG files through Cairo, PDF files written directly (PdfPages.cpp) or,
+// for comparison, through Cairo.
 #include <cairo-ft.h>
 #include <cairo-pdf.h>
 #include <cairo.h>
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 
@@ -19,6 +21,9 @@
 #include "gdi/FaceBackEnd.h"
 #include "gdi/Gdi.h"
 #include "gdi/PageDocument.h"
+#include "gdi/PdfFace.h"
+#include "gdi/PdfPages.h"
+#include "gdi/SfntSubset.h"
 
 namespace vm::gdi {
 
@@ -104,9 +109,10 @@ FaceFile MatchFile(const std::string& family, bool bold, bool italic) {
 
 const cairo_user_data_key_t kFaceKey{};
 
-class FreeTypeFontSource final : public FontSource {
+class FreeTypeFontSource final : public FontSource, public PdfFace {
  public:
-  FreeTypeFontSource(FT_Face face, int em, int codePage) : face_(face), em_(em), codePage_(codePage) {
+  FreeTypeFontSource(FT_Face face, int em, int codePage, const FaceFile& file)
+      : face_(face), em_(em), codePage_(codePage), faceKey_(std::to_string(file.index) + ":" + file.file) {
     int upem = face->units_per_EM > 0 ? face->units_per_EM : 2048;
     long ascent = face->ascender;
     long descent = -face->descender;
@@ -192,7 +198,30 @@ class FreeTypeFontSource final : public FontSource {
 
   // Cairo's face: a reference keeps the FreeType face alive too.
   cairo_font_face_t* CairoFace() const { return cairoFace_; }
-  int Em() const { return em_; }
+  int Em() const override { return em_; }
+  const std::string& FaceKey() const override { return faceKey_; }
+  const PdfFace* AsPdfFace() const override { return this; }
+
+  PdfFaceData Describe() const override {
+    PdfFaceData data;
+    std::lock_guard<std::mutex> guard(FaceLock());
+    if (const char* name = FT_Get_Postscript_Name(face_)) data.postScriptName = name;
+    for (uint32_t tag : {SfntTag("head"), SfntTag("hhea"), SfntTag("maxp"), SfntTag("hmtx"), SfntTag("loca"),
+                         SfntTag("glyf"), SfntTag("cvt "), SfntTag("fpgm"), SfntTag("prep"), SfntTag("OS/2"),
+                         SfntTag("post")}) {
+      FT_ULong length = 0;
+      if (FT_Load_Sfnt_Table(face_, tag, 0, nullptr, &length) != 0 || length == 0) continue;
+      std::string table(length, '\0');
+      if (FT_Load_Sfnt_Table(face_, tag, 0, reinterpret_cast<FT_Byte*>(table.data()), &length) == 0)
+        data.tables.emplace(tag, std::move(table));
+    }
+    data.characters.resize(static_cast<size_t>(std::max<FT_Long>(face_->num_glyphs, 0)));
+    FT_UInt glyph = 0;
+    for (FT_ULong code = FT_Get_First_Char(face_, &glyph); glyph != 0; code = FT_Get_Next_Char(face_, code, &glyph)) {
+      if (glyph < data.characters.size() && data.characters[glyph] == 0) data.characters[glyph] = char32_t(code);
+    }
+    return data;
+  }
 
   void Draw(Surface& surface, const std::vector<Glyph>& glyphs, const std::vector<int>& xs, int y,
             COLORREF color) const override {
@@ -223,6 +252,7 @@ class FreeTypeFontSource final : public FontSource {
   FT_Face face_;
   int em_;
   int codePage_;
+  std::string faceKey_;
   int upem_ = 2048;
   int ascent_ = 0;
   int descent_ = 0;
@@ -387,7 +417,7 @@ class FreeTypeFaces final : public FaceBackEnd {
       std::lock_guard<std::mutex> guard(FaceLock());
       if (FT_New_Face(Library(), file.file.c_str(), file.index, &face) != 0) return nullptr;
     }
-    return std::make_unique<FreeTypeFontSource>(face, em, codePage);
+    return std::make_unique<FreeTypeFontSource>(face, em, codePage, file);
   }
 
   bool WritePng(const Surface& surface, std::FILE* file) override {
@@ -401,7 +431,11 @@ class FreeTypeFaces final : public FaceBackEnd {
   }
 
   std::unique_ptr<PageDocument> CreatePdf(std::FILE* file, double widthPt, double heightPt, int dpi) override {
-    return std::make_unique<PdfDocument>(file, widthPt, heightPt, dpi);
+    // Cairo's PDF surface stays for comparison: it records, analyses and replays every page,
+    // several times the cost of writing the few kinds of drawing a printer DC makes directly.
+    const char* writer = std::getenv("VELLUMAT_PDF_WRITER");
+    if (writer && std::strcmp(writer, "cairo") == 0) return std::make_unique<PdfDocument>(file, widthPt, heightPt, dpi);
+    return CreatePdfPages(file, widthPt, heightPt, dpi);
   }
 
   void Release(bool keepSharedCaches) override {

@@ -8,9 +8,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "GdiTestFonts.h"
 #include "gdi/Gdi.h"
@@ -135,6 +138,133 @@ TEST_F(PdfDcTest, TextAndOtherDrawingKeepTheirOrderWhateverFontsAreDeleted) {
   EXPECT_LT(underShare, 0.97) << "the white word is missing from the black box";
   std::string text = Output("pdftotext '" + path + "' -");
   for (const char* word : {"HIDDEN", "SHOWN", "WHITE"}) EXPECT_NE(text.find(word), std::string::npos) << word;
+}
+
+// Two pages of every kind of drawing a printer DC makes: text in three faces, sizes and colours
+// with accented letters (composite glyphs), opaque text, fills, thin and wide lines, a scaled
+// bitmap, and text cut by a clip region.
+bool DrawSampler(HDC dc) {
+  if (StartDoc(dc, "sampler") <= 0) return false;
+  HFONT sans = test::MakeFont("Liberation Sans", -100);
+  HFONT serif = test::MakeFont("Liberation Serif", -240, 700);
+  HFONT mono = test::MakeFont("Liberation Mono", -80, 0, 1252, true);
+  HFONT gothic = test::MakeFont("IPAGothic", -120, 0, 932);
+  HBRUSH blue = CreateSolidBrush(0xC08040);
+  HPEN wide = CreatePen(kPsSolid, 9, 0x0000FF);
+  test::MemoryCanvas picture(8, 6);
+  for (int y = 0; y < 6; ++y)
+    for (int x = 0; x < 8; ++x) {
+      RECT cell{x, y, x + 1, y + 1};
+      HBRUSH shade = CreateSolidBrush(RGB(x * 32, y * 40, 255 - x * 30));
+      FillRect(picture.dc(), &cell, shade);
+      DeleteObject(shade);
+    }
+  HGDIOBJ oldFont = SelectObject(dc, sans);
+  SetBkMode(dc, kTransparent);
+  const char* accented = "\xC5ngstr\xF6m caf\xE9 na\xEFve \xC9t\xE9";
+  for (int page = 0; page < 2; ++page) {
+    if (StartPage(dc) <= 0) return false;
+    SelectObject(dc, sans);
+    SetTextColor(dc, 0);
+    TextOut(dc, 400, 400, accented, static_cast<int>(std::strlen(accented)));
+    TextOut(dc, 400, 560, page ? "Second page of the sampler" : "First page of the sampler", page ? 26 : 25);
+    SelectObject(dc, serif);
+    SetTextColor(dc, 0x2020C0);
+    TextOut(dc, 400, 800, "Bold Serif Heading", 18);
+    SelectObject(dc, mono);
+    SetBkMode(dc, kOpaque);
+    SetBkColor(dc, 0x80FFFF);
+    SetTextColor(dc, 0x006000);
+    TextOut(dc, 400, 1200, "mono italic { code } 0123", 25);
+    SetBkMode(dc, kTransparent);
+    RECT box{400, 1500, 2400, 1900};
+    FillRect(dc, &box, blue);
+    HGDIOBJ oldPen = SelectObject(dc, wide);
+    MoveToEx(dc, 400, 2100, nullptr);
+    LineTo(dc, 3400, 2400);
+    SelectObject(dc, oldPen);
+    MoveToEx(dc, 400, 2500, nullptr);
+    LineTo(dc, 3400, 2500);
+    StretchBlt(dc, 2600, 1500, 800, 600, picture.dc(), 0, 0, 8, 6, Rop::kSrcCopy);
+    HRGN clip = CreateRectRgn(400, 2800, 1400, 3400);
+    SelectClipRgn(dc, clip);
+    DeleteObject(clip);
+    SelectObject(dc, serif);
+    SetTextColor(dc, 0);
+    TextOut(dc, 300, 2900, "Clipped words run past the edge", 31);
+    SelectClipRgn(dc, 0);
+    SelectObject(dc, sans);
+    TextOut(dc, 400, 3600, "After the clip", 14);
+    // Double-byte text: glyph numbers past 255.
+    SelectObject(dc, gothic);
+    TextOut(dc, 400, 3800, "\x93\xfa\x96\x7b\x8c\xea\x82\xcc\x95\xb6", 10);
+    EndPage(dc);
+  }
+  SelectObject(dc, oldFont);
+  for (HGDIOBJ object : {HGDIOBJ(sans), HGDIOBJ(serif), HGDIOBJ(mono), HGDIOBJ(gothic), HGDIOBJ(blue), HGDIOBJ(wide)})
+    DeleteObject(object);
+  return EndDoc(dc) > 0;
+}
+
+// Where each word pdftotext finds begins, in points from the left.
+std::vector<double> WordStarts(const std::string& pdf) {
+  std::vector<double> starts;
+  const std::string boxes = Output("pdftotext -bbox '" + pdf + "' -");
+  for (size_t at = boxes.find("<word xMin=\""); at != std::string::npos; at = boxes.find("<word xMin=\"", at + 1))
+    starts.push_back(std::atof(boxes.c_str() + at + 12));
+  return starts;
+}
+
+// Page `page` rendered in grey at 50 dpi.
+std::string GrayPage(const std::string& pdf, int page) {
+  return Output("pdftoppm -r 50 -gray -f " + std::to_string(page) + " -l " + std::to_string(page) + " '" + pdf + "'");
+}
+
+TEST_F(PdfDcTest, PagesLookAndReadAsCairosDo) {
+  test::RequireFamily("IPAGothic");
+  std::string files[2];
+  for (int own = 0; own < 2; ++own) {
+    files[own] = scratch_ / (own ? "own.pdf" : "cairo.pdf");
+    if (own)
+      unsetenv("VELLUMAT_PDF_WRITER");
+    else
+      setenv("VELLUMAT_PDF_WRITER", "cairo", 1);
+    HDC dc = CreatePdfDC(files[own].c_str(), 595, 842, 600);
+    ASSERT_NE(dc, 0);
+    ASSERT_TRUE(DrawSampler(dc));
+    DeleteDC(dc);
+  }
+  unsetenv("VELLUMAT_PDF_WRITER");
+  for (int page = 1; page <= 2; ++page) {
+    SCOPED_TRACE("page " + std::to_string(page));
+    const std::string cairo = GrayPage(files[0], page);
+    const std::string own = GrayPage(files[1], page);
+    ASSERT_EQ(own.size(), cairo.size());
+    size_t differing = 0, inked = 0;
+    for (size_t n = 0; n < own.size(); ++n) {
+      differing += std::abs(int(uint8_t(own[n])) - int(uint8_t(cairo[n]))) > 64;
+      inked += uint8_t(cairo[n]) < 128;
+    }
+    EXPECT_GT(inked, 2000u);
+    EXPECT_LT(differing, own.size() / 500) << differing << " of " << own.size();
+  }
+  const std::string text = Output("pdftotext '" + files[1] + "' -");
+  EXPECT_EQ(text, Output("pdftotext '" + files[0] + "' -"));
+  // Every word where Cairo puts it, within a few device units (600 dpi: 0.12 point each); Cairo's
+  // own positions are up to two units off the device's too.
+  const std::vector<double> cairoWords = WordStarts(files[0]), ownWords = WordStarts(files[1]);
+  ASSERT_EQ(ownWords.size(), cairoWords.size());
+  ASSERT_GT(ownWords.size(), 20u);
+  for (size_t n = 0; n < ownWords.size(); ++n) EXPECT_NEAR(ownWords[n], cairoWords[n], 0.3) << "word " << n;
+  EXPECT_NE(text.find("\xC3\x85ngstr\xC3\xB6m caf\xC3\xA9 na\xC3\xAFve \xC3\x89t\xC3\xA9"), std::string::npos) << text;
+  EXPECT_NE(text.find("Second page of the sampler"), std::string::npos) << text;
+  EXPECT_NE(text.find("\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE\xE6\x96\x87"), std::string::npos) << text;
+  std::string info = Output("pdfinfo '" + files[1] + "'");
+  EXPECT_EQ(InfoLine(info, "Pages"), "2");
+  // Four faces cut down to the glyphs shown and a 48-pixel picture: far below one whole face.
+  EXPECT_LT(std::stoul(InfoLine(info, "File size").substr(0, 10)), 60000u) << info;
+  std::string fonts = Output("pdffonts '" + files[1] + "'");
+  EXPECT_EQ(std::count(fonts.begin(), fonts.end(), '\n'), 6) << fonts;
 }
 
 TEST_F(PdfDcTest, ResolutionIsLoweredUntilTheExtentFitsSixteenBits) {

@@ -1,0 +1,42 @@
+// The parts of a TrueType face a PDF file embeds: its metrics, and a copy of the face that keeps
+// only the outlines of the glyphs a document shows (glyph numbers unchanged, so the text needs no
+// renumbering).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vm::gdi {
+
+constexpr uint32_t SfntTag(const char (&name)[5]) {
+  return uint32_t(uint8_t(name[0])) << 24 | uint32_t(uint8_t(name[1])) << 16 | uint32_t(uint8_t(name[2])) << 8 |
+         uint32_t(uint8_t(name[3]));
+}
+
+// A table of the face by its tag; empty when the face has none.
+using SfntTableReader = std::function<std::string(uint32_t tag)>;
+
+struct SfntMetrics {
+  int unitsPerEm = 0;
+  int xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+  int ascent = 0;
+  int descent = 0;
+  int capHeight = 0;
+  double italicAngle = 0;
+  bool fixedPitch = false;
+  // Each glyph's advance in font units.
+  std::vector<uint16_t> advances;
+};
+
+// Null when a table it needs (head, hhea, maxp, hmtx) is missing or cut short.
+std::optional<SfntMetrics> ReadSfntMetrics(const SfntTableReader& tables);
+
+// A TrueType face holding the outlines of the glyphs marked in `used`, of glyph 0 and of the parts
+// of composite glyphs among them; every other glyph is empty. Null for a face without TrueType
+// outlines (glyf and loca) or whose tables do not hold together.
+std::optional<std::string> SubsetTrueType(const SfntTableReader& tables, std::vector<bool> used);
+
+}  // namespace vm::gdi
