@@ -36,16 +36,17 @@ INSERT INTO t_file_sect_num VALUES (4, '60-1', NULL, 'charging.sgm');
 INSERT INTO t_file_sect_num VALUES (4, NULL, '101012A', 'brakes.sgm');
 INSERT INTO t_file_sect_num VALUES (4, NULL, '101012B', 'brakes.sgm');
 
--- The information types of each file: 'Yes' or NULL. Torque values in OW 2001's engine
--- specifications and brake pads; OW 2001's engspec.sgm also holds a removal.
+-- The information types of each file: 'Yes' or NULL. Torque values in every vehicle's engine
+-- specifications (their torque table) and in OW 2001's brake pads; OW 2001's engspec.sgm also
+-- holds a removal.
 INSERT INTO t_file_cont VALUES (1, 'brakes.sgm', NULL, NULL, 'Yes', NULL, NULL, NULL, NULL, NULL);
-INSERT INTO t_file_cont VALUES (1, 'engspec.sgm', 'Yes', NULL, NULL, NULL, NULL, NULL, NULL, NULL);
+INSERT INTO t_file_cont VALUES (1, 'engspec.sgm', 'Yes', NULL, NULL, NULL, NULL, NULL, NULL, 'Yes');
 INSERT INTO t_file_cont VALUES (1, 'charging.sgm', NULL, 'Yes', NULL, NULL, NULL, NULL, NULL, NULL);
 INSERT INTO t_file_cont VALUES (2, 'brakes.sgm', NULL, NULL, 'Yes', NULL, NULL, NULL, NULL, NULL);
-INSERT INTO t_file_cont VALUES (2, 'engspec.sgm', 'Yes', NULL, NULL, NULL, NULL, NULL, NULL, NULL);
+INSERT INTO t_file_cont VALUES (2, 'engspec.sgm', 'Yes', NULL, NULL, NULL, NULL, NULL, NULL, 'Yes');
 INSERT INTO t_file_cont VALUES (2, 'charging.sgm', NULL, 'Yes', NULL, NULL, NULL, NULL, NULL, NULL);
 INSERT INTO t_file_cont VALUES (3, 'brakes.sgm', NULL, NULL, 'Yes', NULL, NULL, NULL, NULL, NULL);
-INSERT INTO t_file_cont VALUES (3, 'engspec.sgm', 'Yes', NULL, NULL, NULL, NULL, NULL, NULL, NULL);
+INSERT INTO t_file_cont VALUES (3, 'engspec.sgm', 'Yes', NULL, NULL, NULL, NULL, NULL, NULL, 'Yes');
 INSERT INTO t_file_cont VALUES (3, 'charging.sgm', NULL, 'Yes', NULL, NULL, NULL, NULL, NULL, NULL);
 INSERT INTO t_file_cont VALUES (4, 'brakes.sgm', NULL, NULL, 'Yes', NULL, NULL, NULL, NULL, 'Yes');
 INSERT INTO t_file_cont VALUES (4, 'engspec.sgm', 'Yes', NULL, 'Yes', NULL, NULL, NULL, NULL, 'Yes');
