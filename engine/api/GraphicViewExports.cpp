@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "VmExportBodies.h"
+#include "api/WindowGraphicView.h"
 #include "context/EntHandle.h"
 #include "context/HandleRegistry.h"
 #include "context/HostContext.h"
@@ -33,11 +34,7 @@ int32_t ClampInt(VmWord value) {
   return static_cast<int32_t>(std::clamp<VmWord>(value, INT32_MIN, INT32_MAX));
 }
 
-GraphicView* GraphicViewOf(VmWord window) {
-  HostWnd* record = window ? Host().Windows().Find(window) : nullptr;
-  if (!record || record->ClientKind() != static_cast<int>(ViewKind::kGraphic)) return nullptr;
-  return static_cast<GraphicView*>(record->Client());
-}
+GraphicView* GraphicViewOf(VmWord window) { return GraphicViewOfWindow(Host(), window); }
 
 // The external identifier of an HENT's entity; none for an internal entity or no handle.
 EntHandle* EntHandleOf(VmWord ent) {

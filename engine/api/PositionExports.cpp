@@ -8,6 +8,7 @@
 
 #include "VmExportBodies.h"
 #include "api/DocRangeCheck.h"
+#include "api/WindowGraphicView.h"
 #include "context/ExtEntHandle.h"
 #include "context/HandleRegistry.h"
 #include "context/HostContext.h"
@@ -47,11 +48,7 @@ DocView* ShowingViewOf(VmHWnd window) {
   return view && view->Display() && view->Document() ? view : nullptr;
 }
 
-GraphicView* GraphicViewOf(VmWord window) {
-  HostWnd* record = window ? Host().Windows().Find(window) : nullptr;
-  if (!record || record->ClientKind() != static_cast<int>(ViewKind::kGraphic)) return nullptr;
-  return static_cast<GraphicView*>(record->Client());
-}
+GraphicView* GraphicViewOf(VmWord window) { return GraphicViewOfWindow(Host(), window); }
 
 VmWord TagOf(SgmlDoc* document, ElemNode* element) {
   return document && element ? Handles().RegisterTag(document, element) : 0;

@@ -11,6 +11,7 @@
 #include "VmExportBodies.h"
 #include "api/DocRangeCheck.h"
 #include "api/HostCopy.h"
+#include "api/WindowGraphicView.h"
 #include "context/DocCache.h"
 #include "context/EntHandle.h"
 #include "context/HandleRegistry.h"
@@ -31,6 +32,7 @@
 #include "sgml/parser/HostSgmlParser.h"
 #include "sgml/resources/FileSink.h"
 #include "view/DocView.h"
+#include "view/GraphicView.h"
 #include "view/ViewFactory.h"
 #include "web/TagCursor.h"
 #include "web/WebAnchorImpl.h"
@@ -89,6 +91,34 @@ WebList* OpenWebs() { return Host().Webs().OpenWebs(); }
 DocView* DocViewOf(VmHWnd window) {
   DocView* view = Host().Views().FindDocView(window);
   return view && view->Document() ? view : nullptr;
+}
+
+GraphicView* GraphicViewOf(VmHWnd window) { return GraphicViewOfWindow(Host(), window); }
+
+bool FitsInt(VmWord value) { return value >= INT32_MIN && value <= INT32_MAX; }
+
+// A region as the link source and the note dialog take it: 16-bit grid values.
+struct GridRect {
+  int16_t x, y, w, h;
+};
+GridRect GridOf(const Hotspot& region) {
+  const GraphicRegion& r = region.Rect();
+  return {static_cast<int16_t>(r.x), static_cast<int16_t>(r.y), static_cast<int16_t>(r.w), static_cast<int16_t>(r.h)};
+}
+
+// The region the window's view highlights and the entity it lies on: a document view's
+// highlighted picture region, else a graphic view's highlight on its picture.
+struct ShownRegion {
+  ExtId* entity = nullptr;
+  const Hotspot* region = nullptr;
+};
+ShownRegion HilitedRegionOf(DocView& view) {
+  if (!view.HilitedRegion() || !view.HiliteEntity()) return {};
+  return {view.HiliteEntity(), view.HilitedRegion()};
+}
+ShownRegion HilitedRegionOf(GraphicView& view) {
+  if (!view.Hilite() || !view.Entity()) return {};
+  return {view.Entity(), view.Hilite()};
 }
 
 RangeList& MarksOf(DocView& view) { return static_cast<RangeList&>(view.Marks()); }
@@ -271,13 +301,30 @@ VmWord VmCloseWeb(VmHWeb web) {
 // dialog opens on the note.
 static VmWord ShowNoteDlgForSelection(VmHWnd window, VmHWeb web, bool annotate) {
   WebImpl* found = EditedWeb(web);
-  DocView* view = DocViewOf(window);
-  if (!found || !view) return 0;
-  SgmlDoc* document = view->Document();
-  if (RangeItem* range = OnlyRange(*view)) {
-    const std::string name = RangeText(*document, range->Start(), range->End());
-    Host().ShowNoteDlgForRange(0, found, document, range->Start(), range->End() - range->Start(),
-                               name.c_str(), annotate);
+  if (!found) return 0;
+  auto forRegion = [&](const ShownRegion& shown) {
+    const GridRect rect = GridOf(*shown.region);
+    Host().ShowNoteDlgForRegion(0, found, shown.entity, rect.x, rect.y, rect.w, rect.h, annotate);
+  };
+  if (DocView* view = DocViewOf(window)) {
+    SgmlDoc* document = view->Document();
+    if (RangeItem* range = OnlyRange(*view)) {
+      const std::string name = RangeText(*document, range->Start(), range->End());
+      Host().ShowNoteDlgForRange(0, found, document, range->Start(), range->End() - range->Start(),
+                                 name.c_str(), annotate);
+    } else if (const ShownRegion shown = HilitedRegionOf(*view); shown.region) {
+      forRegion(shown);
+    }
+    return 1;
+  }
+  GraphicView* graphic = GraphicViewOf(window);
+  if (!graphic) return 0;
+  if (const ShownRegion shown = HilitedRegionOf(*graphic); shown.region) {
+    // A copied anchor hotspot opens its anchor's note.
+    if (WebAnchor* anchor = shown.region->Anchor())
+      Host().ShowNoteDlgForAnchor(0, anchor, nullptr);
+    else
+      forRegion(shown);
   }
   return 1;
 }
@@ -287,21 +334,37 @@ VmWord VmAnchorSelection(VmHWnd window, VmHWeb web) { return ShowNoteDlgForSelec
 VmWord VmAnnotateSelection(VmHWnd window, VmHWeb web) { return ShowNoteDlgForSelection(window, web, true); }
 
 VmWord VmMarkLinkSource(VmHWnd window) {
-  DocView* view = DocViewOf(window);
-  if (!view) return 0;
-  RangeItem* range = OnlyRange(*view);
-  if (!range) return 0;
-  Host().SetLinkSourceRange(view->Document(), range->Start(), range->End());
+  ShownRegion shown;
+  if (DocView* view = DocViewOf(window)) {
+    if (RangeItem* range = OnlyRange(*view)) {
+      Host().SetLinkSourceRange(view->Document(), range->Start(), range->End());
+      return 1;
+    }
+    shown = HilitedRegionOf(*view);
+  } else if (GraphicView* graphic = GraphicViewOf(window)) {
+    shown = HilitedRegionOf(*graphic);
+  }
+  if (!shown.region) return 0;
+  const GridRect rect = GridOf(*shown.region);
+  Host().SetLinkSourceRegion(shown.entity, rect.x, rect.y, rect.w, rect.h);
   return 1;
 }
 
+// Answers whether the link was made: completing without a pending source makes none.
 VmWord VmCompleteLink(VmHWnd window, VmHWeb web) {
   WebImpl* found = EditedWeb(web);
-  DocView* view = DocViewOf(window);
-  if (!found || !view || !Host().HasLinkSource()) return 0;
-  RangeItem* range = OnlyRange(*view);
-  if (!range) return 0;
-  return Host().LinkToRange(found, view->Document(), range->Start(), range->End());
+  if (!found || !Host().HasLinkSource()) return 0;
+  ShownRegion shown;
+  if (DocView* view = DocViewOf(window)) {
+    if (RangeItem* range = OnlyRange(*view))
+      return Host().LinkToRange(found, view->Document(), range->Start(), range->End());
+    shown = HilitedRegionOf(*view);
+  } else if (GraphicView* graphic = GraphicViewOf(window)) {
+    shown = HilitedRegionOf(*graphic);
+  }
+  if (!shown.region) return 0;
+  const GridRect rect = GridOf(*shown.region);
+  return Host().LinkToRegion(found, shown.entity, rect.x, rect.y, rect.w, rect.h);
 }
 
 VmWord VmNewSelAnchor(VmHWnd window, VmHWeb web, const char* name) {
@@ -321,9 +384,23 @@ VmWord VmNewSelAnchor(VmHWnd window, VmHWeb web, const char* name) {
   return NameAndRegister(made, name ? name : HotspotText());
 }
 
-VmWord VmNewViewSpotAnchor(VmHWnd, VmHWeb, const char*, VmWord, VmWord, VmWord, VmWord, VmWord) {
-  // Graphic views are not built: no window shows one.
-  return 0;
+VmWord VmNewViewSpotAnchor(VmHWnd window, VmHWeb web, const char* name, VmWord x, VmWord y, VmWord width,
+                           VmWord height, VmWord zoom) {
+  WebImpl* found = EditedWeb(web);
+  GraphicView* view = GraphicViewOf(window);
+  if (!found || !view || !view->Entity()) return 0;
+  if (!FitsInt(x) || !FitsInt(y) || !FitsInt(width) || !FitsInt(height)) return 0;
+  const int64_t shownWidth = view->ScaledWidth();
+  const int64_t shownHeight = view->ScaledHeight();
+  if (shownWidth <= 0 || shownHeight <= 0) return 0;
+  // Window pixels to the picture's grid through the scroll position and the shown size; the
+  // place divides signed, the extent unsigned, and each value keeps 16 bits.
+  const auto gridX = static_cast<int16_t>((int64_t{view->ScrollX()} + x) * kGrid / shownWidth);
+  const auto gridY = static_cast<int16_t>((int64_t{view->ScrollY()} + y) * kGrid / shownHeight);
+  const auto gridW = static_cast<int16_t>(uint64_t{static_cast<uint32_t>(width)} * kGrid / static_cast<uint64_t>(shownWidth));
+  const auto gridH = static_cast<int16_t>(uint64_t{static_cast<uint32_t>(height)} * kGrid / static_cast<uint64_t>(shownHeight));
+  WebAnchor* made = found->AddGraphicAnchor(view->Entity(), gridX, gridY, gridW, gridH, static_cast<int16_t>(zoom));
+  return NameAndRegister(made, name ? name : HotspotText());
 }
 
 VmWord VmNewEntSpotAnchor(VmHWeb web, VmHEnt ent, const char* name, VmWord x, VmWord y, VmWord width,
@@ -465,8 +542,13 @@ VmWord VmGetAnchorState(VmHAnchor anchor) {
 }
 
 VmWord VmAnchorAtPoint(VmHWnd window, VmWord x, VmWord y) {
+  if (!FitsInt(x) || !FitsInt(y)) return 0;
   DocView* view = DocViewOf(window);
-  if (!view || x < INT32_MIN || x > INT32_MAX || y < INT32_MIN || y > INT32_MAX) return 0;
+  if (!view) {
+    GraphicView* graphic = GraphicViewOf(window);
+    Hotspot* hotspot = graphic ? graphic->HotspotAt(static_cast<int>(x), static_cast<int>(y), true) : nullptr;
+    return hotspot ? Register(hotspot->Anchor()) : 0;
+  }
   ScopedDocView current(view);
   int px = 0;
   int py = 0;
@@ -668,8 +750,13 @@ VmWord VmLocateInView(VmHWnd window, VmHandle handle, VmEnumProc proc, VmWord us
       request.kind = LocateRequest::kTextInRange;
       request.from = static_cast<int32_t>(start);
       request.to = static_cast<int32_t>(end);
+    } else if (entry->Kind() == HandleKind::kEnt) {
+      // The items that show the entity's picture; an internal entity shows none.
+      ExtId* entity = static_cast<EntHandle*>(entry->Object())->Entity();
+      if (!entity) return 0;
+      request.kind = LocateRequest::kOwnedElement;
+      request.entity = entity;
     } else {
-      // Entities are found in graphic views, which are not built.
       return 0;
     }
   }

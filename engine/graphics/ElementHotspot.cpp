@@ -6,10 +6,12 @@
 #include <string>
 #include <strings.h>
 
+#include "core/CountedRef.h"
 #include "graphics/InlineDataStream.h"
 #include "layout/LayoutHost.h"
 #include "sgml/model/ElemNode.h"
 #include "sgml/model/SgmlDoc.h"
+#include "view/ViewPlaces.h"
 
 namespace vm {
 
@@ -129,6 +131,17 @@ void ElementHotspot::ReadShape() {
     std::vector<HotspotPoint> points = ReadPolygonPoints(content);
     if (points.size() >= 3) UseOwnPoints(std::move(points));
   }
+}
+
+void ElementHotspot::Activate(VmWord window) {
+  if (!document_ || !element_) return;
+  // The host may close the window, and with it the picture that holds this hotspot, or give
+  // the document up: the link is followed from a use of the document held here.
+  const CountedRef<SgmlDoc> document = CountedRef<SgmlDoc>::Share(document_);
+  ElemNode* element = element_;
+  ViewPlaces* places = CurrentViewPlaces();
+  if (places && places->RaiseTagEvent(window, VM_EV_ELEMENT_ACTIVATED, document.Get(), element, 0)) return;
+  if (LayoutHost* host = CurrentLayoutHost()) host->ResolveLinkEnds(nullptr, document.Get(), element, 1);
 }
 
 std::unique_ptr<Hotspot> ElementHotspot::Clone() const {

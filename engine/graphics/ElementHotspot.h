@@ -17,6 +17,9 @@ class ElementHotspot : public Hotspot {
  public:
   ElementHotspot(SgmlDoc* document, ElemNode* element);
 
+  // The host is told first (the element as an HTAG); unless it answers that it took the click,
+  // the element's links are followed.
+  void Activate(VmWord window) override;
   SgmlDoc* Document() const override { return document_; }
   ElemNode* Element() const override { return element_; }
   std::unique_ptr<Hotspot> Clone() const override;

@@ -20,7 +20,7 @@ WebHotspot::WebHotspot(WebAnchor* anchor) : Hotspot(GraphicRegion{0, 0, kGrid, k
   Refresh();
 }
 
-void WebHotspot::Activate(LayoutView*) {
+void WebHotspot::Activate(VmWord) {
   if (anchor_) anchor_->Follow(nullptr);
 }
 

@@ -13,7 +13,7 @@ class WebHotspot : public Hotspot {
  public:
   explicit WebHotspot(WebAnchor* anchor);
 
-  void Activate(LayoutView* view) override;
+  void Activate(VmWord window) override;
   // The anchor's region again: rectangle, zoom, line colour, and the ellipse, the polygon of its
   // points (3 to 100 of them) or the square.
   void Refresh() override;

@@ -61,7 +61,8 @@ int DisplayItem::MatchesLocate(LocateRequest& request, int x, int y) {
       matches = Length() > 0 && StartPos() >= request.from && EndPos() <= request.to;
       break;
     case LocateRequest::kOwnedElement:
-      matches = request.element && box_->OwnerOf(request.element) != nullptr;
+      matches = request.element ? box_->OwnerOf(request.element) != nullptr
+                                : request.entity && box_->ShowsPicture(*request.entity);
       break;
     default:
       break;

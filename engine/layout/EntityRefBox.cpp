@@ -85,6 +85,12 @@ void EntityRefBox::EmitItems(NodeList& items) {
     items.Append(new EntityPlaceholderItem(this));
 }
 
+bool EntityRefBox::ShowsPicture(const ExtId& entity) {
+  Entity* shown = GetEntity();
+  ExtId* id = shown ? shown->GetExtId() : nullptr;
+  return !icon_ && id && !SetupEntryOf(mark_) && id->Equals(entity);
+}
+
 LayoutBox* EntityRefBox::OwnerOf(ElemNode* element) {
   return element && ShowsEntity(element->GetEntity()) ? this : nullptr;
 }

@@ -24,6 +24,8 @@ class EntityRefBox : public LayoutBox {
   void EmitItems(NodeList& items) override;
   // The same test for an entity.
   bool ShowsEntity(Entity* entity);
+  // The same test for an identifier.
+  bool ShowsPicture(const ExtId& entity) override;
   // A reloaded icon graphic takes the place of the one held.
   int Notify(int x, int y, int kind, intptr_t argument) override;
 

@@ -10,12 +10,12 @@
 #include <span>
 #include <vector>
 
+#include "api/Vellumat.h"
 #include "layout/GraphicRegion.h"
 
 namespace vm {
 
 class ElemNode;
-class LayoutView;
 class SgmlDoc;
 class WebAnchor;
 
@@ -51,8 +51,10 @@ class Hotspot {
   // included) and inside the outline by the even-odd rule.
   bool Contains(int gridX, int gridY) const;
 
-  // Clicked in a view (none: no view). The base does nothing.
-  virtual void Activate(LayoutView* view) { (void)view; }
+  // Clicked in a graphic view shown in the host window (0: a window of no host). The base does
+  // nothing. The host's answer may close the window and so end the picture that holds this
+  // hotspot: nothing of the hotspot may be touched once the host was asked.
+  virtual void Activate(VmWord window) { (void)window; }
   // Reads the geometry again from its source. The base has none.
   virtual void Refresh() {}
   // The web anchor, document and element behind the hotspot; none for the base.

@@ -20,6 +20,7 @@ class LayoutView;
 class CharFormat;
 class ColorEntry;
 class ElemNode;
+class ExtId;
 class FontEntry;
 class PaintSpan;
 struct MouseTrack;
@@ -70,6 +71,8 @@ class LayoutBox : public ListNode {
   virtual void* Graphic() { return nullptr; }
   virtual void* RefObject() { return nullptr; }
   virtual LayoutBox* OwnerOf(ElemNode* element) { (void)element; return nullptr; }
+  // Whether the box shows the picture of the entity with that identifier.
+  virtual bool ShowsPicture(const ExtId& entity) { (void)entity; return false; }
   // Appends the box's items to the list (the base: one plain item).
   virtual void EmitItems(NodeList& items);
   virtual void Paint(int x, int y) { (void)x, (void)y; }

@@ -454,7 +454,7 @@ void GraphicView::OnLButtonUp(int, int) {
   // Following the hotspot may close the window and so delete the view: it stays until the
   // call is over, and nothing of it is touched afterwards.
   AddRef();
-  pressed->Activate(nullptr);
+  pressed->Activate(Window());
   Release();
 }
 

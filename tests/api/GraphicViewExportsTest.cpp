@@ -18,6 +18,7 @@
 #include "graphics/PlacedImage.h"
 #include "graphics/WebHotspot.h"
 #include "layout/Hotspot.h"
+#include "support/BmpFile.h"
 #include "support/HookedWindows.h"
 #include "support/ScratchDir.h"
 #include "support/TestEngine.h"
@@ -33,33 +34,6 @@
 
 namespace vm::test {
 namespace {
-
-// A 24-bit picture, each pixel's colour from its place.
-void WriteBmp(const std::string& path, int width, int height) {
-  const int row = (width * 3 + 3) & ~3;
-  const uint32_t size = 54 + static_cast<uint32_t>(row * height);
-  std::vector<uint8_t> file(size, 0);
-  auto put32 = [&file](size_t at, uint32_t value) {
-    for (int i = 0; i < 4; ++i) file[at + i] = static_cast<uint8_t>(value >> (8 * i));
-  };
-  file[0] = 'B';
-  file[1] = 'M';
-  put32(2, size);
-  put32(10, 54);
-  put32(14, 40);
-  put32(18, static_cast<uint32_t>(width));
-  put32(22, static_cast<uint32_t>(height));
-  file[26] = 1;
-  file[28] = 24;
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      uint8_t* pixel = &file[54 + static_cast<size_t>(y * row + x * 3)];
-      pixel[0] = static_cast<uint8_t>(x);
-      pixel[1] = static_cast<uint8_t>(y);
-      pixel[2] = static_cast<uint8_t>((x / 20 + y / 20) % 2 ? 255 : 0);
-    }
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), size);
-}
 
 class GraphicViewExports : public ::testing::Test {
  protected:
@@ -258,6 +232,53 @@ TEST_F(GraphicViewExports, TheElementUnderAPointIsThatOfItsHotspot) {
   ASSERT_NE(placement, nullptr);
   placement->Picture().AddHotspot(std::make_unique<WebHotspot>(nullptr));
   EXPECT_EQ(VmTagAtPoint(window_, 20, 20), 0);
+}
+
+// A click on the element hotspot tells the host (event 38: the window, the element); unless the
+// host takes the click the element's link is followed: the host is asked to show the target's
+// place in its document (event 7). A host that closes the window, or unloads the document and
+// with it the hotspot, from its handler ends the view, and the link is still followed.
+TEST_F(GraphicViewExports, ClickingAnElementHotspotTellsTheHostThenFollowsItsLink) {
+  struct Case {
+    const char* name;
+    VmWord answer;
+    bool closes;
+    bool unloads;
+    std::vector<std::string> shown;
+  } cases[] = {
+      {"the host takes the click", 1, false, false, {}},
+      {"the host lets the engine follow", 0, false, false, {"the target"}},
+      {"the host closes the window and lets the engine follow", 0, true, false, {"the target"}},
+      {"the host unloads the document and lets the engine follow", 0, false, true, {"the target"}},
+  };
+  VmWord start = -1, length = -1;
+  ASSERT_EQ(VmGetTagRange(VmFindTagById(doc_, "t"), &start, &length), 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const wnd::WindowHandle window = windows_.Make(200, 100);
+    ASSERT_EQ(VmShowGraphic(window, pic_, 0, 0, 0, VM_VIEW_CLICK_CLEARS_REGION), 1);
+    wnd::UpdateWindow(window);
+    wnd::PumpMessages();
+    std::vector<std::string> clicked, shown;
+    engine_.Listen(VM_EV_ELEMENT_ACTIVATED, [&](const RecordedEvent& event) {
+      clicked.push_back(std::string(VmGetTagName(event.a)) + (event.object == static_cast<VmWord>(window) ? " here" : " elsewhere"));
+      if (c.closes) wnd::DestroyWindow(window);
+      if (c.unloads) VmUnloadDoc(doc_);
+      return c.answer;
+    });
+    engine_.Listen(VM_EV_SHOW_PLACE, [&](const RecordedEvent& event) {
+      shown.push_back(event.words.size() > 1 && event.words[1] == start ? "the target" : "elsewhere");
+      return VmWord{0};
+    });
+    // Pressed and released on the hotspot (the picture's upper left quarter).
+    wnd::SendMessage(window, wnd::kWmLButtonDown, wnd::kMkLButton, wnd::MakePointParam(20, 20));
+    wnd::SendMessage(window, wnd::kWmLButtonUp, 0, wnd::MakePointParam(20, 20));
+    EXPECT_EQ(clicked, std::vector<std::string>{"HS here"});
+    EXPECT_EQ(shown, c.shown);
+    EXPECT_EQ(ViewOf(window) == nullptr, c.closes);
+    engine_.Listen(VM_EV_ELEMENT_ACTIVATED, 0);
+    engine_.Listen(VM_EV_SHOW_PLACE, 0);
+  }
 }
 
 TEST_F(GraphicViewExports, AnOverviewFollowsTheViewInItsOwnWindow) {

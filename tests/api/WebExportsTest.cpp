@@ -3,6 +3,7 @@
 // links; enumerations; and every export refusing a wrong handle.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -11,6 +12,8 @@
 #include "api/Vellumat.h"
 #include "context/HandleRegistry.h"
 #include "context/HostContext.h"
+#include "dlg/DialogScript.h"
+#include "support/BmpFile.h"
 #include "support/HookedWindows.h"
 #include "support/TestEngine.h"
 #include "wnd/Messages.h"
@@ -290,6 +293,117 @@ TEST_F(WebExports, SelectionsInAView) {
   EXPECT_EQ(VmLocateInView(window, selected, first, 0), 1);
   ASSERT_EQ(place.size(), 7u);
   EXPECT_EQ(VmAnchorAtPoint(window, place[3] + 1, place[4] + 1), selected);
+}
+
+// The region of every anchor on the entity that passes the filter, as "x,y,w,h name", sorted.
+std::vector<std::string> RegionsOn(VmWord hent, VmWord filter) {
+  static std::vector<std::string> regions;
+  regions.clear();
+  VmEnumEntAnchors(hent, filter, [](VmWord anchor, VmWord) -> VmWord {
+    VmWord x = 0, y = 0, w = 0, h = 0;
+    char name[100] = {};
+    VmGetSpotRect(anchor, &x, &y, &w, &h, nullptr);
+    VmGetAnchorName(anchor, name, sizeof name);
+    regions.push_back(std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(w) + "," +
+                      std::to_string(h) + " " + name);
+    return 0;
+  }, 0);
+  std::sort(regions.begin(), regions.end());
+  return regions;
+}
+
+// A graphic view's window pixels become a region anchor, the anchor under a point is found, the
+// highlighted region is a link's source and target and the note dialog's region (a copied anchor
+// hotspot opens its own anchor's note).
+TEST_F(WebExports, GraphicViewsAnchorAndLinkTheirRegions) {
+  WriteBmp(Path("fig.bmp"), 400, 200);
+  std::ofstream(Path("fig.sgm")) << "<!DOCTYPE f [<!ELEMENT f - - (#PCDATA)><!NOTATION BMP SYSTEM>"
+                                    "<!ENTITY fig SYSTEM \"fig.bmp\" NDATA BMP>]><f>see &fig; here</f>";
+  const VmWord doc = VmLoadDoc(Path("fig.sgm").c_str(), nullptr, 0, nullptr, 0);
+  ASSERT_NE(doc, 0);
+  const VmWord fig = VmFindDocEnt(doc, "fig");
+  const VmWord window = windows_.Make(200, 100);
+  // Zoom 512: the picture shown 800 x 400, scrolled to (100, 50).
+  ASSERT_EQ(VmShowGraphic(window, fig, 512, 100, 50, VM_VIEW_CLICK_CLEARS_REGION), 1);
+  wnd::PumpMessages();
+  // (100 + 20) x 2048 / 800, (50 + 30) x 2048 / 400, 80 x 2048 / 800, 40 x 2048 / 400.
+  const VmWord spot = VmNewViewSpotAnchor(window, hweb_, nullptr, 20, 30, 80, 40, 300);
+  ASSERT_NE(spot, 0);
+  VmWord x = 0, y = 0, w = 0, h = 0, zoom = 0;
+  ASSERT_EQ(VmGetSpotRect(spot, &x, &y, &w, &h, &zoom), 1);
+  EXPECT_EQ((std::vector<VmWord>{x, y, w, h, zoom}), (std::vector<VmWord>{307, 409, 204, 204, 300}));
+  EXPECT_EQ(Name(spot), "HOTSPOT");
+  EXPECT_EQ(VmAnchorAtPoint(window, 30, 40), spot);
+  EXPECT_EQ(VmAnchorAtPoint(window, 190, 90), 0);
+  EXPECT_EQ(VmNewViewSpotAnchor(View(), hweb_, "doc view", 1, 1, 1, 1, 0), 0);
+  ASSERT_EQ(VmEndWebEdit(hweb_), 1);
+  EXPECT_EQ(VmNewViewSpotAnchor(window, hweb_, "not editing", 1, 1, 1, 1, 0), 0);
+  ASSERT_EQ(VmBeginWebEdit(hweb_), 1);
+
+  // Link one highlighted region to another.
+  EXPECT_EQ(VmMarkLinkSource(window), 0) << "nothing highlighted";
+  ASSERT_EQ(VmShowGraphicRegion(window, 0, 100, 200, 300, 400), 1);
+  EXPECT_EQ(VmCompleteLink(window, hweb_), 0) << "no source";
+  ASSERT_EQ(VmMarkLinkSource(window), 1);
+  ASSERT_EQ(VmShowGraphicRegion(window, 0, 1000, 1000, 100, 100), 1);
+  ASSERT_EQ(VmCompleteLink(window, hweb_), 1);
+  EXPECT_EQ(VmCompleteLink(window, hweb_), 0) << "the source was used";
+  EXPECT_EQ(RegionsOn(fig, 0x10), (std::vector<std::string>{"100,200,300,400 ANCHOR2", "1000,1000,100,100 ANCHOR3"}));
+
+  // The note dialog: a drawn region makes a new anchor on OK; a right click copies the anchor's
+  // hotspot, whose own note opens.
+  ASSERT_EQ(VmShowGraphicRegion(window, 0, 500, 600, 70, 80), 1);
+  {
+    dlg::DialogScript script;
+    script.Queue(*dlg::ParseDialogAction("DlgNote click 1", nullptr));
+    EXPECT_EQ(VmAnnotateSelection(window, hweb_), 1);
+    EXPECT_EQ(script.Left(), 0u);
+  }
+  EXPECT_EQ(RegionsOn(fig, 0x100), (std::vector<std::string>{"307,409,204,204 HOTSPOT", "500,600,70,80 HOTSPOT"}));
+  std::vector<VmWord> noted;
+  engine_.Listen(VM_EV_NOTE_DIALOG, [&](const RecordedEvent& event) {
+    noted.push_back(event.a);
+    return VmWord{1};
+  });
+  // (76, 68) is on the first anchor's region alone.
+  EXPECT_EQ(VmAnchorAtPoint(window, 76, 68), spot);
+  wnd::SendMessage(window, wnd::kWmRButtonDown, 0, wnd::MakePointParam(76, 68));
+  wnd::SendMessage(window, wnd::kWmRButtonUp, 0, wnd::MakePointParam(76, 68));
+  EXPECT_EQ(VmAnchorSelection(window, hweb_), 1);
+  EXPECT_EQ(noted, std::vector<VmWord>{spot});
+}
+
+// A document view locates the items that show an entity's picture; an internal entity, or a
+// window without a document view, locates nothing.
+TEST_F(WebExports, LocatingAnEntityFindsItsPictureInTheView) {
+  WriteBmp(Path("fig.bmp"), 40, 20);
+  std::ofstream(Path("fig.sgm")) << "<!DOCTYPE f [<!ELEMENT f - - (#PCDATA)><!NOTATION BMP SYSTEM>"
+                                    "<!ENTITY fig SYSTEM \"fig.bmp\" NDATA BMP><!ENTITY word \"text\">]>"
+                                    "<f>see &fig; here</f>";
+  const VmWord doc = VmLoadDoc(Path("fig.sgm").c_str(), nullptr, 0, nullptr, 0);
+  ASSERT_NE(doc, 0);
+  const VmWord window = windows_.Make(400, 200);
+  ASSERT_EQ(VmOpenDocView(window, doc, 0, 0, 0, 0, 0, 0), 1);
+  wnd::PumpMessages();
+  static std::vector<std::vector<VmWord>> places;
+  places.clear();
+  auto record = [](VmWord values, VmWord) -> VmWord {
+    const VmWord* words = reinterpret_cast<const VmWord*>(values);
+    places.emplace_back(words, words + 7);
+    return 0;
+  };
+  EXPECT_EQ(VmLocateInView(window, VmFindDocEnt(doc, "fig"), record, 0), 0);
+  ASSERT_EQ(places.size(), 1u);
+  // Its one character, 40 x 20 pixels.
+  EXPECT_EQ(places[0][2], 1);
+  EXPECT_EQ(places[0][5], 40);
+  EXPECT_EQ(places[0][6], 20);
+  places.clear();
+  EXPECT_EQ(VmLocateInView(window, VmFindDocEnt(doc, "word"), record, 0), 0);
+  const VmWord graphic = windows_.Make(100, 100);
+  ASSERT_EQ(VmShowGraphic(graphic, VmFindDocEnt(doc, "fig"), 0, 0, 0, 0), 1);
+  EXPECT_EQ(VmLocateInView(graphic, VmFindDocEnt(doc, "fig"), record, 0), 0);
+  EXPECT_TRUE(places.empty());
 }
 
 // Every export refuses what is not a live handle of its kind, without a message.

@@ -431,7 +431,7 @@ TEST_F(HotspotTest, WebAnchorsMakeClampedHotspotsThatFollowTheirWeb) {
   graphics.RebuildWebHotspots(entity, &web, &triangle);
   EXPECT_EQ(graphic->Hotspots().size(), 5u);
   EXPECT_EQ(graphic->Hotspots().front()->Anchor(), &triangle);
-  graphic->Hotspots().front()->Activate(nullptr);
+  graphic->Hotspots().front()->Activate(0);
   EXPECT_EQ(triangle.followed, 1);
 
   graphics.DropWebHotspots(entity, &web, nullptr);

@@ -41,7 +41,7 @@ class TestHotspot final : public Hotspot {
  public:
   TestHotspot(const GraphicRegion& rect, std::vector<std::string>& log, WebAnchor* anchor = nullptr)
       : Hotspot(rect), log_(log), anchor_(anchor) {}
-  void Activate(LayoutView*) override {
+  void Activate(VmWord) override {
     log_.push_back("activate " + Text(Rect()));
     if (onActivate) onActivate();
   }
