@@ -95,7 +95,18 @@ Formatter::Formatter(DisplayNode* display, NodeList* output, SgmlDoc* document,
   }
   styles_.push_back(nullptr);
   linkTextShown_.push_back(0);
-  if (document_) nextMark_ = document_->Marks().First();
+  nextMark_ = FirstMarkOfPass();
+}
+
+TextMark* Formatter::FirstMarkOfPass() const {
+  if (!document_) return nullptr;
+  const TextMarkList& marks = document_->Marks();
+  // Every use of the cursor first passes the marks before the position it starts from, and
+  // none starts before the start element: a pass over one element of a large document (each
+  // sub-display of a picture) finds its first mark by position instead of walking from the
+  // document's first.
+  if (!startElement_ || startElement_ == document_->Root()) return marks.First();
+  return marks.FirstAtOrAfter(startElement_->Start());
 }
 
 Formatter::~Formatter() {
@@ -264,7 +275,7 @@ int Formatter::FormatPass(bool withBreaks) {
 }
 
 void Formatter::ResetPassState() {
-  nextMark_ = document_ ? document_->Marks().First() : nullptr;
+  nextMark_ = FirstMarkOfPass();
   lastNewlinePos_ = -2;
   breakPending_ = false;
   pendingSpace_ = 0;

@@ -149,6 +149,8 @@ class Formatter : public DocWalker {
   ElemNode* StartElem() const { return startElement_; }
   // Moves past the text marks before the position without emitting them.
   void PassMarksBefore(int64_t position);
+  // Where the text-mark cursor of a pass starts: the first mark not before the start element.
+  TextMark* FirstMarkOfPass() const;
 
  private:
   // Where generated text comes from: an element's BEFORE or AFTER part, or the style of an

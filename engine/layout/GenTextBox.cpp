@@ -177,22 +177,22 @@ std::string GenTextBox::CopiedText() {
 }
 
 int32_t GenTextBox::TextLengthIn(int32_t from, int32_t to) {
-  measured_ = CopiedText();
-  measuredFrom_ = from;
-  measuredTo_ = to;
-  hasMeasured_ = true;
-  return static_cast<int32_t>(measured_.size());
+  if (!measured_) measured_ = std::make_unique<Measure>();
+  measured_->text = CopiedText();
+  measured_->from = from;
+  measured_->to = to;
+  return static_cast<int32_t>(measured_->text.size());
 }
 
 void GenTextBox::CopyText(int32_t from, int32_t to, char* out) {
-  if (hasMeasured_ && from == measuredFrom_ && to == measuredTo_) {
-    std::memcpy(out, measured_.data(), measured_.size());
+  if (measured_ && from == measured_->from && to == measured_->to) {
+    std::memcpy(out, measured_->text.data(), measured_->text.size());
     return;
   }
   // No measure of this range: the text is atomic, so the last measure's length is still the
   // most any caller was promised.
   std::string text = CopiedText();
-  size_t length = hasMeasured_ ? std::min(text.size(), measured_.size()) : text.size();
+  size_t length = measured_ ? std::min(text.size(), measured_->text.size()) : text.size();
   std::memcpy(out, text.data(), length);
 }
 

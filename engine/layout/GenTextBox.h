@@ -3,6 +3,7 @@
 // values, host texts and page numbers are read at that moment.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -49,14 +50,17 @@ class GenTextBox : public LayoutBox {
  private:
   std::string Expanded();
 
+  // The text TextLengthIn measured for [from, to): the CopyText that follows writes it, so a
+  // host answering differently the second time cannot overrun the caller's buffer.
+  struct Measure {
+    std::string text;
+    int32_t from = 0;
+    int32_t to = 0;
+  };
+
   CountedRef<Atom> template_;
-  // The text TextLengthIn measured for [measuredFrom_, measuredTo_): the CopyText that follows
-  // writes it, so a host answering differently the second time cannot overrun the caller's
-  // buffer.
-  std::string measured_;
-  int32_t measuredFrom_ = 0;
-  int32_t measuredTo_ = 0;
-  bool hasMeasured_ = false;
+  // Made by the first measure: most boxes of a large document are never copied.
+  std::unique_ptr<Measure> measured_;
 };
 
 class ElemGenTextBox : public GenTextBox {

@@ -20,7 +20,7 @@ int PointsToDeviceY(int points) {
 }
 
 LayoutBox::LayoutBox(int32_t position, CharFormat* format)
-    : position_(position), format_(format ? format->AddRef() : nullptr) {}
+    : format_(format ? format->AddRef() : nullptr), position_(position) {}
 
 LayoutBox::~LayoutBox() {
   if (format_) format_->Release();

@@ -109,8 +109,10 @@ class LayoutBox : public ListNode {
   void SetPosition(int32_t position) { position_ = position; }
 
  private:
-  int32_t position_;
+  // The position last: a derived box's first small field fills the tail after it, so the common
+  // boxes (text runs, block breaks) take 40 bytes rather than 48.
   CharFormat* format_;
+  int32_t position_;
 };
 
 // Points to device units on the current output device; unchanged (72 dots per inch) without one.

@@ -2,10 +2,16 @@
 #include "layout/TextRunBox.h"
 
 #include <algorithm>
+
+#include "layout/BlockBreakBox.h"
 #include "layout/FontCache.h"
 #include "layout/LayoutDocument.h"
 
 namespace vm {
+
+// A large document's display is mostly text runs and block breaks: keep them at five words.
+static_assert(sizeof(void*) != 8 || sizeof(TextRunBox) == 40);
+static_assert(sizeof(void*) != 8 || sizeof(BlockBreakBox) == 40);
 
 int TextRunBox::Ascent() {
   FontEntry* font = Font();

@@ -240,11 +240,16 @@ class FreeTypeFontSource final : public FontSource, public PdfFace {
     cairo_surface_flush(target);
     cairo_surface_destroy(target);
     // Cairo may set the unused top byte of the pixels it blends; keep every pixel opaque RGB so
-    // the raster operations stay exact.
+    // the raster operations stay exact. It blends only around the glyphs: two ems about the
+    // baseline and beyond the first and last glyph's origin (a whole-width band per call was
+    // most of a screen's painting).
+    auto [leftmost, rightmost] = std::minmax_element(xs.begin(), xs.begin() + static_cast<std::ptrdiff_t>(glyphs.size()));
     int top = std::max(y - 2 * em_, 0);
     int bottom = std::min(y + 2 * em_, surface.height);
+    int left = std::max(*leftmost - 2 * em_, 0);
+    int right = std::min(*rightmost + 4 * em_, surface.width);
     for (int row = top; row < bottom; ++row) {
-      for (int column = 0; column < surface.width; ++column) surface.At(column, row) &= 0xFFFFFF;
+      for (int column = left; column < right; ++column) surface.At(column, row) &= 0xFFFFFF;
     }
   }
 

@@ -328,6 +328,30 @@ TEST_F(FormatterTest, IconElementsGetSubDisplaysInTheTree) {
   EXPECT_NE(Only(display, "GraphicBox").find("1. one"), std::string::npos);
 }
 
+// A sub-display's pass takes the text marks from its element's start: one at that very
+// position counts, the ones before it (in the document's other elements) do not.
+TEST_F(FormatterTest, ASubDisplaysPassMeetsTheMarksOfItsOwnText) {
+  Build("<DOC><PRE>a{LF}b</PRE><FN>{LF}c{LF}{LF}d</FN><PRE>e{LF}f</PRE></DOC>");
+  AddBlock("PRE");
+  Add("FN")->SetIcon("note");
+  DocDisplay* display = Formatted();
+  DisplayNode* note = display->FirstChildNode();
+  ASSERT_NE(note, nullptr);
+  EXPECT_EQ(Dump(note),
+            "BlockBreakBox@3 0\n"
+            "BlockBreakBox@4 0\n"
+            "TextRunBox@4 'c'\n"
+            "BlockBreakBox@6 0\n"
+            "EmptyLineBox@6\n"
+            "BlockBreakBox@7 0\n"
+            "TextRunBox@7 'd'\n"
+            "BlockBreakBox@8 0\n");
+  // The outer pass still meets the marks after the element.
+  EXPECT_NE(Dump(display).find("TextRunBox@8 'e'\nBlockBreakBox@10 0\nTextRunBox@10 'f'\n"),
+            std::string::npos)
+      << Dump(display);
+}
+
 TEST_F(FormatterTest, LastPoppedFormatLivesWhileTheCachesDo) {
   ScopedStyleCaches caches;
   Formatter formatter(nullptr, nullptr, nullptr, nullptr, nullptr);
