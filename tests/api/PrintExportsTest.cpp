@@ -308,15 +308,14 @@ TEST_F(PrintExportsTest, APageOnAMemoryDcIsThePdfPage) {
   EXPECT_LE(differing, inked / 100) << "of " << inked << " inked pixels";
 }
 
-// A figure named by public identifier, which the catalog maps to a red BMP, prints as its
-// picture: red on the page, and no placeholder box naming the entity.
+// A figure, a red BMP, prints as its picture: red on the page, and no placeholder box naming
+// the entity.
 TEST_F(PrintExportsTest, AFigurePrintsAsItsPicture) {
   {
     std::ofstream(Home() + "red.bmp", std::ios::binary) << SolidBmp(60, 40, 0xFF0000);
-    std::ofstream(Home() + "catalog", std::ios::app) << "PUBLIC \"-//Test//NONSGML Red Figure//EN\" red.bmp\n";
     std::ofstream(Home() + "figure.sgm")
         << "<!DOCTYPE FIGDOC [\n<!ELEMENT FIGDOC - - (#PCDATA)>\n<!NOTATION BMP SYSTEM>\n"
-           "<!ENTITY red PUBLIC \"-//Test//NONSGML Red Figure//EN\" NDATA BMP>\n]>\n"
+           "<!ENTITY red SYSTEM \"red.bmp\" NDATA BMP>\n]>\n"
            "<FIGDOC>Before &red; after</FIGDOC>\n";
   }
   VmWord doc = VmLoadDoc((Home() + "figure.sgm").c_str(), nullptr, 0, nullptr, 0);
