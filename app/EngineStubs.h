@@ -12,7 +12,7 @@
 // the start and stop the binding itself calls.
 #define TREVIK_ENGINE_STUBS(X)                                                                   \
   X(VmHookWindowMessage) X(VmSetOwnerWindow) X(VmUnlockHandle) X(VmHandlesEqual)               \
-  X(VmGetSystemId) X(VmGetStorageName) X(VmLoadDoc) X(VmLoadDocText) X(VmGetViewDoc)           \
+  X(VmGetPublicId) X(VmGetSystemId) X(VmGetStorageName) X(VmLoadDoc) X(VmLoadDocText) X(VmGetViewDoc)           \
   X(VmUnloadDoc) X(VmGetDocLength) X(VmGetDocText) X(VmGetDocSshCount) X(VmLoadDocSsh)         \
   X(VmGetViewSsh) X(VmClearProps) X(VmFreeProps) X(VmSetProp) X(VmGetProp)                     \
   X(VmGetStyleProps) X(VmSetStyleProps) X(VmRefreshSshViews) X(VmLoadDocNav) X(VmGetViewNav)   \

@@ -105,7 +105,23 @@ int OnParserMessage(const VmParseRecord* record, VmWord ownerWindow) {
   return answer == vm::sys::kIdCancel ? 0 : 1;
 }
 
+namespace {
+
+// A literal in the quote it does not contain (a quote inside would end it and let the rest be read
+// as declarations); none when it holds both.
+std::optional<std::string> QuotedLiteral(const std::string& text) {
+  char quote = '"';
+  if (text.find('"') != std::string::npos) {
+    if (text.find('\'') != std::string::npos) return std::nullopt;
+    quote = '\'';
+  }
+  return quote + text + quote;
+}
+
+}  // namespace
+
 std::optional<std::string> GraphicWrapperText(const std::string& documentStorageName,
+                                              const std::string& publicId,
                                               const std::string& systemId,
                                               const std::string& notation) {
   size_t separator = documentStorageName.find_last_of("/\\");
@@ -113,16 +129,23 @@ std::optional<std::string> GraphicWrapperText(const std::string& documentStorage
       separator == std::string::npos ? "" : documentStorageName.substr(0, separator + 1);
   // A document loaded from memory is named "VM-TEXT:" and its key; that is no folder.
   if (folder.find("VM-TEXT:") != std::string::npos) folder.erase(0, std::min<size_t>(9, folder.size()));
-  std::string identifier = folder + systemId;
-  // A quote inside the literal would end it and let the rest be read as declarations.
-  char quote = '"';
-  if (identifier.find('"') != std::string::npos) {
-    if (identifier.find('\'') != std::string::npos) return std::nullopt;
-    quote = '\'';
+  // A figure named by public identifier is found through the catalog, as it is in the
+  // document; its system identifier, below the document's folder, is only the fallback.
+  std::string externalId;
+  if (!publicId.empty()) {
+    std::optional<std::string> literal = QuotedLiteral(publicId);
+    if (!literal) return std::nullopt;
+    externalId = "PUBLIC " + *literal;
+  } else {
+    externalId = "SYSTEM";
   }
-  return "<!DOCTYPE GRAPHIC [\n<!ELEMENT GRAPHIC (#PCDATA)>\n<!ENTITY FIG SYSTEM " +
-         std::string(1, quote) + identifier + quote + " NDATA " + notation +
-         ">\n]><GRAPHIC>&FIG;</GRAPHIC>";
+  if (publicId.empty() || !systemId.empty()) {
+    std::optional<std::string> literal = QuotedLiteral(folder + systemId);
+    if (!literal) return std::nullopt;
+    externalId += " " + *literal;
+  }
+  return "<!DOCTYPE GRAPHIC [\n<!ELEMENT GRAPHIC (#PCDATA)>\n<!ENTITY FIG " + externalId +
+         " NDATA " + notation + ">\n]><GRAPHIC>&FIG;</GRAPHIC>";
 }
 
 bool BuildGraphicWrapper(VmHWnd docWindow, VmHWnd graphicWindow, std::string* text) {
@@ -134,11 +157,13 @@ bool BuildGraphicWrapper(VmHWnd docWindow, VmHWnd graphicWindow, std::string* te
   }
   CEngineHandle entity(CallVmGetGraphicEnt(graphicWindow));
   if (!entity.IsValid()) return false;
+  const char* publicId = CallVmGetPublicId(entity.Get());
   const char* systemId = CallVmGetSystemId(entity.Get());
   CEngineHandle notation(CallVmGetEntNotation(entity.Get()));
   const char* notationName = notation.IsValid() ? CallVmGetNotationName(notation.Get()) : nullptr;
   std::optional<std::string> wrapper = GraphicWrapperText(
-      storageName, systemId ? systemId : "", notationName ? notationName : "");
+      storageName, publicId ? publicId : "", systemId ? systemId : "",
+      notationName ? notationName : "");
   if (!wrapper) return false;
   if (text) *text = std::move(*wrapper);
   return true;

@@ -16,10 +16,12 @@ std::string ParseMessageText(VmWord number, const char* argument);
 // answers 0 (stop the parse) only when a warning is cancelled.
 int OnParserMessage(const VmParseRecord* record, VmWord ownerWindow);
 
-// The wrapper text for a figure: the folder of the document's storage name (up to the last
-// separator), the figure's system identifier and its notation. The identifier is quoted with the
-// quote it does not contain; none when it contains both.
+// The wrapper text for a figure: its public identifier when it has one, the folder of the
+// document's storage name (up to the last separator) with the figure's system identifier, and
+// its notation. Each literal is quoted with the quote it does not contain; none when one contains
+// both.
 std::optional<std::string> GraphicWrapperText(const std::string& documentStorageName,
+                                              const std::string& publicId,
                                               const std::string& systemId,
                                               const std::string& notation);
 

@@ -13,7 +13,7 @@
 #include "sgml/model/ExternalEntity.h"
 #include "sgml/model/Notation.h"
 #include "sgml/model/SgmlDoc.h"
-#include "view/HostWnd.h"
+#include "view/ViewWnd.h"
 
 namespace vm {
 
@@ -103,10 +103,17 @@ int CachedGraphic::RemoveHotspotsIf(const std::function<bool(const Hotspot&)>& p
   return removed;
 }
 
-PlacedGraphic* CachedGraphic::PlaceOnDevice(HostWnd* window) {
+PlacedGraphic* CachedGraphic::PlaceOnDevice(ViewWnd* window) {
   if (!window) return nullptr;
   PlacedImage* placement = CreatePlacement(*window);
   if (placement) window->AttachRenderer(placement);
+  return placement;
+}
+
+PlacedGraphic* CachedGraphic::PlaceOnPrinter(ViewWnd* page) {
+  if (!page) return nullptr;
+  PlacedImage* placement = CreatePrintPlacement(*page);
+  if (placement) page->AttachRenderer(placement);
   return placement;
 }
 

@@ -38,7 +38,9 @@ class CachedGraphic : public Graphic {
   // At 0 an orphaned graphic deletes itself; any other stays in its cache.
   void ReleaseUse() override;
   // CreatePlacement, attached to the window: the window owns the placement.
-  PlacedGraphic* PlaceOnDevice(HostWnd* window) override;
+  PlacedGraphic* PlaceOnDevice(ViewWnd* window) override;
+  // CreatePrintPlacement, attached to the page's device the same way.
+  PlacedGraphic* PlaceOnPrinter(ViewWnd* page) override;
 
   // A placement for a text view in the surrounding text's format, for a screen device, or for
   // a printer (sizes converted to its resolution). The base makes none.

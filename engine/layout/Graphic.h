@@ -9,7 +9,7 @@
 
 namespace vm {
 
-class HostWnd;
+class ViewWnd;
 class PlacedGraphic;
 
 class Graphic {
@@ -23,9 +23,11 @@ class Graphic {
   virtual void AddUse() = 0;
   // One use less; an orphaned graphic goes at its last use.
   virtual void ReleaseUse() = 0;
-  // The placement of the graphic on the engine window's device, or none. The view that shows
-  // the placement keeps it.
-  virtual PlacedGraphic* PlaceOnDevice(HostWnd* window) = 0;
+  // The placement of the graphic on the device (an engine window or a printed page), or none.
+  // The view that shows the placement keeps it.
+  virtual PlacedGraphic* PlaceOnDevice(ViewWnd* window) = 0;
+  // The same on a printer's page, sized for its resolution as the picture shows on screen.
+  virtual PlacedGraphic* PlaceOnPrinter(ViewWnd* page) { return PlaceOnDevice(page); }
 };
 
 }  // namespace vm

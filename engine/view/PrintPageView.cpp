@@ -8,6 +8,7 @@
 #include "layout/CurrentView.h"
 #include "layout/DisplayItem.h"
 #include "layout/GenTextBox.h"
+#include "layout/Graphic.h"
 #include "layout/LayoutBox.h"
 #include "layout/LineBox.h"
 #include "layout/LineBreaker.h"
@@ -15,6 +16,7 @@
 #include "layout/PrintJob.h"
 #include "layout/PrintLayoutDepth.h"
 #include "style/CounterFormat.h"
+#include "view/ViewWnd.h"
 
 namespace vm {
 
@@ -53,13 +55,27 @@ class PrintPageView::PageLevel {
 
 PrintPageView::PrintPageView(ViewSurface* surface, PrintJob* job) : DocView(surface, job, 0), job_(job) {}
 
-PrintPageView::~PrintPageView() {
+PrintPageView::~PrintPageView() { DeletePageLines(); }
+
+void PrintPageView::DeletePageLines() {
   if (pageLines_.IsEmpty() && headerLines_.IsEmpty() && footerLines_.IsEmpty()) return;
   // Items give their renderers back to the view current while they go.
   ScopedCurrentView current(this, Device());
   pageLines_.DeleteAll();
   headerLines_.DeleteAll();
   footerLines_.DeleteAll();
+}
+
+void PrintPageView::OnDeviceGone() {
+  // The lines' items read their boxes, which live in the job: they go before it does.
+  DeletePageLines();
+  DocView::OnDeviceGone();
+}
+
+PlacedGraphic* PrintPageView::RendererForKey(Graphic* graphic, const void* key) {
+  if (PlacedGraphic* parked = DocView::RendererForKey(graphic, key)) return parked;
+  auto* device = dynamic_cast<ViewWnd*>(Device());
+  return graphic && device ? graphic->PlaceOnPrinter(device) : nullptr;
 }
 
 int PrintPageView::PageHeight() { return Device() ? Device()->Height() : 0; }

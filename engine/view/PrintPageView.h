@@ -35,6 +35,9 @@ class PrintPageView : public DocView, public PageFieldSink {
   bool NeedsCountingPass() const;
 
   void SetPageField(int code, const char* text) override;
+  // Pictures are placed on the printer's device, sized for its resolution.
+  PlacedGraphic* RendererForKey(Graphic* graphic, const void* key) override;
+  void OnDeviceGone() override;
 
   PrintJob* Job() const { return job_; }
   int32_t PageNumber() const { return pageNumber_; }
@@ -52,6 +55,8 @@ class PrintPageView : public DocView, public PageFieldSink {
 
  private:
   class PageLevel;
+
+  void DeletePageLines();
 
   int PageHeight();
   int PageWidth();

@@ -4,6 +4,8 @@
 
 #include "gdi/DeviceTable.h"
 #include "gdi/Gdi.h"
+#include "gdi/PageDocument.h"
+#include "gdi/PrinterState.h"
 
 namespace vm::gdi {
 
@@ -101,10 +103,24 @@ int StretchDIBits(HDC handle, int x, int y, int width, int height, int sourceX, 
     return StretchDIBits(target, x, y, width, height, sourceX, sourceY, sourceWidth, sourceHeight, bits, info,
                          usage, rop);
   if (dc->recording) return sourceHeight;
-  Surface* surface = SurfaceOf(dc);
-  if (!surface) return 0;
   // The source part's top row, counted from the picture's top.
   const int64_t sourceTop = static_cast<int64_t>(dib.height) - sourceY - sourceHeight;
+  if (PageDocument* page = OpenPage(dc->printer.get())) {
+    // A printed page takes the picture as an image; the other operations would need the
+    // page's own pixels, which a page description does not have.
+    if (rop != Rop::kSrcCopy) return sourceHeight;
+    Surface picture;
+    picture.width = dib.width;
+    picture.height = dib.height;
+    picture.pixels.resize(static_cast<size_t>(dib.width) * dib.height);
+    for (int row = 0; row < dib.height; ++row)
+      for (int column = 0; column < dib.width; ++column)
+        picture.pixels[static_cast<size_t>(row) * dib.width + column] = dib.PixelFromTop(column, row);
+    page->Image(picture, sourceX, static_cast<int>(sourceTop), sourceWidth, sourceHeight, x, y, width, height);
+    return sourceHeight;
+  }
+  Surface* surface = SurfaceOf(dc);
+  if (!surface) return 0;
   int left = x, top = y;
   int right = static_cast<int>(std::min<int64_t>(int64_t{x} + width, surface->width));
   int bottom = static_cast<int>(std::min<int64_t>(int64_t{y} + height, surface->height));

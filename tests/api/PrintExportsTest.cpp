@@ -2,7 +2,7 @@
 // box's phases and pages as the headless back end recorded them, Cancel from the dialog script, a
 // printer that cannot be made or started, a print asked for while one runs), and paged jobs a
 // host drives on its own DCs (the page count, stepping, a page drawn on a memory DC as the PDF
-// shows it, values that name no job).
+// shows it, values that name no job), and a figure printed as the picture it is.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,6 +55,28 @@ std::vector<std::string> FolderFiles(const std::string& folder) {
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
   return names;
+}
+
+// A 24-bit BMP of one colour (0xRRGGBB), rows padded to four bytes.
+std::string SolidBmp(int width, int height, uint32_t rgb) {
+  const int row = (width * 3 + 3) / 4 * 4;
+  const uint32_t size = 54 + static_cast<uint32_t>(row * height);
+  std::string bytes(size, '\0');
+  auto put = [&bytes](size_t at, uint32_t value, int count) {
+    for (int i = 0; i < count; ++i) bytes[at + i] = static_cast<char>(value >> (8 * i));
+  };
+  bytes[0] = 'B';
+  bytes[1] = 'M';
+  put(2, size, 4);
+  put(10, 54, 4);
+  put(14, 40, 4);
+  put(18, static_cast<uint32_t>(width), 4);
+  put(22, static_cast<uint32_t>(height), 4);
+  put(26, 1, 2);
+  put(28, 24, 2);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) put(54 + static_cast<size_t>(y * row + x * 3), rgb, 3);
+  return bytes;
 }
 
 class PrintExportsTest : public test::ManualFixture {
@@ -283,6 +306,39 @@ TEST_F(PrintExportsTest, APageOnAMemoryDcIsThePdfPage) {
     }
   EXPECT_GT(inked, 1000);  // the page has text on it
   EXPECT_LE(differing, inked / 100) << "of " << inked << " inked pixels";
+}
+
+// A figure, a red BMP, prints as its picture: red on the page, and no placeholder box naming
+// the entity.
+TEST_F(PrintExportsTest, AFigurePrintsAsItsPicture) {
+  {
+    std::ofstream(Home() + "red.bmp", std::ios::binary) << SolidBmp(60, 40, 0xFF0000);
+    std::ofstream(Home() + "figure.sgm")
+        << "<!DOCTYPE FIGDOC [\n<!ELEMENT FIGDOC - - (#PCDATA)>\n<!NOTATION BMP SYSTEM>\n"
+           "<!ENTITY red SYSTEM \"red.bmp\" NDATA BMP>\n]>\n"
+           "<FIGDOC>Before &red; after</FIGDOC>\n";
+  }
+  VmWord doc = VmLoadDoc((Home() + "figure.sgm").c_str(), nullptr, 0, nullptr, 0);
+  ASSERT_NE(doc, 0);
+  const std::string pdf = out_ + "figure.pdf";
+  SelectPdf(pdf);
+  dlg::DialogScript script;
+  ASSERT_EQ(VmPrintDoc(doc, 0, 0, 0, 0), 1);
+  ASSERT_EQ(PdfPages(pdf), 1);
+  ASSERT_EQ(RunCommand("pdftotext '" + pdf + "' '" + out_ + "figure.txt'"), 0);
+  const std::string text = test::ReadWholeFile(out_ + "figure.txt");
+  EXPECT_NE(text.find("Before"), std::string::npos);
+  EXPECT_EQ(text.find("ENTITY"), std::string::npos) << text;
+
+  ASSERT_EQ(RunCommand("pdftoppm -r 50 -aa no -aaVector no -png '" + pdf + "' '" + out_ + "figure'"), 0);
+  std::string bytes = test::ReadWholeFile(out_ + "figure-1.png");
+  auto page = sys::DecodePng(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+  ASSERT_TRUE(page);
+  int red = 0;
+  for (int y = 0; y < page->Height(); ++y)
+    for (int x = 0; x < page->Width(); ++x) red += (page->Pixel(x, y) & 0xFFFFFF) == 0xFF0000;
+  EXPECT_GT(red, 100) << "red pixels on the page";
+  VmUnloadDoc(doc);
 }
 
 }  // namespace

@@ -125,30 +125,37 @@ TEST_F(EngineHelpersTest, ShowsANavigatorAndReadsAViewsHandles) {
   EXPECT_EQ(CallVmUnlockHandle(doc), 0) << "only the load's own lock was left";
 }
 
-TEST(GraphicWrapperTest, QuotesTheFiguresNameSafely) {
+TEST(GraphicWrapperTest, NamesTheFigureByItsIdentifiersQuotedSafely) {
   struct Case {
     const char* storage;
+    const char* publicId;
     const char* systemId;
-    std::optional<std::string> text;
+    std::optional<std::string> entity;  // the FIG declaration's external identifier
   };
   const Case cases[] = {
-      {"/d/VC2000EN/doc.sgm", "f1.bmp",
-       "<!DOCTYPE GRAPHIC [\n<!ELEMENT GRAPHIC (#PCDATA)>\n<!ENTITY FIG SYSTEM "
-       "\"/d/VC2000EN/f1.bmp\" NDATA BMP>\n]><GRAPHIC>&FIG;</GRAPHIC>"},
-      {"VM-TEXT:\\DOC3.RAM", "f1.bmp",
-       "<!DOCTYPE GRAPHIC [\n<!ELEMENT GRAPHIC (#PCDATA)>\n<!ENTITY FIG SYSTEM "
-       "\"f1.bmp\" NDATA BMP>\n]><GRAPHIC>&FIG;</GRAPHIC>"},
-      {"C:\\D\\A.SGM", "f1.bmp",
-       "<!DOCTYPE GRAPHIC [\n<!ELEMENT GRAPHIC (#PCDATA)>\n<!ENTITY FIG SYSTEM "
-       "\"C:\\D\\f1.bmp\" NDATA BMP>\n]><GRAPHIC>&FIG;</GRAPHIC>"},
+      {"/d/VC2000EN/doc.sgm", "", "f1.bmp", "SYSTEM \"/d/VC2000EN/f1.bmp\""},
+      {"VM-TEXT:\\DOC3.RAM", "", "f1.bmp", "SYSTEM \"f1.bmp\""},
+      {"C:\\D\\A.SGM", "", "f1.bmp", "SYSTEM \"C:\\D\\f1.bmp\""},
+      // The catalog finds a figure by its public identifier; the system one stays the fallback.
+      {"/d/VC2000EN/doc.sgm", "-//X//NONSGML Caliper//EN", "f1.bmp",
+       "PUBLIC \"-//X//NONSGML Caliper//EN\" \"/d/VC2000EN/f1.bmp\""},
+      {"/d/VC2000EN/doc.sgm", "-//X//NONSGML Caliper//EN", "", "PUBLIC \"-//X//NONSGML Caliper//EN\""},
+      {"/d/it's/doc.sgm", "-//X//NONSGML O'Neil//EN", "", "PUBLIC \"-//X//NONSGML O'Neil//EN\""},
       // A double quote would end the literal and let the rest declare what it likes.
-      {"/d/VC2000EN/doc.sgm", "a\"b.bmp",
-       "<!DOCTYPE GRAPHIC [\n<!ELEMENT GRAPHIC (#PCDATA)>\n<!ENTITY FIG SYSTEM "
-       "'/d/VC2000EN/a\"b.bmp' NDATA BMP>\n]><GRAPHIC>&FIG;</GRAPHIC>"},
-      {"/d/it's/doc.sgm", "a\"b.bmp", std::nullopt},
+      {"/d/VC2000EN/doc.sgm", "", "a\"b.bmp", "SYSTEM '/d/VC2000EN/a\"b.bmp'"},
+      {"/d/VC2000EN/doc.sgm", "-//X//NONSGML a\"b//EN", "", "PUBLIC '-//X//NONSGML a\"b//EN'"},
+      {"/d/it's/doc.sgm", "", "a\"b.bmp", std::nullopt},
+      {"/d/it's/doc.sgm", "-//X//NONSGML Caliper//EN", "a\"b.bmp", std::nullopt},
+      {"/d/doc.sgm", "-//X//NONSGML a\"b'c//EN", "", std::nullopt},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(GraphicWrapperText(c.storage, c.systemId, "BMP"), c.text) << c.storage;
+  for (const Case& c : cases) {
+    std::optional<std::string> expected;
+    if (c.entity)
+      expected = "<!DOCTYPE GRAPHIC [\n<!ELEMENT GRAPHIC (#PCDATA)>\n<!ENTITY FIG " + *c.entity +
+                 " NDATA BMP>\n]><GRAPHIC>&FIG;</GRAPHIC>";
+    EXPECT_EQ(GraphicWrapperText(c.storage, c.publicId, c.systemId, "BMP"), expected)
+        << c.storage << " " << c.publicId << " " << c.systemId;
+  }
 }
 
 TEST(ParserMessageTest, ShowsMessagesAndAnswersTheUsersChoice) {

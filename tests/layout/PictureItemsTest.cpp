@@ -64,7 +64,7 @@ class TestGraphic : public Graphic {
   int32_t NaturalHeight() override { return 100; }
   void AddUse() override { ++uses; }
   void ReleaseUse() override { --uses; }
-  PlacedGraphic* PlaceOnDevice(HostWnd*) override { return nullptr; }
+  PlacedGraphic* PlaceOnDevice(ViewWnd*) override { return nullptr; }
   int uses = 0;
 };
 

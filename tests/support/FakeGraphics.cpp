@@ -12,7 +12,7 @@
 
 namespace vm::test {
 
-PlacedGraphic* FakeGraphic::PlaceOnDevice(HostWnd* window) {
+PlacedGraphic* FakeGraphic::PlaceOnDevice(ViewWnd* window) {
   world_.Log("place " + std::to_string(window->Window()));
   return world_.canPlace ? &placement : nullptr;
 }

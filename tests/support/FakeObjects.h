@@ -159,7 +159,7 @@ class FakeGraphic final : public Graphic {
   int32_t NaturalHeight() override { return height; }
   void AddUse() override { ++uses; }
   void ReleaseUse() override { --uses; }
-  PlacedGraphic* PlaceOnDevice(HostWnd* window) override;
+  PlacedGraphic* PlaceOnDevice(ViewWnd* window) override;
 
   int32_t width;
   int32_t height;

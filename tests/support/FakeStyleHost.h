@@ -25,7 +25,7 @@ class FakeIconGraphic final : public Graphic {
   int32_t NaturalHeight() override { return 16; }
   void AddUse() override { ++uses; }
   void ReleaseUse() override { --uses; }
-  PlacedGraphic* PlaceOnDevice(HostWnd*) override { return nullptr; }
+  PlacedGraphic* PlaceOnDevice(ViewWnd*) override { return nullptr; }
 
   std::string name;
   int uses = 0;

@@ -40,7 +40,7 @@ class LoggedGraphic : public Graphic {
   int32_t NaturalHeight() override { return 10; }
   void AddUse() override {}
   void ReleaseUse() override {}
-  PlacedGraphic* PlaceOnDevice(HostWnd*) override;
+  PlacedGraphic* PlaceOnDevice(ViewWnd*) override;
 
  private:
   std::vector<std::string>& log_;
@@ -61,7 +61,7 @@ class LoggedPlacement : public PlacedGraphic {
   std::vector<std::string>& log_;
 };
 
-PlacedGraphic* LoggedGraphic::PlaceOnDevice(HostWnd*) {
+PlacedGraphic* LoggedGraphic::PlaceOnDevice(ViewWnd*) {
   log_.push_back("place");
   return new LoggedPlacement(this, log_);
 }
