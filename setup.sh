@@ -8,6 +8,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libcairo2-dev libfreetype-dev libfontconfig-dev libgtk-3-dev libsqlite3-dev
   libtiff-dev libjpeg-dev libpng-dev libgif-dev libcups2-dev
+  zlib1g-dev  # the PDF writer compresses its page streams
   libgtest-dev libgmock-dev libbenchmark-dev
   # fonts (tests/layout/package-fonts.conf.in lists their folders)
   fonts-liberation2 fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core
