@@ -140,11 +140,11 @@ void CTrevikView::OnPrint(vm::gdi::HDC dc, vm::afx::PrintInfo&) {
 }
 
 void CTrevikView::DrawHeader(vm::gdi::HDC dc) const {
-  vm::gdi::LOGFONT spec;
-  spec.lfHeight = -(kHeaderPoints * dpiY_ / 72);
-  spec.lfWeight = vm::gdi::kFwBold;
-  std::strncpy(spec.lfFaceName, "Arial", sizeof spec.lfFaceName - 1);
-  vm::gdi::HFONT font = vm::gdi::CreateFontIndirect(&spec);
+  vm::gdi::LOGFONT headerFont;
+  headerFont.lfHeight = -(kHeaderPoints * dpiY_ / 72);
+  headerFont.lfWeight = vm::gdi::kFwBold;
+  std::strncpy(headerFont.lfFaceName, "Arial", sizeof headerFont.lfFaceName - 1);
+  vm::gdi::HFONT font = vm::gdi::CreateFontIndirect(&headerFont);
   vm::gdi::HGDIOBJ previous = font ? vm::gdi::SelectObject(dc, font) : 0;
   vm::gdi::TEXTMETRIC metrics;
   vm::gdi::GetTextMetrics(dc, &metrics);
