@@ -6,6 +6,7 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "afx/Clipboard.h"
 
@@ -13,6 +14,13 @@ namespace vm::afx {
 
 class App;
 class FrameWnd;
+
+// A print command that reached its printer: the pages its document has (0 while unknown) and the
+// pages sent to the printer. Kept for a script's checks; no screen shows it.
+struct PrintedJob {
+  int documentPages = 0;
+  int pagesPrinted = 0;
+};
 
 class BackEnd {
  public:
@@ -43,6 +51,10 @@ class BackEnd {
   // The clipboard: a recorder unless the back end has a desktop's.
   virtual Clipboard& GetClipboard() { return recordingClipboard_; }
 
+  // The print commands that ended with their file written, oldest first.
+  void RecordPrintedJob(PrintedJob job) { printedJobs_.push_back(job); }
+  const std::vector<PrintedJob>& PrintedJobs() const { return printedJobs_; }
+
   // Runs until Quit, giving the application its idle passes; answers the exit code.
   virtual int RunLoop(App& app) = 0;
   virtual void Quit() = 0;
@@ -59,6 +71,7 @@ class BackEnd {
  private:
   std::deque<std::optional<std::string>> fileAnswers_;
   RecordingClipboard recordingClipboard_;
+  std::vector<PrintedJob> printedJobs_;
 };
 
 }  // namespace vm::afx

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "afx/App.h"
+#include "afx/BackEnd.h"
 #include "afx/Dialog.h"
 #include "afx/FrameWnd.h"
 #include "afx/PrintDialog.h"
@@ -134,6 +135,7 @@ void View::OnFilePrint() {
     begun = true;
     OnBeginPrinting(owner.dc, info);
     bool stopped = false;
+    int printed = 0;
     for (int copy = 0; copy < info.copies && !stopped; ++copy) {
       const int last = std::min(info.toPage, info.maxPage);
       for (int page = std::max(info.fromPage, info.minPage); page <= last; ++page) {
@@ -146,6 +148,7 @@ void View::OnFilePrint() {
         }
         OnPrint(owner.dc, info);
         gdi::EndPage(owner.dc);
+        ++printed;
       }
       info.continuePrinting = true;
     }
@@ -156,6 +159,7 @@ void View::OnFilePrint() {
       return;
     }
     if (gdi::EndDoc(owner.dc) <= 0) throw std::runtime_error("the file could not be written");
+    if (app) app->Back().RecordPrintedJob({info.maxPage == kPageUnknown ? 0 : info.maxPage, printed});
   } catch (const std::exception& failure) {
     // The view gives back what OnBeginPrinting took, even when it failed halfway.
     if (begun) {

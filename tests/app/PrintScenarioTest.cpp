@@ -41,28 +41,42 @@ int PdfPages(const std::string& pdf) {
   return -1;
 }
 
-// The whole section, its first page alone, the part the pane shows and a selection: each page
-// carries the header line; a part prints its own text and not what lies beyond it.
+// Pictures the PDF holds, as pdfimages lists them; -1 without an answer.
+int PdfImages(const std::string& pdf) {
+  std::istringstream list(Output("pdfimages -list '" + pdf + "' 2>/dev/null"));
+  int lines = -1;
+  for (std::string line; std::getline(list, line);) ++lines;
+  return lines < 1 ? -1 : lines - 1;  // after the two heading lines
+}
+
+// The whole section, its first page alone, the part the pane shows, a selection and the figure a
+// repair-operation link shows: each page carries the header line; a part prints its own text and
+// not what lies beyond it; the PDF has the pages the job counted.
 TEST(PrintScenario, TheSampleSectionPrintsToAPdfUnderItsHeader) {
   for (const char* name : {"VmBeginPrintJob", "VmPrintJobStep", "VmPrintJobPage", "VmEndPrintJob",
-                           "VmNewTagSet", "VmAddToTagSet", "VmGetLastVisibleTag"})
+                           "VmNewTagSet", "VmAddToTagSet", "VmGetLastVisibleTag", "VmFollowTagLink",
+                           "VmShowGraphic", "VmGetPublicId"})
     if (IsStub(name)) GTEST_SKIP() << name << " is still a stub of the engine";
   const std::string header = "2001 Orla Wagon - Front Brake Pads - Orla Wagon 2001 - 10-1";
   struct Case {
     const char* what;
     const char* command;
     const char* range;
-    const char* selection;  // a drag in the document pane, at the headless frame's points
-    int pages;              // 0: more than one
+    const char* click;      // a click in the document pane first, at the headless frame's points
+    const char* selection;  // then a drag there
+    int pages;
     const char* shows;
     const char* lacks;  // none: nothing checked
+    int pictures;       // -1: not checked
   } cases[] = {
-      {"the document", "57607", "", "60 165 60 165", 0, "Clips that are bent", nullptr},
-      {"its first page", "57607", "1 1", "60 165 60 165", 1, "Replace the pads", nullptr},
-      {"the visible part", "32775", "", "60 165 60 165", 1, "Remove the lower caliper guide bolt",
-       "Clips that are bent"},
-      {"a selection in the note", "57607", "selection", "60 165 300 165", 1, "Replace the pads",
-       "Remove the lower caliper guide bolt"},
+      {"the document", "57607", "", "5 3", "60 165 60 165", 2, "Clips that are bent", nullptr, -1},
+      {"its first page", "57607", "1 1", "5 3", "60 165 60 165", 1, "Replace the pads", nullptr, -1},
+      {"the visible part", "32775", "", "5 3", "60 165 60 165", 1, "Remove the lower caliper guide bolt",
+       "Clips that are bent", -1},
+      {"a selection in the note", "57607", "selection", "5 3", "60 165 300 165", 1, "Replace the pads",
+       "Remove the lower caliper guide bolt", -1},
+      // The link "101012B" selects the pad fitting's step group, whose figure the graphics pane shows.
+      {"the figure", "32774", "", "130 186", "5 3 5 3", 1, "", "Push the piston", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -79,6 +93,7 @@ TEST(PrintScenario, TheSampleSectionPrintsToAPdfUnderItsHeader) {
     vm::test::EnvOverride pdfFile("PDF_FILE", pdf);
     vm::test::EnvOverride command("PRINT_COMMAND", c.command);
     vm::test::EnvOverride range("PRINT_RANGE", c.range);
+    vm::test::EnvOverride click("FIGURE_LINK", c.click);
     vm::test::EnvOverride selection("SELECTION", c.selection);
     vm::afx::HeadlessBackEnd backEnd;
     TrevikOptions options;
@@ -86,10 +101,17 @@ TEST(PrintScenario, TheSampleSectionPrintsToAPdfUnderItsHeader) {
     options.script = std::string(VM_FIXTURES_DIR) + "/app/print.script";
     ASSERT_EQ(RunTrevik(options), 0);
     const int pages = PdfPages(pdf);
-    if (c.pages)
-      EXPECT_EQ(pages, c.pages);
-    else
-      EXPECT_GT(pages, 1);
+    EXPECT_EQ(pages, c.pages);
+    // The job's own count: the pages sent to the printer, the whole document when no range or part
+    // was chosen.
+    ASSERT_EQ(backEnd.PrintedJobs().size(), 1u);
+    EXPECT_EQ(backEnd.PrintedJobs()[0].pagesPrinted, pages);
+    if (std::string(c.range).find_first_of("0123456789") == std::string::npos) {
+      EXPECT_EQ(backEnd.PrintedJobs()[0].documentPages, pages);
+    }
+    if (c.pictures >= 0) {
+      EXPECT_EQ(PdfImages(pdf), c.pictures);
+    }
     const std::string text = Output("pdftotext -layout '" + pdf + "' -");
     size_t headers = 0;
     for (size_t at = 0; (at = text.find(header, at)) != std::string::npos; ++at) ++headers;
