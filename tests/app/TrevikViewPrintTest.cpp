@@ -202,6 +202,32 @@ TEST_F(PrintTest, PrintViewAndSelectionMarkTheirPartAfterTheTitle) {
   EXPECT_TRUE(std::filesystem::exists(pdf_));
 }
 
+// A Print View or Print Graphic cancelled in the print dialog is not left waiting for the next
+// print: File Print after it prints the whole document.
+TEST_F(PrintTest, ACancelledViewOrFigurePrintLeavesTheNextPrintWhole) {
+  StartWithVehicle();
+  Show("section.tree");
+  CEngineHandle doc(CallVmGetViewDoc(Pane(3)));
+  CEngineHandle entity(CallVmFindDocEnt(doc.Get(), "fig1"));
+  ASSERT_TRUE(CallVmShowGraphic(Pane(2), entity.Get(), 256, 0, 0, 0));
+  ASSERT_TRUE(EngineDoubleSetVisible(Pane(3), "ROOT DESCENDANT (1 PARA)", "ROOT DESCENDANT (1 PARA)"));
+  WriteProfile("BaseValue=12\n[Print]\nPdfFile=" + pdf_ + "\n");
+  using Kind = vm::dlg::DialogAction::Kind;
+  for (unsigned command : {kIdPrintView, kIdPrintGraphic}) {
+    Frame().ActivatePane(1);
+    script_.Queue({vm::afx::kIddPrint, Kind::Click, vm::dlg::kIdCancel, ""});
+    size_t mark = Log().size();
+    EXPECT_TRUE(Frame().OnCommand(command));
+    EXPECT_EQ(Calls(mark, "VmBeginPrintJob"), Lines{}) << "cancelled";
+    Frame().ActivatePane(1);
+    script_.Queue({vm::afx::kIddPrint, Kind::Click, vm::dlg::kIdOk, ""});
+    mark = Log().size();
+    EXPECT_TRUE(Frame().OnCommand(kIdPrintDocument));
+    EXPECT_EQ(Calls(mark, "VmLoadDocText"), Lines{}) << command;
+    EXPECT_EQ(Added(mark), (Lines{"SERVINFO:", "TITLE:Front Brake Pads"})) << command;
+  }
+}
+
 TEST_F(PrintTest, AFailedMarkingPrintsNothingAndLocksNothing) {
   StartWithVehicle();
   Show("print.tree");
