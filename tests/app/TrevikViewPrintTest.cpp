@@ -68,6 +68,8 @@ TEST_F(PrintTest, ASelectionMarksTheFewestWholeElementsFromItsStartToItsEnd) {
   } cases[] = {
       {"5:1", {"PARTS:"}},                 // a REPPART prints with the list around it
       {"7:8", {"PARTS:", "STEP:S1", "PARA:P2"}},  // from a TOOLNUMB's list into a step
+      {"18:1", {"EXCHANGE:"}},             // an EXCHANGEPART
+      {"20:1", {"EXCHANGE:"}},             // a #PNODE
       {"9:2", {"STEP:S1"}},                // start and end the same
       {"11:4", {"STEP:S2"}},               // the start holds the end
       {"13:4", {"PARA:P2", "STEP:S3"}},    // up to the parent's next sibling
@@ -105,7 +107,7 @@ TEST_F(PrintTest, AMissingStartOrEndOrARefusedElementStopsTheMarking) {
     const char* selection;
     const char* refused;  // an element name the tag set refuses
     int code;
-  } cases[] = {{"99:1", "", 102}, {"17:5", "", 103}, {"9:2", "STEP", 104}, {"13:4", "STEP", 104}};
+  } cases[] = {{"99:1", "", 102}, {"17:50", "", 103}, {"9:2", "STEP", 104}, {"13:4", "STEP", 104}};
   for (const Case& c : cases) {
     ::setenv("ENGINE_DOUBLE_SELECTION", c.selection, 1);
     ::setenv("ENGINE_DOUBLE_FAIL_ADD", c.refused, 1);
@@ -298,7 +300,8 @@ TEST_F(PrintTest, ADoubleClickOpensAFigureOrMakesAStepCurrent) {
   struct Case {
     int type;
     const char* step;  // the current step afterwards
-  } cases[] = {{5, "none"}, {7, "STEPGRP:Undo the bolts"}, {8, "STEPGRP:Undo the bolts"}};
+  } cases[] = {{5, "none"}, {7, "STEPGRP:Undo the bolts"}, {8, "STEPGRP:Undo the bolts"},
+               {4, "STEPGRP:Undo the bolts"}};
   for (const Case& c : cases) {
     Doc().SetDocType(c.type);
     size_t mark = Log().size();
