@@ -275,6 +275,7 @@ TEST_F(NavigateTest, StatusPanesShowLocationDateAndTime) {
   Frame().OnIdle();
   EXPECT_EQ(panes[4].text, "10-1");
   EXPECT_EQ(Calls(mark, "VmLoadDoc"), Lines{}) << "idle loads nothing";
+  EXPECT_EQ(Calls(mark, "VmGetViewDoc", Hex(Pane(3))).size(), 1u) << "one location text a pass";
   SetStatusClock(previous);
 }
 
