@@ -3,6 +3,7 @@
 // header line, and the failures that leave nothing printed and nothing locked.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -172,6 +173,18 @@ TEST_F(PrintTest, ADocumentPrintsEveryPageUnderItsHeaderLine) {
   for (size_t at = 0; (at = text.find("2001 Orla Wagon - Front Brake Pads - 10-1", at)) != std::string::npos; ++at)
     ++headers;
   EXPECT_EQ(headers, 5u) << text;
+}
+
+TEST_F(PrintTest, WithoutADocumentOnePageCarriesTheHeaderAlone) {
+  StartWithVehicle();
+  size_t mark = Log().size();
+  PrintToPdf();
+  EXPECT_EQ(Calls(mark, "VmNewTagSet"), Lines{});
+  EXPECT_EQ(Calls(mark, "VmBeginPrintJob"), Lines{});
+  EXPECT_EQ(View().Job(), 0u);
+  const std::string text = PdfText();
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\f'), 1) << "one page";
+  EXPECT_NE(text.find("2001 Orla Wagon"), std::string::npos) << text;
 }
 
 TEST_F(PrintTest, PrintViewAndSelectionMarkTheirPartAfterTheTitle) {
