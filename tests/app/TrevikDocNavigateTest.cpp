@@ -2,6 +2,7 @@
 // text, the navigator cursor, the status panes and help.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -363,8 +364,14 @@ TEST_F(NavigateTest, GoForwardContinuesAfterTheOldestMatchingEntry) {
   ASSERT_EQ(Doc().History().size(), 4u);
   ASSERT_EQ(Doc().History()[2].location, "ROOT CHILD (2) (1)");
   show("twice.tree", "ROOT CHILD (2)");  // entries 0 and 2 both match what is shown
+  auto graphicsClosed = [&](size_t mark) {
+    const Lines since = LogSince(mark);
+    return std::count(since.begin(), since.end(), "VmCloseView " + Hex(Pane(2)));
+  };
+  size_t mark = Log().size();
   Doc().OnGoForward();
   EXPECT_EQ(Doc().HistoryPosition(), 1) << "after the oldest match, not the newest";
+  EXPECT_EQ(graphicsClosed(mark), 0) << "Go Forward leaves the graphics pane as it is";
   EXPECT_EQ(Doc().CurrentFile(), File("brakes.tree"));
   EXPECT_TRUE(Doc().BackAvailable());
   Doc().OnGoForward();
@@ -376,6 +383,9 @@ TEST_F(NavigateTest, GoForwardContinuesAfterTheOldestMatchingEntry) {
   Doc().OnGoForward();  // nothing matches: the newest entry
   EXPECT_EQ(Doc().HistoryPosition(), 3);
   EXPECT_FALSE(Doc().ForwardAvailable()) << "the newest entry reached";
+  mark = Log().size();
+  Doc().OnGoBack();
+  EXPECT_EQ(graphicsClosed(mark), 1) << "unlike Go Back";
 }
 
 TEST(StatusTexts, DayAndMonthTakeTwoDigitsTheHourNone) {
