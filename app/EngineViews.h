@@ -1,5 +1,5 @@
-// The three panes, as stand-ins until their own behaviour lands: each offers every message to the
-// engine first and answers its result when the engine handled it, else the default procedure.
+// The panes and the search view the engine draws into: each offers every message to the engine
+// first and answers its result when the engine handled it, else the default procedure.
 #pragma once
 
 #include <optional>

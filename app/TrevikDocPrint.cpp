@@ -40,6 +40,11 @@ void CTrevikDoc::SendPrintToDocumentPane() {
   vm::afx::View* pane = GetView(3);
   if (const vm::afx::CmdTarget::Handler* print = pane ? pane->FindHandler(kIdPrintDocument) : nullptr)
     (*print)(kIdPrintDocument);
+  // A print cancelled in its dialog or refused by the printer never reached OnBeginPrinting:
+  // its request must not turn the next plain print into a view or figure print.
+  printView_ = false;
+  printGraphic_ = false;
+  printText_.clear();
 }
 
 void CTrevikDoc::OnPrintGraphic() {

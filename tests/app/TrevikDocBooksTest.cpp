@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "EngineDoubleEntries.h"
 #include "EngineHelpers.h"
 #include "LinksFixture.h"
 #include "PdfViewer.h"
@@ -249,6 +250,21 @@ TEST_F(LinkLanguageTest, F10TwiceReturnsToTheSamePlace) {
   EXPECT_EQ(ViewPosition(), "TITLE:Remove the caliper");
   EXPECT_EQ(Doc().CurrentFile(), File("brakes.sgm"));
   EXPECT_TRUE(BoxTexts().empty());
+}
+
+// A navigator entry opens its section in the vehicle's own language: the next F10 starts there.
+TEST_F(LinkLanguageTest, ANavigatorEntryTurnsTheLinkLanguageOff) {
+  WriteProfile("", "INSERT INTO t_link_lang VALUES ('FR');");
+  std::filesystem::create_directory(data_ + "/OW2001FR");
+  scratch_.WriteFile("Data/OW2001FR/brakes.sgm", kFrenchSection);
+  StartWithVehicle();
+  ShowBrakes();
+  PressF10();
+  ASSERT_TRUE(Doc().LinkLanguageShown());
+  CEngineHandle entry;
+  entry.SetRoot(Doc().Navigator());
+  EXPECT_EQ(EngineDoubleRaise(VM_EV_NAV_ENTRY_ACTIVATED, Pane(1), entry.Get(), 0), 1u);
+  EXPECT_FALSE(Doc().LinkLanguageShown());
 }
 
 TEST_F(LinkLanguageTest, ASectionMissingFromTheLinkFileStaysInItsOwnLanguage) {

@@ -2,6 +2,7 @@
 // text, the navigator cursor, the status panes and help.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "NavigateFixture.h"
 #include "TrevikIds.h"
 #include "ViewCommands.h"
+#include "ZoomWnd.h"
 #include "afx/ToolBar.h"
 #include "sys/Process.h"
 #include "wnd/Messages.h"
@@ -25,7 +27,10 @@ TEST_F(NavigateTest, ScrollCommandsIssueTheirViewCommands) {
   size_t mark = Log().size();
   Doc().OnBottom();
   EXPECT_EQ(Calls(mark, "VmViewCommand"), Lines{}) << "no document, nothing to scroll";
+  const unsigned scrolls[] = {kIdTop, kIdPageUp, kIdLineUp, kIdLineDown, kIdPageDown, kIdBottom};
+  for (unsigned command : scrolls) EXPECT_FALSE(Frame().MenuEntryOf(command).enabled) << command;
   Show("section.tree");
+  for (unsigned command : scrolls) EXPECT_TRUE(Frame().MenuEntryOf(command).enabled) << command;
   struct Case {
     unsigned command;
     Lines viewCommands;
@@ -119,6 +124,33 @@ TEST_F(NavigateTest, ZoomNormalisesThenStepsAndRetargetsTheButtons) {
   const size_t before = Log().size();
   SetGraphicZoomPercent(Pane(2), 12);
   EXPECT_EQ(Calls(before, "VmZoomGraphicSteps"), Lines{}) << "no graphic after the last case";
+}
+
+// Without a figure in the graphics pane the zoom commands act on the zoom window's, which then
+// fits its size to it; with a zoom window open its figure's level is the one checked.
+TEST_F(NavigateTest, ZoomFallsBackToTheZoomWindowsFigure) {
+  StartWithVehicle();
+  Show("section.tree");
+  CEngineHandle figure = Element("ROOT DESCENDANT (1 ILLUS)");
+  ASSERT_EQ(OpenZoomWindow(Pane(3), &figure, 100), 1);
+  const VmHWnd zoom = ZoomWindowHandle();
+  CEngineHandle doc(CallVmGetViewDoc(Pane(3)));
+  CEngineHandle entity(CallVmFindDocEnt(doc.Get(), "fig1"));
+  ASSERT_TRUE(CallVmShowGraphic(Pane(2), entity.Get(), 512, 0, 0, 0));
+  EXPECT_EQ(Frame().MenuEntryOf(kIdZoom100).checked, 1) << "the zoom window's level";
+  EXPECT_EQ(Frame().MenuEntryOf(kIdZoom400).checked, 0);
+
+  CloseWindowView(Pane(2));
+  ::setenv("ENGINE_DOUBLE_HANDLES", "202", 1);
+  size_t mark = Log().size();
+  Doc().OnZoom(kIdZoom200);
+  EXPECT_EQ(Calls(mark, "VmZoomGraphicSteps", Hex(zoom) + " 0 0"), Lines{"1"});
+  EXPECT_EQ(Calls(mark, "VmHookWindowMessage", Hex(zoom)), Lines{"202 0 0"}) << "a button release";
+  vm::afx::ToolBar* bar = Frame().GetToolBar(kIdrMainFrame);
+  EXPECT_EQ(bar->GetItemId(18), kIdZoom400);
+  EXPECT_EQ(bar->GetItemId(19), kIdZoom100);
+  EXPECT_EQ(Frame().MenuEntryOf(kIdZoom200).checked, 1);
+  CloseZoomWindow();
 }
 
 TEST_F(NavigateTest, TwelvePercentIsThreeStepsDown) {
@@ -244,6 +276,7 @@ TEST_F(NavigateTest, StatusPanesShowLocationDateAndTime) {
   Frame().OnIdle();
   EXPECT_EQ(panes[4].text, "10-1");
   EXPECT_EQ(Calls(mark, "VmLoadDoc"), Lines{}) << "idle loads nothing";
+  EXPECT_EQ(Calls(mark, "VmGetViewDoc", Hex(Pane(3))).size(), 1u) << "one location text a pass";
   SetStatusClock(previous);
 }
 
@@ -276,6 +309,40 @@ TEST_F(NavigateTest, LayoutsSetTheirButtonsAndChecks) {
   ASSERT_GE(bottom.size(), 6u) << "End ran Bottom of Document";
 }
 
+// The navigator of the mode shows again: a graphical navigation page, else the text navigator
+// with the cursor's entry.
+TEST_F(NavigateTest, TheCurrentNavigatorIsTheOneOfTheMode) {
+  StartWithVehicle();
+  Show("section.tree");
+  vm::afx::ToolBar* bar = Frame().GetToolBar(kIdrMainFrame);
+  auto hidden = [&](unsigned command) {
+    return bar->Buttons()[static_cast<size_t>(bar->CommandToIndex(command))].hidden;
+  };
+  auto pagesAskedFor = [&](size_t mark) {
+    size_t pages = 0;
+    for (const std::string& line : LogSince(mark)) pages += line.rfind("VmLoadDoc grnav://", 0) == 0;
+    return pages;
+  };
+  ASSERT_TRUE(Doc().GraphNavigatorMode());
+  size_t mark = Log().size();
+  Doc().ShowCurrentNavigator();
+  EXPECT_EQ(pagesAskedFor(mark), 1u);
+  EXPECT_EQ(Calls(mark, "VmShowTagInView", Hex(Pane(1))), Lines{});
+  EXPECT_TRUE(hidden(kIdGraphicalNavigator));
+  EXPECT_FALSE(hidden(kIdTextNavigator));
+
+  Frame().OnCommand(kIdTextNavigator);
+  ASSERT_FALSE(Doc().GraphNavigatorMode());
+  mark = Log().size();
+  Doc().ShowCurrentNavigator();
+  EXPECT_EQ(pagesAskedFor(mark), 0u);
+  EXPECT_EQ(Calls(mark, "VmOpenDocView", Hex(Pane(1))).size(), 1u) << "the navigator document";
+  EXPECT_EQ(Calls(mark, "VmShowTagInView", Hex(Pane(1))).size(), 1u) << "the cursor's entry";
+  EXPECT_TRUE(hidden(kIdTextNavigator));
+  EXPECT_FALSE(hidden(kIdGraphicalNavigator));
+  EXPECT_FALSE(hidden(kIdFullScreen));
+}
+
 // The history holds the same section twice (two places under one title): Go Forward walks from
 // the oldest entry and goes on after the first that matches the shown document.
 TEST_F(NavigateTest, GoForwardContinuesAfterTheOldestMatchingEntry) {
@@ -297,8 +364,14 @@ TEST_F(NavigateTest, GoForwardContinuesAfterTheOldestMatchingEntry) {
   ASSERT_EQ(Doc().History().size(), 4u);
   ASSERT_EQ(Doc().History()[2].location, "ROOT CHILD (2) (1)");
   show("twice.tree", "ROOT CHILD (2)");  // entries 0 and 2 both match what is shown
+  auto graphicsClosed = [&](size_t mark) {
+    const Lines since = LogSince(mark);
+    return std::count(since.begin(), since.end(), "VmCloseView " + Hex(Pane(2)));
+  };
+  size_t mark = Log().size();
   Doc().OnGoForward();
   EXPECT_EQ(Doc().HistoryPosition(), 1) << "after the oldest match, not the newest";
+  EXPECT_EQ(graphicsClosed(mark), 0) << "Go Forward leaves the graphics pane as it is";
   EXPECT_EQ(Doc().CurrentFile(), File("brakes.tree"));
   EXPECT_TRUE(Doc().BackAvailable());
   Doc().OnGoForward();
@@ -310,6 +383,9 @@ TEST_F(NavigateTest, GoForwardContinuesAfterTheOldestMatchingEntry) {
   Doc().OnGoForward();  // nothing matches: the newest entry
   EXPECT_EQ(Doc().HistoryPosition(), 3);
   EXPECT_FALSE(Doc().ForwardAvailable()) << "the newest entry reached";
+  mark = Log().size();
+  Doc().OnGoBack();
+  EXPECT_EQ(graphicsClosed(mark), 1) << "unlike Go Back";
 }
 
 TEST(StatusTexts, DayAndMonthTakeTwoDigitsTheHourNone) {

@@ -3,6 +3,7 @@
 // header line, and the failures that leave nothing printed and nothing locked.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -68,6 +69,8 @@ TEST_F(PrintTest, ASelectionMarksTheFewestWholeElementsFromItsStartToItsEnd) {
   } cases[] = {
       {"5:1", {"PARTS:"}},                 // a REPPART prints with the list around it
       {"7:8", {"PARTS:", "STEP:S1", "PARA:P2"}},  // from a TOOLNUMB's list into a step
+      {"18:1", {"EXCHANGE:"}},             // an EXCHANGEPART
+      {"20:1", {"EXCHANGE:"}},             // a #PNODE
       {"9:2", {"STEP:S1"}},                // start and end the same
       {"11:4", {"STEP:S2"}},               // the start holds the end
       {"13:4", {"PARA:P2", "STEP:S3"}},    // up to the parent's next sibling
@@ -105,7 +108,7 @@ TEST_F(PrintTest, AMissingStartOrEndOrARefusedElementStopsTheMarking) {
     const char* selection;
     const char* refused;  // an element name the tag set refuses
     int code;
-  } cases[] = {{"99:1", "", 102}, {"17:5", "", 103}, {"9:2", "STEP", 104}, {"13:4", "STEP", 104}};
+  } cases[] = {{"99:1", "", 102}, {"17:50", "", 103}, {"9:2", "STEP", 104}, {"13:4", "STEP", 104}};
   for (const Case& c : cases) {
     ::setenv("ENGINE_DOUBLE_SELECTION", c.selection, 1);
     ::setenv("ENGINE_DOUBLE_FAIL_ADD", c.refused, 1);
@@ -172,6 +175,18 @@ TEST_F(PrintTest, ADocumentPrintsEveryPageUnderItsHeaderLine) {
   EXPECT_EQ(headers, 5u) << text;
 }
 
+TEST_F(PrintTest, WithoutADocumentOnePageCarriesTheHeaderAlone) {
+  StartWithVehicle();
+  size_t mark = Log().size();
+  PrintToPdf();
+  EXPECT_EQ(Calls(mark, "VmNewTagSet"), Lines{});
+  EXPECT_EQ(Calls(mark, "VmBeginPrintJob"), Lines{});
+  EXPECT_EQ(View().Job(), 0u);
+  const std::string text = PdfText();
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\f'), 1) << "one page";
+  EXPECT_NE(text.find("2001 Orla Wagon"), std::string::npos) << text;
+}
+
 TEST_F(PrintTest, PrintViewAndSelectionMarkTheirPartAfterTheTitle) {
   StartWithVehicle();
   Show("print.tree");
@@ -200,6 +215,32 @@ TEST_F(PrintTest, PrintViewAndSelectionMarkTheirPartAfterTheTitle) {
   EXPECT_EQ(Added(mark), (Lines{"STEP:S1", "TITLE:Title"}));
   ::unsetenv("ENGINE_DOUBLE_SELECTION");
   EXPECT_TRUE(std::filesystem::exists(pdf_));
+}
+
+// A Print View or Print Graphic cancelled in the print dialog is not left waiting for the next
+// print: File Print after it prints the whole document.
+TEST_F(PrintTest, ACancelledViewOrFigurePrintLeavesTheNextPrintWhole) {
+  StartWithVehicle();
+  Show("section.tree");
+  CEngineHandle doc(CallVmGetViewDoc(Pane(3)));
+  CEngineHandle entity(CallVmFindDocEnt(doc.Get(), "fig1"));
+  ASSERT_TRUE(CallVmShowGraphic(Pane(2), entity.Get(), 256, 0, 0, 0));
+  ASSERT_TRUE(EngineDoubleSetVisible(Pane(3), "ROOT DESCENDANT (1 PARA)", "ROOT DESCENDANT (1 PARA)"));
+  WriteProfile("BaseValue=12\n[Print]\nPdfFile=" + pdf_ + "\n");
+  using Kind = vm::dlg::DialogAction::Kind;
+  for (unsigned command : {kIdPrintView, kIdPrintGraphic}) {
+    Frame().ActivatePane(1);
+    script_.Queue({vm::afx::kIddPrint, Kind::Click, vm::dlg::kIdCancel, ""});
+    size_t mark = Log().size();
+    EXPECT_TRUE(Frame().OnCommand(command));
+    EXPECT_EQ(Calls(mark, "VmBeginPrintJob"), Lines{}) << "cancelled";
+    Frame().ActivatePane(1);
+    script_.Queue({vm::afx::kIddPrint, Kind::Click, vm::dlg::kIdOk, ""});
+    mark = Log().size();
+    EXPECT_TRUE(Frame().OnCommand(kIdPrintDocument));
+    EXPECT_EQ(Calls(mark, "VmLoadDocText"), Lines{}) << command;
+    EXPECT_EQ(Added(mark), (Lines{"SERVINFO:", "TITLE:Front Brake Pads"})) << command;
+  }
 }
 
 TEST_F(PrintTest, AFailedMarkingPrintsNothingAndLocksNothing) {
@@ -272,7 +313,8 @@ TEST_F(PrintTest, ADoubleClickOpensAFigureOrMakesAStepCurrent) {
   struct Case {
     int type;
     const char* step;  // the current step afterwards
-  } cases[] = {{5, "none"}, {7, "STEPGRP:Undo the bolts"}, {8, "STEPGRP:Undo the bolts"}};
+  } cases[] = {{5, "none"}, {7, "STEPGRP:Undo the bolts"}, {8, "STEPGRP:Undo the bolts"},
+               {4, "STEPGRP:Undo the bolts"}};
   for (const Case& c : cases) {
     Doc().SetDocType(c.type);
     size_t mark = Log().size();

@@ -256,7 +256,9 @@ std::shared_ptr<Tree> ReadTree(const std::string& path, const std::string& conte
   std::vector<std::pair<size_t, int>> open;  // indent, node
   for (std::string line; std::getline(in, line);) {
     size_t indent = line.find_first_not_of(' ');
-    if (indent == std::string::npos || line[indent] == '#') continue;
+    // "# ..." is a comment; "#PNODE" names an element as the engine's own node names do.
+    if (indent == std::string::npos) continue;
+    if (line[indent] == '#' && (indent + 1 == line.size() || line[indent + 1] == ' ')) continue;
     Node node;
     if (!ParseElement(line.substr(indent), &node)) return nullptr;
     while (!open.empty() && open.back().first >= indent) open.pop_back();
