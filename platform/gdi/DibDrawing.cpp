@@ -4,7 +4,7 @@
 
 #include "gdi/DeviceTable.h"
 #include "gdi/Gdi.h"
-#include "gdi/PageDocument.h"
+#include "gdi/PageBitmaps.h"
 #include "gdi/PrinterState.h"
 
 namespace vm::gdi {
@@ -105,10 +105,9 @@ int StretchDIBits(HDC handle, int x, int y, int width, int height, int sourceX, 
   if (dc->recording) return sourceHeight;
   // The source part's top row, counted from the picture's top.
   const int64_t sourceTop = static_cast<int64_t>(dib.height) - sourceY - sourceHeight;
-  if (PageDocument* page = OpenPage(dc->printer.get())) {
-    // A printed page takes the picture as an image; the other operations would need the
-    // page's own pixels, which a page description does not have.
-    if (rop != Rop::kSrcCopy) return sourceHeight;
+  if (HasOpenPage(dc->printer.get())) {
+    // A printed page takes the picture as an image; an OR or AND with the page's own pixels
+    // waits for its partner (PageBitmaps.h).
     Surface picture;
     picture.width = dib.width;
     picture.height = dib.height;
@@ -116,7 +115,8 @@ int StretchDIBits(HDC handle, int x, int y, int width, int height, int sourceX, 
     for (int row = 0; row < dib.height; ++row)
       for (int column = 0; column < dib.width; ++column)
         picture.pixels[static_cast<size_t>(row) * dib.width + column] = dib.PixelFromTop(column, row);
-    page->Image(picture, sourceX, static_cast<int>(sourceTop), sourceWidth, sourceHeight, x, y, width, height);
+    BitmapToPage(*dc->printer, picture, rop, sourceX, static_cast<int>(sourceTop), sourceWidth, sourceHeight, x, y,
+                 width, height);
     return sourceHeight;
   }
   Surface* surface = SurfaceOf(dc);

@@ -8,7 +8,9 @@
 
 #include "gdi/DeviceTable.h"
 #include "gdi/Gdi.h"
+#include "gdi/PageBitmaps.h"
 #include "gdi/PageDocument.h"
+#include "gdi/PrinterState.h"
 
 namespace vm::gdi {
 
@@ -354,11 +356,11 @@ bool BitBlt(HDC destHandle, int x, int y, int width, int height, HDC sourceHandl
   std::string line = "BitBlt" + Numbers({x, y, width, height, sourceX, sourceY}) + " " + DescribeRop(rop);
   if (HDC target = Record(dest, line)) return BitBlt(target, x, y, width, height, sourceHandle, sourceX, sourceY, rop);
   if (dest->recording) return true;
-  if (PageDocument* page = OpenPage(dest->printer.get())) {
+  if (HasOpenPage(dest->printer.get())) {
     if (IsPatternRop(rop)) {
-      PagePattern(dest, *page, Normalised(x, y, x + width, y + height), rop);
-    } else if (Surface* from = SurfaceOf(source); from && rop == Rop::kSrcCopy && width > 0 && height > 0) {
-      page->Image(*from, sourceX, sourceY, width, height, x, y, width, height);
+      PagePattern(dest, *OpenPage(dest->printer.get()), Normalised(x, y, x + width, y + height), rop);
+    } else if (Surface* from = SurfaceOf(source); from && width > 0 && height > 0) {
+      BitmapToPage(*dest->printer, *from, rop, sourceX, sourceY, width, height, x, y, width, height);
     }
     return true;
   }

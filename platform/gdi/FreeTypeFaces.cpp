@@ -341,22 +341,17 @@ class PdfDocument final : public PageDocument {
   }
   void Image(const Surface& pixels, int sx, int sy, int sw, int sh, int x, int y, int w, int h) override {
     if (!open_ || sw <= 0 || sh <= 0 || w <= 0 || h <= 0 || pixels.width <= 0 || pixels.height <= 0) return;
-    FlushRun();
     Surface copy = pixels;
-    cairo_surface_t* image = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(copy.pixels.data()),
-                                                                 CAIRO_FORMAT_RGB24, copy.width, copy.height,
-                                                                 copy.width * 4);
-    cairo_save(cr_);
-    cairo_rectangle(cr_, x, y, w, h);
-    cairo_clip(cr_);
-    cairo_translate(cr_, x, y);
-    cairo_scale(cr_, double(w) / sw, double(h) / sh);
-    cairo_set_source_surface(cr_, image, -sx, -sy);
-    cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_NEAREST);
-    cairo_paint(cr_);
-    cairo_restore(cr_);
-    cairo_surface_finish(image);
-    cairo_surface_destroy(image);
+    Paint(copy, CAIRO_FORMAT_RGB24, sx, sy, sw, sh, x, y, w, h);
+  }
+  void MaskedImage(const Surface& pixels, const std::vector<uint8_t>& shown, int sx, int sy, int sw, int sh, int x,
+                   int y, int w, int h) override {
+    if (!open_ || sw <= 0 || sh <= 0 || w <= 0 || h <= 0 || pixels.width <= 0 || pixels.height <= 0) return;
+    if (shown.size() != pixels.pixels.size()) return;
+    // Premultiplied: a pixel not shown is all zero.
+    Surface copy = pixels;
+    for (size_t n = 0; n < copy.pixels.size(); ++n) copy.pixels[n] = shown[n] ? copy.pixels[n] | 0xFF000000u : 0;
+    Paint(copy, CAIRO_FORMAT_ARGB32, sx, sy, sw, sh, x, y, w, h);
   }
   void Glyphs(const FontSource& font, const std::vector<Glyph>& glyphs, const std::vector<int>& xs, int y,
               COLORREF color) override {
@@ -387,6 +382,24 @@ class PdfDocument final : public PageDocument {
   }
 
  private:
+  // The part (sx, sy, sw, sh) of the pixels (their own copy, which Cairo reads) onto (x, y, w, h).
+  void Paint(Surface& pixels, cairo_format_t format, int sx, int sy, int sw, int sh, int x, int y, int w, int h) {
+    FlushRun();
+    cairo_surface_t* image = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels.pixels.data()),
+                                                                 format, pixels.width, pixels.height, pixels.width * 4);
+    cairo_save(cr_);
+    cairo_rectangle(cr_, x, y, w, h);
+    cairo_clip(cr_);
+    cairo_translate(cr_, x, y);
+    cairo_scale(cr_, double(w) / sw, double(h) / sh);
+    cairo_set_source_surface(cr_, image, -sx, -sy);
+    cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_NEAREST);
+    cairo_paint(cr_);
+    cairo_restore(cr_);
+    cairo_surface_finish(image);
+    cairo_surface_destroy(image);
+  }
+
   void FlushRun() {
     if (!run_.empty()) FreeTypeFontSource::ShowInFace(cr_, runFace_, runEm_, run_, runColor_);
     run_.clear();

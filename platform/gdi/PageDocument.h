@@ -3,6 +3,7 @@
 // file through Cairo), so no library type shows here.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "gdi/FontSource.h"
@@ -26,6 +27,10 @@ class PageDocument {
   virtual void Fill(int left, int top, int right, int bottom, COLORREF color) = 0;
   // The part (sx, sy, sw, sh) of the pixels scaled onto (x, y, w, h).
   virtual void Image(const Surface& pixels, int sx, int sy, int sw, int sh, int x, int y, int w, int h) = 0;
+  // As Image, but only the pixels whose byte in `shown` (one a pixel, rows as in `pixels`) is not
+  // 0: under the others the page stays as it was.
+  virtual void MaskedImage(const Surface& pixels, const std::vector<uint8_t>& shown, int sx, int sy, int sw, int sh,
+                           int x, int y, int w, int h) = 0;
   // Glyphs of a font with their baseline at y, glyph n at xs[n]; a font of the back end draws real
   // glyphs, any other its own way (FontSource::DrawOnPage).
   virtual void Glyphs(const FontSource& font, const std::vector<Glyph>& glyphs, const std::vector<int>& xs, int y,

@@ -264,38 +264,13 @@ class PdfPages final : public PageDocument {
   }
 
   void Image(const Surface& pixels, int sx, int sy, int sw, int sh, int x, int y, int w, int h) override {
-    if (!open_ || sw <= 0 || sh <= 0 || w <= 0 || h <= 0 || pixels.width <= 0 || pixels.height <= 0) return;
-    // Only the part of the bitmap there is; the rest of the rectangle stays as it was.
-    const int left = std::max(sx, 0), top = std::max(sy, 0);
-    const int right = static_cast<int>(std::min(static_cast<long long>(sx) + sw, static_cast<long long>(pixels.width)));
-    const int bottom =
-        static_cast<int>(std::min(static_cast<long long>(sy) + sh, static_cast<long long>(pixels.height)));
-    if (right <= left || bottom <= top) return;
-    EndText();
-    std::string rgb(static_cast<size_t>(right - left) * (bottom - top) * 3, '\0');
-    size_t at = 0;
-    for (int row = top; row < bottom; ++row) {
-      const uint32_t* line = pixels.pixels.data() + static_cast<size_t>(row) * pixels.width;
-      for (int column = left; column < right; ++column, at += 3) {
-        rgb[at] = char(line[column] >> 16);
-        rgb[at + 1] = char(line[column] >> 8);
-        rgb[at + 2] = char(line[column]);
-      }
-    }
-    const size_t index = ImageOf(rgb, right - left, bottom - top);
-    const double xScale = double(w) / sw, yScale = double(h) / sh;
-    const double shownHeight = (bottom - top) * yScale;
-    page_ += "q ";
-    Append(page_, (right - left) * xScale * scale_, 4);
-    page_ += " 0 0 ";
-    Append(page_, -shownHeight * scale_, 4);
-    page_ += ' ';
-    Append(page_, (x + (left - sx) * xScale) * scale_, 4);
-    page_ += ' ';
-    Append(page_, (y + (top - sy) * yScale + shownHeight) * scale_, 4);
-    page_ += " cm /I";
-    Append(page_, static_cast<long long>(index));
-    page_ += " Do Q\n";
+    Place(pixels, nullptr, sx, sy, sw, sh, x, y, w, h);
+  }
+
+  void MaskedImage(const Surface& pixels, const std::vector<uint8_t>& shown, int sx, int sy, int sw, int sh, int x,
+                   int y, int w, int h) override {
+    if (shown.size() != pixels.pixels.size()) return;
+    Place(pixels, &shown, sx, sy, sw, sh, x, y, w, h);
   }
 
   void Glyphs(const FontSource& font, const std::vector<Glyph>& glyphs, const std::vector<int>& xs, int y,
@@ -402,6 +377,46 @@ class PdfPages final : public PageDocument {
     std::optional<SfntMetrics> metrics;
   };
 
+  void Place(const Surface& pixels, const std::vector<uint8_t>* shown, int sx, int sy, int sw, int sh, int x, int y,
+             int w, int h) {
+    if (!open_ || sw <= 0 || sh <= 0 || w <= 0 || h <= 0 || pixels.width <= 0 || pixels.height <= 0) return;
+    // Only the part of the bitmap there is; the rest of the rectangle stays as it was.
+    const int left = std::max(sx, 0), top = std::max(sy, 0);
+    const int right = static_cast<int>(std::min(static_cast<long long>(sx) + sw, static_cast<long long>(pixels.width)));
+    const int bottom =
+        static_cast<int>(std::min(static_cast<long long>(sy) + sh, static_cast<long long>(pixels.height)));
+    if (right <= left || bottom <= top) return;
+    EndText();
+    std::string rgb(static_cast<size_t>(right - left) * (bottom - top) * 3, '\0');
+    std::string alpha;
+    if (shown) alpha.resize(static_cast<size_t>(right - left) * (bottom - top));
+    size_t at = 0;
+    for (int row = top; row < bottom; ++row) {
+      const size_t first = static_cast<size_t>(row) * pixels.width;
+      const uint32_t* line = pixels.pixels.data() + first;
+      for (int column = left; column < right; ++column, at += 3) {
+        rgb[at] = char(line[column] >> 16);
+        rgb[at + 1] = char(line[column] >> 8);
+        rgb[at + 2] = char(line[column]);
+        if (shown) alpha[at / 3] = (*shown)[first + column] ? char(255) : char(0);
+      }
+    }
+    const size_t index = ImageOf(rgb, shown ? &alpha : nullptr, right - left, bottom - top);
+    const double xScale = double(w) / sw, yScale = double(h) / sh;
+    const double shownHeight = (bottom - top) * yScale;
+    page_ += "q ";
+    Append(page_, (right - left) * xScale * scale_, 4);
+    page_ += " 0 0 ";
+    Append(page_, -shownHeight * scale_, 4);
+    page_ += ' ';
+    Append(page_, (x + (left - sx) * xScale) * scale_, 4);
+    page_ += ' ';
+    Append(page_, (y + (top - sy) * yScale + shownHeight) * scale_, 4);
+    page_ += " cm /I";
+    Append(page_, static_cast<long long>(index));
+    page_ += " Do Q\n";
+  }
+
   static bool IsBox(const POINT* p, int count) {
     if (count != 5 || p[4].x != p[0].x || p[4].y != p[0].y) return false;
     return (p[0].y == p[1].y && p[1].x == p[2].x && p[2].y == p[3].y && p[3].x == p[0].x) ||
@@ -474,19 +489,34 @@ class PdfPages final : public PageDocument {
     return lastFont_ = fonts_.size() - 1;
   }
 
-  size_t ImageOf(const std::string& rgb, int width, int height) {
-    // The same picture drawn again (an icon on every page) is one object.
+  size_t ImageOf(const std::string& rgb, const std::string* alpha, int width, int height) {
+    // The same picture drawn again (an icon on every page) is one object; a picture with
+    // transparent parts is another than the same pixels without them.
     uint64_t hash = 1469598103934665603ULL;
     for (unsigned char byte : rgb) hash = (hash ^ byte) * 1099511628211ULL;
+    if (alpha) {
+      hash = (hash ^ 0x5A) * 1099511628211ULL;
+      for (unsigned char byte : *alpha) hash = (hash ^ byte) * 1099511628211ULL;
+    }
     hash ^= (static_cast<uint64_t>(width) << 32) ^ static_cast<uint64_t>(height);
     auto found = imageIndex_.find(hash);
     if (found != imageIndex_.end()) return found->second;
+    std::string size = "/Width ";
+    Append(size, width);
+    size += " /Height ";
+    Append(size, height);
+    // The page shows through where the soft mask is 0; unsmoothed, as the picture itself.
+    const int mask = alpha ? NewObject() : 0;
+    if (mask) WriteStream(mask, "/Type /XObject /Subtype /Image " + size +
+                                    " /ColorSpace /DeviceGray /BitsPerComponent 8 /Interpolate false", *alpha);
     const int object = NewObject();
-    std::string dict = "/Type /XObject /Subtype /Image /Width ";
-    Append(dict, width);
-    dict += " /Height ";
-    Append(dict, height);
+    std::string dict = "/Type /XObject /Subtype /Image " + size;
     dict += " /ColorSpace /DeviceRGB /BitsPerComponent 8 /Interpolate false";
+    if (mask) {
+      dict += " /SMask ";
+      Append(dict, mask);
+      dict += " 0 R";
+    }
     WriteStream(object, dict, rgb);
     images_.push_back(object);
     imageIndex_.emplace(hash, images_.size() - 1);

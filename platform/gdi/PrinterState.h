@@ -9,6 +9,7 @@
 
 #include "gdi/DocumentDone.h"
 #include "gdi/Gdi.h"
+#include "gdi/PageBitmaps.h"
 
 namespace vm::gdi {
 
@@ -28,6 +29,8 @@ struct PrinterState {
   int vertRes = 0;
   bool docStarted = false;
   bool pageOpen = false;
+  // Raster operations on the open page waiting for their partner.
+  std::unique_ptr<GatheredBitmaps> gathered;
   AbortProc abortProc = nullptr;
   DocumentDoneProc doneProc;
   std::string documentName;
@@ -36,7 +39,10 @@ struct PrinterState {
 int PrinterCaps(const PrinterState& printer, int index);
 // Closes and removes the temporary file of a document that was not ended.
 void AbandonPrinterDocument(PrinterState& printer);
-// The open page of a printer DC's document; none for another DC or between pages.
+// The open page of a printer DC's document; none for another DC or between pages. Bitmaps
+// gathered there are written first: whatever the caller draws goes over them.
 PageDocument* OpenPage(PrinterState* printer);
+// Whether the printer DC's document has a page open, for the bitmap operations that may gather.
+inline bool HasOpenPage(const PrinterState* printer) { return printer && printer->pageOpen; }
 
 }  // namespace vm::gdi

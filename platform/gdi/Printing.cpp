@@ -55,10 +55,13 @@ void AbandonPrinterDocument(PrinterState& printer) {
   if (!printer.temporaryPath.empty()) std::remove(printer.temporaryPath.c_str());
   printer.temporaryPath.clear();
   printer.docStarted = printer.pageOpen = false;
+  printer.gathered.reset();
 }
 
 PageDocument* OpenPage(PrinterState* printer) {
-  return printer && printer->pageOpen ? printer->document.get() : nullptr;
+  if (!HasOpenPage(printer)) return nullptr;
+  SettlePageBitmaps(*printer);
+  return printer->document.get();
 }
 
 int PrinterCaps(const PrinterState& printer, int index) {
@@ -134,6 +137,7 @@ int StartPage(HDC dc) {
   if (!printer || !printer->docStarted || printer->pageOpen) return -1;
   if (printer->abortProc && !printer->abortProc(dc, 0)) return -1;
   printer->document->StartPage();
+  printer->gathered.reset();
   printer->pageOpen = true;
   // A page starts unclipped whatever region the last page left selected.
   if (DeviceContext* context = FindDc(dc)) ApplyClip(*context, nullptr);
@@ -143,6 +147,7 @@ int StartPage(HDC dc) {
 int EndPage(HDC dc) {
   PrinterState* printer = PrinterOf(dc);
   if (!printer || !printer->pageOpen) return -1;
+  SettlePageBitmaps(*printer);
   printer->document->EndPage();
   printer->pageOpen = false;
   return 1;

@@ -2,7 +2,7 @@
 // box's phases and pages as the headless back end recorded them, Cancel from the dialog script, a
 // printer that cannot be made or started, a print asked for while one runs), and paged jobs a
 // host drives on its own DCs (the page count, stepping, a page drawn on a memory DC as the PDF
-// shows it, values that name no job), and a figure printed as the picture it is.
+// shows it, values that name no job), and figures printed as the pictures they are.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "NoPrintQueues.h"
+#include "RasterFixtures.h"
 #include "ManualFixture.h"
 #include "dlg/DialogScript.h"
 #include "gdi/Gdi.h"
@@ -339,6 +340,48 @@ TEST_F(PrintExportsTest, AFigurePrintsAsItsPicture) {
     for (int x = 0; x < page->Width(); ++x) red += (page->Pixel(x, y) & 0xFFFFFF) == 0xFF0000;
   EXPECT_GT(red, 100) << "red pixels on the page";
   VmUnloadDoc(doc);
+}
+
+// A PNG figure with transparent parts (a red square and a green disc on a transparent ground)
+// prints its opaque parts, and its ground as the paper: not blank, not black.
+TEST_F(PrintExportsTest, AFigureWithTransparentPartsPrintsTheseAsThePaper) {
+  ASSERT_TRUE(fixtures::WritePng(Home() + "alpha.png", 80, 80));
+  std::ofstream(Home() + "alpha.sgm")
+      << "<!DOCTYPE FIGDOC [\n<!ELEMENT FIGDOC - - (#PCDATA)>\n<!NOTATION PNG SYSTEM>\n"
+         "<!ENTITY alpha SYSTEM \"alpha.png\" NDATA PNG>\n]>\n"
+         "<FIGDOC>Before &alpha; after</FIGDOC>\n";
+  VmWord doc = VmLoadDoc((Home() + "alpha.sgm").c_str(), nullptr, 0, nullptr, 0);
+  ASSERT_NE(doc, 0);
+  const std::string pdf = out_ + "alpha.pdf";
+  SelectPdf(pdf);
+  dlg::DialogScript script;
+  ASSERT_EQ(VmPrintDoc(doc, 0, 0, 0, 0), 1);
+  VmUnloadDoc(doc);
+  ASSERT_EQ(RunCommand("pdftoppm -r 50 -aa no -aaVector no -png '" + pdf + "' '" + out_ + "alpha'"), 0);
+  std::string bytes = test::ReadWholeFile(out_ + "alpha-1.png");
+  auto page = sys::DecodePng(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+  ASSERT_TRUE(page);
+  // The picture's box: from the red square's corner to the disc's far side.
+  int red = 0, green = 0, left = page->Width(), top = page->Height(), right = -1, bottom = -1;
+  for (int y = 0; y < page->Height(); ++y)
+    for (int x = 0; x < page->Width(); ++x) {
+      const uint32_t pixel = page->Pixel(x, y) & 0xFFFFFF;
+      if (pixel != 0xFF0000 && pixel != 0x00A000) continue;
+      (pixel == 0xFF0000 ? red : green) += 1;
+      left = std::min(left, x), top = std::min(top, y), right = std::max(right, x), bottom = std::max(bottom, y);
+    }
+  ASSERT_GT(red, 20) << "red pixels on the page";
+  ASSERT_GT(green, 100) << "green pixels on the page";
+  // Scaled down, the edges mix the colours, but nothing there is dark; the ground below the
+  // square and left of the disc is the paper.
+  int dark = 0;
+  for (int y = top; y <= bottom; ++y)
+    for (int x = left; x <= right; ++x) {
+      const uint32_t pixel = page->Pixel(x, y);
+      dark += (pixel >> 16 & 0xFF) < 64 && (pixel >> 8 & 0xFF) < 64 && (pixel & 0xFF) < 64;
+    }
+  EXPECT_EQ(dark, 0) << "dark pixels in the picture";
+  EXPECT_EQ(page->Pixel(left, bottom) & 0xFFFFFF, 0xFFFFFFu) << "the ground";
 }
 
 }  // namespace
