@@ -90,7 +90,9 @@ int CPrintRange::MarkRange(VmHTagSet tagSet, const CEngineHandle& end, CEngineHa
       if (!cursor->GoFirstChild()) return 0;
       continue;
     }
-    Add(*cursor, tagSet);
+    // The text between elements belongs to its parent and cannot join a tag set of its own: the
+    // run goes on past it.
+    if (strcasecmp(cursor->GetName().c_str(), "#PNODE") != 0) Add(*cursor, tagSet);
     if (!cursor->GoNextSibling()) return 0;
   }
 }

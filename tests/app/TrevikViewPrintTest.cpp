@@ -75,6 +75,7 @@ TEST_F(PrintTest, ASelectionMarksTheFewestWholeElementsFromItsStartToItsEnd) {
       {"11:4", {"STEP:S2"}},               // the start holds the end
       {"13:4", {"PARA:P2", "STEP:S3"}},    // up to the parent's next sibling
       {"9:9", {"STEP:S1", "STEP:S2", "STEP:S3", "NOTE:N"}},  // across siblings and up to parents
+      {"22:6", {"LINK:L1", "LINK:L2"}},    // past the text between two links
   };
   for (const Case& c : cases) {
     ::setenv("ENGINE_DOUBLE_SELECTION", c.selection, 1);

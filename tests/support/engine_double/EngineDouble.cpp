@@ -1154,7 +1154,9 @@ extern "C" VmWord _P205026_8(VmHTagSet tagSet, VmHTag tag) {
   if (!set || !node || set->tree != entry->tree ||
       (refused && strcasecmp(refused, node->name.c_str()) == 0))
     return 0;
-  // As the engine: an element the set holds already is refused.
+  // As the engine: a text gap is no element a set can hold, and an element it holds already is
+  // refused.
+  if (strcasecmp(node->name.c_str(), "#PNODE") == 0) return 0;
   auto at = std::lower_bound(set->members.begin(), set->members.end(), entry->node);
   if (at != set->members.end() && *at == entry->node) return 0;
   set->members.insert(at, entry->node);
