@@ -20,30 +20,14 @@
 #include "support/FixedFontGuard.h"
 #include "support/HookedWindows.h"
 #include "../view/DialogPictureCheck.h"
+#include "support/CommandOutput.h"
 
 namespace vm {
 namespace {
 
 // The PDF's text as pdftotext reads it; empty when it cannot.
 std::string PdfText(const std::string& pdf) {
-  std::string text;
-  FILE* pipe = popen(("pdftotext '" + pdf + "' - 2>/dev/null").c_str(), "r");
-  if (!pipe) return text;
-  char buffer[4096];
-  for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, got);
-  pclose(pipe);
-  return text;
-}
-
-int PdfPages(const std::string& pdf) {
-  FILE* pipe = popen(("pdfinfo '" + pdf + "' 2>/dev/null").c_str(), "r");
-  if (!pipe) return -1;
-  int pages = -1;
-  char line[512];
-  while (std::fgets(line, sizeof line, pipe))
-    if (std::sscanf(line, "Pages: %d", &pages) == 1) break;
-  pclose(pipe);
-  return pages;
+  return test::CommandOutput("pdftotext '" + pdf + "' - 2>/dev/null");
 }
 
 class PrintDlgTest : public test::ManualFixture {
@@ -87,7 +71,7 @@ TEST_F(PrintDlgTest, PrintSelectionOnly) {
     EXPECT_EQ(VmPrintDialog(0, window, 0), 1);
     EXPECT_EQ(script.Failures(), std::vector<std::string>{"dialog DlgPrint: could not act on control 105"});
   }
-  const int whole = PdfPages(out_ + "whole.pdf");
+  const int whole = test::PdfPageCount(out_ + "whole.pdf");
   EXPECT_GT(whole, 1);
 
   VmWord steps = VmQueryTagSet(doc, "<STEP>", 0);
@@ -111,7 +95,7 @@ TEST_F(PrintDlgTest, PrintSelectionOnly) {
     EXPECT_NE(text.find("Check step 1"), std::string::npos);
     EXPECT_EQ(text.find("Paragraph 1.1") != std::string::npos, c.wholeDocument);
     if (c.wholeDocument) {
-      EXPECT_EQ(PdfPages(out_ + c.name), whole);
+      EXPECT_EQ(test::PdfPageCount(out_ + c.name), whole);
     }
   }
   // Cancel prints nothing; a window without a document view shows no dialog.

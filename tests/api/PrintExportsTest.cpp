@@ -30,6 +30,7 @@
 #include "view/PrintDevice.h"
 #include "view/PrintDocView.h"
 #include "view/PrintLoop.h"
+#include "support/CommandOutput.h"
 
 namespace vm {
 namespace {
@@ -37,19 +38,6 @@ namespace {
 constexpr unsigned kPrintAgain = 0x8001;
 
 int RunCommand(const std::string& command) { return WEXITSTATUS(std::system(command.c_str())); }
-
-// The page count pdfinfo reads in the file; -1 when it cannot.
-int PdfPages(const std::string& pdf) {
-  std::string command = "pdfinfo '" + pdf + "' 2>/dev/null";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return -1;
-  int pages = -1;
-  char line[512];
-  while (std::fgets(line, sizeof line, pipe))
-    if (std::sscanf(line, "Pages: %d", &pages) == 1) break;
-  pclose(pipe);
-  return pages;
-}
 
 // The files of a folder, names only.
 std::vector<std::string> FolderFiles(const std::string& folder) {
@@ -118,7 +106,7 @@ TEST_F(PrintExportsTest, PrintDocWritesThePagesWithProgress) {
   EXPECT_EQ(VmPrintDoc(doc_, 0, 0, 1, 53), 1);
   EXPECT_TRUE(script.Failures().empty());
   EXPECT_TRUE(MessageNumbers().empty());
-  const int pages = PdfPages(pdf);
+  const int pages = test::PdfPageCount(pdf);
   ASSERT_GT(pages, 2);
 
   const std::string listing = out_ + "vmtool.txt";
@@ -213,7 +201,7 @@ TEST_F(PrintExportsTest, NoPrintFromInsidePrinting) {
   EXPECT_EQ(nested.beginJob, 0);
   EXPECT_TRUE(nested.fitGraphics);
   EXPECT_FALSE(PrintFitGraphics());
-  EXPECT_GT(PdfPages(pdf), 2);
+  EXPECT_GT(test::PdfPageCount(pdf), 2);
   wnd::DestroyWindow(window);
 }
 
@@ -230,7 +218,7 @@ TEST_F(PrintExportsTest, PagedJobSteps) {
   ASSERT_NE(job, 0u);
   SelectPdf(out_ + "whole.pdf");
   ASSERT_EQ(VmPrintDoc(doc_, 0, 0, 1, 53), 1);
-  EXPECT_EQ(static_cast<int>(count), PdfPages(out_ + "whole.pdf"));
+  EXPECT_EQ(static_cast<int>(count), test::PdfPageCount(out_ + "whole.pdf"));
 
   EXPECT_EQ(VmPrintJobStep(job, dc, 1), 0);  // page 1 has no previous page
   VmWord moves = 0;
@@ -325,7 +313,7 @@ TEST_F(PrintExportsTest, AFigurePrintsAsItsPicture) {
   SelectPdf(pdf);
   dlg::DialogScript script;
   ASSERT_EQ(VmPrintDoc(doc, 0, 0, 0, 0), 1);
-  ASSERT_EQ(PdfPages(pdf), 1);
+  ASSERT_EQ(test::PdfPageCount(pdf), 1);
   ASSERT_EQ(RunCommand("pdftotext '" + pdf + "' '" + out_ + "figure.txt'"), 0);
   const std::string text = test::ReadWholeFile(out_ + "figure.txt");
   EXPECT_NE(text.find("Before"), std::string::npos);

@@ -11,19 +11,10 @@
 #include "afx/HeadlessBackEnd.h"
 #include "support/EnvOverride.h"
 #include "support/ScratchDir.h"
+#include "support/CommandOutput.h"
 
 namespace trevik {
 namespace {
-
-std::string Output(const std::string& command) {
-  std::string output;
-  if (FILE* pipe = ::popen(command.c_str(), "r")) {
-    char buffer[4096];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
-    ::pclose(pipe);
-  }
-  return output;
-}
 
 // The stub rows of the export list: the exports the real engine does not have yet.
 bool IsStub(const std::string& name) {
@@ -33,17 +24,9 @@ bool IsStub(const std::string& name) {
   return true;
 }
 
-// Pages of the PDF, as pdfinfo counts them; -1 without an answer.
-int PdfPages(const std::string& pdf) {
-  std::istringstream info(Output("pdfinfo '" + pdf + "'"));
-  for (std::string line; std::getline(info, line);)
-    if (line.rfind("Pages:", 0) == 0) return std::stoi(line.substr(line.find_last_of(' ') + 1));
-  return -1;
-}
-
 // Pictures the PDF holds, as pdfimages lists them; -1 without an answer.
 int PdfImages(const std::string& pdf) {
-  std::istringstream list(Output("pdfimages -list '" + pdf + "' 2>/dev/null"));
+  std::istringstream list(vm::test::CommandOutput("pdfimages -list '" + pdf + "' 2>/dev/null"));
   int lines = -1;
   for (std::string line; std::getline(list, line);) ++lines;
   return lines < 1 ? -1 : lines - 1;  // after the two heading lines
@@ -100,7 +83,7 @@ TEST(PrintScenario, TheSampleSectionPrintsToAPdfUnderItsHeader) {
     options.backEnd = &backEnd;
     options.script = std::string(VM_FIXTURES_DIR) + "/app/print.script";
     ASSERT_EQ(RunTrevik(options), 0);
-    const int pages = PdfPages(pdf);
+    const int pages = vm::test::PdfPageCount(pdf);
     EXPECT_EQ(pages, c.pages);
     // The job's own count: the pages sent to the printer, the whole document when no range or part
     // was chosen.
@@ -112,7 +95,7 @@ TEST(PrintScenario, TheSampleSectionPrintsToAPdfUnderItsHeader) {
     if (c.pictures >= 0) {
       EXPECT_EQ(PdfImages(pdf), c.pictures);
     }
-    const std::string text = Output("pdftotext -layout '" + pdf + "' -");
+    const std::string text = vm::test::CommandOutput("pdftotext -layout '" + pdf + "' -");
     size_t headers = 0;
     for (size_t at = 0; (at = text.find(header, at)) != std::string::npos; ++at) ++headers;
     EXPECT_EQ(headers, static_cast<size_t>(pages)) << text;

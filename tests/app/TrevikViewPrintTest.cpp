@@ -21,6 +21,7 @@
 #include "print/PrinterSource.h"
 #include "wnd/Messages.h"
 #include "wnd/Window.h"
+#include "support/CommandOutput.h"
 
 namespace trevik::test {
 namespace {
@@ -47,14 +48,7 @@ class PrintTest : public NavigateFixture {
     return added;
   }
   std::string PdfText() {
-    std::string command = "pdftotext -layout '" + pdf_ + "' -";
-    std::string text;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-      char buffer[4096];
-      for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
-      ::pclose(pipe);
-    }
-    return text;
+    return vm::test::CommandOutput("pdftotext -layout '" + pdf_ + "' -");
   }
   vm::dlg::DialogScript script_;
   const std::string pdf_ = scratch_ / "printed.pdf";

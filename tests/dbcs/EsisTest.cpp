@@ -8,20 +8,14 @@
 #include <string>
 
 #include "support/ScratchDir.h"
+#include "support/CommandOutput.h"
 
 namespace vm {
 namespace {
 
 std::string Esis(const std::string& options, const std::string& file) {
   std::string command = std::string(VM_BIN_DIR) + "/vmtool esis --model " + options + " '" + file + "' 2>&1";
-  std::string out;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-    pclose(pipe);
-  }
-  return out;
+  return test::CommandOutput(command);
 }
 
 TEST(DbcsEsis, ATrailBracketEndsASectionOnlyInTheSingleByteBuild) {

@@ -21,6 +21,7 @@
 #include "print/PrinterSource.h"
 #include "support/EnvOverride.h"
 #include "support/ScratchDir.h"
+#include "support/CommandOutput.h"
 
 extern char** environ;
 
@@ -49,17 +50,6 @@ int RunProgram(std::vector<std::string> args) {
   int status = 0;
   waitpid(pid, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-int PdfPages(const std::string& pdf) {
-  FILE* pipe = popen(("pdfinfo '" + pdf + "' 2>/dev/null").c_str(), "r");
-  if (!pipe) return -1;
-  int pages = -1;
-  char line[512];
-  while (std::fgets(line, sizeof line, pipe))
-    if (std::sscanf(line, "Pages: %d", &pages) == 1) break;
-  pclose(pipe);
-  return pages;
 }
 
 // A cupsd of the test's own, stopped with it.
@@ -135,9 +125,9 @@ TEST(CupsQueueTest, TheQueueIsListedAndKeepsWhatIsPrinted) {
   gdi::DeleteDC(dc);
   print::SubmitResult result = print::Source().SubmitPdf("testq", "Three pages", "SGML Document", pdf);
   EXPECT_GT(result.jobId, 0) << result.error;
-  for (int tries = 0; tries < 200 && PdfPages(kept) != 3; ++tries)
+  for (int tries = 0; tries < 200 && test::PdfPageCount(kept) != 3; ++tries)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  EXPECT_EQ(PdfPages(kept), 3);
+  EXPECT_EQ(test::PdfPageCount(kept), 3);
 }
 
 }  // namespace

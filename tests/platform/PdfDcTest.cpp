@@ -18,19 +18,10 @@
 #include "GdiTestFonts.h"
 #include "gdi/Gdi.h"
 #include "support/ScratchDir.h"
+#include "support/CommandOutput.h"
 
 namespace vm::gdi {
 namespace {
-
-std::string Output(const std::string& command) {
-  std::string output;
-  if (std::FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[256];
-    while (size_t got = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, got);
-    pclose(pipe);
-  }
-  return output;
-}
 
 std::string InfoLine(const std::string& info, const std::string& key) {
   size_t at = info.find(key + ":");
@@ -75,10 +66,10 @@ TEST_F(PdfDcTest, PagesPaperAndTextReadBack) {
   EXPECT_TRUE(GetDeviceCaps(dc, kRasterCaps) & kRcStretchBlt);
   ASSERT_TRUE(WritePages(dc, {"First page", "Second page", "Third page"}));
   DeleteDC(dc);
-  std::string info = Output("pdfinfo '" + path + "'");
+  std::string info = vm::test::CommandOutput("pdfinfo '" + path + "'");
   EXPECT_EQ(InfoLine(info, "Pages"), "3");
   EXPECT_EQ(InfoLine(info, "Page size").rfind("595 x 842 pts", 0), 0u) << info;
-  std::string second = Output("pdftotext -f 2 -l 2 '" + path + "' -");
+  std::string second = vm::test::CommandOutput("pdftotext -f 2 -l 2 '" + path + "' -");
   EXPECT_EQ(second.substr(0, second.find('\n')), "Second page") << second;
   EXPECT_EQ(second.find("First"), std::string::npos);
   // Only the file itself: the temporary name is gone.
@@ -87,7 +78,7 @@ TEST_F(PdfDcTest, PagesPaperAndTextReadBack) {
 
 // The share of dark pixels in a rectangle of page 1, rendered at 30 dpi from a 600 dpi DC's units.
 double InkShare(const std::string& pdf, int left, int top, int right, int bottom) {
-  std::string image = Output("pdftoppm -f 1 -l 1 -r 30 -gray '" + pdf + "'");
+  std::string image = vm::test::CommandOutput("pdftoppm -f 1 -l 1 -r 30 -gray '" + pdf + "'");
   int width = 0, height = 0, depth = 0, read = 0;
   if (std::sscanf(image.c_str(), "P5 %d %d %d%n", &width, &height, &depth, &read) != 3) return -1;
   const unsigned char* pixels = reinterpret_cast<const unsigned char*>(image.data()) + read + 1;
@@ -136,7 +127,7 @@ TEST_F(PdfDcTest, TextAndOtherDrawingKeepTheirOrderWhateverFontsAreDeleted) {
   const double underShare = InkShare(path, 200, 2500, 4000, 3200);
   EXPECT_GT(underShare, 0.3);
   EXPECT_LT(underShare, 0.97) << "the white word is missing from the black box";
-  std::string text = Output("pdftotext '" + path + "' -");
+  std::string text = vm::test::CommandOutput("pdftotext '" + path + "' -");
   for (const char* word : {"HIDDEN", "SHOWN", "WHITE"}) EXPECT_NE(text.find(word), std::string::npos) << word;
 }
 
@@ -209,7 +200,7 @@ bool DrawSampler(HDC dc) {
 // Where each word pdftotext finds begins, in points from the left.
 std::vector<double> WordStarts(const std::string& pdf) {
   std::vector<double> starts;
-  const std::string boxes = Output("pdftotext -bbox '" + pdf + "' -");
+  const std::string boxes = vm::test::CommandOutput("pdftotext -bbox '" + pdf + "' -");
   for (size_t at = boxes.find("<word xMin=\""); at != std::string::npos; at = boxes.find("<word xMin=\"", at + 1))
     starts.push_back(std::atof(boxes.c_str() + at + 12));
   return starts;
@@ -217,7 +208,7 @@ std::vector<double> WordStarts(const std::string& pdf) {
 
 // Page `page` rendered in grey at 50 dpi.
 std::string GrayPage(const std::string& pdf, int page) {
-  return Output("pdftoppm -r 50 -gray -f " + std::to_string(page) + " -l " + std::to_string(page) + " '" + pdf + "'");
+  return vm::test::CommandOutput("pdftoppm -r 50 -gray -f " + std::to_string(page) + " -l " + std::to_string(page) + " '" + pdf + "'");
 }
 
 TEST_F(PdfDcTest, PagesLookAndReadAsCairosDo) {
@@ -248,8 +239,8 @@ TEST_F(PdfDcTest, PagesLookAndReadAsCairosDo) {
     EXPECT_GT(inked, 2000u);
     EXPECT_LT(differing, own.size() / 500) << differing << " of " << own.size();
   }
-  const std::string text = Output("pdftotext '" + files[1] + "' -");
-  EXPECT_EQ(text, Output("pdftotext '" + files[0] + "' -"));
+  const std::string text = vm::test::CommandOutput("pdftotext '" + files[1] + "' -");
+  EXPECT_EQ(text, vm::test::CommandOutput("pdftotext '" + files[0] + "' -"));
   // Every word where Cairo puts it, within a few device units (600 dpi: 0.12 point each); Cairo's
   // own positions are up to two units off the device's too.
   const std::vector<double> cairoWords = WordStarts(files[0]), ownWords = WordStarts(files[1]);
@@ -259,11 +250,11 @@ TEST_F(PdfDcTest, PagesLookAndReadAsCairosDo) {
   EXPECT_NE(text.find("\xC3\x85ngstr\xC3\xB6m caf\xC3\xA9 na\xC3\xAFve \xC3\x89t\xC3\xA9"), std::string::npos) << text;
   EXPECT_NE(text.find("Second page of the sampler"), std::string::npos) << text;
   EXPECT_NE(text.find("\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE\xE6\x96\x87"), std::string::npos) << text;
-  std::string info = Output("pdfinfo '" + files[1] + "'");
+  std::string info = vm::test::CommandOutput("pdfinfo '" + files[1] + "'");
   EXPECT_EQ(InfoLine(info, "Pages"), "2");
   // Four faces cut down to the glyphs shown and a 48-pixel picture: far below one whole face.
   EXPECT_LT(std::stoul(InfoLine(info, "File size").substr(0, 10)), 60000u) << info;
-  std::string fonts = Output("pdffonts '" + files[1] + "'");
+  std::string fonts = vm::test::CommandOutput("pdffonts '" + files[1] + "'");
   EXPECT_EQ(std::count(fonts.begin(), fonts.end(), '\n'), 6) << fonts;
 }
 

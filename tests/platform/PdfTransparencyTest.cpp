@@ -17,19 +17,10 @@
 #include "gdi/Gdi.h"
 #include "support/ScratchDir.h"
 #include "sys/Resource.h"
+#include "support/CommandOutput.h"
 
 namespace vm::gdi {
 namespace {
-
-std::string Output(const std::string& command) {
-  std::string output;
-  if (std::FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[256];
-    while (size_t got = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, got);
-    pclose(pipe);
-  }
-  return output;
-}
 
 // The picture, top row first: red, white and black opaque pixels, '.' transparent.
 constexpr int kSide = 4;
@@ -252,7 +243,7 @@ TEST_F(PdfTransparencyTest, TransparentPixelsShowThePageUnderThemAsOnABitmap) {
 // The rows of `pdfimages -list`: each image drawn, its kind ("image", "smask") and object number.
 std::vector<std::pair<std::string, int>> ImagesDrawn(const std::string& pdf) {
   std::vector<std::pair<std::string, int>> drawn;
-  std::istringstream lines(Output("pdfimages -list '" + pdf + "'"));
+  std::istringstream lines(vm::test::CommandOutput("pdfimages -list '" + pdf + "'"));
   std::string line;
   for (int n = 0; std::getline(lines, line); ++n) {
     if (n < 2) continue;  // the heading and its rule
