@@ -2,8 +2,11 @@
 // information types (global), an SRO number and a torque table; the match list opens a hit.
 #include <strings.h>
 
+#include <memory>
+
 #include "DocTypeTable.h"
 #include "EngineHelpers.h"
+#include "EngineViews.h"
 #include "EngineStubs.h"
 #include "GlobalSearchDlg.h"
 #include "MainFrame.h"
@@ -44,28 +47,38 @@ class WaitCursor {
   vm::afx::App* app_;
 };
 
-// A hidden window of the frame that the search views are laid out in.
+// The off-screen search view: a hidden window of the frame (the search's own frame) holding a
+// CSearchView, the document's fourth view while the search runs, which the candidate files are
+// laid out and queried in.
 class SearchWindow {
  public:
-  explicit SearchWindow(vm::wnd::WindowHandle frame) {
+  SearchWindow(vm::wnd::WindowHandle frame, vm::afx::Document& document) {
     vm::wnd::WindowSpec spec;
     spec.parent = frame;
     spec.style = vm::wnd::kWsChild;
     spec.rect = {0, 0, 640, 480};
     window_ = vm::wnd::CreateWindow(spec);
+    if (!window_) return;
+    view_ = std::make_unique<CSearchView>();
+    if (view_->Create(window_, 0)) {
+      vm::wnd::MoveWindow(view_->Window(), 0, 0, 640, 480, false);
+      document.AddView(view_.get());
+    } else {
+      view_.reset();
+    }
   }
   ~SearchWindow() {
-    if (window_) {
-      CallVmCloseView(window_);
-      vm::wnd::DestroyWindow(window_);
-    }
+    if (view_) CallVmCloseView(view_->Window());
+    view_.reset();  // leaves the document and takes its window along
+    if (window_) vm::wnd::DestroyWindow(window_);
   }
   SearchWindow(const SearchWindow&) = delete;
   SearchWindow& operator=(const SearchWindow&) = delete;
-  VmHWnd Get() const { return window_; }
+  VmHWnd Get() const { return view_ ? view_->Window() : 0; }
 
  private:
   vm::wnd::WindowHandle window_ = 0;
+  std::unique_ptr<CSearchView> view_;
 };
 
 }  // namespace
@@ -183,7 +196,7 @@ void CTrevikDoc::SearchFiles(const std::vector<std::string>& names,
                              const std::vector<std::string>& parts, bool matchCase) {
   WaitCursor wait;
   CMainFrame* frame = Frame();
-  SearchWindow window(frame ? frame->Window() : 0);
+  SearchWindow window(frame ? frame->Window() : 0, *this);
   if (!window.Get()) return;
   if (CheckCd()) {
     for (const std::string& name : names) {

@@ -86,6 +86,30 @@ class PrintExportsTest : public test::ManualFixture {
   void SelectPdf(const std::string& path) {
     EXPECT_EQ(VmSelectPrinter(("PDF file,vmpdf," + path).c_str()), 1);
   }
+  // Prints "Before &NAME; after", NAME a data entity of the notation on the file of Home(), to
+  // out_/NAME.pdf; answers the PDF's path, empty when the document did not load or print.
+  std::string PrintFigureDocument(const std::string& name, const std::string& file,
+                                  const std::string& notation) {
+    std::ofstream(Home() + name + ".sgm")
+        << "<!DOCTYPE FIGDOC [\n<!ELEMENT FIGDOC - - (#PCDATA)>\n<!NOTATION " << notation
+        << " SYSTEM>\n<!ENTITY " << name << " SYSTEM \"" << file << "\" NDATA " << notation
+        << ">\n]>\n<FIGDOC>Before &" << name << "; after</FIGDOC>\n";
+    VmWord doc = VmLoadDoc((Home() + name + ".sgm").c_str(), nullptr, 0, nullptr, 0);
+    if (!doc) return "";
+    const std::string pdf = out_ + name + ".pdf";
+    SelectPdf(pdf);
+    dlg::DialogScript script;
+    const VmWord printed = VmPrintDoc(doc, 0, 0, 0, 0);
+    VmUnloadDoc(doc);
+    return printed == 1 ? pdf : "";
+  }
+  // The PDF's first page at 50 dpi without smoothing; none when it cannot be rendered.
+  std::unique_ptr<sys::Bitmap> FirstPage(const std::string& pdf, const std::string& name) {
+    if (RunCommand("pdftoppm -r 50 -aa no -aaVector no -png '" + pdf + "' '" + out_ + name + "'") != 0)
+      return nullptr;
+    std::string bytes = test::ReadWholeFile(out_ + name + "-1.png");
+    return sys::DecodePng(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+  }
   std::vector<int> MessageNumbers() const {
     std::vector<int> numbers;
     for (const test::RecordedMessage& message : engine_.Messages()) numbers.push_back(message.number);
@@ -300,54 +324,29 @@ TEST_F(PrintExportsTest, APageOnAMemoryDcIsThePdfPage) {
 // A figure, a red BMP, prints as its picture: red on the page, and no placeholder box naming
 // the entity.
 TEST_F(PrintExportsTest, AFigurePrintsAsItsPicture) {
-  {
-    std::ofstream(Home() + "red.bmp", std::ios::binary) << SolidBmp(60, 40, 0xFF0000);
-    std::ofstream(Home() + "figure.sgm")
-        << "<!DOCTYPE FIGDOC [\n<!ELEMENT FIGDOC - - (#PCDATA)>\n<!NOTATION BMP SYSTEM>\n"
-           "<!ENTITY red SYSTEM \"red.bmp\" NDATA BMP>\n]>\n"
-           "<FIGDOC>Before &red; after</FIGDOC>\n";
-  }
-  VmWord doc = VmLoadDoc((Home() + "figure.sgm").c_str(), nullptr, 0, nullptr, 0);
-  ASSERT_NE(doc, 0);
-  const std::string pdf = out_ + "figure.pdf";
-  SelectPdf(pdf);
-  dlg::DialogScript script;
-  ASSERT_EQ(VmPrintDoc(doc, 0, 0, 0, 0), 1);
+  std::ofstream(Home() + "red.bmp", std::ios::binary) << SolidBmp(60, 40, 0xFF0000);
+  const std::string pdf = PrintFigureDocument("red", "red.bmp", "BMP");
+  ASSERT_FALSE(pdf.empty());
   ASSERT_EQ(test::PdfPageCount(pdf), 1);
-  ASSERT_EQ(RunCommand("pdftotext '" + pdf + "' '" + out_ + "figure.txt'"), 0);
-  const std::string text = test::ReadWholeFile(out_ + "figure.txt");
+  const std::string text = test::CommandOutput("pdftotext '" + pdf + "' -");
   EXPECT_NE(text.find("Before"), std::string::npos);
   EXPECT_EQ(text.find("ENTITY"), std::string::npos) << text;
 
-  ASSERT_EQ(RunCommand("pdftoppm -r 50 -aa no -aaVector no -png '" + pdf + "' '" + out_ + "figure'"), 0);
-  std::string bytes = test::ReadWholeFile(out_ + "figure-1.png");
-  auto page = sys::DecodePng(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+  auto page = FirstPage(pdf, "red");
   ASSERT_TRUE(page);
   int red = 0;
   for (int y = 0; y < page->Height(); ++y)
     for (int x = 0; x < page->Width(); ++x) red += (page->Pixel(x, y) & 0xFFFFFF) == 0xFF0000;
   EXPECT_GT(red, 100) << "red pixels on the page";
-  VmUnloadDoc(doc);
 }
 
 // A PNG figure with transparent parts (a red square and a green disc on a transparent ground)
 // prints its opaque parts, and its ground as the paper: not blank, not black.
 TEST_F(PrintExportsTest, AFigureWithTransparentPartsPrintsTheseAsThePaper) {
   ASSERT_TRUE(fixtures::WritePng(Home() + "alpha.png", 80, 80));
-  std::ofstream(Home() + "alpha.sgm")
-      << "<!DOCTYPE FIGDOC [\n<!ELEMENT FIGDOC - - (#PCDATA)>\n<!NOTATION PNG SYSTEM>\n"
-         "<!ENTITY alpha SYSTEM \"alpha.png\" NDATA PNG>\n]>\n"
-         "<FIGDOC>Before &alpha; after</FIGDOC>\n";
-  VmWord doc = VmLoadDoc((Home() + "alpha.sgm").c_str(), nullptr, 0, nullptr, 0);
-  ASSERT_NE(doc, 0);
-  const std::string pdf = out_ + "alpha.pdf";
-  SelectPdf(pdf);
-  dlg::DialogScript script;
-  ASSERT_EQ(VmPrintDoc(doc, 0, 0, 0, 0), 1);
-  VmUnloadDoc(doc);
-  ASSERT_EQ(RunCommand("pdftoppm -r 50 -aa no -aaVector no -png '" + pdf + "' '" + out_ + "alpha'"), 0);
-  std::string bytes = test::ReadWholeFile(out_ + "alpha-1.png");
-  auto page = sys::DecodePng(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+  const std::string pdf = PrintFigureDocument("alpha", "alpha.png", "PNG");
+  ASSERT_FALSE(pdf.empty());
+  auto page = FirstPage(pdf, "alpha");
   ASSERT_TRUE(page);
   // The picture's box: from the red square's corner to the disc's far side.
   int red = 0, green = 0, left = page->Width(), top = page->Height(), right = -1, bottom = -1;

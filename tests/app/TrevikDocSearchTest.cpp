@@ -148,6 +148,13 @@ TEST_F(TrevikDocSearchTest, SearchFilesListsEachHitByFileAndTitle) {
     EXPECT_EQ(Doc().FoundFiles(), files);
     EXPECT_TRUE(Lines(mark, "VmLoadDoc " + data_ + "/pads.tree").empty()) << "outside the folder";
     EXPECT_EQ(Lines(mark, "VmUnloadDoc").size(), 2u) << "each loaded file is unloaded";
+    // The files were laid out in the search's own view, off screen, which is gone afterwards.
+    const std::vector<std::string> shown = Lines(mark, "VmOpenDocView ");
+    ASSERT_EQ(shown.size(), 2u);
+    const std::string searchView = shown[0].substr(0, shown[0].find(' ', 14));
+    EXPECT_EQ(shown[1].rfind(searchView, 0), 0u) << "one view for the whole search";
+    for (int pane = 1; pane <= 3; ++pane) EXPECT_NE(searchView, "VmOpenDocView " + Hex(Pane(pane)));
+    EXPECT_EQ(Doc().Views().size(), 3u);
     Doc().RunMatchList();  // nothing queued: the list is cancelled and the results go
     EXPECT_TRUE(Doc().FoundFiles().empty());
     EXPECT_FALSE(Doc().TorqueMode());
