@@ -45,21 +45,25 @@ TEST(PrintScenario, TheSampleSectionPrintsToAPdfUnderItsHeader) {
     const char* what;
     const char* command;
     const char* range;
-    const char* click;      // a click in the document pane first, at the headless frame's points
+    const char* key;        // a key for the document pane first
+    const char* click;      // then a click there, at the headless frame's points
     const char* selection;  // then a drag there
     int pages;
     const char* shows;
     const char* lacks;  // none: nothing checked
     int pictures;       // -1: not checked
   } cases[] = {
-      {"the document", "57607", "", "5 3", "60 165 60 165", 2, "Clips that are bent", nullptr, -1},
-      {"its first page", "57607", "1 1", "5 3", "60 165 60 165", 1, "Replace the pads", nullptr, -1},
-      {"the visible part", "32775", "", "5 3", "60 165 60 165", 1, "Remove the lower caliper guide bolt",
+      {"the document", "57607", "", "HOME", "5 3", "60 165 60 165", 2, "Clips that are bent", nullptr, -1},
+      {"its first page", "57607", "1 1", "HOME", "5 3", "60 165 60 165", 1, "Replace the pads", nullptr, -1},
+      {"the visible part", "32775", "", "HOME", "5 3", "60 165 60 165", 1, "Remove the lower caliper guide bolt",
        "Clips that are bent", -1},
-      {"a selection in the note", "57607", "selection", "5 3", "60 165 300 165", 1, "Replace the pads",
+      {"a selection in the note", "57607", "selection", "HOME", "5 3", "60 165 300 165", 1, "Replace the pads",
        "Remove the lower caliper guide bolt", -1},
+      // END shows the last screen, which starts at the link in the note with text after it.
+      {"the visible part at the end", "32775", "", "END", "5 3", "5 3 5 3", 1, "the caliper figure",
+       "Front Brake Pads Removal and Installation", -1},
       // The link "101012B" selects the pad fitting's step group, whose figure the graphics pane shows.
-      {"the figure", "32774", "", "130 186", "5 3 5 3", 1, "", "Push the piston", 1},
+      {"the figure", "32774", "", "HOME", "130 186", "5 3 5 3", 1, "", "Push the piston", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -76,6 +80,7 @@ TEST(PrintScenario, TheSampleSectionPrintsToAPdfUnderItsHeader) {
     vm::test::EnvOverride pdfFile("PDF_FILE", pdf);
     vm::test::EnvOverride command("PRINT_COMMAND", c.command);
     vm::test::EnvOverride range("PRINT_RANGE", c.range);
+    vm::test::EnvOverride key("SCROLL_KEY", c.key);
     vm::test::EnvOverride click("FIGURE_LINK", c.click);
     vm::test::EnvOverride selection("SELECTION", c.selection);
     vm::afx::HeadlessBackEnd backEnd;

@@ -17,7 +17,7 @@ for job in "document 57607 5 3" "view 32775 5 3" "figure 32774 228 186"; do
   { cat "$build/win.ini"; printf 'MAINHOME=%s\nTEMPHOME=%s\n' "$scratch" "$scratch"; } > "$scratch/win.ini"
   # A drag that selects nothing: one point twice, in the pane's top margin.
   env TREVIK_INI="$scratch/trevik.ini" VELLUMAT_WIN_INI="$scratch/win.ini" TMPDIR="$scratch" \
-    DATA_PATH="$src/data" PDF_FILE="$pdf" SELECTION="5 3 5 3" FIGURE_LINK="$3 $4" PRINT_COMMAND="$2" \
+    DATA_PATH="$src/data" PDF_FILE="$pdf" SELECTION="5 3 5 3" SCROLL_KEY=HOME FIGURE_LINK="$3 $4" PRINT_COMMAND="$2" \
     PRINT_RANGE="" \
     G_DEBUG=fatal-criticals "$(dirname "$0")/../platform/screen/run-under-xvfb.sh" "$program" --screen "$script"
   code=$?
