@@ -2,6 +2,7 @@
 #include "gdi/PageBitmaps.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "gdi/PageDocument.h"
 #include "gdi/PrinterState.h"

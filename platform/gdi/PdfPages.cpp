@@ -36,6 +36,33 @@ void Append(std::string& out, long long value) {
   out.append(buffer, end);
 }
 
+// " /KEY << /P0 n 0 R /P1 m 0 R ... >>", the names P0, P1, ... for objects(0), objects(1), ...;
+// nothing when there are none.
+template <typename ObjectOf>
+void AppendNamedObjects(std::string& out, const char* key, char prefix, size_t count, ObjectOf objects) {
+  if (count == 0) return;
+  out += " /";
+  out += key;
+  out += " <<";
+  for (size_t n = 0; n < count; ++n) {
+    out += " /";
+    out += prefix;
+    Append(out, static_cast<long long>(n));
+    out += ' ';
+    Append(out, objects(n));
+    out += " 0 R";
+  }
+  out += " >>";
+}
+
+// The tables of a face as its readers ask for them: empty for a table the face does not have.
+SfntTableReader TablesOf(const PdfFaceData& face) {
+  return [&tables = face.tables](uint32_t tag) {
+    auto table = tables.find(tag);
+    return table == tables.end() ? std::string() : table->second;
+  };
+}
+
 // At most `decimals` places, without trailing zeros.
 void Append(std::string& out, double value, int decimals) {
   char buffer[48];
@@ -166,28 +193,8 @@ class PdfPages final : public PageDocument {
     if (open_) EndPage();
     for (size_t n = 0; n < fonts_.size(); ++n) WriteFont(n);
     std::string resources = "<< /ProcSet [/PDF /Text /ImageC]";
-    if (!fonts_.empty()) {
-      resources += " /Font <<";
-      for (size_t n = 0; n < fonts_.size(); ++n) {
-        resources += " /F";
-        Append(resources, static_cast<long long>(n));
-        resources += ' ';
-        Append(resources, fonts_[n].object);
-        resources += " 0 R";
-      }
-      resources += " >>";
-    }
-    if (!images_.empty()) {
-      resources += " /XObject <<";
-      for (size_t n = 0; n < images_.size(); ++n) {
-        resources += " /I";
-        Append(resources, static_cast<long long>(n));
-        resources += ' ';
-        Append(resources, images_[n]);
-        resources += " 0 R";
-      }
-      resources += " >>";
-    }
+    AppendNamedObjects(resources, "Font", 'F', fonts_.size(), [this](size_t n) { return fonts_[n].object; });
+    AppendNamedObjects(resources, "XObject", 'I', images_.size(), [this](size_t n) { return images_[n]; });
     WriteObject(kResourcesObject, resources + " >>");
     std::string tree = "<< /Type /Pages /Kids [";
     for (int page : pages_) {
@@ -473,11 +480,7 @@ class PdfPages final : public PageDocument {
     FontEntry entry;
     entry.object = NewObject();
     entry.data = face.Describe();
-    const auto& tables = entry.data.tables;
-    entry.metrics = ReadSfntMetrics([&tables](uint32_t tag) {
-      auto table = tables.find(tag);
-      return table == tables.end() ? std::string() : table->second;
-    });
+    entry.metrics = ReadSfntMetrics(TablesOf(entry.data));
     if (entry.metrics) {
       const long long upem = entry.metrics->unitsPerEm;
       for (uint16_t advance : entry.metrics->advances)
@@ -525,11 +528,7 @@ class PdfPages final : public PageDocument {
 
   void WriteFont(size_t index) {
     FontEntry& entry = fonts_[index];
-    const auto& tables = entry.data.tables;
-    const SfntTableReader reader = [&tables](uint32_t tag) {
-      auto table = tables.find(tag);
-      return table == tables.end() ? std::string() : table->second;
-    };
+    const SfntTableReader reader = TablesOf(entry.data);
     // A six-letter tag of its own marks the face as a part of the whole.
     std::string name = "AAAAAA+" + PlainName(entry.data.postScriptName);
     for (size_t n = index, i = 5; n > 0; n /= 26, --i) name[i] = char('A' + n % 26);
