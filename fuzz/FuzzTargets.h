@@ -42,6 +42,7 @@ int FuzzWeb(const uint8_t* data, size_t size);
 int FuzzTrevikRules(const uint8_t* data, size_t size);
 int FuzzGnavPage(const uint8_t* data, size_t size);
 int FuzzStyleProps(const uint8_t* data, size_t size);
+int FuzzReentry(const uint8_t* data, size_t size);
 
 struct FuzzTarget {
   const char* name;
@@ -71,6 +72,7 @@ inline constexpr FuzzTarget kFuzzTargets[] = {
     {"stylesheet", FuzzStyleSheet},
     {"navigator", FuzzNavigator},
     {"styleprops", FuzzStyleProps},
+    {"reentry", FuzzReentry},
     {"profile", FuzzProfile},
     {"format", FuzzFormat},
     {"layout", FuzzLayout},

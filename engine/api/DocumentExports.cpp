@@ -11,6 +11,7 @@
 #include "context/DocCache.h"
 #include "context/HandleRegistry.h"
 #include "context/HostContext.h"
+#include "core/Reentry.h"
 #include "context/VirtualLoad.h"
 #include "core/CountedRef.h"
 #include "core/PagedText.h"
@@ -143,12 +144,18 @@ VmWord VmCloseDocViews(VmHDoc doc) {
 VmWord VmUnloadDoc(VmHDoc doc) {
   CountedRef<SgmlDoc> document = HeldDoc(doc);
   if (!document) return 0;
-  HostContext& host = Host();
+  HostContext* host = &Host();
   CountedRef<ExtId> id = CountedRef<ExtId>::Share(document->Entity());
-  CloseDocViews(host, document.Get());
-  host.DocumentClosing(document.Get());
-  Handles().RemoveDocumentHandles(document.Get());
-  if (DocCache* cache = host.GetDocCache(); cache && id) cache->Drop(id.Get());
+  auto unload = [host, document, id] {
+    CloseDocViews(*host, document.Get());
+    host->DocumentClosing(document.Get());
+    host->Handles().RemoveDocumentHandles(document.Get());
+    if (DocCache* cache = host->GetDocCache(); cache && id) cache->Drop(id.Get());
+  };
+  // From inside a host call the document's handles end at once; its views, displays and print
+  // jobs let it go when the frames beneath are done with them.
+  if (TeardownsWait()) host->Handles().RemoveDocumentHandles(document.Get());
+  TearDownWhenSafe(unload, document.Get());
   return 1;
 }
 

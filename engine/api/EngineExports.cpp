@@ -14,6 +14,8 @@
 #include "context/LibraryGlobals.h"
 #include "context/WindowPalettes.h"
 #include "core/BlockCache.h"
+#include "core/EngineMessages.h"
+#include "core/Reentry.h"
 #include "core/TempFileTable.h"
 #include "sgml/resources/EntityRc.h"
 #include "sgml/resources/EntityResolver.h"
@@ -74,7 +76,14 @@ VmWord VmStartEngine(VmWord hostInstance, const char* title, const char* catalog
                           sdataHome);
 }
 
-void VmStopEngine() { StopCurrentEngine(); }
+void VmStopEngine() {
+  // The frames beneath a host call stand on the context: a stop from inside one is refused.
+  if (InsideHostCall()) {
+    ShowEngineMessage(kMsgInternalError, kIePlaceStopInsideHostCall);
+    return;
+  }
+  StopCurrentEngine();
+}
 
 void VmSetCallback(VmWord object, VmWord event, VmEventProc proc, VmWord userData) {
   Events().Register(object, event, proc, userData);

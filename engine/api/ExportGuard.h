@@ -7,6 +7,9 @@
 //
 // An export that needs a started engine answers its failure value, without running its body, when
 // no host context is current (before VmStartEngine and after VmStopEngine).
+//
+// Each export is an engine frame (core/Reentry.h): one called from inside a host call finds the
+// frames beneath it, and what it tears down waits for the outermost to return.
 #pragma once
 
 #include <utility>
@@ -14,6 +17,7 @@
 #include "context/HostContext.h"
 #include "core/CoreContext.h"
 #include "core/EntryGuard.h"
+#include "core/Reentry.h"
 
 namespace vm {
 
@@ -24,7 +28,13 @@ Result ExportGuard(Result failure, Body&& body, bool allowedWhenDamaged = false,
   DamageState scratch;
   CoreContext* context = CurrentContext();
   DamageState& damage = context ? context->Damage() : scratch;
-  return EntryGuard(damage, failure, std::forward<Body>(body), allowedWhenDamaged);
+  return EntryGuard(
+      damage, failure,
+      [&body] {
+        EngineFrame frame;
+        return std::forward<Body>(body)();
+      },
+      allowedWhenDamaged);
 }
 
 template <typename Body>

@@ -5,10 +5,12 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "VmExportBodies.h"
 #include "api/DocRangeCheck.h"
 #include "api/WindowGraphicView.h"
+#include "core/Reentry.h"
 #include "context/ExtEntHandle.h"
 #include "context/HandleRegistry.h"
 #include "context/HostContext.h"
@@ -173,18 +175,22 @@ VmWord VmShowTagInView(VmHWnd window, VmHTag tag, VmWord makeCurrent, VmWord scr
     auto scrollStep = [view, p] {
       if (p < view->FirstVisiblePos() || p > view->LastVisiblePos()) view->GotoPos(p);
     };
+    // Moving records history (event 26) and laying out asks the host for texts: a handler that
+    // closes the view ends the call.
     if (scroll) scrollStep();
+    if (IsClosing(view)) return 0;
     if (mark) {
       view->PlaceLines(18, p);
       view->Relayout();
       if (scroll) scrollStep();
+      if (IsClosing(view)) return 0;
     }
     if (makeCurrent) {
       if (hostView) hostView->SetReportedTop(p);
       view->PlaceLines(1, p);
     }
     Repaint(*view);
-    return 1;
+    return IsClosing(view) ? 0 : 1;
   }
   if (!tag && makeCurrent) {
     if (hostView) hostView->SetReportedTop(-1);
@@ -333,8 +339,25 @@ VmWord VmGetSelText(VmHWnd window, char* buffer, VmWord size) {
 VmWord VmEnumSelRanges(VmHWnd window, VmEnumProc proc, VmWord userData) {
   DocView* view = DocViewOf(window);
   if (!view || !proc) return 0;
-  for (RangeItem* range = MarksOf(*view).FirstItem(); range; range = range->NextItem()) {
-    VmRangeRecord record{range->Start(), range->End() - range->Start()};
+  // The procedure may clear the selection or close the view: the ranges are copied first, a
+  // range gone meanwhile is skipped and a closed view ends the walk.
+  auto rangesOf = [](DocView& shown) {
+    std::vector<VmRangeRecord> ranges;
+    for (RangeItem* range = MarksOf(shown).FirstItem(); range; range = range->NextItem())
+      ranges.push_back({range->Start(), range->End() - range->Start()});
+    return ranges;
+  };
+  const std::vector<VmRangeRecord> ranges = rangesOf(*view);
+  for (size_t at = 0; at < ranges.size(); ++at) {
+    if (IsClosing(view)) break;
+    if (at > 0) {
+      const std::vector<VmRangeRecord> now = rangesOf(*view);
+      auto same = [&](const VmRangeRecord& r) {
+        return r.start == ranges[at].start && r.length == ranges[at].length;
+      };
+      if (std::none_of(now.begin(), now.end(), same)) continue;
+    }
+    VmRangeRecord record = ranges[at];
     if (VmWord answer = proc(reinterpret_cast<VmWord>(&record), userData)) return answer;
   }
   return 0;

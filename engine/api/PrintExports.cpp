@@ -10,6 +10,7 @@
 #include "context/DocTagSet.h"
 #include "context/HandleRegistry.h"
 #include "context/HostContext.h"
+#include "core/Reentry.h"
 #include "layout/CurrentView.h"
 #include "layout/PrintJob.h"
 #include "layout/PrintLayoutDepth.h"
@@ -46,17 +47,39 @@ void EndJob(PrintDocView* view) {
   device->Destroy();
 }
 
-// Brackets a paged job's call with its DC.
+// The jobs inside a call: a host event during a step may not step or draw the same job again.
+std::set<PrintDocView*>& BusyJobs() {
+  static std::set<PrintDocView*> jobs;
+  return jobs;
+}
+
+// Brackets a paged job's call with its DC. A job ended from inside the call (a host event) stays
+// whole until the outermost engine frame returns; the call then answers its failure value.
 class JobCall {
  public:
-  JobCall(PrintDocView& view, VmHDC dc) : view_(view) { view_.BeginJob(DcOf(dc)); }
-  ~JobCall() { view_.EndJob(); }
+  JobCall(PrintDocView& view, VmHDC dc) : view_(view) {
+    BusyJobs().insert(&view_);
+    view_.BeginJob(DcOf(dc));
+  }
+  ~JobCall() {
+    view_.EndJob();
+    BusyJobs().erase(&view_);
+  }
   JobCall(const JobCall&) = delete;
   JobCall& operator=(const JobCall&) = delete;
+
+  bool Ended() const { return IsClosing(&view_); }
+  VmWord Answer(VmWord answer) const { return Ended() ? 0 : answer; }
 
  private:
   PrintDocView& view_;
 };
+
+// A job the host may call now: open, and not inside a call of its own.
+PrintDocView* FindIdleJob(VmPrintJob job) {
+  PrintDocView* view = FindJob(job);
+  return view && !BusyJobs().count(view) ? view : nullptr;
+}
 
 }  // namespace
 
@@ -130,32 +153,32 @@ VmPrintJob VmBeginPrintJob(VmHDoc doc, VmHTagSet tagSet, VmHSsh ssh, VmHNav nav,
 
 // The host brackets the call with its own StartPage and EndPage.
 VmWord VmPrintJobPage(VmPrintJob job, VmHDC dc) {
-  PrintDocView* view = FindJob(job);
+  PrintDocView* view = FindIdleJob(job);
   if (!view) return 0;
   JobCall call(*view, dc);
   view->DrawPage();
-  return 1;
+  return call.Answer(1);
 }
 
 // Code 0 the first page, 1 the previous (laid out again from the first), 4 the next; 1 when the
 // job moved.
 VmWord VmPrintJobStep(VmPrintJob job, VmHDC dc, VmWord code) {
-  PrintDocView* view = FindJob(job);
+  PrintDocView* view = FindIdleJob(job);
   if (!view) return 0;
   const int32_t current = view->PageNo();
   JobCall call(*view, dc);
   switch (code) {
     case 0:
       view->FirstPage();
-      return 1;
+      return call.Answer(1);
     case 1:
       if (current < 2) return 0;
       view->FirstPage();
-      while (view->PageNo() < current - 1 && view->NextPage()) {
+      while (!call.Ended() && view->PageNo() < current - 1 && view->NextPage()) {
       }
-      return 1;
+      return call.Answer(1);
     case 4:
-      return view->NextPage() ? 1 : 0;
+      return call.Answer(view->NextPage() ? 1 : 0);
     default:
       return 0;
   }

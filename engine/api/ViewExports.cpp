@@ -6,6 +6,7 @@
 #include "VmExportBodies.h"
 #include "context/HandleRegistry.h"
 #include "context/HostContext.h"
+#include "core/Reentry.h"
 #include "layout/DisplayNode.h"
 #include "layout/DisplayFactory.h"
 #include "layout/DisplayRoot.h"
@@ -158,7 +159,8 @@ VmWord VmOpenDocView(VmHWnd window, VmHDoc doc, VmHSsh ssh, VmHNav nav, VmHWnd p
   DocView* view = host.Views().OpenDocViewInWindow(
       window, document, sheet, navigator, partner, StartElementOf(startTag, document),
       document ? PositionOf(positionTag) : 0, hostFlags);
-  return view && document ? 1 : 0;
+  // A host event while the view opened may have closed it again.
+  return view && document && !IsClosing(view) ? 1 : 0;
 }
 
 VmWord VmOpenTreeView(VmHWnd window, VmHDoc doc, VmHTag tag, VmWord mode, VmWord hostFlags) {

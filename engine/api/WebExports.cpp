@@ -3,6 +3,7 @@
 // shapes; links; the enumerations of anchors, bookmarks, linked anchors, cached documents, a
 // document's instructions and entities; anchors at window points and places in views.
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@
 #include "context/DocCache.h"
 #include "context/EntHandle.h"
 #include "context/HandleRegistry.h"
+#include "context/HandleSnapshot.h"
 #include "context/HostContext.h"
 #include "context/VirtualLoad.h"
 #include "core/CharTable.h"
@@ -165,16 +167,15 @@ bool Passes(WebAnchorImpl& anchor, VmWord filter) {
          ((filter & kWithLinks) && links) || ((filter & kWithoutLinks) && !links);
 }
 
-// Hands the anchors to the procedure, each registered for the call only; the first non-zero
-// answer ends the walk.
+// Hands the anchors to the procedure, each registered for the walk only; the first non-zero
+// answer ends the walk. Anchors the procedure deletes (or whose web it closes) are skipped.
 VmWord Report(const std::vector<WebAnchor*>& anchors, VmWord filter, VmEnumProc proc, VmWord data) {
-  for (WebAnchor* item : anchors) {
-    auto* anchor = static_cast<WebAnchorImpl*>(item);
-    if (!Passes(*anchor, filter)) continue;
-    ScopedHandle handle(Handles(), Handles().RegisterAnchor(anchor));
-    if (VmWord answer = proc(handle.Handle(), data)) return answer;
-  }
-  return 0;
+  HandleSnapshot walk(Handles());
+  for (WebAnchor* anchor : anchors) walk.Add(Handles().RegisterAnchor(anchor));
+  return walk.Walk<WebAnchor>(HandleKind::kAnchor, [&](uint32_t handle, WebAnchor* anchor) -> VmWord {
+    if (!Passes(*static_cast<WebAnchorImpl*>(anchor), filter)) return 0;
+    return proc(handle, data);
+  });
 }
 
 // Opens the web of the identifier: the open one, else one read from the parsed entity.
@@ -668,14 +669,11 @@ VmWord VmEnumLinkedAnchors(VmHAnchor anchor, VmEnumProc proc, VmWord userData) {
 VmWord VmEnumCachedDocs(VmEnumProc proc, VmWord userData) {
   DocCache* cache = Host().GetDocCache();
   if (!proc || !cache) return 0;
-  std::vector<SgmlDoc*> documents;
+  HandleSnapshot walk(Handles());
   for (DocCacheEntry* entry = cache->FirstEntry(); entry; entry = entry->NextEntry())
-    documents.push_back(entry->Doc());
-  for (SgmlDoc* document : documents) {
-    ScopedHandle handle(Handles(), Handles().RegisterDoc(document));
-    if (VmWord answer = proc(handle.Handle(), userData)) return answer;
-  }
-  return 0;
+    walk.Add(Handles().RegisterDoc(entry->Doc()));
+  return walk.Walk<SgmlDoc>(HandleKind::kDoc,
+                            [&](uint32_t handle, SgmlDoc*) { return proc(handle, userData); });
 }
 
 VmWord VmEnumDocObjects(VmHDoc doc, VmEnumProc proc, VmWord userData) {
@@ -723,14 +721,12 @@ VmWord VmEnumDocObjects(VmHDoc doc, VmEnumProc proc, VmWord userData) {
 VmWord VmEnumDocEnts(VmHDoc doc, VmEnumProc proc, VmWord userData) {
   SgmlDoc* document = Handles().LookupDocHandle(HandleFromWord(doc));
   if (!document || !proc) return 0;
-  std::vector<Entity*> entities;
+  // Unloading the document ends its entities' handles: the walk then stops.
+  HandleSnapshot walk(Handles());
   for (Entity* entity = document->FirstEntity(); entity; entity = document->NextEntity())
-    entities.push_back(entity);
-  for (Entity* entity : entities) {
-    ScopedHandle handle(Handles(), Handles().RegisterDocEnt(document, entity));
-    if (VmWord answer = proc(handle.Handle(), userData)) return answer;
-  }
-  return 0;
+    walk.Add(Handles().RegisterDocEnt(document, entity));
+  return walk.Walk<EntHandle>(HandleKind::kEnt,
+                              [&](uint32_t handle, EntHandle*) { return proc(handle, userData); });
 }
 
 VmWord VmLocateInView(VmHWnd window, VmHandle handle, VmEnumProc proc, VmWord userData) {
@@ -760,11 +756,16 @@ VmWord VmLocateInView(VmHWnd window, VmHandle handle, VmEnumProc proc, VmWord us
       return 0;
     }
   }
+  // The hits are gathered first: the procedure may close the view or change what it shows.
+  std::vector<std::array<VmWord, 7>> hits;
   request.callback = [&](const LocateHit& hit) {
-    VmWord values[7] = {hit.cursorShape, hit.start, hit.length, hit.x, hit.top, hit.width, hit.height};
-    return static_cast<int>(proc(reinterpret_cast<VmWord>(values), userData));
+    hits.push_back({hit.cursorShape, hit.start, hit.length, hit.x, hit.top, hit.width, hit.height});
+    return 0;
   };
-  return view->FindObject(request);
+  view->FindObject(request);
+  for (std::array<VmWord, 7>& values : hits)
+    if (VmWord answer = proc(reinterpret_cast<VmWord>(values.data()), userData)) return answer;
+  return 0;
 }
 
 }  // namespace vm::exports

@@ -4,9 +4,10 @@
 #include "context/EngineContext.h"
 #include "context/HandleRegistry.h"
 #include "context/HostContext.h"
-#include "sgml/resources/SetupFile.h"
 #include "sgml/model/SgmlDoc.h"
 #include "sgml/parser/DocLoader.h"
+#include "sgml/resources/SetupFile.h"
+#include "view/ViewFactory.h"
 
 namespace vm {
 
@@ -24,6 +25,10 @@ std::vector<SgmlDoc*> ContextGraphicHost::LoadedDocuments() {
 
 void ContextGraphicHost::StartHotspotTimer() { context_.StartHotspotTimer(); }
 void ContextGraphicHost::StartRasterTimer() { context_.StartRasterTimer(); }
+
+void ContextGraphicHost::DropWebHighlights(WebFace* web, WebAnchor* anchor) {
+  context_.Views().DropWebHighlights(web, anchor);
+}
 
 bool ContextGraphicHost::ResolveEntityFile(ExtId* entity, std::string& path) {
   if (auto* host = dynamic_cast<HostContext*>(&context_)) return host->ResolveEntityFile(entity, path) != 0;

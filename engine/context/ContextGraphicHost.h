@@ -18,6 +18,7 @@ class ContextGraphicHost final : public GraphicHost {
   NotationTable* Notations() override;
   std::vector<SgmlDoc*> LoadedDocuments() override;
   void StartHotspotTimer() override;
+  void DropWebHighlights(WebFace* web, WebAnchor* anchor) override;
   void StartRasterTimer() override;
   // A host context's resolution (remembered copies, memory texts, the host's answer), else the
   // entity's own file.

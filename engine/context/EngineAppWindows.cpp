@@ -177,7 +177,10 @@ void RasterTimerProc(sys::TimerId timer) {
     return;
   }
   SetCurrentContext(owner);
-  bool finished = EntryGuard(owner->Damage(), true, [owner] { return owner->Graphics().AnimateRasters(); });
+  bool finished = EntryGuard(owner->Damage(), true, [owner] {
+    EngineFrame frame;
+    return owner->Graphics().AnimateRasters();
+  });
   if (finished) owner->StopRasterTimer();
 }
 
@@ -190,8 +193,10 @@ void HotspotTimerProc(sys::TimerId) {
   }
   SetCurrentContext(owner);
   // A damaged owner, or a fatal error in this step, ends the animation as "nothing left" does.
-  bool finished = EntryGuard(owner->Damage(), true,
-                             [owner] { return owner->Graphics().AnimateHotspotOutlines(); });
+  bool finished = EntryGuard(owner->Damage(), true, [owner] {
+    EngineFrame frame;
+    return owner->Graphics().AnimateHotspotOutlines();
+  });
   if (finished) owner->StopHotspotTimer();
 }
 
@@ -200,6 +205,7 @@ int HookWindowMessage(VmWord window, unsigned message, VmWord wordParam, VmWord 
   auto* app = dynamic_cast<EngineApp*>(CurrentContext());
   if (!app) return 0;
   return EntryGuard(app->Damage(), 0, [&] {
+    EngineFrame frame;
     return app->HandleWindowMessage(window, message, wordParam, longParam, result);
   });
 }

@@ -5,6 +5,7 @@
 
 #include "core/EntryGuard.h"
 #include "core/ModuleHost.h"
+#include "core/Reentry.h"
 
 namespace vm {
 
@@ -42,9 +43,12 @@ class CoreContext {
   // Set while the context is being stopped: host procedures called then cannot unwind anything.
   bool IsTearingDown() const { return tearingDown_; }
   void BeginTeardown() { tearingDown_ = true; }
+  // The engine frames on the stack and the teardowns waiting for the outermost one.
+  Reentry& Frames() { return frames_; }
 
  private:
   DamageState damage_;
+  Reentry frames_;
   bool tearingDown_ = false;
 };
 

@@ -54,6 +54,7 @@ enum InternalErrorPlace : int {
   kIePlaceDisplayBuildStack = 18,
   kIePlaceWeb19 = 19,
   kIePlaceTextPosition = 20,  // fatal: a text position past the 24 bits a mark can hold
+  kIePlaceStopInsideHostCall = 21,  // VmStopEngine from inside a host call, refused
 };
 
 }  // namespace vm

@@ -162,6 +162,8 @@ void GraphicCache::RebuildWebHotspots(ExtId* entity, WebFace* web, WebAnchor* an
 }
 
 void GraphicCache::DropWebHotspots(ExtId* entity, WebFace* web, WebAnchor* anchor) {
+  // A view's highlight is a copy of a hotspot: it names the anchor as well.
+  if (GraphicHost* host = CurrentGraphicHost()) host->DropWebHighlights(web, anchor);
   RepaintOutlines(RemoveWebHotspots(GraphicsOf(entity), web, anchor));
 }
 

@@ -18,6 +18,8 @@ class ExtId;
 class GraphicFactory;
 class NotationTable;
 class SgmlDoc;
+class WebAnchor;
+class WebFace;
 
 class GraphicHost : public ModuleHost {
  public:
@@ -32,6 +34,9 @@ class GraphicHost : public ModuleHost {
   // Starts the timer of the flashing hotspot outlines (once; it stops itself when nothing is
   // left to animate). The base has none.
   virtual void StartHotspotTimer() {}
+  // The anchor (none: every anchor of the web) is going: views that highlight a copy of one of
+  // its hotspots drop the highlight.
+  virtual void DropWebHighlights(WebFace* web, WebAnchor* anchor) { (void)web, (void)anchor; }
   // Starts the 50 ms timer of animated raster pictures unless it runs (it stops itself when no
   // picture is left to animate). The base has none.
   virtual void StartRasterTimer() {}

@@ -64,6 +64,14 @@ const DrawingLevel& CurrentLevel() { return Stack().current.level; }
 
 size_t LevelDepth() { return Stack().saved.size(); }
 
+bool ViewHasLevel(const LayoutView* view) {
+  const LevelStack& stack = Stack();
+  if (stack.current.level.view == view) return true;
+  for (const LevelEntry& entry : stack.saved)
+    if (entry.level.view == view) return true;
+  return false;
+}
+
 void PushViewLevel(LayoutView* view, OutputDevice* device, uint8_t options, ViewUse use) {
   const bool holds = view && use == ViewUse::kHeld;
   if (holds) view->AddRef();

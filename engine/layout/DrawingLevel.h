@@ -54,6 +54,9 @@ enum class LevelKind : uint8_t { kBase, kView, kStyleCaches, kDisplayRun, kZoom,
 const DrawingLevel& CurrentLevel();
 // The levels saved beneath the current one: 0 outside every push.
 size_t LevelDepth();
+// Whether a level in force or saved is the view's: something beneath is laying it out or
+// painting it.
+bool ViewHasLevel(const LayoutView* view);
 
 // The pushes, for the scoped pushes of this folder (CurrentView, StyleCaches, DisplayBuild,
 // Zoom, LayoutDocument, OpeningWindow). Each saves the level in force and makes a copy of it current with its

@@ -6,11 +6,13 @@
 #include <string>
 #include <utility>
 
+#include "core/Reentry.h"
 #include "core/Atom.h"
 #include "sgml/model/ElemNode.h"
 #include "search/RangeList.h"
 #include "layout/CurrentView.h"
 #include "layout/DisplayNode.h"
+#include "layout/DrawingLevel.h"
 #include "layout/LayoutHost.h"
 #include "view/ViewHost.h"
 #include "view/ViewList.h"
@@ -80,6 +82,9 @@ void DocView::Release() {
 }
 
 VmWord DocView::Window() {
+  // A view closed from inside a host call names no window while its teardown waits: the window
+  // is the host's again, and nothing more is raised on the view's behalf.
+  if (IsClosing(this)) return 0;
   auto* window = dynamic_cast<ViewWnd*>(Device());
   return window ? static_cast<VmWord>(window->Window()) : 0;
 }
@@ -136,6 +141,20 @@ void DocView::SetBackground(const char* text) {
 void DocView::Relayout() {
   OutputDevice* device = Device();
   if (!device || device->Width() <= 0 || device->Height() <= 0) return;
+  // Asked from inside a host call while a frame beneath lays out or paints this view (a web
+  // closed from an event, say): its lines stay until that frame is done, then the view is laid
+  // out again.
+  if (TeardownsWait() && ViewHasLevel(this)) {
+    if (relayoutWaits_) return;
+    relayoutWaits_ = true;
+    AddRef();
+    RunWhenSafe([this] {
+      relayoutWaits_ = false;
+      if (!IsClosing(this)) Relayout();
+      Release();
+    });
+    return;
+  }
   ScopedDocView current(this);
   lines_.LayoutFrom(lines_.TopPos(), true);
   if (ViewSurface* surface = Surface()) surface->Invalidate();

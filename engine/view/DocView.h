@@ -376,6 +376,8 @@ class DocView : public View, public OwnerListItem, public LayoutView, private Li
   void ExtendSelection(int32_t click);
 
   int32_t useCount_ = 1;
+  // A relayout asked for from inside a host call waits for the outermost engine frame.
+  bool relayoutWaits_ = false;
   // The last point the mouse moved to, as the window's messages carry it.
   int16_t lastMouseX_ = 0;
   int16_t lastMouseY_ = 0;

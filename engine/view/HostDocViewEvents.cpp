@@ -2,6 +2,7 @@
 // first, and shows places on behalf of the view's window.
 #include "view/HostDocView.h"
 
+#include "core/Reentry.h"
 #include "core/Atom.h"
 #include "layout/PictureHost.h"
 #include "sgml/model/LinkRuleTable.h"
@@ -79,14 +80,14 @@ void HostDocView::OpenDisplay(SgmlDoc* document, ElemNode* element, DisplayNode*
 
 std::optional<std::string> HostDocView::ElementText(ElemNode* element, const char* key) {
   ViewPlaces* places = CurrentViewPlaces();
-  if (!places) return std::nullopt;
+  if (!places || IsClosing(this)) return std::nullopt;
   HeldDocView hold(this);
   return places->AskElementText(Window(), Document(), element, key);
 }
 
 std::optional<std::string> HostDocView::EntityText(TextMark* mark, const char* key) {
   ViewPlaces* places = CurrentViewPlaces();
-  if (!places) return std::nullopt;
+  if (!places || IsClosing(this)) return std::nullopt;
   HeldDocView hold(this);
   return places->AskEntityText(Window(), mark, key);
 }

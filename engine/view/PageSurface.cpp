@@ -3,6 +3,6 @@
 
 namespace vm {
 
-PageSurface::~PageSurface() { DetachClient(); }
+PageSurface::~PageSurface() { DetachClientNow(); }
 
 }  // namespace vm

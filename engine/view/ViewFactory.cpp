@@ -13,7 +13,9 @@
 #include "view/WindowMap.h"
 #include "wnd/Window.h"
 #include "layout/DeviceRenderer.h"
+#include "layout/Hotspot.h"
 #include "layout/PlacedGraphic.h"
+#include "layout/WebAnchor.h"
 #include "sgml/resources/ExtId.h"
 
 namespace vm {
@@ -91,6 +93,17 @@ class ScreenViews final : public ViewFactory {
       if (shown && (shown == entity || shown->Equals(*entity))) return view;
     }
     return nullptr;
+  }
+  void DropWebHighlights(WebFace* web, WebAnchor* anchor) override {
+    WindowMap* windows = Windows();
+    if (!windows) return;
+    for (HostWnd* record : windows->All()) {
+      if (record->ClientKind() != static_cast<int>(ViewKind::kGraphic)) continue;
+      auto* view = static_cast<GraphicView*>(record->Client());
+      const Hotspot* hilite = view->Hilite();
+      WebAnchor* named = hilite ? hilite->Anchor() : nullptr;
+      if (named && (anchor ? named == anchor : named->Web() == web)) view->SetHiliteSpot(nullptr, true);
+    }
   }
   GraphicView* NewHostGraphicView(PlacedGraphic* placement, ExtId* entity,
                                   VmWord hostFlags) override {

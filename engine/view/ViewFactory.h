@@ -28,6 +28,7 @@ class StyleSheet;
 class TreeView;
 class Web;
 class WebAnchor;
+class WebFace;
 
 class ViewFactory {
  public:
@@ -72,6 +73,9 @@ class ViewFactory {
   virtual GraphicOverview* NewHostGraphicOverview(HostWnd* window) = 0;
   // The view's own flags for a host flag word.
   virtual unsigned MapGraphicViewFlags(VmWord hostFlags) = 0;
+  // The anchor (none: every anchor of the web) is going: graphic views drop a highlight copied
+  // from one of its hotspots. The base has no views.
+  virtual void DropWebHighlights(WebFace* web, WebAnchor* anchor) { (void)web, (void)anchor; }
 
   // The engine window's handling of a message: 0 when it handled it and set the result.
   virtual int HandleMessage(HostWnd* window, unsigned message, VmWord wordParam, VmWord longParam,

@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "core/Reentry.h"
 #include "view/View.h"
 
 namespace vm {
@@ -14,10 +15,16 @@ int ViewSurface::ClientKind() const { return client_ ? client_->Kind() : 0; }
 void ViewSurface::DetachClient() {
   View* client = std::exchange(client_, nullptr);
   if (!client) return;
-  client->OnDeviceGone();
+  // A frame beneath a host call may still be laying out or painting the view: it hears that
+  // its device is gone when they are done.
+  TearDownWhenSafe([client] { client->OnDeviceGone(); }, client);
   HideVScroll();
   HideHScroll();
   Invalidate();
+}
+
+void ViewSurface::DetachClientNow() {
+  if (View* client = std::exchange(client_, nullptr)) client->OnDeviceGone();
 }
 
 void ViewSurface::AttachRenderer(DeviceRenderer* renderer) {

@@ -46,8 +46,11 @@ class ViewSurface {
   void SetClient(View* client) { client_ = client; }
   // The attached view's kind; 0 without one.
   int ClientKind() const;
-  // The view hears OnDeviceGone and is let go; both bars are hidden and the surface repainted.
+  // The view is let go and hears OnDeviceGone (when the outermost engine frame returns, if a
+  // host call is under way); both bars are hidden and the surface repainted.
   void DetachClient();
+  // The view hears OnDeviceGone at once: a surface going away itself.
+  void DetachClientNow();
   // The surface takes the renderer (placing it last) and tells its palette and view.
   void AttachRenderer(DeviceRenderer* renderer);
   // The surface gives the renderer back to the caller.

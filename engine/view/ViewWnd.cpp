@@ -1,6 +1,8 @@
 // The window device: drawing on the window's DCs and painting its view.
 #include "view/ViewWnd.h"
 
+#include "core/Reentry.h"
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -140,8 +142,15 @@ void ViewWnd::RemovePaletteUser(DeviceRenderer* renderer) {
 }
 
 void ViewWnd::Destroy() {
-  if (destroyed_) return;
+  if (destroyed_ || closing_) return;
   if (map_) map_->Remove(this);
+  closing_ = true;
+  // The window is gone for the host at once; frames beneath a host call may still be drawing on
+  // the device or laying out its view, which both go when they are done.
+  TearDownWhenSafe([this] { FinishDestroy(); }, this, Client());
+}
+
+void ViewWnd::FinishDestroy() {
   const bool now = messageDepth_ == 0 && DrawDepth() == 0;
   // Marked only when it waits: the view's last words open drawing levels of their own.
   if (!now) destroyed_ = true;

@@ -153,6 +153,8 @@ class ViewWnd : public OutputDevice, public ViewSurface, public HashRecord {
   int Dispatch(unsigned message, uintptr_t wordParam, intptr_t longParam, intptr_t* result);
   // Deletes a destroyed device once nothing holds it; true when it went.
   bool DeleteIfDestroyed();
+  // What Destroy leaves for the outermost engine frame when a host call is under way.
+  void FinishDestroy();
   // The end of a paint: a size change that came meanwhile reaches the view.
   void FinishPaint();
 
@@ -194,6 +196,8 @@ class ViewWnd : public OutputDevice, public ViewSurface, public HashRecord {
   // Messages of the window being handled now, nested.
   int32_t messageDepth_ = 0;
   bool destroyed_ = false;
+  // Out of the window map, its teardown waiting for the outermost engine frame.
+  bool closing_ = false;
 };
 
 }  // namespace vm

@@ -281,6 +281,42 @@ TEST_F(GraphicViewExports, ClickingAnElementHotspotTellsTheHostThenFollowsItsLin
   }
 }
 
+// A right click on a web hotspot makes a copy of it the view's highlight; the copy names the
+// anchor, so closing the web (or deleting the anchor) drops the highlight with it, and what reads
+// the highlight afterwards (the annotation dialog, event 19) finds none.
+TEST_F(GraphicViewExports, AHighlightOfAWebHotspotGoesWithItsAnchor) {
+  for (const bool closeWeb : {true, false}) {
+    SCOPED_TRACE(closeWeb ? "the web closed" : "the anchor deleted");
+    ASSERT_EQ(Show(256), 1);
+    const VmWord web = VmNewWeb((scratch_ / (closeWeb ? "a.web" : "b.web")).c_str(), nullptr, "Spots");
+    ASSERT_NE(web, 0);
+    ASSERT_EQ(VmBeginWebEdit(web), 1);
+    const VmWord spot = VmNewEntSpotAnchor(web, pic_, "spot", 1200, 200, 700, 700, 0);
+    ASSERT_NE(spot, 0);
+    Paint();
+    // Pressed and released with the right button on the spot, right of the element's hotspot.
+    ASSERT_EQ(VmAnchorAtPoint(window_, 190, 50), spot);
+    wnd::SendMessage(window_, wnd::kWmRButtonDown, 0, wnd::MakePointParam(190, 50));
+    wnd::SendMessage(window_, wnd::kWmRButtonUp, 0, wnd::MakePointParam(190, 50));
+    ASSERT_NE(ViewOf(window_)->Hilite(), nullptr);
+    ASSERT_NE(ViewOf(window_)->Hilite()->Anchor(), nullptr);
+    engine_.ClearRecords();
+    if (closeWeb)
+      ASSERT_EQ(VmCloseWeb(web), 1);
+    else
+      ASSERT_EQ(VmDeleteAnchor(spot), 1);
+    EXPECT_EQ(ViewOf(window_)->Hilite(), nullptr);
+    EXPECT_GE(Count(VM_EV_GRAPHIC_REGION_SELECTED), 1u);
+    const VmWord other = VmNewWeb((scratch_ / (closeWeb ? "c.web" : "d.web")).c_str(), nullptr, "Other");
+    ASSERT_EQ(VmBeginWebEdit(other), 1);
+    // The dialog is asked for the whole picture now, not the gone anchor's region.
+    VmAnchorSelection(window_, other);
+    for (const RecordedEvent& event : engine_.EventsOf(VM_EV_NOTE_DIALOG)) EXPECT_NE(event.a, spot);
+    VmCloseWeb(other);
+    if (!closeWeb) VmCloseWeb(web);
+  }
+}
+
 TEST_F(GraphicViewExports, AnOverviewFollowsTheViewInItsOwnWindow) {
   ASSERT_EQ(Show(0, 100, 50), 1);
   const wnd::WindowHandle second = windows_.Make(150, 150);

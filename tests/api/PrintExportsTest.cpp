@@ -269,6 +269,39 @@ TEST_F(PrintExportsTest, PagedJobSteps) {
   gdi::DeleteDC(dc);
 }
 
+// A host event during a step may not step or draw the same job again: the nested calls answer 0
+// and the job still has as many pages as it counted.
+TEST_F(PrintExportsTest, NoStepInsideAStep) {
+  const char* sheet =
+      "<!DOCTYPE STYLESHEET PUBLIC \"-//Merok Information AB//DTD Stylesheet v2.00//EN\">"
+      "<STYLESHEET NAME=\"asking\"><STYLE TAG=\"PARA\"><BREAK-BEFORE><BREAK-AFTER>"
+      "<A-TEXT V=\"\\gen(k) \"></STYLE></STYLESHEET>";
+  const VmWord ssh = VmLoadSshText(sheet, nullptr, nullptr, nullptr, 0);
+  ASSERT_NE(ssh, 0);
+  gdi::HDC dc = gdi::CreatePdfDC((out_ + "nested.pdf").c_str(), 595, 842, 600);
+  ASSERT_NE(dc, 0);
+  const VmWord width = gdi::GetDeviceCaps(dc, gdi::kHorzRes);
+  const VmWord height = gdi::GetDeviceCaps(dc, gdi::kVertRes);
+  VmWord count = 0;
+  VmPrintJob job = VmBeginPrintJob(doc_, 0, ssh, 0, 0, dc, 600, 600, width, height, &count);
+  ASSERT_NE(job, 0u);
+  ASSERT_GT(count, 1);
+  std::vector<VmWord> nested;
+  engine_.Listen(VM_EV_ELEMENT_TEXT, [&](const test::RecordedEvent&) {
+    nested.push_back(VmPrintJobStep(job, dc, 4));
+    nested.push_back(VmPrintJobPage(job, dc));
+    return VmWord{0};
+  });
+  VmWord moves = 0;
+  while (VmPrintJobStep(job, dc, 4)) ++moves;
+  EXPECT_EQ(moves, count - 1);
+  ASSERT_FALSE(nested.empty());
+  EXPECT_EQ(std::count(nested.begin(), nested.end(), VmWord{0}), static_cast<ptrdiff_t>(nested.size()));
+  engine_.Listen(VM_EV_ELEMENT_TEXT, 0);
+  VmEndPrintJob(job);
+  gdi::DeleteDC(dc);
+}
+
 // Page 2 drawn by the job on a memory DC is the page the PDF shows (both at 50 dpi, rendered from
 // the PDF without smoothing, compared pixel by pixel).
 TEST_F(PrintExportsTest, APageOnAMemoryDcIsThePdfPage) {

@@ -1,0 +1,83 @@
+// Engine frames and the teardowns that wait for the outermost one.
+#include "core/Reentry.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "core/CoreContext.h"
+
+namespace vm {
+
+void Reentry::TearDown(std::initializer_list<const void*> objects,
+                       std::function<void()> teardown) {
+  if (!MustWait()) {
+    teardown();
+    return;
+  }
+  MarkClosing(objects);
+  waiting_.push_back({std::move(teardown)});
+}
+
+void Reentry::MarkClosing(std::initializer_list<const void*> objects) {
+  for (const void* object : objects)
+    if (object) closing_.push_back(object);
+}
+
+bool Reentry::IsClosing(const void* object) const {
+  return object && std::find(closing_.begin(), closing_.end(), object) != closing_.end();
+}
+
+void Reentry::LeaveFrame(CoreContext& context) {
+  if (frames_ == 1) {
+    // Still counted as a frame, and the list is walked by index: what a teardown asks for
+    // queues behind it.
+    for (size_t next = 0; next < waiting_.size(); ++next) {
+      std::function<void()> teardown = std::move(waiting_[next].teardown);
+      try {
+        teardown();
+      } catch (...) {
+        context.Damage().MarkDamaged();
+      }
+    }
+    waiting_.clear();
+    closing_.clear();
+  }
+  --frames_;
+}
+
+EngineFrame::EngineFrame() : context_(CurrentContext()) {
+  if (context_) context_->Frames().EnterFrame();
+}
+
+EngineFrame::~EngineFrame() {
+  // A stop inside the frame deleted the context it entered.
+  if (context_ && context_ == CurrentContext()) context_->Frames().LeaveFrame(*context_);
+}
+
+void TearDownKeysWhenSafe(std::initializer_list<const void*> keys, std::function<void()> teardown) {
+  if (CoreContext* context = CurrentContext())
+    context->Frames().TearDown(keys, std::move(teardown));
+  else
+    teardown();
+}
+
+void MarkKeysClosing(std::initializer_list<const void*> keys) {
+  if (CoreContext* context = CurrentContext()) context->Frames().MarkClosing(keys);
+}
+
+bool IsKeyClosing(const void* key) {
+  CoreContext* context = CurrentContext();
+  return context && context->Frames().IsClosing(key);
+}
+
+bool TeardownsWait() {
+  CoreContext* context = CurrentContext();
+  return context && context->Frames().MustWait();
+}
+
+bool InsideHostCall() {
+  CoreContext* context = CurrentContext();
+  return context && context->Frames().Frames() > 1;
+}
+
+}  // namespace vm

@@ -1,0 +1,107 @@
+// Host re-entry: engine frames and the teardowns that wait for them.
+//
+// A host may call any export from inside an event, an enumeration procedure, an abort procedure
+// or a window message the engine pumps, and so close, unload, end or delete what an engine frame
+// further down the stack is still walking. Every entry from host code (an export, a window
+// message, a timer) is a frame. A teardown asked for while another frame is on the stack waits:
+// the caller closes the object to the host at once (its handle is dead, its window free) and
+// hands the rest here; the object counts as closing, and its state and memory go, in the order
+// asked, when the outermost frame returns. A frame that will touch an object after a host call
+// asks IsClosing afterwards and stops its work on a closing one, raising no further events for
+// it.
+#pragma once
+
+#include <functional>
+#include <initializer_list>
+#include <type_traits>
+#include <vector>
+
+namespace vm {
+
+class CoreContext;
+
+class Reentry {
+ public:
+  Reentry() = default;
+  Reentry(const Reentry&) = delete;
+  Reentry& operator=(const Reentry&) = delete;
+
+  // Frames on the stack (0 outside every entry).
+  int Frames() const { return frames_; }
+  // Whether a teardown asked for now has to wait: a frame other than the current one is on the
+  // stack, or an earlier teardown is waiting (teardowns keep their order).
+  bool MustWait() const { return frames_ > 1 || !waiting_.empty(); }
+  // Runs the teardown now, or marks the objects closing and runs it when the outermost frame
+  // returns.
+  void TearDown(std::initializer_list<const void*> objects, std::function<void()> teardown);
+  // Runs the work now, or when the outermost frame returns, without closing anything: what a
+  // frame beneath is still walking may change only then.
+  void RunWhenSafe(std::function<void()> work) { TearDown({}, std::move(work)); }
+  // Marks the objects closing until the waiting teardowns have run, without a teardown of their
+  // own (what is closed through another object's teardown).
+  void MarkClosing(std::initializer_list<const void*> objects);
+  bool IsClosing(const void* object) const;
+
+  void EnterFrame() { ++frames_; }
+  // The outermost frame runs the waiting teardowns (and those they ask for) before it leaves.
+  void LeaveFrame(CoreContext& context);
+
+ private:
+  struct Waiting {
+    std::function<void()> teardown;
+  };
+  int frames_ = 0;
+  std::vector<Waiting> waiting_;
+  std::vector<const void*> closing_;
+};
+
+// A frame of the current context for the length of a scope (nothing without a context). A frame
+// whose context was stopped meanwhile leaves nothing.
+class EngineFrame {
+ public:
+  EngineFrame();
+  ~EngineFrame();
+  EngineFrame(const EngineFrame&) = delete;
+  EngineFrame& operator=(const EngineFrame&) = delete;
+
+ private:
+  CoreContext* context_;
+};
+
+// The key an object is known by while it closes: its whole object's address, whichever base it
+// is reached through.
+template <typename T>
+const void* ClosingKey(const T* object) {
+  if constexpr (std::is_polymorphic_v<T>)
+    return object ? dynamic_cast<const void*>(object) : nullptr;
+  else
+    return object;
+}
+
+// The current context's Reentry calls; without a context a teardown runs at once and nothing is
+// closing.
+void TearDownKeysWhenSafe(std::initializer_list<const void*> keys, std::function<void()> teardown);
+void MarkKeysClosing(std::initializer_list<const void*> keys);
+bool IsKeyClosing(const void* key);
+
+template <typename... Objects>
+void TearDownWhenSafe(std::function<void()> teardown, const Objects*... objects) {
+  TearDownKeysWhenSafe({ClosingKey(objects)...}, std::move(teardown));
+}
+inline void RunWhenSafe(std::function<void()> work) { TearDownKeysWhenSafe({}, std::move(work)); }
+template <typename... Objects>
+void MarkClosing(const Objects*... objects) {
+  MarkKeysClosing({ClosingKey(objects)...});
+}
+template <typename T>
+bool IsClosing(const T* object) {
+  return IsKeyClosing(ClosingKey(object));
+}
+
+// Whether a teardown asked for now would wait for the outermost frame.
+bool TeardownsWait();
+// Whether an engine frame other than the current one is on the stack: the current call came
+// from a host call the engine made.
+bool InsideHostCall();
+
+}  // namespace vm

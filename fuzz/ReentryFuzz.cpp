@@ -1,0 +1,251 @@
+// Fuzz target of host re-entry: the input drives a host over the exported functions. The engine
+// starts on a scratch home with a small manual and a sheet whose paragraphs ask the host for
+// texts; the host holds a view on a headless window, a web with anchors, a selection and a paged
+// print job. Each byte of the input chooses an export to run; whenever the engine calls the host
+// (an event, an enumeration procedure, a window message pumped during printing), the next byte
+// chooses what the host does from inside the call: nothing, a destructive export (close the
+// view, destroy the window, unload the document, release the sheet, close the web, delete an
+// anchor, clear the selection, end the job, stop the engine) or another export of the list. At
+// the end the engine must still load a document and paint a view. A fault shows as a sanitizer
+// report.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "FuzzTargets.h"
+#include "api/Vellumat.h"
+#include "dlg/DialogScript.h"
+#include "gdi/Gdi.h"
+#include "wnd/Paint.h"
+#include "wnd/Window.h"
+
+namespace vm::fuzz {
+namespace {
+
+constexpr const char* kManual =
+    "<!DOCTYPE MANUAL [<!ELEMENT MANUAL - - (TITLE, SECTION+)><!ELEMENT SECTION - - (TITLE, "
+    "PARA+)><!ELEMENT (TITLE|PARA) - - (#PCDATA)><!ATTLIST SECTION ID ID #IMPLIED>"
+    "<!NOTATION GIF SYSTEM><!ENTITY pic SYSTEM \"pic.gif\" NDATA GIF>]>\n<MANUAL><TITLE>Brakes</TITLE>\n";
+
+constexpr const char* kSheet =
+    "<!DOCTYPE STYLESHEET PUBLIC \"-//Merok Information AB//DTD Stylesheet v2.00//EN\">"
+    "<STYLESHEET NAME=\"asking\"><STYLE TAG=\"TITLE\"><BREAK-BEFORE><BREAK-AFTER></STYLE>"
+    "<STYLE TAG=\"PARA\"><BREAK-BEFORE><BREAK-AFTER><A-TEXT V=\"\\gen(k) \"></STYLE>"
+    "</STYLESHEET>";
+
+intptr_t HookedProc(wnd::WindowHandle window, unsigned message, uintptr_t w, intptr_t l) {
+  VmWord result = 0;
+  if (VmHookWindowMessage(window, message, static_cast<VmWord>(w), l, &result)) return result;
+  return wnd::DefWindowProc(window, message, w, l);
+}
+
+// The scratch home, made once per process.
+const std::string& Home() {
+  static const std::string home = [] {
+    char folder[] = "/tmp/vm-reentry-XXXXXX";
+    if (!mkdtemp(folder)) std::abort();
+    const std::string path = std::string(folder) + "/";
+    std::string manual = kManual;
+    for (int section = 1; section <= 6; ++section) {
+      manual += "<SECTION ID=S" + std::to_string(section) + "><TITLE>Part " +
+                std::to_string(section) + "</TITLE>\n";
+      for (int para = 1; para <= 6; ++para)
+        manual += "<PARA>The caliper bracket holds the pads against the disc while the piston "
+                  "presses them, step " + std::to_string(para) + ".</PARA>\n";
+      manual += "</SECTION>\n";
+    }
+    std::ofstream(path + "manual.sgm") << manual << "</MANUAL>\n";
+    std::ofstream(path + "catalog") << "CATALOG \"" VM_DATA_DIR "/catalog/catalog\"\n";
+    std::ofstream(path + "win.ini") << "[ZEAPP]\nMAINHOME=" << path << "\nTEMPHOME=" << path << "\n";
+    setenv("VELLUMAT_WIN_INI", (path + "win.ini").c_str(), 1);
+    return path;
+  }();
+  return home;
+}
+
+class Host {
+ public:
+  Host(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+
+  bool Start() {
+    if (!VmStartEngine(0, "Reentry", (Home() + "catalog").c_str(), nullptr, nullptr, nullptr,
+                       nullptr))
+      return false;
+    for (VmWord event : {0, 15, 24, 26, 27, 28, 42})
+      VmSetCallback(0, event, &Host::Event, reinterpret_cast<VmWord>(this));
+    wnd::WindowSpec spec;
+    spec.style = wnd::kWsVisible;
+    spec.rect = gdi::RECT{0, 0, 300, 200};
+    spec.proc = HookedProc;
+    window_ = wnd::CreateWindow(spec);
+    wnd::WindowSpec pumped;
+    pumped.proc = &Host::PumpedProc;
+    pumped_ = wnd::CreateWindow(pumped);
+    dc_ = gdi::CreatePdfDC((Home() + "job.pdf").c_str(), 300, 400, 150);
+    VmSelectPrinter(("PDF file,vmpdf," + Home() + "printed.pdf").c_str());
+    quiet_ = true;
+    Run(kLoadDoc);
+    sheet_ = VmLoadSshText(kSheet, nullptr, nullptr, nullptr, 0);
+    Run(kOpenView);
+    Run(kNewWeb);
+    Run(kBeginJob);
+    quiet_ = false;
+    return true;
+  }
+
+  void Play() {
+    while (at_ < size_) Run(Next());
+  }
+
+  // The engine still loads a document and paints a view; then everything goes.
+  void Finish() {
+    quiet_ = true;
+    const VmWord doc = VmLoadDoc((Home() + "manual.sgm").c_str(), nullptr, 0, nullptr, 0);
+    if (!doc) std::abort();
+    wnd::WindowSpec spec;
+    spec.style = wnd::kWsVisible;
+    spec.rect = gdi::RECT{0, 0, 200, 150};
+    spec.proc = HookedProc;
+    const wnd::WindowHandle check = wnd::CreateWindow(spec);
+    if (VmOpenDocView(check, doc, 0, 0, 0, 0, 0, 0) != 1) std::abort();
+    wnd::UpdateWindow(check);
+    if (VmGetViewKind(check) != 1) std::abort();
+    wnd::DestroyWindow(check);
+    for (wnd::WindowHandle window : {window_, pumped_}) wnd::DestroyWindow(window);
+    if (dc_) gdi::DeleteDC(dc_);
+    VmStopEngine();
+  }
+
+ private:
+  enum Action : uint8_t {
+    kNothing, kLoadDoc, kOpenView, kCloseView, kDestroyWindow, kUnloadDoc, kReleaseSheet,
+    kNewWeb, kCloseWeb, kDeleteAnchor, kAddSelRange, kClearSelection, kLineDown, kShowTag,
+    kFindText, kBeginJob, kJobStep, kJobPage, kEndJob, kPrintDoc, kEnumSelRanges,
+    kEnumWebAnchors, kEnumBookmarks, kEnumDocEnts, kEnumDocElements, kStopEngine, kPostMessage,
+    kActionCount
+  };
+
+  uint8_t Next() { return at_ < size_ ? data_[at_++] : 0; }
+
+  static VmWord Event(VmWord, VmWord, VmWord, VmWord, VmWord userData) {
+    reinterpret_cast<Host*>(userData)->React();
+    return 0;
+  }
+  static VmWord Enumerated(VmWord item, VmWord userData) {
+    auto* host = reinterpret_cast<Host*>(userData);
+    host->current_ = item;
+    host->React();
+    return 0;
+  }
+  static intptr_t PumpedProc(wnd::WindowHandle window, unsigned message, uintptr_t w, intptr_t l) {
+    if (message == kReactMessage && current) current->React();
+    return wnd::DefWindowProc(window, message, w, l);
+  }
+
+  // From inside a host call: the next byte says what the host does, at most four calls deep.
+  void React() {
+    if (quiet_ || depth_ >= 4) return;
+    ++depth_;
+    Run(Next());
+    --depth_;
+  }
+
+  void Run(uint8_t byte) {
+    const auto action = static_cast<Action>(byte % kActionCount);
+    const VmWord count = static_cast<VmWord>(byte / kActionCount);
+    switch (action) {
+      case kNothing: break;
+      case kLoadDoc: doc_ = VmLoadDoc((Home() + "manual.sgm").c_str(), nullptr, 0, nullptr, 0); break;
+      case kOpenView: VmOpenDocView(window_, doc_, sheet_, 0, 0, 0, 0, 0x4000 | 128 | 16); break;
+      case kCloseView: VmCloseView(window_); break;
+      case kDestroyWindow: wnd::DestroyWindow(window_); break;
+      case kUnloadDoc: VmUnloadDoc(doc_); break;
+      case kReleaseSheet: VmUnlockHandle(sheet_); break;
+      case kNewWeb:
+        web_ = VmNewWeb((Home() + "w" + std::to_string(webs_++ % 4) + ".web").c_str(), nullptr, "R");
+        VmBeginWebEdit(web_);
+        anchors_.clear();
+        for (VmWord at : {40, 300, 900}) {
+          VmWord anchor = VmNewRangeAnchor(web_, doc_, at, 9, "a");
+          VmSetBookmark(anchor, 1);
+          if (!anchors_.empty()) VmLinkAnchors(anchors_.front(), anchor);
+          anchors_.push_back(anchor);
+        }
+        break;
+      case kCloseWeb: VmCloseWeb(web_); break;
+      case kDeleteAnchor:
+        VmDeleteAnchor(count % 2 && current_ ? current_ : anchors_.empty() ? 0 : anchors_[count % anchors_.size()]);
+        break;
+      case kAddSelRange: VmAddSelRange(window_, 20 + 37 * count, 11); break;
+      case kClearSelection: VmClearSelection(window_); break;
+      case kLineDown:
+        VmViewCommand(window_, 3);
+        wnd::PumpMessages();
+        break;
+      case kShowTag: VmShowTagInView(window_, VmFindTagById(doc_, count % 2 ? "S4" : "S2"), 1, 1, 1); break;
+      case kFindText: VmFindText(window_, "piston", 0); break;
+      case kBeginJob:
+        job_ = VmBeginPrintJob(doc_, 0, sheet_, 0, 0, dc_, 150, 150, 600, 800, nullptr);
+        break;
+      case kJobStep: VmPrintJobStep(job_, dc_, count % 2 ? 4 : 0); break;
+      case kJobPage: VmPrintJobPage(job_, dc_); break;
+      case kEndJob: VmEndPrintJob(job_); break;
+      case kPrintDoc: VmPrintDoc(doc_, 0, sheet_, 0, 0); break;
+      case kEnumSelRanges: VmEnumSelRanges(window_, &Host::Enumerated, reinterpret_cast<VmWord>(this)); break;
+      case kEnumWebAnchors: VmEnumWebAnchors(web_, 1, &Host::Enumerated, reinterpret_cast<VmWord>(this)); break;
+      case kEnumBookmarks: VmEnumBookmarks(&Host::Enumerated, reinterpret_cast<VmWord>(this)); break;
+      case kEnumDocEnts: VmEnumDocEnts(doc_, &Host::Enumerated, reinterpret_cast<VmWord>(this)); break;
+      case kEnumDocElements: VmEnumDocElements(doc_, &Host::Enumerated, reinterpret_cast<VmWord>(this)); break;
+      case kStopEngine:
+        // Only a stop from inside a host call (refused) keeps the run going.
+        if (depth_ > 0) VmStopEngine();
+        break;
+      case kPostMessage: wnd::PostMessage(pumped_, kReactMessage, 0, 0); break;
+      case kActionCount: break;
+    }
+  }
+
+  static constexpr unsigned kReactMessage = 0x8077;
+  static inline Host* current = nullptr;
+
+ public:
+  void MakeCurrent() { current = this; }
+  static void ClearCurrent() { current = nullptr; }
+
+ private:
+  const uint8_t* data_;
+  size_t size_;
+  size_t at_ = 0;
+  int depth_ = 0;
+  bool quiet_ = false;
+  wnd::WindowHandle window_ = 0;
+  wnd::WindowHandle pumped_ = 0;
+  gdi::HDC dc_ = 0;
+  VmWord doc_ = 0;
+  VmWord sheet_ = 0;
+  VmWord web_ = 0;
+  int webs_ = 0;
+  std::vector<VmWord> anchors_;
+  VmWord current_ = 0;
+  VmPrintJob job_ = 0;
+};
+
+}  // namespace
+
+int FuzzReentry(const uint8_t* data, size_t size) {
+  // The print loop's progress box runs headless on an empty script.
+  dlg::DialogScript script;
+  Host host(data, size);
+  host.MakeCurrent();
+  if (!host.Start()) std::abort();
+  host.Play();
+  host.Finish();
+  Host::ClearCurrent();
+  return 0;
+}
+
+}  // namespace vm::fuzz
