@@ -6,8 +6,8 @@
 #include <string>
 #include <utility>
 
-#include "core/Reentry.h"
 #include "core/Atom.h"
+#include "core/Reentry.h"
 #include "sgml/model/ElemNode.h"
 #include "search/RangeList.h"
 #include "layout/CurrentView.h"

@@ -2,8 +2,8 @@
 // first, and shows places on behalf of the view's window.
 #include "view/HostDocView.h"
 
-#include "core/Reentry.h"
 #include "core/Atom.h"
+#include "core/Reentry.h"
 #include "layout/PictureHost.h"
 #include "sgml/model/LinkRuleTable.h"
 #include "view/ViewPlaces.h"

@@ -1,11 +1,10 @@
 // The window device: drawing on the window's DCs and painting its view.
 #include "view/ViewWnd.h"
 
-#include "core/Reentry.h"
-
 #include <algorithm>
 #include <cstdlib>
 
+#include "core/Reentry.h"
 #include "layout/GdiFont.h"
 #include "layout/GdiFontCache.h"
 #include "layout/LayoutHost.h"

@@ -79,6 +79,7 @@ struct World {
   VmWord ssh = 0;
   VmWord web = 0;
   std::vector<VmWord> anchors;
+  std::vector<VmWord> pair;
   wnd::WindowHandle window = 0;
   gdi::HDC dc = 0;
   VmWord pageWidth = 0;
@@ -243,6 +244,8 @@ const std::vector<Trigger>& Triggers() {
          wnd::DestroyWindow(reacting);
          return answer;
        }},
+      {"ActivateAnchor", {VM_EV_GOTO_ANCHOR, VM_EV_SHOW_PLACE}, [](World& w) { OpenView(w); },
+       [](World& w) { return VmActivateAnchor(w.pair[0]); }},
       {"EnumSelRanges", {}, OpenViewWithSelection,
        [](World& w) { return VmEnumSelRanges(w.window, EnumProc(), 0); }, 0},
       {"EnumWebAnchors", {}, nullptr,
@@ -321,6 +324,9 @@ class ReentryMatrix : public ManualFixture, public ::testing::WithParamInterface
     }
     for (size_t other = 1; other < world_.anchors.size(); ++other)
       ASSERT_EQ(VmLinkAnchors(world_.anchors.front(), world_.anchors[other]), 1);
+    // A pair of its own: activating one goes to the other.
+    for (VmWord at : {1100, 1300}) world_.pair.push_back(VmNewRangeAnchor(world_.web, world_.doc, at, 8, "pair"));
+    ASSERT_EQ(VmLinkAnchors(world_.pair[0], world_.pair[1]), 1);
     world_.dc = gdi::CreatePdfDC((Home() + "out/job.pdf").c_str(), 595, 842, 600);
     ASSERT_NE(world_.dc, 0);
     world_.pageWidth = gdi::GetDeviceCaps(world_.dc, gdi::kHorzRes);
