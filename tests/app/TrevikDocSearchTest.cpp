@@ -6,6 +6,7 @@
 #include "GlobalSearchDlg.h"
 #include "HexWord.h"
 #include "LinksFixture.h"
+#include "SearchDialogs.h"
 #include "TrevikIds.h"
 #include "dlg/DialogScript.h"
 
@@ -258,6 +259,13 @@ TEST_F(TrevikDocSearchTest, GlobalSearchMessagesAndTheDocumentType) {
       EXPECT_EQ(Doc().DocType(), c.docType);
     }
   }
+}
+
+// The count field never shows the first digits of a larger count.
+TEST(LocalSearchCountTest, TheWholeCountOrItsLimitWithAPlus) {
+  const std::pair<long, const char*> cases[] = {
+      {0, "0"}, {12345, "12345"}, {99999, "99999"}, {100000, "99999+"}, {123456, "99999+"}};
+  for (const auto& [count, text] : cases) EXPECT_EQ(MatchCountText(count), text) << count;
 }
 
 TEST_F(TrevikDocSearchTest, LocalSearchCountsStepsAndClearsTheSelection) {
