@@ -23,8 +23,8 @@ constexpr uint8_t kTrailByteClass = 0x02;
 bool HasRegexChars(const std::string& text) {
   if (text.empty()) return false;
   if (text.front() == '^' || text.back() == '$') return true;
-  // In the double-byte build a trail byte is half a character: "[", the backslash and "|" are the trail
-  // bytes of common kana and kanji (the long-vowel mark among them).
+  // In the double-byte build a trail byte is half a character: "[", the backslash and "|" are
+  // the trail bytes of common kana and kanji (the long-vowel mark among them).
   const DoubleByteText* doubleByte = VariantDoubleByteText();
   const uint8_t* classes = doubleByte ? doubleByte->byteClasses : nullptr;
   for (size_t i = 0; i < text.size(); ++i) {

@@ -109,7 +109,8 @@ class Writer {
   static constexpr uint8_t kTrailByte = 0x02;
   std::string buffer_;
   // The double-byte build's byte classes; null in the single-byte build.
-  const uint8_t* classes_ = VariantDoubleByteText() ? VariantDoubleByteText()->byteClasses : nullptr;
+  const uint8_t* classes_ =
+      VariantDoubleByteText() ? VariantDoubleByteText()->byteClasses : nullptr;
 };
 
 // One pass over the tree; the instructions in content are met in position order, so a cursor
