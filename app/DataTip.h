@@ -34,7 +34,7 @@ class RKVDataTip {
   void Hide();
   // The tip shown now (any instance), or null.
   static RKVDataTip* Shown();
-  // What the application's key filter calls for every key message.
+  // What the application's pre-translation calls for every key message.
   static void OnKeyMessage();
 
   VmHWnd Window() const { return window_; }

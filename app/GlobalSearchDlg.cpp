@@ -1,6 +1,7 @@
 #include "GlobalSearchDlg.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "TrevikIds.h"
 
@@ -21,10 +22,37 @@ const std::vector<SearchTypeBox>& SearchTypeBoxes() {
   return boxes;
 }
 
+bool HoldsPatternChars(const std::string& text) {
+  if (text.empty()) return false;
+  return text.front() == '^' || text.back() == '$' ||
+         text.find_first_of("*+.?[|\\") != std::string::npos;
+}
+
+std::string EscapePatternChars(const std::string& text) {
+  std::string escaped;
+  for (char c : text) {
+    // "$" in a set: a backslash before a last "$" would still end the pattern at the text's end.
+    if (c == '$') escaped += "[$]";
+    else if (c && std::strchr("\\.?*+[]|()^", c)) escaped += {'\\', c};
+    else escaped += c;
+  }
+  return escaped;
+}
+
 std::string QueryLiteral(const std::string& text) {
-  if (text.find('"') == std::string::npos) return '"' + text + '"';
-  if (text.find('\'') == std::string::npos) return '\'' + text + '\'';
-  return text;
+  const std::string phrase = HoldsPatternChars(text) ? EscapePatternChars(text) : text;
+  // Quoted strings written one against the other join into one word, so a text holding both
+  // quote characters is a string in one quote up to the other's next place, then one in that.
+  if (phrase.empty()) return "\"\"";
+  std::string literal;
+  for (size_t at = 0; at < phrase.size();) {
+    const size_t doubleQuote = phrase.find('"', at), apostrophe = phrase.find('\'', at);
+    const char quote = doubleQuote >= apostrophe ? '"' : '\'';
+    const size_t end = std::min(std::max(doubleQuote, apostrophe), phrase.size());
+    literal += quote + phrase.substr(at, end - at) + quote;
+    at = end;
+  }
+  return literal;
 }
 
 GlobalFileQuery BuildFileQuery(const GlobalSearchRequest& request,

@@ -39,8 +39,14 @@ struct GlobalFileQuery {
   std::string markQuery;
 };
 
-// The text as one literal of the engine's query language: in double quotes, or apostrophes when
-// it holds a double quote; a text holding both is written as it is.
+// Whether the query language takes a phrase as a regular expression: it begins with "^", ends
+// with "$" or holds any of "*+.?[|\".
+bool HoldsPatternChars(const std::string& text);
+// The text as a regular expression that matches exactly it: each pattern character escaped.
+std::string EscapePatternChars(const std::string& text);
+// The technician's text as one phrase of the engine's query language that finds exactly that
+// text: pattern characters escaped when the phrase would be a pattern, then in double quotes, or
+// apostrophes when it holds a double quote; a text holding both is quoted in pieces that join.
 std::string QueryLiteral(const std::string& text);
 // No box ticked counts as all seven. dtdName maps a [DTD] key to its element name.
 GlobalFileQuery BuildFileQuery(const GlobalSearchRequest& request,

@@ -129,7 +129,9 @@ void CGraphNavigator::BuildCells(const char* childName, int start, int pageSize,
   pageShift_ = start > 0 ? 1 : 0;
   if (!child.MoveTo("CHILD (" + Num(start + 1) + " " + childName + ")")) return;
   if (!grid) cells_ += CellStart(1, 2);
-  int written = 0;
+  // A link's key is the child's place among all children of the name, the number the cursor
+  // descends by: a child without a text takes no cell but keeps its place.
+  int written = 0, visited = 0;
   bool more = false;
   for (;;) {
     CEngineHandle probe;
@@ -145,7 +147,7 @@ void CGraphNavigator::BuildCells(const char* childName, int start, int pageSize,
       shown = false;
     }
     if (shown) {
-      const std::string link = "<gnlink key='" + Num(start + 1 + written) + "' level='1' doc='" +
+      const std::string link = "<gnlink key='" + Num(start + 1 + visited) + "' level='1' doc='" +
                                GnEscape(doc) + "' hl='" + Num(IsHighlight(child) ? 1 : 0) + "'>";
       if (grid) {
         const GnCellPosition& at = GnCellPositions[written];
@@ -159,8 +161,9 @@ void CGraphNavigator::BuildCells(const char* childName, int start, int pageSize,
       }
       ++written;
     }
+    ++visited;
     more = child.MoveTo(std::string("NEXT (1 ") + childName + ")");
-    if (!more || (pageSize != 0 && written >= pageSize)) break;
+    if (!more || (pageSize != 0 && visited >= pageSize)) break;
   }
   if (!grid) {
     cells_ += "</gncell>";

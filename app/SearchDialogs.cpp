@@ -85,12 +85,17 @@ bool CLocalSearchDlg::OnInitDialog() {
   return false;
 }
 
+std::string MatchCountText(long count) {
+  constexpr long kLargest = 99999;
+  return count > kLargest ? std::to_string(kLargest) + "+" : std::to_string(count);
+}
+
 void CLocalSearchDlg::OnOK() {
   const std::string text = Model().Text(Id(kIdcLocalText));
   const bool matchCase = Model().IsChecked(Id(kIdcLocalMatchCase));
   if (CMainFrame* frame = doc_.Frame()) frame->ActivatePane(3);
   const VmWord count = CallVmFindText(doc_.PaneWindow(3), text.c_str(), (matchCase ? 1 : 0) + 8);
-  Model().SetText(Id(kIdcLocalCount), std::to_string(count).substr(0, kCountWidth));
+  Model().SetText(Id(kIdcLocalCount), MatchCountText(count));
 }
 
 void CLocalSearchDlg::Step(int command) { CallVmViewCommand(doc_.PaneWindow(3), command); }

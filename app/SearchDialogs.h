@@ -16,10 +16,12 @@ vm::dlg::DialogTemplate LocalSearchTemplate();
 vm::dlg::DialogTemplate MatchListTemplate();
 vm::dlg::DialogTemplate SearchEntryTemplate(unsigned id, const char* caption, const char* prompt);
 
+// The count field's text: the number in decimal, or "99999+" above the five digits the field
+// is made for (a count is never cut to its first digits).
+std::string MatchCountText(long count);
+
 class CLocalSearchDlg : public vm::afx::Dialog {
  public:
-  // The count field holds at most this many characters.
-  static constexpr size_t kCountWidth = 5;
   explicit CLocalSearchDlg(CTrevikDoc& doc);
 
  protected:

@@ -1,5 +1,6 @@
 #include "TrevikApp.h"
 
+#include "DataTip.h"
 #include "EngineBinding.h"
 #include "EngineViews.h"
 #include "MainFrame.h"
@@ -13,6 +14,7 @@
 #include "resources/TrevikResources.h"
 #include "sys/MessageBox.h"
 #include "sys/Module.h"
+#include "wnd/Messages.h"
 
 namespace trevik {
 
@@ -61,6 +63,11 @@ int CTrevikApp::ExitInstance() {
     resourceLibrary_ = nullptr;
   }
   return App::ExitInstance();
+}
+
+bool CTrevikApp::PreTranslateMessage(unsigned message, uintptr_t wordParam, intptr_t longParam) {
+  if (message == vm::wnd::kWmKeyDown || message == vm::wnd::kWmKeyUp) RKVDataTip::OnKeyMessage();
+  return App::PreTranslateMessage(message, wordParam, longParam);
 }
 
 void CTrevikApp::OnAppAbout() {

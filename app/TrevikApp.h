@@ -23,6 +23,8 @@ class CTrevikApp : public vm::afx::App {
 
   bool InitInstance() override;
   int ExitInstance() override;
+  // Any key takes the data tip away, whichever window it goes to, an accelerator included.
+  bool PreTranslateMessage(unsigned message, uintptr_t wordParam, intptr_t longParam) override;
 
  private:
   void OnAppAbout();

@@ -19,22 +19,6 @@ std::string StringText(unsigned id) {
   return app ? app->LoadString(id).value_or("") : "";
 }
 
-// The label of the section that follows: SYSTEM's attribute 0, its first child's, "-" and that
-// child's first child's; empty when no SYSTEM follows.
-std::string SectionLabel(const CEngineHandle& from) {
-  CEngineHandle system;
-  system.Assign(from);
-  if (!system.MoveTo("here following (1 SYSTEM)")) return "";
-  CEngineHandle group;
-  group.Assign(system);
-  std::string label = system.GetAttrValueAt(0);
-  if (group.GoFirstChild()) {
-    label += group.GetAttrValueAt(0) + "-";
-    if (group.GoFirstChild()) label += group.GetAttrValueAt(0);
-  }
-  return label;
-}
-
 // The value of the last attribute named exactly so.
 std::string LastAttrNamed(const CEngineHandle& element, const char* name) {
   std::string value;
@@ -113,7 +97,7 @@ const char* CTrevikDoc::GenTextFor(const CEngineHandle& element) {
     if (!currentDocument_ && parent.GoParent() && SameName(parent.GetName(), DtdName("Section"))) {
       // Before a service document is shown the titles are the start page's section list.
       parent.MoveTo("here preceding (1 ISIP)");
-      return AnswerText(SectionLabel(parent));
+      return AnswerText(GetLocationText(parent));
     }
     if (std::string text = TitleText(element); !text.empty()) return AnswerText(text);
   }

@@ -10,13 +10,33 @@
 #include "search/SearchOptions.h"
 #include "search/TextTerm.h"
 #include "sgml/model/SgmlDoc.h"
+#include "variant/Variant.h"
 
 namespace vm {
 
+namespace {
+// Byte-class bits of the double-byte build's table.
+constexpr uint8_t kLeadByteClass = 0x01;
+constexpr uint8_t kTrailByteClass = 0x02;
+}  // namespace
+
 bool HasRegexChars(const std::string& text) {
   if (text.empty()) return false;
-  return text.front() == '^' || text.back() == '$' ||
-         text.find_first_of("*+.?[|\\") != std::string::npos;
+  if (text.front() == '^' || text.back() == '$') return true;
+  // In the double-byte build a trail byte is half a character: "[", the backslash and "|" are
+  // the trail bytes of common kana and kanji (the long-vowel mark among them).
+  const DoubleByteText* doubleByte = VariantDoubleByteText();
+  const uint8_t* classes = doubleByte ? doubleByte->byteClasses : nullptr;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (classes && (classes[c] & kLeadByteClass) && i + 1 < text.size() &&
+        (classes[static_cast<unsigned char>(text[i + 1])] & kTrailByteClass)) {
+      ++i;
+    } else if (c && std::strchr("*+.?[|\\", c)) {
+      return true;
+    }
+  }
+  return false;
 }
 
 namespace {

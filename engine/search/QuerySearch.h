@@ -57,7 +57,7 @@ class QuerySearch {
 };
 
 // Whether a phrase uses pattern characters: a leading "^", a trailing "$", or any of
-// "*+.?[|\".
+// "*+.?[|\" that is not the trail byte of a double-byte character (double-byte build).
 bool HasRegexChars(const std::string& text);
 
 }  // namespace vm

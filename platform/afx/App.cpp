@@ -77,6 +77,8 @@ void App::OnIdle() {
   if (script_ && !ended_) script_->RunStep(*this);
 }
 
+bool App::PreTranslateMessage(unsigned, uintptr_t, intptr_t) { return false; }
+
 void App::SetStepScript(std::unique_ptr<StepScript> script) { script_ = std::move(script); }
 
 bool App::ScriptPending() const { return script_ && !script_->Done() && !ended_; }

@@ -3,6 +3,7 @@
 // instance per process; App::Current() answers it.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -50,6 +51,10 @@ class App : public CmdTarget {
   int Run();
   // The idle pass: the main frame's buttons, status panes and caption.
   virtual void OnIdle();
+  // Every key message of the application's windows passes here first, before the frame's
+  // accelerators and before the window with the focus sees it: true when the application took it
+  // (it goes no further). The base takes none.
+  virtual bool PreTranslateMessage(unsigned message, uintptr_t wordParam, intptr_t longParam);
 
   // The back end (none set: a headless one of the application's own).
   void SetBackEnd(BackEnd* backEnd) { backEnd_ = backEnd; }

@@ -295,12 +295,16 @@ bool StepScript::RunStep(App& app) {
         step.words.size() == 1 ? ReadKey(step.words[0]) : std::nullopt;
     if (!key || !frame) {
       Fail(step, "expects one key: F1..F12, a key name, a letter or a code, after ctrl+/shift+/alt+");
-    } else if (!frame->TranslateAccelerator(key->first, key->second)) {
-      // Not an accelerator: the key goes to the active pane, as the focus would send it.
+    } else {
+      // As the keyboard delivers it: the application's pre-translation first, then the
+      // accelerators; any other key goes to the active pane, as the focus would send it.
       View* view = frame->GetActiveView();
       wnd::WindowHandle window = view && view->Window() ? view->Window() : frame->Window();
-      wnd::SendMessage(window, wnd::kWmKeyDown, key->first, 1);
-      wnd::SendMessage(window, wnd::kWmKeyUp, key->first, 1);
+      const bool toPane = !app.PreTranslateMessage(wnd::kWmKeyDown, key->first, 1) &&
+                          !frame->TranslateAccelerator(key->first, key->second);
+      if (toPane) wnd::SendMessage(window, wnd::kWmKeyDown, key->first, 1);
+      if (!app.PreTranslateMessage(wnd::kWmKeyUp, key->first, 1) && toPane)
+        wnd::SendMessage(window, wnd::kWmKeyUp, key->first, 1);
     }
   } else if (step.verb == "expect-button") {
     std::optional<int> id = step.words.size() == 2 ? Whole(step.words[0]) : std::nullopt;

@@ -20,8 +20,9 @@
 //                                screen
 //   drag <pane> <x1> <y1> <x2> <y2>   press at the first point, move to the second, release
 //   key <key>                    F1..F12, PRIOR, NEXT, HOME, END, UP, DOWN, ..., a letter or a
-//                                code, after ctrl+/shift+/alt+: the accelerator it is, else the
-//                                key to the active pane
+//                                code, after ctrl+/shift+/alt+: offered to the application's
+//                                pre-translation, then the accelerator it is, else the key to
+//                                the active pane
 //   expect-button <id> shown|hidden          the command's toolbar button
 //   expect-file <path>           a file with contents is there
 //   answer-print <printer> [<from> <to>] [selection]   the next print dialog: printer, page

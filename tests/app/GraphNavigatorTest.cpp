@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "EngineHelpers.h"
+#include "afx/StepScript.h"
 #include "GraphNavigator.h"
 #include "LinksFixture.h"
 #include "DataTip.h"
@@ -33,7 +34,7 @@ std::string Readable(std::string page) {
 class GraphNavigatorTest : public LinksFixture {
  protected:
   void SetUp() override {
-    for (const char* name : {"thirteen.tree", "twelve.tree", "vehicle.tree", "pagelinks.tree"})
+    for (const char* name : {"thirteen.tree", "twelve.tree", "vehicle.tree", "pagelinks.tree", "gaps.tree"})
       std::filesystem::copy_file(kGnav + "/" + name, File(name));
     StartWithVehicle();
     navigator_ = &*Doc().GraphNavigator();
@@ -83,6 +84,27 @@ TEST_F(GraphNavigatorTest, GridPagesMatchTheirGoldens) {
     ExpectGolden(navigator_->BuildPageText(c.start), c.golden);
   }
   EXPECT_TRUE(boxes_.Boxes().empty());
+}
+
+// Children without a NAME take no cell; every cell's key still descends to the child it shows.
+TEST_F(GraphNavigatorTest, EveryKeyOfAGridPageDescendsToItsOwnEntry) {
+  PlaceCursor("gaps.tree", "ROOT");
+  const std::string page = navigator_->BuildPageText(0);
+  ExpectGolden(page, "gaps.page");
+  // Each child cell: "<gnlink key='K' level='1' ...>", its picture, "<desc>TEXT</desc>".
+  const std::string link = "<gnlink key='";
+  int cells = 0;
+  for (size_t at = page.find(link); at != std::string::npos; at = page.find(link, at + 1)) {
+    const size_t key = at + link.size();
+    if (page.compare(page.find('\'', key), 11, "' level='1'") != 0) continue;
+    const size_t text = page.find("<desc>", key) + 6;
+    const std::string desc = page.substr(text, page.find("</desc>", text) - text);
+    CNavCursor cursor = navigator_->Cursor();
+    cursor.GoChild(std::stoi(page.substr(key)));
+    EXPECT_EQ(cursor.Title(), desc) << "key " << page.substr(key, 2);
+    ++cells;
+  }
+  EXPECT_EQ(cells, 4);
 }
 
 TEST_F(GraphNavigatorTest, ALeafEntryOpensItsGroupWithTheEntryMarked) {
@@ -153,17 +175,27 @@ TEST_F(GraphNavigatorTest, LinksMoveTheCursorAndOpenFilesOrPages) {
   }
 }
 
-TEST_F(GraphNavigatorTest, TheTipOverTheNavigatorPaneShowsSoonAndAKeyInAnyPaneHidesIt) {
+TEST_F(GraphNavigatorTest, TheTipOverTheNavigatorPaneShowsSoonAndEveryKeyHidesIt) {
   RKVDataTip* tip = navigator_->Tip();
   ASSERT_NE(tip, nullptr);
   ASSERT_TRUE(tip->IsCreated());
-  navigator_->ShowTip(10, 10, "Front brakes");
-  vm::sys::AdvanceClock(100);
-  EXPECT_EQ(RKVDataTip::Shown(), tip);
-  EXPECT_TRUE(vm::wnd::IsWindowVisible(tip->Window()));
-  vm::wnd::SendMessage(Pane(3), vm::wnd::kWmKeyDown, 'A', 1);
-  EXPECT_EQ(RKVDataTip::Shown(), nullptr);
-  EXPECT_FALSE(vm::wnd::IsWindowVisible(tip->Window()));
+  // Keys as the keyboard delivers them: accelerators, which the frame takes before any pane sees
+  // them, and a key that goes on to the navigator pane.
+  scratch_.WriteFile("keys.script", "key DOWN\nkey ctrl+C\nkey A\n");
+  std::string error;
+  std::unique_ptr<vm::afx::StepScript> script = vm::afx::StepScript::Load(scratch_ / "keys.script", &error);
+  ASSERT_TRUE(script) << error;
+  Frame().ActivatePane(1);
+  for (int x = 10; !script->Done(); x += 2) {
+    navigator_->ShowTip(x, 10, "Front brakes");
+    vm::sys::AdvanceClock(100);
+    ASSERT_EQ(RKVDataTip::Shown(), tip);
+    EXPECT_TRUE(vm::wnd::IsWindowVisible(tip->Window()));
+    script->RunStep(*app_);
+    EXPECT_EQ(RKVDataTip::Shown(), nullptr) << "after step " << (x - 8) / 2;
+    EXPECT_FALSE(vm::wnd::IsWindowVisible(tip->Window()));
+  }
+  EXPECT_TRUE(script->Failures().empty());
   // An empty text hides at once.
   navigator_->ShowTip(12, 10, "Front brakes");
   vm::sys::AdvanceClock(100);

@@ -6,6 +6,7 @@
 #include "GlobalSearchDlg.h"
 #include "HexWord.h"
 #include "LinksFixture.h"
+#include "SearchDialogs.h"
 #include "TrevikIds.h"
 #include "dlg/DialogScript.h"
 
@@ -73,6 +74,28 @@ class TrevikDocSearchTest : public LinksFixture {
   vm::dlg::DialogScript dialogs_;
 };
 
+// The technician's text as the query language must read it to find exactly that text (the rows
+// of tests/fixtures/search/literal.queries run these literals on the engine).
+TEST(GlobalSearchQueryTest, TheTextBecomesAPhraseThatFindsExactlyIt) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"brake", "\"brake\""},
+      {"pad[", "\"pad\\[\""},
+      {"M8x1.25", "\"M8x1\\.25\""},
+      {"C:\\", "\"C:\\\\\""},
+      {"a*b a+b a?b a|b", "\"a\\*b a\\+b a\\?b a\\|b\""},
+      {"x (y) [z]", "\"x \\(y\\) \\[z\\]\""},  // with a pattern character, ( and ) too
+      {"(y)", "\"(y)\""},                            // without one the phrase is text as it is
+      {"^top", "\"\\^top\""},
+      {"end$", "\"end[$]\""},                        // a last "$" in a set, never after a backslash
+      {"a$b ^c", "\"a$b ^c\""},                      // "^" and "$" count only at the ends
+      {"say \"hi\"", "'say \"hi\"'"},
+      {"it's \"z\"", "\"it's \"'\"z\"'"},              // both quotes: pieces that join
+      {"'\"", "\"'\"'\"'"},
+      {"", "\"\""},
+  };
+  for (const auto& [text, literal] : cases) EXPECT_EQ(QueryLiteral(text), literal) << text;
+}
+
 TEST(GlobalSearchQueryTest, BoxesTitlesAndTextMakeTheQueries) {
   auto upper = [](const std::string& key) {
     if (key == "Sst") return std::string();  // a profile without the key
@@ -96,7 +119,9 @@ TEST(GlobalSearchQueryTest, BoxesTitlesAndTextMakeTheQueries) {
        {"\"brake or clutch\" in <REMOVE>", "\"brake or clutch\" in <INVEHICLE>", "\"brake or clutch\" in <DISASMBL>"},
        "777"},
       {"say \"hi\"", false, {3}, "mant = 'Yes'", {"'say \"hi\"' in <MAINTENANCE>"}, "0"},
-      {"it's \"x\"", false, {5, 6}, "spec_tool = 'Yes' OR spec = 'Yes'", {"it's \"x\" in <SPECIFICATION>"}, "45"},
+      {"it's \"x\"", false, {5, 6}, "spec_tool = 'Yes' OR spec = 'Yes'",
+       {"\"it's \"'\"x\"' in <SPECIFICATION>"}, "45"},
+      {"pad[", true, {6}, "spec = 'Yes'", {"(<title> cont \"pad\\[\") in <SPECIFICATION>"}, "5"},
       {"(a) <b> in", false, {}, "desc_op = 'Yes' OR diag_test = 'Yes' OR gen_proc = 'Yes' OR mant = 'Yes' OR "
        "rem_inst = 'Yes' OR spec_tool = 'Yes' OR spec = 'Yes'",
        {"\"(a) <b> in\" in <DESCRIPTION_AND_OPERATION>", "\"(a) <b> in\" in <DIAGNOSTICS>",
@@ -234,6 +259,13 @@ TEST_F(TrevikDocSearchTest, GlobalSearchMessagesAndTheDocumentType) {
       EXPECT_EQ(Doc().DocType(), c.docType);
     }
   }
+}
+
+// The count field never shows the first digits of a larger count.
+TEST(LocalSearchCountTest, TheWholeCountOrItsLimitWithAPlus) {
+  const std::pair<long, const char*> cases[] = {
+      {0, "0"}, {12345, "12345"}, {99999, "99999"}, {100000, "99999+"}, {123456, "99999+"}};
+  for (const auto& [count, text] : cases) EXPECT_EQ(MatchCountText(count), text) << count;
 }
 
 TEST_F(TrevikDocSearchTest, LocalSearchCountsStepsAndClearsTheSelection) {

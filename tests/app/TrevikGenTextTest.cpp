@@ -41,6 +41,7 @@ TEST_F(TrevikGenTextTest, EachRuleAnswersItsElements) {
       {"ROOT FOLLOWING (2 RESULT)", "Yes"},  // "n" is not "N"
       {"ROOT FOLLOWING (3 RESULT)", "Yes"},
       {"ROOT FOLLOWING (1 SUBGRP) CHILD (1)", "123-4"},
+      {"ROOT FOLLOWING (2 SUBGRP) CHILD (1)", "7-"},  // the location text's form, "-" included
       {"ROOT FOLLOWING (1 PROCSTEP) CHILD (1)", "3"},
       {"ROOT FOLLOWING (1 TESTGRP) CHILD (1)", "AB : "},
       {"ROOT FOLLOWING (2 TESTGRP) CHILD (1)", "(none)"},

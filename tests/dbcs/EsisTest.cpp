@@ -28,6 +28,20 @@ TEST(DbcsEsis, ATrailBracketEndsASectionOnlyInTheSingleByteBuild) {
   EXPECT_EQ(Esis("--j", file), "(D plain 32\n-a\x83]]>b\n(P plain 0\n-c\n)P\n)D\nC1\nD-\n");
 }
 
+// CDATA and RCDATA sections flag the element holding them; the double-byte dump writes a trail
+// byte 0x5C as it stands (as onsgmls writes Shift-JIS), a backslash alone still doubled.
+TEST(DbcsEsis, TextSectionsFlagTheirElementAndTrailBytesStayAsTheyAre) {
+  test::ScratchDir scratch;
+  const std::string file = scratch / "sections.sgm";
+  scratch.WriteFile("sections.sgm",
+                    "<!DOCTYPE D [<!ELEMENT D - O (#PCDATA|P)*><!ELEMENT P - - (#PCDATA)>]>"
+                    "<D>a<P><![ CDATA [\x83\\\x83]]]></P><P><![ RCDATA [\x83\\n]]></P>\\</D>");
+  EXPECT_EQ(Esis("--j", file),
+            "(D plain 0\n-a\n(P plain 32\n-\x83\\\x83]\n)P\n(P plain 32\n-\x83\\n\n)P\n-\\\\\n)D\nC1\nD-\n");
+  EXPECT_EQ(Esis("", file),
+            "(D plain 0\n-a\n(P plain 0\n-\x83\\\\\x83]\n)P\n(P plain 0\n-\x83\\\\n\n)P\n-\\\\\n)D\nC1\nD-\n");
+}
+
 // The compiled form keeps the flag; a document compiled by the single-byte build has none.
 TEST(DbcsEsis, CompiledDocumentsKeepTheFlagOfTheBuildThatCompiledThem) {
   test::ScratchDir scratch;

@@ -49,6 +49,15 @@ TEST(DbcsParse, PairsStayTogetherAndFlagTheirElement) {
       {"a lead byte as a trail byte", "<D>\x81\x81\x81\x42</D>", "\x81\x81\x81\x42", "D "},
       {"pairs in two elements", "<D>\x82\xA0<P>\x88\x9F</P><P>no</P></D>", "\x82\xA0\x88\x9Fno", "D P "},
       {"no lead byte", "<D><P>plain ] text</P></D>", "plain ] text", ""},
+      // Sections whose text is not content: a trail byte neither ends nor opens anything, and
+      // the element whose content holds the section is flagged.
+      {"a trail ] before ]> in CDATA", "<D>a<![ CDATA [\x83]]>x<D>y]]>b</D>", "a\x83]]>x<D>yb", "D "},
+      {"trail bytes [ | \\ in RCDATA", "<D><P><![ RCDATA [\x81[\x83|\x83\\&#38;]]></P></D>",
+       "\x81[\x83|\x83\\&", "P "},
+      {"a trail ] last in a CDATA section", "<D><P><![ CDATA [\x83]]]>z</P></D>", "\x83]z", "P "},
+      {"a trail ] before ]> in IGNORE", "<D>a<![ IGNORE [\x83]]>x<D>y\x83[\x83]]]>b</D>", "ab", ""},
+      {"a lead byte before < in CDATA", "<D>a<![ CDATA [x\x82<y]]>b</D>", "ax\x82<yb", ""},
+      {"]]]> ends a CDATA section after one ]", "<D>a<![ CDATA [x]]]>b</D>", "ax]b", ""},
   };
   test::TestContext context;
   for (const Row& row : rows) {

@@ -32,6 +32,7 @@
 #include "sgml/resources/EntityRc.h"
 #include "sgml/resources/ExtId.h"
 #include "sgml/resources/StyleSpec.h"
+#include "variant/Variant.h"
 
 namespace vmtool {
 namespace {
@@ -73,9 +74,16 @@ class Writer {
     return *this << std::string_view(digits, static_cast<size_t>(n));
   }
   // Escaped like ESIS data: backslash doubled, line ends as \n, other non-printing bytes octal.
+  // In the double-byte build a character's two bytes are written as they are, as onsgmls writes
+  // Shift-JIS: a trail byte 0x5C is half a character, not a backslash.
   Writer& Escaped(std::string_view text) {
-    for (unsigned char c : text) {
-      if (c == '\\') {
+    for (size_t i = 0; i < text.size(); ++i) {
+      const unsigned char c = static_cast<unsigned char>(text[i]);
+      if (classes_ && (classes_[c] & kLeadByte) && i + 1 < text.size() &&
+          (classes_[static_cast<unsigned char>(text[i + 1])] & kTrailByte)) {
+        buffer_.append(text.substr(i, 2));
+        ++i;
+      } else if (c == '\\') {
         buffer_ += "\\\\";
       } else if (c == '\n') {
         buffer_ += "\\n";
@@ -97,7 +105,12 @@ class Writer {
 
  private:
   static constexpr size_t kFlushAt = 1 << 16;
+  static constexpr uint8_t kLeadByte = 0x01;
+  static constexpr uint8_t kTrailByte = 0x02;
   std::string buffer_;
+  // The double-byte build's byte classes; null in the single-byte build.
+  const uint8_t* classes_ =
+      VariantDoubleByteText() ? VariantDoubleByteText()->byteClasses : nullptr;
 };
 
 // One pass over the tree; the instructions in content are met in position order, so a cursor

@@ -18,6 +18,7 @@
 #include "sgml/resources/EntityResolver.h"
 #include "sgml/resources/ExtId.h"
 #include "sgml/resources/InStream.h"
+#include "variant/Variant.h"
 
 namespace vm {
 
@@ -34,7 +35,10 @@ SgmlParser::SgmlParser(EntityResolver* resolver, EntityRc* entityRc, Dtd* dtd, S
       entityRc_(entityRc),
       dtd_(CountedRef<Dtd>::Share(dtd)),
       doc_(CountedRef<SgmlDoc>::Share(doc)),
-      nameMap_(SgmlTables::UpperNameMap()) {}
+      nameMap_(SgmlTables::UpperNameMap()) {
+  const DoubleByteText* doubleByte = VariantDoubleByteText();
+  byteClasses_ = doubleByte ? doubleByte->byteClasses : nullptr;
+}
 
 SgmlParser::~SgmlParser() {
   inputs_.clear();

@@ -216,6 +216,8 @@ class SgmlParser {
   }
   // For skipping scanners: takes the bytes waiting in the input's block up to the first in
   // `stops` (which must hold NUL, an input's end) as ReadChar would read them; answers how many.
+  // With byte classes a double-byte character is taken whole, whatever its trail byte is, and a
+  // lead byte last in the block stays for ReadChar.
   size_t SkipInBlock(const ByteSet& stops);
   void SkipNulsInBlock();
   int PeekNonSeparator();
@@ -501,9 +503,11 @@ class SgmlParser {
   ElementType* lastStarted_ = nullptr;
   class PagedText* text_ = nullptr;
   std::unique_ptr<DataRunStops> dataRunStops_;  // made with the first instance
-  // The double-byte build's byte classes (asked of the variant with the first instance); null
+  // The double-byte build's byte classes (asked of the variant when the parser is made); null
   // in the single-byte build.
   const uint8_t* byteClasses_ = nullptr;
+  static constexpr uint8_t kLeadByteClass = 0x01;
+  static constexpr uint8_t kTrailByteClass = 0x02;
   ElemTypeIndex typeIndex_;  // the start tags' lookups, emptied at each instance
   struct DefaultsPlan {
     const AttrDefSet* set = nullptr;

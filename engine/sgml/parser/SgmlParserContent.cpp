@@ -24,12 +24,6 @@
 
 namespace vm {
 
-namespace {
-// Byte-class bits of the double-byte build's table.
-constexpr uint8_t kLeadByteClass = 0x01;
-constexpr uint8_t kTrailByteClass = 0x02;
-}  // namespace
-
 int SgmlParser::FoldCarriageReturn() {
   // Entered after a CR: CR LF and a lone CR both reach content as one LF.
   int next = ReadChar();
@@ -248,8 +242,9 @@ bool SgmlParser::ContentCloseBracket() {
   }
   int after = ReadContentChar();
   if (after == '>') return true;
+  // The second "]" may begin the end itself, as in "]]]>": it is read again.
   PushBack(after);
-  PutChar(']');
+  PushBack(']');
   PutChar(']');
   return false;
 }
@@ -388,7 +383,7 @@ void SgmlParser::ReadTextUntil(const std::string& delimiter, bool references) {
     int c = ReadContentChar();
     if (stop_ || atEnd_) return;
     if (c == 0) continue;
-    // The bytes of a delimiter that did not match, written back as data.
+    // The bytes of a delimiter that did not match.
     std::string read;
     if (c == static_cast<unsigned char>(delimiter[0])) {
       read.push_back(static_cast<char>(c));
@@ -399,7 +394,10 @@ void SgmlParser::ReadTextUntil(const std::string& delimiter, bool references) {
       if (CharData()) pendingBlank_ = true;
     }
     if (!read.empty()) {
-      for (char w : read) PutChar(static_cast<unsigned char>(w));
+      // Only the first byte is surely data: the delimiter may begin at one of the others, as in
+      // "]]]>". They are read again after it (the byte that did not match is back already).
+      for (size_t i = read.size(); i-- > 1;) PushBack(static_cast<unsigned char>(read[i]));
+      PutChar(static_cast<unsigned char>(read[0]));
       continue;
     }
     if (references && c == '&') {
@@ -416,20 +414,34 @@ void SgmlParser::ReadTextUntil(const std::string& delimiter, bool references) {
       }
     } else {
       PutChar(c);
+      // A double-byte character's trail byte is data, even a "]" that would begin "]]>".
+      if (byteClasses_ && (byteClasses_[c] & kLeadByteClass)) ReadTrailByte();
     }
   }
 }
 
 void SgmlParser::TakeTextRunInBlock(int first, bool references) {
   // The bytes waiting in the input's block that ReadTextUntil would write one at a time as they
-  // stand: none that may begin the delimiter, a reference, white space or an input's end.
+  // stand: none that may begin the delimiter, a reference, white space or an input's end. With
+  // byte classes a character's two bytes go together, and a lead byte last in the block is left
+  // for the byte-by-byte road, which reads its trail byte from the next block.
   if (stop_ || atEnd_ || inputs_.empty() || !inputs_.back().pending.empty()) return;
   InStream& stream = *inputs_.back().stream;
   size_t count;
   const uint8_t* run = stream.BufferedRun(count);
+  const uint8_t* classes = byteClasses_;
   size_t n = 0;
+  bool pairs = false;
   for (; n < count; ++n) {  // hot
     int c = run[n];
+    if (classes && (classes[c] & kLeadByteClass)) {
+      if (n + 1 == count) break;
+      if (classes[run[n + 1]] & kTrailByteClass) {
+        ++n;
+        pairs = true;
+      }
+      continue;
+    }
     if (c == 0 || c == first || (references && c == '&') || IsSgmlSeparator(static_cast<unsigned char>(c)))
       break;
   }
@@ -441,6 +453,10 @@ void SgmlParser::TakeTextRunInBlock(int first, bool references) {
   FlushBlank();
   text_->PutRun(run, n);
   textPos_ += static_cast<int64_t>(n);
+  if (pairs && !open_.empty()) {
+    ElemNode* node = open_.back().node;
+    node->SetFlags(node->Flags() | kNodeDoubleByte);
+  }
   stream.Consume(n);
   last_ = run[n - 1];
 }

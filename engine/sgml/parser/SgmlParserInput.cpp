@@ -220,7 +220,17 @@ size_t SgmlParser::SkipInBlock(const ByteSet& stops) {
   size_t count;
   const uint8_t* run = stream.BufferedRun(count);
   size_t n = 0;
-  while (n < count && !stops[run[n]]) ++n;  // hot
+  if (const uint8_t* classes = byteClasses_) {
+    while (n < count && !stops[run[n]]) {
+      if (classes[run[n]] & kLeadByteClass) {
+        if (n + 1 == count) break;
+        if (classes[run[n + 1]] & kTrailByteClass) ++n;
+      }
+      ++n;
+    }
+  } else {
+    while (n < count && !stops[run[n]]) ++n;  // hot
+  }
   if (n == 0) return 0;
   stream.Consume(n);
   last_ = run[n - 1];

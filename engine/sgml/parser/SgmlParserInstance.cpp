@@ -31,7 +31,6 @@
 #include "sgml/model/TextMark.h"
 #include "sgml/parser/DataRunStops.h"
 #include "sgml/resources/ExtId.h"
-#include "variant/Variant.h"
 
 namespace vm {
 
@@ -83,11 +82,7 @@ bool ValueFolded(int declared) {
 void SgmlParser::BeginInstance() {
   if (!doc_->Text()) doc_->SetText(MakeCounted<TempPagedText>());
   text_ = doc_->Text();
-  if (!dataRunStops_) {
-    const DoubleByteText* doubleByte = VariantDoubleByteText();
-    byteClasses_ = doubleByte ? doubleByte->byteClasses : nullptr;
-    dataRunStops_ = std::make_unique<DataRunStops>(byteClasses_);
-  }
+  if (!dataRunStops_) dataRunStops_ = std::make_unique<DataRunStops>(byteClasses_);
   typeIndex_.Reset(dtd_.Get());
   // Link flags of definitions are set for each instance (MarkDtd), and plans copy them.
   defaultsPlans_.clear();

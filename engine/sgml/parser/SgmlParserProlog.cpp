@@ -264,6 +264,13 @@ void SgmlParser::SkipIgnoredSection() {
     if (!begun && SkipInBlock(kOpeners)) a = b = 0;
     int c = ReadChar();
     if (stop_ || atEnd_) break;
+    if (byteClasses_ && (byteClasses_[c] & kLeadByteClass)) {
+      // A double-byte character neither ends nor begins a section, whatever its trail byte.
+      int trail = ReadChar();
+      if (stop_) break;
+      if (byteClasses_[trail] & kTrailByteClass) c = 0;
+      else PushBack(trail);
+    }
     if (a == '<' && b == '!' && c == '[') {
       ++depth;
       c = 0;

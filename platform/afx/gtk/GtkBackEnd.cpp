@@ -12,6 +12,7 @@
 #include "sys/Module.h"
 #include "sys/Resource.h"
 #include "wnd/Input.h"
+#include "wnd/Messages.h"
 #include "wnd/gtk/GtkScreen.h"
 
 namespace vm::afx::gtk {
@@ -222,10 +223,17 @@ gboolean OnButtonLeave(GtkWidget*, GdkEvent*, gpointer data) {
   return FALSE;
 }
 
+// The application's pre-translation sees every key first (an unknown key as code 0).
+bool PreTranslated(GdkEventKey* event, unsigned message) {
+  App* app = App::Current();
+  return app && app->PreTranslateMessage(message, wnd::VirtualKeyFromKeysym(event->keyval), 1);
+}
+
 // Accelerators before the focused widget sees the key, whatever has the focus.
 gboolean OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer data) {
   auto* w = static_cast<Widgets*>(data);
   if (w->gone) return FALSE;
+  if (PreTranslated(event, wnd::kWmKeyDown)) return TRUE;
   unsigned key = wnd::VirtualKeyFromKeysym(event->keyval);
   if (!key) return FALSE;
   unsigned modifiers = 0;
@@ -233,6 +241,12 @@ gboolean OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer data) {
   if (event->state & GDK_SHIFT_MASK) modifiers |= kAccelShift;
   if (event->state & GDK_MOD1_MASK) modifiers |= kAccelAlt;
   return w->frame->TranslateAccelerator(key, modifiers) ? TRUE : FALSE;
+}
+
+gboolean OnKeyRelease(GtkWidget*, GdkEventKey* event, gpointer data) {
+  auto* w = static_cast<Widgets*>(data);
+  if (w->gone) return FALSE;
+  return PreTranslated(event, wnd::kWmKeyUp) ? TRUE : FALSE;
 }
 
 std::vector<std::unique_ptr<PopupData>> gPopupData;
@@ -365,6 +379,7 @@ bool GtkBackEnd::CreateFrameWindow(FrameWnd& frame) {
     g_object_unref(icon);
   }
   g_signal_connect(top, "key-press-event", G_CALLBACK(OnKeyPress), w);
+  g_signal_connect(top, "key-release-event", G_CALLBACK(OnKeyRelease), w);
   gtk_widget_show_all(column);
   // A size of its own before maximising: without a window manager (Xvfb) maximising does nothing.
   gtk_window_set_default_size(GTK_WINDOW(top), ClientWidth(), ClientHeight());
