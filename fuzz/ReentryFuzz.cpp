@@ -18,6 +18,7 @@
 
 #include "FuzzTargets.h"
 #include "api/Vellumat.h"
+#include "context/LibraryGlobals.h"
 #include "dlg/DialogScript.h"
 #include "gdi/Gdi.h"
 #include "wnd/Paint.h"
@@ -237,6 +238,13 @@ class Host {
 }  // namespace
 
 int FuzzReentry(const uint8_t* data, size_t size) {
+  // What loading the engine library does, once for the process.
+  static const bool loaded = [] {
+    LibraryInit();
+    std::atexit([] { LibraryFini(); });
+    return true;
+  }();
+  (void)loaded;
   // The print loop's progress box runs headless on an empty script.
   dlg::DialogScript script;
   Host host(data, size);

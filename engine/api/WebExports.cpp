@@ -22,6 +22,7 @@
 #include "core/CharTable.h"
 #include "core/EngineMessages.h"
 #include "core/PagedText.h"
+#include "core/Reentry.h"
 #include "layout/DisplayItem.h"
 #include "layout/Hotspot.h"
 #include "layout/LocateRequest.h"
@@ -73,14 +74,18 @@ constexpr size_t kInstructionBuffer = 4096;
 HostContext& Host() { return *GetCurrentHost(); }
 HandleRegistry& Handles() { return Host().Handles(); }
 
+// A web or anchor closed from inside a host call keeps its handle until it goes, but is dead to
+// the host already.
 WebImpl* WebOf(VmHWeb web) {
   HandleEntry* entry = Handles().LookupKind(HandleFromWord(web), HandleKind::kWeb);
-  return entry ? dynamic_cast<WebImpl*>(static_cast<WebFace*>(entry->Object())) : nullptr;
+  auto* found = entry ? dynamic_cast<WebImpl*>(static_cast<WebFace*>(entry->Object())) : nullptr;
+  return found && !IsClosing(found) ? found : nullptr;
 }
 
 WebAnchorImpl* AnchorOf(VmHAnchor anchor) {
   HandleEntry* entry = Handles().LookupKind(HandleFromWord(anchor), HandleKind::kAnchor);
-  return entry ? dynamic_cast<WebAnchorImpl*>(static_cast<WebAnchor*>(entry->Object())) : nullptr;
+  auto* found = entry ? dynamic_cast<WebAnchorImpl*>(static_cast<WebAnchor*>(entry->Object())) : nullptr;
+  return found && !IsClosing(found) && !IsClosing(found->OwnWeb()) ? found : nullptr;
 }
 
 WebImpl* EditedWeb(VmHWeb web) {
@@ -294,7 +299,12 @@ VmWord VmCloseWeb(VmHWeb web) {
     found->Save(nullptr);
     found->EndEdit();
   }
-  ReleaseWeb(found);
+  // The last close from inside a host call: the web and its anchors go when the outermost frame
+  // returns (after anchors deleted before it).
+  if (found->HostOpens() <= 1 && found->DocWebCount() <= 0)
+    TearDownWhenSafe([found] { ReleaseWeb(found); }, found);
+  else
+    ReleaseWeb(found);
   return 1;
 }
 
@@ -487,7 +497,11 @@ VmWord VmShowLinkDialog(VmHWnd owner, VmHAnchor anchor) {
 
 VmWord VmDeleteAnchor(VmHAnchor anchor) {
   WebAnchorImpl* found = AnchorOf(anchor);
-  return found && found->OwnWeb()->RemoveAnchor(found) ? 1 : 0;
+  if (!found || !found->OwnWeb()->IsEditing()) return 0;
+  // Removing it tells the host (events 15 and 21): from inside a host call it goes when the
+  // outermost frame returns, so a handler cannot delete it a second time halfway.
+  TearDownWhenSafe([found] { found->OwnWeb()->RemoveAnchor(found); }, found);
+  return 1;
 }
 
 VmWord VmLinkAnchors(VmHAnchor first, VmHAnchor second) {
