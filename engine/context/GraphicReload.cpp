@@ -17,6 +17,9 @@
 #include "view/GraphicView.h"
 #include "view/HostWnd.h"
 #include "view/ViewFactory.h"
+#include "web/WebFactory.h"
+#include "web/WebImpl.h"
+#include "web/WebList.h"
 
 namespace vm {
 
@@ -44,9 +47,10 @@ void ShowIn(EngineContext& context, OutputDevice* device, CachedGraphic* old, Ca
     return;
   }
   if (window->ClientKind() != static_cast<int>(ViewKind::kGraphic)) return;
-  GraphicView* view = context.Views().FindGraphicViewOfEntity(entity);
+  // The device's own view: several windows may show the same entity.
+  auto* view = dynamic_cast<GraphicView*>(window->Client());
   auto* host = dynamic_cast<HostWnd*>(window);
-  if (!view || !host || view->Window() != host->WindowWord()) return;
+  if (!view || !host) return;
   PlacedGraphic* placement = fresh ? fresh->PlaceOnDevice(host) : nullptr;
   if (!placement) {
     window->DetachClient();
@@ -81,6 +85,8 @@ void ReloadGraphic(EngineContext& context, CachedGraphic* graphic) {
     for (EntityResource* item = sheets->FirstResource(); item; item = item->NextResource())
       if (auto* sheet = dynamic_cast<StyleSheet*>(item)) sheet->ReplaceIconGraphic(graphic, fresh);
   }
+  if (WebList* webs = context.Webs().OpenWebs())
+    for (const std::unique_ptr<WebImpl>& web : webs->Webs()) web->ReplaceIconGraphic(graphic, fresh);
   for (OutputDevice* device : devices) ShowIn(context, device, graphic, fresh, entity.Get());
   if (fresh) fresh->ReleaseUse();
   graphic->ReleaseUse();
