@@ -11,10 +11,11 @@
 // The fax page's peak memory is the rise of this process's peak resident size over its first
 // decode (the peak is reset through /proc/self/clear_refs first), against its 1-bit size.
 // CGM has no peer: ImportGR's time is printed beside its goal.
-// Wide pens are set against thin ones drawing the same thing, in the same run: a line 20 pixels
-// wide along a 32767 x 100 bitmap (a long placeable WMF's stroke at its natural size), and 200
-// diagonal CGM lines 5 times the nominal width played 16 times enlarged (a graphic view's zoom
-// 4096) into an 800 x 600 bitmap; each wide drawing within twice its thin one's time.
+// Wide pens are set against thin ones drawing the same thing, in the same run, each a whole
+// paint (a fresh white bitmap, then the drawing): a line 20 pixels wide along a 32767 x 100
+// bitmap (a long placeable WMF's stroke at its natural size), and 200 diagonal CGM lines 5 times
+// the nominal width played 16 times enlarged (a graphic view's zoom 4096) into an 800 x 600
+// bitmap; each wide paint within twice its thin one's time.
 // The summary prints each ratio beside its goal (first estimates), marked met or not. The exit
 // status is 0 either way; without PIL its column says so.
 //
@@ -167,60 +168,76 @@ double CgmImportMs(const std::string& path) {
   return Median(times) * 1000;
 }
 
-// The median CPU milliseconds of `draw` on a fresh white bitmap of the size, each round.
-double DrawMs(int width, int height, const std::function<void(vm::gdi::HDC)>& draw) {
+// The CPU seconds of one paint: a fresh white bitmap of the size, then `draw` on it.
+double PaintSeconds(int width, int height, const std::function<void(vm::gdi::HDC)>& draw) {
   namespace gdi = vm::gdi;
-  std::vector<double> times;
-  for (int round = 0; round < kRounds; ++round) {
-    const gdi::HDC dc = gdi::CreateCompatibleDC(0);
-    const gdi::HBITMAP bitmap = gdi::CreateBitmapFromPixels(
-        width, height, std::vector<uint32_t>(static_cast<size_t>(width) * height, 0xFFFFFF));
-    const gdi::HGDIOBJ old = gdi::SelectObject(dc, bitmap);
-    const double start = CpuNow();
-    draw(dc);
-    times.push_back(CpuNow() - start);
-    gdi::SelectObject(dc, old);
-    gdi::DeleteObject(bitmap);
-    gdi::DeleteDC(dc);
-  }
-  return Median(times) * 1000;
+  const double start = CpuNow();
+  const gdi::HDC dc = gdi::CreateCompatibleDC(0);
+  const gdi::HBITMAP bitmap = gdi::CreateBitmapFromPixels(
+      width, height, std::vector<uint32_t>(static_cast<size_t>(width) * height, 0xFFFFFF));
+  const gdi::HGDIOBJ old = gdi::SelectObject(dc, bitmap);
+  draw(dc);
+  const double seconds = CpuNow() - start;
+  gdi::SelectObject(dc, old);
+  gdi::DeleteObject(bitmap);
+  gdi::DeleteDC(dc);
+  return seconds;
 }
 
-double LongLineMs(int penWidth) {
+struct WideRow {
+  const char* name;
+  double wideMs = -1, thinMs = -1;
+};
+
+// The median paints of the wide and the thin drawing, in alternate rounds.
+void MeasurePaints(WideRow& row, int width, int height, const std::function<void(vm::gdi::HDC)>& wide,
+                   const std::function<void(vm::gdi::HDC)>& thin) {
+  std::vector<double> wides, thins;
+  for (int round = 0; round < kRounds; ++round) {
+    wides.push_back(PaintSeconds(width, height, wide));
+    thins.push_back(PaintSeconds(width, height, thin));
+  }
+  row.wideMs = Median(wides) * 1000;
+  row.thinMs = Median(thins) * 1000;
+}
+
+std::function<void(vm::gdi::HDC)> LongLine(int penWidth) {
   namespace gdi = vm::gdi;
-  return DrawMs(32767, 100, [penWidth](gdi::HDC dc) {
+  return [penWidth](gdi::HDC dc) {
     const gdi::HPEN pen = gdi::CreatePen(gdi::kPsSolid, penWidth, gdi::RGB(0, 0, 0));
     const gdi::HGDIOBJ old = gdi::SelectObject(dc, pen);
     gdi::MoveToEx(dc, 0, 40, nullptr);
     gdi::LineTo(dc, 32766, 60);
     gdi::SelectObject(dc, old);
     gdi::DeleteObject(pen);
-  });
+  };
 }
 
-// The drawing's metafile played as a graphic view at zoom 4096 shows it: 16 times its 1000 x 600
-// size, scrolled to the middle; negative when the import fails.
-double ZoomedCgmMs(const std::string& path) {
-  namespace gdi = vm::gdi;
+// The drawing's metafile, imported; 0 when the import fails.
+vm::gdi::HMETAFILE ImportCgm(const std::string& path) {
   void* block = nullptr;
   int32_t flags = 0;
   GetFilterInfo(1, "bench", &block, &flags);
   std::array<uint8_t, kCgmFileRecordBytes> record{};
-  if (path.size() >= kCgmFileRecordBytes - kCgmFileRecordPath) return -1;
+  if (path.size() >= kCgmFileRecordBytes - kCgmFileRecordPath) return 0;
   std::memcpy(record.data() + kCgmFileRecordPath, path.data(), path.size());
   CgmImportResult result{};
-  if (ImportGR(0, record.data(), &result, block) != 0) return -1;
-  const gdi::HMETAFILE metafile = result.metafile;
-  const double ms = DrawMs(800, 600, [metafile](gdi::HDC dc) {
+  if (ImportGR(0, record.data(), &result, block) != 0) return 0;
+  return result.metafile;
+}
+
+// The metafile played as a graphic view at zoom 4096 shows its drawing: 16 times its
+// 1000 x 600 size, scrolled to the middle.
+std::function<void(vm::gdi::HDC)> ZoomedPlay(vm::gdi::HMETAFILE metafile) {
+  namespace gdi = vm::gdi;
+  return [metafile](gdi::HDC dc) {
     gdi::SaveDC(dc);
     gdi::SetMapMode(dc, gdi::kMmAnisotropic);
     gdi::SetViewportExtEx(dc, 16000, 9600, nullptr);
     gdi::SetViewportOrgEx(dc, -7600, -4500, nullptr);
     gdi::PlayMetaFile(dc, metafile);
     gdi::RestoreDC(dc, -1);
-  });
-  gdi::DeleteMetaFile(metafile);
-  return ms;
+  };
 }
 
 }  // namespace
@@ -248,12 +265,12 @@ int main() {
   for (Row& row : rows) Measure(row);
   const double oneBitKb = 5000.0 / 8 * 7000 / 1024;
   const double cgmMs = CgmImportMs(cgm);
-  struct WideRow {
-    const char* name;
-    double wideMs, thinMs;
-  };
-  const WideRow wideRows[] = {{"line 20 wide, 32767 x 100", LongLineMs(20), LongLineMs(1)},
-                              {"CGM 200 lines x5, zoom 16", ZoomedCgmMs(thickCgm), ZoomedCgmMs(thinCgm)}};
+  WideRow wideRows[] = {{"line 20 wide, 32767 x 100"}, {"CGM 200 lines x5, zoom 16"}};
+  MeasurePaints(wideRows[0], 32767, 100, LongLine(20), LongLine(1));
+  const vm::gdi::HMETAFILE thick = ImportCgm(thickCgm), thin = ImportCgm(thinCgm);
+  if (thick && thin) MeasurePaints(wideRows[1], 800, 600, ZoomedPlay(thick), ZoomedPlay(thin));
+  for (vm::gdi::HMETAFILE metafile : {thick, thin})
+    if (metafile) vm::gdi::DeleteMetaFile(metafile);
 
   std::printf("%-26s %10s %10s %8s %8s\n", "picture (median CPU ms)", "ours", "PIL", "ratio", "goal");
   for (const Row& row : rows) {
