@@ -22,6 +22,9 @@
 #include "view/View.h"
 #include "view/ViewFactory.h"
 #include "view/WindowMap.h"
+#include "web/WebFactory.h"
+#include "web/WebImpl.h"
+#include "web/WebList.h"
 #include "wnd/Window.h"
 
 namespace vm {
@@ -237,6 +240,25 @@ TEST_F(GraphicCacheTest, ReloadingAnEntityReloadsEveryGraphicOfAnEqualEntity) {
   button->ReleaseUse();
   EXPECT_EQ(VmReloadEntityDocs(host_->Handles().RegisterEnt(Ent("missing"))), 0);
   EXPECT_EQ(VmReloadEntityDocs(0x7777), 0);
+}
+
+// A reload moves an open web's icon from the old graphic to the new one, with its use.
+TEST_F(GraphicCacheTest, AReloadMovesTheOpenWebsIconsToTheNewGraphic) {
+  WebList* webs = host_->Webs().OpenWebs();
+  ASSERT_NE(webs, nullptr);
+  WebImpl* web = webs->AddWeb(std::make_unique<WebImpl>(nullptr));
+  web->SetIcon(0, Ent("one"), nullptr);
+  Graphic* icon = web->IconGraphic(0);
+  CachedGraphic* old = cache_->FindByAddress(icon);
+  ASSERT_NE(old, nullptr);
+  EXPECT_EQ(old->UseCount(), 1);
+  EXPECT_EQ(VmReloadDocObject(old), 1);  // the old one goes with its last use
+  Graphic* fresh = web->IconGraphic(0);
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_EQ(cache_->Graphics().front(), fresh);
+  EXPECT_EQ(cache_->Graphics().front()->UseCount(), 1);
+  webs->DeleteWeb(web);  // its icon's use goes back
+  EXPECT_EQ(cache_->Graphics().front()->UseCount(), 0);
 }
 
 // A document that goes takes the graphics requested through it, entity graphics too; one asked
