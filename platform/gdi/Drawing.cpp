@@ -48,6 +48,17 @@ class PenMask {
     for (int64_t row = y + from; row < y + from + width; ++row) Add(row, x + from, x + from + width);
   }
 
+  // The one-pixel outline of [left, right) x [top, bottom): its rows and the columns between,
+  // only where they can be written.
+  void Frame(int64_t left, int64_t top, int64_t right, int64_t bottom) {
+    Add(top, left, right);
+    Add(bottom - 1, left, right);
+    for (int64_t row = std::max<int64_t>(top, rowLo_); row < std::min<int64_t>(bottom, rowHi_); ++row) {
+      Add(row, left, left + 1);
+      Add(row, right - 1, right);
+    }
+  }
+
   // Bresenham from (x0, y0) towards (x1, y1), the end point left out, a pen square at each step;
   // dotted, every other step from the first.
   void Line(int x0, int y0, int x1, int y1, int width, bool dotted = false) {
@@ -316,14 +327,7 @@ bool Rectangle(HDC handle, int left, int top, int right, int bottom) {
   PenDraw draw = PenOf(dc);
   if (!draw.surface) return true;
   PenMask mask(*surface);
-  for (int x = box.left; x < box.right; ++x) {
-    mask.Plot(x, box.top, 1);
-    mask.Plot(x, box.bottom - 1, 1);
-  }
-  for (int y = box.top; y < box.bottom; ++y) {
-    mask.Plot(box.left, y, 1);
-    mask.Plot(box.right - 1, y, 1);
-  }
+  mask.Frame(box.left, box.top, box.right, box.bottom);
   mask.Apply(*surface, dc->rop2, draw.pen->color);
   return true;
 }
