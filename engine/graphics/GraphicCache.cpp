@@ -272,13 +272,19 @@ void GraphicCache::DropDocument(SgmlDoc* document) {
   for (CachedGraphic* graphic : graphics_)
     if (graphic->RemoveHotspotsOf(document) > 0) changed.push_back(graphic);
   RepaintOutlines(changed);
-  // Inline graphics, and entity graphics requested through the document: none may keep it.
+  // Inline graphics, and entity graphics requested through the document: none may keep it. An
+  // entity graphic still shown stays cached without it: out of the cache, the hotspots it holds
+  // of other documents and of webs would no longer follow them when they go.
   for (auto at = graphics_.begin(); at != graphics_.end();) {
-    if ((*at)->Document() == document) {
-      DeleteOrOrphan(*at);
-      at = graphics_.erase(at);
-    } else {
+    CachedGraphic* graphic = *at;
+    if (graphic->Document() != document) {
       ++at;
+    } else if (graphic->Entity() && graphic->UseCount() > 0) {
+      graphic->ForgetDocument();
+      ++at;
+    } else {
+      DeleteOrOrphan(graphic);
+      at = graphics_.erase(at);
     }
   }
 }

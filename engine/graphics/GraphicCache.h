@@ -66,9 +66,9 @@ class GraphicCache {
 
   // Deletes every cached graphic that nobody uses.
   void PurgeUnused();
-  // The document's hotspots leave every graphic, and the graphics whose document it is (its
-  // inline graphics and the entity graphics requested through it) leave the cache: deleted, or
-  // orphaned while in use.
+  // The document's hotspots leave every graphic, and the graphics whose document it is leave
+  // the cache: its inline graphics (deleted, or orphaned while in use) and the entity graphics
+  // requested through it that nobody uses; one in use stays, forgetting the document.
   void DropDocument(SgmlDoc* document);
   // A loaded document's hotspot elements become hotspots of the cached graphics of their
   // entities, in place of those the document gave before.

@@ -261,20 +261,25 @@ TEST_F(GraphicCacheTest, AReloadMovesTheOpenWebsIconsToTheNewGraphic) {
   EXPECT_EQ(cache_->Graphics().front()->UseCount(), 0);
 }
 
-// A document that goes takes the graphics requested through it, entity graphics too; one asked
-// for without a document (an icon's) stays.
+// A document that goes takes the entity graphics requested through it that nobody uses; one
+// in use stays cached (its hotspots still follow their documents and webs) and forgets the
+// document; one asked for without a document (an icon's) stays as it was.
 TEST_F(GraphicCacheTest, ADocumentGoingTakesTheEntityGraphicsRequestedThroughIt) {
   CachedGraphic* used = Get("one");
-  Get("btn")->ReleaseUse();
+  CachedGraphic* unused = Get("btn");
+  unused->ReleaseUse();
   CachedGraphic* icon = cache_->AcquireEntity(*notations_, Ent("fast"), nullptr);
   ASSERT_NE(icon, nullptr);
+  EXPECT_EQ(used->Document(), doc_);
   const size_t before = cache_->Count();
   cache_->DropDocument(doc_);
-  EXPECT_EQ(cache_->Count(), before - 2);
-  EXPECT_TRUE(used->Orphaned());
-  EXPECT_FALSE(icon->Orphaned());
+  EXPECT_EQ(cache_->Count(), before - 1);
+  EXPECT_EQ(cache_->FindByAddress(unused), nullptr);
+  EXPECT_EQ(cache_->FindByAddress(used), used);
+  EXPECT_FALSE(used->Orphaned());
+  EXPECT_EQ(used->Document(), nullptr);
   EXPECT_EQ(cache_->FindByAddress(icon), icon);
-  used->ReleaseUse();  // the last use deletes it (the sanitizer sees it freed)
+  used->ReleaseUse();
   icon->ReleaseUse();
 }
 
