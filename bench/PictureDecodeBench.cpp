@@ -11,6 +11,11 @@
 // The fax page's peak memory is the rise of this process's peak resident size over its first
 // decode (the peak is reset through /proc/self/clear_refs first), against its 1-bit size.
 // CGM has no peer: ImportGR's time is printed beside its goal.
+// Wide pens are set against thin ones drawing the same thing, in the same run, each a whole
+// paint (a fresh white bitmap, then the drawing): a line 20 pixels wide along a 32767 x 100
+// bitmap (a long placeable WMF's stroke at its natural size), and 200 diagonal CGM lines 5 times
+// the nominal width played 16 times enlarged (a graphic view's zoom 4096) into an 800 x 600
+// bitmap; each wide paint within twice its thin one's time.
 // The summary prints each ratio beside its goal (first estimates), marked met or not. The exit
 // status is 0 either way; without PIL its column says so.
 //
@@ -163,6 +168,78 @@ double CgmImportMs(const std::string& path) {
   return Median(times) * 1000;
 }
 
+// The CPU seconds of one paint: a fresh white bitmap of the size, then `draw` on it.
+double PaintSeconds(int width, int height, const std::function<void(vm::gdi::HDC)>& draw) {
+  namespace gdi = vm::gdi;
+  const double start = CpuNow();
+  const gdi::HDC dc = gdi::CreateCompatibleDC(0);
+  const gdi::HBITMAP bitmap = gdi::CreateBitmapFromPixels(
+      width, height, std::vector<uint32_t>(static_cast<size_t>(width) * height, 0xFFFFFF));
+  const gdi::HGDIOBJ old = gdi::SelectObject(dc, bitmap);
+  draw(dc);
+  const double seconds = CpuNow() - start;
+  gdi::SelectObject(dc, old);
+  gdi::DeleteObject(bitmap);
+  gdi::DeleteDC(dc);
+  return seconds;
+}
+
+struct WideRow {
+  const char* name;
+  double wideMs = -1, thinMs = -1;
+};
+
+// The median paints of the wide and the thin drawing, in alternate rounds.
+void MeasurePaints(WideRow& row, int width, int height, const std::function<void(vm::gdi::HDC)>& wide,
+                   const std::function<void(vm::gdi::HDC)>& thin) {
+  std::vector<double> wides, thins;
+  for (int round = 0; round < kRounds; ++round) {
+    wides.push_back(PaintSeconds(width, height, wide));
+    thins.push_back(PaintSeconds(width, height, thin));
+  }
+  row.wideMs = Median(wides) * 1000;
+  row.thinMs = Median(thins) * 1000;
+}
+
+std::function<void(vm::gdi::HDC)> LongLine(int penWidth) {
+  namespace gdi = vm::gdi;
+  return [penWidth](gdi::HDC dc) {
+    const gdi::HPEN pen = gdi::CreatePen(gdi::kPsSolid, penWidth, gdi::RGB(0, 0, 0));
+    const gdi::HGDIOBJ old = gdi::SelectObject(dc, pen);
+    gdi::MoveToEx(dc, 0, 40, nullptr);
+    gdi::LineTo(dc, 32766, 60);
+    gdi::SelectObject(dc, old);
+    gdi::DeleteObject(pen);
+  };
+}
+
+// The drawing's metafile, imported; 0 when the import fails.
+vm::gdi::HMETAFILE ImportCgm(const std::string& path) {
+  void* block = nullptr;
+  int32_t flags = 0;
+  GetFilterInfo(1, "bench", &block, &flags);
+  std::array<uint8_t, kCgmFileRecordBytes> record{};
+  if (path.size() >= kCgmFileRecordBytes - kCgmFileRecordPath) return 0;
+  std::memcpy(record.data() + kCgmFileRecordPath, path.data(), path.size());
+  CgmImportResult result{};
+  if (ImportGR(0, record.data(), &result, block) != 0) return 0;
+  return result.metafile;
+}
+
+// The metafile played as a graphic view at zoom 4096 shows its drawing: 16 times its
+// 1000 x 600 size, scrolled to the middle.
+std::function<void(vm::gdi::HDC)> ZoomedPlay(vm::gdi::HMETAFILE metafile) {
+  namespace gdi = vm::gdi;
+  return [metafile](gdi::HDC dc) {
+    gdi::SaveDC(dc);
+    gdi::SetMapMode(dc, gdi::kMmAnisotropic);
+    gdi::SetViewportExtEx(dc, 16000, 9600, nullptr);
+    gdi::SetViewportOrgEx(dc, -7600, -4500, nullptr);
+    gdi::PlayMetaFile(dc, metafile);
+    gdi::RestoreDC(dc, -1);
+  };
+}
+
 }  // namespace
 
 int main() {
@@ -171,8 +248,10 @@ int main() {
   const std::string fax = TmpPath("vm-picture-bench-fax.tif"), jpeg = TmpPath("vm-picture-bench.jpg"),
                     png = TmpPath("vm-picture-bench.png"), gif = TmpPath("vm-picture-bench.gif"),
                     cgm = TmpPath("vm-picture-bench.cgm");
+  const std::string thickCgm = TmpPath("vm-picture-bench-thick.cgm"), thinCgm = TmpPath("vm-picture-bench-thin.cgm");
   if (!fx::WriteFaxTiff(fax, 5000, 7000, 1) || !fx::WriteJpeg(jpeg, 4000, 3000) || !fx::WritePng(png, 4000, 3000) ||
-      !fx::WriteGif(gif, 400, 300, kGifFrames) || !fx::WriteCgm(cgm, fx::CgmManyLines(kCgmElements))) {
+      !fx::WriteGif(gif, 400, 300, kGifFrames) || !fx::WriteCgm(cgm, fx::CgmManyLines(kCgmElements)) ||
+      !fx::WriteCgm(thickCgm, fx::CgmDiagonalLines(200, 5)) || !fx::WriteCgm(thinCgm, fx::CgmDiagonalLines(200, 1))) {
     std::fprintf(stderr, "picture_decode_bench: cannot write the pictures to %s\n", TmpPath("").c_str());
     return 1;
   }
@@ -186,6 +265,12 @@ int main() {
   for (Row& row : rows) Measure(row);
   const double oneBitKb = 5000.0 / 8 * 7000 / 1024;
   const double cgmMs = CgmImportMs(cgm);
+  WideRow wideRows[] = {{"line 20 wide, 32767 x 100"}, {"CGM 200 lines x5, zoom 16"}};
+  MeasurePaints(wideRows[0], 32767, 100, LongLine(20), LongLine(1));
+  const vm::gdi::HMETAFILE thick = ImportCgm(thickCgm), thin = ImportCgm(thinCgm);
+  if (thick && thin) MeasurePaints(wideRows[1], 800, 600, ZoomedPlay(thick), ZoomedPlay(thin));
+  for (vm::gdi::HMETAFILE metafile : {thick, thin})
+    if (metafile) vm::gdi::DeleteMetaFile(metafile);
 
   std::printf("%-26s %10s %10s %8s %8s\n", "picture (median CPU ms)", "ours", "PIL", "ratio", "goal");
   for (const Row& row : rows) {
@@ -210,5 +295,15 @@ int main() {
                 cgmMs <= kCgmGoalMs ? "met" : "not met");
   else
     std::printf("%-26s import failed\n", "CGM 50000 polylines");
+  std::printf("%-26s %10s %10s %8s %8s\n", "wide pen (median CPU ms)", "wide", "thin", "ratio", "goal");
+  for (const WideRow& row : wideRows) {
+    if (row.wideMs < 0 || row.thinMs < 0) {
+      std::printf("%-26s import failed\n", row.name);
+      continue;
+    }
+    const double ratio = row.thinMs > 0 ? row.wideMs / row.thinMs : 0;
+    std::printf("%-26s %10.1f %10.1f %7.2fx %6.0fx max  %s\n", row.name, row.wideMs, row.thinMs, ratio, 2.0,
+                ratio <= 2 ? "met" : "not met");
+  }
   return 0;
 }

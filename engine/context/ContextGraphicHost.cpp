@@ -8,6 +8,9 @@
 #include "sgml/parser/DocLoader.h"
 #include "sgml/resources/SetupFile.h"
 #include "view/ViewFactory.h"
+#include "web/WebFactory.h"
+#include "web/WebImpl.h"
+#include "web/WebList.h"
 
 namespace vm {
 
@@ -21,6 +24,14 @@ std::vector<SgmlDoc*> ContextGraphicHost::LoadedDocuments() {
     for (OwnerListItem* item = loader->First(); item; item = item->Next())
       if (auto* document = dynamic_cast<SgmlDoc*>(item)) documents.push_back(document);
   return documents;
+}
+
+std::vector<WebFace*> ContextGraphicHost::OpenWebs() {
+  std::vector<WebFace*> webs;
+  if (WebList* list = context_.Webs().OpenWebs())
+    for (const std::unique_ptr<WebImpl>& web : list->Webs())
+      if (web->IsActive()) webs.push_back(web.get());
+  return webs;
 }
 
 void ContextGraphicHost::StartHotspotTimer() { context_.StartHotspotTimer(); }

@@ -17,6 +17,7 @@ class ContextGraphicHost final : public GraphicHost {
   GraphicCache* Cache() override;
   NotationTable* Notations() override;
   std::vector<SgmlDoc*> LoadedDocuments() override;
+  std::vector<WebFace*> OpenWebs() override;
   void StartHotspotTimer() override;
   void DropWebHighlights(WebFace* web, WebAnchor* anchor) override;
   void StartRasterTimer() override;

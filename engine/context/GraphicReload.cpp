@@ -15,8 +15,11 @@
 #include "style/StyleSheet.h"
 #include "view/DocView.h"
 #include "view/GraphicView.h"
-#include "view/HostWnd.h"
 #include "view/ViewFactory.h"
+#include "view/ViewWnd.h"
+#include "web/WebFactory.h"
+#include "web/WebImpl.h"
+#include "web/WebList.h"
 
 namespace vm {
 
@@ -32,6 +35,14 @@ std::vector<OutputDevice*> DevicesShowing(CachedGraphic& graphic) {
   return devices;
 }
 
+// Whether the device still shows the graphic: a host hearing of an earlier device may have
+// destroyed this one, and its placements went with it.
+bool StillShows(CachedGraphic& graphic, OutputDevice* device) {
+  for (PlacedImage* placement : graphic.Placements())
+    if (&placement->Device() == device) return true;
+  return false;
+}
+
 void ShowIn(EngineContext& context, OutputDevice* device, CachedGraphic* old, CachedGraphic* fresh,
             ExtId* entity) {
   auto* window = dynamic_cast<ViewWnd*>(device);
@@ -44,16 +55,16 @@ void ShowIn(EngineContext& context, OutputDevice* device, CachedGraphic* old, Ca
     return;
   }
   if (window->ClientKind() != static_cast<int>(ViewKind::kGraphic)) return;
-  GraphicView* view = context.Views().FindGraphicViewOfEntity(entity);
-  auto* host = dynamic_cast<HostWnd*>(window);
-  if (!view || !host || view->Window() != host->WindowWord()) return;
-  PlacedGraphic* placement = fresh ? fresh->PlaceOnDevice(host) : nullptr;
+  // The device's own view: several windows may show the same entity.
+  auto* view = dynamic_cast<GraphicView*>(window->Client());
+  if (!view) return;
+  PlacedGraphic* placement = fresh ? fresh->PlaceOnDevice(window) : nullptr;
   if (!placement) {
     window->DetachClient();
     return;
   }
   view->SetGraphic(placement, entity);
-  context.RaiseEvent(host->WindowWord(), VM_EV_GRAPHIC_VIEW_CHANGED, 0, 0);
+  if (const VmWord shown = view->Window()) context.RaiseEvent(shown, VM_EV_GRAPHIC_VIEW_CHANGED, 0, 0);
   view->Invalidate();
 }
 
@@ -81,7 +92,10 @@ void ReloadGraphic(EngineContext& context, CachedGraphic* graphic) {
     for (EntityResource* item = sheets->FirstResource(); item; item = item->NextResource())
       if (auto* sheet = dynamic_cast<StyleSheet*>(item)) sheet->ReplaceIconGraphic(graphic, fresh);
   }
-  for (OutputDevice* device : devices) ShowIn(context, device, graphic, fresh, entity.Get());
+  if (WebList* webs = context.Webs().OpenWebs())
+    for (const std::unique_ptr<WebImpl>& web : webs->Webs()) web->ReplaceIconGraphic(graphic, fresh);
+  for (OutputDevice* device : devices)
+    if (StillShows(*graphic, device)) ShowIn(context, device, graphic, fresh, entity.Get());
   if (fresh) fresh->ReleaseUse();
   graphic->ReleaseUse();
 }

@@ -70,6 +70,8 @@ class CachedGraphic : public Graphic {
   ExtId* Mask() const { return mask_.Get(); }
   ElemNode* Element() const { return element_; }
   SgmlDoc* Document() const { return document_; }
+  // The document the graphic was asked for through goes, the graphic stays (an entity's).
+  void ForgetDocument() { document_ = nullptr; }
   const FormatKey* Format() const { return format_; }
   int32_t Descent() const { return descent_; }
   void SetDescent(int32_t descent) { descent_ = static_cast<int16_t>(descent); }

@@ -82,6 +82,8 @@ CachedGraphic* GraphicCache::Acquire(SgmlDoc* document, ElemNode* element, ExtId
     for (SgmlDoc* loaded : LoadedDocuments())
       if (const GraphicHotspots* record = loaded ? HotspotRecord(*loaded, *graphic) : nullptr)
         graphic->AddElementHotspots(loaded, *record);
+    for (WebFace* web : OpenWebs())
+      if (web) AddWebHotspots(*graphic, *web);
   }
   graphics_.push_front(graphic);
   return graphic;
@@ -150,15 +152,21 @@ std::vector<CachedGraphic*> GraphicCache::RemoveWebHotspots(const std::vector<Ca
 void GraphicCache::RebuildWebHotspots(ExtId* entity, WebFace* web, WebAnchor* anchor) {
   const std::vector<CachedGraphic*> graphics = GraphicsOf(entity);
   RemoveWebHotspots(graphics, web, anchor);
+  const std::vector<WebFace*> webs = anchor || web ? std::vector<WebFace*>{web} : OpenWebs();
   for (CachedGraphic* graphic : graphics) {
     if (anchor) {
       graphic->AddHotspot(std::make_unique<WebHotspot>(anchor));
-    } else if (web) {
-      for (WebAnchor* found : web->CollectGraphicAnchors(graphic->Entity()))
-        graphic->AddHotspot(std::make_unique<WebHotspot>(found));
+      continue;
     }
+    for (WebFace* each : webs)
+      if (each) AddWebHotspots(*graphic, *each);
   }
   RepaintOutlines(graphics);
+}
+
+void GraphicCache::AddWebHotspots(CachedGraphic& graphic, WebFace& web) {
+  for (WebAnchor* found : web.CollectGraphicAnchors(graphic.Entity()))
+    graphic.AddHotspot(std::make_unique<WebHotspot>(found));
 }
 
 void GraphicCache::DropWebHotspots(ExtId* entity, WebFace* web, WebAnchor* anchor) {
@@ -266,12 +274,19 @@ void GraphicCache::DropDocument(SgmlDoc* document) {
   for (CachedGraphic* graphic : graphics_)
     if (graphic->RemoveHotspotsOf(document) > 0) changed.push_back(graphic);
   RepaintOutlines(changed);
+  // Inline graphics, and entity graphics requested through the document: none may keep it. An
+  // entity graphic still shown stays cached without it: out of the cache, the hotspots it holds
+  // of other documents and of webs would no longer follow them when they go.
   for (auto at = graphics_.begin(); at != graphics_.end();) {
-    if ((*at)->Document() == document && (*at)->Element()) {
-      DeleteOrOrphan(*at);
-      at = graphics_.erase(at);
-    } else {
+    CachedGraphic* graphic = *at;
+    if (graphic->Document() != document) {
       ++at;
+    } else if (graphic->Entity() && graphic->UseCount() > 0) {
+      graphic->ForgetDocument();
+      ++at;
+    } else {
+      DeleteOrOrphan(graphic);
+      at = graphics_.erase(at);
     }
   }
 }
@@ -310,6 +325,8 @@ CachedGraphic* StdGraphicCache::CreateForEntity(ExtId* entity, const char* forma
 }
 
 std::vector<SgmlDoc*> StdGraphicCache::LoadedDocuments() { return host_.LoadedDocuments(); }
+
+std::vector<WebFace*> StdGraphicCache::OpenWebs() { return host_.OpenWebs(); }
 
 bool StdGraphicCache::CanBeInline(const char* format) {
   return IsFormat(format, "XPM") || IsFormat(format, "XBM");

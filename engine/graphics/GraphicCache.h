@@ -51,6 +51,8 @@ class GraphicCache {
   virtual bool CanBeInline(const char* /*format*/) { return false; }
   // The documents whose hotspot elements a new graphic collects. The base knows none.
   virtual std::vector<SgmlDoc*> LoadedDocuments() { return {}; }
+  // The webs whose graphic anchors a new graphic collects. The base knows none.
+  virtual std::vector<WebFace*> OpenWebs() { return {}; }
 
   // Get or create, with one use for the caller; none without a match and `create`, or when the
   // creation fails. A new graphic gets its descent from DESCENT or VALIGN.
@@ -64,8 +66,9 @@ class GraphicCache {
 
   // Deletes every cached graphic that nobody uses.
   void PurgeUnused();
-  // The document's hotspots leave every graphic, and its inline graphics leave the cache:
-  // deleted, or orphaned while in use.
+  // The document's hotspots leave every graphic, and the graphics whose document it is leave
+  // the cache: its inline graphics (deleted, or orphaned while in use) and the entity graphics
+  // requested through it that nobody uses; one in use stays, forgetting the document.
   void DropDocument(SgmlDoc* document);
   // A loaded document's hotspot elements become hotspots of the cached graphics of their
   // entities, in place of those the document gave before.
@@ -80,8 +83,8 @@ class GraphicCache {
 
   // Web hotspots of the graphics of the entity (every graphic with an entity, for none): those
   // of the web's anchors (any web's, for none) that are the anchor (any, for none) go; then the
-  // anchor makes one, or without one the web's anchors on the entity (none without a web: the
-  // open webs reach the graphics themselves) each make one.
+  // anchor makes one, or without one the web's anchors on the entity (every open web's, for no
+  // web) each make one.
   void RebuildWebHotspots(ExtId* entity, WebFace* web, WebAnchor* anchor);
   // The same without adding any.
   void DropWebHotspots(ExtId* entity, WebFace* web, WebAnchor* anchor);
@@ -107,6 +110,8 @@ class GraphicCache {
   std::vector<CachedGraphic*> RemoveWebHotspots(const std::vector<CachedGraphic*>& graphics, WebFace* web,
                                                 WebAnchor* anchor);
   static void SetDescent(CachedGraphic& graphic, ElemNode* element, ExtId* entity);
+  // The web's anchors on the graphic's entity become its hotspots.
+  static void AddWebHotspots(CachedGraphic& graphic, WebFace& web);
 
   std::list<CachedGraphic*> graphics_;  // owned; an orphaned one is no longer here
 };
@@ -122,6 +127,7 @@ class StdGraphicCache : public GraphicCache {
   CachedGraphic* CreateForEntity(ExtId* entity, const char* format, ExtId* mask) override;
   bool CanBeInline(const char* format) override;
   std::vector<SgmlDoc*> LoadedDocuments() override;
+  std::vector<WebFace*> OpenWebs() override;
 
  protected:
   GraphicHost& Host() const { return host_; }

@@ -31,6 +31,8 @@ class GraphicHost : public ModuleHost {
   virtual NotationTable* Notations() { return nullptr; }
   // The documents loaded now; none by default.
   virtual std::vector<SgmlDoc*> LoadedDocuments() { return {}; }
+  // The webs open now, whose anchors on a picture's regions are its hotspots; none by default.
+  virtual std::vector<WebFace*> OpenWebs() { return {}; }
   // Starts the timer of the flashing hotspot outlines (once; it stops itself when nothing is
   // left to animate). The base has none.
   virtual void StartHotspotTimer() {}

@@ -117,10 +117,10 @@ void NotationTable::SetRule(const char* format, const char* name, const char* sy
 }
 
 const FormatKey* NotationTable::FindFormat(const Notation* notation) {
-  if (!notation) return nullptr;
-  const char* systemId = notation->GetSystemId();
-  const CountedRef<Atom> name = InternValue(notation->Name());
-  const CountedRef<Atom> publicId = InternValue(notation->GetPublicId());
+  // Without a notation every value is absent: a host rule of absent patterns still matches.
+  const char* systemId = notation ? notation->GetSystemId() : nullptr;
+  const CountedRef<Atom> name = InternValue(notation ? notation->Name() : nullptr);
+  const CountedRef<Atom> publicId = InternValue(notation ? notation->GetPublicId() : nullptr);
   const CountedRef<Atom> system = InternValue(systemId && *systemId ? systemId : nullptr);
   for (const Rule& rule : rules_)
     if (rule.name.Matches(name.Get()) && rule.systemId.Matches(system.Get()) &&

@@ -43,7 +43,8 @@ class NotationTable {
   void SetRule(const char* format, const char* name, const char* systemId, const char* publicId);
 
   // The format of the first rule that the notation's name, public and system identifiers all
-  // match (an empty system identifier is absent); none without a notation or a rule.
+  // match (an empty system identifier is absent; without a notation all three are); none
+  // without a rule.
   const FormatKey* FindFormat(const Notation* notation);
   // The format of the entity's notation.
   const FormatKey* FindEntityFormat(const Entity* entity);

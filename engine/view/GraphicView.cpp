@@ -318,7 +318,12 @@ void GraphicView::SetGraphic(PlacedGraphic* placement, ExtId* entity) {
   }
   naturalWidth_ = placement_ ? placement_->Width() : 0;
   naturalHeight_ = placement_ ? placement_->Height() : 0;
-  SetZoom(zoom_, 0, 0);
+  // The same zoom keeps the scroll position: about the origin, or about the window's centre
+  // (a view that keeps its centre zooms about nothing else).
+  if (flags_ & kKeepsCentre)
+    SetZoom(zoom_, winWidth_ / 2, winHeight_ / 2);
+  else
+    SetZoom(zoom_, 0, 0);
   if (hilite_ && placement_) placement_->SetFlashHotspot(hilite_.get());
   for (GraphicOverview* overview : std::vector<GraphicOverview*>(overviews_)) {
     overview->SetGraphicView(this);

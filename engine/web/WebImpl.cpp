@@ -191,6 +191,16 @@ Graphic* WebImpl::IconGraphic(int icon) {
   return slot.graphic;
 }
 
+void WebImpl::ReplaceIconGraphic(Graphic* oldGraphic, Graphic* newGraphic) {
+  if (!oldGraphic) return;
+  for (Icon& slot : icons_) {
+    if (slot.graphic != oldGraphic) continue;
+    if (newGraphic) newGraphic->AddUse();
+    slot.graphic = newGraphic;
+    oldGraphic->ReleaseUse();
+  }
+}
+
 std::vector<WebAnchor*> WebImpl::CollectGraphicAnchors(ExtId* entity) {
   std::vector<WebAnchor*> found;
   if (WebDoc* entry = FindGraphicEntry(entity))
@@ -204,6 +214,7 @@ void WebImpl::RelayoutDocument(ExtId* entity) {
 }
 
 void WebImpl::Activate() {
+  active_ = true;
   GraphicHost* graphics = CurrentGraphicHost();
   if (graphics)
     for (SgmlDoc* document : graphics->LoadedDocuments())
@@ -278,6 +289,7 @@ void WebImpl::DetachLoadedDocuments() {
 }
 
 void WebImpl::Deactivate() {
+  active_ = false;
   if (GraphicHost* graphics = CurrentGraphicHost()) {
     for (SgmlDoc* document : graphics->LoadedDocuments())
       if (DetachDocument(document)) RelayoutViewsOf(document);

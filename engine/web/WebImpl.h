@@ -107,6 +107,8 @@ class WebImpl final : public Web {
   ExtId* IconEntity(int icon) const { return icons_[icon].entity.Get(); }
   ExtId* IconMask(int icon) const { return icons_[icon].mask.Get(); }
   Graphic* IconGraphic(int icon) override;
+  // The icons showing the old graphic show the new one (none: no picture), their uses moved.
+  void ReplaceIconGraphic(Graphic* oldGraphic, Graphic* newGraphic);
 
   // Editing (anchors on text ranges and regions, links, removal).
   WebAnchor* AddTextAnchor(SgmlDoc* document, int32_t start, int32_t length) override;
@@ -132,6 +134,9 @@ class WebImpl final : public Web {
   bool DetachDocument(SgmlDoc* document);
   // Undoes what Activate did; the list calls it before the web goes.
   void Deactivate();
+  // Between Activate and Deactivate: a picture made now collects the web's anchors on it (not
+  // while the web goes, when the host may still be hearing of it).
+  bool IsActive() const { return active_; }
   // Only takes the anchors out of the loaded documents' indexes, telling nobody.
   void DetachLoadedDocuments();
 
@@ -167,6 +172,7 @@ class WebImpl final : public Web {
   int version_ = 0;
   bool editing_ = false;
   bool modified_ = false;
+  bool active_ = false;
 };
 
 // The first loaded document whose entity equals this one, or none.

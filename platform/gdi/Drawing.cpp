@@ -30,74 +30,144 @@ Box ClipTo(const Surface& surface, Box box) {
 }
 
 // The pixels one pen call covers, gathered first so a pixel two segments share changes once.
-// Only the pixels touched are kept, and a straight run is walked only where it can reach the
-// surface: a long table rule costs what its visible part costs, not the whole surface.
+// They are kept as runs of a row, and a line yields only the rows it can write: a long table
+// rule or a wide stroke costs what its visible part covers, never its whole length, and never
+// the width of its pen squared at each step.
 class PenMask {
  public:
-  explicit PenMask(const Surface& surface) : surface_(surface) {}
+  explicit PenMask(const Surface& surface) : surface_(surface) {
+    rowLo_ = 0, rowHi_ = surface.height;
+    int left = 0, right = surface.width;
+    surface.Limit(left, rowLo_, right, rowHi_);
+  }
 
+  // A square of the pen's width about the point (its centre up and left of the middle for an
+  // even width).
   void Plot(int64_t x, int64_t y, int width) {
-    int from = -(width - 1) / 2;
-    for (int64_t dy = from; dy < from + width; ++dy) {
-      for (int64_t dx = from; dx < from + width; ++dx) {
-        int64_t px = x + dx;
-        int64_t py = y + dy;
-        if (px < 0 || py < 0 || px >= surface_.width || py >= surface_.height) continue;
-        if (surface_.Writable(static_cast<int>(px), static_cast<int>(py)))
-          marks_.push_back(static_cast<size_t>(py) * static_cast<size_t>(surface_.width) + static_cast<size_t>(px));
-      }
+    const int64_t from = -(width - 1) / 2;
+    for (int64_t row = y + from; row < y + from + width; ++row) Add(row, x + from, x + from + width);
+  }
+
+  // The one-pixel outline of [left, right) x [top, bottom): its rows and the columns between,
+  // only where they can be written.
+  void Frame(int64_t left, int64_t top, int64_t right, int64_t bottom) {
+    Add(top, left, right);
+    Add(bottom - 1, left, right);
+    for (int64_t row = std::max<int64_t>(top, rowLo_); row < std::min<int64_t>(bottom, rowHi_); ++row) {
+      Add(row, left, left + 1);
+      Add(row, right - 1, right);
     }
   }
 
-  // Bresenham from (x0, y0) towards (x1, y1), the end point left out; dotted, every other pixel
-  // from the first.
+  // Bresenham from (x0, y0) towards (x1, y1), the end point left out, a pen square at each step;
+  // dotted, every other step from the first.
   void Line(int x0, int y0, int x1, int y1, int width, bool dotted = false) {
-    if (x0 == x1 || y0 == y1) return Straight(x0, y0, x1, y1, width, dotted);
-    int dx = std::abs(x1 - x0);
-    int dy = -std::abs(y1 - y0);
-    int sx = x0 < x1 ? 1 : -1;
-    int sy = y0 < y1 ? 1 : -1;
-    int error = dx + dy;
-    for (int step = 0; x0 != x1 || y0 != y1; ++step) {
-      if (!dotted || step % 2 == 0) Plot(x0, y0, width);
-      int twice = 2 * error;
-      if (twice >= dy) { error += dy; x0 += sx; }
-      if (twice <= dx) { error += dx; y0 += sy; }
+    const Walk walk(x0, y0, x1, y1);
+    if (walk.steps == 0) return;
+    if (dotted) return DottedLine(walk, width);
+    // Row r holds the squares of the steps whose y lies in [r - from - width + 1, r - from]: a
+    // run of consecutive steps, whose squares meet, so the row's part is one run from the
+    // square of the leftmost of them to that of the rightmost.
+    const int64_t from = -(width - 1) / 2;
+    const int64_t yEnd = walk.Y(walk.steps - 1);
+    int64_t top = std::min<int64_t>(y0, yEnd) + from;
+    int64_t bottom = std::max<int64_t>(y0, yEnd) + from + width;
+    top = std::max<int64_t>(top, rowLo_);
+    bottom = std::min<int64_t>(bottom, rowHi_);
+    for (int64_t row = top; row < bottom; ++row) {
+      const int64_t lowY = row - from - width + 1, highY = row - from;
+      // The steps' minor counts (how far y has gone) that fall in [lowY, highY].
+      const int64_t firstCount = walk.sy > 0 ? lowY - y0 : y0 - highY;
+      const int64_t lastCount = walk.sy > 0 ? highY - y0 : y0 - lowY;
+      const int64_t first = std::max<int64_t>(walk.FirstStepAtY(firstCount), 0);
+      const int64_t last = std::min<int64_t>(walk.FirstStepAtY(lastCount + 1) - 1, walk.steps - 1);
+      if (first > last) continue;
+      const int64_t xa = walk.X(first), xb = walk.X(last);
+      Add(row, std::min(xa, xb) + from, std::max(xa, xb) + from + width);
     }
   }
 
   void Apply(Surface& surface, int rop2, COLORREF color) {
-    std::sort(marks_.begin(), marks_.end());
-    marks_.erase(std::unique(marks_.begin(), marks_.end()), marks_.end());
-    uint32_t pixel = PixelOf(color);
-    for (size_t i : marks_) surface.pixels[i] = rop2 == kR2Not ? (~surface.pixels[i] & kWhite) : pixel;
-  }
-
- private:
-  // A horizontal or vertical run: the same pixels as the step-by-step walk, from the first step
-  // that can touch the surface to the last.
-  void Straight(int x0, int y0, int x1, int y1, int width, bool dotted) {
-    const bool horizontal = y0 == y1;
-    const int64_t from = horizontal ? x0 : y0;
-    const int64_t to = horizontal ? x1 : y1;
-    const int64_t steps = to > from ? to - from : from - to;
-    const int64_t reach = width;  // a pen this wide touches pixels this far from its centre
-    const int64_t lo = -reach;
-    const int64_t hi = (horizontal ? surface_.width : surface_.height) + reach;
-    int64_t first = to > from ? lo - from : from - hi;
-    int64_t last = to > from ? hi - from : from - lo;
-    first = std::max<int64_t>(first, 0);
-    last = std::min<int64_t>(last, steps - 1);
-    for (int64_t step = first; step <= last; ++step) {
-      if (dotted && step % 2 != 0) continue;
-      int64_t at = to > from ? from + step : from - step;
-      if (horizontal) Plot(at, y0, width);
-      else Plot(x0, at, width);
+    std::sort(runs_.begin(), runs_.end(), [](const Run& a, const Run& b) {
+      return a.row != b.row ? a.row < b.row : a.left < b.left;
+    });
+    const uint32_t pixel = PixelOf(color);
+    for (size_t i = 0; i < runs_.size();) {
+      // The overlapping runs of a row join, so each pixel changes once.
+      int64_t left = runs_[i].left, right = runs_[i].right;
+      const int64_t row = runs_[i].row;
+      size_t next = i + 1;
+      for (; next < runs_.size() && runs_[next].row == row && runs_[next].left <= right; ++next)
+        right = std::max(right, runs_[next].right);
+      i = next;
+      int from = static_cast<int>(std::max<int64_t>(left, 0));
+      int to = static_cast<int>(std::min<int64_t>(right, surface.width));
+      int top = static_cast<int>(row), bottom = top + 1;
+      surface.Limit(from, top, to, bottom);
+      if (top >= bottom) continue;
+      uint32_t* at = &surface.At(0, top);
+      for (int x = from; x < to; ++x) at[x] = rop2 == kR2Not ? (~at[x] & kWhite) : pixel;
     }
   }
 
+ private:
+  struct Run {
+    int64_t row, left, right;  // [left, right)
+  };
+
+  // The steps of the walk: on the major axis one pixel a step, on the minor axis as the error
+  // term of the walk moves it, counted in closed form so any step is found without walking
+  // there. Step k's minor count is floor((2 * minor * k + major) / (2 * major)); an x-major walk
+  // (diagonals included) moves x every step, a y-major one y.
+  struct Walk {
+    Walk(int x0, int y0, int x1, int y1)
+        : x0(x0), y0(y0), a(std::abs(int64_t{x1} - x0)), b(std::abs(int64_t{y1} - y0)),
+          sx(x0 < x1 ? 1 : -1), sy(y0 < y1 ? 1 : -1), xMajor(a >= b), steps(std::max(a, b)) {}
+
+    int64_t X(int64_t k) const { return x0 + sx * (xMajor ? k : Minor(k, b, a)); }
+    int64_t Y(int64_t k) const { return y0 + sy * (xMajor ? Minor(k, a, b) : k); }
+    // The first step whose y has moved `count` pixels (steps when none has).
+    int64_t FirstStepAtY(int64_t count) const {
+      if (count <= 0) return 0;
+      if (!xMajor) return count;
+      if (b == 0) return steps;
+      // floor((2bk + a) / 2a) >= count  <=>  k >= (2a * count - a) / 2b
+      const __int128 need = static_cast<__int128>(2 * a) * count - a;
+      const __int128 k = (need + 2 * b - 1) / (2 * b);
+      return k > steps ? steps : static_cast<int64_t>(k);
+    }
+
+    static int64_t Minor(int64_t k, int64_t major, int64_t minor) {
+      return static_cast<int64_t>((static_cast<__int128>(2 * minor) * k + major) / (2 * major));
+    }
+
+    int64_t x0, y0, a, b;
+    int sx, sy;
+    bool xMajor;
+    int64_t steps;
+  };
+
+  // Every other step's square, over only the steps whose square can reach the surface.
+  void DottedLine(const Walk& walk, int width) {
+    const int64_t reach = width;
+    const int64_t major0 = walk.xMajor ? walk.x0 : walk.y0;
+    const int64_t sign = walk.xMajor ? walk.sx : walk.sy;
+    const int64_t lo = -reach, hi = (walk.xMajor ? surface_.width : surface_.height) + reach;
+    int64_t first = sign > 0 ? lo - major0 : major0 - hi;
+    int64_t last = sign > 0 ? hi - major0 : major0 - lo;
+    first = std::max<int64_t>(first, 0);
+    last = std::min<int64_t>(last, walk.steps - 1);
+    for (int64_t k = first + (first % 2); k <= last; k += 2) Plot(walk.X(k), walk.Y(k), width);
+  }
+
+  void Add(int64_t row, int64_t left, int64_t right) {
+    if (row < rowLo_ || row >= rowHi_ || right <= 0 || left >= surface_.width) return;
+    runs_.push_back({row, left, right});
+  }
+
   const Surface& surface_;
-  std::vector<size_t> marks_;
+  int rowLo_ = 0, rowHi_ = 0;
+  std::vector<Run> runs_;
 };
 
 struct PenDraw {
@@ -257,14 +327,7 @@ bool Rectangle(HDC handle, int left, int top, int right, int bottom) {
   PenDraw draw = PenOf(dc);
   if (!draw.surface) return true;
   PenMask mask(*surface);
-  for (int x = box.left; x < box.right; ++x) {
-    mask.Plot(x, box.top, 1);
-    mask.Plot(x, box.bottom - 1, 1);
-  }
-  for (int y = box.top; y < box.bottom; ++y) {
-    mask.Plot(box.left, y, 1);
-    mask.Plot(box.right - 1, y, 1);
-  }
+  mask.Frame(box.left, box.top, box.right, box.bottom);
   mask.Apply(*surface, dc->rop2, draw.pen->color);
   return true;
 }

@@ -1,6 +1,9 @@
-// BMP files: 1, 4, 8, 24 and 32 bits (32 becomes 24), bottom-up or top-down, run-length coded
-// 4- and 8-bit data decoded into 8-bit indexes.
+// BMP files: 1, 4, 8, 16, 24 and 32 bits (16 and 32 become 24), bottom-up or top-down,
+// run-length coded 4- and 8-bit data decoded into 8-bit indexes. 16- and 32-bit pixels are read
+// through their colour masks: 5-5-5 and 8-8-8 without BITFIELDS, any masks with them (after a
+// 40-byte header, or in a longer one).
 #include <algorithm>
+#include <bit>
 
 #include "imaging/RasterImage.h"
 
@@ -51,6 +54,29 @@ bool DecodeRle(std::span<const uint8_t> data, int bits, int32_t width, int32_t h
   return true;
 }
 
+// One colour's bits of a 16- or 32-bit pixel, widened or narrowed to 8 bits: fewer bits are
+// repeated to fill the byte (5 bits 10110 give 10110101), more keep their top 8.
+class ColorMask {
+ public:
+  explicit ColorMask(uint32_t mask)
+      : mask_(mask), shift_(mask ? std::countr_zero(mask) : 0), bits_(mask ? 32 - std::countl_zero(mask) - shift_ : 0) {}
+
+  uint8_t Of(uint32_t pixel) const {
+    if (bits_ == 0) return 0;
+    const uint32_t value = (pixel & mask_) >> shift_;
+    if (bits_ >= 8) return static_cast<uint8_t>(value >> (bits_ - 8));
+    uint32_t wide = 0;
+    int filled = 0;
+    for (; filled < 8; filled += bits_) wide = wide << bits_ | value;
+    return static_cast<uint8_t>(wide >> (filled - 8));
+  }
+
+ private:
+  uint32_t mask_;
+  int shift_;
+  int bits_;
+};
+
 }  // namespace
 
 std::unique_ptr<RasterImage> DecodeBmp(std::span<const uint8_t> b) {
@@ -67,11 +93,20 @@ std::unique_ptr<RasterImage> DecodeBmp(std::span<const uint8_t> b) {
   const bool topDown = rawHeight < 0;
   const int32_t height = topDown ? -rawHeight : rawHeight;
   if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) return nullptr;
-  if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32) return nullptr;
+  if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return nullptr;
   const bool rle = compression == 1 || compression == 2;
-  if (!(compression == 0 || (compression == 3 && bits == 32) || (compression == 1 && bits == 8) ||
+  // BITFIELDS (3), and ALPHABITFIELDS (6) whose alpha mask is not read.
+  const bool masked = compression == 3 || compression == 6;
+  if (!(compression == 0 || (masked && (bits == 16 || bits == 32)) || (compression == 1 && bits == 8) ||
         (compression == 2 && bits == 4)) || (rle && topDown))
     return nullptr;
+  uint32_t masks[3] = {0x7C00, 0x03E0, 0x001F};
+  if (bits == 32) masks[0] = 0xFF0000, masks[1] = 0xFF00, masks[2] = 0xFF;
+  if (masked) {
+    // Red, green and blue: in the header from its version 2 (52 bytes) on, else just after it.
+    if (14 + 40 + 12 > b.size()) return nullptr;
+    for (int i = 0; i < 3; ++i) masks[i] = Le32(&b[14 + 40 + 4 * i]);
+  }
   std::vector<Rgb> colors;
   if (bits <= 8) {
     const uint32_t full = 1u << bits;
@@ -82,7 +117,7 @@ std::unique_ptr<RasterImage> DecodeBmp(std::span<const uint8_t> b) {
   }
   if (offset >= b.size()) return nullptr;
   const std::span<const uint8_t> data = b.subspan(offset);
-  const int outBits = rle ? 8 : bits == 32 ? 24 : bits;
+  const int outBits = rle ? 8 : bits >= 16 ? 24 : bits;
   auto image = NewImage(width, height, outBits, colors);
   if (!image) return nullptr;
   if (rle) {
@@ -94,11 +129,17 @@ std::unique_ptr<RasterImage> DecodeBmp(std::span<const uint8_t> b) {
   }
   const size_t rowBytes = (static_cast<size_t>(width) * bits + 31) / 32 * 4;
   if (rowBytes * static_cast<size_t>(height) > data.size()) return nullptr;
+  const ColorMask red(masks[0]), green(masks[1]), blue(masks[2]);
   for (int32_t y = 0; y < height; ++y) {
     const uint8_t* from = data.data() + rowBytes * static_cast<size_t>(topDown ? y : height - 1 - y);
     uint8_t* to = image->Row(y);
-    if (bits == 32) {
-      for (int32_t x = 0; x < width; ++x) std::copy_n(from + 4 * x, 3, to + 3 * x);
+    if (bits == 16 || bits == 32) {
+      for (int32_t x = 0; x < width; ++x) {
+        const uint32_t pixel = bits == 16 ? Le16(from + 2 * x) : Le32(from + 4 * x);
+        to[3 * x] = blue.Of(pixel);
+        to[3 * x + 1] = green.Of(pixel);
+        to[3 * x + 2] = red.Of(pixel);
+      }
     } else {
       std::copy_n(from, std::min(rowBytes, image->RowBytes()), to);
     }

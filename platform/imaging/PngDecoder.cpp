@@ -1,9 +1,10 @@
 // PNG pictures through libpng: 24-bit, pixels under half opacity counted as transparent.
-// Files of up to 8 bits a sample in sRGB (no gamma chunk, or sRGB's) are read a row at a time
-// straight into the picture: a full-size 32-bit copy would double the fresh memory a large
-// picture touches, which is most of what decoding it costs. Every other file (16 bits, interlaced,
-// another gamma), and any file the row reader stops on, goes through libpng's simplified reader,
-// which gives the same pixels for the files the row reader takes.
+// Files in sRGB (no gamma chunk, or sRGB's) are read a row at a time straight into the picture: a
+// full-size 32-bit copy would double the fresh memory a large picture touches, which is most of
+// what decoding it costs. 16-bit samples are scaled to 8 bits with no change of gamma (a file
+// that names none is sRGB whatever its depth); interlaced files come in pass by pass. A file of
+// another gamma, and any file the row reader stops on, goes through libpng's simplified reader,
+// which gives the same pixels for the 8-bit files the row reader takes.
 #include <png.h>
 
 #include <csetjmp>
@@ -54,10 +55,12 @@ class RowReader {
     png_get_IHDR(png_, info_, &width, &height, &depth, &type, &interlace, nullptr, nullptr);
     png_fixed_point gamma = 0;
     const bool srgb = !png_get_gAMA_fixed(png_, info_, &gamma) || gamma == kSrgbGamma;
-    if (depth > 8 || interlace != PNG_INTERLACE_NONE || !srgb) return false;
+    if (!srgb) return false;
     alpha_ = (type & PNG_COLOR_MASK_ALPHA) != 0 || png_get_valid(png_, info_, PNG_INFO_tRNS) != 0;
     width_ = width;
     height_ = height;
+    if (depth == 16) png_set_scale_16(png_);
+    passes_ = interlace == PNG_INTERLACE_NONE ? 1 : png_set_interlace_handling(png_);
     png_set_expand(png_);
     png_set_gray_to_rgb(png_);
     png_set_bgr(png_);
@@ -66,36 +69,50 @@ class RowReader {
   }
 
   bool Alpha() const { return alpha_; }
+  // Interlaced files with alpha keep a whole 32-bit picture until the last pass.
+  bool WholeAlpha() const { return alpha_ && passes_ > 1; }
   png_uint_32 Width() const { return width_; }
   png_uint_32 Height() const { return height_; }
 
-  // The rows into the picture (and its transparency, through a row of Width() * 4 bytes when the
-  // file has alpha), then the rest of the file; false when the file is bad. Holds no object with
-  // a destructor: libpng's errors jump out of it.
-  bool ReadRows(RasterImage& image, uint8_t* transparent, uint8_t* row, bool& anyTransparent) {
+  // The rows into the picture (and its transparency, through rows of Width() * 4 bytes when the
+  // file has alpha: one row, or the whole picture for WholeAlpha), then the rest of the file;
+  // false when the file is bad. Each pass of an interlaced file writes only its own pixels, so
+  // the rows fill in place. Holds no object with a destructor: libpng's errors jump out of it.
+  bool ReadRows(RasterImage& image, uint8_t* transparent, uint8_t* rows, bool& anyTransparent) {
     if (setjmp(png_jmpbuf(png_))) return false;
-    for (png_uint_32 y = 0; y < height_; ++y) {
-      uint8_t* to = image.Row(static_cast<int32_t>(y));
-      if (!alpha_) {
-        png_read_row(png_, to, nullptr);
-        continue;
-      }
-      png_read_row(png_, row, nullptr);
-      uint8_t* clear = transparent + static_cast<size_t>(width_) * y;
-      for (png_uint_32 x = 0; x < width_; ++x) {
-        std::memcpy(to + 3 * x, row + 4 * x, 3);
-        if (row[4 * x + 3] < 128) clear[x] = 1, anyTransparent = true;
+    const size_t rowBytes = static_cast<size_t>(width_) * 4;
+    for (int pass = 0; pass < passes_; ++pass) {
+      for (png_uint_32 y = 0; y < height_; ++y) {
+        if (!alpha_)
+          png_read_row(png_, image.Row(static_cast<int32_t>(y)), nullptr);
+        else
+          png_read_row(png_, rows + (WholeAlpha() ? rowBytes * y : 0), nullptr);
+        if (alpha_ && !WholeAlpha()) SplitAlpha(image, y, rows, transparent, anyTransparent);
       }
     }
+    if (WholeAlpha())
+      for (png_uint_32 y = 0; y < height_; ++y) SplitAlpha(image, y, rows + rowBytes * y, transparent, anyTransparent);
     png_read_end(png_, nullptr);
     return true;
   }
 
  private:
+  // A BGRA row into the picture's row and its transparency.
+  void SplitAlpha(RasterImage& image, png_uint_32 y, const uint8_t* row, uint8_t* transparent,
+                  bool& anyTransparent) const {
+    uint8_t* to = image.Row(static_cast<int32_t>(y));
+    uint8_t* clear = transparent + static_cast<size_t>(width_) * y;
+    for (png_uint_32 x = 0; x < width_; ++x) {
+      std::memcpy(to + 3 * x, row + 4 * x, 3);
+      if (row[4 * x + 3] < 128) clear[x] = 1, anyTransparent = true;
+    }
+  }
+
   MemoryReader reader_;
   png_structp png_ = nullptr;
   png_infop info_ = nullptr;
   bool alpha_ = false;
+  int passes_ = 1;
   png_uint_32 width_ = 0;
   png_uint_32 height_ = 0;
 };
@@ -103,13 +120,17 @@ class RowReader {
 // Through the row reader; none when it does not take the file or stops on it.
 std::unique_ptr<RasterImage> DecodeByRows(std::span<const uint8_t> bytes) {
   RowReader reader(bytes);
-  if (!reader.Start() || !FitsMemory(reader.Width(), reader.Height(), reader.Alpha() ? 32 : 24)) return nullptr;
+  if (!reader.Start()) return nullptr;
+  // The picture, and while it is read a 32-bit copy for WholeAlpha.
+  const int bits = reader.WholeAlpha() ? 24 + 32 : reader.Alpha() ? 32 : 24;
+  if (!FitsMemory(reader.Width(), reader.Height(), bits)) return nullptr;
   auto image = NewImage(reader.Width(), reader.Height(), 24);
   if (!image) return nullptr;
   PixelBytes transparent(reader.Alpha() ? static_cast<size_t>(reader.Width()) * reader.Height() : 0, 0);
-  std::vector<uint8_t> row(reader.Alpha() ? static_cast<size_t>(reader.Width()) * 4 : 0);
+  const size_t rowCount = reader.WholeAlpha() ? reader.Height() : 1;
+  PixelBytes rows(reader.Alpha() ? static_cast<size_t>(reader.Width()) * 4 * rowCount : 0);
   bool any = false;
-  if (!reader.ReadRows(*image, transparent.data(), row.data(), any)) return nullptr;
+  if (!reader.ReadRows(*image, transparent.data(), rows.data(), any)) return nullptr;
   if (any) image->Transparent() = std::move(transparent);
   return image;
 }

@@ -12,6 +12,7 @@
 #include "graphics/GraphicFactory.h"
 #include "graphics/InlineDataStream.h"
 #include "graphics/NotationTable.h"
+#include "graphics/PlacedImage.h"
 #include "sgml/model/ElemNode.h"
 #include "sgml/model/Entity.h"
 #include "sgml/model/SgmlDoc.h"
@@ -21,6 +22,9 @@
 #include "view/View.h"
 #include "view/ViewFactory.h"
 #include "view/WindowMap.h"
+#include "web/WebFactory.h"
+#include "web/WebImpl.h"
+#include "web/WebList.h"
 #include "wnd/Window.h"
 
 namespace vm {
@@ -238,12 +242,52 @@ TEST_F(GraphicCacheTest, ReloadingAnEntityReloadsEveryGraphicOfAnEqualEntity) {
   EXPECT_EQ(VmReloadEntityDocs(0x7777), 0);
 }
 
-// The context's own views with one graphic view put in front, which records what a reload
-// gives it.
+// A reload moves an open web's icon from the old graphic to the new one, with its use.
+TEST_F(GraphicCacheTest, AReloadMovesTheOpenWebsIconsToTheNewGraphic) {
+  WebList* webs = host_->Webs().OpenWebs();
+  ASSERT_NE(webs, nullptr);
+  WebImpl* web = webs->AddWeb(std::make_unique<WebImpl>(nullptr));
+  web->SetIcon(0, Ent("one"), nullptr);
+  Graphic* icon = web->IconGraphic(0);
+  CachedGraphic* old = cache_->FindByAddress(icon);
+  ASSERT_NE(old, nullptr);
+  EXPECT_EQ(old->UseCount(), 1);
+  EXPECT_EQ(VmReloadDocObject(old), 1);  // the old one goes with its last use
+  Graphic* fresh = web->IconGraphic(0);
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_EQ(cache_->Graphics().front(), fresh);
+  EXPECT_EQ(cache_->Graphics().front()->UseCount(), 1);
+  webs->DeleteWeb(web);  // its icon's use goes back
+  EXPECT_EQ(cache_->Graphics().front()->UseCount(), 0);
+}
+
+// A document that goes takes the entity graphics requested through it that nobody uses; one
+// in use stays cached (its hotspots still follow their documents and webs) and forgets the
+// document; one asked for without a document (an icon's) stays as it was.
+TEST_F(GraphicCacheTest, ADocumentGoingTakesTheEntityGraphicsRequestedThroughIt) {
+  CachedGraphic* used = Get("one");
+  CachedGraphic* unused = Get("btn");
+  unused->ReleaseUse();
+  CachedGraphic* icon = cache_->AcquireEntity(*notations_, Ent("fast"), nullptr);
+  ASSERT_NE(icon, nullptr);
+  EXPECT_EQ(used->Document(), doc_);
+  const size_t before = cache_->Count();
+  cache_->DropDocument(doc_);
+  EXPECT_EQ(cache_->Count(), before - 1);
+  EXPECT_EQ(cache_->FindByAddress(unused), nullptr);
+  EXPECT_EQ(cache_->FindByAddress(used), used);
+  EXPECT_FALSE(used->Orphaned());
+  EXPECT_EQ(used->Document(), nullptr);
+  EXPECT_EQ(cache_->FindByAddress(icon), icon);
+  used->ReleaseUse();
+  icon->ReleaseUse();
+}
+
+// A graphic view that records what a reload gives it; its window's device owns it.
 class RecordingGraphicView final : public GraphicView {
  public:
-  RecordingGraphicView(ExtId* entity, VmWord window)
-      : GraphicView(nullptr, nullptr, nullptr), entity_(entity), window_(window) {}
+  RecordingGraphicView(ViewSurface* surface, VmWord window)
+      : GraphicView(surface, nullptr, nullptr), window_(window) {}
   VmWord Window() override { return window_; }
   void ZoomToHotspot(const GraphicRegion&) override {}
   void Reset(unsigned, int32_t, int32_t, int32_t) override {}
@@ -254,91 +298,59 @@ class RecordingGraphicView final : public GraphicView {
     shown = placement;
     shownEntity = entity;
   }
-  ExtId* Entity() const { return entity_; }
 
   PlacedGraphic* shown = nullptr;
   ExtId* shownEntity = nullptr;
   int invalidated = 0;
 
  private:
-  ExtId* entity_;
   VmWord window_;
 };
 
-class ViewsWithGraphicView final : public ViewFactory {
- public:
-  explicit ViewsWithGraphicView(RecordingGraphicView& view) : view_(view) {}
-  void SetOwn(std::unique_ptr<ViewFactory> own) { own_ = std::move(own); }
-  std::unique_ptr<ViewFactory> TakeOwn() { return std::move(own_); }
-
-  std::vector<DocView*> DocViews() override { return own_->DocViews(); }
-  DocView* FindDocViewOfDisplay(DisplayNode* display, int32_t position) override {
-    return own_->FindDocViewOfDisplay(display, position);
-  }
-  DocView* FindDocView(VmWord window) override { return own_->FindDocView(window); }
-  TreeView* FindTreeView(VmWord window) override { return own_->FindTreeView(window); }
-  DocView* NewHostDocView(VmWord window, VmWord options) override { return own_->NewHostDocView(window, options); }
-  DocView* OpenDocViewInWindow(VmWord window, SgmlDoc* document, StyleSheet* sheet, Navigator* navigator,
-                               VmWord partner, ElemNode* element, int32_t position, VmWord options) override {
-    return own_->OpenDocViewInWindow(window, document, sheet, navigator, partner, element, position, options);
-  }
-  GraphicView* FindGraphicViewOfEntity(ExtId* entity) override {
-    return entity && entity == view_.Entity() ? &view_ : nullptr;
-  }
-  GraphicView* NewHostGraphicView(PlacedGraphic*, ExtId*, VmWord) override { return nullptr; }
-  GraphicOverview* NewHostGraphicOverview(HostWnd*) override { return nullptr; }
-  unsigned MapGraphicViewFlags(VmWord hostFlags) override { return own_->MapGraphicViewFlags(hostFlags); }
-  int HandleMessage(HostWnd* window, unsigned message, VmWord wordParam, VmWord longParam,
-                    VmWord* result) override {
-    return own_->HandleMessage(window, message, wordParam, longParam, result);
-  }
-  void RepaintWithPalette(HostWnd* window, int flag) override { own_->RepaintWithPalette(window, flag); }
-
- private:
-  std::unique_ptr<ViewFactory> own_;
-  RecordingGraphicView& view_;
-};
-
-// What the graphic view's window shows: a view of the graphic kind.
-class GraphicKindView final : public View {
- public:
-  using View::View;
-  int Kind() override { return static_cast<int>(ViewKind::kGraphic); }
-};
-
-TEST_F(GraphicCacheTest, AReloadShowsTheNewGraphicInTheGraphicViewAndTellsTheHost) {
-  const VmWord window = wnd::CreateWindow(0, 0);
-  HostWnd* device = host_->Windows().FindOrCreate(window, 0, 0);
-  ASSERT_NE(device, nullptr);
-  new GraphicKindView(device);  // the device owns its client
-  RecordingGraphicView view(Ent("one"), window);
-  auto views = std::make_unique<ViewsWithGraphicView>(view);
-  ViewsWithGraphicView* installed = views.get();
-  installed->SetOwn(host_->SetViewFactory(std::move(views)));
+// Two windows show the same graphic: a reload gives each its own placement of the new one.
+TEST_F(GraphicCacheTest, AReloadShowsTheNewGraphicInEachGraphicViewAndTellsTheHost) {
   engine_.Listen(VM_EV_GRAPHIC_VIEW_CHANGED, 0);
-
   CachedGraphic* old = Get("one");
-  PlacedGraphic* placement = old->PlaceOnDevice(device);
-  ASSERT_NE(placement, nullptr);
-  old->ReleaseUse();  // the placement's use keeps it
+  struct Shown {
+    VmWord window;
+    HostWnd* device;
+    RecordingGraphicView* view;
+  };
+  std::vector<Shown> shown;
+  for (int i = 0; i < 2; ++i) {
+    const VmWord window = wnd::CreateWindow(0, 0);
+    HostWnd* device = host_->Windows().FindOrCreate(window, 0, 0);
+    ASSERT_NE(device, nullptr);
+    auto* view = new RecordingGraphicView(device, window);  // the device owns its client
+    ASSERT_NE(old->PlaceOnDevice(device), nullptr);
+    shown.push_back({window, device, view});
+  }
+  old->ReleaseUse();  // the placements' uses keep it
   EXPECT_EQ(VmReloadDocObject(old), 1);
   EXPECT_TRUE(old->Orphaned());
   ASSERT_FALSE(cache_->Graphics().empty());
   CachedGraphic* fresh = cache_->Graphics().front();
   EXPECT_NE(fresh, old);
-  ASSERT_NE(view.shown, nullptr);
-  EXPECT_EQ(view.shownEntity, Ent("one"));
-  EXPECT_EQ(view.invalidated, 1);
   const auto events = engine_.EventsOf(VM_EV_GRAPHIC_VIEW_CHANGED);
-  ASSERT_EQ(events.size(), 1u);
-  EXPECT_EQ(events[0].object, window);
-  // The new placement sits on the same device beside the old one, which the view lets go.
-  EXPECT_EQ(fresh->Placements().size(), 1u);
-  EXPECT_EQ(old->Placements().size(), 1u);
+  ASSERT_EQ(events.size(), 2u);
+  for (size_t i = 0; i < shown.size(); ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_NE(shown[i].view->shown, nullptr);
+    auto* placement = dynamic_cast<PlacedImage*>(shown[i].view->shown);
+    ASSERT_NE(placement, nullptr);
+    EXPECT_EQ(&placement->Device(), static_cast<OutputDevice*>(shown[i].device));
+    EXPECT_EQ(shown[i].view->shownEntity, Ent("one"));
+    EXPECT_EQ(shown[i].view->invalidated, 1);
+    EXPECT_EQ(events[i].object, shown[i].window);
+  }
+  // The new placements sit on the same devices beside the old ones, which the views let go.
+  EXPECT_EQ(fresh->Placements().size(), 2u);
+  EXPECT_EQ(old->Placements().size(), 2u);
 
-  host_->SetViewFactory(installed->TakeOwn());
-  device->DetachClient();
-  wnd::DestroyWindow(window);
+  for (const Shown& each : shown) {
+    each.device->DetachClient();
+    wnd::DestroyWindow(each.window);
+  }
 }
 
 TEST(InlineDataStreamTest, ReadsTheElementsTextWithPreservedSpacesAsBlanks) {

@@ -169,9 +169,13 @@ TEST_F(HotspotTest, ElementAttributesAreClampedIntoThePicture) {
         << c.attributes;
     EXPECT_EQ(hotspot.Document(), doc);
     EXPECT_EQ(hotspot.Points().size(), 4u);
-    // A document that goes takes its hotspots along.
-    engine_.Context()->GetGraphicCache()->DropDocument(doc);
+    // A document that goes takes its hotspots along; the graphic it asked for, still held,
+    // forgets it.
+    const VmWord handle = engine_.Context()->Handles().RegisterDoc(doc);  // a second lock
+    VmUnlockHandle(handle);
+    VmUnlockHandle(handle);
     EXPECT_TRUE(graphic->Hotspots().empty()) << c.attributes;
+    EXPECT_EQ(graphic->Document(), nullptr) << c.attributes;
   }
 }
 

@@ -121,7 +121,11 @@ TEST(NotationTableTest, InlineFormatsAreThoseTheCacheReadsFromContent) {
   EXPECT_EQ(table.FindInlineFormat(xpm.Get(), plain), nullptr);
   EXPECT_STREQ(table.FindInlineFormat(xpm.Get(), inlineXpm)->Text(), "XPM");
   EXPECT_EQ(table.FindInlineFormat(bmp.Get(), inlineXpm), nullptr);
+  // Without a notation every value is absent: only a rule of absent or any patterns matches.
   EXPECT_EQ(table.FindFormat(nullptr), nullptr);
+  table.SetRule("BARE", kAbsent, kAny, kAbsent);
+  EXPECT_STREQ(table.FindFormat(nullptr)->Text(), "BARE");
+  EXPECT_STREQ(table.FindFormat(xpm.Get())->Text(), "XPM");
   // One record per format name, shared with the widget names.
   EXPECT_EQ(table.FindFormat(xpm.Get()), table.InternFormat("XPM"));
 }

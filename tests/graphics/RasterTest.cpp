@@ -130,9 +130,9 @@ TEST_F(ImagingLibraryTest, EachFormatDecodesToItsSizePagesDepthAndPixels) {
   }
 }
 
-// Every kind of PNG file gives its pixels, whichever of libpng's readers takes it: 8-bit sRGB
-// files a row at a time, the rest (interlaced, another gamma, 16 bits) the simplified reader.
-// (That reader takes 16-bit samples as linear light, so those are left out here.)
+// Every kind of PNG file gives its pixels, whichever of libpng's readers takes it: sRGB files a
+// row at a time, the rest (another gamma) the simplified reader. 16-bit samples come out scaled
+// to 8 bits, with no change of gamma (a file without a gAMA chunk is sRGB at any depth).
 TEST_F(ImagingLibraryTest, EachKindOfPngGivesItsPixelsAndTransparency) {
   const struct {
     const char* name;
@@ -149,6 +149,14 @@ TEST_F(ImagingLibraryTest, EachKindOfPngGivesItsPixelsAndTransparency) {
       {"rgba-interlaced", {PNG_COLOR_TYPE_RGB_ALPHA, 8, false, true}},
       {"grey-8-interlaced", {PNG_COLOR_TYPE_GRAY, 8, false, true}},
       {"rgb-interlaced", {PNG_COLOR_TYPE_RGB, 8, false, true}},
+      {"grey-16", {PNG_COLOR_TYPE_GRAY, 16, false, false}},
+      {"grey-16-keyed", {PNG_COLOR_TYPE_GRAY, 16, true, false}},
+      {"grey-alpha-16", {PNG_COLOR_TYPE_GRAY_ALPHA, 16, false, false}},
+      {"rgb-16", {PNG_COLOR_TYPE_RGB, 16, false, false}},
+      {"rgba-16", {PNG_COLOR_TYPE_RGB_ALPHA, 16, false, false}},
+      {"rgba-16-srgb-gamma", {PNG_COLOR_TYPE_RGB_ALPHA, 16, false, false, 45455}},
+      {"grey-16-interlaced", {PNG_COLOR_TYPE_GRAY, 16, false, true}},
+      {"rgba-16-interlaced", {PNG_COLOR_TYPE_RGB_ALPHA, 16, false, true}},
   };
   RasterLibrary& library = Library();
   constexpr int kWidth = fixtures::kPngKindWidth, kHeight = fixtures::kPngKindHeight;
@@ -175,6 +183,48 @@ TEST_F(ImagingLibraryTest, EachKindOfPngGivesItsPixelsAndTransparency) {
         const uint32_t expected = (truth >> 24) < 128 ? 0x010203u : truth & 0xFFFFFF;
         EXPECT_EQ(device.Pixel(x, y), expected) << x << "," << y;
       }
+  }
+}
+
+// 16- and 32-bit BMP files give their colours through their masks, with BITFIELDS or without,
+// whatever the masks (narrower channels widened by repeating their bits, wider ones cut to
+// their top 8), the masks after a 40-byte header or in a longer one, rows either way up.
+TEST_F(ImagingLibraryTest, SixteenAndThirtyTwoBitBmpsGiveTheColoursOfTheirMasks) {
+  const struct {
+    const char* name;
+    fixtures::BmpKind kind;
+  } kinds[] = {
+      {"555", {16, false, {}, false, false}},
+      {"565", {16, true, {0xF800, 0x07E0, 0x001F}, false, false}},
+      {"555-bitfields-long-top-down", {16, true, {0x7C00, 0x03E0, 0x001F}, true, true}},
+      {"444-bitfields", {16, true, {0x0F00, 0x00F0, 0x000F}, false, false}},
+      {"332-bitfields-high", {16, true, {0xE000, 0x1C00, 0x0300}, false, false}},
+      {"bgrx", {32, false, {}, false, false}},
+      {"rgbx-bitfields", {32, true, {0x000000FF, 0x0000FF00, 0x00FF0000}, false, false}},
+      {"10-10-10-bitfields", {32, true, {0x3FF00000, 0x000FFC00, 0x000003FF}, true, false}},
+  };
+  RasterLibrary& library = Library();
+  constexpr int kWidth = fixtures::kBmpKindWidth, kHeight = fixtures::kBmpKindHeight;
+  for (const auto& k : kinds) {
+    SCOPED_TRACE(k.name);
+    const std::string path = Samples().Path() + "/kind-" + k.name + ".bmp";
+    ASSERT_TRUE(fixtures::WriteBmpKind(path, k.kind));
+    const int32_t image = library.Decompress(path.c_str());
+    ASSERT_GE(image, 0);
+    int32_t width = 0, height = 0, bits = 0;
+    ASSERT_NE(library.BitmapInfo(image, &width, &height, &bits), nullptr);
+    EXPECT_EQ(width, kWidth);
+    EXPECT_EQ(height, kHeight);
+    EXPECT_EQ(bits, 24);
+    BitmapDevice device(kWidth, kHeight, gdi::RGB(1, 2, 3));
+    library.SetCropRect(image, 0, 0, kWidth, kHeight);
+    library.SetRop(image, RasterLibrary::kSrcCopy);
+    library.Display(image, device.Dc(), 0, 0, kWidth, kHeight);
+    library.Delete(image);
+    EXPECT_EQ(device.Pixel(0, 0), 0xFFFFFFu) << "the largest levels are white";
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x)
+        EXPECT_EQ(device.Pixel(x, y), fixtures::BmpKindSample(k.kind, x, y)) << x << "," << y;
   }
 }
 
@@ -268,6 +318,11 @@ TEST_F(ImagingLibraryTest, HostileAndTruncatedFilesAreRefusedCleanly) {
     const std::string bytes = ReadBytes(folder + sample);
     files.push_back({sample, bytes.substr(0, bytes.size() / 2)});
   }
+  // A BITFIELDS file cut inside its masks, and one cut in its pixels.
+  ASSERT_TRUE(fixtures::WriteBmpKind(folder + "whole-565.bmp", {16, true, {0xF800, 0x07E0, 0x001F}, false, false}));
+  const std::string bitfields = ReadBytes(folder + "whole-565.bmp");
+  files.push_back({"bmp-565-in-masks", bitfields.substr(0, 60)});
+  files.push_back({"bmp-565-in-pixels", bitfields.substr(0, bitfields.size() - 4)});
   RasterLibrary& library = Library();
   const int32_t before = IMGX_image_count();
   for (const Hostile& file : files) {

@@ -1,6 +1,8 @@
 // Drawing with GDI's pixel rules: raster operations, outlines, clipping and dead handles.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -204,6 +206,84 @@ TEST(GdiDrawingTest, OutlinesAndLinesLeaveOutTheirEnds) {
     MemoryCanvas canvas(8, 6);
     c.draw(canvas.dc());
     EXPECT_EQ(Picture(canvas, 8), c.picture) << c.name;
+  }
+}
+
+// A pen line covers the squares of the pen's width centred on each step of the Bresenham walk
+// (the end point left out), however far the line reaches past the bitmap, and under R2_NOT the
+// pixels that segments of one polyline share change once. The reference walks every step.
+TEST(GdiDrawingTest, PenLinesCoverTheSquaresOfTheirWalk) {
+  constexpr int kWidth = 40, kHeight = 30;
+  auto reference = [](std::vector<bool>& covered, const std::vector<POINT>& points, int width,
+                      bool dotted, RECT clip) {
+    const int from = -(width - 1) / 2;
+    for (size_t i = 1; i < points.size(); ++i) {
+      int64_t x0 = points[i - 1].x, y0 = points[i - 1].y;
+      const int64_t x1 = points[i].x, y1 = points[i].y;
+      const int64_t dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
+      const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+      int64_t error = dx + dy;
+      for (int64_t step = 0; x0 != x1 || y0 != y1; ++step) {
+        if (!dotted || step % 2 == 0)
+          for (int64_t y = y0 + from; y < y0 + from + width; ++y)
+            for (int64_t x = x0 + from; x < x0 + from + width; ++x)
+              if (x >= clip.left && y >= clip.top && x < clip.right && y < clip.bottom)
+                covered[static_cast<size_t>(y * kWidth + x)] = true;
+        const int64_t twice = 2 * error;
+        if (twice >= dy) error += dy, x0 += sx;
+        if (twice <= dx) error += dx, y0 += sy;
+      }
+    }
+  };
+  struct Case {
+    std::vector<POINT> points;
+    int width;
+    bool dotted;
+  };
+  std::vector<Case> cases = {
+      {{{3, 4}, {35, 9}}, 1, false},
+      {{{3, 4}, {35, 9}}, 5, false},
+      {{{5, 2}, {9, 27}}, 4, false},
+      {{{30, 25}, {2, 3}}, 6, false},
+      {{{0, 0}, {29, 29}}, 3, false},
+      {{{-90000, 14}, {90000, 17}}, 7, false},
+      {{{20, -70000}, {23, 70000}}, 2, false},
+      {{{-50000, -40000}, {50000, 40000}}, 5, false},
+      {{{-3, 40}, {45, -6}}, 8, false},
+      {{{10, 10}, {10, 10}}, 5, false},
+      {{{2, 15}, {38, 15}}, 3, false},
+      {{{2, 15}, {38, 22}}, 1, true},
+      {{{-30000, 12}, {30000, 19}}, 1, true},
+      {{{4, 4}, {36, 8}, {6, 26}, {4, 4}}, 5, false},
+  };
+  for (int seed = 1; seed <= 40; ++seed) {
+    auto at = [&](int k) { return static_cast<int>((seed * 7919 + k * 104729) % 120) - 40; };
+    cases.push_back({{{at(1), at(2)}, {at(3), at(4)}, {at(5), at(6)}}, 1 + seed % 9, false});
+  }
+  const RECT clips[] = {{0, 0, kWidth, kHeight}, {7, 5, 31, 22}};
+  for (const RECT& clip : clips) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << "width " << c.width << " from " << c.points[0].x << ","
+                                      << c.points[0].y << " clip " << clip.left);
+      MemoryCanvas canvas(kWidth, kHeight);
+      HDC dc = canvas.dc();
+      SaveDC(dc);
+      IntersectClipRect(dc, clip.left, clip.top, clip.right, clip.bottom);
+      SetROP2(dc, kR2Not);
+      HPEN pen = CreatePen(c.dotted ? kPsDot : kPsSolid, c.width, 0);
+      HGDIOBJ old = SelectObject(dc, pen);
+      Polyline(dc, c.points.data(), static_cast<int>(c.points.size()));
+      SelectObject(dc, old);
+      DeleteObject(pen);
+      RestoreDC(dc, -1);
+      std::vector<bool> covered(kWidth * kHeight, false);
+      reference(covered, c.points, c.width, c.dotted, clip);
+      const std::vector<uint32_t> pixels = canvas.Pixels();
+      int wrong = 0;
+      for (size_t i = 0; i < covered.size(); ++i)
+        if (((pixels[i] & 0xFFFFFF) == 0xFFFFFF) != covered[i]) ++wrong;
+      EXPECT_EQ(wrong, 0);
+    }
   }
 }
 

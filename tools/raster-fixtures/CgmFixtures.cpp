@@ -152,6 +152,20 @@ std::vector<uint8_t> CgmManyLines(int count) {
   return cgm.Bytes();
 }
 
+std::vector<uint8_t> CgmDiagonalLines(int count, int width) {
+  CgmEncoder cgm;
+  Open(cgm, 1000, 600);
+  cgm.Element(5, 4, ColorParam(0, 0, 0));
+  // The width in multiples of the nominal: a fixed-point real.
+  cgm.Element(5, 3, {0, static_cast<uint8_t>(width), 0, 0});
+  for (int i = 0; i < count; ++i) {
+    const int x = i * 37 % 700, y = i * 13 % 300;
+    cgm.Element(4, 1, CgmEncoder::Ints({x, y, x + 300, y + 300}));
+  }
+  Close(cgm);
+  return cgm.Bytes();
+}
+
 bool WriteCgm(const std::string& path, const std::vector<uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));

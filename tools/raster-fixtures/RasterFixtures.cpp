@@ -207,8 +207,16 @@ bool WritePngKind(const std::string& path, const PngKind& kind) {
       if (hasAlpha) samples.push_back(static_cast<int>(truth >> 24));
       png_byte* at = &rows[static_cast<size_t>((y * kPngKindWidth + x) * channels * sampleBytes)];
       for (int value : samples) {
-        if (sampleBytes == 2) *at++ = static_cast<png_byte>(value);  // value * 257, high byte first
-        *at++ = static_cast<png_byte>(value);
+        if (sampleBytes == 2) {
+          // value * 257, high byte first, moved off it by up to 100 (not for a keyed colour):
+          // still `value` when scaled to 8 bits, but not the high byte alone.
+          const int off = kind.transparentColor ? 0 : ((x + y) % 3 - 1) * 100;
+          const int wide = std::clamp(value * 257 + off, 0, 65535);
+          *at++ = static_cast<png_byte>(wide >> 8);
+          *at++ = static_cast<png_byte>(wide & 0xFF);
+        } else {
+          *at++ = static_cast<png_byte>(value);
+        }
       }
     }
   std::vector<png_color> entries;
@@ -293,6 +301,95 @@ bool WriteDisposalGif(const std::string& path) {
   }
   GifFreeMapObject(map);
   return EGifCloseFile(gif, &error) == GIF_OK && ok;
+}
+
+namespace {
+
+const uint32_t* BmpMasks(const BmpKind& kind) {
+  static const uint32_t k555[3] = {0x7C00, 0x03E0, 0x001F};
+  static const uint32_t k888[3] = {0xFF0000, 0x00FF00, 0x0000FF};
+  return kind.bitfields ? kind.masks : kind.bits == 16 ? k555 : k888;
+}
+
+int MaskShift(uint32_t mask) {
+  int shift = 0;
+  while (mask && !(mask >> shift & 1)) ++shift;
+  return shift;
+}
+
+// The level of channel c at (x, y) in a mask of `levels` levels.
+uint32_t BmpLevel(int x, int y, int c, uint32_t levels) {
+  if (x == 0 && y == 0) return levels - 1;
+  return static_cast<uint32_t>((5 * x + 3 * y + 7 * c) * 37 + c) % levels;
+}
+
+void PutLe(std::string& out, uint32_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out += static_cast<char>(value >> (8 * i) & 0xFF);
+}
+
+}  // namespace
+
+uint32_t BmpKindSample(const BmpKind& kind, int x, int y) {
+  const uint32_t* masks = BmpMasks(kind);
+  uint32_t rgb = 0;
+  for (int c = 0; c < 3; ++c) {
+    const uint32_t top = masks[c] >> MaskShift(masks[c]);
+    int bits = 0;
+    while (bits < 32 && top >> bits) ++bits;
+    uint32_t byte = 0;
+    if (bits >= 8) {
+      byte = BmpLevel(x, y, c, top + 1) >> (bits - 8);
+    } else if (bits > 0) {
+      const uint32_t level = BmpLevel(x, y, c, top + 1);
+      for (int at = 7; at >= 0; --at) byte |= (level >> ((bits - 1) - (7 - at) % bits) & 1) << at;
+    }
+    rgb = rgb << 8 | byte;
+  }
+  return rgb;
+}
+
+bool WriteBmpKind(const std::string& path, const BmpKind& kind) {
+  const uint32_t* masks = BmpMasks(kind);
+  const uint32_t headerBytes = kind.longHeader ? 108 : 40;
+  const uint32_t maskBytes = kind.bitfields && !kind.longHeader ? 12 : 0;
+  const uint32_t rowBytes = (kBmpKindWidth * kind.bits + 31) / 32 * 4;
+  const uint32_t offset = 14 + headerBytes + maskBytes;
+  std::string out = "BM";
+  PutLe(out, offset + rowBytes * kBmpKindHeight, 4);
+  PutLe(out, 0, 4);
+  PutLe(out, offset, 4);
+  PutLe(out, headerBytes, 4);
+  PutLe(out, kBmpKindWidth, 4);
+  PutLe(out, static_cast<uint32_t>(kind.topDown ? -kBmpKindHeight : kBmpKindHeight), 4);
+  PutLe(out, 1, 2);
+  PutLe(out, static_cast<uint32_t>(kind.bits), 2);
+  PutLe(out, kind.bitfields ? 3 : 0, 4);
+  PutLe(out, rowBytes * kBmpKindHeight, 4);
+  PutLe(out, 2835, 4);
+  PutLe(out, 2835, 4);
+  PutLe(out, 0, 4);
+  PutLe(out, 0, 4);
+  // The masks: in a long header its next fields (then alpha, colour space and the rest, zero).
+  if (kind.bitfields || kind.longHeader)
+    for (int c = 0; c < 3; ++c) PutLe(out, kind.bitfields ? masks[c] : 0, 4);
+  out.resize(offset, '\0');
+  for (int row = 0; row < kBmpKindHeight; ++row) {
+    const int y = kind.topDown ? row : kBmpKindHeight - 1 - row;
+    std::string line;
+    for (int x = 0; x < kBmpKindWidth; ++x) {
+      uint32_t pixel = 0;
+      for (int c = 0; c < 3; ++c) {
+        const int shift = MaskShift(masks[c]);
+        pixel |= BmpLevel(x, y, c, (masks[c] >> shift) + 1) << shift;
+      }
+      PutLe(line, pixel, kind.bits / 8);
+    }
+    line.resize(rowBytes, '\0');
+    out += line;
+  }
+  std::ofstream file(path, std::ios::binary);
+  file.write(out.data(), static_cast<std::streamsize>(out.size()));
+  return static_cast<bool>(file.flush());
 }
 
 bool WritePnm(const std::string& path, int width, int height) {

@@ -25,7 +25,9 @@ bool WritePng(const std::string& path, int width, int height);
 bool WriteGif(const std::string& path, int width, int height, int frames);
 // A small PNG of any colour type, depth and interlacing through libpng's row writer, without
 // gamma or colour chunks unless `gamma` is given (then a gAMA of gamma / 100000). The samples are
-// PngKindSample's, packed to the depth.
+// PngKindSample's, packed to the depth; a 16-bit sample s is s * 257 moved by -100, 0 or +100
+// (by (x + y) % 3; none with a transparent colour), so scaled to 8 bits it is s again while its
+// high byte alone is not.
 struct PngKind {
   int colorType;  // PNG_COLOR_TYPE_...
   int bitDepth;
@@ -47,6 +49,24 @@ bool WritePngKind(const std::string& path, const PngKind& kind);
 // odd squares ((x + y) odd within the frame) are the transparent blue, undone after; 3, an
 // interlaced red 4 x 4 square at the origin.
 bool WriteDisposalGif(const std::string& path);
+// A small 16- or 32-bit BMP: without BITFIELDS (masks 5-5-5 at 16 bits, 8-8-8 at 32), or with
+// the red, green and blue masks given (after a 40-byte header, or in a 108-byte one); rows
+// bottom-up unless `topDown`.
+struct BmpKind {
+  int bits;  // 16 or 32
+  bool bitfields;
+  uint32_t masks[3];  // red, green, blue; read with bitfields only
+  bool longHeader;
+  bool topDown;
+};
+inline constexpr int kBmpKindWidth = 7;
+inline constexpr int kBmpKindHeight = 5;
+// The colour of pixel (x, y), 0xRRGGBB. Channel c (0 red, 1 green, 2 blue) holds the level
+// ((5x + 3y + 7c) * 37 + c) modulo its mask's count of levels; its 8-bit value is that level's
+// bits repeated to fill the byte when the mask is narrower (5 bits 10110 give 10110101), or its
+// top 8 bits when wider. Pixel (0, 0) is the largest level of every channel (white).
+uint32_t BmpKindSample(const BmpKind& kind, int x, int y);
+bool WriteBmpKind(const std::string& path, const BmpKind& kind);
 // P6 (binary pixel map), the gradient of the TIFF.
 bool WritePnm(const std::string& path, int width, int height);
 // A CALS type 1 file: the text header, then page 0 of the fax picture coded in group 4.

@@ -5,7 +5,9 @@
 // With --bench, the large files of the decoding benchmark instead: fax-big.tif (5000 x 7000),
 // photo-big.jpg and photo-big.png (4000 x 3000), frames-100.gif (320 x 240, 100 frames),
 // lines-50000.cgm. With --corpus, small seeds of the imaging fuzz target: one file of each
-// format; with --cgm-corpus, those of the cgm target.
+// format, and a 16-bit BITFIELDS BMP and an interlaced 16-bit grey and alpha PNG; with --cgm-corpus, those of the cgm target.
+#include <png.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -25,7 +27,9 @@ int main(int argc, char** argv) {
     ok = WriteFaxTiff(out + "fax.tif", 40, 36, 2) && WriteRgbTiff(out + "rgb.tif", 8, 6) &&
          WriteJpeg(out + "photo.jpg", 8, 8) && WritePng(out + "alpha.png", 8, 8) &&
          WriteGif(out + "frames.gif", 8, 8, 3) && WritePnm(out + "gradient.ppm", 4, 3) &&
-         WriteCals(out + "page.cal", 40, 36);
+         WriteCals(out + "page.cal", 40, 36) &&
+         WriteBmpKind(out + "bitfields.bmp", {16, true, {0xF800, 0x07E0, 0x001F}, false, false}) &&
+         WritePngKind(out + "grey-alpha-16.png", {PNG_COLOR_TYPE_GRAY_ALPHA, 16, false, true});
   } else if (argc > 2 && std::strcmp(argv[2], "--cgm-corpus") == 0) {
     ok = WriteCgm(out + "drawing.cgm", CgmDrawing()) && WriteCgm(out + "lines.cgm", CgmManyLines(3)) &&
          WriteCgm(out + "cells.cgm", CgmCellArrays()) && WriteCgm(out + "pie.cgm", CgmSlantedPie());

@@ -506,6 +506,17 @@ class ScriptRunner {
       Say("same-png %s %s: %s\n", words[1].c_str(), ShowHome(words[2]).c_str(), verdict);
       return true;
     }
+    if (command == "copy") {
+      // A file of the engine home put over another, as a host's files change under it.
+      std::string bytes;
+      if (words.size() != 3 || !ReadWholeFile(words[1], bytes)) return Fail("copy FROM TO", line);
+      const std::string to = words[2][0] == '/' ? words[2] : engineHome + words[2];
+      std::ofstream out(to, std::ios::binary | std::ios::trunc);
+      out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+      if (!out.flush()) return Fail("cannot write", line);
+      Say("copy %s %s\n", words[1].c_str(), words[2].c_str());
+      return true;
+    }
     if (command == "props") return Props(words, line);
     if (command == "texts") {
       if (words.size() < 2) return Fail("texts NAME [\"TEXT\" | null]...", line);
@@ -837,6 +848,7 @@ constexpr const char* kHelp =
     "  load LABEL FILE              keep a PNG file's image as LABEL (a golden for same)\n"
     "  same A B                     whether two kept images are equal, pixel for pixel\n"
     "  same-png FILE GOLDEN         whether two PNG files hold the same image, pixel for pixel\n"
+    "  copy FROM TO                 put a copy of a file over another (paths below the home)\n"
     "  props P new                  a host's property array of 3 x 33 null texts, passed as P\n"
     "  props P set G I TEXT         the host puts its own TEXT (or null) into entry (G, I)\n"
     "  props P dump                 the array's 99 texts through VmGetProp, one line a group\n"
