@@ -34,6 +34,7 @@ class WordItem : public DisplayItem {
   // The character after the word must not begin a line (double-byte line breaking).
   void ForbidBreakAfter() { breakAfter_ = 0; }
   int Width() override { return width_; }
+  DisplayItem* SplitAtWidth(int width, bool force) override;
   void PaintSelection(PaintSpan* span) override;
   void Paint(int x, int y) override;
   int MouseDown(int x, int y, MouseTrack& track) override;
