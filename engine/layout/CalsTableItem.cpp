@@ -62,6 +62,50 @@ DisplayItem* ItemUnder(LineBox* line, int x, int available, int* px) {
   return found;
 }
 
+// Column widths that share `width`: with room for every column's least width, each gets it and
+// the rest goes by what more its natural width asks; without, the columns whose least width is
+// small keep it and the wide ones are cut down to one level (where their content then wraps at
+// characters), never below their floor. Floors wider than the width are kept.
+std::vector<int64_t> ShareWidth(int64_t width, const std::vector<int64_t>& floor, const std::vector<int64_t>& least,
+                                const std::vector<int64_t>& natural) {
+  const size_t columns = least.size();
+  std::vector<int64_t> widths(least);
+  int64_t leastTotal = 0;
+  int64_t more = 0;
+  for (size_t c = 0; c < columns; ++c) {
+    leastTotal += least[c];
+    more += natural[c] - least[c];
+  }
+  if (leastTotal <= width) {
+    const int64_t spare = width - leastTotal;
+    for (size_t c = 0; c < columns; ++c)
+      widths[c] += more > 0 ? spare * (natural[c] - least[c]) / more : spare / static_cast<int64_t>(columns);
+    return widths;
+  }
+  auto total = [&](int64_t level) {
+    int64_t sum = 0;
+    for (size_t c = 0; c < columns; ++c) sum += std::max(floor[c], std::min(least[c], level));
+    return sum;
+  };
+  int64_t low = 0;
+  int64_t high = *std::max_element(least.begin(), least.end());
+  while (low < high) {
+    const int64_t level = (low + high + 1) / 2;
+    if (total(level) <= width) low = level;
+    else high = level - 1;
+  }
+  for (size_t c = 0; c < columns; ++c) widths[c] = std::max(floor[c], std::min(least[c], low));
+  // What the level leaves over goes to the first columns it cut.
+  int64_t spare = width - total(low);
+  for (size_t c = 0; c < columns && spare > 0; ++c) {
+    if (least[c] <= low) continue;
+    const int64_t add = std::min(spare, least[c] - widths[c]);
+    widths[c] += add;
+    spare -= add;
+  }
+  return widths;
+}
+
 }  // namespace
 
 // ---- cell blocks -----------------------------------------------------------------------------
@@ -248,20 +292,24 @@ void CalsTableItem::LayOutToFit(int width) {
     // Natural widths: a fixed column its own, another the widest content of its one-column
     // cells; what spanning cells need beyond their columns is shared among those columns.
     std::vector<int64_t> natural(columns, 0);
-    std::vector<int64_t> least(columns, characterRoom);
+    std::vector<int64_t> least(columns, 0);
+    std::vector<int64_t> floor(columns, characterRoom);
     auto starsOf = [&](size_t c) { return grid->cumulativeStars[c] - (c > 0 ? grid->cumulativeStars[c - 1] : 0); };
     auto nominalOf = [&](size_t c) {
       return PointsToDeviceX(grid->nominalRight[c] - (c > 0 ? grid->nominalRight[c - 1] : 0));
     };
     for (size_t c = 0; c < columns; ++c)
-      if (starsOf(c) == 0) natural[c] = std::max(nominalOf(c), 0);
+      if (starsOf(c) == 0) natural[c] = least[c] = std::max(nominalOf(c), 0);
     for (const auto& block : layout.blocks) {
       CalsCell* cell = block->Cell();
       const auto first = static_cast<size_t>(cell->column);
       if (cell->LastColumn() != cell->column || first >= columns) continue;
-      least[first] = std::max<int64_t>(least[first], block->Indents() + characterRoom);
-      if (starsOf(first) > 0) natural[first] = std::max<int64_t>(natural[first], block->MaxWidth());
+      floor[first] = std::max<int64_t>(floor[first], block->Indents() + characterRoom);
+      if (starsOf(first) == 0) continue;
+      natural[first] = std::max<int64_t>(natural[first], block->MaxWidth());
+      least[first] = std::max<int64_t>(least[first], block->MinWidth());
     }
+    // What spanning cells need beyond their columns is shared among those columns.
     for (const auto& block : layout.blocks) {
       CalsCell* cell = block->Cell();
       const auto first = static_cast<size_t>(cell->column);
@@ -272,22 +320,14 @@ void CalsTableItem::LayOutToFit(int width) {
       if (int64_t need = block->MaxWidth() - have; need > 0)
         for (size_t c = first; c <= last; ++c) natural[c] += need / static_cast<int64_t>(last - first + 1);
     }
-    int64_t leastTotal = 0;
-    int64_t naturalTotal = 0;
     for (size_t c = 0; c < columns; ++c) {
-      leastTotal += least[c];
-      naturalTotal += natural[c];
+      least[c] = std::max(least[c], floor[c]);
+      natural[c] = std::max(natural[c], least[c]);
     }
-    // Each column keeps room for a character; the rest goes by natural width. When even that is
-    // wider than the paper (more columns than characters fit) the table stays that wide.
-    const int64_t share = std::max<int64_t>(width - leastTotal, 0);
-    int64_t leastSoFar = 0;
-    int64_t naturalSoFar = 0;
+    std::vector<int64_t> widths = ShareWidth(width, floor, least, natural);
+    int64_t right = 0;
     for (size_t c = 0; c < columns; ++c) {
-      leastSoFar += least[c];
-      naturalSoFar += natural[c];
-      int64_t right = leastSoFar + (naturalTotal > 0 ? share * naturalSoFar / naturalTotal
-                                                     : share * static_cast<int64_t>(c + 1) / static_cast<int64_t>(columns));
+      right += widths[c];
       layout.right[c] = static_cast<int>(std::min<int64_t>(right, INT_MAX / 4));
     }
   }

@@ -19,6 +19,7 @@ class Breaker {
       : items_(items), lines_(lines), rules_(rules) {}
 
   void Run() {
+    if (rules_.wrapWideRuns) JoinCuts();
     auto* first = static_cast<DisplayItem*>(items_.PopFirst());
     if (!first) return;
     LineBox* firstLine = nullptr;
@@ -113,6 +114,19 @@ class Breaker {
 
   void FinishLine() { line_->AddToDescent(leading_); }
 
+  // Words cut for an earlier width are whole again before this break.
+  void JoinCuts() {
+    for (auto* item = static_cast<DisplayItem*>(items_.First()); item;) {
+      DisplayItem* next = item->Next();
+      if (next && item->JoinCut(next)) {
+        items_.Remove(next);
+        delete next;
+        continue;
+      }
+      item = next;
+    }
+  }
+
   // A run wider than a line: it begins on the current line as far as it fits there (a block
   // start begins a line of its own), and every line it goes on to is a continuation line.
   void WrapRun(std::vector<DisplayItem*>& run, bool blockStart, DisplayItem* item) {
@@ -152,11 +166,17 @@ class Breaker {
     return item->Width() > width ? item->SplitAtWidth(width, true) : nullptr;
   }
 
-  // The item on continuation lines of its own, cut to their width.
+  // The item on continuation lines of its own, cut to their width. What cannot be cut (a table,
+  // a picture) begins a line of its own as it would without wrapping, and is fitted there.
   void ContinueWith(DisplayItem* item) {
     const int width = available_ - rules_.continuationIndent;
     while (item) {
       DisplayItem* rest = CutTo(item, width);
+      if (!rest && item->Width() > width) {
+        FinishLine();
+        StartLine(item);
+        return;
+      }
       StartContinuation(item, width);
       item = rest;
     }

@@ -128,8 +128,23 @@ DisplayItem* WordItem::SplitAtWidth(int width, bool force) {
   auto* tail = new WordItem(Run(), start_ + low, count - low, MeasureText(text + low, count - low), breakAfter_ != 0);
   length_ = static_cast<uint8_t>(low);
   width_ = MeasureText(text, low);
+  tail->cut_ = cut_;
   breakAfter_ = 1;
+  cut_ = 1;
   return tail;
+}
+
+bool WordItem::JoinCut(DisplayItem* next) {
+  auto* rest = dynamic_cast<WordItem*>(next);
+  if (!cut_ || !rest || rest->Box() != Box() || rest->start_ != start_ + length_ ||
+      length_ + rest->length_ > kMaxLength)
+    return false;
+  char text[kMaxLength + 1];
+  length_ = static_cast<uint8_t>(length_ + rest->length_);
+  width_ = MeasureText(text, ReadText(start_, start_ + length_, text));
+  breakAfter_ = rest->breakAfter_;
+  cut_ = rest->cut_;
+  return true;
 }
 
 void WordItem::Paint(int x, int y) {

@@ -23,7 +23,7 @@ const std::string kSource = std::string(VM_FIXTURES_DIR) + "/../../";
 const std::string kVmtool = std::string(VM_BIN_DIR) + "/vmtool";
 const std::string kSheet = kSource + "data/stylesheets/docbook41.ssh";
 const std::string kDocBookCatalog = "/usr/share/sgml/docbook/dtd/4.1/catalog";
-const std::string kShapes = std::string(VM_FIXTURES_DIR) + "/print-words/";
+const std::string kShapes = std::string(VM_FIXTURES_DIR) + "/view/print-words/";
 
 int RunCommand(const std::string& command) { return WEXITSTATUS(std::system(command.c_str())); }
 
@@ -99,16 +99,19 @@ TEST(PrintKeepsWordsTest, MissingWordsAreThoseThePrintLacks) {
 }
 
 // A sheet whose margins leave no body: the print ends, in bounded time, with the margins cut down
-// and said so once; margins of 0 print as asked; negative ones count as none.
+// to leave an inch of body and said so once; margins of 0 print as asked; a negative number reads
+// as none; percentages (ten-thousandths of the page inside) past the page are cut down too.
 TEST(PrintKeepsWordsTest, MarginsCannotHangAPrint) {
   struct Case {
     const char* what;
     const char* margins;
     bool told;
+    int mostPages;
   } cases[] = {
-      {"900 points above and below on 842-point paper", "TOP=\"900\" BOTTOM=\"900\" LEFT=\"400\" RIGHT=\"400\"", true},
-      {"none at all", "TOP=\"0\" BOTTOM=\"0\" LEFT=\"0\" RIGHT=\"0\"", false},
-      {"three times the page, written negative", "TOP=\"-30000\" BOTTOM=\"-30000\"", true},
+      {"900 points above and below on 842-point paper", "TOP=\"900\" BOTTOM=\"900\" LEFT=\"400\" RIGHT=\"400\"", true, 30},
+      {"none at all", "TOP=\"0\" BOTTOM=\"0\" LEFT=\"0\" RIGHT=\"0\"", false, 1},
+      {"negative numbers", "TOP=\"-900\" BOTTOM=\"-900\"", false, 1},
+      {"three times the page each", "TOP=\"300%\" BOTTOM=\"300%\" LEFT=\"60%\" RIGHT=\"60%\"", true, 30},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -121,8 +124,16 @@ TEST(PrintKeepsWordsTest, MarginsCannotHangAPrint) {
     WriteFile(sheet, text);
     Printed printed = PrintToText(kDocBookCatalog, kShapes + "long-verbatim.sgml", sheet);
     ASSERT_EQ(printed.status, 0) << printed.listed;
-    EXPECT_NE(printed.listed.find("pages 1\n"), std::string::npos) << printed.listed;
-    EXPECT_EQ(printed.listed.find("engine message 65") != std::string::npos, c.told) << printed.listed;
+    const size_t pagesAt = printed.listed.rfind("pages ");
+    ASSERT_NE(pagesAt, std::string::npos) << printed.listed;
+    const int pages = std::atoi(printed.listed.c_str() + pagesAt + 6);
+    EXPECT_GE(pages, 1);
+    EXPECT_LE(pages, c.mostPages);
+    const size_t told = printed.listed.find("engine message 65");
+    EXPECT_EQ(told != std::string::npos, c.told) << printed.listed;
+    if (told != std::string::npos) {
+      EXPECT_EQ(printed.listed.find("engine message 65", told + 1), std::string::npos);
+    }
   }
 }
 
