@@ -399,6 +399,16 @@ int CalsTableItem::RowTop(int32_t row) const {
   return height_;
 }
 
+int32_t CalsTableItem::RowStartPos(int32_t row) const {
+  for (const CalsGridLayout& grid : grids_) {
+    if (row >= grid.firstRow + grid.grid->rows) continue;
+    for (CalsCell* cell = grid.grid->FirstCell(); cell; cell = cell->Next())
+      if (grid.firstRow + cell->row == row) return cell->start;
+    break;
+  }
+  return Box()->Position();
+}
+
 int CalsTableItem::RowBottom(int32_t row) const {
   for (const CalsGridLayout& grid : grids_) {
     if (row < grid.firstRow + grid.grid->rows) return grid.top + grid.bottom[static_cast<size_t>(row - grid.firstRow)];
@@ -788,6 +798,12 @@ void CalsTableItem::SplitToWidth(int spaceLeft, int pageHeight, NodeList& items)
 CalsSliceItem::CalsSliceItem(CountedRef<CalsTableItem> table, const Range& head, const Range& body,
                              const Range& foot)
     : DisplayItem(table->Box()), table_(std::move(table)), head_(head), body_(body), foot_(foot) {}
+
+int32_t CalsSliceItem::StartPos() { return body_.first >= 0 ? table_->RowStartPos(body_.first) : DisplayItem::StartPos(); }
+
+int32_t CalsSliceItem::Length() {
+  return std::max<int32_t>(table_->StartPos() + table_->Length() - StartPos(), 0);
+}
 
 void CalsSliceItem::Paint(int x, int y) {
   int top = y - Ascent();

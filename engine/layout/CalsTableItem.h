@@ -115,6 +115,8 @@ class CalsTableItem : public DisplayItem, public RefCounted<CalsTableItem> {
   int32_t RowCount() const;
   int RowTop(int32_t row) const;
   int RowBottom(int32_t row) const;
+  // The text position of the row's first cell (the table's start for a row without cells).
+  int32_t RowStartPos(int32_t row) const;
   // Paints the cells whose first row lies in [first, last], moved up by `shift`.
   void PaintRows(int x, int top, int32_t first, int32_t last, int shift);
 
@@ -152,6 +154,10 @@ class CalsSliceItem : public DisplayItem {
 
   CalsSliceItem(CountedRef<CalsTableItem> table, const Range& head, const Range& body, const Range& foot);
 
+  // Where the slice's own rows begin in the text (its first body row's first cell), so the pages
+  // cut from one table tell their places apart; it ends where the table does.
+  int32_t StartPos() override;
+  int32_t Length() override;
   int Ascent() override { return head_.Height() + body_.Height() + foot_.Height(); }
   int Descent() override { return 0; }
   int Width() override { return table_->Width(); }

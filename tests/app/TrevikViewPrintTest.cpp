@@ -22,6 +22,8 @@
 #include "wnd/Messages.h"
 #include "wnd/Window.h"
 #include "support/CommandOutput.h"
+#include "support/EnvOverride.h"
+#include "afx/PageSetup.h"
 
 namespace trevik::test {
 namespace {
@@ -52,6 +54,8 @@ class PrintTest : public NavigateFixture {
   }
   vm::dlg::DialogScript script_;
   const std::string pdf_ = scratch_ / "printed.pdf";
+  // The system's paper, whatever the machine's libpaper says.
+  vm::test::EnvOverride paper_{"PAPERSIZE", "a4"};
 };
 
 TEST_F(PrintTest, ASelectionMarksTheFewestWholeElementsFromItsStartToItsEnd) {
@@ -168,6 +172,40 @@ TEST_F(PrintTest, ADocumentPrintsEveryPageUnderItsHeaderLine) {
   for (size_t at = 0; (at = text.find("2001 Orla Wagon - Front Brake Pads - 10-1", at)) != std::string::npos; ++at)
     ++headers;
   EXPECT_EQ(headers, 5u) << text;
+}
+
+// The print dialog's Setup button opens the page setup; what it chooses is the paper of this print
+// and, kept in the profile, of the next one.
+TEST_F(PrintTest, ThePageSetupChoosesPaperAndOrientationForThisPrintAndTheNext) {
+  StartWithVehicle();
+  Show("section.tree");
+  WriteProfile("BaseValue=12\n[Print]\nPdfFile=" + pdf_ + "\n");
+  using Kind = vm::dlg::DialogAction::Kind;
+  script_.Queue({vm::afx::kIddPrint, Kind::Click, vm::afx::kIdcSetup, ""});
+  script_.Queue({vm::afx::kIddPageSetup, Kind::SelectText, vm::afx::kIdcPaper, "Letter"});
+  script_.Queue({vm::afx::kIddPageSetup, Kind::SelectText, vm::afx::kIdcOrientation, "Landscape"});
+  script_.Queue({vm::afx::kIddPageSetup, Kind::Click, vm::dlg::kIdOk, ""});
+  script_.Queue({vm::afx::kIddPrint, Kind::SelectText, vm::afx::kIdcPrinter, vm::print::kPdfDevice});
+  script_.Queue({vm::afx::kIddPrint, Kind::Click, vm::dlg::kIdOk, ""});
+  size_t mark = Log().size();
+  View().OnFilePrint();
+  Lines jobs = Calls(mark, "VmBeginPrintJob");
+  ASSERT_EQ(jobs.size(), 1u);
+  // Letter across: 11 by 8.5 inches at 600 dpi.
+  EXPECT_NE(jobs[0].find(" dc 600 600 6600 5100 = "), std::string::npos) << jobs[0];
+  EXPECT_NE(vm::test::CommandOutput("pdfinfo '" + pdf_ + "'").find("Page size:      792 x 612 pts"), std::string::npos);
+  const vm::afx::PageSetup kept = vm::afx::ProfilePageSetup();
+  EXPECT_EQ(kept.paper, "Letter");
+  EXPECT_TRUE(kept.landscape);
+
+  // The next print takes the kept choice without being asked.
+  script_.Queue({vm::afx::kIddPrint, Kind::SelectText, vm::afx::kIdcPrinter, vm::print::kPdfDevice});
+  script_.Queue({vm::afx::kIddPrint, Kind::Click, vm::dlg::kIdOk, ""});
+  mark = Log().size();
+  View().OnFilePrint();
+  jobs = Calls(mark, "VmBeginPrintJob");
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_NE(jobs[0].find(" dc 600 600 6600 5100 = "), std::string::npos) << jobs[0];
 }
 
 TEST_F(PrintTest, WithoutADocumentOnePageCarriesTheHeaderAlone) {

@@ -137,6 +137,35 @@ TEST(PrintKeepsWordsTest, MarginsCannotHangAPrint) {
   }
 }
 
+// vmtool print follows the system's paper without --paper, and takes the five papers and
+// --landscape.
+TEST(PrintKeepsWordsTest, ThePaperIsTheSystemsOrTheOneAskedFor) {
+  test::ScratchDir scratch;
+  WriteFile(scratch / "papersize", "letter\n");
+  struct Case {
+    std::string options;
+    const char* size;
+  } cases[] = {
+      {"", "612 x 792"},
+      {"--paper legal --landscape", "1008 x 612"},
+      {"--paper A3", "842 x 1191"},
+      {"--paper a5", "420 x 595"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options);
+    const std::string pdf = scratch / "paper.pdf";
+    ASSERT_EQ(RunCommand("PAPERSIZE= PAPERCONF='" + (scratch / "papersize") + "' " + kVmtool + " print --catalog " +
+                         kDocBookCatalog + " " + c.options + " --pdf '" + pdf + "' '" + kShapes +
+                         "long-verbatim.sgml' '" + kSheet + "' > /dev/null 2>&1"),
+              0);
+    EXPECT_NE(test::CommandOutput("pdfinfo '" + pdf + "'").find(std::string("Page size:      ") + c.size + " pts"),
+              std::string::npos);
+  }
+  EXPECT_EQ(RunCommand(kVmtool + " print --paper b5 --pdf '" + (scratch / "x.pdf") + "' '" + kShapes +
+                       "long-verbatim.sgml' > /dev/null 2>&1"),
+            2);
+}
+
 // A sheet that is missing, unreadable or not a style sheet at all is refused by every command that
 // takes one, with exit status 3.
 TEST(PrintKeepsWordsTest, CommandsRefuseASheetTheyCannotRead) {
