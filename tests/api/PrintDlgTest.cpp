@@ -135,7 +135,7 @@ TEST_F(PrintDlgTest, SetupChoosesThePaperAndOrientation) {
     EXPECT_EQ(VmPrintDialog(0, window, 0), 1);
     EXPECT_TRUE(script.Failures().empty()) << script.Failures().front();
     EXPECT_EQ(script.Left(), 0u);
-    EXPECT_NE(test::CommandOutput("pdfinfo '" + out_ + c.name + "'").find(std::string("Page size:      ") + c.size),
+    EXPECT_NE(test::CommandOutput("pdfinfo '" + out_ + c.name + "'").find(std::string(c.size) + " pts"),
               std::string::npos);
   }
 }

@@ -193,7 +193,7 @@ TEST_F(PrintTest, ThePageSetupChoosesPaperAndOrientationForThisPrintAndTheNext) 
   ASSERT_EQ(jobs.size(), 1u);
   // Letter across: 11 by 8.5 inches at 600 dpi.
   EXPECT_NE(jobs[0].find(" dc 600 600 6600 5100 = "), std::string::npos) << jobs[0];
-  EXPECT_NE(vm::test::CommandOutput("pdfinfo '" + pdf_ + "'").find("Page size:      792 x 612 pts"), std::string::npos);
+  EXPECT_NE(vm::test::CommandOutput("pdfinfo '" + pdf_ + "'").find("792 x 612 pts"), std::string::npos);
   const vm::afx::PageSetup kept = vm::afx::ProfilePageSetup();
   EXPECT_EQ(kept.paper, "Letter");
   EXPECT_TRUE(kept.landscape);

@@ -158,7 +158,7 @@ TEST(PrintKeepsWordsTest, ThePaperIsTheSystemsOrTheOneAskedFor) {
                          kDocBookCatalog + " " + c.options + " --pdf '" + pdf + "' '" + kShapes +
                          "long-verbatim.sgml' '" + kSheet + "' > /dev/null 2>&1"),
               0);
-    EXPECT_NE(test::CommandOutput("pdfinfo '" + pdf + "'").find(std::string("Page size:      ") + c.size + " pts"),
+    EXPECT_NE(test::CommandOutput("pdfinfo '" + pdf + "'").find(std::string(c.size) + " pts"),
               std::string::npos);
   }
   EXPECT_EQ(RunCommand(kVmtool + " print --paper b5 --pdf '" + (scratch / "x.pdf") + "' '" + kShapes +
