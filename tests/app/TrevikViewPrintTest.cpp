@@ -250,6 +250,22 @@ TEST_F(PrintTest, PrintViewAndSelectionMarkTheirPartAfterTheTitle) {
   EXPECT_TRUE(std::filesystem::exists(pdf_));
 }
 
+// Without a TITLE after the root, a Print View prints its visible part alone (the handle that
+// found no title still stands on the root, which would have printed the whole document).
+TEST_F(PrintTest, PrintViewWithoutATitlePrintsItsPartAlone) {
+  StartWithVehicle();
+  Show("untitled.tree");
+  ASSERT_TRUE(EngineDoubleSetVisible(Pane(3), "ROOT DESCENDANT (1 STEP)", "ROOT DESCENDANT (2 STEP)"));
+  WriteProfile("BaseValue=12\n[Print]\nPdfFile=" + pdf_ + "\n");
+  using Kind = vm::dlg::DialogAction::Kind;
+  script_.Queue({vm::afx::kIddPrint, Kind::Click, vm::dlg::kIdOk, ""});
+  size_t mark = Log().size();
+  Frame().ActivatePane(1);
+  EXPECT_TRUE(Frame().OnCommand(kIdPrintView));
+  EXPECT_EQ(Added(mark), (Lines{"STEP:S1", "STEP:S2"}));
+  EXPECT_EQ(Calls(mark, "VmBeginPrintJob").size(), 1u);
+}
+
 // A Print View or Print Graphic cancelled in the print dialog is not left waiting for the next
 // print: File Print after it prints the whole document.
 TEST_F(PrintTest, ACancelledViewOrFigurePrintLeavesTheNextPrintWhole) {
