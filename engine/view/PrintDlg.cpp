@@ -209,6 +209,12 @@ int PrnSetupDlg::Init() {
 
 int PrnSetupDlg::Command(int id, int, int* result) {
   switch (id) {
+    case kPrnSetupSetupId: {
+      PrinterList* printers = Printers();
+      PrinterEntry* printer = printers ? printers->Chosen(*this, kPrnSetupPrinterId) : nullptr;
+      if (printer && runDialog_) runDialog_(new PageSetupDlg(printer));
+      return 1;
+    }
     case kDlgIdOk:
       if (PrinterList* printers = Printers()) printers->TakeChosen(*this, kPrnSetupPrinterId);
       *result = kDlgResultOk;

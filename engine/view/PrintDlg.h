@@ -90,12 +90,17 @@ class PrintDocDlg : public PrintDlg {
   PrintRun run_;
 };
 
-// The printer selection dialog ("DlgPrnSetup"): OK makes the chosen printer current.
+// The printer selection dialog ("DlgPrnSetup"): OK makes the chosen printer current; Setup opens
+// the chosen printer's page setup through `runDialog` (nothing without one).
 class PrnSetupDlg : public Dlg {
  public:
+  explicit PrnSetupDlg(std::function<int(Dlg*)> runDialog = {}) : runDialog_(std::move(runDialog)) {}
   DlgTemplateIndex TemplateIndex() override { return DlgTemplateIndex::kPrinterSetup; }
   int Init() override;
   int Command(int id, int code, int* result) override;
+
+ private:
+  std::function<int(Dlg*)> runDialog_;
 };
 
 // The page setup ("DlgPageSetup") of the print dialog's Setup button: the chosen printer's paper

@@ -193,6 +193,22 @@ TEST_F(PrintDlgTest, PrinterSetupTakesTheChosenPrinter) {
   }
 }
 
+// The printer selection dialog's Setup opens the chosen printer's page setup too.
+TEST_F(PrintDlgTest, PrinterSetupOpensThePageSetup) {
+  VmWord doc = LoadManual();
+  VmWord window = Show(doc);
+  test::EnvOverride paper("PAPERSIZE", "a4");
+  const std::string pdf = out_ + "a5.pdf";
+  SelectPdf(pdf);
+  dlg::DialogScript script;
+  Play(script, {"DlgPrnSetup click 102", "DlgPageSetup select 101 A5", "DlgPageSetup click 1", "DlgPrnSetup click 1",
+                "DlgPrint click 1"});
+  VmPrinterSetupDialog(0);
+  EXPECT_EQ(VmPrintDialog(0, window, 0), 1);
+  EXPECT_TRUE(script.Failures().empty()) << script.Failures().front();
+  EXPECT_NE(test::CommandOutput("pdfinfo '" + pdf + "'").find("420 x 595 pts"), std::string::npos);
+}
+
 // Both dialogs as the headless back end draws them with the fixed-metric font.
 TEST_F(PrintDlgTest, DialogsLookAsTheirGoldens) {
   test::FixedFontGuard fixedFonts;
