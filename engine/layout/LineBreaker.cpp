@@ -70,7 +70,7 @@ class Breaker {
         WrapRun(run, blockStart, item);
         continue;
       }
-      if (blockStart || line_->Width() + runWidth > available_) {
+      if (blockStart || line_->Width() + runWidth > lineAvailable_) {
         FinishLine();
         if (blockStart) {
           available_ = AvailableFor(item);
