@@ -82,7 +82,8 @@ void CTrevikView::OnBeginPrinting(vm::gdi::HDC dc, vm::afx::PrintInfo& info) {
   element.SetRoot(shown.Get());
   const std::string location = doc->GetLocationText(element);
   header_ = doc->ModelYear() + " " + doc->VehicleDescription() + " - ";
-  if (element.MoveTo("here following (1 TITLE)")) header_ += element.GetText();
+  const bool titled = element.MoveTo("here following (1 TITLE)");
+  if (titled) header_ += element.GetText();
   header_ += " - " + location;
 
   VmWord pages = 0;
@@ -109,8 +110,9 @@ void CTrevikView::OnBeginPrinting(vm::gdi::HDC dc, vm::afx::PrintInfo& info) {
     root.AddToTagSet(tagSet.Get());
   }
   // The title goes in after the range: the set refuses an element it holds, so a range that
-  // starts at the title would otherwise fail to mark it.
-  element.AddToTagSet(tagSet.Get());
+  // starts at the title would otherwise fail to mark it. Without a title the handle still stands
+  // on the root, which would print the whole document: the range prints alone.
+  if (titled) element.AddToTagSet(tagSet.Get());
   // The second style-sheet association prints; without one the engine chooses.
   CEngineHandle sheet(CallVmLoadDocSsh(shown.Get(), 1, nullptr, 0));
   job_ = CallVmBeginPrintJob(shown.Get(), tagSet.Get(), sheet.Get(), 0, kPrintFlags, dc, dpiX_,

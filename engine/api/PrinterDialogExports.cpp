@@ -34,6 +34,10 @@ VmWord VmPrintDialog(VmHWnd owner, VmHWnd window, VmHTagSet tagSet) {
   return 1;
 }
 
-void VmPrinterSetupDialog(VmHWnd parent) { GetCurrentHost()->RunDlg(static_cast<VmWord>(parent), new PrnSetupDlg); }
+void VmPrinterSetupDialog(VmHWnd parent) {
+  HostContext* host = GetCurrentHost();
+  const auto owner = static_cast<VmWord>(parent);
+  host->RunDlg(owner, new PrnSetupDlg([host, owner](Dlg* dialog) { return host->RunDlg(owner, dialog); }));
+}
 
 }  // namespace vm::exports

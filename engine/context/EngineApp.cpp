@@ -120,6 +120,7 @@ PrintRun EngineApp::PrintRunFor(VmWord owner) {
 Dlg* EngineApp::NewPrintDocDlg(SgmlDoc* document, ExtId* styleSheetId, std::unique_ptr<TagSet> selection,
                                uint32_t displayOptions, VmWord owner) {
   PrintDlgLoads loads;
+  loads.runDialog = [this, owner](Dlg* dialog) { return RunDlg(owner, dialog); };
   loads.styleSheet = [this](StyleSpec* spec) {
     return GetStyleSheetCache() ? GetStyleSheetCache()->Get(spec) : nullptr;
   };

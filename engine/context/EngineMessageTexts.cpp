@@ -78,6 +78,7 @@ const char* const kMessages[kMessageCount] = {
     "One of the DLLs required to run this application was corrupt",
     "Application requires 32-bit extensions",
     "WinExec Error: %d",
+    "Page margins larger than the paper were reduced to fit",
 };
 
 const char* const kInterfaceTexts[kInterfaceTextCount] = {

@@ -7,7 +7,7 @@
 
 namespace vm {
 
-inline constexpr int kMessageCount = 65;
+inline constexpr int kMessageCount = 66;
 inline constexpr int kInterfaceTextCount = 20;
 
 // Messages raised by the engine core itself.
@@ -24,6 +24,7 @@ enum EngineMessage : int {
   kMsgCantLoadFont = 43,
   kMsgDocumentErrors = 46,
   kMsgWinExecError = 64,
+  kMsgMarginsReduced = 65,   // the style sheet's page margins leave no body: reduced to fit
 };
 
 // Interface texts that the engine context copies as its defaults.

@@ -1,6 +1,7 @@
 // Box makers.
 #include "layout/BoxFactory.h"
 
+#include "layout/BlankBox.h"
 #include "layout/BlockBreakBox.h"
 #include "layout/BuiltinIconBox.h"
 #include "layout/EmptyLineBox.h"
@@ -33,6 +34,10 @@ AfterRuleBox* MakeAfterRule(Arena& arena, int32_t position, int16_t thickness,
 
 TabBox* MakeTab(Arena& arena, int32_t position, CharFormat* format) {
   return new (arena) TabBox(position, format);
+}
+
+BlankBox* MakeBlank(Arena& arena, int32_t position, CharFormat* format) {
+  return new (arena) BlankBox(position, format);
 }
 
 EmptyLineBox* MakeEmptyLine(Arena& arena, int32_t position, CharFormat* format) {

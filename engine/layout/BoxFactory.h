@@ -32,6 +32,7 @@ class MultiNumberBox;
 class NumberBox;
 class StartTagBox;
 class TabBox;
+class BlankBox;
 class TextLine;
 class TextMark;
 class WidgetBox;
@@ -43,6 +44,7 @@ BeforeRuleBox* MakeBeforeRule(Arena& arena, int32_t position, int16_t thickness,
 AfterRuleBox* MakeAfterRule(Arena& arena, int32_t position, int16_t thickness,
                             CharFormat* format);
 TabBox* MakeTab(Arena& arena, int32_t position, CharFormat* format);
+BlankBox* MakeBlank(Arena& arena, int32_t position, CharFormat* format);
 EmptyLineBox* MakeEmptyLine(Arena& arena, int32_t position, CharFormat* format);
 // icon: a built-in icon number; data: what it marks.
 BuiltinIconBox* MakeBuiltinIcon(Arena& arena, int32_t position, int icon, CharFormat* format,

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "core/StrRoutines.h"
+#include "layout/BlankBox.h"
+#include "layout/BoxFactory.h"
 #include "layout/CalsTableBox.h"
 #include "layout/Formatter.h"
 #include "sgml/model/ElemNode.h"
@@ -307,14 +309,18 @@ class CalsTableBuilder {
       first = specs.FindColumn(entry->GetAttr("COLNAME"));
     }
     if (first < 0) {
-      first = last + 1;
       for (int32_t c = last + 1; c < grid.columns; ++c) {
         if (covered[static_cast<size_t>(c)] == 0) {
           first = c;
           break;
         }
       }
-      first = std::min(first, grid.columns - 1);
+      // No free column is left in the row: the entry's text joins the row's last cell rather
+      // than being drawn over it, and it covers nothing.
+      if (first < 0) {
+        AddSurplusEntry(entry, grid);
+        return last;
+      }
     }
     // An end left of the start spans nothing more.
     int32_t extraColumns = end > first ? end - first : 0;
@@ -345,6 +351,31 @@ class CalsTableBuilder {
     PopFlags();
     PopFlags();
     return std::max(last, lastColumn);
+  }
+
+  // The row's last cell: of the cells that reach into the current row, the one ending furthest
+  // right (the later one on a tie).
+  static CalsCell* LastCellOfRow(const CalsGrid& grid) {
+    CalsCell* found = nullptr;
+    for (CalsCell* cell = grid.FirstCell(); cell; cell = cell->Next()) {
+      if (cell->row > grid.rows || cell->LastRow() < grid.rows) continue;
+      if (!found || cell->LastColumn() >= found->LastColumn()) found = cell;
+    }
+    return found;
+  }
+
+  void AddSurplusEntry(ElemNode* entry, CalsGrid& grid) {
+    CalsCell* cell = LastCellOfRow(grid);
+    if (!cell) return;
+    const auto position = static_cast<int32_t>(entry->Start());
+    formatter_.DropBlockBreak();
+    NodeList* output = formatter_.SwapOutput(&cell->boxes);
+    Arena* arena = formatter_.BoxArenaOrNull();
+    if (arena && !cell->boxes.IsEmpty() && formatter_.IsVisible())
+      formatter_.AddBox(MakeBlank(*arena, position, formatter_.CurrentFormat()));
+    formatter_.Run(entry);
+    formatter_.FlushBlockBreak(static_cast<int32_t>(entry->End()));
+    formatter_.SwapOutput(output);
   }
 
   void AddEmptyCell(CalsGrid& grid, const GridSpecs& specs, int32_t column, int32_t position, uint8_t kind,

@@ -13,6 +13,7 @@
 #include "layout/LineBreaker.h"
 #include "layout/OutputDevice.h"
 #include "layout/PaintSpan.h"
+#include "layout/PrintLayoutDepth.h"
 #include "layout/TabItem.h"
 #include "search/RangeItem.h"
 #include "sgml/model/LocationIndex.h"
@@ -23,6 +24,8 @@ namespace vm {
 namespace {
 
 constexpr int kMinCellHeightPoints = 12;
+// The least a column keeps on paper beside its cells' indents: room for a character.
+constexpr int kCharacterRoomPoints = 12;
 
 int LineAlignment(uint8_t cellFlags) {
   switch (cellFlags & CalsCell::kAlignMask) {
@@ -59,6 +62,50 @@ DisplayItem* ItemUnder(LineBox* line, int x, int available, int* px) {
   return found;
 }
 
+// Column widths that share `width`: with room for every column's least width, each gets it and
+// the rest goes by what more its natural width asks; without, the columns whose least width is
+// small keep it and the wide ones are cut down to one level (where their content then wraps at
+// characters), never below their floor. Floors wider than the width are kept.
+std::vector<int64_t> ShareWidth(int64_t width, const std::vector<int64_t>& floor, const std::vector<int64_t>& least,
+                                const std::vector<int64_t>& natural) {
+  const size_t columns = least.size();
+  std::vector<int64_t> widths(least);
+  int64_t leastTotal = 0;
+  int64_t more = 0;
+  for (size_t c = 0; c < columns; ++c) {
+    leastTotal += least[c];
+    more += natural[c] - least[c];
+  }
+  if (leastTotal <= width) {
+    const int64_t spare = width - leastTotal;
+    for (size_t c = 0; c < columns; ++c)
+      widths[c] += more > 0 ? spare * (natural[c] - least[c]) / more : spare / static_cast<int64_t>(columns);
+    return widths;
+  }
+  auto total = [&](int64_t level) {
+    int64_t sum = 0;
+    for (size_t c = 0; c < columns; ++c) sum += std::max(floor[c], std::min(least[c], level));
+    return sum;
+  };
+  int64_t low = 0;
+  int64_t high = *std::max_element(least.begin(), least.end());
+  while (low < high) {
+    const int64_t level = (low + high + 1) / 2;
+    if (total(level) <= width) low = level;
+    else high = level - 1;
+  }
+  for (size_t c = 0; c < columns; ++c) widths[c] = std::max(floor[c], std::min(least[c], low));
+  // What the level leaves over goes to the first columns it cut.
+  int64_t spare = width - total(low);
+  for (size_t c = 0; c < columns && spare > 0; ++c) {
+    if (least[c] <= low) continue;
+    const int64_t add = std::min(spare, least[c] - widths[c]);
+    widths[c] += add;
+    spare -= add;
+  }
+  return widths;
+}
+
 }  // namespace
 
 // ---- cell blocks -----------------------------------------------------------------------------
@@ -71,13 +118,18 @@ int CalsCellBlock::LineAvailable(LineBox* line) const {
   return width_ - line->LeftIndent() - line->RightIndent();
 }
 
+int CalsCellBlock::Indents() const {
+  LineBox* line = FirstLine();
+  return line ? line->LeftIndent() + line->RightIndent() : 0;
+}
+
 int CalsCellBlock::ContentTop(int cellHeight) const {
   if (cell_->flags & CalsCell::kMiddle) return (cellHeight - contentHeight_) / 2;
   if (cell_->flags & CalsCell::kBottom) return cellHeight - contentHeight_;
   return 0;
 }
 
-void CalsCellBlock::BuildLines(int width) {
+void CalsCellBlock::BuildLines(int width, bool wrapWide) {
   NodeList items;
   if (!built_) {
     if (LayoutBox* first = cell_->FirstBox()) {
@@ -102,6 +154,7 @@ void CalsCellBlock::BuildLines(int width) {
   rules.blockStartsNewLine = true;
   rules.fitEveryItem = true;
   rules.spaceBeforeOnBlockStarts = true;
+  rules.wrapWideRuns = wrapWide;
   int alignment = LineAlignment(cell_->flags);
   if (alignment >= 0) {
     rules.newLine = [alignment](DisplayItem* item, int available) {
@@ -200,19 +253,22 @@ CalsTableItem::CalsTableItem(CalsTableBox* box) : DisplayItem(box), pageWide_(bo
     grids_.push_back(std::move(layout));
   }
   OutputDevice* device = CurrentOutputDevice();
-  LayOut(device ? device->Width() : 0);
+  const int width = device ? device->Width() : 0;
+  // Paper cannot scroll: what is wider than the body is fitted to it (the screen keeps the
+  // least width and scrolls sideways).
+  if (PrintLayoutDepth() > 0 && width > 0 && minWidth_ > width) {
+    LayOutToFit(width);
+    fitted_ = true;
+  } else {
+    LayOut(width);
+  }
 }
 
 CalsTableItem::~CalsTableItem() = default;
 
 void CalsTableItem::LayOut(int width) {
-  width_ = 0;
-  height_ = 0;
   for (CalsGridLayout& layout : grids_) {
     CalsGrid* grid = layout.grid;
-    layout.top = height_;
-    layout.width = 0;
-    layout.height = 0;
     if (grid->columns <= 0 || grid->rows <= 0) continue;
     const size_t columns = static_cast<size_t>(grid->columns);
     int64_t fixed = PointsToDeviceX(grid->TotalFixed() / 10);
@@ -223,13 +279,77 @@ void CalsTableItem::LayOut(int width) {
       if (stars > 0 && room > 0) right += room * grid->cumulativeStars[c] / stars;
       layout.right[c] = static_cast<int>(std::min<int64_t>(right, INT_MAX / 4));
     }
+  }
+  PlaceCells(false);
+}
+
+void CalsTableItem::LayOutToFit(int width) {
+  const int characterRoom = std::max(PointsToDeviceX(kCharacterRoomPoints), 1);
+  for (CalsGridLayout& layout : grids_) {
+    CalsGrid* grid = layout.grid;
+    if (grid->columns <= 0 || grid->rows <= 0) continue;
+    const size_t columns = static_cast<size_t>(grid->columns);
+    // Natural widths: a fixed column its own, another the widest content of its one-column
+    // cells; what spanning cells need beyond their columns is shared among those columns.
+    std::vector<int64_t> natural(columns, 0);
+    std::vector<int64_t> least(columns, 0);
+    std::vector<int64_t> floor(columns, characterRoom);
+    auto starsOf = [&](size_t c) { return grid->cumulativeStars[c] - (c > 0 ? grid->cumulativeStars[c - 1] : 0); };
+    auto nominalOf = [&](size_t c) {
+      return PointsToDeviceX(grid->nominalRight[c] - (c > 0 ? grid->nominalRight[c - 1] : 0));
+    };
+    for (size_t c = 0; c < columns; ++c)
+      if (starsOf(c) == 0) natural[c] = least[c] = std::max(nominalOf(c), 0);
+    for (const auto& block : layout.blocks) {
+      CalsCell* cell = block->Cell();
+      const auto first = static_cast<size_t>(cell->column);
+      if (cell->LastColumn() != cell->column || first >= columns) continue;
+      floor[first] = std::max<int64_t>(floor[first], block->Indents() + characterRoom);
+      if (starsOf(first) == 0) continue;
+      natural[first] = std::max<int64_t>(natural[first], block->MaxWidth());
+      least[first] = std::max<int64_t>(least[first], block->MinWidth());
+    }
+    // What spanning cells need beyond their columns is shared among those columns.
+    for (const auto& block : layout.blocks) {
+      CalsCell* cell = block->Cell();
+      const auto first = static_cast<size_t>(cell->column);
+      const auto last = static_cast<size_t>(std::min(cell->LastColumn(), grid->columns - 1));
+      if (last == first || first >= columns) continue;
+      int64_t have = 0;
+      for (size_t c = first; c <= last; ++c) have += natural[c];
+      if (int64_t need = block->MaxWidth() - have; need > 0)
+        for (size_t c = first; c <= last; ++c) natural[c] += need / static_cast<int64_t>(last - first + 1);
+    }
+    for (size_t c = 0; c < columns; ++c) {
+      least[c] = std::max(least[c], floor[c]);
+      natural[c] = std::max(natural[c], least[c]);
+    }
+    std::vector<int64_t> widths = ShareWidth(width, floor, least, natural);
+    int64_t right = 0;
+    for (size_t c = 0; c < columns; ++c) {
+      right += widths[c];
+      layout.right[c] = static_cast<int>(std::min<int64_t>(right, INT_MAX / 4));
+    }
+  }
+  PlaceCells(true);
+}
+
+void CalsTableItem::PlaceCells(bool wrapWide) {
+  width_ = 0;
+  height_ = 0;
+  for (CalsGridLayout& layout : grids_) {
+    CalsGrid* grid = layout.grid;
+    layout.top = height_;
+    layout.width = 0;
+    layout.height = 0;
+    if (grid->columns <= 0 || grid->rows <= 0) continue;
     std::fill(layout.bottom.begin(), layout.bottom.end(), 0);
     const size_t rows = static_cast<size_t>(grid->rows);
     std::vector<std::vector<CalsCellBlock*>> endingAt(rows);
     for (auto& block : layout.blocks) {
       CalsCell* cell = block->Cell();
       int32_t last = std::min(cell->LastColumn(), grid->columns - 1);
-      block->BuildLines(std::max(layout.right[static_cast<size_t>(last)] - layout.Left(cell->column), 0));
+      block->BuildLines(std::max(layout.right[static_cast<size_t>(last)] - layout.Left(cell->column), 0), wrapWide);
       int32_t lastRow = std::min(cell->LastRow(), grid->rows - 1);
       endingAt[static_cast<size_t>(lastRow)].push_back(block.get());
     }
@@ -246,6 +366,12 @@ void CalsTableItem::LayOut(int width) {
 }
 
 void CalsTableItem::FitWidth(int width) {
+  if (width < minWidth_ && PrintLayoutDepth() > 0 && width > 0) {
+    if (width != width_ || !fitted_) LayOutToFit(width);
+    fitted_ = true;
+    return;
+  }
+  fitted_ = false;
   if (width < minWidth_) width = minWidth_;
   if (width > maxWidth_ && !pageWide_) width = maxWidth_;
   if (width != width_) LayOut(width);
@@ -271,6 +397,16 @@ int CalsTableItem::RowTop(int32_t row) const {
     if (row < grid.firstRow + grid.grid->rows) return grid.top + grid.Top(row - grid.firstRow);
   }
   return height_;
+}
+
+int32_t CalsTableItem::RowStartPos(int32_t row) const {
+  for (const CalsGridLayout& grid : grids_) {
+    if (row >= grid.firstRow + grid.grid->rows) continue;
+    for (CalsCell* cell = grid.grid->FirstCell(); cell; cell = cell->Next())
+      if (grid.firstRow + cell->row == row) return cell->start;
+    break;
+  }
+  return Box()->Position();
 }
 
 int CalsTableItem::RowBottom(int32_t row) const {
@@ -662,6 +798,12 @@ void CalsTableItem::SplitToWidth(int spaceLeft, int pageHeight, NodeList& items)
 CalsSliceItem::CalsSliceItem(CountedRef<CalsTableItem> table, const Range& head, const Range& body,
                              const Range& foot)
     : DisplayItem(table->Box()), table_(std::move(table)), head_(head), body_(body), foot_(foot) {}
+
+int32_t CalsSliceItem::StartPos() { return body_.first >= 0 ? table_->RowStartPos(body_.first) : DisplayItem::StartPos(); }
+
+int32_t CalsSliceItem::Length() {
+  return std::max<int32_t>(table_->StartPos() + table_->Length() - StartPos(), 0);
+}
 
 void CalsSliceItem::Paint(int x, int y) {
   int top = y - Ascent();

@@ -28,7 +28,9 @@ class CalsCellBlock {
   // Breaks the cell's content for the width: the first time its boxes emit the items, later
   // the items are taken back out of the lines. The first build also sets the minimum and
   // maximum widths.
-  void BuildLines(int width);
+  // On paper a cell narrower than its content also cuts runs wider than the cell at character
+  // boundaries (`wrapWide`), so no text passes the cell's edge.
+  void BuildLines(int width, bool wrapWide = false);
 
   CalsCell* Cell() const { return cell_; }
   LineBox* FirstLine() const;
@@ -40,6 +42,8 @@ class CalsCellBlock {
   // The lines' left edge and room inside a cell of the block's width.
   static int LineLeft(LineBox* line);
   int LineAvailable(LineBox* line) const;
+  // The first line's indents (0 without lines).
+  int Indents() const;
   // The offset of the first line below the cell's top in a cell of that height.
   int ContentTop(int cellHeight) const;
 
@@ -111,11 +115,18 @@ class CalsTableItem : public DisplayItem, public RefCounted<CalsTableItem> {
   int32_t RowCount() const;
   int RowTop(int32_t row) const;
   int RowBottom(int32_t row) const;
+  // The text position of the row's first cell (the table's start for a row without cells).
+  int32_t RowStartPos(int32_t row) const;
   // Paints the cells whose first row lies in [first, last], moved up by `shift`.
   void PaintRows(int x, int top, int32_t first, int32_t last, int shift);
 
  private:
   void LayOut(int width);
+  // Paper narrower than the table's least width: the columns share the width in proportion to
+  // their natural widths (each keeping room for a character), and the cells wrap inside them.
+  void LayOutToFit(int width);
+  // Breaks every cell at its columns' width and sets the row bottoms and the table's measures.
+  void PlaceCells(bool wrapWide);
   // The cell block under the point (relative to the table's top left), with its rectangle.
   CalsCellBlock* BlockAt(int x, int y, CalsCellRect* rect);
 
@@ -124,6 +135,8 @@ class CalsTableItem : public DisplayItem, public RefCounted<CalsTableItem> {
   int minWidth_ = 0;
   int maxWidth_ = 0;
   bool pageWide_ = false;
+  // Laid out to fit paper narrower than the least width.
+  bool fitted_ = false;
   std::vector<CalsGridLayout> grids_;
 };
 
@@ -141,6 +154,10 @@ class CalsSliceItem : public DisplayItem {
 
   CalsSliceItem(CountedRef<CalsTableItem> table, const Range& head, const Range& body, const Range& foot);
 
+  // Where the slice's own rows begin in the text (its first body row's first cell), so the pages
+  // cut from one table tell their places apart; it ends where the table does.
+  int32_t StartPos() override;
+  int32_t Length() override;
   int Ascent() override { return head_.Height() + body_.Height() + foot_.Height(); }
   int Descent() override { return 0; }
   int Width() override { return table_->Width(); }

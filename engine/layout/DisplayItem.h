@@ -60,6 +60,14 @@ class DisplayItem : public ListNode {
   virtual int MinWidth() { return Width(); }
   virtual void SetTabWidth(int width);
   virtual void FitWidth(int width);
+  // Paper's last resort for text wider than its line: the item keeps its first characters that
+  // fit the width and answers the rest as a new item that follows it (the caller places it).
+  // Without `force` nothing is cut when not even one character fits; with it one always stays.
+  // None when the item cannot be cut (the base).
+  virtual DisplayItem* SplitAtWidth(int width, bool force) { (void)width, (void)force; return nullptr; }
+  // Takes back the rest that SplitAtWidth cut off, when `next` is that rest (a new break at
+  // another width starts from whole words again); the caller then deletes `next`.
+  virtual bool JoinCut(DisplayItem* next) { (void)next; return false; }
   // Pagination's split: the item goes to the list whole.
   virtual void SplitToWidth(int spaceLeft, int pageHeight, NodeList& items);
   virtual int CursorShape();

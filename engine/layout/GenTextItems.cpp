@@ -72,6 +72,41 @@ int TextItem::Ascent() { return FontAscent(Font()); }
 int TextItem::Descent() { return FontDescent(Font()); }
 void TextItem::Paint(int x, int y) { DrawString(*this, x, y, text_); }
 
+DisplayItem* TextItem::SplitAtWidth(int width, bool force) {
+  if (text_.size() < 2) return nullptr;
+  OutputDevice* device = CurrentOutputDevice();
+  auto measure = [&](size_t count) { return MeasureText(device, Font(), text_.data(), static_cast<int>(count)); };
+  // The longest head that fits.
+  size_t low = 0;
+  size_t high = text_.size() - 1;
+  while (low < high) {
+    const size_t middle = (low + high + 1) / 2;
+    if (measure(middle) <= width) low = middle;
+    else high = middle - 1;
+  }
+  if (low == 0) {
+    if (!force) return nullptr;
+    low = 1;
+  }
+  std::string rest = text_.substr(low);
+  const int32_t restWidth = MeasureText(device, Font(), rest.data(), static_cast<int>(rest.size()));
+  TextItem* tail = MakeRest(std::move(rest), restWidth);
+  tail->cut_ = cut_;
+  text_.resize(low);
+  width_ = measure(low);
+  cut_ = true;
+  return tail;
+}
+
+bool TextItem::JoinCut(DisplayItem* next) {
+  auto* rest = dynamic_cast<TextItem*>(next);
+  if (!cut_ || !rest || rest->Box() != Box()) return false;
+  text_ += rest->text_;
+  width_ = MeasureText(CurrentOutputDevice(), Font(), text_.data(), static_cast<int>(text_.size()));
+  cut_ = rest->cut_;
+  return true;
+}
+
 ElemNode* LinkElementOf(DisplayItem& item) { return static_cast<ElemNode*>(item.RefObject()); }
 
 void LinkTextItem::Paint(int x, int y) {

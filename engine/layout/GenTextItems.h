@@ -26,12 +26,21 @@ class TextItem : public DisplayItem {
   int Descent() override;
   int Width() override { return width_; }
   void Paint(int x, int y) override;
+  DisplayItem* SplitAtWidth(int width, bool force) override;
+  bool JoinCut(DisplayItem* next) override;
 
   const std::string& Text() const { return text_; }
+
+ protected:
+  // The same kind of item for the rest of a cut text.
+  virtual TextItem* MakeRest(std::string text, int32_t width) {
+    return new TextItem(Box(), text.data(), static_cast<int32_t>(text.size()), width);
+  }
 
  private:
   std::string text_;
   int32_t width_;
+  bool cut_ = false;
 };
 
 // The link element a generated link item follows: the box's element.
@@ -44,6 +53,13 @@ class LinkTextItem : public TextItem {
   // Underlined unless the format hides link sources.
   void Paint(int x, int y) override;
   int CursorShape() override { return 1; }
+
+ protected:
+  TextItem* MakeRest(std::string text, int32_t width) override {
+    return new LinkTextItem(Box(), text.data(), static_cast<int32_t>(text.size()), width);
+  }
+
+ public:
   int MouseDown(int x, int y, MouseTrack& track) override;
   void ShowDragFeedback(MouseTrack& track) override { RedrawDragFeedback(track); }
   int DragFeedbackValid(MouseTrack&) override { return 0; }

@@ -86,6 +86,7 @@ bool LineBox::IsBlockStart() const { return FirstItem() && FirstItem()->IsBlockS
 void LineBox::Paint(int x, int y, int available) {
   OutputDevice* device = CurrentOutputDevice();
   if (!device) return;
+  PaintLead(x, y);
   int baseline = y + ascent_;
   DragState& drag = TheDragState();
   int left = PlacedX(x, available);
@@ -174,6 +175,22 @@ void LineBox::PlaceItems(int x, int y, int available, int a, intptr_t b) {
     item->Notify(left, y + ascent_ + item->BaselineShift(), textAscent, descent_, a, b);
     left += item->Width();
   }
+}
+
+void ContinuationLineBox::PaintLead(int x, int y) {
+  OutputDevice* device = CurrentOutputDevice();
+  if (!device || indent_ < 4) return;
+  // A hook down and to the right, ending in an arrow head, in the middle of the indent.
+  const int left = x - indent_ * 3 / 4;
+  const int right = x - indent_ / 4;
+  const int top = y + Ascent() / 4;
+  const int middle = y + Ascent() * 2 / 3;
+  const int head = std::max((right - left) / 3, 1);
+  device->SelectColor(device->TextColor());
+  device->DrawLine(left, top, left, middle);
+  device->DrawLine(left, middle, right, middle);
+  device->DrawLine(right - head, middle - head, right, middle);
+  device->DrawLine(right - head, middle + head, right, middle);
 }
 
 }  // namespace vm

@@ -60,6 +60,10 @@ class LineBox : public ListNode {
   // Where the line starts in an area of `available` from x.
   int PlacedX(int x, int available);
 
+ protected:
+  // Drawn before the items, the line's left edge at x and its top at y.
+  virtual void PaintLead(int x, int y) { (void)x, (void)y; }
+
  private:
   void Grow(DisplayItem* item);
 
@@ -67,6 +71,22 @@ class LineBox : public ListNode {
   int32_t ascent_ = 0;
   int32_t descent_ = 0;
   int32_t width_ = 0;
+};
+
+// A line that carries on a run cut at the end of the line before (paper only): it stands
+// `indent` further in than its block, and a small hooked arrow drawn in that room tells the
+// reader the text goes on from the line above.
+class ContinuationLineBox : public LineBox {
+ public:
+  ContinuationLineBox(DisplayItem* item, int available, int indent) : LineBox(item, available), indent_(indent) {}
+  int LeftIndent() override { return LineBox::LeftIndent() + indent_; }
+  int Alignment() override { return 0; }
+
+ protected:
+  void PaintLead(int x, int y) override;
+
+ private:
+  int indent_;
 };
 
 // A line aligned by its owner (0 left, 16 centre, 32 right) rather than by its first item.

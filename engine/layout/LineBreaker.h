@@ -31,6 +31,13 @@ struct LineBreakRules {
   bool noSpaceBefore = false;
   // The line to start with an item and its available width; a plain LineBox when empty.
   std::function<LineBox*(DisplayItem*, int)> newLine;
+  // Paper: a run of items that no break may separate and that is wider than a whole line is cut
+  // where the line ends, between items and inside words at character boundaries, with no hyphen
+  // (what nothing may clip must wrap). Every line a run goes on to is a continuation line:
+  // `continuationIndent` further in, made by `newContinuationLine` (a plain LineBox when empty).
+  bool wrapWideRuns = false;
+  int continuationIndent = 0;
+  std::function<LineBox*(DisplayItem*, int)> newContinuationLine;
 };
 
 // Moves the items into new lines appended to `lines`; `items` is left empty.
@@ -41,5 +48,9 @@ void BreakIntoLines(NodeList& items, NodeList& lines, const LineBreakRules& rule
 // (each line keeping the block's leading, the first line its space before). Answers the next
 // block's first box, none at the list's end. Runs with a device current.
 LayoutBox* BuildBlockLines(LayoutBox* first, int windowWidth, SgmlDoc* document, NodeList& lines);
+// The same for paper: runs wider than the width wrap as `wrap` says (its width and leading rules
+// are set here).
+LayoutBox* BuildBlockLines(LayoutBox* first, int windowWidth, SgmlDoc* document, NodeList& lines,
+                           const LineBreakRules& wrap);
 
 }  // namespace vm

@@ -17,8 +17,14 @@ namespace vm {
 
 namespace {
 
-// The spacing around bars and signs, in device units (not scaled).
-constexpr int kGap = 2;
+// The spacing around bars and signs: two screen pixels, never less than two device units (on a
+// 600-dpi page two device units would let a denominator touch its bar).
+constexpr int kScreenGap = 2;
+
+int Gap() {
+  OutputDevice* device = CurrentOutputDevice();
+  return device ? std::max(kScreenGap, device->ScreenToY(kScreenGap)) : kScreenGap;
+}
 
 void DrawInTextColor(int x1, int y1, int x2, int y2) {
   OutputDevice* device = CurrentOutputDevice();
@@ -142,8 +148,8 @@ MathFractionItem::MathFractionItem(MathFractionBox* box, const NodeList& items)
   SetDepth(1 + std::max(numerator_->Depth(), denominator_->Depth()));
 }
 
-int MathFractionItem::Ascent() { return numerator_->Height() + lead_ / 2 + kGap; }
-int MathFractionItem::Descent() { return denominator_->Height() + lead_ / 2 - lead_ + kGap; }
+int MathFractionItem::Ascent() { return numerator_->Height() + lead_ / 2 + Gap(); }
+int MathFractionItem::Descent() { return denominator_->Height() + lead_ / 2 - lead_ + Gap(); }
 int MathFractionItem::Width() { return std::max(numerator_->Width(), denominator_->Width()); }
 
 void MathFractionItem::Paint(int x, int y) {
@@ -151,7 +157,7 @@ void MathFractionItem::Paint(int x, int y) {
   int bar = BarY(y);
   numerator_->Paint(x + (w - numerator_->Width()) / 2, NumeratorBaseline(y));
   DrawInTextColor(x, bar, x + w, bar);
-  denominator_->Paint(x + (w - denominator_->Width()) / 2, bar + kGap + denominator_->Ascent());
+  denominator_->Paint(x + (w - denominator_->Width()) / 2, bar + Gap() + denominator_->Ascent());
 }
 
 int MathFractionItem::MatchesLocate(LocateRequest& request, int x, int y) {
@@ -160,14 +166,14 @@ int MathFractionItem::MatchesLocate(LocateRequest& request, int x, int y) {
   if (int answer = numerator_->MatchesLocate(request, x + (w - numerator_->Width()) / 2, NumeratorBaseline(y)))
     return answer;
   return denominator_->MatchesLocate(request, x + (w - denominator_->Width()) / 2,
-                                     bar + kGap + denominator_->Ascent());
+                                     bar + Gap() + denominator_->Ascent());
 }
 
 DisplayItem* MathFractionItem::ItemAt(int x, int y, int* outX, int* outY) {
   int w = Width();
   DisplayItem* found = nullptr;
   if (y < 0 || y >= numerator_->Height()) {
-    found = denominator_->ItemAt(x - (w - denominator_->Width()) / 2, y - (numerator_->Height() + 2 * kGap),
+    found = denominator_->ItemAt(x - (w - denominator_->Width()) / 2, y - (numerator_->Height() + 2 * Gap()),
                                  outX, outY);
   } else {
     found = numerator_->ItemAt(x - (w - numerator_->Width()) / 2, y, outX, outY);
@@ -185,7 +191,7 @@ void MathFractionItem::PaintSelection(PaintSpan* span) {
   int bar = BarY(y);
   numerator_->PaintSelection(*span, x + (w - numerator_->Width()) / 2, NumeratorBaseline(y));
   span->range = first;
-  denominator_->PaintSelection(*span, x + (w - denominator_->Width()) / 2, bar + kGap + denominator_->Ascent());
+  denominator_->PaintSelection(*span, x + (w - denominator_->Width()) / 2, bar + Gap() + denominator_->Ascent());
   span->range = RangeAfterStart(first, StartPos());
 }
 
@@ -356,6 +362,8 @@ MathRadicalItem::MathRadicalItem(MathRadicalBox* box)
   SetDepth(1 + std::max(content_->Depth(), RowDepth(index_)));
 }
 
+int MathRadicalItem::SignHeight() const { return content_->Height() + Gap(); }
+
 int MathRadicalItem::IndexOverhang() const {
   return index_ ? std::max(index_->Width() - SignHeight() / 4, 0) : 0;
 }
@@ -378,7 +386,7 @@ void MathRadicalItem::Paint(int x, int y) {
   if (index_) index_->Paint(x, IndexBaseline(y));
   x += IndexOverhang();
   content_->Paint(x + h / 2, y);
-  int top = y - content_->Ascent() - kGap;
+  int top = y - content_->Ascent() - Gap();
   DrawInTextColor(x, top + h / 2, x + h / 4, top + h);
   DrawInTextColor(x + h / 4, top + h, x + h / 2, top);
   DrawInTextColor(x + h / 2, top, x + h / 2 + content_->Width(), top);

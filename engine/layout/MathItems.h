@@ -165,7 +165,8 @@ class MathRadicalItem : public MathItem {
 
  private:
   // H: the sign's height.
-  int SignHeight() const { return content_->Height() + 2; }
+  // The content's height and the gap above it.
+  int SignHeight() const;
   // How far an index wider than a quarter of the sign pushes the sign right.
   int IndexOverhang() const;
   int IndexBaseline(int y) const;

@@ -109,6 +109,44 @@ int WordItem::PositionAt(int x, int) {
   return start_ + read;
 }
 
+DisplayItem* WordItem::SplitAtWidth(int width, bool force) {
+  if (length_ < 2) return nullptr;
+  char text[kMaxLength + 1];
+  const int count = ReadText(start_, start_ + length_, text);
+  // The longest head that fits; widths grow with the characters, so the search may halve.
+  int low = 0;
+  int high = count - 1;
+  while (low < high) {
+    const int middle = (low + high + 1) / 2;
+    if (MeasureText(text, middle) <= width) low = middle;
+    else high = middle - 1;
+  }
+  if (low == 0) {
+    if (!force) return nullptr;
+    low = 1;
+  }
+  auto* tail = new WordItem(Run(), start_ + low, count - low, MeasureText(text + low, count - low), breakAfter_ != 0);
+  length_ = static_cast<uint8_t>(low);
+  width_ = MeasureText(text, low);
+  tail->cut_ = cut_;
+  breakAfter_ = 1;
+  cut_ = 1;
+  return tail;
+}
+
+bool WordItem::JoinCut(DisplayItem* next) {
+  auto* rest = dynamic_cast<WordItem*>(next);
+  if (!cut_ || !rest || rest->Box() != Box() || rest->start_ != start_ + length_ ||
+      length_ + rest->length_ > kMaxLength)
+    return false;
+  char text[kMaxLength + 1];
+  length_ = static_cast<uint8_t>(length_ + rest->length_);
+  width_ = MeasureText(text, ReadText(start_, start_ + length_, text));
+  breakAfter_ = rest->breakAfter_;
+  cut_ = rest->cut_;
+  return true;
+}
+
 void WordItem::Paint(int x, int y) {
   OutputDevice* device = CurrentOutputDevice();
   if (!device) return;

@@ -34,6 +34,8 @@ class WordItem : public DisplayItem {
   // The character after the word must not begin a line (double-byte line breaking).
   void ForbidBreakAfter() { breakAfter_ = 0; }
   int Width() override { return width_; }
+  DisplayItem* SplitAtWidth(int width, bool force) override;
+  bool JoinCut(DisplayItem* next) override;
   void PaintSelection(PaintSpan* span) override;
   void Paint(int x, int y) override;
   int MouseDown(int x, int y, MouseTrack& track) override;
@@ -51,6 +53,7 @@ class WordItem : public DisplayItem {
   int32_t start_;
   uint8_t length_;
   uint8_t breakAfter_;
+  uint8_t cut_ = 0;  // the rest of the word was cut off to a line of its own
   // 32 bits: a long word in a large font passes 32767 units.
   int32_t width_;
 };

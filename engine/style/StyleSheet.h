@@ -52,6 +52,9 @@ class StyleSheet : public EntityResource {
   // Empties the styles and icons, then reads the entity's document again (nothing without an
   // entity or a document). True when the document was read.
   bool Reload();
+  // The last Reload read a STYLESHEET document (a sheet that could not be read is empty and
+  // styles nothing: a caller that named it says so rather than print unstyled).
+  bool IsRead() const { return read_; }
   // Header attributes, the hardcopy label, the document-type identifier and character names,
   // the body (ReadBody) and the icon definitions.
   void ReadHeader(SgmlDoc* document);
@@ -140,6 +143,7 @@ class StyleSheet : public EntityResource {
   ~StyleSheet() override;
 
  private:
+  bool read_ = false;
   static const char* TextOrNone(const std::optional<std::string>& text) {
     return text ? text->c_str() : nullptr;
   }

@@ -138,10 +138,12 @@ bool StyleSheet::Reload() {
   listIndex_.clear();
   lists_.Clear();
   icons_.DeleteAll();
+  read_ = false;
   if (!Entity()) return false;
   CountedRef<SgmlDoc> document = CurrentStyleHost().LoadEntityDocument(Entity());
   if (!document || !document->Root()) return false;
   ReadHeader(document.Get());
+  read_ = std::strcmp(document->Root()->TypeNameText(), "STYLESHEET") == 0;
   return true;
 }
 

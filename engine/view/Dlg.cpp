@@ -12,7 +12,7 @@ namespace vm {
 
 const char* DialogTemplateName(DlgTemplateIndex index) {
   static const char* const kNames[] = {"DlgInput", "DlgList",  "DlgNote",
-                                       "DlgLink",  "DlgPrint", "DlgPrnSetup"};
+                                       "DlgLink",  "DlgPrint", "DlgPrnSetup", "DlgPageSetup"};
   auto at = static_cast<int>(index);
   return at >= 0 && at < static_cast<int>(std::size(kNames)) ? kNames[at] : nullptr;
 }

@@ -22,6 +22,7 @@ enum class DlgTemplateIndex : int {
   kLink = 3,
   kPrint = 4,
   kPrinterSetup = 5,
+  kPageSetup = 6,  // the printer's paper and orientation (the print dialog's Setup)
 };
 
 // The template's name of the index ("DlgInput" ...), none outside the table.

@@ -137,11 +137,17 @@ DialogTemplate PrinterSetupTemplate() {
                  Button(2, "&Cancel", 109, 42), Button(1, "&Ok", 163, 42, true)});
 }
 
+DialogTemplate PageSetupTemplate() {
+  return Dialog("DlgPageSetup", "Page Setup", 190, 62,
+                {Label(200, "Paper:", 7, 9, 50), DropList(101, 60, 7, 123), Label(201, "Orientation:", 7, 25, 50),
+                 DropList(102, 60, 23, 123), Button(2, "Cancel", 75, 42), Button(1, "&Ok", 129, 42, true)});
+}
+
 }  // namespace
 
 std::vector<sys::DialogTemplate> EngineDialogTemplates() {
   return {InputTemplate(), ListTemplate(),  NoteTemplate(),        LinkTemplate(),
-          PrintTemplate(), PrinterSetupTemplate(), PrintAbortTemplate()};
+          PrintTemplate(), PrinterSetupTemplate(), PrintAbortTemplate(), PageSetupTemplate()};
 }
 
 }  // namespace vm

@@ -83,6 +83,19 @@ int PrintDevice::PageMargin(int32_t value, int extent, int defaultValue, int res
   return Clamp16(static_cast<long long>(value) * resolution / 7200);
 }
 
+bool PrintDevice::KeepLeastBody(int extent, int resolution, int bands, int16_t& first, int16_t& second) {
+  bool changed = first < 0 || second < 0;
+  first = std::max<int16_t>(first, 0);
+  second = std::max<int16_t>(second, 0);
+  const long long margins = static_cast<long long>(first) + second;
+  const long long room = std::max<long long>(static_cast<long long>(extent) - bands - std::max(resolution, 1), 0);
+  if (margins <= room) return changed;
+  // What is left for the margins, shared as they asked.
+  first = Clamp16(room * first / margins);
+  second = Clamp16(room - first);
+  return true;
+}
+
 int PrintDevice::PrinterFontHeight(int dpiY, uint16_t size) {
   return -static_cast<int>(static_cast<long long>(dpiY) * size / 7227);
 }
@@ -145,8 +158,18 @@ void PrintDevice::BeginJob(DocView* view, gdi::HDC dc, vm::StyleSheet* sheet) {
   topMargin_ = Clamp16(PageMargin(margin(vm::StyleSheet::kTop), height, height / 20, DpiY()));
   bottomMargin_ = Clamp16(PageMargin(margin(vm::StyleSheet::kBottom), height, height / 20, DpiY()));
   auto band = [](FontEntry* font) { return font ? 3 * (font->Ascent() + font->Descent()) : 0; };
-  top_ = Clamp16(band(headerFont_) + topMargin_);
-  bottom_ = Clamp16(band(footerFont_) + bottomMargin_);
+  const int headerBand = band(headerFont_);
+  const int footerBand = band(footerFont_);
+  // Margins that leave the body less than an inch either way give way in proportion, so a page
+  // always has room for a line and pagination always moves on.
+  bool reduced = KeepLeastBody(width, DpiX(), 0, left_, right_);
+  reduced = KeepLeastBody(height, DpiY(), headerBand + footerBand, topMargin_, bottomMargin_) || reduced;
+  if (reduced && !marginsReported_) {
+    marginsReported_ = true;
+    ShowEngineMessage(kMsgMarginsReduced);
+  }
+  top_ = Clamp16(headerBand + topMargin_);
+  bottom_ = Clamp16(footerBand + bottomMargin_);
   // Before the drawing level opens, which would hold the change back to its end.
   SetExtent(width - left_ - right_, height - top_ - bottom_);
   BeginDraw();

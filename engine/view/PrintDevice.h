@@ -40,6 +40,9 @@ class PrintDevice : public ViewWnd {
   // A style sheet margin in device units: the sheet's "not set" gives the default, 0 or less
   // ten-thousandths of the extent, above 0 hundredths of a point at the resolution.
   static int PageMargin(int32_t value, int extent, int defaultValue, int resolution);
+  // Reduces the two margins of one direction in proportion when they (with the bands) leave the
+  // body less than an inch of the extent; negative margins count as 0. True when it changed them.
+  static bool KeepLeastBody(int extent, int resolution, int bands, int16_t& first, int16_t& second);
   // The LOGFONT height of a printer font: printed text is 72/72.27 of its point size.
   static int PrinterFontHeight(int dpiY, uint16_t size);
 
@@ -103,6 +106,8 @@ class PrintDevice : public ViewWnd {
   gdi::HRGN clipRegions_[kMaxClips + 1] = {};
   bool inJob_ = false;
   bool viewPushed_ = false;
+  // Margins too large for the paper are told once per device (a paged job begins a job per call).
+  bool marginsReported_ = false;
 };
 
 }  // namespace vm

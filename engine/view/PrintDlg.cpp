@@ -9,6 +9,7 @@
 #include "sgml/model/SgmlDoc.h"
 #include "sgml/resources/StyleSpec.h"
 #include "view/PrintSettings.h"
+#include "print/PrinterOptions.h"
 #include "view/PrinterList.h"
 #include "view/ViewHost.h"
 
@@ -56,7 +57,7 @@ int PrintDlg::Init() {
   SgmlDoc* document = document_.Get();
   SetItemText(kPrintTitleId, document->Title() ? document->Title() : HostText(kTextUntitled, "<untitled>"));
   TagSetEntry* first = selection_->First();
-  if (!first || first->First() == document->Root())
+  if (!first || first->Element() == document->Root())
     EnableItem(kPrintSelectionOnlyId, false);
   else
     CheckButton(kPrintSelectionOnlyId, 1);
@@ -140,9 +141,53 @@ int PrintDocDlg::Init() {
 }
 
 int PrintDocDlg::Command(int id, int code, int* result) {
-  // The printer's own setup is not offered: the button does nothing.
-  if (id == kPrintSetupId) return 1;
+  if (id == kPrintSetupId) {
+    // The chosen printer's page setup: its paper and orientation for the print to come.
+    PrinterList* printers = Printers();
+    PrinterEntry* printer = printers ? printers->Chosen(*this, kPrintPrinterId) : nullptr;
+    if (printer && Loads().runDialog) Loads().runDialog(new PageSetupDlg(printer));
+    return 1;
+  }
   return PrintDlg::Command(id, code, result);
+}
+
+int PageSetupDlg::Init() {
+  printer_->TakeDefaults();
+  int count = 0;
+  const print::PaperSize* papers = print::PdfPapers(count);
+  for (int i = 0; i < count; ++i) {
+    ComboAdd(kPageSetupPaperId, papers[i].name);
+    if (printer_->options.paperName == papers[i].name) ComboSetCurSel(kPageSetupPaperId, i);
+  }
+  ComboAdd(kPageSetupOrientationId, "Portrait");
+  ComboAdd(kPageSetupOrientationId, "Landscape");
+  ComboSetCurSel(kPageSetupOrientationId, printer_->options.landscape ? 1 : 0);
+  return 1;
+}
+
+int PageSetupDlg::Command(int id, int, int* result) {
+  switch (id) {
+    case kDlgIdOk: {
+      int count = 0;
+      const print::PaperSize* papers = print::PdfPapers(count);
+      const int paper = ComboCurSel(kPageSetupPaperId);
+      if (paper >= 0 && paper < count) {
+        printer_->options.paperName = papers[paper].name;
+        printer_->options.paperWidthPt = papers[paper].widthPt;
+        printer_->options.paperHeightPt = papers[paper].heightPt;
+      }
+      if (int orientation = ComboCurSel(kPageSetupOrientationId); orientation >= 0)
+        printer_->options.landscape = orientation == 1;
+      printer_->optionsSet = true;
+      *result = kDlgResultOk;
+      return 0;
+    }
+    case kDlgIdCancel:
+      *result = kDlgResultCancel;
+      return 0;
+    default:
+      return 1;
+  }
 }
 
 void PrintDocDlg::TakeDate() { CurrentPrintSettings().TakeDate(); }
@@ -164,6 +209,12 @@ int PrnSetupDlg::Init() {
 
 int PrnSetupDlg::Command(int id, int, int* result) {
   switch (id) {
+    case kPrnSetupSetupId: {
+      PrinterList* printers = Printers();
+      PrinterEntry* printer = printers ? printers->Chosen(*this, kPrnSetupPrinterId) : nullptr;
+      if (printer && runDialog_) runDialog_(new PageSetupDlg(printer));
+      return 1;
+    }
     case kDlgIdOk:
       if (PrinterList* printers = Printers()) printers->TakeChosen(*this, kPrnSetupPrinterId);
       *result = kDlgResultOk;

@@ -21,6 +21,7 @@ class PrintJob;
 class SgmlDoc;
 class StyleSheet;
 class StyleSpec;
+struct PrinterEntry;
 
 // Control ids of the print template.
 inline constexpr int kPrintPrinterId = 101;
@@ -40,6 +41,8 @@ inline constexpr int kPrintSetupId = 111;
 struct PrintDlgLoads {
   std::function<StyleSheet*(StyleSpec*)> styleSheet;
   std::function<Navigator*(StyleSpec*)> navigator;
+  // Runs a dialog of the engine's over the print dialog (the page setup of its Setup button).
+  std::function<int(Dlg*)> runDialog;
 };
 
 class PrintDlg : public Dlg {
@@ -57,6 +60,9 @@ class PrintDlg : public Dlg {
   virtual void TakeDate() = 0;
   // Prints the built job, whose use it takes.
   virtual void Print(PrintJob* job) = 0;
+
+ protected:
+  const PrintDlgLoads& Loads() const { return loads_; }
 
  private:
   void PrintSteps();
@@ -84,13 +90,34 @@ class PrintDocDlg : public PrintDlg {
   PrintRun run_;
 };
 
-// The printer selection dialog ("DlgPrnSetup"): OK makes the chosen printer current.
+// The printer selection dialog ("DlgPrnSetup"): OK makes the chosen printer current; Setup opens
+// the chosen printer's page setup through `runDialog` (nothing without one).
 class PrnSetupDlg : public Dlg {
  public:
+  explicit PrnSetupDlg(std::function<int(Dlg*)> runDialog = {}) : runDialog_(std::move(runDialog)) {}
   DlgTemplateIndex TemplateIndex() override { return DlgTemplateIndex::kPrinterSetup; }
   int Init() override;
   int Command(int id, int code, int* result) override;
+
+ private:
+  std::function<int(Dlg*)> runDialog_;
 };
+
+// The page setup ("DlgPageSetup") of the print dialog's Setup button: the chosen printer's paper
+// and orientation, used by its next DC.
+class PageSetupDlg : public Dlg {
+ public:
+  explicit PageSetupDlg(PrinterEntry* printer) : printer_(printer) {}
+  DlgTemplateIndex TemplateIndex() override { return DlgTemplateIndex::kPageSetup; }
+  int Init() override;
+  int Command(int id, int code, int* result) override;
+
+ private:
+  PrinterEntry* printer_;
+};
+
+inline constexpr int kPageSetupPaperId = 101;
+inline constexpr int kPageSetupOrientationId = 102;
 
 inline constexpr int kPrnSetupPrinterId = 101;
 inline constexpr int kPrnSetupSetupId = 102;

@@ -16,6 +16,7 @@
 #include "layout/PrintJob.h"
 #include "layout/PrintLayoutDepth.h"
 #include "style/CounterFormat.h"
+#include "view/PrintLoop.h"
 #include "view/ViewWnd.h"
 
 namespace vm {
@@ -27,6 +28,8 @@ namespace {
 constexpr int kBandGap = 10;
 constexpr int kTallLineOverlap = 5;
 constexpr int kLeastBody = 10;
+// What a line cut at the body's edge goes on with: this much further in, behind a hooked arrow.
+constexpr int kContinuationIndent = 18;
 
 }  // namespace
 
@@ -129,7 +132,7 @@ bool PrintPageView::BuildNextBlock(bool& forced) {
     }
     ListNode* before = pageLines_.Last();
     NodeList block;
-    nextBox_ = BuildBlockLines(nextBox_, PageWidth(), Document(), block);
+    nextBox_ = BuildBlockLines(nextBox_, PageWidth(), Document(), block, WrapRules());
     pageLines_.AppendAll(block);
     if (pageLines_.Last() != before) return true;
   }
@@ -160,7 +163,7 @@ LineBox* PrintPageView::SplitFrom(LineBox* line, int room, int pageHeight) {
     splitReported_ = true;
     return nullptr;
   }
-  LineBreakRules rules;
+  LineBreakRules rules = WrapRules();
   rules.width = PageWidth();
   rules.blockStartsNewLine = true;
   rules.spaceBeforeOnBlockStarts = true;
@@ -172,9 +175,20 @@ LineBox* PrintPageView::SplitFrom(LineBox* line, int room, int pageHeight) {
   return first;
 }
 
+LineBreakRules PrintPageView::WrapRules() {
+  LineBreakRules rules;
+  rules.wrapWideRuns = true;
+  const int indent = Device() ? Device()->PointsToX(kContinuationIndent) : 0;
+  rules.continuationIndent = indent;
+  rules.newContinuationLine = [indent](DisplayItem* item, int available) {
+    return new ContinuationLineBox(item, available, indent);
+  };
+  return rules;
+}
+
 int PrintPageView::LayoutRegion(NodeList& region, NodeList& lines) {
   for (auto* box = static_cast<LayoutBox*>(region.First()); box;)
-    box = BuildBlockLines(box, PageWidth(), Document(), lines);
+    box = BuildBlockLines(box, PageWidth(), Document(), lines, WrapRules());
   int height = 0;
   for (auto* line = static_cast<LineBox*>(lines.First()); line; line = line->Next()) height += line->Height();
   return height + Device()->PointsToY(kBandGap);
@@ -228,6 +242,7 @@ bool PrintPageView::StartDocument() {
   shown_ = 0;
   first_ = nextFirst_ = nullptr;
   started_ = false;
+  stalled_ = false;
   headerHeight_ = footerHeight_ = 0;
   nextBox_ = Display()->FirstBox();
   {
@@ -240,7 +255,10 @@ bool PrintPageView::StartDocument() {
 }
 
 bool PrintPageView::AdvancePage() {
-  if (!nextFirst_ || !Device()) return false;
+  if (!nextFirst_ || !Device() || stalled_) return false;
+  // The page begins where the last one began: only showing more of that line is progress.
+  const bool sameLine = started_ && nextFirst_ == first_;
+  const int32_t previousShown = shown_;
   ++pageNumber_;
   if (roman_) {
     pageText_ = FormatRoman(pageNumber_);
@@ -272,6 +290,14 @@ bool PrintPageView::AdvancePage() {
     nextFirst_ = nullptr;
     pageTop_ = 0;
     return true;
+  }
+  if (sameLine && first_ == nextFirst_ && shown_ <= previousShown) {
+    // A page that would show what the last one showed: the job ends here rather than looping.
+    stalled_ = true;
+    nextFirst_ = nullptr;
+    --pageNumber_;
+    ShowEngineMessage(kMsgUnableToPrint);
+    return false;
   }
   const int32_t page = pageNumber_;
   // FillPage may move first_ past lines without height to a tall line it shows in parts.

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/NodeList.h"
+#include "layout/LineBreaker.h"
 #include "layout/PageFieldSink.h"
 #include "layout/PrintBoxes.h"
 #include "view/DocView.h"
@@ -31,6 +32,9 @@ class PrintPageView : public DocView, public PageFieldSink {
   bool AdvancePage();
   // Paints the current page.
   void PrintPage();
+  // The pages stopped moving on (a page would have shown nothing new): the job ended early with
+  // message 42.
+  bool Stalled() const { return stalled_; }
   // Whether the pages must be counted (contents page numbers, page counts) before printing.
   bool NeedsCountingPass() const;
 
@@ -68,6 +72,8 @@ class PrintPageView : public DocView, public PageFieldSink {
   // Cuts the line and every later one for a page: the room left on this page and the body
   // height; answers the first new line (none when nothing came back).
   LineBox* SplitFrom(LineBox* line, int room, int pageHeight);
+  // Lines on paper: what is wider than the body wraps at its edge onto continuation lines.
+  LineBreakRules WrapRules();
   // A region's boxes as lines of the page width; answers their height plus the 10-point gap.
   int LayoutRegion(NodeList& region, NodeList& lines);
   void LayoutBands();
@@ -98,6 +104,7 @@ class PrintPageView : public DocView, public PageFieldSink {
   std::string pageText_ = "0";
   bool roman_ = false;
   bool splitReported_ = false;
+  bool stalled_ = false;
   std::string fields_[kPageFieldCount];
 };
 

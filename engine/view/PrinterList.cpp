@@ -64,6 +64,21 @@ class JobFolder {
 
 bool PrinterEntry::IsPdfPrinter() const { return driver == print::kPdfDriver; }
 
+void PrinterEntry::TakeDefaults() {
+  if (optionsSet) return;
+  optionsSet = true;
+  print::PaperSize paper = print::SystemPaper();
+  if (driver == print::kQueueDriver) {
+    // The queue's default media comes first; the server is asked only when the queue prints.
+    std::vector<print::PaperSize> papers = print::Source().Papers(device);
+    if (!papers.empty()) paper = papers.front();
+    options.landscape = print::Source().Landscape(device);
+  }
+  options.paperName = paper.name;
+  options.paperWidthPt = paper.widthPt;
+  options.paperHeightPt = paper.heightPt;
+}
+
 gdi::HDC PrinterEntry::CreateDC() const {
   const int width = options.PageWidthPt();
   const int height = options.PageHeightPt();
@@ -145,7 +160,11 @@ void PrinterList::SelectPrinter(const char* text) {
   current_ = entry ? entry : Add(driver, device, port);
 }
 
-gdi::HDC PrinterList::CreateDC() const { return current_ ? current_->CreateDC() : 0; }
+gdi::HDC PrinterList::CreateDC() const {
+  if (!current_) return 0;
+  current_->TakeDefaults();
+  return current_->CreateDC();
+}
 
 void PrinterList::FillCombo(Dlg& dialog, int combo) const {
   int selected = -1;

@@ -21,10 +21,16 @@ struct PrinterEntry {
   std::string device;
   std::string port;
   print::PrinterOptions options;  // the setup dialog's choices, used by the next DC
+  // The options hold the printer's own defaults or a choice already (TakeDefaults has nothing
+  // more to do).
+  bool optionsSet = false;
 
   // As the printer lists show it: "DEVICE on PORT".
   std::string Label() const { return device + " on " + port; }
   bool IsPdfPrinter() const;
+  // The paper and orientation the printer prints on unless told otherwise, unless something was
+  // chosen already: a queue's own defaults from the print server, else the system's paper.
+  void TakeDefaults();
   // A PDF DC at 600 dpi on the entry's paper: the PDF printer writes its file (the options' path,
   // else the port); a queue's DC writes a private temporary file that EndDoc hands to the queue,
   // titled with the document name StartDoc gives, and then removes. 0 when it cannot be made.

@@ -14,6 +14,7 @@ namespace vm::afx {
 
 class App;
 class FrameWnd;
+struct PageSetup;
 
 // A print command that reached its printer: the pages its document has (0 while unknown) and the
 // pages sent to the printer. Kept for a script's checks; no screen shows it.
@@ -42,6 +43,10 @@ class BackEnd {
   // queued, comes first.
   virtual std::optional<std::string> AskOpenFile(const std::string& title) = 0;
   void QueueFileAnswer(std::optional<std::string> answer) { fileAnswers_.push_back(answer); }
+
+  // A page setup of the back end's own (paper and orientation) over `setup`: true when
+  // confirmed, false when cancelled; none when it has none (the framework's template runs).
+  virtual std::optional<bool> RunPageSetup(PageSetup& setup) { (void)setup; return std::nullopt; }
 
   // The frame is on the screen and nothing is pending (a script's wait-ready).
   virtual bool FrameReady(FrameWnd&) { return true; }

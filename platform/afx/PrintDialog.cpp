@@ -22,6 +22,7 @@ dlg::DialogTemplate PrintDialogTemplate() {
       {ControlKind::CheckBox, kIdcSelection, "Selection", 20, 98, 180, 20},
       {ControlKind::StaticText, -1, "Copies:", 222, 64, 56, 16},
       {ControlKind::Edit, kIdcCopies, "1", 282, 60, 48, 22},
+      {ControlKind::PushButton, kIdcSetup, "&Setup...", 10, 150, 90, 28},
       {ControlKind::PushButton, dlg::kIdOk, "OK", 140, 150, 90, 28, false, false, true},
       {ControlKind::PushButton, dlg::kIdCancel, "Cancel", 240, 150, 90, 28},
   };

@@ -1,4 +1,5 @@
-// The framework's print dialog: a printer list, a page range, a Selection box and a copy count.
+// The framework's print dialog: a printer list, a page range, a Selection box, a copy count and
+// the Setup button of the page setup (PageSetup.h).
 // Scripts answer it through its template id and control ids like any other dialog.
 #pragma once
 
@@ -12,6 +13,7 @@ inline constexpr int kIdcFromPage = 1152;   // edit; empty with the next: every 
 inline constexpr int kIdcToPage = 1153;     // edit
 inline constexpr int kIdcSelection = 1058;  // check box: only the selection
 inline constexpr int kIdcCopies = 1154;     // edit
+inline constexpr int kIdcSetup = 1025;      // button: the page setup (paper and orientation)
 
 dlg::DialogTemplate PrintDialogTemplate();
 

@@ -20,6 +20,8 @@ struct PrintInfo {
   bool startWithSelection = false;  // the dialog opens with Selection chosen
   std::string printer;            // the chosen printer: print::kPdfDevice or a queue's name
   std::string outputPath;         // the PDF printer's file
+  std::string paper;              // the page setup's paper name; empty: the printer's own
+  bool landscape = false;         // the page setup's orientation (with a paper chosen)
   bool continuePrinting = true;   // false stops the page loop before the current page
 
   void SetMaxPage(int page) { maxPage = page; }

@@ -11,6 +11,7 @@
 #include "afx/BackEnd.h"
 #include "afx/Dialog.h"
 #include "afx/FrameWnd.h"
+#include "afx/PageSetup.h"
 #include "afx/PrintDialog.h"
 #include "afx/View.h"
 #include "print/PrinterSource.h"
@@ -20,9 +21,6 @@ namespace vm::afx {
 namespace {
 
 constexpr int kPrinterDpi = 600;
-// A4, the paper of every printer here.
-constexpr int kPaperWidthPt = 595;
-constexpr int kPaperHeightPt = 842;
 
 // A whole positive number of an edit, or none.
 std::optional<int> PageNumber(const std::string& text) {
@@ -44,6 +42,13 @@ class PrintDialog : public Dialog {
     Model().ListSetSel(kIdcPrinter, 0);
     Model().SetChecked(kIdcSelection, info_.startWithSelection);
     Model().SetText(kIdcCopies, std::to_string(info_.copies));
+    OnControl(kIdcSetup, dlg::kNotifyClicked, [this] {
+      PageSetup setup{info_.paper, info_.landscape};
+      if (!RunPageSetup(setup)) return;
+      info_.paper = setup.paper;
+      info_.landscape = setup.landscape;
+      SaveProfilePageSetup(setup);
+    });
     return true;
   }
   void OnOK() override {
@@ -117,12 +122,16 @@ void View::OnFilePrint() {
   } else {
     info.outputPath = print::DefaultPdfPath();
   }
+  const PageSetup chosen = ProfilePageSetup();
+  info.paper = chosen.paper;
+  info.landscape = chosen.landscape;
   if (!OnPreparePrinting(info)) return;
+  const print::PrinterOptions paper = PaperForPrinter({info.paper, info.landscape}, info.printer);
   const bool toQueue = info.printer != print::kPdfDevice;
   ScratchPdf scratch;
   const std::string path = toQueue ? scratch.path : info.outputPath;
   DcOwner owner;
-  owner.dc = path.empty() ? 0 : gdi::CreatePdfDC(path.c_str(), kPaperWidthPt, kPaperHeightPt, kPrinterDpi);
+  owner.dc = path.empty() ? 0 : gdi::CreatePdfDC(path.c_str(), paper.PageWidthPt(), paper.PageHeightPt(), kPrinterDpi);
   if (!owner.dc) {
     ReportFailure("The printer \"" + info.printer + "\" cannot print to " + path + ".");
     return;

@@ -52,6 +52,16 @@ class CupsSource : public PrinterSource {
     return papers;
   }
 
+  bool Landscape(const std::string& queue) override {
+    cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.c_str(), nullptr);
+    if (!dest) return false;
+    // IPP's orientation-requested: 4 landscape, 5 reverse landscape.
+    const char* value = cupsGetOption("orientation-requested", dest->num_options, dest->options);
+    const bool landscape = value && (std::string(value) == "4" || std::string(value) == "5");
+    cupsFreeDests(1, dest);
+    return landscape;
+  }
+
   SubmitResult SubmitPdf(const std::string& queue, const std::string& title, const std::string& documentName,
                          const std::string& pdfPath) override {
     std::FILE* file = std::fopen(pdfPath.c_str(), "rb");

@@ -26,5 +26,11 @@ struct PaperSize {
 
 // The papers the PDF printer offers, A4 first.
 const PaperSize* PdfPapers(int& count);
+// One of them by name ("a4", "Letter", ...: case does not matter); none for another name.
+const PaperSize* FindPaper(const std::string& name);
+// The system's default paper: libpaper's ($PAPERSIZE, else the first word of the file $PAPERCONF
+// names, else of /etc/papersize), else the locale's LC_PAPER, else A4. Names and sizes other than
+// the PDF printer's papers are passed over.
+PaperSize SystemPaper();
 
 }  // namespace vm::print

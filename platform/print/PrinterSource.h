@@ -27,6 +27,8 @@ class PrinterSource {
   virtual std::vector<Destination> Destinations() = 0;
   // The papers the queue offers, its default first; none when it cannot say.
   virtual std::vector<PaperSize> Papers(const std::string& queue) = 0;
+  // Whether the queue prints across the paper unless told otherwise (its orientation default).
+  virtual bool Landscape(const std::string& queue) { (void)queue; return false; }
   // Sends the PDF file as one job on the queue, titled as given, its document named
   // `documentName`. The file is read before the call returns; the caller removes it.
   virtual SubmitResult SubmitPdf(const std::string& queue, const std::string& title,

@@ -21,6 +21,7 @@
 #include "support/HookedWindows.h"
 #include "../view/DialogPictureCheck.h"
 #include "support/CommandOutput.h"
+#include "support/EnvOverride.h"
 
 namespace vm {
 namespace {
@@ -108,6 +109,37 @@ TEST_F(PrintDlgTest, PrintSelectionOnly) {
   EXPECT_EQ(script.Left(), 0u);
 }
 
+// Setup opens the chosen printer's page setup: what it chooses is the paper of the print; Cancel
+// there keeps the printer's own.
+TEST_F(PrintDlgTest, SetupChoosesThePaperAndOrientation) {
+  VmWord doc = LoadManual();
+  VmWord window = Show(doc);
+  test::EnvOverride paper("PAPERSIZE", "a4");
+  struct Case {
+    const char* name;
+    std::vector<std::string> script;
+    const char* size;
+  } cases[] = {
+      {"letter-across.pdf",
+       {"DlgPrint click 111", "DlgPageSetup select 101 Letter", "DlgPageSetup select 102 Landscape",
+        "DlgPageSetup click 1", "DlgPrint click 1"},
+       "792 x 612"},
+      {"kept.pdf", {"DlgPrint click 111", "DlgPageSetup select 101 A5", "DlgPageSetup click 2", "DlgPrint click 1"},
+       "595 x 842"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SelectPdf(out_ + c.name);
+    dlg::DialogScript script;
+    Play(script, c.script);
+    EXPECT_EQ(VmPrintDialog(0, window, 0), 1);
+    EXPECT_TRUE(script.Failures().empty()) << script.Failures().front();
+    EXPECT_EQ(script.Left(), 0u);
+    EXPECT_NE(test::CommandOutput("pdfinfo '" + out_ + c.name + "'").find(std::string(c.size) + " pts"),
+              std::string::npos);
+  }
+}
+
 // Navigators 1 and 3 of three: the third's contents pages come first.
 TEST_F(PrintDlgTest, NavigatorsPrintInReverseListOrder) {
   std::string navigator = test::ReadWholeFile(Home() + "manual.nav");
@@ -159,6 +191,22 @@ TEST_F(PrintDlgTest, PrinterSetupTakesTheChosenPrinter) {
       EXPECT_EQ(std::string(name), c.printer);
     }
   }
+}
+
+// The printer selection dialog's Setup opens the chosen printer's page setup too.
+TEST_F(PrintDlgTest, PrinterSetupOpensThePageSetup) {
+  VmWord doc = LoadManual();
+  VmWord window = Show(doc);
+  test::EnvOverride paper("PAPERSIZE", "a4");
+  const std::string pdf = out_ + "a5.pdf";
+  SelectPdf(pdf);
+  dlg::DialogScript script;
+  Play(script, {"DlgPrnSetup click 102", "DlgPageSetup select 101 A5", "DlgPageSetup click 1", "DlgPrnSetup click 1",
+                "DlgPrint click 1"});
+  VmPrinterSetupDialog(0);
+  EXPECT_EQ(VmPrintDialog(0, window, 0), 1);
+  EXPECT_TRUE(script.Failures().empty()) << script.Failures().front();
+  EXPECT_NE(test::CommandOutput("pdfinfo '" + pdf + "'").find("420 x 595 pts"), std::string::npos);
 }
 
 // Both dialogs as the headless back end draws them with the fixed-metric font.

@@ -22,6 +22,8 @@
 #include "wnd/Messages.h"
 #include "wnd/Window.h"
 #include "support/CommandOutput.h"
+#include "support/EnvOverride.h"
+#include "afx/PageSetup.h"
 
 namespace trevik::test {
 namespace {
@@ -52,6 +54,8 @@ class PrintTest : public NavigateFixture {
   }
   vm::dlg::DialogScript script_;
   const std::string pdf_ = scratch_ / "printed.pdf";
+  // The system's paper, whatever the machine's libpaper says.
+  vm::test::EnvOverride paper_{"PAPERSIZE", "a4"};
 };
 
 TEST_F(PrintTest, ASelectionMarksTheFewestWholeElementsFromItsStartToItsEnd) {
@@ -170,6 +174,40 @@ TEST_F(PrintTest, ADocumentPrintsEveryPageUnderItsHeaderLine) {
   EXPECT_EQ(headers, 5u) << text;
 }
 
+// The print dialog's Setup button opens the page setup; what it chooses is the paper of this print
+// and, kept in the profile, of the next one.
+TEST_F(PrintTest, ThePageSetupChoosesPaperAndOrientationForThisPrintAndTheNext) {
+  StartWithVehicle();
+  Show("section.tree");
+  WriteProfile("BaseValue=12\n[Print]\nPdfFile=" + pdf_ + "\n");
+  using Kind = vm::dlg::DialogAction::Kind;
+  script_.Queue({vm::afx::kIddPrint, Kind::Click, vm::afx::kIdcSetup, ""});
+  script_.Queue({vm::afx::kIddPageSetup, Kind::SelectText, vm::afx::kIdcPaper, "Letter"});
+  script_.Queue({vm::afx::kIddPageSetup, Kind::SelectText, vm::afx::kIdcOrientation, "Landscape"});
+  script_.Queue({vm::afx::kIddPageSetup, Kind::Click, vm::dlg::kIdOk, ""});
+  script_.Queue({vm::afx::kIddPrint, Kind::SelectText, vm::afx::kIdcPrinter, vm::print::kPdfDevice});
+  script_.Queue({vm::afx::kIddPrint, Kind::Click, vm::dlg::kIdOk, ""});
+  size_t mark = Log().size();
+  View().OnFilePrint();
+  Lines jobs = Calls(mark, "VmBeginPrintJob");
+  ASSERT_EQ(jobs.size(), 1u);
+  // Letter across: 11 by 8.5 inches at 600 dpi.
+  EXPECT_NE(jobs[0].find(" dc 600 600 6600 5100 = "), std::string::npos) << jobs[0];
+  EXPECT_NE(vm::test::CommandOutput("pdfinfo '" + pdf_ + "'").find("792 x 612 pts"), std::string::npos);
+  const vm::afx::PageSetup kept = vm::afx::ProfilePageSetup();
+  EXPECT_EQ(kept.paper, "Letter");
+  EXPECT_TRUE(kept.landscape);
+
+  // The next print takes the kept choice without being asked.
+  script_.Queue({vm::afx::kIddPrint, Kind::SelectText, vm::afx::kIdcPrinter, vm::print::kPdfDevice});
+  script_.Queue({vm::afx::kIddPrint, Kind::Click, vm::dlg::kIdOk, ""});
+  mark = Log().size();
+  View().OnFilePrint();
+  jobs = Calls(mark, "VmBeginPrintJob");
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_NE(jobs[0].find(" dc 600 600 6600 5100 = "), std::string::npos) << jobs[0];
+}
+
 TEST_F(PrintTest, WithoutADocumentOnePageCarriesTheHeaderAlone) {
   StartWithVehicle();
   size_t mark = Log().size();
@@ -210,6 +248,22 @@ TEST_F(PrintTest, PrintViewAndSelectionMarkTheirPartAfterTheTitle) {
   EXPECT_EQ(Added(mark), (Lines{"STEP:S1", "TITLE:Title"}));
   ::unsetenv("ENGINE_DOUBLE_SELECTION");
   EXPECT_TRUE(std::filesystem::exists(pdf_));
+}
+
+// Without a TITLE after the root, a Print View prints its visible part alone (the handle that
+// found no title still stands on the root, which would have printed the whole document).
+TEST_F(PrintTest, PrintViewWithoutATitlePrintsItsPartAlone) {
+  StartWithVehicle();
+  Show("untitled.tree");
+  ASSERT_TRUE(EngineDoubleSetVisible(Pane(3), "ROOT DESCENDANT (1 STEP)", "ROOT DESCENDANT (2 STEP)"));
+  WriteProfile("BaseValue=12\n[Print]\nPdfFile=" + pdf_ + "\n");
+  using Kind = vm::dlg::DialogAction::Kind;
+  script_.Queue({vm::afx::kIddPrint, Kind::Click, vm::dlg::kIdOk, ""});
+  size_t mark = Log().size();
+  Frame().ActivatePane(1);
+  EXPECT_TRUE(Frame().OnCommand(kIdPrintView));
+  EXPECT_EQ(Added(mark), (Lines{"STEP:S1", "STEP:S2"}));
+  EXPECT_EQ(Calls(mark, "VmBeginPrintJob").size(), 1u);
 }
 
 // A Print View or Print Graphic cancelled in the print dialog is not left waiting for the next

@@ -177,6 +177,22 @@ TEST_F(CalsTableTest, EntriesTakeTheirPlacesSpansAndRules) {
 }
 
 
+TEST_F(CalsTableTest, SurplusEntriesJoinTheRowsLastCellAndCoverNothing) {
+  // Two rows of three entries in two columns: the third entry's text follows the second's in the
+  // second cell (after a blank on paper and screen; copied text joins cells without one); the
+  // next row still has both its cells and their rules (no hole, nothing stacked).
+  CalsTableBox* table = Formatted(
+      "<DOC><TABLE><TGROUP COLS=2><TBODY><ROW><ENTRY>a</ENTRY><ENTRY>Driver</ENTRY><ENTRY>Notes</ENTRY></ROW>"
+      "<ROW><ENTRY>c</ENTRY><ENTRY>d</ENTRY><ENTRY MOREROWS=1>e</ENTRY></ROW>"
+      "<ROW><ENTRY>f</ENTRY><ENTRY>g</ENTRY></ROW></TBODY></TGROUP></TABLE></DOC>");
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(Cells(table), "grid 2x3: 0,0+0+0/f0/1 1,0+0+0/e0/1 0,1+0+0/b0/1 1,1+0+0/a0/1 0,2+0+0/b0/1 1,2+0+0/a0/1\n");
+  EXPECT_EQ(CellText(table, 1), "DriverNotes");
+  EXPECT_EQ(CellText(table, 3), "de");
+  EXPECT_EQ(CellText(table, 5), "g");
+}
+
+
 // The grid of the table's one item at a line width: column right edges, row bottoms, width.
 struct GridFigures {
   std::string right;

@@ -280,6 +280,39 @@ TEST_F(MathLayoutTest, ItemsMeasureAndPaint) {
   }
 }
 
+// The gaps around a fraction's bar and over a radical's content are two screen pixels: the same
+// two units on a 72-dpi screen-like device, a readable gap on a 600-dpi page (two device units
+// there would let the denominator touch its bar).
+TEST_F(MathLayoutTest, GapsAreScreenPixelsOnAPrintersPage) {
+  struct Case {
+    const char* what;
+    const char* document;
+  } cases[] = {
+      {"fraction", "<DOC><P><FRAC><NUM>1</NUM><DEN>22</DEN></FRAC></P></DOC>"},
+      {"radical", "<DOC><P><ROOT>x</ROOT></P></DOC>"},
+  };
+  RecordingDevice page{600, 600, 4000, 4000};
+  const int gap = std::max(2, page.ScreenToY(2));
+  ASSERT_GT(gap, 2);
+  for (const Case& c : cases) {
+    Show(c.document);
+    auto* box = FirstBox<MathBox>();
+    ASSERT_NE(box, nullptr) << c.what;
+    ScopedLayoutDocument reading(doc_);
+    NodeList screen;
+    box->EmitItems(screen);
+    const int screenAscent = static_cast<DisplayItem*>(screen.Last())->Ascent();
+    NodeList paper;
+    {
+      ScopedCurrentView printing(nullptr, &page);
+      box->EmitItems(paper);
+      EXPECT_EQ(static_cast<DisplayItem*>(paper.Last())->Ascent() - screenAscent, gap - 2) << c.what;
+    }
+    screen.DeleteAll();
+    paper.DeleteAll();
+  }
+}
+
 class MathHitTest : public MathLayoutTest {
  protected:
   // x [1] "1" over [2,4) "22" (after "x": the bar 4 above the baseline), y [4] with [5] "2" above

@@ -167,7 +167,7 @@ TEST_F(PrintPageViewTest, Pages) {
          t.AddBlock("HD")->SetPrintType(kPrnTypeHead);
        },
        {}, "page 1 top=27 lines=4 first=\"one\"\ncount 1\n"},
-      {"a table is cut between rows to fill a page less than 60 % full",
+      {"a table is cut between rows to fill a page less than 60 % full; the second page starts at r7",
        "<DOC><P>one</P><TABLE><TGROUP COLS=1><TBODY><ROW><ENTRY>r1</ENTRY></ROW><ROW><ENTRY>r2</ENTRY></ROW>"
        "<ROW><ENTRY>r3</ENTRY></ROW><ROW><ENTRY>r4</ENTRY></ROW><ROW><ENTRY>r5</ENTRY></ROW><ROW><ENTRY>r6</ENTRY></ROW>"
        "<ROW><ENTRY>r7</ENTRY></ROW><ROW><ENTRY>r8</ENTRY></ROW><ROW><ENTRY>r9</ENTRY></ROW><ROW><ENTRY>r10</ENTRY></ROW>"
@@ -177,7 +177,7 @@ TEST_F(PrintPageViewTest, Pages) {
          t.AddBlock("TABLE")->SetTableKind(3);
          t.AddBlock("ENTRY");
        },
-       {}, "page 1 top=0 lines=3 first=\"one\"\npage 2 top=3 lines=3 first=\"r7\"\ncount 2\n"},
+       {}, "page 1 top=0 lines=3 first=\"one\"\npage 2 top=15 lines=3 first=\"r7\"\ncount 2\n"},
       {"contents pages in roman numbers, then the document from 1",
        "<DOC><CHAP><TITLE>Alpha</TITLE><P>one</P><P>two</P><P>three</P></CHAP><CHAP><TITLE>Beta</TITLE>"
        "<P>four</P><P>five</P><P>six</P></CHAP><CHAP><TITLE>Gamma</TITLE><P>seven</P></CHAP><CHAP><TITLE>Delta</TITLE>"

@@ -29,6 +29,8 @@ class FakeServer : public print::PrinterSource {
 
   std::vector<print::Destination> Destinations() override { return queues; }
   std::vector<print::PaperSize> Papers(const std::string&) override { return {{"Letter", 612, 792}}; }
+  bool Landscape(const std::string&) override { return landscape; }
+  bool landscape = false;
   print::SubmitResult SubmitPdf(const std::string& queue, const std::string& title, const std::string& documentName,
                                 const std::string& path) override {
     if (refuse) return {0, "refused"};
@@ -165,6 +167,39 @@ TEST_F(PrinterListTest, AQueueGetsTheFinishedFileWhichIsThenRemoved) {
   gdi::DeleteDC(dc);
   EXPECT_EQ(server_->jobs.size(), 1u);
   EXPECT_EQ(scratch_.List(), std::vector<std::string>{"win.ini"});
+}
+
+// Without a choice the paper is the printer's own: a queue's default media and orientation from the
+// print server; for the PDF printer the system's (libpaper's file, else the locale's, else A4).
+TEST_F(PrinterListTest, ThePaperFollowsThePrinter) {
+  scratch_.WriteFile("win.ini", "");
+  scratch_.WriteFile("papersize", "# the site's paper\n  letter\n");
+  test::EnvOverride size("PAPERSIZE", nullptr);
+  test::EnvOverride conf("PAPERCONF", scratch_ / "papersize");
+  server_->queues = {{"office", true}};
+  server_->landscape = true;
+  struct Case {
+    std::string printer;
+    int horz;
+    int vert;
+  } cases[] = {
+      {"office,cups,office", 6600, 5100},                          // Letter across, the queue's
+      {"PDF file,vmpdf," + (scratch_ / "out.pdf"), 5100, 6600},  // Letter, the system's
+  };
+  for (const Case& c : cases) {
+    PrinterList list;
+    list.SelectPrinter(c.printer.c_str());
+    gdi::HDC dc = list.CreateDC();
+    ASSERT_NE(dc, 0u) << c.printer;
+    EXPECT_EQ(gdi::GetDeviceCaps(dc, gdi::kHorzRes), c.horz) << c.printer;
+    EXPECT_EQ(gdi::GetDeviceCaps(dc, gdi::kVertRes), c.vert) << c.printer;
+    gdi::AbortDoc(dc);
+    gdi::DeleteDC(dc);
+  }
+  // Without libpaper's word the locale's paper holds (A4 in the C locale).
+  test::EnvOverride none("PAPERCONF", scratch_ / "missing");
+  test::EnvOverride locale("LC_ALL", "C");
+  EXPECT_STREQ(print::SystemPaper().name, "A4");
 }
 
 // vmtool printers with no print server to ask (CUPS_SERVER names a socket that does not exist).

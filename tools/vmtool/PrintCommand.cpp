@@ -1,11 +1,15 @@
 // vmtool print [--catalog FILE]... [--entityrc FILE] [--nav FILE | --doc-nav] [--flags N]
-//              [--paper a4|letter] [--dpi N] (--pdf OUT.pdf | --printer DEVICE,DRIVER,PORT) DOC [SSH]
+//              [--paper a4|letter|legal|a3|a5] [--landscape] [--dpi N]
+//              (--pdf OUT.pdf | --printer DEVICE,DRIVER,PORT) DOC [SSH]
 //
 // Formats the document as a print job with the style sheet (the named one, else the document's)
 // and, with a navigator (the named one, or with --doc-nav the first the document's entity
 // associations give it), a printed contents list with page references before it,
 // cuts it into pages on a printer device over a PDF file of the paper size at N dots per inch
 // (600), counting the pages first when the pages refer to page numbers, and writes every page.
+// Without --paper the paper follows the printer: a queue's default media and orientation, and
+// for a PDF file the system's default paper (libpaper's /etc/papersize, else the locale's, else
+// A4); --landscape turns it across.
 // With --printer the engine's printer list selects that printer (the text as VmSelectPrinter
 // takes it: "PDF file,vmpdf,OUT.pdf" writes that file, a CUPS queue's name prints there) and the
 // job goes through the engine's print loop on it, on the paper chosen (--dpi does not apply).
@@ -30,6 +34,7 @@
 #include "gdi/Gdi.h"
 #include "layout/PrintJob.h"
 #include "layout/PrintLayoutDepth.h"
+#include "print/PrinterOptions.h"
 #include "sgml/model/SgmlDoc.h"
 #include "view/PrintDevice.h"
 #include "view/PrintDocView.h"
@@ -48,7 +53,8 @@ struct PrintOptions {
   std::vector<std::string> catalogs;
   std::string entityRc;
   int flags = 0;
-  std::string paper = "a4";
+  std::string paper;  // none: the printer's own
+  bool landscape = false;
   int dpi = 600;
   std::string pdf;
   std::string printer;
@@ -63,6 +69,7 @@ bool ReadPrintOptions(int argc, char** argv, PrintOptions& options) {
       EntityRcOption(options.entityRc),
       {"--flags", true, [&](const char* value) { return ReadNumber(value, 0, 0xFFFF, options.flags, 0); }},
       TextOption("--paper", options.paper),
+      FlagOption("--landscape", options.landscape),
       {"--dpi", true, [&](const char* value) { return ReadNumber(value, 36, 2400, options.dpi); }},
       TextOption("--pdf", options.pdf),
       TextOption("--printer", options.printer),
@@ -76,7 +83,7 @@ bool ReadPrintOptions(int argc, char** argv, PrintOptions& options) {
   };
   return ReadToolArguments(argc, argv, table, operand) && options.pdf.empty() != options.printer.empty() &&
          !(options.documentNavigator && !options.navigator.empty()) &&
-         (options.paper == "a4" || options.paper == "letter") &&
+         (options.paper.empty() || print::FindPaper(options.paper)) &&
          (options.files.size() == 1 || options.files.size() == 2);
 }
 
@@ -119,17 +126,19 @@ bool PrintPages(PrintJob* job, StyleSheet* sheet, gdi::HDC dc) {
 
 // The job through the engine's print loop on the printer the text names; false when nothing was
 // written.
-bool PrintOnPrinter(PrintJob* job, const std::string& printerText, bool letter) {
+bool PrintOnPrinter(PrintJob* job, const std::string& printerText, const PrintOptions& options) {
   PrinterList* printers = Printers();
   if (!printers) return false;
   printers->SelectPrinter(printerText.c_str());
   PrinterEntry* printer = printers->Current();
   if (!printer) return false;
-  if (letter) {
-    printer->options.paperName = "Letter";
-    printer->options.paperWidthPt = 612;
-    printer->options.paperHeightPt = 792;
+  printer->TakeDefaults();
+  if (const print::PaperSize* paper = options.paper.empty() ? nullptr : print::FindPaper(options.paper)) {
+    printer->options.paperName = paper->name;
+    printer->options.paperWidthPt = paper->widthPt;
+    printer->options.paperHeightPt = paper->heightPt;
   }
+  if (options.landscape) printer->options.landscape = true;
   PrintRun run;
   int pages = 0;
   run.pagePrinted = [&pages](const PrintDocView& view) { ListPage(view, ++pages); };
@@ -145,7 +154,7 @@ int RunPrintCommand(int argc, char** argv) {
   if (!ReadPrintOptions(argc, argv, options)) {
     std::fputs(
         "usage: vmtool print [--catalog FILE]... [--entityrc FILE] [--nav FILE | --doc-nav]\n"
-        "                    [--flags N] [--paper a4|letter] [--dpi N]\n"
+        "                    [--flags N] [--paper a4|letter|legal|a3|a5] [--landscape] [--dpi N]\n"
         "                    (--pdf OUT.pdf | --printer DEVICE,DRIVER,PORT) DOC [SSH]\n"
         "       DOC: a document, or a compiled one (vmtool compile)\n",
         stderr);
@@ -167,7 +176,6 @@ int RunPrintCommand(int argc, char** argv) {
     if (!navigator) return 3;
     navigators.push_back(navigator);
   }
-  const bool letter = options.paper == "letter";
   const auto flags = static_cast<uint32_t>(options.flags);
   if (!options.printer.empty()) {
     CurrentPrintSettings().TakeFlags(flags);
@@ -176,7 +184,7 @@ int RunPrintCommand(int argc, char** argv) {
     SetPrintFitGraphics(CurrentPrintSettings().fitGraphics);
     job->Reformat();
     SetPrintFitGraphics(false);
-    const bool written = PrintOnPrinter(job, options.printer, letter);
+    const bool written = PrintOnPrinter(job, options.printer, options);
     if (std::fflush(stdout) != 0) return 1;
     if (!written) {
       std::fprintf(stderr, "vmtool print: cannot print on %s\n", options.printer.c_str());
@@ -184,7 +192,10 @@ int RunPrintCommand(int argc, char** argv) {
     }
     return 0;
   }
-  gdi::HDC dc = gdi::CreatePdfDC(options.pdf.c_str(), letter ? 612 : 595, letter ? 792 : 842, options.dpi);
+  const print::PaperSize paper = options.paper.empty() ? print::SystemPaper() : *print::FindPaper(options.paper);
+  const int across = options.landscape ? paper.heightPt : paper.widthPt;
+  const int down = options.landscape ? paper.widthPt : paper.heightPt;
+  gdi::HDC dc = gdi::CreatePdfDC(options.pdf.c_str(), across, down, options.dpi);
   if (!dc) {
     std::fprintf(stderr, "vmtool print: cannot write %s\n", options.pdf.c_str());
     return 4;

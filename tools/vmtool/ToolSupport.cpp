@@ -25,6 +25,7 @@
 #include "sgml/resources/ExtId.h"
 #include "sgml/resources/SetupFile.h"
 #include "sgml/resources/StyleSpec.h"
+#include "style/StyleSheet.h"
 #include "sys/Profile.h"
 #include "variant/Variant.h"
 #include "view/Dlg.h"
@@ -199,8 +200,10 @@ bool LoadDocumentWithSheet(EngineContext& context, const char* file, const char*
     std::string sheetPath = Absolute(sheetFile);
     CountedRef<ExtId> sheetId =
         MakeCounted<ExtId>(context.GetCatalog(), nullptr, nullptr, sheetPath.c_str(), nullptr, 0);
-    loaded.sheet = cache ? cache->Get(sheetId.Get()) : nullptr;
-    if (!loaded.sheet) std::fprintf(stderr, "vmtool: cannot load style sheet %s\n", sheetFile);
+    // The cache answers an empty sheet for a file it cannot read or parse: that is no sheet.
+    loaded.sheet = access(sheetPath.c_str(), R_OK) == 0 && cache ? cache->Get(sheetId.Get()) : nullptr;
+    if (loaded.sheet && !loaded.sheet->IsRead()) loaded.sheet = nullptr;
+    if (!loaded.sheet) std::fprintf(stderr, "vmtool: cannot read style sheet %s\n", sheetFile);
     return loaded.sheet != nullptr;
   }
   ExtId* association = nullptr;

@@ -1,11 +1,14 @@
 #include "afx/gtk/GtkBackEnd.h"
 
 #include <gtk/gtk.h>
+#include <gtk/gtkunixprint.h>
 
+#include <cstdlib>
 #include <vector>
 
 #include "afx/App.h"
 #include "afx/FrameWnd.h"
+#include "afx/PageSetup.h"
 #include "dlg/gtk/GtkDialogBackEnd.h"
 #include "dlg/gtk/GtkMnemonic.h"
 #include "sys/MessageBox.h"
@@ -438,6 +441,84 @@ std::optional<std::string> GtkBackEnd::AskOpenFile(const std::string& title) {
   }
   gtk_widget_destroy(dialog);
   return path;
+}
+
+namespace {
+
+// GTK's name of one of our papers.
+const char* GtkPaperName(const print::PaperSize& paper) {
+  const std::string name = paper.name;
+  if (name == "Letter") return GTK_PAPER_NAME_LETTER;
+  if (name == "Legal") return GTK_PAPER_NAME_LEGAL;
+  if (name == "A3") return GTK_PAPER_NAME_A3;
+  if (name == "A5") return GTK_PAPER_NAME_A5;
+  return GTK_PAPER_NAME_A4;
+}
+
+// The shot a smoke test asked for: the dialog's window once it shows, then OK.
+gboolean ShootPageSetup(gpointer data) {
+  GtkWidget* dialog = GTK_WIDGET(data);
+  const char* path = std::getenv("VM_PAGE_SETUP_SHOT");
+  GdkWindow* window = gtk_widget_get_window(dialog);
+  if (path && window) {
+    const int width = gdk_window_get_width(window);
+    const int height = gdk_window_get_height(window);
+    if (GdkPixbuf* picture = gdk_pixbuf_get_from_window(window, 0, 0, width, height)) {
+      gdk_pixbuf_save(picture, path, "png", nullptr, nullptr);
+      g_object_unref(picture);
+    }
+  }
+  gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
+  return G_SOURCE_REMOVE;
+}
+
+}  // namespace
+
+std::optional<bool> GtkBackEnd::RunPageSetup(PageSetup& setup) {
+  GtkWindow* parent = widgets_ && !widgets_->gone ? GTK_WINDOW(widgets_->top) : nullptr;
+  GtkWidget* dialog = gtk_page_setup_unix_dialog_new("Page Setup", parent);
+  GtkPageSetup* page = gtk_page_setup_new();
+  const print::PaperSize* chosen = print::FindPaper(setup.paper);
+  print::PaperSize paper = chosen ? *chosen : print::SystemPaper();
+  GtkPaperSize* size = gtk_paper_size_new(GtkPaperName(paper));
+  gtk_page_setup_set_paper_size(page, size);
+  gtk_paper_size_free(size);
+  gtk_page_setup_set_orientation(page, setup.landscape ? GTK_PAGE_ORIENTATION_LANDSCAPE : GTK_PAGE_ORIENTATION_PORTRAIT);
+  gtk_page_setup_unix_dialog_set_page_setup(GTK_PAGE_SETUP_UNIX_DIALOG(dialog), page);
+  g_object_unref(page);
+  if (std::getenv("VM_PAGE_SETUP_SHOT")) {
+    g_signal_connect(dialog, "map-event", G_CALLBACK(+[](GtkWidget* widget, GdkEvent*, gpointer) -> gboolean {
+                       g_timeout_add(700, ShootPageSetup, widget);
+                       return FALSE;
+                     }),
+                     nullptr);
+  }
+  bool confirmed = false;
+  if (gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_OK) {
+    GtkPageSetup* result = gtk_page_setup_unix_dialog_get_page_setup(GTK_PAGE_SETUP_UNIX_DIALOG(dialog));
+    GtkPaperSize* resultSize = gtk_page_setup_get_paper_size(result);
+    // The paper of ours whose size is nearest GTK's (the dialog offers many more).
+    const double width = gtk_paper_size_get_width(resultSize, GTK_UNIT_POINTS);
+    const double height = gtk_paper_size_get_height(resultSize, GTK_UNIT_POINTS);
+    int count = 0;
+    const print::PaperSize* papers = print::PdfPapers(count);
+    const print::PaperSize* nearest = &papers[0];
+    double best = 1e18;
+    for (int i = 0; i < count; ++i) {
+      const double dw = papers[i].widthPt - width;
+      const double dh = papers[i].heightPt - height;
+      if (dw * dw + dh * dh < best) {
+        best = dw * dw + dh * dh;
+        nearest = &papers[i];
+      }
+    }
+    setup.paper = nearest->name;
+    const GtkPageOrientation orientation = gtk_page_setup_get_orientation(result);
+    setup.landscape = orientation == GTK_PAGE_ORIENTATION_LANDSCAPE || orientation == GTK_PAGE_ORIENTATION_REVERSE_LANDSCAPE;
+    confirmed = true;
+  }
+  gtk_widget_destroy(dialog);
+  return confirmed;
 }
 
 void GtkBackEnd::SetWaitCursor(bool on) {

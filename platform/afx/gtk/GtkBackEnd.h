@@ -28,6 +28,10 @@ class GtkBackEnd : public BackEnd {
   void PanesPlaced(FrameWnd&) override {}
   void FrameDestroyed(FrameWnd& frame) override;
   std::optional<std::string> AskOpenFile(const std::string& title) override;
+  // GTK's own page setup dialog (GtkPageSetupUnixDialog), its paper and orientation kept to the
+  // papers the printers here offer. With $VM_PAGE_SETUP_SHOT set (smoke tests) the dialog is
+  // saved there as PNG once it shows, and confirmed as it stands.
+  std::optional<bool> RunPageSetup(PageSetup& setup) override;
   void SetWaitCursor(bool on) override;
   Clipboard& GetClipboard() override;
   bool FrameReady(FrameWnd& frame) override;

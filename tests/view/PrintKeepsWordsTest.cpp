@@ -1,0 +1,197 @@
+// What is printed holds what the document holds: real manuals and documents of their shape
+// (a CALS table with a column of addresses and more entries than columns, one with five columns
+// of SCREEN listings, a verbatim line of 100 characters) printed by `vmtool print` with the shipped
+// DocBook sheet, read back with pdftotext and held against `vmtool text` with the same sheet.
+// Also what a print does with margins too large for the paper and with a sheet it cannot read.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "support/CommandOutput.h"
+#include "support/PrintedWords.h"
+#include "support/ScratchDir.h"
+
+namespace vm {
+namespace {
+
+const std::string kSource = std::string(VM_FIXTURES_DIR) + "/../../";
+const std::string kVmtool = std::string(VM_BIN_DIR) + "/vmtool";
+const std::string kSheet = kSource + "data/stylesheets/docbook41.ssh";
+const std::string kDocBookCatalog = "/usr/share/sgml/docbook/dtd/4.1/catalog";
+const std::string kShapes = std::string(VM_FIXTURES_DIR) + "/view/print-words/";
+
+int RunCommand(const std::string& command) { return WEXITSTATUS(std::system(command.c_str())); }
+
+void WriteFile(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string Joined(const std::vector<std::string>& words) {
+  std::string text;
+  for (const std::string& word : words) text += (text.empty() ? "" : " ") + word;
+  return text;
+}
+
+struct Printed {
+  int status = -1;
+  std::string text;    // pdftotext of the PDF
+  std::string listed;  // vmtool's page listing and messages
+};
+
+Printed PrintToText(const std::string& catalog, const std::string& document, const std::string& sheet,
+                    const std::string& options = "") {
+  test::ScratchDir scratch;
+  const std::string pdf = scratch / "out.pdf";
+  const std::string listing = scratch / "listing.txt";
+  Printed printed;
+  printed.status = RunCommand("timeout 120 " + kVmtool + " print --catalog '" + catalog + "' " + options + " --pdf '" +
+                              pdf + "' '" + document + "' '" + sheet + "' > '" + listing + "' 2>&1");
+  printed.listed = test::ReadWholeFile(listing);
+  printed.text = test::CommandOutput("pdftotext '" + pdf + "' - 2>/dev/null");
+  return printed;
+}
+
+std::string ExportedText(const std::string& catalog, const std::string& document) {
+  return test::CommandOutput(kVmtool + " text --catalog '" + catalog + "' --stylesheet '" + kSheet + "' '" + document +
+                             "' 2>/dev/null");
+}
+
+// Three HOWTOs of the conformance corpus, normalised as its tests do (tests/view/CMakeLists.txt
+// prepares them), and the shapes that lost words before: each prints every word it exports.
+TEST(PrintKeepsWordsTest, EveryExportedWordIsPrinted) {
+  const char* howtos = std::getenv("VM_PRINT_HOWTO_DIR");
+  ASSERT_NE(howtos, nullptr);
+  const std::string howtoCatalog = std::string(howtos) + "/catalog";
+  struct Case {
+    std::string catalog;
+    std::string document;
+  };
+  const Case cases[] = {
+      {howtoCatalog, std::string(howtos) + "/DocBook-Install.sgml"},
+      {howtoCatalog, std::string(howtos) + "/IP-Alias.sgml"},
+      {howtoCatalog, std::string(howtos) + "/LinuxGL-QuakeWorld-mini-HOWTO.sgml"},
+      {kDocBookCatalog, kShapes + "wide-url-table.sgml"},
+      {kDocBookCatalog, kShapes + "screen-columns.sgml"},
+      {kDocBookCatalog, kShapes + "long-verbatim.sgml"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.document);
+    const std::string exported = ExportedText(c.catalog, c.document);
+    ASSERT_GT(exported.size(), 100u);
+    Printed printed = PrintToText(c.catalog, c.document, kSheet);
+    ASSERT_EQ(printed.status, 0) << printed.listed;
+    EXPECT_EQ(Joined(test::WordsMissingFromPrint(printed.text, exported)), "");
+  }
+}
+
+// The helper itself: a lost column is missing, a word cut at a line's end is not, and words the
+// print adds (contents, headers) are no fault.
+TEST(PrintKeepsWordsTest, MissingWordsAreThoseThePrintLacks) {
+  EXPECT_EQ(Joined(test::WordsMissingFromPrint("Manufacturer Model\nExtra header", "Manufacturer Model Notes\n")),
+            "notes");
+  EXPECT_EQ(Joined(test::WordsMissingFromPrint("mwave_uart_i\no=0x2f8", "mwave_uart_io=0x2f8")), "");
+  EXPECT_EQ(Joined(test::WordsMissingFromPrint("the the", "the the the Tcl")), "tcl");
+}
+
+// A sheet whose margins leave no body: the print ends, in bounded time, with the margins cut down
+// to leave an inch of body and said so once; margins of 0 print as asked; a negative number reads
+// as none; percentages (ten-thousandths of the page inside) past the page are cut down too.
+TEST(PrintKeepsWordsTest, MarginsCannotHangAPrint) {
+  struct Case {
+    const char* what;
+    const char* margins;
+    bool told;
+    int mostPages;
+  } cases[] = {
+      {"900 points above and below on 842-point paper", "TOP=\"900\" BOTTOM=\"900\" LEFT=\"400\" RIGHT=\"400\"", true, 30},
+      {"none at all", "TOP=\"0\" BOTTOM=\"0\" LEFT=\"0\" RIGHT=\"0\"", false, 1},
+      {"negative numbers", "TOP=\"-900\" BOTTOM=\"-900\"", false, 1},
+      {"three times the page each", "TOP=\"300%\" BOTTOM=\"300%\" LEFT=\"60%\" RIGHT=\"60%\"", true, 30},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::ScratchDir scratch;
+    const std::string sheet = scratch / "margins.ssh";
+    std::string text = test::ReadWholeFile(kSheet);
+    const size_t at = text.find("<MARGINS ");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, text.find('>', at) - at, std::string("<MARGINS ") + c.margins);
+    WriteFile(sheet, text);
+    Printed printed = PrintToText(kDocBookCatalog, kShapes + "long-verbatim.sgml", sheet);
+    ASSERT_EQ(printed.status, 0) << printed.listed;
+    const size_t pagesAt = printed.listed.rfind("pages ");
+    ASSERT_NE(pagesAt, std::string::npos) << printed.listed;
+    const int pages = std::atoi(printed.listed.c_str() + pagesAt + 6);
+    EXPECT_GE(pages, 1);
+    EXPECT_LE(pages, c.mostPages);
+    const size_t told = printed.listed.find("engine message 65");
+    EXPECT_EQ(told != std::string::npos, c.told) << printed.listed;
+    if (told != std::string::npos) {
+      EXPECT_EQ(printed.listed.find("engine message 65", told + 1), std::string::npos);
+    }
+  }
+}
+
+// vmtool print follows the system's paper without --paper, and takes the five papers and
+// --landscape.
+TEST(PrintKeepsWordsTest, ThePaperIsTheSystemsOrTheOneAskedFor) {
+  test::ScratchDir scratch;
+  WriteFile(scratch / "papersize", "letter\n");
+  struct Case {
+    std::string options;
+    const char* size;
+  } cases[] = {
+      {"", "612 x 792"},
+      {"--paper legal --landscape", "1008 x 612"},
+      {"--paper A3", "842 x 1191"},
+      {"--paper a5", "420 x 595"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options);
+    const std::string pdf = scratch / "paper.pdf";
+    ASSERT_EQ(RunCommand("PAPERSIZE= PAPERCONF='" + (scratch / "papersize") + "' " + kVmtool + " print --catalog " +
+                         kDocBookCatalog + " " + c.options + " --pdf '" + pdf + "' '" + kShapes +
+                         "long-verbatim.sgml' '" + kSheet + "' > /dev/null 2>&1"),
+              0);
+    EXPECT_NE(test::CommandOutput("pdfinfo '" + pdf + "'").find(std::string(c.size) + " pts"),
+              std::string::npos);
+  }
+  EXPECT_EQ(RunCommand(kVmtool + " print --paper b5 --pdf '" + (scratch / "x.pdf") + "' '" + kShapes +
+                       "long-verbatim.sgml' > /dev/null 2>&1"),
+            2);
+}
+
+// A sheet that is missing, unreadable or not a style sheet at all is refused by every command that
+// takes one, with exit status 3.
+TEST(PrintKeepsWordsTest, CommandsRefuseASheetTheyCannotRead) {
+  test::ScratchDir scratch;
+  const std::string document = kShapes + "long-verbatim.sgml";
+  const std::string notSheet = scratch / "notes.ssh";
+  WriteFile(notSheet, "<!DOCTYPE NOTES SYSTEM \"nowhere.dtd\"><NOTES>x</NOTES>\n");
+  const std::string pdf = scratch / "x.pdf";
+  const std::string png = scratch / "x.png";
+  const std::string catalog = " --catalog " + kDocBookCatalog + " ";
+  for (const std::string& sheet : {std::string("/nonexistent.ssh"), notSheet}) {
+    const std::string commands[] = {
+        "print" + catalog + "--pdf '" + pdf + "' '" + document + "' '" + sheet + "'",
+        "layout" + catalog + "'" + document + "' '" + sheet + "'",
+        "boxes" + catalog + "'" + document + "' '" + sheet + "'",
+        "text" + catalog + "--stylesheet '" + sheet + "' '" + document + "'",
+        "render" + catalog + "'" + document + "' '" + sheet + "' '" + png + "'",
+    };
+    for (const std::string& command : commands) {
+      SCOPED_TRACE(command);
+      const std::string err = scratch / "err.txt";
+      EXPECT_EQ(RunCommand(kVmtool + " " + command + " > /dev/null 2> '" + err + "'"), 3);
+      EXPECT_NE(test::ReadWholeFile(err).find("cannot read style sheet"), std::string::npos) << test::ReadWholeFile(err);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vm
