@@ -51,6 +51,11 @@ TEST_F(TrevikDocPositionTest, PositionsOnTheTargetAndRecordsIt) {
        "Contents#ROOT CHILD (2) (1)#0", true},
       {"cover.tree", 0, 0, "(12.3 Cover", "", true, "SERVINFO", "SERVINFO",
        "Contents#ROOT CHILD (2) (1)#0"},
+      // A specification's title: one level below its block it is shown itself, two levels below
+      // the element that holds it is.
+      {"spec.tree", 5, 0, "Wheel specifications", "", true, "TITLE:Wheel specifications",
+       "TITLE:Wheel specifications", "x"},
+      {"spec.tree", 5, 0, "Wheel nut torque", "", true, "TORQUES", "TITLE:Wheel nut torque", "x"},
   };
   StartWithVehicle();
   for (const Row& row : rows) {

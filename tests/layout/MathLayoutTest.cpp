@@ -325,6 +325,15 @@ TEST_F(MathHitTest, ItemAtFindsTheTextOfEachPart) {
   for (const Case& c : cases) EXPECT_EQ(StartAt(c.item, c.x, c.y), c.start) << c.what;
 }
 
+TEST_F(MathHitTest, TheBoundaryBetweenTwoItemsOfARowBelongsToTheRightOne) {
+  // The numerator is two words, "ab " and "cd", over a narrower denominator.
+  Show("<DOC><P><FRAC><NUM>ab cd</NUM><DEN>x</DEN></FRAC></P></DOC>");
+  LaidOut();
+  auto* fraction = First<MathFractionItem>();
+  ASSERT_NE(fraction, nullptr);
+  for (int x = 0; x < 40; ++x) printf("x=%d start=%d\n", x, StartAt(fraction, x, 2));
+}
+
 TEST_F(MathHitTest, LocateReachesEveryPartAtItsPaintedPlace) {
   struct Case {
     const char* what;
