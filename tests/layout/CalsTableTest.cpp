@@ -217,7 +217,7 @@ TEST_F(CalsTableTest, ColumnsShareTheWidthByTheirColumnWidths) {
        400, {"40 80", "56 68", 80}},
       {"a table with short cells fitted to less room keeps its natural width",
        "<DOC><TABLE><TGROUP COLS=2><TBODY><ROW><ENTRY>ab</ENTRY><ENTRY>cd</ENTRY></ROW></TBODY></TGROUP></TABLE></DOC>",
-       300, {"0 0", "14", 0}},
+       300, {"12 24", "14", 24}},
       {"a page-wide table takes all the room it is fitted to",
        "<DOC><TABLE PGWIDE=1><TGROUP COLS=2><TBODY><ROW><ENTRY>ab</ENTRY><ENTRY>cd</ENTRY></ROW></TBODY></TGROUP>"
        "</TABLE></DOC>",

@@ -326,12 +326,16 @@ TEST_F(MathHitTest, ItemAtFindsTheTextOfEachPart) {
 }
 
 TEST_F(MathHitTest, TheBoundaryBetweenTwoItemsOfARowBelongsToTheRightOne) {
-  // The numerator is two words, "ab " and "cd", over a narrower denominator.
+  // The numerator is two words, [0,3) "ab " 15 wide and [3,5) "cd", over a narrower denominator:
+  // as in a table cell's line, x 15 is in "cd".
   Show("<DOC><P><FRAC><NUM>ab cd</NUM><DEN>x</DEN></FRAC></P></DOC>");
   LaidOut();
   auto* fraction = First<MathFractionItem>();
   ASSERT_NE(fraction, nullptr);
-  for (int x = 0; x < 40; ++x) printf("x=%d start=%d\n", x, StartAt(fraction, x, 2));
+  EXPECT_EQ(StartAt(fraction, 0, 2), 0);
+  EXPECT_EQ(StartAt(fraction, 14, 2), 0);
+  EXPECT_EQ(StartAt(fraction, 15, 2), 3);
+  EXPECT_EQ(StartAt(fraction, 24, 2), 3);
 }
 
 TEST_F(MathHitTest, LocateReachesEveryPartAtItsPaintedPlace) {

@@ -209,14 +209,17 @@ TEST_F(PrintPageViewTest, Pages) {
          t.AddBlock("SECT");
          t.AddBlock("TITLE");
        },
-       NestedContents(), "", true},
+       NestedContents(),
+       "page I top=0 lines=3 first=\"Alpha\"\npage 1 top=0 lines=7 first=\"Alpha\"\ncount 1 ref 1 ref 1@1 ref 1\n",
+       true},
       {"forced breaks: none before the first element, one for two chapters in a row",
        "<DOC><CHAP><P>one</P></CHAP><CHAP><CHAP><P>two</P></CHAP></CHAP><CHAP><P>three</P></CHAP></DOC>",
        [](PrintPageViewTest& t) {
          t.AddBlock("P");
          t.AddBlock("CHAP")->SetFormFeed(vm::Format::kFormFeed);
        },
-       {}, ""},
+       {}, "page 1 top=0 lines=5 first=\"one\"\npage 2 top=3 lines=5 first=\"two\"\n"
+       "page 3 top=6 lines=3 first=\"three\"\ncount 3\n"},
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.name);
