@@ -146,14 +146,23 @@ TEST_F(SfntSubsetTest, RefusesFacesWhoseTablesDoNotHoldTogether) {
 // A whole sfnt file of the tables; FreeType reads it without check sums.
 std::string FileOf(const std::map<uint32_t, std::string>& tables) {
   std::string file;
-  auto put16 = [&](uint32_t v) { file += char(v >> 8), file += char(v); };
-  auto put32 = [&](uint32_t v) { put16(v >> 16), put16(v & 0xFFFF); };
+  auto put16 = [&](uint32_t v) {
+    file += char(v >> 8);
+    file += char(v);
+  };
+  auto put32 = [&](uint32_t v) {
+    put16(v >> 16);
+    put16(v & 0xFFFF);
+  };
   put32(0x00010000);
   put16(static_cast<uint32_t>(tables.size()));
-  put16(0), put16(0), put16(0);
+  for (int n = 0; n < 3; ++n) put16(0);  // search fields, unread
   size_t offset = 12 + 16 * tables.size();
   for (const auto& [tag, table] : tables) {
-    put32(tag), put32(0), put32(static_cast<uint32_t>(offset)), put32(static_cast<uint32_t>(table.size()));
+    put32(tag);
+    put32(0);  // no check sum
+    put32(static_cast<uint32_t>(offset));
+    put32(static_cast<uint32_t>(table.size()));
     offset += (table.size() + 3) & ~size_t(3);
   }
   for (const auto& entry : tables) {
@@ -190,7 +199,8 @@ TEST_F(SfntSubsetTest, FacesWithShortLocationsKeepTheirOutlines) {
   std::string glyf;
   std::string loca;
   for (size_t n = 0; n <= glyphs_; ++n) {
-    loca += char(glyf.size() / 2 >> 8), loca += char(glyf.size() / 2);
+    loca += char(glyf.size() / 2 >> 8);
+    loca += char(glyf.size() / 2);
     if (n == glyphs_) break;
     const std::string outline = Outline(face_, n);
     if (glyf.size() + outline.size() + 1 < 0x20000) {
