@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # build.sh test  - install what is missing, build from scratch with sanitizers, run every test
+# build.sh test-release - the same tests in an optimised build without sanitizers (kept between
+#                  runs): a test that leans on the sanitizers' allocator shows here
 # build.sh run   - install what is missing, build optimised, start the viewer
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -23,6 +25,12 @@ case "${1:-}" in
     export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
     exec ctest --output-on-failure -j "$jobs"
     ;;
+  test-release)
+    ./setup.sh
+    configure_and_build build/test-release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVM_WERROR=ON "${@:2}"
+    cd build/test-release
+    exec ctest --output-on-failure -j "$jobs"
+    ;;
   run)
     ./setup.sh
     configure_and_build build/release -DCMAKE_BUILD_TYPE=Release -DVM_TESTS=OFF
@@ -32,7 +40,7 @@ case "${1:-}" in
     exec build/release/bin/Trevik "${@:2}"
     ;;
   *)
-    echo "usage: $0 test|run" >&2
+    echo "usage: $0 test|test-release|run" >&2
     exit 2
     ;;
 esac

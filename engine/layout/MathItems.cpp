@@ -130,7 +130,8 @@ DisplayItem* MathRow::ItemAt(int x, int y, int* outX, int* outY) {
   DisplayItem* item = FirstItem();
   if (!item) return nullptr;
   int left = 0;
-  while (item->Next() && left + item->Width() < x) {
+  // As in a table cell's line: the boundary between two items belongs to the right one.
+  while (item->Next() && left + item->Width() <= x) {
     left += item->Width();
     item = item->Next();
   }

@@ -175,10 +175,11 @@ TEST_F(GraphicCacheTest, InlinePicturesMatchByDocumentAndElementOnly) {
 TEST_F(GraphicCacheTest, UnusedGraphicsAreEvictedDownToSixBeforeACreation) {
   for (int i = 1; i <= 7; ++i) Get(("s" + std::to_string(i)).c_str())->ReleaseUse();
   ASSERT_EQ(cache_->Count(), 7u);
-  const void* oldest = cache_->Graphics().back();
+  ASSERT_EQ(cache_->Graphics().back()->Entity(), Ent("s1"));
   CachedGraphic* eighth = Get("s8");
   EXPECT_EQ(cache_->Count(), 7u);
-  EXPECT_EQ(cache_->FindByAddress(oldest), nullptr);
+  // The oldest is gone. Known by its entity: the new graphic may take its freed address.
+  for (const CachedGraphic* graphic : cache_->Graphics()) EXPECT_NE(graphic->Entity(), Ent("s1"));
   EXPECT_EQ(cache_->Graphics().front(), eighth);
   // A hit moves the graphic to the front and evicts nothing.
   CachedGraphic* hit = Get("s2");

@@ -69,6 +69,8 @@ TEST(BmpReaderTest, ReadsOrRefusesEachFile) {
       {"height of the lowest int", with([](BmpSpec& s) { s.height = INT32_MIN; }), "none"},
       {"bit fields compression", with([](BmpSpec& s) { s.compression = 3; s.sizeImage = 8; }), "none"},
       {"8-bit runs", EightBitRle({2, 5, 2, 6, 0, 0, 0, 3, 1, 2, 3, 0, 0, 1}), "4x2 8/256 01020300|05050606"},
+      {"an odd absolute run is followed by its pad byte", EightBitRle({0, 3, 1, 2, 3, 0, 1, 4, 0, 1}),
+       "4x2 8/256 00000000|01020304"},
       {"a run past its row stops at the row's end", EightBitRle({9, 7, 0, 1}), "4x2 8/256 00000000|07070707"},
       {"a delta past the picture writes nothing", EightBitRle({0, 2, 0, 200, 3, 1, 0, 1}),
        "4x2 8/256 00000000|00000000"},

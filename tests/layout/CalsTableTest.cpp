@@ -231,6 +231,13 @@ TEST_F(CalsTableTest, ColumnsShareTheWidthByTheirColumnWidths) {
        "<ROW><ENTRY VALIGN=MIDDLE>a</ENTRY><ENTRY>one two three four</ENTRY></ROW><ROW><ENTRY></ENTRY></ROW>"
        "</TBODY></TGROUP></TABLE></DOC>",
        400, {"40 80", "56 68", 80}},
+      {"a table with short cells fitted to less room keeps its natural width",
+       "<DOC><TABLE><TGROUP COLS=2><TBODY><ROW><ENTRY>ab</ENTRY><ENTRY>cd</ENTRY></ROW></TBODY></TGROUP></TABLE></DOC>",
+       300, {"12 24", "14", 24}},
+      {"a page-wide table takes all the room it is fitted to",
+       "<DOC><TABLE PGWIDE=1><TGROUP COLS=2><TBODY><ROW><ENTRY>ab</ENTRY><ENTRY>cd</ENTRY></ROW></TBODY></TGROUP>"
+       "</TABLE></DOC>",
+       300, {"150 300", "14", 300}},
   };
   for (const Case& c : cases) {
     CalsTableBox* table = Formatted(c.document);

@@ -358,6 +358,19 @@ TEST_F(MathHitTest, ItemAtFindsTheTextOfEachPart) {
   for (const Case& c : cases) EXPECT_EQ(StartAt(c.item, c.x, c.y), c.start) << c.what;
 }
 
+TEST_F(MathHitTest, TheBoundaryBetweenTwoItemsOfARowBelongsToTheRightOne) {
+  // The numerator is two words, [0,3) "ab " 15 wide and [3,5) "cd", over a narrower denominator:
+  // as in a table cell's line, x 15 is in "cd".
+  Show("<DOC><P><FRAC><NUM>ab cd</NUM><DEN>x</DEN></FRAC></P></DOC>");
+  LaidOut();
+  auto* fraction = First<MathFractionItem>();
+  ASSERT_NE(fraction, nullptr);
+  EXPECT_EQ(StartAt(fraction, 0, 2), 0);
+  EXPECT_EQ(StartAt(fraction, 14, 2), 0);
+  EXPECT_EQ(StartAt(fraction, 15, 2), 3);
+  EXPECT_EQ(StartAt(fraction, 24, 2), 3);
+}
+
 TEST_F(MathHitTest, LocateReachesEveryPartAtItsPaintedPlace) {
   struct Case {
     const char* what;

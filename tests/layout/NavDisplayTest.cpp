@@ -604,5 +604,29 @@ TEST_F(NavDisplayTest, ThePointerOnIconsAndTitles) {
   EXPECT_EQ(shapes[1], 7);
 }
 
+// A title that is not its entry's first content: a LOCATE entry opens at the entry's start, any
+// other at its title's.
+TEST_F(NavDisplayTest, AnEntryWhoseTitleIsNotFirstJumpsByItsLocateFlag) {
+  Build("<BOOK><SECT>intro <TITLE>A</TITLE></SECT></BOOK>");
+  const int32_t sectStart = static_cast<int32_t>(Find("SECT")->Start());
+  const int32_t titleStart = static_cast<int32_t>(Find("TITLE")->Start());
+  ASSERT_NE(sectStart, titleStart);
+  for (uint8_t locate : {1, 0}) {
+    SCOPED_TRACE(locate);
+    CountedRef<Navigator> navigator = MakeNavigator({{"SECT", "TITLE", locate}});
+    NavDisplay* display = Nav(navigator.Get());
+    ScopedLayoutDocument reading(doc_);
+    NodeList items;
+    EntryOf(display, "SECT")->EmitItems(items);
+    auto* item = static_cast<NavEntryItem*>(items.First());
+    MouseTrack track;
+    ASSERT_EQ(item->MouseDown(item->TextOffset() + 1, 1, track), 1);
+    ASSERT_EQ(track.state, NavEntryItem::kTitleHit);
+    item->Activate(&view_, track);
+    EXPECT_EQ(view_.log.back(), "jump SECT TITLE " + std::to_string(locate ? sectStart : titleStart));
+    items.DeleteAll();
+  }
+}
+
 }  // namespace
 }  // namespace vm

@@ -15,7 +15,12 @@
 #include <string>
 #include <vector>
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <zlib.h>
+
 #include "GdiTestFonts.h"
+#include "gdi/FontSource.h"
 #include "gdi/Gdi.h"
 #include "support/ScratchDir.h"
 #include "support/CommandOutput.h"
@@ -256,6 +261,66 @@ TEST_F(PdfDcTest, PagesLookAndReadAsCairosDo) {
   EXPECT_LT(std::stoul(InfoLine(info, "File size").substr(0, 10)), 60000u) << info;
   std::string fonts = vm::test::CommandOutput("pdffonts '" + files[1] + "'");
   EXPECT_EQ(std::count(fonts.begin(), fonts.end(), '\n'), 6) << fonts;
+}
+
+// The text of every deflated stream of the file that shows glyphs.
+std::string TextStreams(const std::string& pdf) {
+  const std::string file = vm::test::ReadWholeFile(pdf);
+  std::string text;
+  for (size_t at = file.find("stream\n"); at != std::string::npos; at = file.find("stream\n", at + 1)) {
+    if (at >= 3 && file.compare(at - 3, 3, "end") == 0) continue;
+    const size_t begin = at + 7;
+    const size_t end = file.find("\nendstream", begin);
+    if (end == std::string::npos) break;
+    std::string out(1 << 20, '\0');
+    uLongf size = out.size();
+    if (uncompress(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(file.data() + begin),
+                   end - begin) != Z_OK)
+      continue;
+    out.resize(size);
+    if (out.find("TJ") != std::string::npos) text += out;
+  }
+  return text;
+}
+
+// Two words on one baseline in a face an em of 1000 device units high, where a glyph W thousandths
+// of an em wide advances W units exactly: the second word a unit further on than the first's
+// advance has drifted a whole unit, and a shift puts it back; at the advance itself nothing does.
+TEST_F(PdfDcTest, GlyphsThatDriftAWholeDeviceUnitAreMovedBack) {
+  FT_Library library = nullptr;
+  ASSERT_EQ(FT_Init_FreeType(&library), 0);
+  FT_Face face = nullptr;
+  ASSERT_EQ(FT_New_Face(library, MatchFaceFile("Liberation Sans", false, false).file.c_str(), 0, &face), 0);
+  ASSERT_EQ(FT_Load_Char(face, 'l', FT_LOAD_NO_SCALE), 0);
+  const long upem = face->units_per_EM;
+  const int advance = static_cast<int>((face->glyph->advance.x * 1000 * 2 + upem) / (2 * upem));
+  FT_Done_Face(face);
+  FT_Done_FreeType(library);
+  for (int beyond : {0, 1}) {
+    SCOPED_TRACE(beyond);
+    const std::string path = scratch_ / "drift.pdf";
+    HDC dc = CreatePdfDC(path.c_str(), 595, 842, 600);
+    ASSERT_NE(dc, 0);
+    ASSERT_GT(StartDoc(dc, "drift"), 0);
+    ASSERT_GT(StartPage(dc), 0);
+    HFONT font = test::MakeFont("Liberation Sans", -1000);
+    HGDIOBJ old = SelectObject(dc, font);
+    SetBkMode(dc, kTransparent);
+    TextOut(dc, 300, 1500, "l", 1);
+    TextOut(dc, 300 + advance + beyond, 1500, "l", 1);
+    SelectObject(dc, old);
+    DeleteObject(font);
+    EndPage(dc);
+    ASSERT_GT(EndDoc(dc), 0);
+    DeleteDC(dc);
+    const std::string text = TextStreams(path);
+    ASSERT_NE(text.find(" 1000 Tf"), std::string::npos) << text;
+    const size_t run = text.find("[(");
+    ASSERT_NE(run, std::string::npos) << text;
+    const std::string glyphs = text.substr(run, text.find("TJ", run) - run);
+    EXPECT_EQ(glyphs.find(")-1(") != std::string::npos, beyond == 1) << glyphs;
+    EXPECT_EQ(glyphs.find(")1(") != std::string::npos, false) << glyphs;
+  }
 }
 
 TEST_F(PdfDcTest, ResolutionIsLoweredUntilTheExtentFitsSixteenBits) {

@@ -1,6 +1,8 @@
 // Cutting a TrueType face down to the glyphs a document shows: kept outlines are the original
 // bytes, parts of composite glyphs come along, everything else is empty, and faces whose tables do
 // not hold together are refused rather than copied half.
+#include <ft2build.h>
+#include FT_FREETYPE_H
 #include <gtest/gtest.h>
 
 #include <map>
@@ -139,6 +141,95 @@ TEST_F(SfntSubsetTest, RefusesFacesWhoseTablesDoNotHoldTogether) {
   std::vector<bool> one(glyphs_);
   one[composite] = true;
   EXPECT_FALSE(SubsetTrueType(ReaderOf(broken), one));
+}
+
+// A whole sfnt file of the tables; FreeType reads it without check sums.
+std::string FileOf(const std::map<uint32_t, std::string>& tables) {
+  std::string file;
+  auto put16 = [&](uint32_t v) {
+    file += char(v >> 8);
+    file += char(v);
+  };
+  auto put32 = [&](uint32_t v) {
+    put16(v >> 16);
+    put16(v & 0xFFFF);
+  };
+  put32(0x00010000);
+  put16(static_cast<uint32_t>(tables.size()));
+  for (int n = 0; n < 3; ++n) put16(0);  // search fields, unread
+  size_t offset = 12 + 16 * tables.size();
+  for (const auto& [tag, table] : tables) {
+    put32(tag);
+    put32(0);  // no check sum
+    put32(static_cast<uint32_t>(offset));
+    put32(static_cast<uint32_t>(table.size()));
+    offset += (table.size() + 3) & ~size_t(3);
+  }
+  for (const auto& entry : tables) {
+    file += entry.second;
+    file.resize((file.size() + 3) & ~size_t(3), '\0');
+  }
+  return file;
+}
+
+// Glyph n as FreeType reads it from the file, in font units: contour ends, then points and flags.
+std::string FreeTypeOutline(FT_Library library, const std::string& file, unsigned n) {
+  FT_Face face = nullptr;
+  if (FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(file.data()), static_cast<FT_Long>(file.size()), 0,
+                         &face))
+    return "no face";
+  std::string text;
+  if (FT_Load_Glyph(face, n, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING)) {
+    text = "no glyph";
+  } else {
+    const FT_Outline& outline = face->glyph->outline;
+    for (int c = 0; c < outline.n_contours; ++c) text += "|" + std::to_string(outline.contours[c]);
+    for (int p = 0; p < outline.n_points; ++p)
+      text += " " + std::to_string(outline.points[p].x) + "," + std::to_string(outline.points[p].y) + "/" +
+              std::to_string(outline.tags[p] & 1);
+  }
+  FT_Done_Face(face);
+  return text;
+}
+
+TEST_F(SfntSubsetTest, FacesWithShortLocationsKeepTheirOutlines) {
+  // The face again with short (halved) offsets: the first glyphs' outlines, each padded to an even
+  // size, while they fit; the later ones empty.
+  auto shortFace = face_;
+  std::string glyf;
+  std::string loca;
+  for (size_t n = 0; n <= glyphs_; ++n) {
+    loca += char(glyf.size() / 2 >> 8);
+    loca += char(glyf.size() / 2);
+    if (n == glyphs_) break;
+    const std::string outline = Outline(face_, n);
+    if (glyf.size() + outline.size() + 1 < 0x20000) {
+      glyf += outline;
+      glyf.resize((glyf.size() + 1) & ~size_t(1), '\0');
+    }
+  }
+  shortFace[SfntTag("glyf")] = glyf;
+  shortFace[SfntTag("loca")] = loca;
+  shortFace[SfntTag("head")][50] = 0;
+  shortFace[SfntTag("head")][51] = 0;
+  const size_t simple = FirstGlyph(false);
+  const size_t composite = FirstGlyph(true);
+  ASSERT_FALSE(Outline(shortFace, simple).empty());
+  ASSERT_FALSE(Outline(shortFace, composite).empty());
+  std::vector<bool> used(glyphs_);
+  used[simple] = used[composite] = true;
+  auto subset = SubsetTrueType(ReaderOf(shortFace), used);
+  ASSERT_TRUE(subset);
+
+  FT_Library library = nullptr;
+  ASSERT_EQ(FT_Init_FreeType(&library), 0);
+  const std::string original = FileOf(shortFace);
+  for (size_t n : {size_t(0), simple, composite}) {
+    const std::string expected = FreeTypeOutline(library, original, static_cast<unsigned>(n));
+    EXPECT_GT(expected.size(), 20u) << n;
+    EXPECT_EQ(FreeTypeOutline(library, *subset, static_cast<unsigned>(n)), expected) << n;
+  }
+  FT_Done_FreeType(library);
 }
 
 }  // namespace

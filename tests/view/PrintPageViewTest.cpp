@@ -28,6 +28,12 @@ PrintPageOptions NumberInField(int field) {
   return options;
 }
 
+PrintPageOptions NestedContents() {
+  PrintPageOptions options;
+  options.nestedContents = true;
+  return options;
+}
+
 class PrintPageViewTest : public test::FormatterFixture {
  public:
   // For the style makers of the table's rows.
@@ -46,13 +52,16 @@ class PrintPageViewTest : public test::FormatterFixture {
     job->Reformat();
     return job;
   }
-  // The page each contents entry's reference shows.
+  // The page each contents entry's reference shows, and its level where it is nested.
   static std::string References(PrintJob* job) {
     std::string text;
     for (LayoutBox* box = job->FirstBox(); box; box = box->Next())
       if (auto* entry = dynamic_cast<TocEntryBox*>(box))
         for (ListNode* node = entry->Content().First(); node; node = node->Next())
-          if (auto* reference = dynamic_cast<PageRefBox*>(node)) text += " ref" + reference->Text();
+          if (auto* reference = dynamic_cast<PageRefBox*>(node)) {
+            text += " ref" + reference->Text();
+            if (entry->Level() > 0) text += "@" + std::to_string(entry->Level());
+          }
     return text;
   }
 
@@ -191,6 +200,26 @@ TEST_F(PrintPageViewTest, Pages) {
        {}, "page I top=0 lines=7 first=\"Alpha\"\npage II top=78 lines=1 first=\"Theta\"\n"
        "page 1 top=0 lines=8 first=\"Alpha\"\npage 2 top=28 lines=7 first=\"six\"\npage 3 top=62 lines=7 first=\"Zeta\"\n"
        "count 3 ref 1 ref 1 ref 2 ref 2 ref 2 ref 3 ref 3 ref 3\n", true},
+      {"nested contents: a chapter inside a section of a chapter is one level in, the next back out",
+       "<DOC><CHAP><TITLE>Alpha</TITLE><SECT><CHAP><TITLE>Beta</TITLE><P>one</P></CHAP></SECT></CHAP>"
+       "<CHAP><TITLE>Gamma</TITLE><P>two</P></CHAP></DOC>",
+       [](PrintPageViewTest& t) {
+         t.AddBlock("P");
+         t.AddBlock("CHAP");
+         t.AddBlock("SECT");
+         t.AddBlock("TITLE");
+       },
+       NestedContents(),
+       "page I top=0 lines=3 first=\"Alpha\"\npage 1 top=0 lines=7 first=\"Alpha\"\ncount 1 ref 1 ref 1@1 ref 1\n",
+       true},
+      {"forced breaks: none before the first element, one for two chapters in a row",
+       "<DOC><CHAP><P>one</P></CHAP><CHAP><CHAP><P>two</P></CHAP></CHAP><CHAP><P>three</P></CHAP></DOC>",
+       [](PrintPageViewTest& t) {
+         t.AddBlock("P");
+         t.AddBlock("CHAP")->SetFormFeed(vm::Format::kFormFeed);
+       },
+       {}, "page 1 top=0 lines=5 first=\"one\"\npage 2 top=3 lines=5 first=\"two\"\n"
+       "page 3 top=6 lines=3 first=\"three\"\ncount 3\n"},
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -34,7 +34,7 @@ constexpr const char* kLocDoc =
     "<!ELEMENT S - - (H?, (P|S)*)><!ELEMENT (H|E) - - (#PCDATA)><!ELEMENT P - - (#PCDATA|E)*>"
     "<!ATTLIST S id ID #IMPLIED><!ATTLIST P id ID #IMPLIED>%s]>"
     "<M><T>Title</T><S id=s1><H>Head</H><P>one two three four five</P><P id=p2>alpha <E>beta</E> gamma</P>"
-    "</S><S><P>last words here</P></S></M>";
+    "</S><S><P>last words here</P></S><S><P id=p3><E>foo</E>bar baz</P><P id=p4>abc<E>def</E></P></S></M>";
 
 std::string TextOf(SgmlDoc* doc, int64_t start, int64_t end) {
   if (end <= start) return "";
@@ -121,6 +121,8 @@ TEST_F(LocationTest, DescriptionsNameTheRangeAndResolveBackToIt) {
   auto [beta, betaEnd] = Find(doc, "beta");
   auto [title, titleEnd] = Find(doc, "Title");
   auto [gamma, gammaEnd] = Find(doc, " gamma");
+  auto [bar, bazEnd] = Find(doc, "bar baz");
+  auto [abc, abcEnd] = Find(doc, "abc");
   const Case cases[] = {
       {"an element with an ID", p2->Start(), p2->End(), "P2", "", 0, 0, 0, 0},
       {"words of a paragraph", two, twoEnd, "S1", "1 2", 2, 2, 0, 0},
@@ -132,6 +134,8 @@ TEST_F(LocationTest, DescriptionsNameTheRangeAndResolveBackToIt) {
       {"an element without ID", title, titleEnd, "", "1 1", 0, 0, 0, 0},
       {"the root", doc->Root()->Start(), doc->Root()->End(), "", "", 0, 0, 0, 0},
       {"a word of the root's second section", last, lastEnd, "", "1 3 1", 1, 1, 0, 0},
+      {"words starting where a child element ends", bar, bazEnd, "P3", "", 2, 2, 0, 0},
+      {"a word ending where a child element starts", abc, abcEnd, "P4", "", 1, 1, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -356,6 +356,9 @@ bool DragSelects(DocView& view, PaintWatch& watch) {
   wnd::InputMotion(child, 200, 50, wnd::kMkLButton);
   wnd::InputMotion(child, 400, 90, wnd::kMkLButton);
   wnd::InputButton(child, 1, false, 400, 90, time + 200, 0);
+  // The selection is drawn straight into the window, with no paint: on a screen, wait for the
+  // next draw, else a fast build compares before the screen has it.
+  if (onScreen) watch.drawsAtPaint = wnd::gtk::DrawCount(child);
   wnd::UpdateWindow(child);
   if (!WaitForPaint(watch)) return false;
   const auto* mark = static_cast<const RangeItem*>(view.Marks().First());
