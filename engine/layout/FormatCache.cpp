@@ -2,6 +2,7 @@
 #include "layout/FormatCache.h"
 
 #include "layout/CharFormat.h"
+#include "layout/Zoom.h"
 
 namespace vm {
 
@@ -22,11 +23,18 @@ uint32_t FormatCache::BucketOf(const Format* style, const CharFormat* parent) {
 
 CharFormat* FormatCache::Lookup(const Format* style, CharFormat* parent) {
   uint32_t bucket = BucketOf(style, parent);
+  // The sizes a format holds are scaled when it is made.
+  const int16_t zoom = CurrentZoom();
+  const uint16_t minSize = MinFontSize();
+  const uint16_t maxSize = MaxFontSize();
   for (Entry* entry = buckets_[bucket]; entry; entry = entry->next) {
-    if (entry->style == style && entry->parent == parent) return entry->format->AddRef();
+    if (entry->style == style && entry->parent == parent && entry->zoom == zoom && entry->minSize == minSize &&
+        entry->maxSize == maxSize)
+      return entry->format->AddRef();
   }
   auto* format = new CharFormat(style, parent);
-  auto entry = std::make_unique<Entry>(Entry{style, parent ? parent->AddRef() : nullptr, format, buckets_[bucket]});
+  auto entry = std::make_unique<Entry>(
+      Entry{style, parent ? parent->AddRef() : nullptr, zoom, minSize, maxSize, format, buckets_[bucket]});
   buckets_[bucket] = entry.get();
   made_.push_back(std::move(entry));
   if (format->FontColorName() || format->ShadowColorName()) ++colorCount_;

@@ -1,5 +1,6 @@
-// Formats derived during one formatting run, keyed by the identities of (style, parent format),
-// so equal derivations share one record.
+// Formats derived during one formatting run, keyed by the identities of (style, parent format)
+// and by the zoom and size limits in force, so equal derivations share one record and a format
+// scaled for one pass (a contents list's) is never reused by a pass at another scale.
 #pragma once
 
 #include <cstdint>
@@ -37,6 +38,9 @@ class FormatCache {
   struct Entry {
     const Format* style;
     CharFormat* parent;  // one use held, so no later format can take its address
+    int16_t zoom;
+    uint16_t minSize;
+    uint16_t maxSize;
     CharFormat* format;  // one use held
     Entry* next;
   };

@@ -2,9 +2,13 @@
 // markers, page records and notes, checked as box dumps of the print job and its regions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "layout/CharFormat.h"
 #include "layout/CurrentView.h"
 #include "layout/PrintBoxes.h"
 #include "layout/PrintJob.h"
@@ -167,6 +171,48 @@ TEST_F(PageFormatterTest, TwoNavigatorsGiveTwoContentsListsBeforeTheDocument) {
   EXPECT_TRUE(job->Records().Find(Find("TITLE", 0)));
   // The document pass read the text afresh after the contents passes.
   EXPECT_EQ(Only(job, "TextRunBox"), "TextRunBox@0 'One' | TextRunBox@3 'a' | TextRunBox@4 'Two' | TextRunBox@7 'b'");
+}
+
+// A navigator's SCALE shrinks its contents list only: the document that follows prints at the
+// sizes it has without the navigator, whatever formats the contents pass made first.
+TEST_F(PageFormatterTest, TheNavigatorsScaleStaysOnTheContentsList) {
+  Build("<DOC><CHAP><TITLE>One</TITLE><P>a</P></CHAP><CHAP><TITLE>Two</TITLE><P>b</P></CHAP></DOC>");
+  AddBlock("P")->SetFontSize(12);
+  AddBlock("CHAP");
+  AddBlock("TITLE")->SetFontSize(20);
+  auto sizes = [&](Navigator* navigator) {
+    std::vector<Navigator*> navigators;
+    if (navigator) navigators.push_back(navigator);
+    auto* job = new PrintJob(doc_, sheet_.Get(), 0, navigators, nullptr, PrintPageOptions{});
+    held_.emplace_back(job);
+    job->Reformat();
+    ScopedLayoutDocument reading(doc_);
+    std::string contents;
+    std::string document;
+    std::string* into = navigator ? &contents : &document;
+    for (LayoutBox* box = job->FirstBox(); box; box = box->Next()) {
+      if (dynamic_cast<MarkerBox*>(box)) into = &document;
+      if (auto* entry = dynamic_cast<TocEntryBox*>(box)) {
+        for (ListNode* node = entry->Content().First(); node; node = node->Next())
+          if (test::BoxClass(static_cast<LayoutBox*>(node)) == "TextRunBox")
+            contents += std::to_string(static_cast<LayoutBox*>(node)->Format()->EffectiveSize()) + " ";
+      } else if (test::BoxClass(box) == "TextRunBox") {
+        *into += std::to_string(box->Format()->EffectiveSize()) + " ";
+      }
+    }
+    return std::make_pair(contents, document);
+  };
+  EXPECT_EQ(sizes(nullptr).second, "2000 1200 2000 1200 ");
+  for (int16_t scale : {80, 50, 100}) {
+    SCOPED_TRACE(scale);
+    auto navigator = MakeCounted<Navigator>();
+    navigator->AddEntry("CHAP", "TITLE", nullptr, 0);
+    navigator->SetScale(scale, 8, 0);
+    auto [contents, document] = sizes(navigator.Get());
+    const int title = std::max(2000 * scale / 100, 800);
+    EXPECT_EQ(contents, std::to_string(title) + " " + std::to_string(title) + " ");
+    EXPECT_EQ(document, "2000 1200 2000 1200 ");
+  }
 }
 
 TEST_F(PageFormatterTest, PageRecordsAreKeyedByTheWholeElementAddress) {

@@ -96,6 +96,42 @@ TEST(PrintCommandTest, TheDocumentsOwnNavigatorGivesTheSamePagesUnderItsName) {
   EXPECT_EQ(test::ReadWholeFile(listing), expected);
 }
 
+// The document's own pages as the listing gives them (its contents pages, numbered in roman
+// figures, and the page count left out).
+std::string DocumentPages(const std::string& listing) {
+  std::string pages;
+  size_t at = 0;
+  while (at < listing.size()) {
+    size_t end = listing.find('\n', at);
+    std::string line = listing.substr(at, end == std::string::npos ? std::string::npos : end - at + 1);
+    at = end == std::string::npos ? listing.size() : end + 1;
+    size_t label = line.find('"');
+    if (line.rfind("page ", 0) != 0 || label == std::string::npos) continue;
+    if (line.find_first_not_of("ivxlcdmIVXLCDM", label + 1) == line.find('"', label + 1)) continue;
+    pages += line.substr(label);
+  }
+  return pages;
+}
+
+// A navigator's SCALE is its contents list's: the document prints at its own sizes, so its pages
+// are the same with or without a contents list before them.
+TEST(PrintCommandTest, TheNavigatorsScaleLeavesTheDocumentsPagesAlone) {
+  test::ScratchDir scratch;
+  const std::string vmtool = "VELLUMAT_FIXED_FONTS=1 " + std::string(VM_BIN_DIR) + "/vmtool print ";
+  auto print = [&](const std::string& options) {
+    const std::string listing = scratch / "pages.txt";
+    EXPECT_EQ(RunCommand(vmtool + options + " --pdf '" + (scratch / "x.pdf") + "' " + kArticle + " > '" + listing + "'"),
+              0);
+    return test::ReadWholeFile(listing);
+  };
+  const std::string alone = print("");
+  ASSERT_NE(DocumentPages(alone), "");
+  const std::string scaled = print(kNavigator);
+  EXPECT_NE(scaled.find("\"I\""), std::string::npos) << scaled;
+  EXPECT_EQ(DocumentPages(scaled), DocumentPages(alone));
+  EXPECT_EQ(DocumentPages(print("--entityrc " + kSource + "data/entityrc/entityrc --doc-nav")), DocumentPages(alone));
+}
+
 TEST(PrintCommandTest, RealFontsGiveTextAPdfReaderFinds) {
   const std::string artifacts = std::string(VM_BIN_DIR) + "/../artifacts";
   std::filesystem::create_directories(artifacts);
