@@ -59,8 +59,10 @@ bool InDomain(const StylePropType& type, int index, const char* text) {
     case D::kName: return IsName(text);
     case D::kText: return true;
     case D::kNumber:
-      return ReadNumberTail(SkipBlanks(text), value) && value >= type.minimum &&
-             value <= type.maximum;
+      if (!ReadNumberTail(SkipBlanks(text), value) || value < type.minimum || value > type.maximum)
+        return false;
+      // A sheet keeps no font size under 4 points: a saved one would be lost on reading back.
+      return index != kPropFontSize || value == 0 || value >= kSmallestFontSize;
     case D::kRelative: {
       const char* p = SkipBlanks(text);
       bool negative = *p == '-';

@@ -416,6 +416,9 @@ class SgmlParser {
     WriteByteAtLimit(c);
   }
   void WriteByteAtLimit(int c);
+  // A limit of the parser's own stops the parse: no message names one, so message 0 carries it
+  // in its text ("WHAT: document"), and a host that shows "Can't open document" names the cause.
+  void ReportLimit(const char* what);
   // The data-run reader of the content loop: the bytes after a run's first one, up to the next
   // byte the loop must look at. One function, so a double-byte build can put its own in place.
   void ReadDataRun(bool net);

@@ -726,6 +726,15 @@ VmbReadResult VmbReadDoc(std::unique_ptr<VmbSource> source, ExtId* entity, int64
   try {
     reader.Header();
     reader.Body();
+    // The text is read a page at a time long after the load: a file that cannot hold it all is
+    // refused now, when its end is known (a file's size, or a short block the load met).
+    int64_t end = sourceView->Size();
+    if (end < 0) end = static_cast<VmbSourceInStream&>(in).KnownEnd();
+    const int64_t textEnd = in.Tell() + reader.TextLength();
+    if (end >= 0 && end < textEnd) {
+      throw Refusal{"the file ends early: " + std::to_string(end - in.Tell()) + " of " +
+                    std::to_string(reader.TextLength()) + " text bytes"};
+    }
   } catch (const Refusal& refusal) {
     result.damage = VmbDamage{reader.Section(), in.Tell(), refusal.what};
   }
@@ -736,7 +745,7 @@ VmbReadResult VmbReadDoc(std::unique_ptr<VmbSource> source, ExtId* entity, int64
     ShowEngineMessage(kMsgNotVmb);
     return result;
   }
-  store->SetSectionOffset(in.Tell());
+  store->SetSectionOffset(in.Tell(), reader.TextLength());
   doc->EndBuild();
   doc->SetTextLength(reader.TextLength());
   sourceView->Close();
