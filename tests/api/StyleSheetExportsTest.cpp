@@ -129,7 +129,7 @@ TEST_F(StyleSheetExports, NewFilesHoldExactlyTheEmptyDocument) {
   VmWord ssh = VmNewSsh(f.c_str(), nullptr, "A&B'C");
   ASSERT_NE(ssh, 0);
   EXPECT_EQ(ReadWholeFile(f),
-            "<!DOCTYPE STYLESHEET PUBLIC \"-//MEROK INFORMATION AB//DTD STYLESHEET V2.00//EN\">"
+            "<!DOCTYPE STYLESHEET PUBLIC \"-//Merok Information AB//DTD Stylesheet v2.00//EN\">"
             "\r\n<STYLESHEET NAME='A&amp;B&q;C'>\r\n</STYLESHEET>\r\n");
   EXPECT_STREQ(Sheet(ssh)->Name(), "A&B'C");
   const std::string g = Home() + "new.nav";

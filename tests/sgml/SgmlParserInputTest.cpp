@@ -174,7 +174,8 @@ TEST(SgmlParserInput, InputErrorsStopTheParse) {
       {"unclosed group", "<!ELEMENT (a|b - - ANY>", {"E42"}},
       {"model groups nested too deep",
        "<!ELEMENT a - - " + std::string(300, '(') + "b" + std::string(300, ')') + ">", {"E42"}},
-      {"marked sections nested too deep", nestedSections, {"E44"}},
+      {"marked sections nested too deep", nestedSections,
+       {"E0 marked sections nested more than 256 deep: "}},
       {"name too long", "<!ELEMENT " + std::string(4097, 'n') + " - - ANY>", {"E21"}},
       // Parameter literals expand their references when declared, so b is not there yet.
       {"reference in a literal to a later entity", "<!ENTITY % a \"%b;\"><!ENTITY % b \"x\">"

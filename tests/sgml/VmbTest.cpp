@@ -846,8 +846,8 @@ TEST_F(VmbTest, AFileWrittenTheOldWayLoadsWithoutItsPrologInstructions) {
   }
 }
 
-// Every prefix of the second golden and evenly spaced prefixes of two larger files: a cut before
-// section I is refused, a cut inside it loads with the missing text as zeros.
+// Every prefix of the second golden and evenly spaced prefixes of two larger files are refused,
+// a cut inside section I too.
 TEST_F(VmbTest, PrefixesOfLargerFilesAreRefusedAndTheWholeLoads) {
   std::string many = "<!DOCTYPE a [<!ELEMENT a - - ANY><!ELEMENT b - - ANY>"
                      "<!ATTLIST b id ID #IMPLIED n CDATA #IMPLIED k (x|y) x>]><a>";

@@ -22,14 +22,14 @@ const std::string kApi = std::string(VM_FIXTURES_DIR) + "/api/";
 const std::string kManual = "--catalog " + kApi + "catalog " + kApi + "manual.sgm " + kApi + "manual.ssh";
 
 // The exit status of a shell command run in the folder.
-int Run(const std::string& folder, const std::string& command) {
+int RunIn(const std::string& folder, const std::string& command) {
   return WEXITSTATUS(std::system(("cd '" + folder + "' && " + command).c_str()));
 }
 
 class ToolFailuresTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(Run(scratch_.Path(), kVmtool + " compile --catalog " + kApi + "catalog " + kApi +
+    ASSERT_EQ(RunIn(scratch_.Path(), kVmtool + " compile --catalog " + kApi + "catalog " + kApi +
                                        "manual.sgm manual.vmb"),
               0);
     compiled_ = test::ReadWholeFile(scratch_ / "manual.vmb");
@@ -83,12 +83,13 @@ TEST_F(ToolFailuresTest, EachFailureSaysWhyWithItsStatus) {
        "section I, offset 1654: the file ends early: 15554 of 15555 text bytes", 3},
       {"a render of it", kVmtool + " render " + "t02.vmb " + kApi + "manual.ssh out.png",
        "section I, offset 1654: the file ends early", 3},
-      {"the fuzz input that claimed 16 MB of text",
-       kVmtool + " parse " + kSource + "fuzz/corpus/vmb/crash-timeout-926b5db5d25ddf47dc69a434ab389ec1400d5fbe",
-       "section I, offset 237: the file ends early: 110 of 16580378 text bytes", 3},
+      {"the fuzz input whose instruction claimed 16 MB of text",
+       kVmtool + " text" + sheet + kSource +
+           "fuzz/corpus/vmb/crash-timeout-926b5db5d25ddf47dc69a434ab389ec1400d5fbe out.txt",
+       "section G, offset 101: an instruction longer than any a parse keeps", 3},
       {"an entity bomb through text", kVmtool + " text" + sheet + "bomb.sgm out.txt",
        "cannot load bomb.sgm: " + scratch_.Path() +
-           "/bomb.sgm at byte 585: Can't open document 'document text over 16 MB: " +
+           "/bomb.sgm at byte 570: Can't open document 'document text over 16 MB: " +
            scratch_.Path() + "/bomb.sgm'",
        3},
       {"an entity bomb through render", kVmtool + " render bomb.sgm " + kApi + "manual.ssh out.png",
@@ -98,15 +99,15 @@ TEST_F(ToolFailuresTest, EachFailureSaysWhyWithItsStatus) {
        "document 'marked sections nested more than 256 deep: " + scratch_.Path() + "/nested.sgm'",
        3},
       {"a style sheet that includes itself", kVmtool + " stylesheet self.ssh",
-       "cannot load self.ssh: " + scratch_.Path() + "/self.ssh at byte 157: Recursive inclusion "
+       "cannot load self.ssh: " + scratch_.Path() + "/self.ssh at byte 146: Recursive inclusion "
        "of entity 'self'",
        3},
       {"a navigator that includes itself", kVmtool + " navigator self.nav",
-       "cannot load self.nav: " + scratch_.Path() + "/self.nav at byte 150: Recursive inclusion "
+       "cannot load self.nav: " + scratch_.Path() + "/self.nav at byte 139: Recursive inclusion "
        "of entity 'self'",
        3},
       {"render with that navigator", kVmtool + " render --navigator self.nav " + kManual + " out.png",
-       "cannot load navigator self.nav: " + scratch_.Path() + "/self.nav at byte 150: Recursive "
+       "cannot load navigator self.nav: " + scratch_.Path() + "/self.nav at byte 139: Recursive "
        "inclusion of entity 'self'",
        3},
       {"a host script's word that is no number", kVmtool + " host resize.script",
@@ -124,7 +125,7 @@ TEST_F(ToolFailuresTest, EachFailureSaysWhyWithItsStatus) {
     SCOPED_TRACE(row.what);
     std::remove((scratch_ / "out.png").c_str());
     std::remove((scratch_ / "out.pdf").c_str());
-    EXPECT_EQ(Run(scratch_.Path(), row.command + " > stdout.txt 2> stderr.txt"), row.status);
+    EXPECT_EQ(RunIn(scratch_.Path(), row.command + " > stdout.txt 2> stderr.txt"), row.status);
     const std::string errors = test::ReadWholeFile(scratch_ / "stderr.txt");
     EXPECT_NE(errors.find(row.message), std::string::npos) << errors;
     // Nothing half made is left where the output was asked for.
@@ -162,7 +163,7 @@ TEST_F(ToolFailuresTest, WrittenFilesTakeTheModeAPlainCreateWould) {
         scratch_.WriteFile(output.name, "old");
         ASSERT_EQ(chmod(path.c_str(), static_cast<mode_t>(c.mode)), 0);
       }
-      ASSERT_EQ(Run(scratch_.Path(), std::string("umask ") + c.umask + " && " + output.command), 0);
+      ASSERT_EQ(RunIn(scratch_.Path(), std::string("umask ") + c.umask + " && " + output.command), 0);
       EXPECT_NE(test::ReadWholeFile(path), "old");
       EXPECT_EQ(test::FileMode(path), c.mode);
     }
@@ -172,11 +173,11 @@ TEST_F(ToolFailuresTest, WrittenFilesTakeTheModeAPlainCreateWould) {
 // Outputs that are no regular files are written as they are: standard output ("-") and a device.
 TEST_F(ToolFailuresTest, ATextExportGoesToStandardOutputOrADevice) {
   const std::string text = kVmtool + " text --stylesheet " + kApi + "manual.ssh manual.vmb";
-  ASSERT_EQ(Run(scratch_.Path(), text + " file.txt"), 0);
+  ASSERT_EQ(RunIn(scratch_.Path(), text + " file.txt"), 0);
   const std::string expected = test::ReadWholeFile(scratch_ / "file.txt");
   ASSERT_GT(expected.size(), 10000u);
   EXPECT_EQ(test::CommandOutput("cd '" + scratch_.Path() + "' && " + text + " -"), expected);
-  EXPECT_EQ(Run(scratch_.Path(), text + " /dev/null"), 0);
+  EXPECT_EQ(RunIn(scratch_.Path(), text + " /dev/null"), 0);
   EXPECT_EQ(test::CommandOutput("cd '" + scratch_.Path() + "' && " + text + " /dev/stdout | wc -c"),
             std::to_string(expected.size()) + "\n");
 }

@@ -67,6 +67,8 @@ class SgmlParser {
   // with error 44.
   static constexpr int kMaxGroupDepth = 256;
   static constexpr int kMaxSectionDepth = 256;
+  // An instruction this long or longer stops the parse: no document holds one.
+  static constexpr size_t kPiTooLong = 4090;
 
   // The four global attribute sets.
   enum GlobalSet { kElemImplicit = 0, kElemAll = 1, kNotationImplicit = 2, kNotationAll = 3 };
@@ -489,7 +491,6 @@ class SgmlParser {
     std::string text;
   };
   static constexpr size_t kPiMax = 4096;
-  static constexpr size_t kPiTooLong = 4090;
   void EnterXmlMode();
   void WritePrologPis();
   std::string MapName(const std::string& name) const;

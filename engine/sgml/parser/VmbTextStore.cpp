@@ -11,8 +11,8 @@ VmbTextStore::VmbTextStore(std::unique_ptr<VmbSource> source) : source_(std::mov
 // The frames go back to the cache before the source does.
 VmbTextStore::~VmbTextStore() { cache_->ReleaseStore(this); }
 
-void VmbTextStore::SetSectionOffset(int64_t offset, int64_t textLength) {
-  textLength_ = textLength;
+void VmbTextStore::SetSectionOffset(int64_t offset, int64_t requiredLength) {
+  requiredLength_ = requiredLength;
   skew_ = static_cast<int32_t>(offset % kPageSize);
   base_ = offset - skew_;
   ahead_.Forget();
@@ -39,7 +39,7 @@ void VmbTextStore::PageIn(CachePage* page, int32_t position) {
   if (count < 0 || count > kPageSize) count = 0;
   // A source that no longer gives the text it had (a host's procedure, a file cut short after
   // the load) fails the read: zeros would pass for the document's text.
-  const int64_t textEnd = base_ + skew_ + textLength_;
+  const int64_t textEnd = base_ + skew_ + requiredLength_;
   if (fileOffset + count < std::min<int64_t>(fileOffset + kPageSize, textEnd)) {
     page->length = 0;
     BlockCacheFatal(6);
