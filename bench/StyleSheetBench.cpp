@@ -53,6 +53,8 @@ std::string SheetFile(Shape shape, int styles) {
       case kQualified:
         out << "<QUAL-STYLE QUAL=\"[N]='" << k << "'\"><FONT-SIZE V=14></QUAL-STYLE>\n";
         break;
+      case kNavGroups:  // written above
+        break;
     }
   }
   if (shape == kQualified) out << "</STYLE>\n";

@@ -243,6 +243,11 @@ Navigator* LoadNavigatorFile(EngineContext& context, const char* file) {
 Navigator* LoadDocumentNavigator(EngineContext& context, SgmlDoc* document, const char* file) {
   for (const CountedRef<StyleSpec>& spec : document->StyleSpecs()) {
     if (spec->Kind() != StyleSpec::kNavigator) continue;
+    if (DocLoader* loader = context.GetDocLoader(); loader && !loader->FindOrLoad(spec.Get())) {
+      std::fprintf(stderr, "vmtool: cannot load the navigator of %s: %s\n", file,
+                   loader->LastLoadError().c_str());
+      return nullptr;
+    }
     NavDefCache* cache = context.GetNavDefCache();
     Navigator* navigator = cache ? cache->Get(spec.Get()) : nullptr;
     if (!navigator) std::fprintf(stderr, "vmtool: cannot load the navigator of %s\n", file);
