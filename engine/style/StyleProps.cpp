@@ -237,6 +237,9 @@ void SetPart(GeneratedFormat& part, const StylePropGroup& group) {
 bool StylePropValidate(int index, std::optional<std::string>& text) {
   if (!text) return true;
   if (index < 0 || index >= kStylePropCount) return false;
+  // A saved sheet reads a carriage return in a literal as a line feed: the text would come back
+  // as another.
+  if (text->find('\r') != std::string::npos) return false;
   const StylePropType& type = StylePropTypeAt(index);
   if (StrCmpI(text->c_str(), type.unsetText) == 0) {
     text.reset();
