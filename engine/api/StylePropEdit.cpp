@@ -1,6 +1,7 @@
 // Edits of style sheets through hosts' property arrays.
 #include "api/StylePropEdit.h"
 
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -48,6 +49,9 @@ VmWord SetPropText(char** props, VmWord group, VmWord index, const char* value) 
 VmWord SetRuleProps(StyleSheet& sheet, const char* ruleName, VmWord occur, const char* qualifier,
                     char** props) {
   if (!ruleName || !props || !ValidOccurrence(occur)) return 0;
+  // A saved sheet reads a carriage return in a literal as a line feed: a rule whose name or
+  // qualifier holds one would come back as another.
+  if (std::strchr(ruleName, '\r') || (qualifier && std::strchr(qualifier, '\r'))) return 0;
   const auto occurrence = static_cast<uint8_t>(occur);
   Style* rule = sheet.FindStyleByTag(ruleName, occurrence);
   if (PropsEmpty(props)) {

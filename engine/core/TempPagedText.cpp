@@ -2,6 +2,9 @@
 #include "core/TempPagedText.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <string>
 
 #include "core/FileStream.h"
 #include "core/TempFileTable.h"
@@ -81,12 +84,17 @@ void TempPagedText::FlushBatch() {
   ByteStream* file = cache_->OpenFile(pageFileName_, true, &pageFileId_);
   int32_t offset = static_cast<int32_t>((slotCount_ - batchCount_) * kPageSize);
   int32_t bytes = static_cast<int32_t>(batchCount_ * kPageSize);
+  errno = 0;
   int32_t written = file->Seek(offset, 0) == offset ? file->Write(batch_.get(), bytes) : 0;
   if (written != bytes) {
+    const int error = errno;
     // Only the pages that reached the file stay mapped: the others are not in it.
     uint32_t kept = static_cast<uint32_t>(written < 0 ? 0 : written) / kPageSize;
     UnmapSlots(slotCount_ - batchCount_ + kept);
-    BlockCacheFatal(3, pageFileName_.c_str());
+    // The file opened; writing it failed. The message's one text says which and why.
+    std::string reason = pageFileName_ + ": write failed: " +
+                         (error != 0 ? std::strerror(error) : "the file took fewer bytes");
+    BlockCacheFatal(3, reason.c_str());
   }
   batchCount_ = 0;
 }

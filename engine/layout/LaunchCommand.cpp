@@ -62,11 +62,13 @@ std::optional<std::vector<std::string>> LaunchTemplateExpand(std::string_view la
   // The expander cuts at its limit (adding "..." or not): a cut command could run the wrong file.
   if (expanded.size() >= kGenTextPlainLimit) return std::nullopt;
 
+  // An argument made only of variables with no value (an entity without a file) is left out:
+  // an empty argument would reach the program as a name of nothing.
   std::string argument;
   bool inArgument = false;
   for (char c : expanded) {
     if (IsLaunchSeparator(c)) {
-      if (inArgument) argv.push_back(std::move(argument));
+      if (inArgument && !argument.empty()) argv.push_back(std::move(argument));
       argument.clear();
       inArgument = false;
       continue;
@@ -81,7 +83,7 @@ std::optional<std::vector<std::string>> LaunchTemplateExpand(std::string_view la
     }
     if (!standIn) argument += c;
   }
-  if (inArgument) argv.push_back(std::move(argument));
+  if (inArgument && !argument.empty()) argv.push_back(std::move(argument));
   return argv;
 }
 

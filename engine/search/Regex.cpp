@@ -400,22 +400,25 @@ const char* Regex::Compile(const char* pattern, bool caseBlind, bool report) {
   return stop == parseEnd ? end : stop;
 }
 
-bool Regex::HoldsRequiredText(const char* text, int length) const {
+int Regex::FindRequiredText(const char* text, int length) const {
   const int32_t size = static_cast<int32_t>(required_.size());
-  if (size == 0) return true;
+  if (size == 0) return 0;
   const auto* bytes = reinterpret_cast<const unsigned char*>(text);
   const auto* wanted = reinterpret_cast<const unsigned char*>(required_.data());
-  if (!caseBlind_ && size == 1) return std::memchr(text, wanted[0], static_cast<size_t>(length));
+  if (!caseBlind_ && size == 1) {
+    const void* found = std::memchr(text, wanted[0], static_cast<size_t>(length));
+    return found ? static_cast<int>(static_cast<const char*>(found) - text) : -1;
+  }
   for (int32_t at = 0; at + size <= length;) {
     const unsigned char lastByte = bytes[at + size - 1];
     if (Fold(lastByte, caseBlind_) == wanted[size - 1]) {
       int32_t k = size - 2;
       while (k >= 0 && Fold(bytes[at + k], caseBlind_) == wanted[k]) --k;
-      if (k < 0) return true;
+      if (k < 0) return at;
     }
     at += shift_[lastByte];
   }
-  return false;
+  return -1;
 }
 
 void Regex::NextGeneration() {
@@ -482,10 +485,18 @@ int Regex::MatchAt(const char* text) {
 // Once a match is known, later starts cannot win and are dropped, and the pass ends when no state
 // with an earlier or equal start lives.
 bool Regex::Scan(const char* text, int length, int from, const std::vector<bool>* startable,
-                 bool anchors, int* start, int* end) {
+                 bool anchors, RequiredCursor* cursor, int* start, int* end) {
   if (stateCount_ == 0) return false;
-  // Every match lies inside text[from, length) and holds the required text.
-  if (from >= length || !HoldsRequiredText(text + from, length - from)) return false;
+  // Every match lies inside text[from, length) and holds the required text. An occurrence a
+  // cursor knows at or after `from` is still the first there; else the rest is searched once.
+  if (from >= length) return false;
+  if (!cursor || cursor->at == -2 || (cursor->at >= 0 && cursor->at < from)) {
+    const int found = FindRequiredText(text + from, length - from);
+    if (cursor) cursor->at = found < 0 ? -1 : from + found;
+    if (found < 0) return false;
+  } else if (cursor->at == -1) {
+    return false;
+  }
   const bool onlyFirst = anchors && anchored_;
   const bool toEnd = anchors && mustEnd_;
   auto mayStart = [&](int i) {
@@ -540,16 +551,26 @@ bool Regex::Scan(const char* text, int length, int from, const std::vector<bool>
 }
 
 bool Regex::Search(const char* text, int* start, int* end) {
-  return Scan(text, static_cast<int>(std::strlen(text)), 0, nullptr, true, start, end);
+  return Scan(text, static_cast<int>(std::strlen(text)), 0, nullptr, true, nullptr, start, end);
 }
 
 bool Regex::Search(const char* text, int length, int* start, int* end) {
-  return Scan(text, length, 0, nullptr, true, start, end);
+  return Scan(text, length, 0, nullptr, true, nullptr, start, end);
 }
 
 bool Regex::SearchStarts(const char* text, int length, int from, const std::vector<bool>& startable,
                          int* start, int* end) {
-  return Scan(text, length, from, &startable, false, start, end);
+  return Scan(text, length, from, &startable, false, nullptr, start, end);
+}
+
+bool Regex::SearchFrom(const char* text, int length, int from, RequiredCursor& cursor, int* start,
+                       int* end) {
+  return Scan(text, length, from, nullptr, true, &cursor, start, end);
+}
+
+bool Regex::SearchStarts(const char* text, int length, int from, const std::vector<bool>& startable,
+                         RequiredCursor& cursor, int* start, int* end) {
+  return Scan(text, length, from, &startable, false, &cursor, start, end);
 }
 
 }  // namespace vm

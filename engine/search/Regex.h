@@ -46,6 +46,20 @@ class Regex {
   bool SearchStarts(const char* text, int length, int from, const std::vector<bool>& startable,
                     int* start, int* end);
 
+  // Where the required text was last found in one text: calls over the same text with growing
+  // `from` share it, so the text is searched for it once in all, not once per hit. A new text
+  // needs a new cursor.
+  struct RequiredCursor {
+    int at = -2;  // the first occurrence at or after the last `from`; -1 none; -2 not looked
+  };
+  // As Search over text[from, length) as if it began at `from` ("^" matches only there);
+  // positions are the text's.
+  bool SearchFrom(const char* text, int length, int from, RequiredCursor& cursor, int* start,
+                  int* end);
+  // SearchStarts with a cursor.
+  bool SearchStarts(const char* text, int length, int from, const std::vector<bool>& startable,
+                    RequiredCursor& cursor, int* start, int* end);
+
   // Character tests the automaton has made so far (one per live state and character): the
   // measure of a search's work.
   uint64_t Steps() const { return steps_; }
@@ -68,8 +82,9 @@ class Regex {
   using StateList = std::array<uint8_t, kMaxStates>;
   using OriginList = std::array<int32_t, kMaxStates>;
 
-  // Whether text[0, length) holds the required text (case-blind when the pattern is).
-  bool HoldsRequiredText(const char* text, int length) const;
+  // The offset of the first occurrence of the required text in text[0, length) (case-blind when
+  // the pattern is), 0 when there is none to find, -1 when it is missing.
+  int FindRequiredText(const char* text, int length) const;
   void NextGeneration();
   // Adds the character states reachable from `state` through branch states, not yet reached in
   // this generation, to `list`, each with `origin` (where its match began). True when this call
@@ -78,7 +93,7 @@ class Regex {
   // The leftmost, then longest, match of at least one character in text[from, length) beginning
   // where `startable` allows (every position when null); `anchors` honours "^" and "$".
   bool Scan(const char* text, int length, int from, const std::vector<bool>* startable,
-            bool anchors, int* start, int* end);
+            bool anchors, RequiredCursor* cursor, int* start, int* end);
 
   bool anchored_ = false;
   bool mustEnd_ = false;

@@ -75,9 +75,11 @@ void RegexTerm::SearchStretch(PagedText& text, int32_t start, int32_t end, Range
     // The text ends at its first zero byte, as for a search of a C string.
     const int used = static_cast<int>(std::strlen(buffer));
     int from = 0, to = 0;
-    for (int offset = 0; offset < used && regex_->Search(buffer + offset, used - offset, &from, &to);) {
-      accept(offset + from, offset + to);
-      offset += to;
+    // Each search goes on where the last hit ended, as if the text began there.
+    Regex::RequiredCursor cursor;
+    for (int offset = 0; offset < used && regex_->SearchFrom(buffer, used, offset, cursor, &from, &to);) {
+      accept(from, to);
+      offset = to;
     }
     return;
   }
@@ -86,7 +88,8 @@ void RegexTerm::SearchStretch(PagedText& text, int32_t start, int32_t end, Range
   startable_.assign(static_cast<size_t>(length), false);
   for (int i = 0; i < length; ++i) startable_[i] = i == 0 || (wordAt(i) && !wordAt(i - 1));
   int from = 0, to = 0;
-  for (int at = 0; at < length && regex_->SearchStarts(buffer, length, at, startable_, &from, &to);) {
+  Regex::RequiredCursor cursor;
+  for (int at = 0; at < length && regex_->SearchStarts(buffer, length, at, startable_, cursor, &from, &to);) {
     accept(from, to);
     at = to + 1;
   }

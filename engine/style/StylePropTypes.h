@@ -46,6 +46,9 @@ enum StyleProp : int {
   kPropWidget = 32,
 };
 
+// The smallest FONT-SIZE a style sheet keeps, in points; a smaller one is read as no size.
+inline constexpr int kSmallestFontSize = 4;
+
 enum class StylePropDomain : uint8_t {
   kEnumeration,  // one of names, case-blind
   kName,         // name characters only, not empty

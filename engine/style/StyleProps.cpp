@@ -59,8 +59,10 @@ bool InDomain(const StylePropType& type, int index, const char* text) {
     case D::kName: return IsName(text);
     case D::kText: return true;
     case D::kNumber:
-      return ReadNumberTail(SkipBlanks(text), value) && value >= type.minimum &&
-             value <= type.maximum;
+      if (!ReadNumberTail(SkipBlanks(text), value) || value < type.minimum || value > type.maximum)
+        return false;
+      // A sheet keeps no font size under 4 points: a saved one would be lost on reading back.
+      return index != kPropFontSize || value == 0 || value >= kSmallestFontSize;
     case D::kRelative: {
       const char* p = SkipBlanks(text);
       bool negative = *p == '-';
@@ -235,6 +237,9 @@ void SetPart(GeneratedFormat& part, const StylePropGroup& group) {
 bool StylePropValidate(int index, std::optional<std::string>& text) {
   if (!text) return true;
   if (index < 0 || index >= kStylePropCount) return false;
+  // A saved sheet reads a carriage return in a literal as a line feed: the text would come back
+  // as another.
+  if (text->find('\r') != std::string::npos) return false;
   const StylePropType& type = StylePropTypeAt(index);
   if (StrCmpI(text->c_str(), type.unsetText) == 0) {
     text.reset();

@@ -13,6 +13,7 @@
 #include "style/QualifiedStyle.h"
 #include "style/Style.h"
 #include "style/StyleKeywords.h"
+#include "style/StylePropTypes.h"
 #include "style/StyleSheet.h"
 #include "style/StyleValueNames.h"
 #include "style/StyleValues.h"
@@ -64,7 +65,7 @@ void ApplyPartKeyword(StyleFormat& format, uint8_t code, const char* value) {
       break;
     case 1: {  // FONT-SIZE
       int64_t n = ReadDecimal(value);
-      if (!InRange(n, 4, 255)) return;
+      if (!InRange(n, kSmallestFontSize, 255)) return;
       EditPart(format, before, false,
                [n](GeneratedFormat& p) { p.SetFontSize(static_cast<uint8_t>(n)); });
       break;
@@ -173,9 +174,12 @@ void StyleSheet::ReadHeader(SgmlDoc* document) {
     hardcopyLabel_ = std::move(text);
   }
   // The document-type identifier: a saved sheet names its DTD, never itself. One known only
-  // through a catalog's DOCTYPE entry has nothing to write and counts as none.
+  // through a catalog's DOCTYPE entry, or by a blank public identifier alone, has nothing to
+  // write and counts as none.
   if (ExtId* dtd = document->DtdId()) {
-    if (dtd->GetPublicId() || dtd->GetSystemId()) SetDocumentId(dtd);
+    const char* publicId = dtd->GetPublicId();
+    const char* systemId = dtd->GetSystemId();
+    if ((publicId && *publicId) || (systemId && *systemId)) SetDocumentId(dtd);
     charNames_ = CurrentStyleHost().CharNamesFor(dtd, document);
   }
   if (const ElemNode* root = document->Root()) ReadBody(root);
@@ -322,7 +326,7 @@ void StyleSheet::ApplyFormatProp(Format* format, uint8_t code, const char* value
       break;
     case kKwFontSize: {
       int64_t n = ReadDecimal(value);
-      if (InRange(n, 4, 255)) format->SetFontSize(static_cast<uint8_t>(n));
+      if (InRange(n, kSmallestFontSize, 255)) format->SetFontSize(static_cast<uint8_t>(n));
       break;
     }
     case kKwFontSlant:

@@ -27,7 +27,8 @@ namespace {
 
 using namespace style_value_names;
 
-constexpr std::string_view kSheetPublicId = "-//Merok Information AB//DTD Stylesheet v2.00//EN";
+// In the normalised form a sheet read back keeps, so a save of what was read is the same again.
+constexpr std::string_view kSheetPublicId = "-//MEROK INFORMATION AB//DTD STYLESHEET V2.00//EN";
 
 // The declarations a sheet older than version 2 carries for the elements its DTD lacked.
 constexpr std::string_view kVersion0Declarations =

@@ -53,9 +53,8 @@ TocBody::TocBody(std::string_view elementName)
 TocBody::~TocBody() = default;
 
 TocQualGroup* TocBody::FindGroup(std::string_view qualifier) const {
-  for (TocQualGroup* g = FirstQualGroup(); g; g = g->Next())
-    if (OrEmpty(g->Qualifier()) == qualifier) return g;
-  return nullptr;
+  auto found = groupIndex_.find(std::string(qualifier));
+  return found == groupIndex_.end() ? nullptr : found->second;
 }
 
 int TocBody::AddEntry(const char* titlePath, const char* qualifier, uint8_t locate) {
@@ -73,6 +72,7 @@ int TocBody::AddEntry(const char* titlePath, const char* qualifier, uint8_t loca
     group = new TocQualGroup(qualifier ? std::optional<std::string>(qualifier) : std::nullopt);
     groups_.InsertAfter(lastGroup_, group);
     lastGroup_ = group;
+    groupIndex_.emplace(OrEmpty(qualifier), group);
   }
   if (TocTitle* title = group->FindTitle(path ? std::string_view(*path) : "")) {
     title->SetLocate(locate);
@@ -90,6 +90,7 @@ void TocBody::DeleteTitle(TocQualGroup* group, TocTitle* title) {
     for (TocQualGroup* g = FirstQualGroup(); g != group; g = g->Next()) before = g;
     lastGroup_ = before;
   }
+  groupIndex_.erase(std::string(OrEmpty(group->Qualifier())));
   delete groups_.Remove(group);
 }
 

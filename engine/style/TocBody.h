@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "core/Atom.h"
 #include "core/CountedRef.h"
@@ -93,6 +94,8 @@ class TocBody : public HashRecord {
  private:
   SList groups_;
   TocQualGroup* lastGroup_ = nullptr;
+  // Each group by its qualifier (missing as empty): a body may hold tens of thousands.
+  std::unordered_map<std::string, TocQualGroup*> groupIndex_;
   CountedRef<Atom> name_;
 };
 

@@ -11,6 +11,8 @@
 #include <limits>
 #include <vector>
 
+#include "sys/FileMode.h"
+
 namespace vm::afx {
 namespace {
 
@@ -240,7 +242,13 @@ std::string BuildDatabase(const std::string& path, const std::string& script) {
   std::string temp = path + ".XXXXXX";
   const int fd = mkstemp(temp.data());
   if (fd < 0) return "cannot create a file beside " + path;
+  // The database is new: the mode a plain create gives, not mkstemp's private one.
+  const bool moded = sys::GiveTargetMode(fd, path);
   close(fd);
+  if (!moded) {
+    unlink(temp.c_str());
+    return "cannot set the mode of a file beside " + path;
+  }
   sqlite3* db = nullptr;
   std::string error;
   if (sqlite3_open_v2(temp.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {

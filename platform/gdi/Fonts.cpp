@@ -86,6 +86,13 @@ bool IsInstalledFamily(const std::string& family) {
                      [&](const FontFamilyInfo& info) { return SameFace(info.name, family); });
 }
 
+bool AnyFaceOpens() {
+  if (FontCreationFails()) return false;
+  if (FixedMetricFonts()) return true;
+  FaceBackEnd* faces = Faces();
+  return faces && faces->OpenFace("sans-serif", false, false, 13, 1252) != nullptr;
+}
+
 bool IsSymbolFace(const std::string& face) { return SameFace(face, "Symbol"); }
 
 std::string AliasFace(const std::string& face, int codePage) {

@@ -37,6 +37,10 @@ bool FixedMetricFonts();
 
 inline constexpr const char* kFixedTestFamily = "Fixed Test";
 
+// Whether a font can be made at all: the fixed-metric source, or a face fontconfig picks for
+// "sans-serif". Without one, text draws as nothing, and a tool that draws must say so.
+bool AnyFaceOpens();
+
 // A test hook: while on, CreateFontIndirect fails as it does when no face at all can be opened.
 void FailFontCreation(bool on);
 bool FontCreationFails();

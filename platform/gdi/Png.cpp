@@ -7,6 +7,7 @@
 #include "gdi/DeviceTable.h"
 #include "gdi/FaceBackEnd.h"
 #include "gdi/Gdi.h"
+#include "sys/FileMode.h"
 
 namespace vm::gdi {
 
@@ -19,7 +20,7 @@ bool WritePng(HBITMAP handle, const std::string& path) {
   std::string temporary = path + ".XXXXXX";
   int fd = mkstemp(temporary.data());
   if (fd < 0) return false;
-  std::FILE* file = fdopen(fd, "wb");
+  std::FILE* file = sys::GiveTargetMode(fd, path) ? fdopen(fd, "wb") : nullptr;
   if (!file) {
     close(fd);
     unlink(temporary.c_str());

@@ -15,6 +15,7 @@
 #include "gdi/Gdi.h"
 #include "gdi/PageDocument.h"
 #include "gdi/PrinterState.h"
+#include "sys/FileMode.h"
 
 namespace vm::gdi {
 
@@ -120,7 +121,7 @@ int StartDoc(HDC dc, const char* documentName) {
   int fd = mkstemp(buffer.data());
   if (fd < 0) return -1;
   printer->temporaryPath = buffer.data();
-  printer->file = fdopen(fd, "wb");
+  printer->file = sys::GiveTargetMode(fd, printer->path) ? fdopen(fd, "wb") : nullptr;
   FaceBackEnd* faces = Faces();
   if (!printer->file || !faces) {
     if (!printer->file) close(fd);

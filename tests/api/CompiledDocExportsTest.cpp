@@ -21,6 +21,7 @@
 #include "sgml/model/SgmlDoc.h"
 #include "sgml/resources/ExtId.h"
 #include "support/DocBuilder.h"
+#include "support/ScratchDir.h"
 #include "support/TestEngine.h"
 
 namespace vm {
@@ -224,6 +225,14 @@ TEST_F(CompiledDocExports, AnOpenThatFindsNoCompiledDocumentAnswersNoHandle) {
   ASSERT_EQ(VmSaveCompiledDoc(hdoc_, file.c_str()), 1);
   HostFile notCompiled;
   notCompiled.bytes = kSource;
+  // Cut at its middle and one byte short of its end: the text is not all there.
+  const std::string bytes = test::ReadWholeFile(file);
+  const std::string half = Path("half.vmb");
+  const std::string short1 = Path("short.vmb");
+  std::ofstream(half, std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+  std::ofstream(short1, std::ios::binary) << bytes.substr(0, bytes.size() - 1);
+  HostFile cut;
+  cut.bytes = bytes.substr(0, bytes.size() - 1);
   const int handlesBefore = Handles().Count();
   const struct {
     const char* what;
@@ -239,6 +248,10 @@ TEST_F(CompiledDocExports, AnOpenThatFindsNoCompiledDocumentAnswersNoHandle) {
       {"no read procedure", VmOpenCompiledDocProc(0, nullptr, 0, "b4", nullptr), 0},
       {"a read procedure giving the source",
        VmOpenCompiledDocProc(notCompiled.Data(), &HostFile::Read, 0, "b5", nullptr), 1},
+      {"half the file", VmOpenCompiledDoc(half.c_str(), 0, nullptr, nullptr), 1},
+      {"one byte short", VmOpenCompiledDoc(short1.c_str(), 0, nullptr, nullptr), 1},
+      {"a read procedure one byte short",
+       VmOpenCompiledDocProc(cut.Data(), &HostFile::Read, 0, "b6", nullptr), 1},
   };
   int messages = 0;
   for (const auto& c : cases) {

@@ -116,7 +116,8 @@ TEST_F(PagedTextTest, PageFileThatCannotBeOpenedIsFatalThreeWithItsName) {
   EXPECT_EQ(context_.Messages()[0].text, store.PageFileName());
 }
 
-TEST_F(PagedTextTest, PageWriteCutShortIsFatalThree) {
+// The file opened; the write failed: the message's text says so, with the system's reason.
+TEST_F(PagedTextTest, PageWriteCutShortIsFatalThreeWithTheReason) {
   TempPagedText store(cache_);
   int result;
   {
@@ -125,7 +126,7 @@ TEST_F(PagedTextTest, PageWriteCutShortIsFatalThree) {
   }
   EXPECT_EQ(result, -1);
   ASSERT_EQ(context_.MessageNumbers(), std::vector<int>{3});
-  EXPECT_EQ(context_.Messages()[0].text, store.PageFileName());
+  EXPECT_EQ(context_.Messages()[0].text, store.PageFileName() + ": write failed: File too large");
   EXPECT_EQ(store.SlotCount(), 2u);  // the failed page was never mapped
 }
 

@@ -444,8 +444,14 @@ TEST(SgmlInstanceRobustness, SectionsInContentNestAtMost256Deep) {
   EXPECT_TRUE(deepest.messages.empty());
   for (int depth : {257, 3000}) {
     SCOPED_TRACE(depth);
-    EXPECT_EQ(nested(depth, "<![[").messages, std::vector<std::string>{"E44"});
-    EXPECT_EQ(nested(depth, "<![%i;[").messages, std::vector<std::string>{"E44"});
+    // The limit is named in message 0's text, not passed off as a missing "]"; the document's
+    // name follows.
+    for (const char* open : {"<![[", "<![%i;["}) {
+      const std::vector<std::string> messages = nested(depth, open).messages;
+      ASSERT_EQ(messages.size(), 1u) << open;
+      EXPECT_EQ(messages[0].rfind("E0 marked sections nested more than 256 deep: ", 0), 0u)
+          << messages[0];
+    }
   }
 }
 

@@ -39,6 +39,10 @@ TEST(SgmlParserInput, DeclarationsReadFromMemory) {
       {"reference without digits", "<!ENTITY a CDATA \"&#;\">", "a", "&#", {}},
       {"unknown entity keeps its name", "<!ENTITY a CDATA \"a&zz;b\">", "a", "a&zzb", {}},
       {"known entity inserted", "<!ENTITY c \"C\"><!ENTITY a CDATA \"x&c;y\">", "a", "xCy", {}},
+      // One level: an inserted text is not scanned again, so its own references stay as text.
+      {"inserted text not scanned again",
+       "<!ENTITY a0 \"lol\"><!ENTITY a1 \"&a0;&a0;\"><!ENTITY a CDATA \"x&a1;y\">", "a",
+       "x&a0;&a0;y", {}},
       {"SDATA without replacement, warned once per text",
        "<!ENTITY s SDATA \"[s]\"><!ENTITY a CDATA \"x&s;&s;y\"><!ENTITY b CDATA \"&s;\">", "a",
        "x&s&sy", {"W5 [s]"}},
@@ -170,7 +174,8 @@ TEST(SgmlParserInput, InputErrorsStopTheParse) {
       {"unclosed group", "<!ELEMENT (a|b - - ANY>", {"E42"}},
       {"model groups nested too deep",
        "<!ELEMENT a - - " + std::string(300, '(') + "b" + std::string(300, ')') + ">", {"E42"}},
-      {"marked sections nested too deep", nestedSections, {"E44"}},
+      {"marked sections nested too deep", nestedSections,
+       {"E0 marked sections nested more than 256 deep: "}},
       {"name too long", "<!ELEMENT " + std::string(4097, 'n') + " - - ANY>", {"E21"}},
       // Parameter literals expand their references when declared, so b is not there yet.
       {"reference in a literal to a later entity", "<!ENTITY % a \"%b;\"><!ENTITY % b \"x\">"

@@ -17,6 +17,7 @@
 #include "context/CompiledDocs.h"
 #include "context/HandleRegistry.h"
 #include "context/HostContext.h"
+#include "core/EngineFatal.h"
 #include "core/EngineMessages.h"
 #include "core/PagedText.h"
 #include "sgml/model/AttrValue.h"
@@ -177,19 +178,72 @@ TEST_F(VmbTest, InstructionsOfThePrologComeFirstAndLongOnesAreLeftOut) {
   EXPECT_EQ(names, (std::vector<std::string>{"P", "C"}));
 }
 
-TEST_F(VmbTest, EveryCutBeforeTheTextIsRefusedAndTheSourceGoes) {
-  for (size_t length = 0; length < 42; ++length) {
+TEST_F(VmbTest, EveryCutOfTheFileIsRefusedAndTheSourceGoes) {
+  for (size_t length = 0; length < 44; ++length) {
     engine_.ClearRecords();
     HostFile file{SmallFile().substr(0, length)};
     EXPECT_FALSE(Load(file)) << length;
     EXPECT_EQ(MessageCount(kMsgNotVmb), 1) << length;
     EXPECT_EQ(file.lastCalls, 1) << length;
+    // The text "hi" is section I: a file that ends before it does is refused there.
+    if (length >= 42) {
+      const auto& damage = Context().GetDocLoader()->LastVmbDamage();
+      ASSERT_TRUE(damage) << length;
+      EXPECT_EQ(damage->section, 'I') << length;
+      EXPECT_EQ(damage->what, "the file ends early: " + std::to_string(length - 42) +
+                                  " of 2 text bytes");
+    }
   }
-  // Cut inside section I the file still loads; the missing text reads as zeros.
-  HostFile file{SmallFile().substr(0, 43)};
+  HostFile file{SmallFile()};
   CountedRef<SgmlDoc> doc = Load(file);
   ASSERT_TRUE(doc);
-  EXPECT_EQ(Text(*doc), std::string("h\0", 2));
+  EXPECT_EQ(Text(*doc), "hi");
+}
+
+// A compiled document cut at every sixteenth of its length, inside each section and one byte
+// short of the end, as a file: refused with the section where the file ended, the source gone.
+TEST_F(VmbTest, ATruncatedFileIsRefusedWithTheSectionItEndsIn) {
+  std::string many = "<!DOCTYPE a [<!ELEMENT a - - ANY><!ELEMENT b - - ANY>"
+                     "<!ATTLIST b id ID #IMPLIED k (x|y) x><!NOTATION n SYSTEM \"n\">"
+                     "<!ENTITY g SYSTEM \"g.gif\" NDATA n><!ENTITY t \"text\">]><a>";
+  for (int i = 0; i < 200; ++i)
+    many += "<b id=i" + std::to_string(i) + (i % 3 ? "" : " k=y") + ">text &t; " +
+            std::to_string(i) + "</b><?TAGLINK b \"T\">\n";
+  many += "&g;</a>";
+  SgmlDoc* parsed = Parse(many);
+  VmbWriteHook hook;
+  const std::string bytes = Write(*parsed, &hook);
+  parsed->Release();
+  const int64_t size = static_cast<int64_t>(bytes.size());
+  std::vector<int64_t> cuts;
+  for (int k = 1; k < 16; ++k) cuts.push_back(size * k / 16);
+  cuts.push_back(hook.offsets[0] / 2);
+  for (int section = 0; section < 8; ++section)
+    cuts.push_back((hook.offsets[section] + hook.offsets[section + 1]) / 2);
+  cuts.push_back((hook.offsets[8] + size) / 2);
+  cuts.push_back(size - 1);
+  const std::string path = engine_.Scratch().Path() + "/cut.vmb";
+  for (int64_t cut : cuts) {
+    // The section whose bytes the file stops in; past section H's end that is the text.
+    char expected = '-';
+    for (int section = 0; section < 9; ++section)
+      if (cut >= hook.offsets[section]) expected = static_cast<char>('A' + section);
+    engine_.ClearRecords();
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes.substr(0, static_cast<size_t>(cut));
+    CountedRef<SgmlDoc> doc =
+        CountedRef<SgmlDoc>::Adopt(OpenCompiledDoc(Context(), path.c_str(), 0, nullptr, nullptr));
+    EXPECT_FALSE(doc) << cut;
+    EXPECT_EQ(MessageCount(kMsgNotVmb), 1) << cut;
+    const auto& damage = Context().GetDocLoader()->LastVmbDamage();
+    ASSERT_TRUE(damage) << cut;
+    EXPECT_EQ(damage->section, expected) << cut << ": " << damage->what;
+  }
+  engine_.ClearRecords();
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+  CountedRef<SgmlDoc> whole =
+      CountedRef<SgmlDoc>::Adopt(OpenCompiledDoc(Context(), path.c_str(), 0, nullptr, nullptr));
+  ASSERT_TRUE(whole);
+  EXPECT_EQ(MessageCount(kMsgNotVmb), 0);
 }
 
 TEST_F(VmbTest, DamagedFilesAreRefusedWithTheirReason) {
@@ -351,7 +405,7 @@ std::string ReadFile(const std::string& path) {
   return bytes.str();
 }
 
-TEST_F(VmbTest, PageBytesTheSourceCannotGiveReadAsZeros) {
+TEST_F(VmbTest, PageBytesPastTheTextReadAsZeros) {
   SgmlDoc* full = Parse("<!DOCTYPE a [<!ELEMENT a - - (#PCDATA)>]><a>" + std::string(20000, 'A') +
                         "</a>");
   HostFile first{Write(*full)};
@@ -366,6 +420,23 @@ TEST_F(VmbTest, PageBytesTheSourceCannotGiveReadAsZeros) {
   const uint8_t* at = small->Text()->TextAt(0, &end);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(at), 2), "hi");
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(at) + 2, 100), std::string(100, '\0'));
+}
+
+// A host whose file shrinks after the load: the page that should hold text and does not is a
+// fatal bad block, never zeros passed off as the document's text.
+TEST_F(VmbTest, APageReadShortOfTheTextFails) {
+  SgmlDoc* full = Parse("<!DOCTYPE a [<!ELEMENT a - - (#PCDATA)>]><a>" + std::string(20000, 'A') +
+                        "</a>");
+  VmbWriteHook hook;
+  HostFile file{Write(*full, &hook)};
+  full->Release();
+  CountedRef<SgmlDoc> doc = Load(file);
+  ASSERT_TRUE(doc);
+  file.bytes.resize(static_cast<size_t>(hook.offsets[8]) + 10000);
+  engine_.ClearRecords();
+  std::string text(20001, '\0');
+  EXPECT_THROW(doc->Text()->CopyText(text.data(), 0, 20000, false), EngineFatalError);
+  EXPECT_EQ(MessageCount(kMsgBadBlock), 1);
 }
 
 // A walk through the text in order reads the section a window of pages at a time, wherever the
@@ -775,9 +846,9 @@ TEST_F(VmbTest, AFileWrittenTheOldWayLoadsWithoutItsPrologInstructions) {
   }
 }
 
-// Every prefix of the second golden and evenly spaced prefixes of two larger files: a cut before
-// section I is refused, a cut inside it loads with the missing text as zeros.
-TEST_F(VmbTest, PrefixesOfLargerFilesAreRefusedBeforeTheTextAndLoadInsideIt) {
+// Every prefix of the second golden and evenly spaced prefixes of two larger files are refused,
+// a cut inside section I too.
+TEST_F(VmbTest, PrefixesOfLargerFilesAreRefusedAndTheWholeLoads) {
   std::string many = "<!DOCTYPE a [<!ELEMENT a - - ANY><!ELEMENT b - - ANY>"
                      "<!ATTLIST b id ID #IMPLIED n CDATA #IMPLIED k (x|y) x>]><a>";
   for (int i = 0; i < 300; ++i) {
@@ -825,13 +896,17 @@ TEST_F(VmbTest, PrefixesOfLargerFilesAreRefusedBeforeTheTextAndLoadInsideIt) {
       ++refused;
     }
     EXPECT_GE(refused, c.step == 1 ? static_cast<int>(c.sectionI) : 150) << c.name;
-    const size_t cut = static_cast<size_t>(c.sectionI) + 1;  // one byte of text
-    HostFile file{c.bytes.substr(0, cut)};
-    CountedRef<SgmlDoc> loaded = Load(file);
+    // One byte of text is not the text: refused in section I; the whole file loads.
+    engine_.ClearRecords();
+    HostFile cut{c.bytes.substr(0, static_cast<size_t>(c.sectionI) + 1)};
+    EXPECT_FALSE(Load(cut)) << c.name;
+    const auto& damage = Context().GetDocLoader()->LastVmbDamage();
+    ASSERT_TRUE(damage) << c.name;
+    EXPECT_EQ(damage->section, 'I') << c.name;
+    HostFile whole{c.bytes};
+    CountedRef<SgmlDoc> loaded = Load(whole);
     ASSERT_TRUE(loaded) << c.name;
-    const std::string text = Text(*loaded);
-    EXPECT_EQ(text[0], c.bytes[cut - 1]) << c.name;
-    EXPECT_EQ(text.substr(1), std::string(text.size() - 1, '\0')) << c.name;
+    EXPECT_EQ(Text(*loaded).find('\0'), std::string::npos) << c.name;
   }
 }
 

@@ -45,6 +45,15 @@ TEST_F(StylePropsTest, ValidateTable) {
       // Numbers that their fields cannot hold.
       {kPropFontSize, "255", true, false},
       {kPropFontSize, "300", false, false},
+      // A sheet keeps no size under 4 points: what it would drop on reading back is refused.
+      {kPropFontSize, "1", false, false},
+      {kPropFontSize, "3", false, false},
+      {kPropFontSize, "4", true, false},
+      {kPropFontSize, "0", true, false},
+      // A carriage return reads back from a saved sheet as a line feed.
+      {kPropFontFamily, "Ari\ral", false, false},
+      {kPropText, "a\r\nb", false, false},
+      {kPropText, "a\nb", true, false},
       {kPropLeading, "256", false, false},
       {kPropRuler, "254", true, false},
       {kPropRuler, "255", false, false},

@@ -66,7 +66,7 @@ TEST(StyleSheetWrite, WrittenForms) {
   d->SetFontOffset(15);
   std::string text = Written(*sheet);
   const char* const expected[] = {
-      "<!DOCTYPE STYLESHEET PUBLIC \"-//Merok Information AB//DTD Stylesheet v2.00//EN\"[\n"
+      "<!DOCTYPE STYLESHEET PUBLIC \"-//MEROK INFORMATION AB//DTD STYLESHEET V2.00//EN\"[\n"
       "<!ELEMENT sheet (margins?)>",
       "\n\n<SHEET>\n<MARGINS\n  TOP=\"72\"\n  LEFT=\"1.50\"\n  RIGHT=\"1.05\"\n  BOTTOM=\"25%\">"
       "\n</SHEET>",

@@ -13,6 +13,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -298,8 +299,15 @@ class ScriptRunner {
 
   // Runs one line; false (with a message) for a line it cannot run, or after a line run inside
   // an event could not run.
-  bool Run(const std::string& line) {
-    if (!RunLine(line, true)) return false;
+  bool Run(const std::string& line, const std::string& where) {
+    where_ = where;
+    try {
+      if (!RunLine(line, true)) return false;
+    } catch (const std::invalid_argument&) {
+      return Fail("a number was expected", line);
+    } catch (const std::out_of_range&) {
+      return Fail("a number out of range", line);
+    }
     return !dueLineFailed_;
   }
 
@@ -367,7 +375,13 @@ class ScriptRunner {
     const std::string line = due->second;
     dueLines_.erase(due);
     ++eventDepth;
-    if (!RunLine(line, false)) dueLineFailed_ = true;
+    try {
+      if (!RunLine(line, false)) dueLineFailed_ = true;
+    } catch (const std::logic_error&) {
+      // Never through the engine's frames: the number's fault is the line's.
+      Fail("a number was expected", line);
+      dueLineFailed_ = true;
+    }
     --eventDepth;
   }
 
@@ -713,7 +727,8 @@ class ScriptRunner {
   };
 
   bool Fail(const char* what, const std::string& line) {
-    std::fprintf(stderr, "vmtool host: %s: %s\n", what, line.c_str());
+    std::fprintf(stderr, "vmtool host: %s%s%s: %s\n", where_.c_str(), where_.empty() ? "" : ": ",
+                 what, line.c_str());
     return false;
   }
 
@@ -818,6 +833,7 @@ class ScriptRunner {
   // The lines waiting for an event, in the order the script gave them.
   std::vector<std::pair<VmWord, std::string>> dueLines_;
   bool dueLineFailed_ = false;
+  std::string where_;  // "SCRIPT:LINE" of the line being run
 };
 
 constexpr const char* kHelp =
@@ -906,8 +922,8 @@ int RunHostCommand(int argc, char** argv) {
   Binding binding;
   if (!binding.Bind(library)) return 1;
   ScriptRunner runner(binding);
-  for (const std::string& line : lines) {
-    if (!runner.Run(line)) return 2;
+  for (size_t n = 0; n < lines.size(); ++n) {
+    if (!runner.Run(lines[n], std::string(scriptPath) + ":" + std::to_string(n + 1))) return 2;
   }
   runner.ShowLinesNeverRun();
   std::fflush(stdout);

@@ -162,6 +162,7 @@ int RunPrintCommand(int argc, char** argv) {
   }
   ToolEngine engine("vmtool print", options.catalogs, options.entityRc);
   if (!engine.Started()) return 1;
+  if (!ToolEngine::FontsUsable("vmtool print")) return 5;
   auto* context = dynamic_cast<EngineContext*>(CurrentContext());
   DocumentWithSheet loaded;
   const char* sheetFile = options.files.size() == 2 ? options.files[1] : nullptr;

@@ -170,6 +170,7 @@ int RunRenderCommand(int argc, char** argv) {
   gdi::UseFixedMetricFonts(options.fixedFonts);
   ToolEngine engine("vmtool render", options.catalogs, options.entityRc);
   if (!engine.Started()) return 1;
+  if (!ToolEngine::FontsUsable("vmtool render")) return 5;
   if (!options.web.empty() && !VmOpenWeb(Absolute(options.web.c_str()).c_str(), nullptr, nullptr, 0)) {
     std::fprintf(stderr, "vmtool render: cannot open the web %s\n", options.web.c_str());
     return 3;

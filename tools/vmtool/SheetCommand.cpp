@@ -132,7 +132,10 @@ CountedRef<SgmlDoc> LoadFile(ToolContext& context, const char* file, CountedRef<
   std::string path = Absolute(file);
   id = MakeCounted<ExtId>(context.GetCatalog(), nullptr, nullptr, path.c_str(), nullptr, 0);
   DocLoader* loader = context.GetDocLoader();
-  return loader ? loader->FindOrLoad(id.Get()) : nullptr;
+  CountedRef<SgmlDoc> document = loader ? loader->FindOrLoad(id.Get()) : nullptr;
+  if (!document && loader && !loader->LastLoadError().empty())
+    std::fprintf(stderr, "vmtool: cannot load %s: %s\n", file, loader->LastLoadError().c_str());
+  return document;
 }
 
 // The identifier to load: the file itself when it is of the type, else the document's first

@@ -2,8 +2,10 @@
 //             [--element ID] [--host-text KEY=TEXT]... DOC [OUT]
 #include "TextCommand.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -52,7 +54,8 @@ bool ReadTextOptions(int argc, char** argv, TextOptions& options) {
   return ReadToolArguments(argc, argv, table, operand) && options.document != nullptr;
 }
 
-// The temporary file that stands for standard output, removed on every way out.
+// The temporary file that stands for an output that is no regular file (standard output, a
+// device, a pipe), removed on every way out.
 class StdoutFile {
  public:
   StdoutFile() : name_(MakeTempFileName()) {}
@@ -62,16 +65,16 @@ class StdoutFile {
   StdoutFile(const StdoutFile&) = delete;
   StdoutFile& operator=(const StdoutFile&) = delete;
   const std::string& Name() const { return name_; }
-  bool CopyToStdout() const {
+  bool CopyTo(FILE* out) const {
     FILE* file = std::fopen(name_.c_str(), "rb");
     if (!file) return false;
     char buffer[8192];
     size_t count;
     bool ok = true;
     while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-      ok = ok && std::fwrite(buffer, 1, count, stdout) == count;
+      ok = ok && std::fwrite(buffer, 1, count, out) == count;
     std::fclose(file);
-    return std::fflush(stdout) == 0 && ok;
+    return std::fflush(out) == 0 && ok;
   }
 
  private:
@@ -105,18 +108,32 @@ int RunTextCommand(int argc, char** argv) {
       return 3;
     }
   }
-  if (options.out) {
+  const bool toStdout = !options.out || std::strcmp(options.out, "-") == 0;
+  struct stat status {};
+  if (!toStdout && (stat(options.out, &status) != 0 || S_ISREG(status.st_mode))) {
+    // A file is replaced whole, or not at all.
     std::string path = Absolute(options.out);
+    errno = 0;
     if (ExportPlainText(*loaded.document, element, *loaded.sheet, path.c_str()) != 1) {
-      std::fprintf(stderr, "vmtool: cannot create or write %s\n", options.out);
+      std::fprintf(stderr, "vmtool: cannot create or write %s: %s\n", options.out,
+                   errno ? std::strerror(errno) : "the write failed");
       return 1;
     }
     return 0;
   }
+  // Standard output, a device or a pipe is written as it is.
   StdoutFile temp;
-  if (ExportPlainText(*loaded.document, element, *loaded.sheet, temp.Name().c_str()) != 1 ||
-      !temp.CopyToStdout()) {
-    std::fputs("vmtool: cannot create or write standard output\n", stderr);
+  errno = 0;
+  FILE* out = toStdout ? stdout : std::fopen(options.out, "wb");
+  const int openError = errno;
+  bool written = out && ExportPlainText(*loaded.document, element, *loaded.sheet,
+                                        temp.Name().c_str()) == 1 &&
+                 temp.CopyTo(out);
+  const int writeError = out ? errno : openError;
+  if (out && out != stdout && std::fclose(out) != 0) written = false;
+  if (!written) {
+    std::fprintf(stderr, "vmtool: cannot write %s: %s\n", toStdout ? "standard output" : options.out,
+                 writeError ? std::strerror(writeError) : "the write failed");
     return 1;
   }
   return 0;

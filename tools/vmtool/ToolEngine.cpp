@@ -4,11 +4,13 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "api/Vellumat.h"
 #include "context/EngineContext.h"
 #include "context/EngineMessageTexts.h"
 #include "context/LibraryGlobals.h"
+#include "gdi/Fonts.h"
 #include "layout/DocDisplay.h"
 #include "layout/NavDisplay.h"
 #include "sgml/model/SgmlDoc.h"
@@ -46,6 +48,16 @@ ToolEngine::ToolEngine(const char* title, const std::vector<std::string>& catalo
   started_ = true;
   VmSetCallback(0, VM_EV_MESSAGE, PrintEngineMessage, 0);
   for (const std::string& catalog : catalogs) VmPushCatalog(Absolute(catalog.c_str()).c_str(), 0);
+}
+
+bool ToolEngine::FontsUsable(const char* command) {
+  if (gdi::AnyFaceOpens()) return true;
+  const char* config = std::getenv("FONTCONFIG_FILE");
+  std::fprintf(stderr,
+               "%s: no font can be loaded (fontconfig finds no face for \"sans-serif\"%s%s); "
+               "the output would have no text\n",
+               command, config ? " with FONTCONFIG_FILE=" : "", config ? config : "");
+  return false;
 }
 
 ToolEngine::~ToolEngine() {

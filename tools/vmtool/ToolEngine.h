@@ -26,6 +26,9 @@ class ToolEngine {
   ToolEngine& operator=(const ToolEngine&) = delete;
 
   bool Started() const { return started_; }
+  // False, with the reason on standard error, when no font can be made: every text the command
+  // draws would be missing from its output.
+  static bool FontsUsable(const char* command);
 
  private:
   bool started_ = false;

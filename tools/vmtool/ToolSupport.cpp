@@ -185,14 +185,19 @@ bool LoadDocumentWithSheet(EngineContext& context, const char* file, const char*
                            DocumentWithSheet& loaded) {
   std::string path = Absolute(file);
   loaded.id = MakeCounted<ExtId>(context.GetCatalog(), nullptr, nullptr, path.c_str(), nullptr, 0);
-  if (IsCompiledFile(path)) {
+  const bool compiled = IsCompiledFile(path);
+  if (compiled) {
     loaded.document = LoadCompiledFile(context, path);
   } else {
     DocLoader* loader = context.GetDocLoader();
     loaded.document = loader ? loader->FindOrLoad(loaded.id.Get()) : nullptr;
   }
   if (!loaded.document || !loaded.document->Root()) {
-    std::fprintf(stderr, "vmtool: cannot load %s\n", file);
+    // A compiled file's refusal was told above; a parse's first error says why here.
+    DocLoader* loader = context.GetDocLoader();
+    std::string reason = loader && !compiled && !loaded.document ? loader->LastLoadError() : "";
+    std::fprintf(stderr, "vmtool: cannot load %s%s%s\n", file, reason.empty() ? "" : ": ",
+                 reason.c_str());
     return false;
   }
   StyleSheetCache* cache = context.GetStyleSheetCache();
@@ -226,6 +231,12 @@ Navigator* LoadNavigatorFile(EngineContext& context, const char* file) {
     return nullptr;
   }
   CountedRef<ExtId> id = MakeCounted<ExtId>(context.GetCatalog(), nullptr, nullptr, path.c_str(), nullptr, 0);
+  // The cache answers an empty navigator for a file that does not parse: the parse says why.
+  if (DocLoader* loader = context.GetDocLoader(); loader && !loader->FindOrLoad(id.Get())) {
+    std::fprintf(stderr, "vmtool: cannot load navigator %s: %s\n", file,
+                 loader->LastLoadError().c_str());
+    return nullptr;
+  }
   NavDefCache* cache = context.GetNavDefCache();
   Navigator* navigator = cache ? cache->Get(id.Get()) : nullptr;
   if (!navigator) std::fprintf(stderr, "vmtool: cannot load navigator %s\n", file);
@@ -235,6 +246,11 @@ Navigator* LoadNavigatorFile(EngineContext& context, const char* file) {
 Navigator* LoadDocumentNavigator(EngineContext& context, SgmlDoc* document, const char* file) {
   for (const CountedRef<StyleSpec>& spec : document->StyleSpecs()) {
     if (spec->Kind() != StyleSpec::kNavigator) continue;
+    if (DocLoader* loader = context.GetDocLoader(); loader && !loader->FindOrLoad(spec.Get())) {
+      std::fprintf(stderr, "vmtool: cannot load the navigator of %s: %s\n", file,
+                   loader->LastLoadError().c_str());
+      return nullptr;
+    }
     NavDefCache* cache = context.GetNavDefCache();
     Navigator* navigator = cache ? cache->Get(spec.Get()) : nullptr;
     if (!navigator) std::fprintf(stderr, "vmtool: cannot load the navigator of %s\n", file);

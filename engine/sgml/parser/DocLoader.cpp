@@ -4,6 +4,7 @@
 #include <string>
 
 #include "sgml/model/SgmlDoc.h"
+#include "sgml/parser/ParseMessages.h"
 #include "sgml/parser/SgmlParser.h"
 #include "sgml/parser/VmbSource.h"
 #include "sgml/resources/EntityRc.h"
@@ -11,6 +12,34 @@
 #include "sgml/resources/SgmlHost.h"
 
 namespace vm {
+
+namespace {
+
+// A parse that keeps its first error, so a failed load can say why.
+class LoadingParser : public SgmlParser {
+ public:
+  using SgmlParser::SgmlParser;
+  std::string firstError;
+
+ protected:
+  void OnMessage(ParseSeverity severity, ParseMsg message, const char* text, intptr_t a,
+                 intptr_t b) override {
+    if (severity == ParseSeverity::kError && firstError.empty() && !StopFlag()) {
+      int64_t position = 0;
+      std::string where = "#UNKNOWN";
+      if (ExtId* id = CurrentExtId(position)) {
+        std::optional<std::string> path = id->GetPath();
+        const char* name = id->GetSystemId() ? id->GetSystemId() : id->GetPublicId();
+        where = path ? *path : name ? name : "#ENTITY";
+      }
+      firstError = where + " at byte " + std::to_string(position) + ": " +
+                   ParseMessageText(ParseMsgNumber(message), text);
+    }
+    SgmlParser::OnMessage(severity, message, text, a, b);
+  }
+};
+
+}  // namespace
 
 DocLoader::DocLoader(EntityResolver* resolver, EntityRc* entityRc) {
   SetResolvers(resolver, entityRc);
@@ -39,10 +68,12 @@ CountedRef<SgmlDoc> DocLoader::FindOrLoad(ExtId* entity) {
 
 CountedRef<SgmlDoc> DocLoader::Load(ExtId* entity) {
   CountedRef<SgmlDoc> doc;
+  lastLoadError_.clear();
   {
-    SgmlParser parser(resolver_.Get(), entityRc_.Get(), nullptr, nullptr);
+    LoadingParser parser(resolver_.Get(), entityRc_.Get(), nullptr, nullptr);
     parser.ParseDoc(entity, false);
     if (!parser.StopFlag()) doc = CountedRef<SgmlDoc>::Share(parser.Document());
+    else lastLoadError_ = parser.firstError.empty() ? "the parse stopped" : parser.firstError;
   }  // the parser lets go of its document here: a failed one goes
   if (doc) {
     if (SgmlHost* host = CurrentSgmlHost()) host->DocumentLoaded(doc.Get());

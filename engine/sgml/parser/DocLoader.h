@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "core/CountedRef.h"
 #include "core/OwnerList.h"
@@ -41,6 +42,9 @@ class DocLoader : public BorrowingList {
   CountedRef<SgmlDoc> LoadCompiled(std::unique_ptr<VmbSource> source, const char* name,
                                    const char* publicId, int64_t startOffset);
   const std::optional<VmbDamage>& LastVmbDamage() const { return lastVmbDamage_; }
+  // Why the last parse of Load gave no document: the first error, as "FILE at byte N: TEXT" in the
+  // parser's own words; empty when it gave one.
+  const std::string& LastLoadError() const { return lastLoadError_; }
 
   // Takes a use of the new resolver and ENTITYRC (either may be none), then drops the uses of
   // the previous ones.
@@ -53,6 +57,7 @@ class DocLoader : public BorrowingList {
   CountedRef<EntityResolver> resolver_;
   CountedRef<EntityRc> entityRc_;
   std::optional<VmbDamage> lastVmbDamage_;
+  std::string lastLoadError_;
 };
 
 }  // namespace vm

@@ -67,6 +67,8 @@ class SgmlParser {
   // with error 44.
   static constexpr int kMaxGroupDepth = 256;
   static constexpr int kMaxSectionDepth = 256;
+  // An instruction this long or longer stops the parse: no document holds one.
+  static constexpr size_t kPiTooLong = 4090;
 
   // The four global attribute sets.
   enum GlobalSet { kElemImplicit = 0, kElemAll = 1, kNotationImplicit = 2, kNotationAll = 3 };
@@ -418,6 +420,9 @@ class SgmlParser {
     WriteByteAtLimit(c);
   }
   void WriteByteAtLimit(int c);
+  // A limit of the parser's own stops the parse: no message names one, so message 0 carries it
+  // in its text ("WHAT: document"), and a host that shows "Can't open document" names the cause.
+  void ReportLimit(const char* what);
   // The data-run reader of the content loop: the bytes after a run's first one, up to the next
   // byte the loop must look at. One function, so a double-byte build can put its own in place.
   void ReadDataRun(bool net);
@@ -488,7 +493,6 @@ class SgmlParser {
     std::string text;
   };
   static constexpr size_t kPiMax = 4096;
-  static constexpr size_t kPiTooLong = 4090;
   void EnterXmlMode();
   void WritePrologPis();
   std::string MapName(const std::string& name) const;

@@ -37,16 +37,20 @@ void SgmlParser::WriteByteAtLimit(int c) {
   // 0 carries it in its text: a host that shows "Can't open document" then names the cause.
   if (textPos_ >= TextMark::kMaxPosition) {
     textCapped_ = true;
-    std::string text = "document text over 16 MB: ";
-    if (docExtId_) {
-      auto p = docExtId_->GetPath();
-      text += p ? *p : docExtId_->Format();
-    }
-    Report(ParseMsg::kCantOpenDocument, text.c_str());
+    ReportLimit("document text over 16 MB");
     return;
   }
   text_->PutChar(static_cast<uint8_t>(c));
   ++textPos_;
+}
+
+void SgmlParser::ReportLimit(const char* what) {
+  std::string text = std::string(what) + ": ";
+  if (docExtId_) {
+    auto p = docExtId_->GetPath();
+    text += p ? *p : docExtId_->Format();
+  }
+  Report(ParseMsg::kCantOpenDocument, text.c_str());
 }
 
 void SgmlParser::FlushBlank() {
@@ -364,7 +368,8 @@ void SgmlParser::ParseContentMarkedSection() {
   } else {
     // Each open section is a level of recursion: bounded as the prolog's sections are.
     if (msDepth_ >= kMaxSectionDepth) {
-      Report(ParseMsg::kExpectedCloseBracket, nullptr);
+      ReportLimit(("marked sections nested more than " + std::to_string(kMaxSectionDepth) +
+                   " deep").c_str());
       return;
     }
     ++msDepth_;

@@ -231,7 +231,8 @@ void SgmlParser::ParseMarkedSection() {
     return;
   }
   if (sectionDepth_ >= kMaxSectionDepth) {
-    Report(ParseMsg::kExpectedCloseBracket, nullptr);
+    ReportLimit(("marked sections nested more than " + std::to_string(kMaxSectionDepth) +
+                 " deep").c_str());
     return;
   }
   ++sectionDepth_;

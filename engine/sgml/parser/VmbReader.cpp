@@ -123,6 +123,10 @@ class Reader {
   }
 
   int64_t TextLength() const { return textLength_; }
+  // The text a file must hold: the tree's and the content marks'. The prolog's instruction
+  // texts follow it; files written before they were kept end without them, and read them as
+  // zeros.
+  int64_t RequiredLength() const { return requiredLength_; }
 
  private:
   uint32_t U8() {
@@ -509,6 +513,7 @@ class Reader {
       if (!parent) {
         // Every other node lies inside the root's range.
         textLength_ = std::max<int64_t>(textLength_, record->end);
+        requiredLength_ = std::max<int64_t>(requiredLength_, record->end);
         doc_.SetRoot(node);
       } else {
         Open& last = open.back();
@@ -608,6 +613,10 @@ class Reader {
         case TextMark::kPrologPiInside:
         case TextMark::kPrologPiAfter: {
           uint32_t end = End(position);
+          // A parse keeps no instruction this long: the prolog's are not counted in the text a
+          // file must hold, so a damaged one must not claim megabytes of it.
+          if (end - position > SgmlParser::kPiTooLong)
+            throw Refusal{"an instruction longer than any a parse keeps"};
           mark = new RangeMark(static_cast<int>(kind), position, end);
           break;
         }
@@ -615,6 +624,8 @@ class Reader {
       }
       if (!mark) continue;
       textLength_ = std::max<int64_t>(textLength_, mark->End());
+      if (kind < TextMark::kPrologPiBefore)
+        requiredLength_ = std::max<int64_t>(requiredLength_, mark->End());
       doc_.Marks().Append(mark);
       if (kind >= TextMark::kPrologPiBefore && !doc_.FirstPrologMark())
         doc_.SetFirstPrologMark(mark);
@@ -699,6 +710,7 @@ class Reader {
   std::vector<uint8_t> typeListed_;
   std::vector<FontDesc*> fonts_;
   int64_t textLength_ = 0;
+  int64_t requiredLength_ = 0;
   std::string scratch_;  // a text that crosses input blocks
   struct PendingId {
     IdKey* key;
@@ -726,6 +738,15 @@ VmbReadResult VmbReadDoc(std::unique_ptr<VmbSource> source, ExtId* entity, int64
   try {
     reader.Header();
     reader.Body();
+    // The text is read a page at a time long after the load: a file that cannot hold it all is
+    // refused now, when its end is known (a file's size, or a short block the load met).
+    int64_t end = sourceView->Size();
+    if (end < 0) end = static_cast<VmbSourceInStream&>(in).KnownEnd();
+    const int64_t textEnd = in.Tell() + reader.RequiredLength();
+    if (end >= 0 && end < textEnd) {
+      throw Refusal{"the file ends early: " + std::to_string(end - in.Tell()) + " of " +
+                    std::to_string(reader.RequiredLength()) + " text bytes"};
+    }
   } catch (const Refusal& refusal) {
     result.damage = VmbDamage{reader.Section(), in.Tell(), refusal.what};
   }
@@ -736,7 +757,7 @@ VmbReadResult VmbReadDoc(std::unique_ptr<VmbSource> source, ExtId* entity, int64
     ShowEngineMessage(kMsgNotVmb);
     return result;
   }
-  store->SetSectionOffset(in.Tell());
+  store->SetSectionOffset(in.Tell(), reader.RequiredLength());
   doc->EndBuild();
   doc->SetTextLength(reader.TextLength());
   sourceView->Close();

@@ -1,6 +1,7 @@
 // Compiled-document sources.
 #include "sgml/parser/VmbSource.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -18,6 +19,8 @@ void VmbSource::Close() { input_.reset(); }
 
 int32_t VmbSource::ReadAt(int64_t, void*, int32_t) { return 0; }
 
+int64_t VmbSource::Size() { return -1; }
+
 VmbSourceInStream::VmbSourceInStream(VmbSource& source, int32_t blockSize)
     : InStream(nullptr),
       source_(source),
@@ -31,6 +34,7 @@ void VmbSourceInStream::LoadAt(int64_t offset, size_t skip) {
   // A count the source cannot have meant ends the input here.
   if (count < 0 || count > blockSize_) count = 0;
   next_ = offset + count;
+  if (count < blockSize_) knownEnd_ = next_;
   SetBlockAt(buffer_.get(), static_cast<size_t>(count), skip, offset,
              count < blockSize_ ? kLastBlock : kMoreBlocks);
 }
@@ -39,6 +43,7 @@ void VmbSourceInStream::Fill() {
   int32_t count = source_.ReadAt(next_, buffer_.get(), blockSize_);
   if (count < 0 || count > blockSize_) count = 0;
   next_ += count;
+  if (count < blockSize_) knownEnd_ = next_;
   SetBlock(buffer_.get(), static_cast<size_t>(count),
            count < blockSize_ ? kLastBlock : kMoreBlocks);
 }
@@ -78,6 +83,16 @@ int32_t VmbFileSource::ReadAt(int64_t offset, void* buffer, int32_t count) {
     done += static_cast<int32_t>(n);
   }
   return done;
+}
+
+}  // namespace vm
+
+namespace vm {
+
+int64_t VmbFileSource::Size() {
+  struct stat status;
+  if (!file_ || fstat(file_->Descriptor(), &status) != 0 || !S_ISREG(status.st_mode)) return -1;
+  return static_cast<int64_t>(status.st_size);
 }
 
 }  // namespace vm

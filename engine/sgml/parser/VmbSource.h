@@ -25,6 +25,8 @@ class VmbSource {
   virtual void Close();
   // Bytes placed in the buffer from the file offset: 0 to count, less only at the end.
   virtual int32_t ReadAt(int64_t offset, void* buffer, int32_t count);
+  // The source's length in bytes, or -1 when it cannot be known before reading to the end.
+  virtual int64_t Size();
 
   InStream* Input() const { return input_.get(); }
 
@@ -42,12 +44,15 @@ class VmbSourceInStream : public InStream {
   bool IsOpen() override { return true; }
   void Fill() override;
   int Seek(int64_t position) override;
+  // The file offset where the source ended, once a short block showed it; -1 before.
+  int64_t KnownEnd() const { return knownEnd_; }
 
  private:
   void LoadAt(int64_t offset, size_t skip);
 
   VmbSource& source_;
   int64_t next_ = 0;
+  int64_t knownEnd_ = -1;
   int32_t blockSize_;
   std::unique_ptr<uint8_t[]> buffer_;
 };
@@ -65,6 +70,7 @@ class VmbFileSource : public VmbSource {
 
   bool Open(int64_t startOffset) override;
   int32_t ReadAt(int64_t offset, void* buffer, int32_t count) override;
+  int64_t Size() override;
 
  private:
   std::string path_;

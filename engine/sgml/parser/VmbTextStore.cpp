@@ -1,6 +1,7 @@
 // Reading a compiled document's text pages.
 #include "sgml/parser/VmbTextStore.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace vm {
@@ -10,7 +11,8 @@ VmbTextStore::VmbTextStore(std::unique_ptr<VmbSource> source) : source_(std::mov
 // The frames go back to the cache before the source does.
 VmbTextStore::~VmbTextStore() { cache_->ReleaseStore(this); }
 
-void VmbTextStore::SetSectionOffset(int64_t offset) {
+void VmbTextStore::SetSectionOffset(int64_t offset, int64_t requiredLength) {
+  requiredLength_ = requiredLength;
   skew_ = static_cast<int32_t>(offset % kPageSize);
   base_ = offset - skew_;
   ahead_.Forget();
@@ -35,7 +37,14 @@ void VmbTextStore::PageIn(CachePage* page, int32_t position) {
   }
   int32_t count = source_->ReadAt(fileOffset, page->data, kPageSize);
   if (count < 0 || count > kPageSize) count = 0;
-  // The frame's old bytes are another store's: what the source did not give reads as zeros.
+  // A source that no longer gives the text it had (a host's procedure, a file cut short after
+  // the load) fails the read: zeros would pass for the document's text.
+  const int64_t textEnd = base_ + skew_ + requiredLength_;
+  if (fileOffset + count < std::min<int64_t>(fileOffset + kPageSize, textEnd)) {
+    page->length = 0;
+    BlockCacheFatal(6);
+  }
+  // Past the text's end the frame's old bytes are another store's: they read as zeros.
   std::memset(page->data + count, 0, static_cast<size_t>(kPageSize - count));
 }
 

@@ -21,8 +21,9 @@ class VmbTextStore : public PagedText {
   explicit VmbTextStore(std::unique_ptr<VmbSource> source);
   ~VmbTextStore() override;
 
-  // The file offset of section I, where text position 0 lies.
-  void SetSectionOffset(int64_t offset);
+  // The file offset of section I, where text position 0 lies, and the length of text the file
+  // must hold: a page read that gives less of it is a fault, not zeros.
+  void SetSectionOffset(int64_t offset, int64_t requiredLength);
 
   void SeekPage(int32_t position) override;
   void BeginWrite() override {}
@@ -41,6 +42,7 @@ class VmbTextStore : public PagedText {
   std::unique_ptr<VmbSource> source_;
   int64_t base_ = 0;
   int32_t skew_ = 0;
+  int64_t requiredLength_ = 0;
   PageReadAhead ahead_;  // indexed by the page's number from base_
 };
 

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "gdi/Gdi.h"
+#include "sys/FileMode.h"
 #include "sys/Timer.h"
 #include "wnd/Input.h"
 #include "wnd/gtk/GtkWindowBackend.h"
@@ -65,8 +66,9 @@ bool SavePixbuf(GdkPixbuf* pixbuf, const std::string& path) {
   std::string temporary = path + ".XXXXXX";
   int fd = mkstemp(temporary.data());
   if (fd < 0) return false;
+  const bool moded = sys::GiveTargetMode(fd, path);
   close(fd);
-  bool saved = gdk_pixbuf_save(pixbuf, temporary.c_str(), "png", nullptr, nullptr);
+  bool saved = moded && gdk_pixbuf_save(pixbuf, temporary.c_str(), "png", nullptr, nullptr);
   if (!saved || std::rename(temporary.c_str(), path.c_str()) != 0) {
     unlink(temporary.c_str());
     return false;
