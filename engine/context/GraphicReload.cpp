@@ -7,6 +7,7 @@
 #include "api/Vellumat.h"
 #include "context/EngineContext.h"
 #include "context/StyleSheetCache.h"
+#include "core/Reentry.h"
 #include "graphics/CachedGraphic.h"
 #include "graphics/GraphicCache.h"
 #include "graphics/PlacedImage.h"
@@ -46,7 +47,8 @@ bool StillShows(CachedGraphic& graphic, OutputDevice* device) {
 void ShowIn(EngineContext& context, OutputDevice* device, CachedGraphic* old, CachedGraphic* fresh,
             ExtId* entity) {
   auto* window = dynamic_cast<ViewWnd*>(device);
-  if (!window) return;
+  // A window destroyed from inside a host call waits for its teardown: it shows nothing more.
+  if (!window || IsClosing(window)) return;
   if (window->ClientKind() == static_cast<int>(ViewKind::kDocument)) {
     if (auto* view = dynamic_cast<DocView*>(window->Client())) {
       if (DisplayNode* display = view->Display()) NotifyGraphicReplaced(*display, old, fresh);

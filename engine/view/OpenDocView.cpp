@@ -1,6 +1,7 @@
 // Opening a document in a host window.
 #include "view/OpenDocView.h"
 
+#include "core/Reentry.h"
 #include "layout/DocDisplay.h"
 #include "layout/NavDisplay.h"
 #include "layout/OpeningWindow.h"
@@ -56,9 +57,10 @@ HostDocView* OpenDocViewInWindow(VmWord window, const DocViewOpening& opening) {
   }
   // A view closed or a window destroyed from the events above was reported already (or has no
   // window left to report).
-  if (view->Device()) Raise(window, VM_EV_VIEW_CHANGED, 0, 0);
-  // Only the hold taken above left: a handler closed the view.
-  const bool closed = view->UseCount() == 1;
+  const bool closing = IsClosing(view);
+  if (view->Device() && !closing) Raise(window, VM_EV_VIEW_CHANGED, 0, 0);
+  // Only the hold taken above left, or its teardown waiting: a handler closed the view.
+  const bool closed = closing || view->UseCount() == 1;
   view->Release();
   return closed ? nullptr : view;
 }
