@@ -89,6 +89,21 @@ class ImagingLibraryTest : public ::testing::Test {
     return library;
   }
   void SetUp() override { ASSERT_EQ(Library().Load(), 1); }
+  // Reads the picture, which must have the device's size and come out in 24 bits, and shows it
+  // whole on the device.
+  static void ShowWhole(RasterLibrary& library, const std::string& path, BitmapDevice& device) {
+    const int32_t image = library.Decompress(path.c_str());
+    ASSERT_GE(image, 0);
+    int32_t width = 0, height = 0, bits = 0;
+    ASSERT_NE(library.BitmapInfo(image, &width, &height, &bits), nullptr);
+    EXPECT_EQ(width, device.Width());
+    EXPECT_EQ(height, device.Height());
+    EXPECT_EQ(bits, 24);
+    library.SetCropRect(image, 0, 0, width, height);
+    library.SetRop(image, RasterLibrary::kSrcCopy);
+    library.Display(image, device.Dc(), 0, 0, width, height);
+    library.Delete(image);
+  }
 };
 
 TEST_F(ImagingLibraryTest, EachFormatDecodesToItsSizePagesDepthAndPixels) {
@@ -164,18 +179,9 @@ TEST_F(ImagingLibraryTest, EachKindOfPngGivesItsPixelsAndTransparency) {
     SCOPED_TRACE(k.name);
     const std::string path = Samples().Path() + "/kind-" + k.name + ".png";
     ASSERT_TRUE(fixtures::WritePngKind(path, k.kind));
-    const int32_t image = library.Decompress(path.c_str());
-    ASSERT_GE(image, 0);
-    int32_t width = 0, height = 0, bits = 0;
-    ASSERT_NE(library.BitmapInfo(image, &width, &height, &bits), nullptr);
-    EXPECT_EQ(width, kWidth);
-    EXPECT_EQ(height, kHeight);
-    EXPECT_EQ(bits, 24);
     BitmapDevice device(kWidth, kHeight, gdi::RGB(1, 2, 3));
-    library.SetCropRect(image, 0, 0, kWidth, kHeight);
-    library.SetRop(image, RasterLibrary::kSrcCopy);
-    library.Display(image, device.Dc(), 0, 0, kWidth, kHeight);
-    library.Delete(image);
+    ShowWhole(library, path, device);
+    if (HasFatalFailure()) return;
     for (int y = 0; y < kHeight; ++y)
       for (int x = 0; x < kWidth; ++x) {
         const uint32_t truth = fixtures::PngKindSample(k.kind, x, y);
@@ -209,18 +215,9 @@ TEST_F(ImagingLibraryTest, SixteenAndThirtyTwoBitBmpsGiveTheColoursOfTheirMasks)
     SCOPED_TRACE(k.name);
     const std::string path = Samples().Path() + "/kind-" + k.name + ".bmp";
     ASSERT_TRUE(fixtures::WriteBmpKind(path, k.kind));
-    const int32_t image = library.Decompress(path.c_str());
-    ASSERT_GE(image, 0);
-    int32_t width = 0, height = 0, bits = 0;
-    ASSERT_NE(library.BitmapInfo(image, &width, &height, &bits), nullptr);
-    EXPECT_EQ(width, kWidth);
-    EXPECT_EQ(height, kHeight);
-    EXPECT_EQ(bits, 24);
     BitmapDevice device(kWidth, kHeight, gdi::RGB(1, 2, 3));
-    library.SetCropRect(image, 0, 0, kWidth, kHeight);
-    library.SetRop(image, RasterLibrary::kSrcCopy);
-    library.Display(image, device.Dc(), 0, 0, kWidth, kHeight);
-    library.Delete(image);
+    ShowWhole(library, path, device);
+    if (HasFatalFailure()) return;
     EXPECT_EQ(device.Pixel(0, 0), 0xFFFFFFu) << "the largest levels are white";
     for (int y = 0; y < kHeight; ++y)
       for (int x = 0; x < kWidth; ++x)
