@@ -18,6 +18,7 @@
 #include "sgml/model/ExternalEntity.h"
 #include "sgml/model/Notation.h"
 #include "sgml/model/SgmlDoc.h"
+#include "sgml/model/DeclarableName.h"
 #include "sgml/model/SgmlTables.h"
 
 namespace vm {
@@ -148,6 +149,8 @@ VmWord VmFindDtdNotation(VmHDtd dtd, const char* name) {
 VmWord VmDeclareEnt(const char* name, const char* systemId, const char* publicId,
                     VmHNot notation, const char* const* attrNames,
                     const char* const* attrValues) {
+  // An entity without a name could be neither found nor declared in any file.
+  if (!name) return 0;
   Notation* declared = nullptr;
   if (notation) {
     declared = NotationOf(notation);
@@ -182,7 +185,20 @@ VmWord VmDeclareEnt(const char* name, const char* systemId, const char* publicId
 VmWord VmDeclareNotation(const char* name, const char* publicId, const char* systemId,
                          const char* const* attrNames, const VmWord* declaredValues,
                          const VmWord* defaultCodes) {
-  if (!name) return 0;
+  // What no declaration can hold is refused: a name that is no SGML name, an attribute name
+  // that is none, a declared value that needs a group of names (the codes give none), an empty
+  // default value.
+  if (!name || !IsDeclarableName(name)) return 0;
+  for (size_t i = 0; attrNames && i < kMaxDeclaredAttrs && attrNames[i]; ++i) {
+    const VmWord code = declaredValues ? declaredValues[i] : VmWord{VM_ATTR_CDATA};
+    const VmWord defaultCode = defaultCodes ? defaultCodes[i] : VmWord{VM_DEFAULT_IMPLIED};
+    const std::string_view attrName(attrNames[i], std::min(std::strlen(attrNames[i]), kMaxAttrNameLength));
+    if (!IsDeclarableName(attrName) || DeclaredValueOfCode(code) == kReservedToken ||
+        DeclaredValueOfCode(code) == kReservedNotation)
+      return 0;
+    const bool keyword = defaultCode >= VM_DEFAULT_IMPLIED && defaultCode <= VM_DEFAULT_CURRENT;
+    if (!keyword && !*reinterpret_cast<const char*>(defaultCode)) return 0;
+  }
   auto notation = MakeCounted<Notation>(name);
   if (publicId) notation->SetPublicId(publicId);
   if (systemId) notation->SetSystemId(systemId);
