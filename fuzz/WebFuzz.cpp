@@ -69,7 +69,7 @@ std::string LocationText(const EntityLoc& location) {
   return text;
 }
 
-std::string AnchorText(const WebAnchorImpl& anchor) {
+std::string AnchorText(WebAnchorImpl& anchor) {
   return LocationText(anchor.Location()) + "\n  name [" + anchor.FullName() + "]\n  note [" + anchor.FullNote() +
          "]\n  flags " + std::to_string(anchor.IsBookmark()) + std::to_string(anchor.IsHighlight());
 }

@@ -434,9 +434,17 @@ class Writer {
     const RangeDesc& desc = location.Desc();
     const char* entity = location.Entity() && location.Entity()->GetName() ? location.Entity()->GetName() : "";
     Put("\n<nameloc id=ID" + n + ".NAME>");
-    if (!desc.id.empty())
-      Put(std::string("\n  <nmlist docorsub=") + entity + ">" + desc.id + "</nmlist>");
-    else
+    if (!desc.id.empty()) {
+      // An ID read from a file may hold markup characters.
+      Put(std::string("\n  <nmlist docorsub=") + entity + ">");
+      for (char c : desc.id) {
+        if (c == '&') Put("&amp;");
+        else if (c == '<') Put("&lt;");
+        else out_.push_back(c);
+      }
+      Put("</nmlist>");
+    }
+    if (desc.id.empty())
       Put(std::string("\n  <nmlist nametype=ENTITY>") + entity + "</nmlist>");
     Put("\n</nameloc>");
     if (!desc.markers.empty()) {
