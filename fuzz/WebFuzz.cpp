@@ -76,7 +76,8 @@ std::string AnchorText(WebAnchorImpl& anchor) {
 
 // What a web holds, in an order that does not depend on the order of its lists.
 std::string Describe(WebImpl& web) {
-  std::string text = "name [" + web.GetName().value_or("(none)") + "]\n";
+  // A web without a name is written with the untitled text, which hosts get for none.
+  std::string text = "name [" + web.GetName().value_or("<untitled>") + "]\n";
   for (int icon = 0; icon < WebImpl::kIcons; ++icon)
     text += "icon " + EntityText(web.IconEntity(icon)) + " mask " + EntityText(web.IconMask(icon)) + "\n";
   std::vector<std::string> anchors;

@@ -95,7 +95,8 @@ void WebImpl::EndEdit() {
 }
 
 bool WebImpl::SetWebName(const char* name) {
-  if (name) {
+  // An empty name is none: no web file holds an empty one (an empty element reads as a blank).
+  if (name && *name) {
     std::optional<std::string> kept = WebFileKeeps(name);
     if (!kept || kept->size() > kMaxName) return false;
     name_ = std::move(*kept);

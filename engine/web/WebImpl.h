@@ -55,7 +55,7 @@ class WebImpl final : public Web {
   void ClearModified() { modified_ = false; }
 
   std::optional<std::string> GetName() override { return name_; }
-  // A copy of the name (CR dropped), none for none; marks the web modified. False, the name as
+  // A copy of the name (CR dropped), none for none or an empty one; marks the web modified. False, the name as
   // it was, for a name a web file cannot give back: longer than 80 characters (the reader's
   // limit) or holding byte 0x01 or 0x1A.
   bool SetWebName(const char* name);

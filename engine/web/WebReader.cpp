@@ -128,7 +128,9 @@ class Reader {
         if (!haveName_) {
           haveName_ = true;
           const TextPlace place = PlaceOf(element);
-          web_.SetReadName(web_.ReadText(place.place, std::min<int32_t>(place.length, WebImpl::kMaxName)));
+          // An empty text (a name element cut short) is no name.
+          std::string name = web_.ReadText(place.place, std::min<int32_t>(place.length, WebImpl::kMaxName));
+          if (!name.empty()) web_.SetReadName(std::move(name));
         }
         return false;
       }
@@ -224,7 +226,8 @@ class Reader {
       const DimList dims = ReadDimList(doc_, data);
       desc.firstToken = dims.first;
       desc.tokenCount = dims.count;
-      ReadNarrow(data.GetAttr("NARROW"), &desc.narrowStart, &desc.narrowEnd);
+      // Trims belong to a word run: without one (no first word) there is nothing to trim.
+      if (desc.firstToken != 0) ReadNarrow(data.GetAttr("NARROW"), &desc.narrowStart, &desc.narrowEnd);
     };
     if (next < chain.size() && Is(chain[next], "TREELOC")) {
       desc.markers = SplitContentNumbers(doc_, *chain[next]);
