@@ -185,20 +185,10 @@ VmWord VmDeclareEnt(const char* name, const char* systemId, const char* publicId
 VmWord VmDeclareNotation(const char* name, const char* publicId, const char* systemId,
                          const char* const* attrNames, const VmWord* declaredValues,
                          const VmWord* defaultCodes) {
-  // What no declaration can hold is refused: a name that is no SGML name, an attribute name
-  // that is none, a declared value that needs a group of names (the codes give none), an empty
-  // default value.
+  // A name no declaration can hold names nothing a file could declare. Definitions no file can
+  // hold (a group without tokens, an empty default) are kept: a web that would write them
+  // refuses to save.
   if (!name || !IsDeclarableName(name)) return 0;
-  for (size_t i = 0; attrNames && i < kMaxDeclaredAttrs && attrNames[i]; ++i) {
-    const VmWord code = declaredValues ? declaredValues[i] : VmWord{VM_ATTR_CDATA};
-    const VmWord defaultCode = defaultCodes ? defaultCodes[i] : VmWord{VM_DEFAULT_IMPLIED};
-    const std::string_view attrName(attrNames[i], std::min(std::strlen(attrNames[i]), kMaxAttrNameLength));
-    if (!IsDeclarableName(attrName) || DeclaredValueOfCode(code) == kReservedToken ||
-        DeclaredValueOfCode(code) == kReservedNotation)
-      return 0;
-    const bool keyword = defaultCode >= VM_DEFAULT_IMPLIED && defaultCode <= VM_DEFAULT_CURRENT;
-    if (!keyword && !*reinterpret_cast<const char*>(defaultCode)) return 0;
-  }
   auto notation = MakeCounted<Notation>(name);
   if (publicId) notation->SetPublicId(publicId);
   if (systemId) notation->SetSystemId(systemId);

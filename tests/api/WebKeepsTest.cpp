@@ -205,20 +205,42 @@ TEST_F(WebKeeps, OutlineColoursReadBack) {
 }
 
 TEST_F(WebKeeps, NotationsNoFileCanHoldAreRefused) {
+  // Names that no declaration can hold are refused at once.
+  for (const char* name : {"my notation", "", "GIF>X", "a--b"})
+    EXPECT_EQ(VmDeclareNotation(name, nullptr, "x", nullptr, nullptr, nullptr), 0) << name;
+  EXPECT_EQ(VmDeclareEnt(nullptr, "pic.gif", nullptr, 0, nullptr, nullptr), 0);
+
+  // Definitions that no declaration can hold (a group without tokens, NOTATION without its
+  // group, an attribute name with a blank, an empty default) are kept, and a save that would
+  // write them fails, the old file kept.
+  ASSERT_NE(TextAnchor(), 0);
+  ASSERT_EQ(VmSaveWeb(hweb_), 1);
+  const std::string old = ReadFile(Path("w.web"));
   const char* names[] = {"kind", nullptr};
+  const char* blankName[] = {"my attr", nullptr};
   const VmWord cdata[] = {VM_ATTR_CDATA};
   const VmWord group[] = {VM_ATTR_NAME_GROUP};
   const VmWord notation[] = {VM_ATTR_NOTATION};
   const VmWord implied[] = {VM_DEFAULT_IMPLIED};
-  for (const char* name : {"my notation", "", "GIF>X", "a--b"})
-    EXPECT_EQ(VmDeclareNotation(name, nullptr, "x", nullptr, nullptr, nullptr), 0) << name;
-  EXPECT_EQ(VmDeclareNotation("GIF", nullptr, "x", names, group, implied), 0);
-  EXPECT_EQ(VmDeclareNotation("GIF", nullptr, "x", names, notation, implied), 0);
-  const char* badNames[] = {"my attr", nullptr};
-  EXPECT_EQ(VmDeclareNotation("GIF", nullptr, "x", badNames, cdata, implied), 0);
   const VmWord emptyDefault[] = {reinterpret_cast<VmWord>("")};
-  EXPECT_EQ(VmDeclareNotation("GIF", nullptr, "x", names, cdata, emptyDefault), 0);
-  EXPECT_EQ(VmDeclareEnt(nullptr, "pic.gif", nullptr, 0, nullptr, nullptr), 0);
+  struct Declared {
+    const char* const* names;
+    const VmWord* codes;
+    const VmWord* defaults;
+  } unwritable[] = {{names, group, implied}, {names, notation, implied}, {blankName, cdata, implied},
+                    {names, cdata, emptyDefault}};
+  for (const Declared& d : unwritable) {
+    VmWord gif = VmDeclareNotation("GIF", nullptr, "x", d.names, d.codes, d.defaults);
+    ASSERT_NE(gif, 0);
+    VmWord entity = VmDeclareEnt("img", Path("img.gif").c_str(), nullptr, gif, nullptr, nullptr);
+    VmWord anchor = VmNewEntSpotAnchor(hweb_, entity, "img", 0, 0, 10, 10, 0);
+    ASSERT_NE(anchor, 0);
+    engine_.ClearRecords();
+    EXPECT_EQ(VmSaveWeb(hweb_), 0);
+    EXPECT_EQ(MessageNumbers(), std::vector<int>{kMsgCantSaveWeb});
+    EXPECT_EQ(ReadFile(Path("w.web")), old);
+    VmDeleteAnchor(anchor);
+  }
 
   // What a file can hold is kept: a default with both quotes and a reference's "&".
   const VmWord quoted[] = {reinterpret_cast<VmWord>("it's \"x\" &amp; y")};
@@ -231,7 +253,12 @@ TEST_F(WebKeeps, NotationsNoFileCanHoldAreRefused) {
   const std::string saved = ReadFile(Path("w.web"));
   EXPECT_NE(saved.find("<!ATTLIST #NOTATION GIF\n\t\tkind CDATA \"it's &#34;x&#34; &#38;amp; y\">"), std::string::npos)
       << saved;
-  ASSERT_NE(Reopened(), 0);
+  ASSERT_EQ(VmSaveWebAs(hweb_, Path("notation.web").c_str()), 1);
+  VmWord again = VmOpenWeb(Path("notation.web").c_str(), nullptr, nullptr, 0);
+  ASSERT_NE(again, 0);
+  anchors_.clear();
+  VmEnumWebAnchors(again, 1, CollectAnchor, reinterpret_cast<VmWord>(&anchors_));
+  EXPECT_EQ(anchors_.size(), 2u);
 }
 
 // A web file with a polygon whose text holds markup and a stray "&".
