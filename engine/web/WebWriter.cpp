@@ -138,7 +138,11 @@ class Writer {
   std::optional<std::string> Run() {
     if (!CheckLiterals()) return std::nullopt;
     Put("<!DOCTYPE WEB ");
-    if (ExtId* dtd = web_.DtdId()) {
+    // A document type named without identifiers (found through its name) is written with the
+    // default public identifier: "SYSTEM" alone would not name it.
+    ExtId* dtd = web_.DtdId();
+    if (dtd && !dtd->GetSystemId() && !dtd->GetPublicId()) dtd = nullptr;
+    if (dtd) {
       // Public identifiers are kept normalized (upper case): the default one keeps its own
       // spelling, which catalogs match byte for byte.
       const char* publicId = dtd->GetPublicId();
