@@ -237,14 +237,18 @@ class Writer {
            std::none_of(texts.begin(), texts.end(), TooLong);
   }
 
-  // The entry's file, relative to the web file's folder when it lies below it.
+  // The entry's file, relative to the web file's folder when it lies below it. A path longer
+  // than a literal the reader takes whole gives way to the entity's own system identifier,
+  // which named the same file when the web was read.
   std::string EntrySystemId(ExtId* entity) {
+    const char* own = entity->GetSystemId();
     const std::optional<std::string> path = entity->GetPath();
-    if (!path) return entity->GetSystemId() ? entity->GetSystemId() : "";
+    if (!path) return own ? own : "";
     ExtId* self = web_.Entity();
     const std::optional<std::string> webPath = self ? self->GetPath() : std::nullopt;
-    if (!webPath) return *path;
-    return PathMakeRelative(nullptr, path->c_str(), nullptr, webPath->c_str());
+    std::string written = webPath ? PathMakeRelative(nullptr, path->c_str(), nullptr, webPath->c_str()) : *path;
+    if (written.size() > kLongestIdentifier && own && !TooLong(own)) written = own;
+    return written;
   }
 
   void PutNotations() {
