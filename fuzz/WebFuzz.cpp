@@ -1,9 +1,10 @@
 // Fuzz target of web files: the input is parsed with the project's web DTD and read into a web.
-// Every save of a web must parse without error and read back to the same web: the same name,
-// icons, anchors (entity, location, name, note, flags) and links; a save the writer refuses is
-// fine. Two rounds: the first save names entities by the resolved paths it writes where the
-// input may have had relative ones, and each save reverses the order of the lists it read (they
-// keep the newest first), so the fourth save must also equal the second byte for byte.
+// Every save of a web the engine would open (its parse went through) must parse without error
+// and read back to the same web: the same name, icons, anchors (entity, location, name, note,
+// flags) and links; a save the writer refuses is fine. The saves are read back three times: the
+// first names entities by the resolved paths it writes where the input may have had relative
+// ones, and each save reverses the order of the lists it read (they keep the newest first), so
+// the fourth save must also equal the second byte for byte.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -140,8 +141,10 @@ Round ReadBack(const Round& before) {
 int FuzzWeb(const uint8_t* data, size_t size) {
   FuzzInitOnce();
   SheetFuzzContext context(data, size);
+  // The input is read and saved whatever its parse said; but the engine opens only webs whose
+  // parse went through, so only those must come back.
   const Round first = ReadAndSave(std::string(reinterpret_cast<const char*>(data), size));
-  if (!first.saved) return 0;
+  if (!first.saved || first.failed) return 0;
   const Round second = ReadBack(first);
   const Round third = ReadBack(second);
   const Round fourth = ReadBack(third);
