@@ -19,6 +19,7 @@
 #include "sgml/model/ExternalEntity.h"
 #include "sgml/model/Notation.h"
 #include "sgml/model/SgmlDoc.h"
+#include "sgml/resources/InStream.h"
 #include "sgml/resources/MemInStream.h"
 #include "web/EntityLoc.h"
 #include "web/WebImpl.h"
@@ -98,6 +99,18 @@ std::string Describe(WebImpl& web) {
   return text;
 }
 
+// Opens the project's DTDs and nothing else: a web's document type that does not resolve must not
+// open the input in its place, as every other name below "/fuzz/" would.
+class WebFuzzContext : public SheetFuzzContext {
+ public:
+  using SheetFuzzContext::SheetFuzzContext;
+  std::unique_ptr<InStream> OpenInput(ExtId* entity, const char* path) override {
+    const std::string name = path ? std::string(path) : entity ? entity->GetPath().value_or("") : "";
+    if (name.rfind(VM_DATA_DIR "/catalog/", 0) != 0) return nullptr;
+    return SheetFuzzContext::OpenInput(entity, path);
+  }
+};
+
 struct Round {
   bool web = false;     // the text gave a web
   bool failed = false;  // its parse stopped at an error
@@ -140,7 +153,7 @@ Round ReadBack(const Round& before) {
 
 int FuzzWeb(const uint8_t* data, size_t size) {
   FuzzInitOnce();
-  SheetFuzzContext context(data, size);
+  WebFuzzContext context(data, size);
   // The input is read and saved whatever its parse said; but the engine opens only webs whose
   // parse went through, so only those must come back.
   const Round first = ReadAndSave(std::string(reinterpret_cast<const char*>(data), size));
