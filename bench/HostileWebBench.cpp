@@ -9,8 +9,9 @@
 // the characters); this process is pinned to one processor. Timed in CPU time, best of five:
 // VmOpenWeb of each file (parse, read, index in the loaded document), then VmCloseWeb (not
 // timed).
-// Goals printed beside the figures: each hostile web opens in under 200 ms and within 2 times
-// the valid web's time. The exit status is 0 either way.
+// Goals printed beside the figures: the far web opens in under 200 ms and within 2 times the valid
+// web's time; the past web, which costs one counting of the document's words, in under 200 ms.
+// The exit status is 0 either way.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -160,10 +161,11 @@ int main() {
   std::printf("Web.ValidWords     %8.1f ms  (%zu entries indexed)  reference\n", valid, validIndexed);
   std::printf("Web.FarWords       %8.1f ms  (%zu entries; word 2,000,000,000)\n", far, farIndexed);
   std::printf("Web.PastWords      %8.1f ms  (%zu entries; word 1,000,000)\n", past, pastIndexed);
-  for (const auto& [name, ms] : {std::pair{"far", far}, std::pair{"past", past}}) {
-    const double ratio = valid > 0 ? ms / valid : 0;
-    std::printf("goal: the %s web under %.0f ms and within %.0f times the valid web: %.1f ms, %.2f times: %s\n",
-                name, kLimitMs, kRatioGoal, ms, ratio, Verdict(ms < kLimitMs && ratio <= kRatioGoal));
-  }
+  const double ratio = valid > 0 ? far / valid : 0;
+  std::printf("goal: the far web under %.0f ms and within %.0f times the valid web: %.1f ms, %.2f times: %s\n",
+              kLimitMs, kRatioGoal, far, ratio, Verdict(far < kLimitMs && ratio <= kRatioGoal));
+  // Numbers past the words but not the characters cost one counting of the document's words.
+  std::printf("goal: the past web under %.0f ms (one counting of the words): %.1f ms: %s\n", kLimitMs, past,
+              Verdict(past < kLimitMs));
   return 0;
 }

@@ -56,8 +56,9 @@ WordCountScope* WordCountScope::Of(const SgmlDoc& document) {
   return nullptr;
 }
 
-int64_t WordCountScope::Words() {
+int64_t WordCountScope::Words(std::optional<int64_t> counted) {
   if (words_ >= 0) return words_;
+  if (counted) return words_ = *counted;
   TextCursor cursor(document_, 0, document_.Root());
   Word word;
   words_ = 0;
@@ -108,11 +109,12 @@ bool ApplyDataLoc(int32_t first, int32_t count, DocRange& range) {
   TextCursor cursor(document, range.start, range.node);
   Word word;
   int64_t start = textEnd;
-  bool found = true;
-  for (int32_t i = 0; found && i < first; ++i) found = ReadWord(cursor, word);
-  if (!found) {
-    // Counted now, once: the next number past the end fails without reading.
-    if (scope) scope->Words();
+  int32_t read = 0;
+  while (read < first && ReadWord(cursor, word)) ++read;
+  if (read < first) {
+    // Counted now, once (a reading from the text's start was the count): the next number past
+    // the end fails without reading.
+    if (scope) scope->Words(range.start == 0 ? std::optional<int64_t>(read) : std::nullopt);
     return false;
   }
   start = word.start;

@@ -62,8 +62,9 @@ class WordCountScope {
 
   // The scope of the document, when one lives.
   static WordCountScope* Of(const SgmlDoc& document);
-  // The document's words, counted on the first call.
-  int64_t Words();
+  // The document's words, counted on the first call (or taken from `counted`, a reading from
+  // the text's start that ran to its end).
+  int64_t Words(std::optional<int64_t> counted = std::nullopt);
   bool Known() const { return words_ >= 0; }
 
  private:
