@@ -204,6 +204,21 @@ TEST_F(WebKeeps, OutlineColoursReadBack) {
   }
 }
 
+// A region given out of the grid is kept as the file reads it back.
+TEST_F(WebKeeps, RegionsReadBack) {
+  VmWord anchor = VmNewEntSpotAnchor(hweb_, VmFindDocEnt(hdoc_, "pic"), "spot", 2000, 100, 0, 3000, 513);
+  ASSERT_NE(anchor, 0);
+  auto rect = [](VmWord a) {
+    VmWord x = -1, y = -1, w = -1, h = -1, zoom = -1;
+    VmGetSpotRect(a, &x, &y, &w, &h, &zoom);
+    return std::vector<VmWord>{x, y, w, h, zoom};
+  };
+  EXPECT_EQ(rect(anchor), (std::vector<VmWord>{2000, 100, 1, 1948, 513}));
+  VmWord back = Reopened();
+  ASSERT_NE(back, 0);
+  EXPECT_EQ(rect(back), rect(anchor));
+}
+
 TEST_F(WebKeeps, NotationsNoFileCanHoldAreRefused) {
   // Names that no declaration can hold are refused at once.
   for (const char* name : {"my notation", "", "GIF>X", "a--b"})
