@@ -10,14 +10,14 @@
 #include "core/EngineMessages.h"
 #include "core/HashTable.h"
 #include "core/StrRoutines.h"
+#include "graphics/ElementHotspot.h"
 #include "sgml/model/AttrDefSet.h"
+#include "sgml/model/DeclarableName.h"
 #include "sgml/model/ExternalEntity.h"
 #include "sgml/model/Notation.h"
-#include "sgml/model/DeclarableName.h"
 #include "sgml/model/SgmlTables.h"
 #include "sgml/resources/MemInStream.h"
 #include "sgml/resources/PathMakeRelative.h"
-#include "graphics/ElementHotspot.h"
 #include "web/WebHost.h"
 #include "web/WebImpl.h"
 
@@ -112,7 +112,9 @@ bool TooLong(const char* text) { return text && std::strlen(text) > kLongestIden
 // stands alone between two other characters.
 void PutCollapsedText(std::string& out, std::string_view text, size_t i) {
   const char c = text[i];
-  auto blank = [&](size_t at) { return at < text.size() && (text[at] == ' ' || text[at] == '\t' || text[at] == '\n'); };
+  auto blank = [&](size_t at) {
+    return at < text.size() && (text[at] == ' ' || text[at] == '\t' || text[at] == '\n');
+  };
   if (c == '\n') out += "&#10;";
   else if (c == '\t') out += "&#9;";
   else if (i == 0 || i + 1 == text.size() || blank(i - 1) || blank(i + 1)) out += "&#32;";
