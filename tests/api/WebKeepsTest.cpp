@@ -191,7 +191,7 @@ TEST_F(WebKeeps, WebNamesReadBackOrAreRefused) {
 }
 
 TEST_F(WebKeeps, OutlineColoursReadBack) {
-  for (const char* colour : {"it's \"red\"", "a'b\"c", "x&#34;y", "&amp; & &x;", "blue"}) {
+  for (const char* colour : {"it's \"red\"", "a'b\"c", "x&#34;y", "&amp; & &x;", "line\nend\ttab  ", "blue"}) {
     SCOPED_TRACE(colour);
     VmWord anchor = SpotAnchor();
     ASSERT_NE(anchor, 0);
