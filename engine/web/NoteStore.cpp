@@ -31,7 +31,7 @@ NoteStore::~NoteStore() {
 }
 
 bool NoteStore::WriteAt(int64_t offset, std::string_view text) {
-  // Buffered bytes that cannot reach the file fail at the flush: only then is the text stored.
+  // The stream is unbuffered: a text that did not reach the file whole fails here.
   const bool written = std::fseek(file_, static_cast<long>(offset), SEEK_SET) == 0 &&
                        std::fwrite(text.data(), 1, text.size(), file_) == text.size() &&
                        std::fflush(file_) == 0;
