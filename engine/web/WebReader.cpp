@@ -224,10 +224,11 @@ class Reader {
     size_t next = 1;
     auto readData = [&](const ElemNode& data) {
       const DimList dims = ReadDimList(doc_, data);
+      // First word 0 is no word run: its count and trims mean nothing.
+      if (dims.first == 0) return;
       desc.firstToken = dims.first;
       desc.tokenCount = dims.count;
-      // Trims belong to a word run: without one (no first word) there is nothing to trim.
-      if (desc.firstToken != 0) ReadNarrow(data.GetAttr("NARROW"), &desc.narrowStart, &desc.narrowEnd);
+      ReadNarrow(data.GetAttr("NARROW"), &desc.narrowStart, &desc.narrowEnd);
     };
     if (next < chain.size() && Is(chain[next], "TREELOC")) {
       desc.markers = SplitContentNumbers(doc_, *chain[next]);
