@@ -15,6 +15,7 @@
 
 #include "FuzzTargets.h"
 #include "SheetFuzzText.h"
+#include "core/StrRoutines.h"
 #include "graphics/ElementHotspot.h"
 #include "sgml/model/ExternalEntity.h"
 #include "sgml/model/Notation.h"
@@ -32,8 +33,11 @@ namespace {
 std::string EntityText(ExtId* entity) {
   if (!entity) return "-";
   std::string text = entity->GetName() ? entity->GetName() : "?";
+  // A document entry without a notation is written as one of the SGML notation, which names the
+  // same document.
   auto* external = dynamic_cast<ExternalEntity*>(entity);
-  if (Notation* notation = external ? external->GetNotation() : nullptr) text += " NDATA " + std::string(notation->Name());
+  Notation* notation = external ? external->GetNotation() : nullptr;
+  if (notation && StrCmpI(notation->Name(), "SGML") != 0) text += " NDATA " + std::string(notation->Name());
   return text;
 }
 
