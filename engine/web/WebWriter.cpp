@@ -193,15 +193,17 @@ class Writer {
     out_.push_back(quote);
   }
 
-  // An attribute value in double quotes: a double quote and "&" (which would open a reference)
-  // as character references, so that any value reads back. A value longer than the reader
-  // takes whole cannot be written.
+  // An attribute value in double quotes: a double quote, "&" and "%" (which would open a
+  // reference) and CR (which reads as a line end) as character references, so that any value
+  // reads back. A value longer than the reader takes whole cannot be written.
   void PutAttrLiteral(const char* text) {
     if (text && std::strlen(text) > kLongestValue) writable_ = false;
     Put("\"");
     for (const char* c = text ? text : ""; *c; ++c) {
       if (*c == '"') Put("&#34;");
       else if (*c == '&') Put("&#38;");
+      else if (*c == '%') Put("&#37;");
+      else if (*c == '\r') Put("&#13;");
       else out_.push_back(*c);
     }
     Put("\"");

@@ -191,7 +191,7 @@ TEST_F(WebKeeps, WebNamesReadBackOrAreRefused) {
 }
 
 TEST_F(WebKeeps, OutlineColoursReadBack) {
-  for (const char* colour : {"it's \"red\"", "a'b\"c", "x&#34;y", "&amp; & &x;", "line\nend\ttab  ", "blue"}) {
+  for (const char* colour : {"it's \"red\"", "a'b\"c", "x&#34;y", "&amp; & &x;", "line\nend\ttab  \r", "%percent; 100%", "blue"}) {
     SCOPED_TRACE(colour);
     VmWord anchor = SpotAnchor();
     ASSERT_NE(anchor, 0);
@@ -258,7 +258,7 @@ TEST_F(WebKeeps, NotationsNoFileCanHoldAreRefused) {
   }
 
   // What a file can hold is kept: a default with both quotes and a reference's "&".
-  const VmWord quoted[] = {reinterpret_cast<VmWord>("it's \"x\" &amp; y")};
+  const VmWord quoted[] = {reinterpret_cast<VmWord>("it's \"x\" &amp; y %z;")};
   VmWord gif = VmDeclareNotation("GIF", nullptr, "gif viewer", names, cdata, quoted);
   ASSERT_NE(gif, 0);
   VmWord entity = VmDeclareEnt("img", Path("img.gif").c_str(), nullptr, gif, nullptr, nullptr);
@@ -266,7 +266,7 @@ TEST_F(WebKeeps, NotationsNoFileCanHoldAreRefused) {
   ASSERT_NE(VmNewEntSpotAnchor(hweb_, entity, "img", 0, 0, 10, 10, 0), 0);
   ASSERT_EQ(VmSaveWeb(hweb_), 1);
   const std::string saved = ReadFile(Path("w.web"));
-  EXPECT_NE(saved.find("<!ATTLIST #NOTATION GIF\n\t\tkind CDATA \"it's &#34;x&#34; &#38;amp; y\">"), std::string::npos)
+  EXPECT_NE(saved.find("<!ATTLIST #NOTATION GIF\n\t\tkind CDATA \"it's &#34;x&#34; &#38;amp; y &#37;z;\">"), std::string::npos)
       << saved;
   ASSERT_EQ(VmSaveWebAs(hweb_, Path("notation.web").c_str()), 1);
   VmWord again = VmOpenWeb(Path("notation.web").c_str(), nullptr, nullptr, 0);
