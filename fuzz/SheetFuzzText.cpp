@@ -5,6 +5,7 @@
 
 #include "sgml/model/SgmlDoc.h"
 #include "sgml/parser/HostSgmlParser.h"
+#include "sgml/resources/EntityRc.h"
 #include "sgml/resources/EntityResolver.h"
 #include "sgml/resources/ExtId.h"
 #include "sgml/resources/ExtIdNormalize.h"
@@ -53,10 +54,18 @@ std::unique_ptr<InStream> SheetFuzzContext::OpenInput(ExtId* entity, const char*
   return FuzzContext::OpenInput(entity, path);
 }
 
-void ParseSheetDocument(const char* data, size_t size, const std::function<void(SgmlDoc*)>& use) {
+void ParseSheetDocument(const char* data, size_t size, const std::function<void(SgmlDoc*)>& use,
+                        bool* failed) {
   ProjectDtds resolver;
-  HostSgmlParser parser(Accept, 0, &resolver, nullptr, nullptr, nullptr);
+  // The project's ENTITYRC entry for webs, over the DTDs.
+  static constexpr char kWebEntityRc[] = "PUBLIC \"-//Merok Information AB//DTD Web v2.00//EN\"\n"
+                                         "\tVERBATIM \"NOTE\"\n";
+  CountedRef<EntityRc> entityRc = MakeCounted<EntityRc>(&resolver, "/fuzz-entityrc");
+  MemInStream rcText(kWebEntityRc, sizeof kWebEntityRc - 1);
+  entityRc->Parse(rcText);
+  HostSgmlParser parser(Accept, 0, entityRc.Get(), entityRc.Get(), nullptr, nullptr);
   parser.ParseDocStream(std::make_unique<MemInStream>(data, size), false);
+  if (failed) *failed = parser.StopFlag();
   use(parser.Document());
 }
 

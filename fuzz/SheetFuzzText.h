@@ -24,8 +24,11 @@ class SheetFuzzContext : public FuzzContext {
 };
 
 // Parses the text as a document with the project's DTDs and hands the document (none when the
-// parse made none) to `use` while the parse's objects live.
-void ParseSheetDocument(const char* data, size_t size, const std::function<void(SgmlDoc*)>& use);
+// parse made none) to `use` while the parse's objects live. Webs read their notes verbatim, as
+// the project's ENTITYRC has it. `failed`, when given, tells whether the parse stopped at an
+// error.
+void ParseSheetDocument(const char* data, size_t size, const std::function<void(SgmlDoc*)>& use,
+                        bool* failed = nullptr);
 
 class StringSink : public OutSink {
  public:

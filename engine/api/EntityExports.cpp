@@ -18,6 +18,7 @@
 #include "sgml/model/ExternalEntity.h"
 #include "sgml/model/Notation.h"
 #include "sgml/model/SgmlDoc.h"
+#include "sgml/model/DeclarableName.h"
 #include "sgml/model/SgmlTables.h"
 
 namespace vm {
@@ -148,6 +149,8 @@ VmWord VmFindDtdNotation(VmHDtd dtd, const char* name) {
 VmWord VmDeclareEnt(const char* name, const char* systemId, const char* publicId,
                     VmHNot notation, const char* const* attrNames,
                     const char* const* attrValues) {
+  // An entity without a name could be neither found nor declared in any file.
+  if (!name) return 0;
   Notation* declared = nullptr;
   if (notation) {
     declared = NotationOf(notation);
@@ -182,7 +185,10 @@ VmWord VmDeclareEnt(const char* name, const char* systemId, const char* publicId
 VmWord VmDeclareNotation(const char* name, const char* publicId, const char* systemId,
                          const char* const* attrNames, const VmWord* declaredValues,
                          const VmWord* defaultCodes) {
-  if (!name) return 0;
+  // A name no declaration can hold names nothing a file could declare. Definitions no file can
+  // hold (a group without tokens, an empty default) are kept: a web that would write them
+  // refuses to save.
+  if (!name || !IsDeclarableName(name)) return 0;
   auto notation = MakeCounted<Notation>(name);
   if (publicId) notation->SetPublicId(publicId);
   if (systemId) notation->SetSystemId(systemId);

@@ -220,6 +220,11 @@ namespace vm::exports {
 
 VmWord VmNewWeb(const char* fileName, const char* publicId, const char* webName) {
   if (!fileName || !*fileName) return 0;
+  // A name the new file could not give back whole is refused, as VmSetWebName refuses it.
+  if (webName) {
+    const std::optional<std::string> kept = WebFileKeeps(webName);
+    if (!kept || kept->size() > WebImpl::kMaxName) return 0;
+  }
   CountedRef<ExtId> entity = ExtId::Make(Host().GetCatalog(), nullptr, nullptr, fileName, publicId);
   // Written where the file name leads as a system identifier (never where a catalog maps the
   // public identifier), so that documents and webs find it as they find other files.
@@ -261,9 +266,7 @@ char* VmGetWebName(VmHWeb web, char* buffer, VmWord size) {
 
 VmWord VmSetWebName(VmHWeb web, const char* name) {
   WebImpl* found = WebOf(web);
-  if (!found) return 0;
-  found->SetWebName(name);
-  return 1;
+  return found && found->SetWebName(name) ? 1 : 0;
 }
 
 VmWord VmBeginWebEdit(VmHWeb web) {
@@ -296,7 +299,9 @@ VmWord VmCloseWeb(VmHWeb web) {
   WebImpl* found = WebOf(web);
   if (!found) return 0;
   if (found->HostOpens() <= 1 && found->IsEditing() && found->IsModified()) {
-    found->Save(nullptr);
+    // A closing save that fails keeps the web and its handles: the host may save elsewhere, or
+    // end editing and close to discard the changes.
+    if (!found->Save(nullptr)) return 0;
     found->EndEdit();
   }
   // The last close from inside a host call: the web and its anchors go when the outermost frame

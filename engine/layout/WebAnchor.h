@@ -56,11 +56,18 @@ class WebAnchor {
   }
 
   // What the annotation and follow-link dialogs show and edit. The base has no name (its web
-  // makes one up) and no note, and changes nothing.
+  // makes one up) and no note, and changes nothing. The setters answer false when the text was
+  // not stored (the old one stays).
   virtual std::string GetName() { return std::string(); }
-  virtual void SetName(const std::string& name) { (void)name; }
+  virtual bool SetName(const std::string& name) {
+    (void)name;
+    return false;
+  }
   virtual std::string GetNote() { return std::string(); }
-  virtual void SetNote(const std::string& note) { (void)note; }
+  virtual bool SetNote(const std::string& note) {
+    (void)note;
+    return false;
+  }
   virtual void SetBookmark(bool bookmark) { (void)bookmark; }
   // Takes the anchor out of its web and deletes it; its dialogs close first.
   virtual void Remove() {}

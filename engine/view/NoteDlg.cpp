@@ -116,9 +116,9 @@ int NoteDlg::Init() {
   return 1;
 }
 
-void NoteDlg::Ok() {
+bool NoteDlg::Ok() {
   ViewHost* host = Host();
-  if (!host) return;
+  if (!host) return true;
   const bool creating = !anchor_;
   if (creating) {
     if (web_ && document_)
@@ -126,19 +126,25 @@ void NoteDlg::Ok() {
     else if (web_ && entity_)
       anchor_ = web_->AddGraphicAnchor(entity_, x_, y_, w_, h_, 0);
   }
-  if (!anchor_ || !WebIsEditing()) return;
+  if (!anchor_ || !WebIsEditing()) return true;
   // Only what the user changed is stored: an unedited note or name stays as it was.
   const std::string note = ItemText(kNoteText);
-  if (note != shownNote_) anchor_->SetNote(StoredNote(note));
+  if (note != shownNote_) {
+    if (!anchor_->SetNote(StoredNote(note))) return false;
+    shownNote_ = note;
+  }
   std::string name = ItemText(kNoteName);
   name.resize(std::min(name.size(), kAnchorNameLimit));
   if (name != shownName_ || nameText_) {
     const bool wasBookmark = anchor_->IsBookmark();
-    anchor_->SetName(name);
+    if (!anchor_->SetName(name)) return false;
+    shownName_ = name;
+    nameText_.reset();
     if (wasBookmark && IsChecked(kNoteBookmark)) host->RaiseEvent(0, VM_EV_MARKS_CHANGED, 0, 0);
   }
   if (zoomApplies_) anchor_->SetRegionZoom(ZoomOfPercentText(ItemText(kNoteZoom)));
   anchor_->SetBookmark(IsChecked(kNoteBookmark) != 0);
+  return true;
 }
 
 void NoteDlg::FollowOneLink(ViewHost* host) {
@@ -151,7 +157,7 @@ int NoteDlg::Command(int id, int, int* result) {
   ViewHost* host = Host();
   switch (id) {
     case kDlgIdOk:
-      Ok();
+      if (!Ok()) return 1;
       *result = kDlgResultOk;
       return 0;
     case kDlgIdCancel:

@@ -55,7 +55,9 @@ class NoteDlg : public AnchorDlg {
   static std::string PercentTextOfZoom(int16_t zoom);
 
  private:
-  void Ok();
+  // Stores what the user changed; false when the note or the name was not stored (the store
+  // showed why), and the dialog stays open with the text the user typed.
+  bool Ok();
   // Goes to the other end of the anchor's first link, when it has one.
   void FollowOneLink(ViewHost* host);
 

@@ -39,7 +39,32 @@ bool ReadWord(TextCursor& cursor, Word& word) {
 
 int64_t Clamp32(int64_t value) { return std::min<int64_t>(value, INT32_MAX); }
 
+// The innermost scope; the engine runs on one thread.
+WordCountScope* innermostScope = nullptr;
+
 }  // namespace
+
+WordCountScope::WordCountScope(const SgmlDoc& document) : document_(document), outer_(innermostScope) {
+  innermostScope = this;
+}
+
+WordCountScope::~WordCountScope() { innermostScope = outer_; }
+
+WordCountScope* WordCountScope::Of(const SgmlDoc& document) {
+  for (WordCountScope* scope = innermostScope; scope; scope = scope->outer_)
+    if (&scope->document_ == &document) return scope;
+  return nullptr;
+}
+
+int64_t WordCountScope::Words(std::optional<int64_t> counted) {
+  if (words_ >= 0) return words_;
+  if (counted) return words_ = *counted;
+  TextCursor cursor(document_, 0, document_.Root());
+  Word word;
+  words_ = 0;
+  while (ReadWord(cursor, word)) ++words_;
+  return words_;
+}
 
 int TreePositionNumber(const ElemNode* node) {
   const ElemNode* parent = node->Parent();
@@ -75,12 +100,24 @@ bool ApplyDataLoc(int32_t first, int32_t count, DocRange& range) {
   if (!range.document) return false;
   const SgmlDoc& document = *range.document;
   const int64_t textEnd = document.Text() ? document.TextLength() : 0;
+  // Every word holds a character: a number past the characters left cannot be reached. Words
+  // from a place inside the document are no more than the document's (places start at element
+  // edges, which words do not cross).
+  if (first < 1 || first > textEnd - range.start) return false;
+  WordCountScope* scope = WordCountScope::Of(document);
+  if (scope && scope->Known() && first > scope->Words()) return false;
   TextCursor cursor(document, range.start, range.node);
   Word word;
   int64_t start = textEnd;
-  bool found = first >= 1;
-  for (int32_t i = 0; found && i < first; ++i) found = ReadWord(cursor, word);
-  if (found) start = word.start;
+  int32_t read = 0;
+  while (read < first && ReadWord(cursor, word)) ++read;
+  if (read < first) {
+    // Counted now, once (a reading from the text's start was the count): the next number past
+    // the end fails without reading.
+    if (scope) scope->Words(range.start == 0 ? std::optional<int64_t>(read) : std::nullopt);
+    return false;
+  }
+  start = word.start;
   if (start >= textEnd) return false;
   for (int32_t i = 1; i < count && ReadWord(cursor, word); ++i) {
   }
@@ -93,13 +130,16 @@ DataLoc CountDataLoc(const SgmlDoc& document, int64_t from, int64_t start, int64
   DataLoc loc;
   TextCursor cursor(document, from);
   Word word;
+  Word read;
   int64_t number = 0;
-  bool more = true;
-  while ((more = ReadWord(cursor, word))) {
+  // The first word ending after the start, else (blanks after the text's last word) the last
+  // word reached.
+  while (ReadWord(cursor, read)) {
+    word = read;
     ++number;
     if (word.end > start) break;
   }
-  if (!more) return loc;
+  if (number == 0) return loc;
   loc.first = static_cast<int32_t>(Clamp32(number));
   if (word.start < start) loc.narrowStart = static_cast<int32_t>(Clamp32(start - word.start));
   Word next;

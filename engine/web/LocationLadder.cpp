@@ -1,6 +1,8 @@
 // Location ladders of nodes and text gaps.
 #include "web/LocationLadder.h"
 
+#include <algorithm>
+
 #include <memory>
 #include <optional>
 #include <vector>
@@ -239,11 +241,13 @@ int LocationFollower::Fig() {
   ExtId* entity = ExternalNamed(cursor_->Document(), name);
   WebHost* host = CurrentWebHost();
   if (!entity || !host) return 0;
+  // On the grid, as a hotspot element's rectangle is read: whatever the text says.
+  constexpr int32_t kGrid = 2048;
   GraphicRegion region;
-  region.x = StrToInt(numbers[0].c_str());
-  region.y = StrToInt(numbers[1].c_str());
-  region.w = StrToInt(numbers[2].c_str());
-  region.h = StrToInt(numbers[3].c_str());
+  region.x = std::clamp(StrToInt(numbers[0].c_str()), 0, kGrid - 1);
+  region.y = std::clamp(StrToInt(numbers[1].c_str()), 0, kGrid - 1);
+  region.w = std::min(std::max(StrToInt(numbers[2].c_str()), 1), kGrid - region.x);
+  region.h = std::min(std::max(StrToInt(numbers[3].c_str()), 1), kGrid - region.y);
   return host->ShowGraphicLocation(nullptr, sourceDocument_, sourceNode_, entity, region) ? 1 : 0;
 }
 

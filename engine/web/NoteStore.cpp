@@ -1,6 +1,8 @@
 // The web's store of edited texts.
 #include "web/NoteStore.h"
 
+#include <cstdint>
+
 #include "core/CoreContext.h"
 #include "core/TempFileTable.h"
 
@@ -14,7 +16,12 @@ constexpr int kMsgCantCreateFile = 32;
 
 NoteStore::NoteStore() : name_(MakeTempFileName()) {
   file_ = name_.empty() ? nullptr : std::fopen(name_.c_str(), "w+b");
-  if (!file_) ShowEngineMessage(kMsgCantCreateFile, reinterpret_cast<intptr_t>(name_.c_str()));
+  if (!file_) {
+    ShowEngineMessage(kMsgCantCreateFile, reinterpret_cast<intptr_t>(name_.c_str()));
+    return;
+  }
+  // Unbuffered: a write that fails leaves no bytes behind to reach the file later.
+  std::setvbuf(file_, nullptr, _IONBF, 0);
 }
 
 NoteStore::~NoteStore() {
@@ -23,11 +30,23 @@ NoteStore::~NoteStore() {
   std::remove(name_.c_str());
 }
 
+bool NoteStore::WriteAt(int64_t offset, std::string_view text) {
+  // The stream is unbuffered: a text that did not reach the file whole fails here.
+  const bool written = std::fseek(file_, static_cast<long>(offset), SEEK_SET) == 0 &&
+                       std::fwrite(text.data(), 1, text.size(), file_) == text.size() &&
+                       std::fflush(file_) == 0;
+  if (!written) {
+    std::clearerr(file_);
+    ShowEngineMessage(kMsgCantCreateFile, reinterpret_cast<intptr_t>(name_.c_str()));
+  }
+  return written;
+}
+
 int64_t NoteStore::Append(std::string_view text) {
-  if (!file_) return -1;
+  // Places are 32-bit complements: the store stays below 2 GB.
+  if (!file_ || size_ + static_cast<int64_t>(text.size()) > INT32_MAX) return -1;
   const int64_t offset = size_;
-  if (std::fseek(file_, static_cast<long>(offset), SEEK_SET) != 0) return -1;
-  if (std::fwrite(text.data(), 1, text.size(), file_) != text.size()) return -1;
+  if (!WriteAt(offset, text)) return -1;
   size_ += static_cast<int64_t>(text.size());
   return offset;
 }
@@ -45,8 +64,7 @@ std::string NoteStore::Read(int64_t offset, int64_t length) const {
 
 bool NoteStore::Rewrite(int64_t offset, std::string_view text) {
   if (!file_ || offset < 0 || offset + static_cast<int64_t>(text.size()) > size_) return false;
-  if (std::fseek(file_, static_cast<long>(offset), SEEK_SET) != 0) return false;
-  return std::fwrite(text.data(), 1, text.size(), file_) == text.size();
+  return WriteAt(offset, text);
 }
 
 }  // namespace vm

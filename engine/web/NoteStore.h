@@ -22,14 +22,19 @@ class NoteStore {
   const std::string& FileName() const { return name_; }
   int64_t Size() const { return size_; }
 
-  // Appends the text; answers the offset it starts at, or -1 without a file.
+  // Appends the text; answers the offset it starts at, or -1 when it was not stored whole (no
+  // file, a failed write: message 32 names the file), and the store's size stays.
   int64_t Append(std::string_view text);
   // The text at [offset, offset + length); shorter when the store ends first.
   std::string Read(int64_t offset, int64_t length) const;
-  // Writes over text already in the store; false when it would go past its end.
+  // Writes over text already in the store; false when it would go past its end or the write
+  // failed (message 32).
   bool Rewrite(int64_t offset, std::string_view text);
 
  private:
+  // Writes the text at the offset and flushes it; message 32 when that fails.
+  bool WriteAt(int64_t offset, std::string_view text);
+
   std::FILE* file_ = nullptr;
   std::string name_;
   int64_t size_ = 0;

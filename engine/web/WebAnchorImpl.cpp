@@ -8,6 +8,7 @@
 #include "web/WebHost.h"
 #include "web/WebImpl.h"
 #include "web/WebList.h"
+#include "web/WebWriter.h"
 
 namespace vm {
 
@@ -32,30 +33,33 @@ std::string WebAnchorImpl::GetNote() { return FullNote().substr(0, WebImpl::kMax
 
 namespace {
 
-// Stores the text cut at the limit as the place's new text; none for an empty text.
-void StoreText(WebImpl& web, TextPlace& place, const char* text, size_t limit) {
-  const size_t length = text ? std::min(std::strlen(text), limit) : 0;
+// Stores the text cut at the limit as the place's new text (none for an empty text); false,
+// with the place as it was, when the web file could not give it back or it was not stored.
+bool StoreText(WebImpl& web, TextPlace& place, const char* text, size_t limit) {
+  const std::optional<std::string> kept = WebFileKeeps(text ? text : "");
+  if (!kept) return false;
+  const size_t length = std::min(kept->size(), limit);
   if (length == 0) {
     place = TextPlace{};
-    return;
+    return true;
   }
-  place.place = web.AppendText(std::string_view(text, length));
-  place.length = static_cast<int32_t>(length);
+  const std::optional<int32_t> stored = web.AppendText(std::string_view(*kept).substr(0, length));
+  if (!stored) return false;
+  place = TextPlace{*stored, static_cast<int32_t>(length)};
+  return true;
 }
 
 }  // namespace
 
 bool WebAnchorImpl::ApplyName(const char* name) {
-  if (!web_->IsEditing()) return false;
+  if (!web_->IsEditing() || !StoreText(*web_, name_, name, WebImpl::kMaxName)) return false;
   web_->MarkModified();
-  StoreText(*web_, name_, name, WebImpl::kMaxName);
   return true;
 }
 
 bool WebAnchorImpl::ApplyNote(const char* note) {
-  if (!web_->IsEditing()) return false;
+  if (!web_->IsEditing() || !StoreText(*web_, note_, note, WebImpl::kMaxNote)) return false;
   web_->MarkModified();
-  StoreText(*web_, note_, note, WebImpl::kMaxNote);
   return true;
 }
 

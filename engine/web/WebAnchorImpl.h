@@ -41,13 +41,15 @@ class WebAnchorImpl final : public WebAnchor {
 
   // The name (at most 80 characters); without one the start of the note, else "ANCHOR<n>".
   std::string GetName() override;
-  void SetName(const std::string& name) override { ApplyName(name.c_str()); }
+  bool SetName(const std::string& name) override { return ApplyName(name.c_str()); }
   // At most 2048 characters; empty without a note.
   std::string GetNote() override;
-  void SetNote(const std::string& note) override { ApplyNote(note.c_str()); }
+  bool SetNote(const std::string& note) override { return ApplyNote(note.c_str()); }
   void SetBookmark(bool bookmark) override { ApplyBookmark(bookmark); }
   // Only while the web is open for editing (else false, nothing changes): an empty or missing
-  // text clears, a longer one is cut at 80 (name) or 2048 (note) characters.
+  // text clears, a longer one is cut at 80 (name) or 2048 (note) characters, CR dropped. False,
+  // the text as it was, when a web file could not give the text back (bytes 0x01, 0x1A) or the
+  // note store did not take it.
   bool ApplyName(const char* name);
   bool ApplyNote(const char* note);
   // Only while editing; a change marks the web modified, updates the bookmark list and tells

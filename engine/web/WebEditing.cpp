@@ -66,7 +66,13 @@ WebAnchor* WebImpl::AddGraphicAnchor(ExtId* entity, int32_t left, int32_t top, i
     CountedRef<ExtId> made = MakeEntryEntity(FreeEntityName("ENT"), entity);
     entry = FindOrAddDocEntry(made.Get());
   }
-  const GraphicRegion rect{left, top, width, height, zoom};
+  // Inside the grid as a web file reads a region back: x and y in 0..2047, width and height at
+  // least 1 and cut at the grid's edge.
+  constexpr int32_t kGrid = 2048;
+  const int32_t x = std::clamp(left, 0, kGrid - 1);
+  const int32_t y = std::clamp(top, 0, kGrid - 1);
+  const GraphicRegion rect{x, y, std::min(std::max(width, 1), kGrid - x), std::min(std::max(height, 1), kGrid - y),
+                           zoom};
   WebAnchorImpl* anchor = PushAnchor(entry, std::make_unique<HotspotLoc>(entry->entity.Get(), rect));
   MarkModified();
   if (GraphicHost* graphics = CurrentGraphicHost())

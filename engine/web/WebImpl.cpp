@@ -17,6 +17,7 @@
 #include "sgml/model/ExternalEntity.h"
 #include "sgml/model/Notation.h"
 #include "sgml/model/SgmlDoc.h"
+#include "web/Location.h"
 #include "web/WebHost.h"
 #include "web/WebList.h"
 #include "web/WebWriter.h"
@@ -93,12 +94,17 @@ void WebImpl::EndEdit() {
   if (WebHost* host = CurrentWebHost()) host->WebEditEnded(this);
 }
 
-void WebImpl::SetWebName(const char* name) {
-  if (name)
-    name_ = std::string(name);
-  else
+bool WebImpl::SetWebName(const char* name) {
+  // An empty name is none: no web file holds an empty one (an empty element reads as a blank).
+  if (name && *name) {
+    std::optional<std::string> kept = WebFileKeeps(name);
+    if (!kept || kept->size() > kMaxName) return false;
+    name_ = std::move(*kept);
+  } else {
     name_.reset();
+  }
   MarkModified();
+  return true;
 }
 
 void WebImpl::SetReadName(std::string name) {
@@ -145,13 +151,15 @@ WebDoc* WebImpl::EntryOf(const WebAnchorImpl* anchor) const {
   return nullptr;
 }
 
-int32_t WebImpl::AppendText(std::string_view text) {
+std::optional<int32_t> WebImpl::AppendText(std::string_view text) {
   if (!notes_) {
     ShowEngineMessage(kMsgInternalError, kErrAppendNoStore);
-    return 0;
+    return std::nullopt;
   }
+  // Never a place of the file's text: a text that was not stored has no place.
   const int64_t offset = notes_->Append(text);
-  return offset < 0 ? 0 : ~static_cast<int32_t>(offset);
+  if (offset < 0) return std::nullopt;
+  return ~static_cast<int32_t>(offset);
 }
 
 std::string WebImpl::ReadText(int32_t place, int32_t length) const {
@@ -167,12 +175,12 @@ std::string WebImpl::ReadText(int32_t place, int32_t length) const {
   return fileText_.substr(static_cast<size_t>(place), static_cast<size_t>(length));
 }
 
-void WebImpl::RewriteText(std::string_view text, int32_t place) {
+bool WebImpl::RewriteText(std::string_view text, int32_t place) {
   if (place >= 0 || !notes_) {
     ShowEngineMessage(kMsgInternalError, kErrRewrite);
-    return;
+    return false;
   }
-  notes_->Rewrite(~place, text);
+  return notes_->Rewrite(~place, text);
 }
 
 void WebImpl::SetIcon(int icon, ExtId* entity, ExtId* mask) {
@@ -265,6 +273,7 @@ bool WebImpl::AttachDocument(SgmlDoc* document) {
     }
     std::stable_sort(order.begin(), order.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
+    const WordCountScope words(*document);
     for (const auto& [start, anchor] : order) anchor->IndexIn(document);
     return true;
   }

@@ -55,8 +55,10 @@ class WebImpl final : public Web {
   void ClearModified() { modified_ = false; }
 
   std::optional<std::string> GetName() override { return name_; }
-  // A copy of the name, none for none; marks the web modified.
-  void SetWebName(const char* name);
+  // A copy of the name (CR dropped), none for none or an empty one; marks the web modified. False, the name as
+  // it was, for a name a web file cannot give back: longer than 80 characters (the reader's
+  // limit) or holding byte 0x01 or 0x1A.
+  bool SetWebName(const char* name);
   // The reader's: only when the web has no name yet.
   void SetReadName(std::string name);
 
@@ -95,11 +97,13 @@ class WebImpl final : public Web {
   // Texts: a place of 0 or more is in the web file's text, a negative place p at ~p in the note
   // store.
   void SetFileText(std::string text) { fileText_ = std::move(text); }
-  // Appends to the note store: the place, or 0 without a store (internal error 15).
-  int32_t AppendText(std::string_view text);
+  // Appends to the note store: the place, or none when the text was not stored (no store:
+  // internal error 15; a store without a file or a failed write).
+  std::optional<int32_t> AppendText(std::string_view text);
   std::string ReadText(int32_t place, int32_t length) const;
-  // Writes over note-store text; internal error 19 for a place of the file's text.
-  void RewriteText(std::string_view text, int32_t place);
+  // Writes over note-store text; false when it was not written (internal error 19 for a place
+  // of the file's text).
+  bool RewriteText(std::string_view text, int32_t place);
 
   // The icons' entities (none when the web has none), their masks and the graphics made of
   // them.

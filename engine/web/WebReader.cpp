@@ -128,7 +128,9 @@ class Reader {
         if (!haveName_) {
           haveName_ = true;
           const TextPlace place = PlaceOf(element);
-          web_.SetReadName(web_.ReadText(place.place, std::min<int32_t>(place.length, WebImpl::kMaxName)));
+          // An empty text (a name element cut short) is no name.
+          std::string name = web_.ReadText(place.place, std::min<int32_t>(place.length, WebImpl::kMaxName));
+          if (!name.empty()) web_.SetReadName(std::move(name));
         }
         return false;
       }
@@ -222,6 +224,8 @@ class Reader {
     size_t next = 1;
     auto readData = [&](const ElemNode& data) {
       const DimList dims = ReadDimList(doc_, data);
+      // First word 0 is no word run: its count and trims mean nothing.
+      if (dims.first == 0) return;
       desc.firstToken = dims.first;
       desc.tokenCount = dims.count;
       ReadNarrow(data.GetAttr("NARROW"), &desc.narrowStart, &desc.narrowEnd);

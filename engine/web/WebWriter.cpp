@@ -10,10 +10,13 @@
 #include "core/EngineMessages.h"
 #include "core/HashTable.h"
 #include "core/StrRoutines.h"
+#include "graphics/ElementHotspot.h"
 #include "sgml/model/AttrDefSet.h"
+#include "sgml/model/DeclarableName.h"
 #include "sgml/model/ExternalEntity.h"
 #include "sgml/model/Notation.h"
 #include "sgml/model/SgmlTables.h"
+#include "sgml/resources/MemInStream.h"
 #include "sgml/resources/PathMakeRelative.h"
 #include "web/WebHost.h"
 #include "web/WebImpl.h"
@@ -98,6 +101,38 @@ bool BothQuotes(const char* text) {
   return text && std::strchr(text, '"') && std::strchr(text, '\'');
 }
 
+// The longest identifier literal and attribute value the reader takes whole.
+constexpr size_t kLongestIdentifier = 255;
+constexpr size_t kLongestValue = 4000;
+
+bool TooLong(const char* text) { return text && std::strlen(text) > kLongestIdentifier; }
+
+// Text of an element the reader collapses white space in (web name, names): a line end and a
+// tab as character references, which every reading keeps, and a blank as one too unless it
+// stands alone between two other characters.
+void PutCollapsedText(std::string& out, std::string_view text, size_t i) {
+  const char c = text[i];
+  auto blank = [&](size_t at) {
+    return at < text.size() && (text[at] == ' ' || text[at] == '\t' || text[at] == '\n');
+  };
+  if (c == '\n') out += "&#10;";
+  else if (c == '\t') out += "&#9;";
+  else if (i == 0 || i + 1 == text.size() || blank(i - 1) || blank(i + 1)) out += "&#32;";
+  else out.push_back(' ');
+}
+
+// "&" and "<" followed by an empty comment, CR dropped, white space kept as above.
+void PutNameText(std::string& out, std::string_view text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\r') continue;
+    if (c == '&') out += "&<!>";
+    else if (c == '<') out += "<<!>";
+    else if (c == ' ' || c == '\t' || c == '\n') PutCollapsedText(out, text, i);
+    else out.push_back(c);
+  }
+}
+
 class Writer {
  public:
   explicit Writer(WebImpl& web) : web_(web) {}
@@ -105,7 +140,11 @@ class Writer {
   std::optional<std::string> Run() {
     if (!CheckLiterals()) return std::nullopt;
     Put("<!DOCTYPE WEB ");
-    if (ExtId* dtd = web_.DtdId()) {
+    // A document type named without identifiers (found through its name) is written with the
+    // default public identifier: "SYSTEM" alone would not name it.
+    ExtId* dtd = web_.DtdId();
+    if (dtd && !dtd->GetSystemId() && !dtd->GetPublicId()) dtd = nullptr;
+    if (dtd) {
       // Public identifiers are kept normalized (upper case): the default one keeps its own
       // spelling, which catalogs match byte for byte.
       const char* publicId = dtd->GetPublicId();
@@ -135,6 +174,7 @@ class Writer {
           std::to_string(it->to->Number()) + "\">");
     }
     Put("\n</web>");
+    if (!writable_) return std::nullopt;
     return std::move(out_);
   }
 
@@ -153,24 +193,20 @@ class Writer {
     out_.push_back(quote);
   }
 
-  // An attribute value: as PutLiteral, or with both quote kinds in double quotes, each double
-  // quote as a character reference.
-  void PutValueLiteral(const char* text) {
-    if (!BothQuotes(text)) {
-      PutLiteral(text);
-      return;
-    }
+  // An attribute value in double quotes: a double quote, "&" and "%" (which would open a
+  // reference) and CR (which reads as a line end) as character references, so that any value
+  // reads back. A value longer than the reader takes whole cannot be written.
+  void PutAttrLiteral(const char* text) {
+    if (text && std::strlen(text) > kLongestValue) writable_ = false;
     Put("\"");
-    PutQuoted(text);
-    Put("\"");
-  }
-
-  // Text inside double quotes: each double quote as a character reference.
-  void PutQuoted(const char* text) {
-    for (const char* c = text; *c; ++c) {
+    for (const char* c = text ? text : ""; *c; ++c) {
       if (*c == '"') Put("&#34;");
+      else if (*c == '&') Put("&#38;");
+      else if (*c == '%') Put("&#37;");
+      else if (*c == '\r') Put("&#13;");
       else out_.push_back(*c);
     }
+    Put("\"");
   }
 
   void PutExtId(const char* systemId, const char* publicId) {
@@ -201,17 +237,22 @@ class Writer {
         texts.insert(texts.end(), {notation->GetSystemId(), notation->GetPublicId()});
     }
     for (const std::string& id : systemIds_) texts.push_back(id.c_str());
-    return std::none_of(texts.begin(), texts.end(), BothQuotes);
+    return std::none_of(texts.begin(), texts.end(), BothQuotes) &&
+           std::none_of(texts.begin(), texts.end(), TooLong);
   }
 
-  // The entry's file, relative to the web file's folder when it lies below it.
+  // The entry's file, relative to the web file's folder when it lies below it. A path longer
+  // than a literal the reader takes whole gives way to the entity's own system identifier,
+  // which named the same file when the web was read.
   std::string EntrySystemId(ExtId* entity) {
+    const char* own = entity->GetSystemId();
     const std::optional<std::string> path = entity->GetPath();
-    if (!path) return entity->GetSystemId() ? entity->GetSystemId() : "";
+    if (!path) return own ? own : "";
     ExtId* self = web_.Entity();
     const std::optional<std::string> webPath = self ? self->GetPath() : std::nullopt;
-    if (!webPath) return *path;
-    return PathMakeRelative(nullptr, path->c_str(), nullptr, webPath->c_str());
+    std::string written = webPath ? PathMakeRelative(nullptr, path->c_str(), nullptr, webPath->c_str()) : *path;
+    if (written.size() > kLongestIdentifier && own && !TooLong(own)) written = own;
+    return written;
   }
 
   void PutNotations() {
@@ -225,6 +266,11 @@ class Writer {
     if (!table.Find("SGML", 4)) Put(std::string("\n<!NOTATION SGML PUBLIC \"") + kSgmlNotationPublicId + "\">");
     for (NotationKey* key : table.Records<NotationKey>()) {
       Notation* notation = key->Get();
+      // A host may have declared a notation under a name no declaration can hold.
+      if (!IsDeclarableName(notation->Name())) writable_ = false;
+      if (TooLong(notation->GetSystemId()) || TooLong(notation->GetPublicId()) ||
+          BothQuotes(notation->GetSystemId()) || BothQuotes(notation->GetPublicId()))
+        writable_ = false;
       Put("\n<!NOTATION ");
       Put(notation->Name());
       Put(" ");
@@ -246,6 +292,7 @@ class Writer {
     Put(notation.Name());
     for (size_t i = 0; i < count; ++i) {
       const AttrDef* def = attrs.GetAt(i);
+      if (!Declarable(*def)) writable_ = false;
       Put("\n\t\t");
       Put(def->NameText());
       Put(" ");
@@ -267,9 +314,29 @@ class Writer {
         // A fixed value follows its keyword after a separator.
         if (def->DefaultValue()) Put(" ");
       }
-      if (const Atom* value = def->DefaultValue()) PutValueLiteral(value->Text());
+      if (const Atom* value = def->DefaultValue()) PutAttrLiteral(value->Text());
     }
     Put(">");
+  }
+
+  // A definition an ATTLIST declaration can hold: a name, a declared value that is a keyword or
+  // a group of names (NOTATION with its group), and a default keyword or a value. A host's
+  // declaration may lack the group its declared value needs.
+  static bool Declarable(const AttrDef& def) {
+    if (!IsDeclarableName(def.NameText())) return false;
+    const int declared = def.DeclaredValue();
+    const NameList* group = def.Group();
+    if (declared == kReservedToken || declared == kReservedNotation) {
+      if (!group || !group->FirstItem()) return false;
+      for (const NameListItem* token = group->FirstItem(); token; token = token->NextItem())
+        if (!IsDeclarableName(token->Name()->Text())) return false;
+    } else if (!(ReservedNameFlags(declared) &
+                 (kReservedFlagCdataValue | kReservedFlagSingleToken | kReservedFlagList))) {
+      return false;
+    }
+    const int kind = def.DefaultKind();
+    if (kind == kReservedToken || kind == kReservedFixed) return def.DefaultValue() != nullptr;
+    return (ReservedNameFlags(kind) & kReservedFlagDefault) != 0;
   }
 
   void PutEntity(ExtId* entity) {
@@ -294,9 +361,8 @@ class Writer {
     for (size_t i = 0; values[i]; ++i) {
       if (i) Put(" ");
       Put(values[i]->NameText());
-      Put("=\"");
-      PutQuoted(values[i]->ValueText());
-      Put("\"");
+      Put("=");
+      PutAttrLiteral(values[i]->ValueText());
     }
     Put("]");
   }
@@ -321,24 +387,24 @@ class Writer {
     Put(">");
   }
 
-  // The web name and titles: "&" and "<" followed by an empty comment, CR dropped.
-  void PutWebNameText(std::string_view text) {
-    for (char c : text) {
-      if (c == '\r') continue;
-      if (c == '&') Put("&<!>");
-      else if (c == '<') Put("<<!>");
-      else out_.push_back(c);
-    }
-  }
+  // The web name and titles.
+  void PutWebNameText(std::string_view text) { PutNameText(out_, text); }
 
   // Names and notes: "&" and "<" as references, bytes of the SDATA map by their entity, other
-  // bytes from 128 up as character references.
-  void PutNoteText(std::string_view text) {
+  // bytes from 128 up as character references. A note keeps its line ends and blanks as they
+  // stand (its element is read verbatim) but for a leading line end, which the reader drops
+  // after a start tag; a name's white space is written as the web name's.
+  void PutNoteText(std::string_view text, bool verbatim) {
     SdataCharMap* map = web_.CharMap();
-    for (char c : text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+      const char c = text[i];
       const auto byte = static_cast<uint8_t>(c);
       if (c == '\r') continue;
-      if (c == '&') {
+      if (c == ' ' || c == '\t' || c == '\n') {
+        if (!verbatim) PutCollapsedText(out_, text, i);
+        else if (i == 0 && c == '\n') Put("&#10;");
+        else out_.push_back(c);
+      } else if (c == '&') {
         Put("&amp;");
       } else if (c == '<') {
         Put("&lt;");
@@ -365,12 +431,12 @@ class Writer {
     Put("\n</loc>");
     if (anchor.HasName()) {
       Put("\n<head>");
-      PutNoteText(anchor.FullName());
+      PutNoteText(anchor.FullName(), false);
       Put("\n</head>");
     }
     if (anchor.HasNote()) {
       Put("\n<note>");
-      PutNoteText(anchor.FullNote());
+      PutNoteText(anchor.FullNote(), true);
       Put("</note>");
     }
     Put("\n</anchor>");
@@ -380,9 +446,17 @@ class Writer {
     const RangeDesc& desc = location.Desc();
     const char* entity = location.Entity() && location.Entity()->GetName() ? location.Entity()->GetName() : "";
     Put("\n<nameloc id=ID" + n + ".NAME>");
-    if (!desc.id.empty())
-      Put(std::string("\n  <nmlist docorsub=") + entity + ">" + desc.id + "</nmlist>");
-    else
+    if (!desc.id.empty()) {
+      // An ID read from a file may hold markup characters.
+      Put(std::string("\n  <nmlist docorsub=") + entity + ">");
+      for (char c : desc.id) {
+        if (c == '&') Put("&amp;");
+        else if (c == '<') Put("&lt;");
+        else out_.push_back(c);
+      }
+      Put("</nmlist>");
+    }
+    if (desc.id.empty())
       Put(std::string("\n  <nmlist nametype=ENTITY>") + entity + "</nmlist>");
     Put("\n</nameloc>");
     if (!desc.markers.empty()) {
@@ -414,17 +488,19 @@ class Writer {
     if (rect.zoom != 0) Put(" ZOOM=\"" + std::to_string(std::max(1, rect.zoom * 100 / 256)) + "%\"");
     if (!location.LineName().empty()) {
       Put(" LINE=");
-      PutLiteral(location.LineName().c_str());
+      PutAttrLiteral(location.LineName().c_str());
     }
     if (polygon) {
       Put(" SHAPE=\"#POLYGON\">\n");
-      const std::vector<HotspotPoint>& points = location.StoredPoints();
+      // A polygon read from a file is written as the numbers its text gave: nothing else of
+      // the text means anything, and markup in it must not reach the file.
+      std::vector<HotspotPoint> points = location.StoredPoints();
       if (points.empty()) {
-        Put(location.PolygonText());
-      } else {
-        for (size_t i = 0; i < points.size(); ++i)
-          Put((i ? " " : "") + std::to_string(points[i].x) + " " + std::to_string(points[i].y));
+        MemInStream text(location.PolygonText().data(), location.PolygonText().size());
+        points = ReadPolygonPoints(text);
       }
+      for (size_t i = 0; i < points.size(); ++i)
+        Put((i ? " " : "") + std::to_string(points[i].x) + " " + std::to_string(points[i].y));
       Put("\n</HOTPOLY>");
     } else if (location.Shape() == HotspotLoc::kEllipse) {
       Put(" SHAPE=\"#ELLIPSE\">");
@@ -441,6 +517,8 @@ class Writer {
 
   WebImpl& web_;
   std::string out_;
+  // Cleared by a value no web file can hold as it is.
+  bool writable_ = true;
   std::vector<std::string> systemIds_;
   size_t entryIndex_ = 0;
 };
@@ -449,12 +527,25 @@ class Writer {
 
 std::optional<std::string> WebFileText(WebImpl& web) { return Writer(web).Run(); }
 
+std::optional<std::string> WebFileKeeps(std::string_view text) {
+  if (text.find_first_of("\x01\x1a") != std::string_view::npos) return std::nullopt;
+  std::string kept;
+  kept.reserve(text.size());
+  for (char c : text)
+    if (c != '\r') kept.push_back(c);
+  return kept;
+}
+
 std::string NewWebFileText(const char* name) {
   std::string text = std::string("<!DOCTYPE WEB PUBLIC \"") + kWebPublicId + "\">\n<WEB><WEBNAME>";
-  for (const char* c = name; c && *c; ++c) {
-    if (*c == '&') text += "&amp;";
-    else if (*c == '<') text += "&lt;";
-    else text.push_back(*c);
+  const std::string_view given = name ? name : "";
+  for (size_t i = 0; i < given.size(); ++i) {
+    const char c = given[i];
+    if (c == '\r') continue;
+    if (c == '&') text += "&amp;";
+    else if (c == '<') text += "&lt;";
+    else if (c == ' ' || c == '\t' || c == '\n') PutCollapsedText(text, given, i);
+    else text.push_back(c);
   }
   text += "\n</WEBNAME>\n</WEB>";
   return text;

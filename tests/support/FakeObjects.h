@@ -270,11 +270,12 @@ class FakeAnchor final : public WebAnchor {
   // Logs the anchor and the view, then runs the world's locate hook.
   void Locate(LayoutView* view) override;
   Graphic* IconGraphic(int icon) override { return web ? web->IconGraphic(icon) : nullptr; }
-  // The dialogs' edits are logged and kept; Remove closes the anchor's dialogs as a web does.
+  // The dialogs' edits are logged and kept (a note refused while `refuseNotes`); Remove closes
+  // the anchor's dialogs as a web does.
   std::string GetName() override { return anchorName; }
-  void SetName(const std::string& text) override;
+  bool SetName(const std::string& text) override;
   std::string GetNote() override { return note; }
-  void SetNote(const std::string& text) override;
+  bool SetNote(const std::string& text) override;
   void SetBookmark(bool on) override;
   void Remove() override;
   std::optional<int16_t> RegionZoom() override { return zoom; }
@@ -288,6 +289,7 @@ class FakeAnchor final : public WebAnchor {
   std::vector<FakeAnchor*> linkEnds;
   int32_t linkCount = 0;
   bool bookmark = false;
+  bool refuseNotes = false;
   int32_t noteLength = 0;
 };
 

@@ -59,14 +59,17 @@ void FakeWeb::RemoveLinks(WebAnchor* anchor, WebAnchor* other) {
   if (EngineContext* context = world_.Context()) context->CloseDlgsOfAnchors(anchor, other);
 }
 
-void FakeAnchor::SetName(const std::string& text) {
+bool FakeAnchor::SetName(const std::string& text) {
   web->world().Log("set-name " + name + " " + text);
   anchorName = text;
+  return true;
 }
 
-void FakeAnchor::SetNote(const std::string& text) {
-  web->world().Log("set-note " + name + " " + text);
+bool FakeAnchor::SetNote(const std::string& text) {
+  web->world().Log((refuseNotes ? "refused-note " : "set-note ") + name + " " + text);
+  if (refuseNotes) return false;
   note = text;
+  return true;
 }
 
 void FakeAnchor::SetBookmark(bool on) {

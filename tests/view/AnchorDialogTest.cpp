@@ -226,6 +226,19 @@ TEST_F(AnchorDialogs, UneditedNoteAndNameStayByteForByte) {
   EXPECT_EQ(world_.LogText(), "set-name A Given; set-bookmark A 0");
 }
 
+// A note the web could not store keeps the dialog open on what the user typed; the old note
+// stays, nothing else is stored, and Cancel closes.
+TEST_F(AnchorDialogs, ANoteThatWasNotStoredKeepsTheDialogOpen) {
+  web_->editing = true;
+  anchor_->refuseNotes = true;
+  Play({"DlgNote type 108 typed with care", "DlgNote type 103 Rotor", "DlgNote click 1",
+        "DlgNote click 2"});
+  host_->ShowNoteDlgForAnchor(0, anchor_, nullptr);
+  EXPECT_EQ(world_.LogText(), "refused-note A typed with care");
+  EXPECT_EQ(anchor_->note, "check wear");
+  EXPECT_EQ(anchor_->anchorName, "Caliper");
+}
+
 TEST_F(AnchorDialogs, RenamingABookmarkTellsTheHost) {
   struct Case {
     const char* name;

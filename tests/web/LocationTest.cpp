@@ -237,6 +237,48 @@ TEST_F(LocationTest, TreePathsAndWordRunsMoveARange) {
   }
 }
 
+// A range in the blanks after the text's last word is described from that word, not from the
+// first word of its element.
+TEST_F(LocationTest, BlanksAfterTheLastWordKeepTheirPlace) {
+  SgmlDoc* doc = Load("<!DOCTYPE M [<!ELEMENT M - - (P+)><!ELEMENT P - - (#PCDATA)>]>"
+                      "<M><P>first</P><P>last words here </P></M>");
+  ASSERT_NE(doc, nullptr);
+  const int64_t blank = Find(doc, "here ").second - 1;
+  ASSERT_EQ(Text(doc, blank, blank + 1), " ");
+  const DataLoc loc = CountDataLoc(*doc, Find(doc, "last").first, blank, blank + 1);
+  EXPECT_EQ(loc.first, 3);
+  EXPECT_EQ(loc.narrowStart, 4);
+  std::optional<RangeDesc> desc = DescribeRange(*doc, blank, blank + 1);
+  ASSERT_TRUE(desc);
+  int64_t start = -1, length = -1;
+  ASSERT_TRUE(ResolveRangeDesc(doc, *desc, &start, &length));
+  EXPECT_EQ(start, blank);
+  EXPECT_EQ(length, 1);
+}
+
+// Word numbers past the text fail, at once when they pass the characters left or (under a word
+// count) the document's words; numbers inside it resolve as without a count.
+TEST_F(LocationTest, WordNumbersPastTheTextFail) {
+  SgmlDoc* doc = LoadLocDoc();
+  ASSERT_NE(doc, nullptr);
+  ElemNode* second = doc->FindById("S1")->FirstChild()->NextSibling();
+  auto text = [&](int32_t first) -> std::string {
+    DocRange range(doc, second);
+    return ApplyDataLoc(first, 1, range) ? Text(doc, range.start, range.end) : "<none>";
+  };
+  const std::vector<int32_t> firsts = {1, 4, 8, 9, 10, 11, 12, 40, 2000000000};
+  std::vector<std::string> plain;
+  for (int32_t first : firsts) plain.push_back(text(first));
+  EXPECT_EQ(plain, (std::vector<std::string>{"one", "four", "gamma", "last", "words", "here", "<none>",
+                                             "<none>", "<none>"}));
+  const WordCountScope scope(*doc);
+  std::vector<std::string> counted;
+  for (int32_t first : firsts) counted.push_back(text(first));
+  EXPECT_EQ(counted, plain);
+  EXPECT_TRUE(scope.Known());
+  EXPECT_EQ(WordCountScope::Of(*doc), &scope);
+}
+
 // Random ranges that start and end inside words of a manual all come back.
 TEST_F(LocationTest, RandomRangesOfAManualRoundTrip) {
   std::string body;

@@ -1,0 +1,394 @@
+// What a web keeps through a save and a reopen: every text and value a host or a file gives it
+// either reads back equal or is refused (at its setter or by the save), never saved unreadable;
+// a note the store could not take is refused and the old one stays; a closing save that fails
+// keeps the web.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "api/Vellumat.h"
+#include "context/HostContext.h"
+#include "support/FileSizeLimit.h"
+#include "support/TestEngine.h"
+
+namespace vm::test {
+namespace {
+
+constexpr int kMsgCantSaveWeb = 40;
+constexpr int kMsgCantCreateFile = 32;
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Collects the anchors reported, each locked so that its handle outlives the call.
+VmWord CollectAnchor(VmWord item, VmWord data) {
+  VmLockHandle(item);
+  reinterpret_cast<std::vector<VmWord>*>(data)->push_back(item);
+  return 0;
+}
+
+class WebKeeps : public ::testing::Test {
+ protected:
+  void SetUp() override { Start(nullptr); }
+
+  void Start(const char* tempHome) {
+    StartArgs args;
+    args.catalogFile = VM_BIN_DIR "/catalog/catalog";
+    // Notes are read verbatim, as the shipped ENTITYRC says.
+    args.entityRcFile = VM_BIN_DIR "/entityrc/entityrc";
+    args.tempHome = tempHome;
+    ASSERT_NE(engine_.Start(args), 0);
+    std::ofstream(Path("doc.sgm"))
+        << "<!DOCTYPE d [<!ELEMENT d - - (p+)><!ELEMENT p - - (#PCDATA)><!ATTLIST p id ID #IMPLIED>"
+           "<!NOTATION PNG SYSTEM \"PNG\"><!ENTITY pic SYSTEM \"pic.png\" NDATA PNG>]>"
+           "<d><p id=one>first words here</p><p id=two>second words here</p></d>";
+    hdoc_ = VmLoadDoc(Path("doc.sgm").c_str(), nullptr, 0, nullptr, 0);
+    ASSERT_NE(hdoc_, 0);
+    hweb_ = VmNewWeb(Path("w.web").c_str(), nullptr, "Tests");
+    ASSERT_NE(hweb_, 0);
+    ASSERT_EQ(VmBeginWebEdit(hweb_), 1);
+  }
+
+  std::string Path(const std::string& name) { return engine_.Scratch() / name; }
+
+  VmWord TextAnchor() { return VmNewRangeAnchor(hweb_, hdoc_, 3, 5, "a"); }
+  VmWord SpotAnchor() { return VmNewEntSpotAnchor(hweb_, VmFindDocEnt(hdoc_, "pic"), "spot", 100, 100, 200, 200, 0); }
+
+  // The only anchor of the web saved as a copy and opened again; 0 when the copy does not open.
+  VmWord Reopened() {
+    const std::string copy = Path("copy" + std::to_string(++copies_) + ".web");
+    if (VmSaveWebAs(hweb_, copy.c_str()) != 1) return 0;
+    reopened_ = VmOpenWeb(copy.c_str(), nullptr, nullptr, 0);
+    if (!reopened_) return 0;
+    anchors_.clear();
+    VmEnumWebAnchors(reopened_, 1, CollectAnchor, reinterpret_cast<VmWord>(&anchors_));
+    return anchors_.size() == 1 ? anchors_[0] : 0;
+  }
+
+  static std::optional<std::string> Note(VmWord anchor) {
+    char buffer[4096] = {};
+    if (!VmGetAnchorNote(anchor, buffer, sizeof buffer)) return std::nullopt;
+    return std::string(buffer);
+  }
+  static std::string Name(VmWord anchor) {
+    char buffer[200] = {};
+    return VmGetAnchorName(anchor, buffer, sizeof buffer) ? buffer : "<null>";
+  }
+  static std::string Colour(VmWord anchor) {
+    char buffer[200] = {};
+    return VmGetSpotColor(anchor, buffer, sizeof buffer) ? buffer : "<null>";
+  }
+  static std::string WebName(VmWord web) {
+    char buffer[400] = {};
+    return VmGetWebName(web, buffer, sizeof buffer) ? buffer : "<null>";
+  }
+
+  std::vector<int> MessageNumbers() const {
+    std::vector<int> numbers;
+    for (const RecordedMessage& message : engine_.Messages()) numbers.push_back(message.number);
+    return numbers;
+  }
+
+  TestEngine engine_;
+  VmWord hdoc_ = 0;
+  VmWord hweb_ = 0;
+  VmWord reopened_ = 0;
+  std::vector<VmWord> anchors_;
+  int copies_ = 0;
+};
+
+// A text given to a setter, and what the web holds after it and after a save and reopen; none:
+// the setter refuses it and the old text stays.
+struct TextCase {
+  std::string given;
+  std::optional<std::string> kept;
+};
+
+std::vector<TextCase> TextCases() {
+  return {
+      {"\nafter a leading line end", "\nafter a leading line end"},
+      {"\n", "\n"},
+      {"ends with a line end\n", "ends with a line end\n"},
+      {"two\n\nline ends", "two\n\nline ends"},
+      {"\ttab and  two blanks ", "\ttab and  two blanks "},
+      {" ", " "},
+      {"markup & < > ]]> &amp; &#65; <!-- -->", "markup & < > ]]> &amp; &#65; <!-- -->"},
+      {"quotes ' and \"", "quotes ' and \""},
+      {"bytes \x7f\x80\xe9\xff", "bytes \x7f\x80\xe9\xff"},
+      {"control \x02\x1f", "control \x02\x1f"},
+      {"windows\r\nline ends", "windows\nline ends"},
+      {"a \x01 blank the reader keeps", std::nullopt},
+      {"an end of file \x1a", std::nullopt},
+  };
+}
+
+TEST_F(WebKeeps, NotesReadBackOrAreRefused) {
+  for (const TextCase& c : TextCases()) {
+    SCOPED_TRACE(c.given);
+    VmWord anchor = TextAnchor();
+    ASSERT_NE(anchor, 0);
+    ASSERT_EQ(VmSetAnchorNote(anchor, "old"), 1);
+    EXPECT_EQ(VmSetAnchorNote(anchor, c.given.c_str()), c.kept ? 1 : 0);
+    const std::string held = c.kept ? *c.kept : "old";
+    EXPECT_EQ(Note(anchor), held);
+    VmWord back = Reopened();
+    ASSERT_NE(back, 0);
+    EXPECT_EQ(Note(back), held);
+    VmCloseWeb(reopened_);
+    VmDeleteAnchor(anchor);
+  }
+}
+
+TEST_F(WebKeeps, NamesReadBackOrAreRefused) {
+  std::vector<TextCase> cases = TextCases();
+  // Names are cut at 80 characters, as the reader cuts them.
+  cases.push_back({std::string(79, 'n') + "  ", std::string(79, 'n') + " "});
+  for (const TextCase& c : cases) {
+    SCOPED_TRACE(c.given);
+    VmWord anchor = TextAnchor();
+    ASSERT_NE(anchor, 0);
+    ASSERT_EQ(VmSetAnchorName(anchor, "old"), 1);
+    EXPECT_EQ(VmSetAnchorName(anchor, c.given.c_str()), c.kept ? 1 : 0);
+    const std::string held = c.kept ? *c.kept : "old";
+    EXPECT_EQ(Name(anchor), held);
+    VmWord back = Reopened();
+    ASSERT_NE(back, 0);
+    EXPECT_EQ(Name(back), held);
+    VmCloseWeb(reopened_);
+    VmDeleteAnchor(anchor);
+  }
+}
+
+TEST_F(WebKeeps, WebNamesReadBackOrAreRefused) {
+  std::vector<TextCase> cases = TextCases();
+  cases.push_back({std::string(80, 'w'), std::string(80, 'w')});
+  // The reader keeps 80 characters of a web name: a longer one is refused.
+  cases.push_back({std::string(200, 'w'), std::nullopt});
+  ASSERT_NE(TextAnchor(), 0);
+  for (const TextCase& c : cases) {
+    SCOPED_TRACE(c.given);
+    ASSERT_EQ(VmSetWebName(hweb_, "old"), 1);
+    EXPECT_EQ(VmSetWebName(hweb_, c.given.c_str()), c.kept ? 1 : 0);
+    const std::string held = c.kept ? *c.kept : "old";
+    EXPECT_EQ(WebName(hweb_), held);
+    ASSERT_NE(Reopened(), 0);
+    EXPECT_EQ(WebName(reopened_), held);
+    VmCloseWeb(reopened_);
+  }
+  EXPECT_EQ(VmNewWeb(Path("long.web").c_str(), nullptr, std::string(200, 'w').c_str()), 0);
+  VmWord fresh = VmNewWeb(Path("blanks.web").c_str(), nullptr, " two  blanks\t");
+  ASSERT_NE(fresh, 0);
+  EXPECT_EQ(WebName(fresh), " two  blanks\t");
+}
+
+TEST_F(WebKeeps, OutlineColoursReadBack) {
+  for (const char* colour : {"it's \"red\"", "a'b\"c", "x&#34;y", "&amp; & &x;", "line\nend\ttab  \r", "%percent; 100%", "blue"}) {
+    SCOPED_TRACE(colour);
+    VmWord anchor = SpotAnchor();
+    ASSERT_NE(anchor, 0);
+    VmSetSpotColor(anchor, colour);
+    VmWord back = Reopened();
+    ASSERT_NE(back, 0);
+    EXPECT_EQ(Colour(back), colour);
+    VmCloseWeb(reopened_);
+    VmDeleteAnchor(anchor);
+  }
+}
+
+// A region given out of the grid is kept as the file reads it back.
+TEST_F(WebKeeps, RegionsReadBack) {
+  VmWord anchor = VmNewEntSpotAnchor(hweb_, VmFindDocEnt(hdoc_, "pic"), "spot", 2000, 100, 0, 3000, 513);
+  ASSERT_NE(anchor, 0);
+  auto rect = [](VmWord a) {
+    VmWord x = -1, y = -1, w = -1, h = -1, zoom = -1;
+    VmGetSpotRect(a, &x, &y, &w, &h, &zoom);
+    return std::vector<VmWord>{x, y, w, h, zoom};
+  };
+  EXPECT_EQ(rect(anchor), (std::vector<VmWord>{2000, 100, 1, 1948, 513}));
+  VmWord back = Reopened();
+  ASSERT_NE(back, 0);
+  EXPECT_EQ(rect(back), rect(anchor));
+}
+
+TEST_F(WebKeeps, NotationsNoFileCanHoldAreRefused) {
+  // Names that no declaration can hold are refused at once.
+  for (const char* name : {"my notation", "", "GIF>X", "a--b"})
+    EXPECT_EQ(VmDeclareNotation(name, nullptr, "x", nullptr, nullptr, nullptr), 0) << name;
+  EXPECT_EQ(VmDeclareEnt(nullptr, "pic.gif", nullptr, 0, nullptr, nullptr), 0);
+
+  // Definitions that no declaration can hold (a group without tokens, NOTATION without its
+  // group, an attribute name with a blank, an empty default) are kept, and a save that would
+  // write them fails, the old file kept.
+  ASSERT_NE(TextAnchor(), 0);
+  ASSERT_EQ(VmSaveWeb(hweb_), 1);
+  const std::string old = ReadFile(Path("w.web"));
+  const char* names[] = {"kind", nullptr};
+  const char* blankName[] = {"my attr", nullptr};
+  const VmWord cdata[] = {VM_ATTR_CDATA};
+  const VmWord group[] = {VM_ATTR_NAME_GROUP};
+  const VmWord notation[] = {VM_ATTR_NOTATION};
+  const VmWord implied[] = {VM_DEFAULT_IMPLIED};
+  const VmWord emptyDefault[] = {reinterpret_cast<VmWord>("")};
+  struct Declared {
+    const char* const* names;
+    const VmWord* codes;
+    const VmWord* defaults;
+  } unwritable[] = {{names, group, implied}, {names, notation, implied}, {blankName, cdata, implied},
+                    {names, cdata, emptyDefault}};
+  for (const Declared& d : unwritable) {
+    VmWord gif = VmDeclareNotation("GIF", nullptr, "x", d.names, d.codes, d.defaults);
+    ASSERT_NE(gif, 0);
+    VmWord entity = VmDeclareEnt("img", Path("img.gif").c_str(), nullptr, gif, nullptr, nullptr);
+    VmWord anchor = VmNewEntSpotAnchor(hweb_, entity, "img", 0, 0, 10, 10, 0);
+    ASSERT_NE(anchor, 0);
+    engine_.ClearRecords();
+    EXPECT_EQ(VmSaveWeb(hweb_), 0);
+    EXPECT_EQ(MessageNumbers(), std::vector<int>{kMsgCantSaveWeb});
+    EXPECT_EQ(ReadFile(Path("w.web")), old);
+    VmDeleteAnchor(anchor);
+  }
+
+  // What a file can hold is kept: a default with both quotes and a reference's "&".
+  const VmWord quoted[] = {reinterpret_cast<VmWord>("it's \"x\" &amp; y %z;")};
+  VmWord gif = VmDeclareNotation("GIF", nullptr, "gif viewer", names, cdata, quoted);
+  ASSERT_NE(gif, 0);
+  VmWord entity = VmDeclareEnt("img", Path("img.gif").c_str(), nullptr, gif, nullptr, nullptr);
+  ASSERT_NE(entity, 0);
+  ASSERT_NE(VmNewEntSpotAnchor(hweb_, entity, "img", 0, 0, 10, 10, 0), 0);
+  ASSERT_EQ(VmSaveWeb(hweb_), 1);
+  const std::string saved = ReadFile(Path("w.web"));
+  EXPECT_NE(saved.find("<!ATTLIST #NOTATION GIF\n\t\tkind CDATA \"it's &#34;x&#34; &#38;amp; y &#37;z;\">"), std::string::npos)
+      << saved;
+  ASSERT_EQ(VmSaveWebAs(hweb_, Path("notation.web").c_str()), 1);
+  VmWord again = VmOpenWeb(Path("notation.web").c_str(), nullptr, nullptr, 0);
+  ASSERT_NE(again, 0);
+  anchors_.clear();
+  VmEnumWebAnchors(again, 1, CollectAnchor, reinterpret_cast<VmWord>(&anchors_));
+  EXPECT_EQ(anchors_.size(), 2u);
+}
+
+// A web file with a polygon whose text holds markup and a stray "&".
+TEST_F(WebKeeps, PolygonTextIsWrittenAsItsNumbers) {
+  const std::string web = Path("poly.web");
+  std::ofstream(web) << "<!DOCTYPE WEB PUBLIC \"-//Merok Information AB//DTD Web v2.00//EN\" [\n"
+                        "<!NOTATION PNG SYSTEM \"PNG\">\n<!ENTITY pic SYSTEM \"pic.png\" NDATA PNG>\n]>\n"
+                        "<WEB><WEBNAME>p</WEBNAME><DOC>\n<ANCHOR ID=ID0 LINKEND=ID0.SPOT><LOC>\n"
+                        "<HOTPOLY ID=ID0.SPOT GRAPHIC=pic>10 20 &lt;/HOTPOLY&gt;&lt;/LOC&gt;"
+                        "&lt;NOTE&gt;injected&lt;/NOTE&gt; 30 40 &amp;x 50 60</HOTPOLY></LOC></ANCHOR></DOC></WEB>";
+  VmWord hweb = VmOpenWeb(web.c_str(), nullptr, nullptr, 0);
+  ASSERT_NE(hweb, 0);
+  std::vector<VmWord> anchors;
+  VmEnumWebAnchors(hweb, 1, CollectAnchor, reinterpret_cast<VmWord>(&anchors));
+  ASSERT_EQ(anchors.size(), 1u);
+  EXPECT_EQ(Note(anchors[0]), std::nullopt);
+  ASSERT_EQ(VmSaveWebAs(hweb, Path("poly2.web").c_str()), 1);
+  EXPECT_NE(ReadFile(Path("poly2.web")).find(" SHAPE=\"#POLYGON\">\n10 20 30 40 50 60\n</HOTPOLY>"),
+            std::string::npos);
+  VmWord again = VmOpenWeb(Path("poly2.web").c_str(), nullptr, nullptr, 0);
+  ASSERT_NE(again, 0);
+  anchors.clear();
+  VmEnumWebAnchors(again, 1, CollectAnchor, reinterpret_cast<VmWord>(&anchors));
+  ASSERT_EQ(anchors.size(), 1u);
+  EXPECT_EQ(Note(anchors[0]), std::nullopt);
+  VmWord count = 0;
+  VmWord points[200] = {};
+  EXPECT_EQ(VmGetSpotPoint(anchors[0], &count, points), 3);
+  EXPECT_EQ(count, 3);
+}
+
+// A closing save that fails keeps the web and its handles; ending the edit discards.
+TEST_F(WebKeeps, FailedClosingSaveKeepsTheWeb) {
+  VmWord anchor = TextAnchor();
+  ASSERT_NE(anchor, 0);
+  ASSERT_EQ(VmSaveWeb(hweb_), 1);
+  const std::string old = ReadFile(Path("w.web"));
+  std::vector<VmWord> made;
+  for (int i = 0; i < 40; ++i) {
+    made.push_back(TextAnchor());
+    ASSERT_EQ(VmSetAnchorNote(made.back(), std::string(2040, 'n').c_str()), 1);
+  }
+  engine_.ClearRecords();
+  {
+    FileSizeLimit limit(old.size() + 200);
+    EXPECT_EQ(VmSaveWeb(hweb_), 0);
+    EXPECT_EQ(VmCloseWeb(hweb_), 0);
+  }
+  EXPECT_EQ(MessageNumbers(), (std::vector<int>{kMsgCantSaveWeb, kMsgCantSaveWeb}));
+  EXPECT_EQ(ReadFile(Path("w.web")), old);
+  EXPECT_EQ(Note(made.back()), std::string(2040, 'n')) << "the web and its handles stay";
+  ASSERT_EQ(VmSaveWebAs(hweb_, Path("elsewhere.web").c_str()), 1);
+  // Discarding: the edit ends without a save, and the close goes through.
+  ASSERT_EQ(VmEndWebEdit(hweb_), 1);
+  EXPECT_EQ(VmCloseWeb(hweb_), 1);
+  EXPECT_EQ(VmGetAnchorState(anchor), 0);
+  EXPECT_EQ(ReadFile(Path("w.web")), old);
+}
+
+// Notes the store cannot take (its file grows past the limit) are refused; the notes stored
+// before stay whole.
+TEST_F(WebKeeps, NotesPastTheStoresLimitAreRefused) {
+  std::vector<VmWord> anchors;
+  std::vector<VmWord> answers;
+  const std::string note(2000, 'n');
+  {
+    FileSizeLimit limit(12000);
+    for (int i = 0; i < 10; ++i) {
+      anchors.push_back(TextAnchor());
+      const std::string text = std::to_string(i) + note;
+      answers.push_back(VmSetAnchorNote(anchors.back(), text.c_str()));
+    }
+  }
+  int stored = 0;
+  for (size_t i = 0; i < anchors.size(); ++i) {
+    SCOPED_TRACE(i);
+    if (answers[i] == 1) {
+      ++stored;
+      EXPECT_EQ(Note(anchors[i]), std::to_string(i) + note);
+    } else {
+      EXPECT_EQ(Note(anchors[i]), std::nullopt);
+    }
+  }
+  EXPECT_GE(stored, 4);
+  EXPECT_LT(stored, 10);
+  EXPECT_EQ(MessageNumbers().back(), kMsgCantCreateFile);
+}
+
+}  // namespace
+
+// Without its temporary folder the store has no file: notes and names are refused, nothing of
+// the web file takes their place.
+TEST(WebKeepsWithoutTemp, NotesWithoutAStoreAreRefused) {
+  TestEngine engine;
+  StartArgs args;
+  args.catalogFile = VM_BIN_DIR "/catalog/catalog";
+  ASSERT_NE(engine.Start(args), 0);
+  const std::string doc = engine.Scratch() / "doc.sgm";
+  std::ofstream(doc) << "<!DOCTYPE d [<!ELEMENT d - - (#PCDATA)>]><d>some words</d>";
+  VmWord hdoc = VmLoadDoc(doc.c_str(), nullptr, 0, nullptr, 0);
+  ASSERT_NE(hdoc, 0);
+  VmWord hweb = VmNewWeb((engine.Scratch() / "w.web").c_str(), nullptr, "Linksguide");
+  ASSERT_NE(hweb, 0);
+  std::filesystem::remove_all(engine.Context()->GetTempHome());
+  ASSERT_EQ(VmBeginWebEdit(hweb), 1);
+  ASSERT_FALSE(engine.Messages().empty());
+  EXPECT_EQ(engine.Messages().back().number, kMsgCantCreateFile);
+  VmWord anchor = VmNewRangeAnchor(hweb, hdoc, 0, 4, nullptr);
+  ASSERT_NE(anchor, 0);
+  EXPECT_EQ(VmSetAnchorNote(anchor, "my own note text"), 0);
+  char buffer[100] = {};
+  EXPECT_EQ(VmGetAnchorNote(anchor, buffer, sizeof buffer), nullptr);
+  EXPECT_EQ(VmSetAnchorName(anchor, "named"), 0);
+  EXPECT_EQ(std::string(VmGetAnchorName(anchor, buffer, sizeof buffer)).rfind("ANCHOR", 0), 0u);
+  EXPECT_EQ(VmGetAnchorState(anchor), 1) << "no note";
+}
+
+}  // namespace vm::test
