@@ -138,23 +138,25 @@ void DocView::SetBackground(const char* text) {
   bgPattern_ = PatternRenderer(iconName.c_str());
 }
 
+bool DocView::WaitWhileInUse(std::function<void()> again, std::function<void()> dropped) {
+  if (!TeardownsWait() || !ViewHasLevel(this)) return false;
+  AddRef();
+  RunWhenSafe([this, again = std::move(again), dropped = std::move(dropped)] {
+    if (!IsClosing(this) && Device())
+      again();
+    else if (dropped)
+      dropped();
+    Release();
+  });
+  return true;
+}
+
 void DocView::Relayout() {
   OutputDevice* device = Device();
   if (!device || device->Width() <= 0 || device->Height() <= 0) return;
-  // Asked from inside a host call while a frame beneath lays out or paints this view (a web
-  // closed from an event, say): its lines stay until that frame is done, then the view is laid
-  // out again.
-  if (TeardownsWait() && ViewHasLevel(this)) {
-    if (relayoutWaits_) return;
-    relayoutWaits_ = true;
-    AddRef();
-    RunWhenSafe([this] {
-      relayoutWaits_ = false;
-      if (!IsClosing(this)) Relayout();
-      Release();
-    });
-    return;
-  }
+  // A web closed from an event during this view's layout, say: its lines stay until the frame
+  // beneath is done with them.
+  if (WaitWhileInUse([this] { Relayout(); })) return;
   ScopedDocView current(this);
   lines_.LayoutFrom(lines_.TopPos(), true);
   if (ViewSurface* surface = Surface()) surface->Invalidate();
@@ -215,6 +217,10 @@ bool DocView::OtherViewShowsRoot(SgmlDoc* document) {
 }
 
 void DocView::SetDisplay(DisplayNode* display, int32_t topPos, bool relayout) {
+  // The display's use passes to the view, or back if the view closed while it waited.
+  if (WaitWhileInUse([this, display, topPos, relayout] { SetDisplay(display, topPos, relayout); },
+                     [display] { if (display) display->Release(); }))
+    return;
   ViewHost* host = CurrentViewHost();
   SgmlDoc* oldDocument = display_ ? display_->Document() : nullptr;
   SgmlDoc* newDocument = display ? display->Document() : nullptr;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -350,6 +351,10 @@ class DocView : public View, public OwnerListItem, public LayoutView, private Li
   std::unique_ptr<NodeList> parked_;
 
  private:
+  // Asked from inside a host call while a frame beneath lays out or paints this view, a step
+  // that drops or moves its lines runs `again` when the outermost engine frame returns instead
+  // (`dropped` instead if the view closed meanwhile); true when it waits.
+  bool WaitWhileInUse(std::function<void()> again, std::function<void()> dropped = {});
   // Background objects are let go of.
   void ClearBackground();
   // The page background of the display shown, or none.
@@ -376,8 +381,6 @@ class DocView : public View, public OwnerListItem, public LayoutView, private Li
   void ExtendSelection(int32_t click);
 
   int32_t useCount_ = 1;
-  // A relayout asked for from inside a host call waits for the outermost engine frame.
-  bool relayoutWaits_ = false;
   // The last point the mouse moved to, as the window's messages carry it.
   int16_t lastMouseX_ = 0;
   int16_t lastMouseY_ = 0;

@@ -12,6 +12,7 @@ bool DocView::IsPosVisible(int32_t position) { return lines_.IsPosVisible(positi
 
 void DocView::GotoPos(int32_t position) {
   if (!Display()) return;
+  if (WaitWhileInUse([this, position] { GotoPos(position); })) return;
   ScopedDocView current(this);
   ViewHost* host = CurrentViewHost();
   if ((flags_ & kRecordsHistory) && host && Document()) host->RecordPlace(Document(), lines_.TopPos());

@@ -9,50 +9,59 @@
 namespace vm {
 
 void DocView::LineUp() {
+  if (WaitWhileInUse([this] { LineUp(); })) return;
   ScopedDocView current(this);
   if (lines_.LineUp()) InvalidateWindow();
 }
 
 void DocView::LineDown() {
+  if (WaitWhileInUse([this] { LineDown(); })) return;
   ScopedDocView current(this);
   if (lines_.LineDown()) InvalidateWindow();
 }
 
 void DocView::PageUp() {
+  if (WaitWhileInUse([this] { PageUp(); })) return;
   ScopedDocView current(this);
   if (lines_.PageUp()) InvalidateWindow();
 }
 
 void DocView::PageDown() {
+  if (WaitWhileInUse([this] { PageDown(); })) return;
   ScopedDocView current(this);
   if (lines_.PageDown()) InvalidateWindow();
 }
 
 void DocView::SetScrollX(int x, bool repaint) {
+  if (WaitWhileInUse([this, x, repaint] { SetScrollX(x, repaint); })) return;
   ScopedDocView current(this);
   lines_.SetScrollX(x);
   if (repaint && Surface()) Surface()->Invalidate();
 }
 
 void DocView::LineLeft() {
+  if (WaitWhileInUse([this] { LineLeft(); })) return;
   ScopedDocView current(this);
   lines_.LineLeft();
   InvalidateWindow();
 }
 
 void DocView::LineRight() {
+  if (WaitWhileInUse([this] { LineRight(); })) return;
   ScopedDocView current(this);
   lines_.LineRight();
   InvalidateWindow();
 }
 
 void DocView::PageLeft() {
+  if (WaitWhileInUse([this] { PageLeft(); })) return;
   ScopedDocView current(this);
   lines_.PageLeft();
   InvalidateWindow();
 }
 
 void DocView::PageRight() {
+  if (WaitWhileInUse([this] { PageRight(); })) return;
   ScopedDocView current(this);
   lines_.PageRight();
   InvalidateWindow();
@@ -61,6 +70,7 @@ void DocView::PageRight() {
 void DocView::OnSize() {
   OutputDevice* device = Device();
   if (!device || device->Width() <= 0 || device->Height() <= 0) return;
+  if (WaitWhileInUse([this] { OnSize(); })) return;
   ScopedDocView current(this);
   parked_ = std::make_unique<NodeList>();
   lines_.Reflow();

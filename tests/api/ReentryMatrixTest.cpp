@@ -2,7 +2,7 @@
 // the engine pumps. Each cell of this matrix runs one export that calls the host (a trigger) and,
 // at the first call, makes one destructive reaction: it closes the view, destroys its window,
 // unloads the document, releases the style sheet, closes the web, deletes an anchor, clears the
-// selection, ends the print job, stops the engine or calls the same export again. Under the
+// selection, ends the print job, stops the engine, moves the view or calls the same export again. Under the
 // sanitizers a cell passes when nothing freed is touched, the export answers its normal value or
 // its failure value, and the engine afterwards still loads a document and paints a view.
 #include <gtest/gtest.h>
@@ -45,6 +45,7 @@ enum class Reaction {
   kClearSelection,
   kEndJob,
   kStopEngine,
+  kMoveView,
   kAgain,
 };
 
@@ -52,7 +53,7 @@ constexpr Reaction kReactions[] = {
     Reaction::kCloseView,         Reaction::kDestroyWindow,       Reaction::kUnloadDoc,
     Reaction::kReleaseSheet,      Reaction::kCloseWeb,            Reaction::kDeleteCurrentAnchor,
     Reaction::kDeleteOtherAnchor, Reaction::kClearSelection,      Reaction::kEndJob,
-    Reaction::kStopEngine,        Reaction::kAgain,
+    Reaction::kStopEngine,        Reaction::kMoveView,            Reaction::kAgain,
 };
 
 const char* ReactionName(Reaction reaction) {
@@ -67,6 +68,7 @@ const char* ReactionName(Reaction reaction) {
     case Reaction::kClearSelection: return "ClearSelection";
     case Reaction::kEndJob: return "EndJob";
     case Reaction::kStopEngine: return "StopEngine";
+    case Reaction::kMoveView: return "MoveView";
     case Reaction::kAgain: return "Again";
   }
   return "?";
@@ -164,6 +166,10 @@ void React() {
       break;
     case Reaction::kStopEngine:
       VmStopEngine();
+      break;
+    case Reaction::kMoveView:
+      VmShowTagInView(world.window, VmFindTagById(world.doc, "S4"), 1, 1, 1);
+      VmViewCommand(world.window, 3);
       break;
     case Reaction::kAgain:
       cell.trigger->run(world);

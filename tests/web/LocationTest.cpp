@@ -269,7 +269,8 @@ TEST_F(LocationTest, WordNumbersPastTheTextFail) {
   const std::vector<int32_t> firsts = {1, 4, 8, 9, 10, 11, 12, 40, 2000000000};
   std::vector<std::string> plain;
   for (int32_t first : firsts) plain.push_back(text(first));
-  EXPECT_EQ(plain, (std::vector<std::string>{"one", "four", "gamma", "last", "words", "here", "<none>",
+  // Word 12 lies in the next section's first paragraph ("foo"); 40 is past the document's words.
+  EXPECT_EQ(plain, (std::vector<std::string>{"one", "four", "gamma", "last", "words", "here", "foo",
                                              "<none>", "<none>"}));
   const WordCountScope scope(*doc);
   std::vector<std::string> counted;
