@@ -306,9 +306,11 @@ VmWord VmCloseWeb(VmHWeb web) {
   }
   // The last close from inside a host call: the web and its anchors go when the outermost frame
   // returns (after anchors deleted before it).
-  if (found->HostOpens() <= 1 && found->DocWebCount() <= 0)
+  // Its going raises events; a handler cannot close it a second time.
+  if (found->HostOpens() <= 1 && found->DocWebCount() <= 0) {
+    MarkClosing(found);
     TearDownWhenSafe([found] { ReleaseWeb(found); }, found);
-  else
+  } else
     ReleaseWeb(found);
   return 1;
 }
@@ -505,6 +507,7 @@ VmWord VmDeleteAnchor(VmHAnchor anchor) {
   if (!found || !found->OwnWeb()->IsEditing()) return 0;
   // Removing it tells the host (events 15 and 21): from inside a host call it goes when the
   // outermost frame returns, so a handler cannot delete it a second time halfway.
+  MarkClosing(found);
   TearDownWhenSafe([found] { found->OwnWeb()->RemoveAnchor(found); }, found);
   return 1;
 }

@@ -37,8 +37,9 @@ class Reentry {
   // Runs the work now, or when the outermost frame returns, without closing anything: what a
   // frame beneath is still walking may change only then.
   void RunWhenSafe(std::function<void()> work) { TearDown({}, std::move(work)); }
-  // Marks the objects closing until the waiting teardowns have run, without a teardown of their
-  // own (what is closed through another object's teardown).
+  // Marks the objects closing until the outermost frame returns, without a teardown of their
+  // own: what is closed through another object's teardown, or an object whose teardown raises
+  // events in which a host must not close it again.
   void MarkClosing(std::initializer_list<const void*> objects);
   bool IsClosing(const void* object) const;
 
