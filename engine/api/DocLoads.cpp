@@ -7,6 +7,7 @@
 #include "context/HandleRegistry.h"
 #include "context/HostContext.h"
 #include "core/CountedRef.h"
+#include "layout/DisplayNode.h"
 #include "sgml/model/DtdSnapshot.h"
 #include "sgml/model/SgmlDoc.h"
 #include "sgml/parser/DocLoader.h"
@@ -77,6 +78,9 @@ int CloseDocViews(HostContext& host, SgmlDoc* document) {
   for (;;) {
     DocView* showing = nullptr;
     for (DocView* view : host.Views().DocViews()) {
+      // A print job's view keeps its display: the job holds the document until it ends.
+      DisplayNode* display = view->Display();
+      if (display && display->Kind() == DisplayKind::kPrintJob) continue;
       if (view->Document() == document &&
           std::find(closed.begin(), closed.end(), view) == closed.end()) {
         showing = view;
