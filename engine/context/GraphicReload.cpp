@@ -67,6 +67,8 @@ void ShowIn(EngineContext& context, OutputDevice* device, CachedGraphic* old, Ca
   }
   view->SetGraphic(placement, entity);
   if (const VmWord shown = view->Window()) context.RaiseEvent(shown, VM_EV_GRAPHIC_VIEW_CHANGED, 0, 0);
+  // The host heard of it and may have closed the view or destroyed its window.
+  if (IsClosing(view) || IsClosing(window)) return;
   view->Invalidate();
 }
 

@@ -18,6 +18,7 @@
 #include "dlg/DialogScript.h"
 #include "gdi/Gdi.h"
 #include "print/PrinterSource.h"
+#include "support/BmpFile.h"
 #include "support/HookedWindows.h"
 #include "support/ScratchDir.h"
 #include "wnd/Messages.h"
@@ -87,6 +88,7 @@ struct World {
   VmWord pageWidth = 0;
   VmWord pageHeight = 0;
   VmPrintJob job = 0;
+  VmWord picture = 0;
 };
 
 struct Trigger;
@@ -182,6 +184,18 @@ void OpenView(World& world, VmWord flags = VM_VIEW_DRAG_SELECT) {
   wnd::PumpMessages();
 }
 
+// A picture entity shown in the world's window, for the reload's event 1.
+VmWord ShowPicture(World& world) {
+  WriteBmp(world.home + "pic.bmp", 120, 80);
+  const std::string text = "<!DOCTYPE figs [<!NOTATION BMP SYSTEM><!ENTITY pic SYSTEM \"" + world.home +
+                           "pic.bmp\" NDATA BMP><!ELEMENT figs - - (#PCDATA)>]><figs>x</figs>";
+  const VmWord figs = VmLoadDocText(text.c_str(), nullptr, nullptr, 0, nullptr, 0);
+  const VmWord pic = VmFindDocEnt(figs, "pic");
+  EXPECT_EQ(VmShowGraphic(world.window, pic, 256, 0, 0, 0), 1);
+  wnd::PumpMessages();
+  return pic;
+}
+
 void OpenViewWithSelection(World& world) {
   OpenView(world);
   for (VmWord at : {20, 200, 400}) ASSERT_EQ(VmAddSelRange(world.window, at, 10), 1);
@@ -252,6 +266,8 @@ const std::vector<Trigger>& Triggers() {
        }},
       {"ActivateAnchor", {VM_EV_GOTO_ANCHOR, VM_EV_SHOW_PLACE}, [](World& w) { OpenView(w); },
        [](World& w) { return VmActivateAnchor(w.pair[0]); }},
+      {"ReloadGraphic", {VM_EV_GRAPHIC_VIEW_CHANGED}, [](World& w) { w.picture = ShowPicture(w); },
+       [](World& w) { return VmReloadEntityDocs(w.picture); }},
       {"EnumSelRanges", {}, OpenViewWithSelection,
        [](World& w) { return VmEnumSelRanges(w.window, EnumProc(), 0); }, 0},
       {"EnumWebAnchors", {}, nullptr,

@@ -51,12 +51,12 @@ TEST_F(TrevikDocPositionTest, PositionsOnTheTargetAndRecordsIt) {
        "Contents#ROOT CHILD (2) (1)#0", true},
       {"cover.tree", 0, 0, "(12.3 Cover", "", true, "SERVINFO", "SERVINFO",
        "Contents#ROOT CHILD (2) (1)#0"},
-      // A specification's title: one level below its block the view opens at the title itself,
+      // A SPEC document's title: one level below its block the view opens at the title itself,
       // two levels below at the element that holds it. The entry names the first title from there
       // on.
-      {"spec.tree", 5, 0, "Wheel specifications", "", true, "TITLE:Wheel specifications",
+      {"wheel-data.tree", 5, 0, "Wheel specifications", "", true, "TITLE:Wheel specifications",
        "TITLE:Wheel specifications", "Wheel nut torque#ROOT CHILD (3) (2) (1)#5"},
-      {"spec.tree", 5, 0, "Wheel nut torque", "", true, "TORQUES", "TITLE:Wheel nut torque",
+      {"wheel-data.tree", 5, 0, "Wheel nut torque", "", true, "TORQUES", "TITLE:Wheel nut torque",
        "Wheel nut torque#ROOT CHILD (3) (2) (1)#5"},
   };
   StartWithVehicle();
