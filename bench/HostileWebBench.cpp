@@ -46,12 +46,6 @@ std::string TempPath(const char* name) {
 
 const char* Verdict(bool met) { return met ? "met" : "not met"; }
 
-vm::WebImpl* WebOf(VmWord handle) {
-  vm::HandleEntry* entry =
-      vm::GetCurrentHost()->Handles().LookupKind(vm::HandleFromWord(handle), vm::HandleKind::kWeb);
-  return entry ? dynamic_cast<vm::WebImpl*>(static_cast<vm::WebFace*>(entry->Object())) : nullptr;
-}
-
 void WriteDocument(const std::string& path) {
   std::ofstream out(path, std::ios::binary);
   out << "<!DOCTYPE d [<!ELEMENT d - - (s+)><!ELEMENT s - - (p+)><!ELEMENT p - - (#PCDATA)>]>\n<d>";
@@ -105,23 +99,14 @@ int main() {
     std::fprintf(stderr, "hostile_web_bench: the engine did not start\n");
     return 1;
   }
-  VmWord doc = VmLoadDoc(path.c_str(), nullptr, 0, nullptr, 0);
-  vm::SgmlDoc* document =
-      doc ? vm::GetCurrentHost()->Handles().LookupDocHandle(vm::HandleFromWord(doc)) : nullptr;
-  if (!document || !document->Root()) {
-    std::fprintf(stderr, "hostile_web_bench: the document did not load\n");
-    bench::StopEngine();
-    return 1;
-  }
+  VmWord doc = 0;
+  vm::SgmlDoc* document = bench::LoadDocument("hostile_web_bench", path, &doc);
+  if (!document) return 1;
 
   const std::string validPath = TempPath("vm-hostile-web-bench-valid.web");
-  VmWord made = VmNewWeb(validPath.c_str(), nullptr, "valid");
-  vm::WebImpl* web = WebOf(made);
-  if (!web || !web->BeginEdit()) {
-    std::fprintf(stderr, "hostile_web_bench: the web was not made\n");
-    bench::StopEngine();
-    return 1;
-  }
+  VmWord made = 0;
+  vm::WebImpl* web = bench::NewEditedWeb("hostile_web_bench", validPath, "valid", &made);
+  if (!web) return 1;
   std::mt19937 random(54321);
   const int32_t textStart = static_cast<int32_t>(document->Root()->Start());
   const int32_t textEnd = static_cast<int32_t>(document->Root()->End());

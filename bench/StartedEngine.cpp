@@ -1,12 +1,18 @@
 #include "StartedEngine.h"
 
+#include <cstdio>
+
 #include "api/Vellumat.h"
+#include "context/HandleRegistry.h"
+#include "context/HostContext.h"
 #include "context/EngineApp.h"
 #include "context/LibraryGlobals.h"
 #include "core/CoreContext.h"
 #include "gdi/Fonts.h"
 #include "gdi/Gdi.h"
+#include "sgml/model/SgmlDoc.h"
 #include "sgml/resources/ExtId.h"
+#include "web/WebImpl.h"
 #include "wnd/Messages.h"
 #include "wnd/Paint.h"
 
@@ -63,6 +69,31 @@ vm::wnd::WindowHandle NewViewWindow(int width, int height) {
 void Paint(vm::wnd::WindowHandle window) {
   vm::wnd::InvalidateRect(window, nullptr, true);
   vm::wnd::UpdateWindow(window);
+}
+
+vm::SgmlDoc* LoadDocument(const char* name, const std::string& path, VmWord* handle) {
+  const VmWord doc = *handle = VmLoadDoc(path.c_str(), nullptr, 0, nullptr, 0);
+  vm::SgmlDoc* document =
+      doc ? vm::GetCurrentHost()->Handles().LookupDocHandle(vm::HandleFromWord(doc)) : nullptr;
+  if (document && document->Root()) return document;
+  std::fprintf(stderr, "%s: the document did not load\n", name);
+  StopEngine();
+  return nullptr;
+}
+
+vm::WebImpl* WebOf(VmWord handle) {
+  vm::HandleEntry* entry =
+      vm::GetCurrentHost()->Handles().LookupKind(vm::HandleFromWord(handle), vm::HandleKind::kWeb);
+  return entry ? dynamic_cast<vm::WebImpl*>(static_cast<vm::WebFace*>(entry->Object())) : nullptr;
+}
+
+vm::WebImpl* NewEditedWeb(const char* name, const std::string& path, const char* webName,
+                          VmWord* handle) {
+  vm::WebImpl* web = WebOf(*handle = VmNewWeb(path.c_str(), nullptr, webName));
+  if (web && web->BeginEdit()) return web;
+  std::fprintf(stderr, "%s: the web was not made\n", name);
+  StopEngine();
+  return nullptr;
 }
 
 }  // namespace bench

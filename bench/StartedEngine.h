@@ -6,9 +6,15 @@
 #include <memory>
 #include <string>
 
+#include "api/Vellumat.h"
 #include "context/EngineContext.h"
 #include "sgml/parser/SgmlParser.h"
 #include "wnd/Window.h"
+
+namespace vm {
+class SgmlDoc;
+class WebImpl;
+}  // namespace vm
 
 namespace bench {
 
@@ -20,6 +26,16 @@ void StopEngine();
 vm::EngineContext& Context();
 // The file parsed into the model through the engine's catalog; the parser holds the document.
 std::unique_ptr<vm::SgmlParser> Parse(const std::string& path);
+
+// The document of a VmLoadDoc of the file (its handle in *handle), or none: the program's name
+// and "the document did not load" go to standard error and the engine is stopped.
+vm::SgmlDoc* LoadDocument(const char* name, const std::string& path, VmWord* handle);
+// The web a host makes with VmNewWeb at the path (its handle in *handle), in editing; none as
+// above ("the web was not made").
+vm::WebImpl* NewEditedWeb(const char* name, const std::string& path, const char* webName,
+                          VmWord* handle);
+// The web behind a web handle, or none.
+vm::WebImpl* WebOf(VmWord handle);
 
 // A visible headless window of the size whose messages the engine handles.
 vm::wnd::WindowHandle NewViewWindow(int width, int height);

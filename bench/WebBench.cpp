@@ -60,12 +60,6 @@ std::string TempPath(const char* name) {
 
 const char* Verdict(bool met) { return met ? "met" : "not met"; }
 
-vm::WebImpl* WebOf(VmWord handle) {
-  vm::HandleEntry* entry =
-      vm::GetCurrentHost()->Handles().LookupKind(vm::HandleFromWord(handle), vm::HandleKind::kWeb);
-  return entry ? dynamic_cast<vm::WebImpl*>(static_cast<vm::WebFace*>(entry->Object())) : nullptr;
-}
-
 struct Figures {
   double open = std::numeric_limits<double>::infinity();
   double parse = std::numeric_limits<double>::infinity();
@@ -94,24 +88,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "web_bench: the engine did not start\n");
     return 1;
   }
-  VmWord doc = VmLoadDoc(path.c_str(), nullptr, 0, nullptr, 0);
-  vm::SgmlDoc* document =
-      doc ? vm::GetCurrentHost()->Handles().LookupDocHandle(vm::HandleFromWord(doc)) : nullptr;
-  if (!document || !document->Root()) {
-    std::fprintf(stderr, "web_bench: the document did not load\n");
-    bench::StopEngine();
-    return 1;
-  }
+  VmWord doc = 0;
+  vm::SgmlDoc* document = bench::LoadDocument("web_bench", path, &doc);
+  if (!document) return 1;
 
   // The web: anchors on random ranges, links between random anchors.
   const std::string webPath = TempPath("vm-web-bench.web");
-  VmWord made = VmNewWeb(webPath.c_str(), nullptr, "Large");
-  vm::WebImpl* web = WebOf(made);
-  if (!web || !web->BeginEdit()) {
-    std::fprintf(stderr, "web_bench: the web was not made\n");
-    bench::StopEngine();
-    return 1;
-  }
+  VmWord made = 0;
+  vm::WebImpl* web = bench::NewEditedWeb("web_bench", webPath, "Large", &made);
+  if (!web) return 1;
   std::mt19937 random(54321);
   const int32_t textStart = static_cast<int32_t>(document->Root()->Start());
   const int32_t textEnd = static_cast<int32_t>(document->Root()->End());
@@ -141,7 +126,7 @@ int main(int argc, char** argv) {
     VmWord opened = VmOpenWeb(webPath.c_str(), nullptr, nullptr, 0);
     best.open = std::min(best.open, (SelfCpuSeconds() - start) * 1000);
     best.indexed = document->Locations().Count();
-    vm::WebImpl* read = WebOf(opened);
+    vm::WebImpl* read = bench::WebOf(opened);
     if (!read) {
       std::fprintf(stderr, "web_bench: the web did not open\n");
       bench::StopEngine();
