@@ -4,7 +4,11 @@
 namespace vm {
 
 View::View(ViewSurface* surface) : surface_(surface), device_(surface ? &surface->Canvas() : nullptr) {
-  if (surface_) surface_->SetClient(this);
+  if (!surface_) return;
+  // The view the surface showed goes now, if it has not gone already: the events of its going
+  // may have given the surface yet another view.
+  while (surface_->Client()) surface_->DetachClient();
+  surface_->SetClient(this);
 }
 
 View::~View() {

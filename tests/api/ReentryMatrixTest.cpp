@@ -237,6 +237,11 @@ const std::vector<Trigger>& Triggers() {
       {"ShowTagHistory", {VM_EV_HISTORY_STATE},
        [](World& w) { OpenView(w, VM_VIEW_HISTORY | VM_VIEW_DRAG_SELECT); },
        [](World& w) { return VmShowTagInView(w.window, VmFindTagById(w.doc, "S4"), 1, 1, 1); }},
+      // The view a new one replaces records its place as it goes (event 26), before the new
+      // one has taken the window.
+      {"ReopenHistory", {VM_EV_HISTORY_STATE},
+       [](World& w) { OpenView(w, VM_VIEW_HISTORY | VM_VIEW_DRAG_SELECT); },
+       [](World& w) { return VmOpenDocView(w.window, w.doc, w.ssh, 0, 0, 0, 0, VM_VIEW_HISTORY); }},
       {"SelectionState", {VM_EV_SELECTION_STATE, VM_EV_MARKS_CHANGED},
        [](World& w) { OpenView(w); },
        [](World& w) { return VmAddSelRange(w.window, 30, 40); }},
