@@ -55,9 +55,9 @@ HostDocView* OpenDocViewInWindow(VmWord window, const DocViewOpening& opening) {
     }
     view->ForgetReportedTop();
   }
-  // A view closed or a window destroyed from the events above was reported already (or has no
-  // window left to report).
-  const bool closing = IsClosing(view);
+  // A view closed or a window destroyed from the events above (even before the view took it)
+  // was reported already (or has no window left to report).
+  const bool closing = IsClosing(view) || IsClosing(view->Surface());
   if (view->Device() && !closing) Raise(window, VM_EV_VIEW_CHANGED, 0, 0);
   // Only the hold taken above left, or its teardown waiting: a handler closed the view.
   const bool closed = closing || view->UseCount() == 1;

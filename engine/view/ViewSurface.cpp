@@ -17,7 +17,13 @@ void ViewSurface::DetachClient() {
   if (!client) return;
   // A frame beneath a host call may still be laying out or painting the view: it hears that
   // its device is gone when they are done.
-  TearDownWhenSafe([client] { client->OnDeviceGone(); }, client);
+  ++leavingClients_;
+  TearDownWhenSafe(
+      [this, client] {
+        --leavingClients_;
+        client->OnDeviceGone();
+      },
+      client);
   HideVScroll();
   HideHScroll();
   Invalidate();

@@ -51,6 +51,8 @@ class ViewSurface {
   void DetachClient();
   // The view hears OnDeviceGone at once: a surface going away itself.
   void DetachClientNow();
+  // Views let go whose OnDeviceGone still waits: they use the surface until they have heard it.
+  int LeavingClients() const { return leavingClients_; }
   // The surface takes the renderer (placing it last) and tells its palette and view.
   void AttachRenderer(DeviceRenderer* renderer);
   // The surface gives the renderer back to the caller.
@@ -59,6 +61,7 @@ class ViewSurface {
 
  private:
   View* client_ = nullptr;
+  int leavingClients_ = 0;
   OwningList renderers_;
 };
 

@@ -150,6 +150,12 @@ void ViewWnd::Destroy() {
 }
 
 void ViewWnd::FinishDestroy() {
+  // A view let go of before the window went still hears that its device is gone, on the
+  // device: the rest waits behind it.
+  if (LeavingClients() > 0) {
+    RunWhenSafe([this] { FinishDestroy(); });
+    return;
+  }
   const bool now = messageDepth_ == 0 && DrawDepth() == 0;
   // Marked only when it waits: the view's last words open drawing levels of their own.
   if (!now) destroyed_ = true;

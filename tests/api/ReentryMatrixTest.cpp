@@ -2,7 +2,8 @@
 // the engine pumps. Each cell of this matrix runs one export that calls the host (a trigger) and,
 // at the first call, makes one destructive reaction: it closes the view, destroys its window,
 // unloads the document, releases the style sheet, closes the web, deletes an anchor, clears the
-// selection, ends the print job, stops the engine, moves the view or calls the same export again. Under the
+// selection, ends the print job, stops the engine, moves the view, calls the same export again, or
+// shows another view in the window and then destroys it. Under the
 // sanitizers a cell passes when nothing freed is touched, the export answers its normal value or
 // its failure value, and the engine afterwards still loads a document and paints a view.
 #include <gtest/gtest.h>
@@ -48,6 +49,7 @@ enum class Reaction {
   kStopEngine,
   kMoveView,
   kAgain,
+  kReopenThenDestroy,
 };
 
 constexpr Reaction kReactions[] = {
@@ -55,6 +57,7 @@ constexpr Reaction kReactions[] = {
     Reaction::kReleaseSheet,      Reaction::kCloseWeb,            Reaction::kDeleteCurrentAnchor,
     Reaction::kDeleteOtherAnchor, Reaction::kClearSelection,      Reaction::kEndJob,
     Reaction::kStopEngine,        Reaction::kMoveView,            Reaction::kAgain,
+    Reaction::kReopenThenDestroy,
 };
 
 const char* ReactionName(Reaction reaction) {
@@ -71,6 +74,7 @@ const char* ReactionName(Reaction reaction) {
     case Reaction::kStopEngine: return "StopEngine";
     case Reaction::kMoveView: return "MoveView";
     case Reaction::kAgain: return "Again";
+    case Reaction::kReopenThenDestroy: return "ReopenThenDestroy";
   }
   return "?";
 }
@@ -175,6 +179,10 @@ void React() {
       break;
     case Reaction::kAgain:
       cell.trigger->run(world);
+      break;
+    case Reaction::kReopenThenDestroy:
+      VmOpenDocView(world.window, world.doc, 0, 0, 0, 0, 0, 0);
+      wnd::DestroyWindow(world.window);
       break;
   }
 }
