@@ -639,9 +639,12 @@ NodeList* Formatter::SwapOutput(NodeList* output) {
   return previous;
 }
 
+// Through AddBox: a formatter that sorts its boxes (a style table's cells) places the break too.
 void Formatter::FlushBlockBreak(int32_t position) {
-  if (breakPending_ && IsVisible()) output_->Append(NewBlockBreak(position, pendingSpace_));
+  const bool flush = breakPending_ && IsVisible();
+  const int32_t space = pendingSpace_;
   DropBlockBreak();
+  if (flush) AddBox(NewBlockBreak(position, space));
 }
 
 void Formatter::DropBlockBreak() {

@@ -459,19 +459,19 @@ bool PlayMetaFile(HDC handle, HMETAFILE metafileHandle) {
   const std::vector<uint8_t> records = metafile->records;
   const size_t objects = records[10] | records[11] << 8;
   const int depth = SaveDC(handle);
-  {
-    Player player(handle, *dc, objects);
-    size_t at = kHeaderBytes;
-    // Every record moves on by at least its 6-byte head, so playback ends.
-    while (at + 6 <= records.size()) {
-      const uint32_t words = records[at] | records[at + 1] << 8 | records[at + 2] << 16 |
-                             static_cast<uint32_t>(records[at + 3]) << 24;
-      if (words < 3 || words > (records.size() - at) / 2) break;
-      const uint16_t function = static_cast<uint16_t>(records[at + 4] | records[at + 5] << 8);
-      if (function == kEof) break;
-      player.Play(function, Params(records.data() + at + 6, size_t{words} * 2 - 6));
-      at += size_t{words} * 2;
-    }
+  // The player outlives the restore: only then are the objects the records left selected free
+  // to go with it.
+  Player player(handle, *dc, objects);
+  size_t at = kHeaderBytes;
+  // Every record moves on by at least its 6-byte head, so playback ends.
+  while (at + 6 <= records.size()) {
+    const uint32_t words = records[at] | records[at + 1] << 8 | records[at + 2] << 16 |
+                           static_cast<uint32_t>(records[at + 3]) << 24;
+    if (words < 3 || words > (records.size() - at) / 2) break;
+    const uint16_t function = static_cast<uint16_t>(records[at + 4] | records[at + 5] << 8);
+    if (function == kEof) break;
+    player.Play(function, Params(records.data() + at + 6, size_t{words} * 2 - 6));
+    at += size_t{words} * 2;
   }
   RestoreDC(handle, depth);
   return true;

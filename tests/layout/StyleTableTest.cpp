@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "layout/CalsTableBox.h"
 #include "layout/CurrentView.h"
 #include "layout/PaintSpan.h"
 #include "layout/RecordingDevice.h"
@@ -102,6 +103,34 @@ TEST_F(StyleTableTest, CellsTakeTheirPlacesFromTheStyles) {
     StyleTableBox* table = Formatted(c.document);
     ASSERT_NE(table, nullptr) << c.what;
     EXPECT_EQ(Cells(table), c.cells) << c.what;
+    Drop();
+  }
+}
+
+// A CALS table in a style table, in a cell or between cells, lands in a cell with the break
+// before it; nothing but cells joins the table's cell list.
+TEST_F(StyleTableTest, CalsTableInsideLandsInACell) {
+  AddBlock("TABLE")->SetTableKind(3);
+  const std::string cals = "<TABLE><TGROUP COLS=1><TBODY><ROW><ENTRY>x</ENTRY></ROW></TBODY></TGROUP></TABLE>";
+  struct Case {
+    const char* what;
+    std::string document;
+    const char* cells;
+  };
+  const Case cases[] = {
+      {"between cells: a cell of its own", "<DOC><T><R><C1>a</C1></R>" + cals + "</T></DOC>",
+       "1,0+0+0 1,1+0+0"},
+      {"inside a cell after its text", "<DOC><T><R><C1>a" + cals + "</C1></R></T></DOC>", "1,0+0+0"},
+  };
+  for (const Case& c : cases) {
+    StyleTableBox* table = Formatted(c.document);
+    ASSERT_NE(table, nullptr) << c.what;
+    EXPECT_EQ(Cells(table), c.cells) << c.what;
+    int found = 0;
+    for (StyleTableCell* cell = table->FirstCell(); cell; cell = cell->Next())
+      for (LayoutBox* box = cell->FirstBox(); box; box = box->Next())
+        if (dynamic_cast<CalsTableBox*>(box)) ++found;
+    EXPECT_EQ(found, 1) << c.what;
     Drop();
   }
 }

@@ -434,6 +434,34 @@ TEST(GdiDrawingTest, ClipsNarrowAndEndWithTheirSavedState) {
   EXPECT_EQ(IntersectClipRect(0, 0, 0, 1, 1), kRegionError);
 }
 
+// The objects a metafile's records make end with its playback, those still selected at its end
+// too, on a plain DC and on a recording one that passes its calls on.
+TEST(GdiDrawingTest, AMetafilesObjectsEndWithItsPlayback) {
+  // A pen, a brush and a font, each selected and left selected; a second brush never selected.
+  const std::vector<uint8_t> bytes = MakeMetafile({{0x02FA, {0, 1, 0, 0x00FF, 0}},
+                                                   {0x012D, {0}},
+                                                   {0x02FC, {0, -1, 0x00FF, 0}},
+                                                   {0x012D, {1}},
+                                                   {0x02FB, {-12, 0, 0, 0, 400, 0, 0, 0, 0}},
+                                                   {0x012D, {2}},
+                                                   {0x02FC, {0, 0, 0, 0}}},
+                                                  4);
+  MemoryCanvas canvas(4, 4);
+  HDC recording = CreateRecordingDC(canvas.dc());
+  for (HDC dc : {canvas.dc(), recording}) {
+    HMETAFILE metafile = SetMetaFileBitsEx(static_cast<unsigned>(bytes.size()), bytes.data());
+    ASSERT_NE(metafile, 0);
+    EXPECT_TRUE(PlayMetaFile(dc, metafile));
+    DeleteMetaFile(metafile);
+    // Handles are given in turn: the records' objects lie between the metafile's and this one's.
+    HBRUSH after = CreateSolidBrush(RGB(1, 2, 3));
+    ASSERT_GT(after, metafile + 4);
+    for (HGDIOBJ object = metafile + 1; object < after; ++object) EXPECT_FALSE(DeleteObject(object)) << object;
+    EXPECT_TRUE(DeleteObject(after));
+  }
+  EXPECT_TRUE(DeleteDC(recording));
+}
+
 TEST(GdiDrawingTest, DeadAndMadeUpHandlesAnswerFailureAndDrawNothing) {
   MemoryCanvas canvas(4, 4);
   HDC gone = CreateCompatibleDC(0);
