@@ -197,7 +197,14 @@ TEST(Navigator, WrittenForms) {
             "<!DOCTYPE TOC-DEF PUBLIC \"-//MEROK INFORMATION AB//DTD NAVIGATOR V2.00//EN\">\n\n"
             "<TOC-DEF NAME=\"n\">\n<TOC BODY=\"S\">\n</TOC-DEF>\n");
   CountedRef<Navigator> fresh = MakeCounted<Navigator>();
-  EXPECT_EQ(Written(*fresh), kHead + ">\n\n<TOC-DEF>\n</TOC-DEF>\n");
+  const std::string freshText =
+      "<!DOCTYPE TOC-DEF PUBLIC \"-//MEROK INFORMATION AB//DTD NAVIGATOR V2.00//EN\">\n\n"
+      "<TOC-DEF>\n</TOC-DEF>\n";
+  EXPECT_EQ(Written(*fresh), freshText) << "the default identifier as a read keeps it";
+  EXPECT_EQ(Written(*ReadNav(freshText)), freshText);
+  CountedRef<Navigator> blank = ReadNav("<!DOCTYPE TOC-DEF PUBLIC \" \">\n<TOC-DEF>\n</TOC-DEF>\n");
+  EXPECT_EQ(blank->DocumentId(), nullptr) << "a blank public identifier is none";
+  EXPECT_EQ(Written(*blank), freshText);
 }
 
 TEST(Navigator, EscapedValuesAndSharedBucketReadBackUnchanged) {
