@@ -24,7 +24,8 @@ namespace vm {
 
 namespace {
 
-constexpr std::string_view kNavPublicId = "-//Merok Information AB//DTD Navigator v2.00//EN";
+// In the normalised form a navigator read back keeps, so a save of what was read is the same again.
+constexpr std::string_view kNavPublicId = "-//MEROK INFORMATION AB//DTD NAVIGATOR V2.00//EN";
 
 // Values beyond the 16-bit fields count as absent.
 int16_t ReadField(const char* text) {
@@ -120,9 +121,14 @@ void Navigator::Read(SgmlDoc* document) {
   if (!root || std::strcmp(root->TypeNameText(), "TOC-DEF") != 0) return;
   if (vm::Entity* spec = document->FindEntity("StyleSpec"); spec && spec->GetExtId())
     styleSheetId_ = CountedRef<ExtId>::Share(spec->GetExtId());
-  // As for style sheets: the identifier of the document type, never the file's own.
-  if (ExtId* dtd = document->DtdId(); dtd && (dtd->GetPublicId() || dtd->GetSystemId()))
-    documentId_ = CountedRef<ExtId>::Share(dtd);
+  // As for style sheets: the identifier of the document type, never the file's own; a blank
+  // public identifier alone has nothing to write and counts as none.
+  if (ExtId* dtd = document->DtdId()) {
+    const char* publicId = dtd->GetPublicId();
+    const char* systemId = dtd->GetSystemId();
+    if ((publicId && *publicId) || (systemId && *systemId))
+      documentId_ = CountedRef<ExtId>::Share(dtd);
+  }
   if (const char* dtdName = root->GetAttr("DTD")) dtdName_ = dtdName;
   if (const char* name = root->GetAttr("NAME")) name_ = name;
   scale_ = ReadField(root->GetAttr("SCALE"));

@@ -53,8 +53,7 @@ TocBody::TocBody(std::string_view elementName)
 TocBody::~TocBody() = default;
 
 TocQualGroup* TocBody::FindGroup(std::string_view qualifier) const {
-  auto found = groupIndex_.find(std::string(qualifier));
-  return found == groupIndex_.end() ? nullptr : found->second;
+  return groupIndex_.Find(qualifier);
 }
 
 int TocBody::AddEntry(const char* titlePath, const char* qualifier, uint8_t locate) {
@@ -72,7 +71,7 @@ int TocBody::AddEntry(const char* titlePath, const char* qualifier, uint8_t loca
     group = new TocQualGroup(qualifier ? std::optional<std::string>(qualifier) : std::nullopt);
     groups_.InsertAfter(lastGroup_, group);
     lastGroup_ = group;
-    groupIndex_.emplace(OrEmpty(qualifier), group);
+    groupIndex_.Insert(group);
   }
   if (TocTitle* title = group->FindTitle(path ? std::string_view(*path) : "")) {
     title->SetLocate(locate);
@@ -90,7 +89,7 @@ void TocBody::DeleteTitle(TocQualGroup* group, TocTitle* title) {
     for (TocQualGroup* g = FirstQualGroup(); g != group; g = g->Next()) before = g;
     lastGroup_ = before;
   }
-  groupIndex_.erase(std::string(OrEmpty(group->Qualifier())));
+  groupIndex_.Erase(group);
   delete groups_.Remove(group);
 }
 

@@ -6,13 +6,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 #include "core/Atom.h"
 #include "core/CountedRef.h"
 #include "core/HashTable.h"
 #include "core/SList.h"
 #include "style/CondTest.h"
+#include "style/TocGroupIndex.h"
 
 namespace vm {
 
@@ -95,7 +95,7 @@ class TocBody : public HashRecord {
   SList groups_;
   TocQualGroup* lastGroup_ = nullptr;
   // Each group by its qualifier (missing as empty): a body may hold tens of thousands.
-  std::unordered_map<std::string, TocQualGroup*> groupIndex_;
+  TocGroupIndex groupIndex_;
   CountedRef<Atom> name_;
 };
 

@@ -94,6 +94,46 @@ TEST(Navigator, EditingEntries) {
   EXPECT_EQ(nav->AddEntry("SECTION", "TITLE", "[A]", 0), 1) << "groups after removal";
 }
 
+// Many groups of one body share runs of the group index: removing some in a scattered order must
+// leave every other one findable, and a removed qualifier must come back as a new last group.
+TEST(Navigator, ManyGroupsOfOneBodyFoundAfterScatteredRemovals) {
+  test::TestContext context;
+  CountedRef<Navigator> nav = MakeCounted<Navigator>();
+  constexpr int kGroups = 1500;
+  auto qualifier = [](int k) { return "[N]='" + std::to_string(k) + "'"; };
+  for (int k = 0; k < kGroups; ++k)
+    ASSERT_EQ(nav->AddEntry("SECT", "TITLE", qualifier(k).c_str(), 0), 1) << k;
+  EXPECT_EQ(nav->AddEntry("SECT", "TITLE", nullptr, 0), 1);
+  EXPECT_EQ(nav->AddEntry("SECT", "TITLE", "", 1), 0) << "an empty qualifier is the missing one";
+  std::vector<bool> removed(kGroups, false);
+  for (int i = 0; i < kGroups; ++i) {
+    const int k = static_cast<int>((static_cast<long long>(i) * 7919) % kGroups);
+    if (k % 3 == 0) continue;
+    removed[k] = true;
+    ASSERT_EQ(nav->RemoveEntry("SECT", "TITLE", qualifier(k).c_str()), 1) << k;
+  }
+  TocBody* body = nav->FindBody("SECT");
+  ASSERT_NE(body, nullptr);
+  for (int k = 0; k < kGroups; ++k) {
+    TocQualGroup* group = body->FindGroup(qualifier(k));
+    if (removed[k]) {
+      EXPECT_EQ(group, nullptr) << k;
+    } else {
+      ASSERT_NE(group, nullptr) << k;
+      EXPECT_EQ(group->Qualifier(), qualifier(k)) << k;
+    }
+  }
+  ASSERT_NE(body->FindGroup(""), nullptr);
+  EXPECT_EQ(body->FindGroup("")->Qualifier(), nullptr);
+  EXPECT_EQ(nav->AddEntry("SECT", "TITLE", qualifier(1).c_str(), 0), 1);
+  EXPECT_EQ(nav->AddEntry("SECT", "TITLE", qualifier(3).c_str(), 0), 0);
+  TocQualGroup* last = body->FirstQualGroup();
+  int kept = 0;
+  for (TocQualGroup* g = last; g; g = g->Next(), ++kept) last = g;
+  EXPECT_EQ(kept, kGroups / 3 + 2);
+  EXPECT_EQ(last->Qualifier(), qualifier(1));
+}
+
 TEST(Navigator, FindsEntriesAndTitles) {
   test::TestContext context;
   test::StyleTestDoc doc;
@@ -157,7 +197,14 @@ TEST(Navigator, WrittenForms) {
             "<!DOCTYPE TOC-DEF PUBLIC \"-//MEROK INFORMATION AB//DTD NAVIGATOR V2.00//EN\">\n\n"
             "<TOC-DEF NAME=\"n\">\n<TOC BODY=\"S\">\n</TOC-DEF>\n");
   CountedRef<Navigator> fresh = MakeCounted<Navigator>();
-  EXPECT_EQ(Written(*fresh), kHead + ">\n\n<TOC-DEF>\n</TOC-DEF>\n");
+  const std::string freshText =
+      "<!DOCTYPE TOC-DEF PUBLIC \"-//MEROK INFORMATION AB//DTD NAVIGATOR V2.00//EN\">\n\n"
+      "<TOC-DEF>\n</TOC-DEF>\n";
+  EXPECT_EQ(Written(*fresh), freshText) << "the default identifier as a read keeps it";
+  EXPECT_EQ(Written(*ReadNav(freshText)), freshText);
+  CountedRef<Navigator> blank = ReadNav("<!DOCTYPE TOC-DEF PUBLIC \" \">\n<TOC-DEF>\n</TOC-DEF>\n");
+  EXPECT_EQ(blank->DocumentId(), nullptr) << "a blank public identifier is none";
+  EXPECT_EQ(Written(*blank), freshText);
 }
 
 TEST(Navigator, EscapedValuesAndSharedBucketReadBackUnchanged) {
