@@ -10,6 +10,7 @@
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
 #include FT_ADVANCES_H
+#include FT_CID_H
 
 #include <algorithm>
 #include <array>
@@ -23,7 +24,7 @@
 #include "gdi/PageDocument.h"
 #include "gdi/PdfFace.h"
 #include "gdi/PdfPages.h"
-#include "gdi/SfntSubset.h"
+#include "gdi/SfntMetrics.h"
 
 namespace vm::gdi {
 
@@ -112,7 +113,13 @@ const cairo_user_data_key_t kFaceKey{};
 class FreeTypeFontSource final : public FontSource, public PdfFace {
  public:
   FreeTypeFontSource(FT_Face face, int em, int codePage, const FaceFile& file)
-      : face_(face), em_(em), codePage_(codePage), faceKey_(std::to_string(file.index) + ":" + file.file) {
+      : face_(face),
+        em_(em),
+        codePage_(codePage),
+        faceKey_(std::to_string(file.index) + ":" + file.file),
+        file_(file.file),
+        // fontconfig's index holds a named instance above the face's own number.
+        index_(static_cast<unsigned>(file.index) & 0xFFFF) {
     int upem = face->units_per_EM > 0 ? face->units_per_EM : 2048;
     long ascent = face->ascender;
     long descent = -face->descender;
@@ -206,9 +213,8 @@ class FreeTypeFontSource final : public FontSource, public PdfFace {
     PdfFaceData data;
     std::lock_guard<std::mutex> guard(FaceLock());
     if (const char* name = FT_Get_Postscript_Name(face_)) data.postScriptName = name;
-    for (uint32_t tag : {SfntTag("head"), SfntTag("hhea"), SfntTag("maxp"), SfntTag("hmtx"), SfntTag("loca"),
-                         SfntTag("glyf"), SfntTag("cvt "), SfntTag("fpgm"), SfntTag("prep"), SfntTag("OS/2"),
-                         SfntTag("post")}) {
+    for (uint32_t tag :
+         {SfntTag("head"), SfntTag("hhea"), SfntTag("maxp"), SfntTag("hmtx"), SfntTag("OS/2"), SfntTag("post")}) {
       FT_ULong length = 0;
       if (FT_Load_Sfnt_Table(face_, tag, 0, nullptr, &length) != 0 || length == 0) continue;
       std::string table(length, '\0');
@@ -220,6 +226,16 @@ class FreeTypeFontSource final : public FontSource, public PdfFace {
     for (FT_ULong code = FT_Get_First_Char(face_, &glyph); glyph != 0; code = FT_Get_Next_Char(face_, code, &glyph)) {
       if (glyph < data.characters.size() && data.characters[glyph] == 0) data.characters[glyph] = char32_t(code);
     }
+    FT_Bool cidKeyed = 0;
+    if (FT_Get_CID_Is_Internally_CID_Keyed(face_, &cidKeyed) == 0 && cidKeyed) {
+      data.cids.resize(data.characters.size());
+      for (FT_UInt n = 0; n < data.cids.size(); ++n) {
+        FT_UInt cid = 0;
+        if (FT_Get_CID_From_Glyph_Index(face_, n, &cid) == 0) data.cids[n] = static_cast<uint16_t>(cid);
+      }
+    }
+    data.file = MapFaceFile(file_);
+    data.index = index_;
     return data;
   }
 
@@ -258,6 +274,8 @@ class FreeTypeFontSource final : public FontSource, public PdfFace {
   int em_;
   int codePage_;
   std::string faceKey_;
+  std::string file_;
+  unsigned index_;
   int upem_ = 2048;
   int ascent_ = 0;
   int descent_ = 0;
