@@ -6,6 +6,7 @@
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
 #include <malloc.h>
+#include <strings.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
@@ -90,6 +91,11 @@ std::vector<FontFamilyInfo> ListFamilies() {
   return families;
 }
 
+bool IsSfnt(FcPattern* face) {
+  const std::string format = FirstString(face, FC_FONTFORMAT);
+  return format == "TrueType" || format == "CFF";
+}
+
 FaceFile MatchFile(const std::string& family, bool bold, bool italic) {
   FaceFile result;
   PatternPtr pattern(FcPatternCreate());
@@ -102,6 +108,20 @@ FaceFile MatchFile(const std::string& family, bool bold, bool italic) {
   FcResult outcome = FcResultNoMatch;
   PatternPtr match(FcFontMatch(nullptr, pattern.get(), &outcome));
   if (!match) return result;
+  // A PDF file can carry a face only in sfnt form (TrueType or CFF outlines): where the best match
+  // is another form (a Type 1 file) and its family also comes as sfnt, that face is taken.
+  if (!IsSfnt(match.get())) {
+    for (const char* format : {"CFF", "TrueType"}) {
+      PatternPtr sfntPattern(FcPatternDuplicate(pattern.get()));
+      FcPatternAddString(sfntPattern.get(), FC_FONTFORMAT, reinterpret_cast<const FcChar8*>(format));
+      PatternPtr sfnt(FcFontMatch(nullptr, sfntPattern.get(), &outcome));
+      if (sfnt && IsSfnt(sfnt.get()) &&
+          strcasecmp(FirstString(sfnt.get(), FC_FAMILY).c_str(), FirstString(match.get(), FC_FAMILY).c_str()) == 0) {
+        match = std::move(sfnt);
+        break;
+      }
+    }
+  }
   result.file = FirstString(match.get(), FC_FILE);
   result.family = FirstString(match.get(), FC_FAMILY);
   FcPatternGetInteger(match.get(), FC_INDEX, 0, &result.index);

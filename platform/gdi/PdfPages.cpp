@@ -552,7 +552,7 @@ class PdfPages final : public PageDocument {
     const bool cff = program && program->cff;
     // A six-letter tag of its own marks a subset as a part of the whole.
     std::string name = PlainName(entry.data.postScriptName);
-    if (!program || program->subset) {
+    if (program && program->subset) {
       std::string tag = "AAAAAA+";
       for (size_t n = index, i = 5; n > 0; n /= 26, --i) tag[i] = char('A' + n % 26);
       name = tag + name;
