@@ -9,9 +9,11 @@ packages=(
   libcairo2-dev libfreetype-dev libfontconfig-dev libgtk-3-dev libsqlite3-dev
   libtiff-dev libjpeg-dev libpng-dev libgif-dev libcups2-dev
   zlib1g-dev  # the PDF writer compresses its page streams
+  libharfbuzz-dev  # the PDF writer cuts the faces it embeds down (harfbuzz-subset)
   libgtest-dev libgmock-dev libbenchmark-dev
   # fonts (tests/layout/package-fonts.conf.in lists their folders)
   fonts-liberation2 fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core
+  fonts-urw-base35  # faces with CFF outlines (.otf), which the PDF writer embeds differently
   # tests and comparisons (clang builds the fuzzers)
   xvfb xauth poppler-utils opensp sgml-data docbook w3c-sgml-lib libxml2-utils clang
   libsgml-dtdparse-perl man-db linuxdoc-tools

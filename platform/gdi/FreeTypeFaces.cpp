@@ -6,10 +6,12 @@
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
 #include <malloc.h>
+#include <strings.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
 #include FT_ADVANCES_H
+#include FT_CID_H
 
 #include <algorithm>
 #include <array>
@@ -23,7 +25,7 @@
 #include "gdi/PageDocument.h"
 #include "gdi/PdfFace.h"
 #include "gdi/PdfPages.h"
-#include "gdi/SfntSubset.h"
+#include "gdi/SfntMetrics.h"
 
 namespace vm::gdi {
 
@@ -89,6 +91,11 @@ std::vector<FontFamilyInfo> ListFamilies() {
   return families;
 }
 
+bool IsSfnt(FcPattern* face) {
+  const std::string format = FirstString(face, FC_FONTFORMAT);
+  return format == "TrueType" || format == "CFF";
+}
+
 FaceFile MatchFile(const std::string& family, bool bold, bool italic) {
   FaceFile result;
   PatternPtr pattern(FcPatternCreate());
@@ -101,6 +108,20 @@ FaceFile MatchFile(const std::string& family, bool bold, bool italic) {
   FcResult outcome = FcResultNoMatch;
   PatternPtr match(FcFontMatch(nullptr, pattern.get(), &outcome));
   if (!match) return result;
+  // A PDF file can carry a face only in sfnt form (TrueType or CFF outlines): where the best match
+  // is another form (a Type 1 file) and its family also comes as sfnt, that face is taken.
+  if (!IsSfnt(match.get())) {
+    for (const char* format : {"CFF", "TrueType"}) {
+      PatternPtr sfntPattern(FcPatternDuplicate(pattern.get()));
+      FcPatternAddString(sfntPattern.get(), FC_FONTFORMAT, reinterpret_cast<const FcChar8*>(format));
+      PatternPtr sfnt(FcFontMatch(nullptr, sfntPattern.get(), &outcome));
+      if (sfnt && IsSfnt(sfnt.get()) &&
+          strcasecmp(FirstString(sfnt.get(), FC_FAMILY).c_str(), FirstString(match.get(), FC_FAMILY).c_str()) == 0) {
+        match = std::move(sfnt);
+        break;
+      }
+    }
+  }
   result.file = FirstString(match.get(), FC_FILE);
   result.family = FirstString(match.get(), FC_FAMILY);
   FcPatternGetInteger(match.get(), FC_INDEX, 0, &result.index);
@@ -112,7 +133,13 @@ const cairo_user_data_key_t kFaceKey{};
 class FreeTypeFontSource final : public FontSource, public PdfFace {
  public:
   FreeTypeFontSource(FT_Face face, int em, int codePage, const FaceFile& file)
-      : face_(face), em_(em), codePage_(codePage), faceKey_(std::to_string(file.index) + ":" + file.file) {
+      : face_(face),
+        em_(em),
+        codePage_(codePage),
+        faceKey_(std::to_string(file.index) + ":" + file.file),
+        file_(file.file),
+        // fontconfig's index holds a named instance above the face's own number.
+        index_(static_cast<unsigned>(file.index) & 0xFFFF) {
     int upem = face->units_per_EM > 0 ? face->units_per_EM : 2048;
     long ascent = face->ascender;
     long descent = -face->descender;
@@ -206,9 +233,8 @@ class FreeTypeFontSource final : public FontSource, public PdfFace {
     PdfFaceData data;
     std::lock_guard<std::mutex> guard(FaceLock());
     if (const char* name = FT_Get_Postscript_Name(face_)) data.postScriptName = name;
-    for (uint32_t tag : {SfntTag("head"), SfntTag("hhea"), SfntTag("maxp"), SfntTag("hmtx"), SfntTag("loca"),
-                         SfntTag("glyf"), SfntTag("cvt "), SfntTag("fpgm"), SfntTag("prep"), SfntTag("OS/2"),
-                         SfntTag("post")}) {
+    for (uint32_t tag :
+         {SfntTag("head"), SfntTag("hhea"), SfntTag("maxp"), SfntTag("hmtx"), SfntTag("OS/2"), SfntTag("post")}) {
       FT_ULong length = 0;
       if (FT_Load_Sfnt_Table(face_, tag, 0, nullptr, &length) != 0 || length == 0) continue;
       std::string table(length, '\0');
@@ -220,6 +246,16 @@ class FreeTypeFontSource final : public FontSource, public PdfFace {
     for (FT_ULong code = FT_Get_First_Char(face_, &glyph); glyph != 0; code = FT_Get_Next_Char(face_, code, &glyph)) {
       if (glyph < data.characters.size() && data.characters[glyph] == 0) data.characters[glyph] = char32_t(code);
     }
+    FT_Bool cidKeyed = 0;
+    if (FT_Get_CID_Is_Internally_CID_Keyed(face_, &cidKeyed) == 0 && cidKeyed) {
+      data.cids.resize(data.characters.size());
+      for (FT_UInt n = 0; n < data.cids.size(); ++n) {
+        FT_UInt cid = 0;
+        if (FT_Get_CID_From_Glyph_Index(face_, n, &cid) == 0) data.cids[n] = static_cast<uint16_t>(cid);
+      }
+    }
+    data.file = MapFaceFile(file_);
+    data.index = index_;
     return data;
   }
 
@@ -258,6 +294,8 @@ class FreeTypeFontSource final : public FontSource, public PdfFace {
   int em_;
   int codePage_;
   std::string faceKey_;
+  std::string file_;
+  unsigned index_;
   int upem_ = 2048;
   int ascent_ = 0;
   int descent_ = 0;

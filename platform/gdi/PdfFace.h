@@ -7,14 +7,22 @@
 #include <string>
 #include <vector>
 
+#include "gdi/FaceProgram.h"
+
 namespace vm::gdi {
 
 struct PdfFaceData {
   std::string postScriptName;
-  // The face's tables by tag (see SfntSubset.h), those an embedded copy needs.
+  // The face's metric tables by tag (see SfntMetrics.h).
   std::map<uint32_t, std::string> tables;
+  // The file the font program is cut from at the document's end, and the face's index in it.
+  FaceFileBytes file;
+  unsigned index = 0;
   // The character each glyph shows (the lowest one mapped to it), 0 for none.
   std::vector<char32_t> characters;
+  // The CID of each glyph of a CID-keyed CFF face, which its text shows by CID; empty for other
+  // faces, whose text shows glyph numbers.
+  std::vector<uint16_t> cids;
 };
 
 class PdfFace {

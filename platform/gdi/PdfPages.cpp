@@ -16,9 +16,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "gdi/FaceProgram.h"
 #include "gdi/FontSource.h"
 #include "gdi/PdfFace.h"
-#include "gdi/SfntSubset.h"
+#include "gdi/SfntMetrics.h"
 
 namespace vm::gdi {
 
@@ -350,8 +351,9 @@ class PdfPages final : public PageDocument {
         page_ += '(';
         runAt_ -= shift * em;
       }
-      AppendCode(page_, glyph >> 8);
-      AppendCode(page_, glyph & 0xFF);
+      const unsigned code = CodeOf(entry, glyph);
+      AppendCode(page_, code >> 8);
+      AppendCode(page_, code & 0xFF);
       int width = 0;
       if (glyph < entry.used.size()) {
         entry.used[glyph] = true;
@@ -383,6 +385,22 @@ class PdfPages final : public PageDocument {
     std::vector<int> widths;
     std::optional<SfntMetrics> metrics;
   };
+
+  // The code the text shows a glyph by: its CID in a CID-keyed CFF face, else its number.
+  static unsigned CodeOf(const FontEntry& entry, size_t glyph) {
+    const auto& cids = entry.data.cids;
+    return glyph < cids.size() ? cids[glyph] : static_cast<unsigned>(glyph);
+  }
+
+  // The glyphs shown, by code (see CodeOf), each with its glyph number.
+  static std::vector<std::pair<unsigned, size_t>> UsedCodes(const FontEntry& entry) {
+    std::vector<std::pair<unsigned, size_t>> codes;
+    for (size_t glyph = 0; glyph < entry.used.size(); ++glyph) {
+      if (entry.used[glyph]) codes.emplace_back(CodeOf(entry, glyph), glyph);
+    }
+    std::sort(codes.begin(), codes.end());
+    return codes;
+  }
 
   void Place(const Surface& pixels, const std::vector<uint8_t>* shown, int sx, int sy, int sw, int sh, int x, int y,
              int w, int h) {
@@ -481,6 +499,7 @@ class PdfPages final : public PageDocument {
     entry.object = NewObject();
     entry.data = face.Describe();
     entry.metrics = ReadSfntMetrics(TablesOf(entry.data));
+    entry.data.tables.clear();
     if (entry.metrics) {
       const long long upem = entry.metrics->unitsPerEm;
       for (uint16_t advance : entry.metrics->advances)
@@ -528,17 +547,22 @@ class PdfPages final : public PageDocument {
 
   void WriteFont(size_t index) {
     FontEntry& entry = fonts_[index];
-    const SfntTableReader reader = TablesOf(entry.data);
-    // A six-letter tag of its own marks the face as a part of the whole.
-    std::string name = "AAAAAA+" + PlainName(entry.data.postScriptName);
-    for (size_t n = index, i = 5; n > 0; n /= 26, --i) name[i] = char('A' + n % 26);
+    std::optional<FaceProgram> program;
+    if (entry.metrics) program = MakeFaceProgram(entry.data.file, entry.data.index, entry.used);
+    const bool cff = program && program->cff;
+    // A six-letter tag of its own marks a subset as a part of the whole.
+    std::string name = PlainName(entry.data.postScriptName);
+    if (program && program->subset) {
+      std::string tag = "AAAAAA+";
+      for (size_t n = index, i = 5; n > 0; n /= 26, --i) tag[i] = char('A' + n % 26);
+      name = tag + name;
+    }
+    const std::vector<std::pair<unsigned, size_t>> codes = UsedCodes(entry);
 
     const int cidFont = NewObject();
     const int descriptor = NewObject();
     const int toUnicode = NewObject();
-    std::optional<std::string> subset;
-    if (entry.metrics) subset = SubsetTrueType(reader, entry.used);
-    const int fontFile = subset ? NewObject() : 0;
+    const int fontFile = program ? NewObject() : 0;
 
     std::string type0 = "<< /Type /Font /Subtype /Type0 /BaseFont /" + name +
                         " /Encoding /Identity-H /DescendantFonts [";
@@ -548,25 +572,26 @@ class PdfPages final : public PageDocument {
     type0 += " 0 R >>";
     WriteObject(entry.object, type0);
 
-    std::string cid = "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /" + name +
+    // CFF outlines select glyphs by CID themselves (by number when the face is not CID-keyed);
+    // TrueType outlines through the map, here the identity.
+    std::string cid = std::string("<< /Type /Font /Subtype ") + (cff ? "/CIDFontType0" : "/CIDFontType2") +
+                      " /BaseFont /" + name +
                       " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> /FontDescriptor ";
     Append(cid, descriptor);
-    cid += " 0 R /CIDToGIDMap /Identity";
+    cid += " 0 R";
+    if (!cff) cid += " /CIDToGIDMap /Identity";
     if (!entry.widths.empty()) {
       cid += " /DW ";
       Append(cid, entry.widths[0]);
       cid += " /W [";
-      for (size_t glyph = 0; glyph < entry.used.size();) {
-        if (!entry.used[glyph]) {
-          ++glyph;
-          continue;
-        }
-        Append(cid, static_cast<long long>(glyph));
+      for (size_t n = 0; n < codes.size();) {
+        Append(cid, static_cast<long long>(codes[n].first));
         cid += " [";
-        for (; glyph < entry.used.size() && entry.used[glyph]; ++glyph) {
-          Append(cid, entry.widths[glyph]);
+        do {
+          Append(cid, entry.widths[codes[n].second]);
           cid += ' ';
-        }
+          ++n;
+        } while (n < codes.size() && codes[n].first == codes[n - 1].first + 1);
         cid += "] ";
       }
       cid += ']';
@@ -596,22 +621,25 @@ class PdfPages final : public PageDocument {
     Append(dict, thousandths(metrics.capHeight));
     dict += " /StemV 80";
     if (fontFile) {
-      dict += " /FontFile2 ";
+      dict += cff ? " /FontFile3 " : " /FontFile2 ";
       Append(dict, fontFile);
       dict += " 0 R";
     }
     WriteObject(descriptor, dict + " >>");
-    WriteStream(toUnicode, "", UnicodeMap(entry));
+    WriteStream(toUnicode, "", UnicodeMap(entry, codes));
     if (fontFile) {
-      std::string length = "/Length1 ";
-      Append(length, static_cast<long long>(subset->size()));
-      WriteStream(fontFile, length, *subset);
+      std::string entries = "/Subtype /CIDFontType0C";
+      if (!cff) {
+        entries = "/Length1 ";
+        Append(entries, static_cast<long long>(program->bytes.size()));
+      }
+      WriteStream(fontFile, entries, program->bytes);
     }
-    // The tables are written; only the entry's number stays needed.
+    // The face is written; only the entry's number stays needed.
     entry.data = PdfFaceData();
   }
 
-  static std::string UnicodeMap(const FontEntry& entry) {
+  static std::string UnicodeMap(const FontEntry& entry, const std::vector<std::pair<unsigned, size_t>>& codes) {
     std::string map =
         "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
         "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
@@ -619,8 +647,8 @@ class PdfPages final : public PageDocument {
         "1 begincodespacerange\n<0000> <ffff>\nendcodespacerange\n";
     std::vector<std::pair<unsigned, char32_t>> pairs;
     const auto& characters = entry.data.characters;
-    for (size_t glyph = 0; glyph < entry.used.size() && glyph < characters.size(); ++glyph) {
-      if (entry.used[glyph] && characters[glyph] != 0) pairs.emplace_back(static_cast<unsigned>(glyph), characters[glyph]);
+    for (const auto& [code, glyph] : codes) {
+      if (glyph < characters.size() && characters[glyph] != 0) pairs.emplace_back(code, characters[glyph]);
     }
     // At most 100 entries a block.
     for (size_t start = 0; start < pairs.size(); start += 100) {

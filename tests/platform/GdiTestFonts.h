@@ -15,8 +15,10 @@ namespace vm::gdi::test {
 inline void RequireFamily(const std::string& family) {
   bool found = false;
   for (const FontFamilyInfo& info : EnumFontFamilies()) found = found || info.name == family;
-  ASSERT_TRUE(found) << (family.rfind("IPA", 0) == 0 ? "fonts-ipafont-*" : "fonts-liberation2")
-                     << " missing: run ./setup.sh";
+  const char* package = family.rfind("IPA", 0) == 0       ? "fonts-ipafont-*"
+                        : family.rfind("Nimbus", 0) == 0 ? "fonts-urw-base35"
+                                                         : "fonts-liberation2";
+  ASSERT_TRUE(found) << package << " missing: run ./setup.sh";
 }
 
 inline HFONT MakeFont(const char* face, int height, int weight = 0, int codePage = 1252, bool italic = false) {

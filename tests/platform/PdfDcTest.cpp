@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -321,6 +323,214 @@ TEST_F(PdfDcTest, GlyphsThatDriftAWholeDeviceUnitAreMovedBack) {
     EXPECT_EQ(glyphs.find(")-1(") != std::string::npos, beyond == 1) << glyphs;
     EXPECT_EQ(glyphs.find(")1(") != std::string::npos, false) << glyphs;
   }
+}
+
+// One line in each kind of face a PDF embeds: CFF outlines, TrueType outlines, and the Japanese
+// face of Shift-JIS text.
+struct FaceLine {
+  const char* family;
+  int codePage;
+  const char* bytes;
+  const char* utf8;
+  const char* pdfType;  // as pdffonts names it
+};
+const FaceLine kFaceLines[] = {
+    {"Nimbus Sans", 1252, "CFF outlines: caf\xE9 na\xEFve", "CFF outlines: caf\xC3\xA9 na\xC3\xAFve", "CID Type 0C"},
+    {"Liberation Serif", 1252, "TrueType outlines, 0123", "TrueType outlines, 0123", "CID TrueType"},
+    {"IPAGothic", 932, "\x93\xfa\x96\x7b\x8c\xea\x82\xcc\x95\xb6 Shift-JIS",
+     "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE\xE6\x96\x87 Shift-JIS", "CID TrueType"},
+};
+
+void DrawFaceLines(HDC dc) {
+  SetBkMode(dc, kTransparent);
+  int y = 80;
+  for (const FaceLine& line : kFaceLines) {
+    HFONT font = test::MakeFont(line.family, -40, 0, line.codePage);
+    HGDIOBJ old = SelectObject(dc, font);
+    TextOut(dc, 40, y, line.bytes, static_cast<int>(std::strlen(line.bytes)));
+    SelectObject(dc, old);
+    DeleteObject(font);
+    y += 70;
+  }
+}
+
+// The code points of UTF-8 text.
+std::vector<char32_t> CodePoints(const std::string& utf8) {
+  std::vector<char32_t> points;
+  for (size_t n = 0; n < utf8.size();) {
+    const unsigned char lead = utf8[n];
+    const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    char32_t point = length == 1 ? lead : lead & (0x3F >> (length - 1));
+    for (int i = 1; i < length; ++i) point = point << 6 | (utf8[n + i] & 0x3F);
+    points.push_back(point);
+    n += length;
+  }
+  return points;
+}
+
+// Object `object`'s stream inflated; empty when there is none.
+std::string InflatedStream(const std::string& file, int object) {
+  const std::string head = "\n" + std::to_string(object) + " 0 obj\n";
+  const size_t at = file.find(head);
+  if (at == std::string::npos) return "";
+  const size_t begin = file.find("stream\n", at) + 7;
+  const size_t end = file.find("\nendstream", begin);
+  std::string out(32 << 20, '\0');
+  uLongf size = out.size();
+  if (uncompress(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(file.data() + begin),
+                 end - begin) != Z_OK)
+    return "";
+  out.resize(size);
+  return out;
+}
+
+// Glyph n as FreeType reads it, in font units: contour ends, then points and their flags.
+std::string FreeTypeOutline(FT_Face face, unsigned n) {
+  if (FT_Load_Glyph(face, n, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING)) return "no glyph";
+  std::string text;
+  const FT_Outline& outline = face->glyph->outline;
+  for (int c = 0; c < outline.n_contours; ++c) text += "|" + std::to_string(outline.contours[c]);
+  for (int p = 0; p < outline.n_points; ++p)
+    text += " " + std::to_string(outline.points[p].x) + "," + std::to_string(outline.points[p].y) + "/" +
+            std::to_string(outline.tags[p] & 1);
+  return text;
+}
+
+// Page 1 at `dpi` in grey, from PGM, with its size.
+std::vector<uint8_t> GrayPixels(const std::string& pdf, int dpi, int& width, int& height) {
+  const std::string image =
+      vm::test::CommandOutput("pdftoppm -f 1 -l 1 -r " + std::to_string(dpi) + " -gray '" + pdf + "'");
+  int depth = 0, read = 0;
+  if (std::sscanf(image.c_str(), "P5 %d %d %d%n", &width, &height, &depth, &read) != 3) return {};
+  const size_t start = static_cast<size_t>(read) + 1;
+  if (image.size() < start + static_cast<size_t>(width) * height) return {};
+  return std::vector<uint8_t>(image.begin() + static_cast<std::ptrdiff_t>(start), image.end());
+}
+
+// Every face the page shows is in the file, cut down to the glyphs shown with their numbers kept:
+// pdffonts finds each embedded as a subset, FreeType reads each shown glyph's outline from the
+// embedded program as from the face's own file (and an unshown one empty), the text reads back,
+// and the page looks as the same drawing on a bitmap.
+TEST_F(PdfDcTest, EveryFaceIsEmbeddedAsASubsetThatKeepsItsGlyphNumbers) {
+  for (const FaceLine& line : kFaceLines) test::RequireFamily(line.family);
+  constexpr int kDpi = 100;
+  const std::string path = scratch_ / "faces.pdf";
+  HDC dc = CreatePdfDC(path.c_str(), 595, 842, kDpi);
+  ASSERT_NE(dc, 0);
+  const int width = GetDeviceCaps(dc, kHorzRes), height = GetDeviceCaps(dc, kVertRes);
+  ASSERT_GT(StartDoc(dc, "faces"), 0);
+  ASSERT_GT(StartPage(dc), 0);
+  DrawFaceLines(dc);
+  EndPage(dc);
+  ASSERT_GT(EndDoc(dc), 0);
+  DeleteDC(dc);
+
+  // pdffonts: a row a face after the heading and its rule, each embedded, a subset, with a map to
+  // the characters.
+  std::istringstream rows(vm::test::CommandOutput("pdffonts '" + path + "'"));
+  std::vector<std::string> fonts;
+  for (std::string row; std::getline(rows, row);) fonts.push_back(row);
+  ASSERT_EQ(fonts.size(), 2 + std::size(kFaceLines));
+  const std::string file = vm::test::ReadWholeFile(path);
+  FT_Library library = nullptr;
+  ASSERT_EQ(FT_Init_FreeType(&library), 0);
+  for (const FaceLine& line : kFaceLines) {
+    SCOPED_TRACE(line.family);
+    const FaceFile original = MatchFaceFile(line.family, false, false);
+    FT_Face face = nullptr;
+    ASSERT_EQ(FT_New_Face(library, original.file.c_str(), original.index, &face), 0);
+    const std::string postScript = FT_Get_Postscript_Name(face);
+    auto row = std::find_if(fonts.begin() + 2, fonts.end(),
+                            [&](const std::string& r) { return r.find("+" + postScript + " ") == 6; });
+    ASSERT_NE(row, fonts.end()) << postScript << " is not a subset among the fonts";
+    std::istringstream fields(row->substr(row->find(' ')));
+    std::vector<std::string> field;
+    for (std::string word; fields >> word;) field.push_back(word);
+    ASSERT_GE(field.size(), 6u) << *row;
+    EXPECT_NE(row->find(line.pdfType), std::string::npos) << *row;
+    // emb, sub, uni, then the object
+    EXPECT_EQ(field[field.size() - 5] + field[field.size() - 4] + field[field.size() - 3], "yesyesyes") << *row;
+
+    // The font's descriptor names its program; its object follows the ToUnicode map's.
+    const std::string name = row->substr(0, row->find(' '));
+    const size_t descriptor = file.find("/FontDescriptor /FontName /" + name);
+    ASSERT_NE(descriptor, std::string::npos);
+    const bool cff = std::string(line.pdfType) == "CID Type 0C";
+    const size_t key = file.find(cff ? "/FontFile3 " : "/FontFile2 ", descriptor);
+    ASSERT_LT(key, file.find("endobj", descriptor));
+    const std::string program = InflatedStream(file, std::atoi(file.c_str() + key + 11));
+    ASSERT_FALSE(program.empty());
+    EXPECT_LT(program.size(), vm::test::ReadWholeFile(original.file).size() / 4);
+    FT_Face embedded = nullptr;
+    ASSERT_EQ(FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(program.data()),
+                                 static_cast<FT_Long>(program.size()), 0, &embedded),
+              0);
+    int drawn = 0;
+    for (char32_t c : CodePoints(line.utf8)) {
+      const unsigned glyph = FT_Get_Char_Index(face, c);
+      ASSERT_GT(glyph, 0u) << unsigned(c);
+      const std::string outline = FreeTypeOutline(face, glyph);
+      EXPECT_EQ(FreeTypeOutline(embedded, glyph), outline) << "glyph " << glyph << " of U+" << std::hex << unsigned(c);
+      drawn += outline.size() > 20;
+    }
+    EXPECT_GT(drawn, 8);
+    // A glyph not shown is empty, or not there at all.
+    const unsigned unshown = FT_Get_Char_Index(face, line.codePage == 932 ? U'\u5C71' : U'Q');
+    ASSERT_GT(unshown, 0u);
+    ASSERT_GT(FreeTypeOutline(face, unshown).size(), 20u);
+    const std::string left = FreeTypeOutline(embedded, unshown);
+    EXPECT_TRUE(left.empty() || left == "no glyph") << left;
+    FT_Done_Face(embedded);
+    FT_Done_Face(face);
+  }
+  FT_Done_FreeType(library);
+
+  const std::string text = vm::test::CommandOutput("pdftotext '" + path + "' -");
+  for (const FaceLine& line : kFaceLines) EXPECT_NE(text.find(line.utf8), std::string::npos) << text;
+
+  // The page against the same calls on a bitmap, both at 100 dpi, in grey. The renderers smooth
+  // edges differently and may place a glyph a pixel apart: a pixel is told apart only when no
+  // pixel of the other picture within one of it is within a quarter of the scale of it. A missing
+  // or wrong glyph is whole strokes of such pixels.
+  test::MemoryCanvas canvas(width, height);
+  PatBlt(canvas.dc(), 0, 0, width, height, Rop::kWhiteness);
+  DrawFaceLines(canvas.dc());
+  const std::vector<uint32_t> pixels = canvas.Pixels();
+  // Both kept to look at.
+  const std::string artifacts = std::string(VM_BIN_DIR) + "/../artifacts";
+  std::filesystem::create_directories(artifacts);
+  std::filesystem::copy_file(path, artifacts + "/faces.pdf", std::filesystem::copy_options::overwrite_existing);
+  EXPECT_TRUE(WritePng(canvas.bitmap(), artifacts + "/faces-bitmap.png"));
+  EXPECT_EQ(std::system(("pdftoppm -r 100 -singlefile -png '" + path + "' '" + artifacts + "/faces-pdf'").c_str()), 0);
+  std::vector<uint8_t> drawn;
+  for (uint32_t pixel : pixels)
+    drawn.push_back(static_cast<uint8_t>(
+        (299 * ((pixel >> 16) & 0xFF) + 587 * ((pixel >> 8) & 0xFF) + 114 * (pixel & 0xFF)) / 1000));
+  int shownWidth = 0, shownHeight = 0;
+  const std::vector<uint8_t> shown = GrayPixels(path, kDpi, shownWidth, shownHeight);
+  ASSERT_FALSE(shown.empty());
+  ASSERT_LE(shownWidth - width, 1);
+  ASSERT_LE(shownHeight - height, 1);
+  auto unmatched = [&](const std::vector<uint8_t>& one, int oneWidth, const std::vector<uint8_t>& other,
+                       int otherWidth) {
+    size_t count = 0;
+    for (int y = 1; y + 1 < std::min(height, shownHeight); ++y) {
+      for (int x = 1; x + 1 < std::min(width, shownWidth); ++x) {
+        const int value = one[static_cast<size_t>(y) * oneWidth + x];
+        bool matched = false;
+        for (int dy = -1; dy <= 1 && !matched; ++dy)
+          for (int dx = -1; dx <= 1 && !matched; ++dx)
+            matched = std::abs(value - other[static_cast<size_t>(y + dy) * otherWidth + x + dx]) <= 64;
+        count += !matched;
+      }
+    }
+    return count;
+  };
+  const size_t inked =
+      static_cast<size_t>(std::count_if(drawn.begin(), drawn.end(), [](uint8_t v) { return v < 128; }));
+  EXPECT_GT(inked, 3000u);
+  EXPECT_LT(unmatched(drawn, width, shown, shownWidth), inked / 100) << "of " << inked << " inked pixels";
+  EXPECT_LT(unmatched(shown, shownWidth, drawn, width), inked / 100) << "of " << inked << " inked pixels";
 }
 
 TEST_F(PdfDcTest, ResolutionIsLoweredUntilTheExtentFitsSixteenBits) {

@@ -1,6 +1,5 @@
-// The parts of a TrueType face a PDF file embeds: its metrics, and a copy of the face that keeps
-// only the outlines of the glyphs a document shows (glyph numbers unchanged, so the text needs no
-// renumbering).
+// What a PDF file states of a face beside its font program: the metrics in its sfnt tables, the
+// same for TrueType and CFF outlines.
 #pragma once
 
 #include <cstdint>
@@ -33,10 +32,5 @@ struct SfntMetrics {
 
 // Null when a table it needs (head, hhea, maxp, hmtx) is missing or cut short.
 std::optional<SfntMetrics> ReadSfntMetrics(const SfntTableReader& tables);
-
-// A TrueType face holding the outlines of the glyphs marked in `used`, of glyph 0 and of the parts
-// of composite glyphs among them; every other glyph is empty. Null for a face without TrueType
-// outlines (glyf and loca) or whose tables do not hold together.
-std::optional<std::string> SubsetTrueType(const SfntTableReader& tables, std::vector<bool> used);
 
 }  // namespace vm::gdi
