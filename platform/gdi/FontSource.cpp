@@ -58,7 +58,7 @@ class FixedFontSource final : public FontSource {
           default: break;
         }
       }
-      glyphs.push_back({unit.valid ? static_cast<unsigned>(unit.code) : 0u, advance + bold_});
+      glyphs.push_back({unit.valid ? static_cast<unsigned>(unit.code) : 0u, advance + bold_, unit.valid ? unit.code : char32_t{0}});
     }
     return glyphs;
   }

@@ -17,6 +17,9 @@ class PdfFace;
 struct Glyph {
   unsigned index = 0;
   int advance = 0;
+  // The character the glyph stands for here, 0 when none: a face may draw several characters
+  // with one glyph (a CJK ideograph and its radical), and a text read back wants this one.
+  char32_t character = 0;
 };
 
 class FontSource {

@@ -190,7 +190,7 @@ class FreeTypeFontSource final : public FontSource, public PdfFace {
     FT_Get_Advance(face_, index, FT_LOAD_NO_SCALE, &units);
     // The unhinted advance rounded to the nearest pixel, halves up, in exact integer arithmetic.
     int advance = static_cast<int>((2 * static_cast<long long>(units) * em_ + upem_) / (2LL * upem_));
-    return {index, advance};
+    return {index, advance, unit.valid ? unit.code : char32_t{0}};
   }
 
   // The glyphs through Cairo on any target: images for the screen, pages for printing.

@@ -357,6 +357,7 @@ class PdfPages final : public PageDocument {
       int width = 0;
       if (glyph < entry.used.size()) {
         entry.used[glyph] = true;
+        if (!entry.shown[glyph]) entry.shown[glyph] = glyphs[n].character;
         width = entry.widths[glyph];
       }
       runAt_ += static_cast<long long>(width) * em;
@@ -381,6 +382,8 @@ class PdfPages final : public PageDocument {
     int object = 0;
     PdfFaceData data;
     std::vector<bool> used;
+    // The character each used glyph first stood for in the text.
+    std::vector<char32_t> shown;
     // Each glyph's width in thousandths of an em, as the file states it.
     std::vector<int> widths;
     std::optional<SfntMetrics> metrics;
@@ -505,6 +508,7 @@ class PdfPages final : public PageDocument {
       for (uint16_t advance : entry.metrics->advances)
         entry.widths.push_back(static_cast<int>((advance * 1000LL * 2 + upem) / (2 * upem)));
       entry.used.resize(entry.widths.size());
+      entry.shown.resize(entry.widths.size());
     }
     fonts_.push_back(std::move(entry));
     fontIndex_.emplace(face.FaceKey(), fonts_.size() - 1);
@@ -646,9 +650,12 @@ class PdfPages final : public PageDocument {
         "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
         "1 begincodespacerange\n<0000> <ffff>\nendcodespacerange\n";
     std::vector<std::pair<unsigned, char32_t>> pairs;
+    // The character the text showed; else the face's own (its lowest) for the glyph.
     const auto& characters = entry.data.characters;
     for (const auto& [code, glyph] : codes) {
-      if (glyph < characters.size() && characters[glyph] != 0) pairs.emplace_back(code, characters[glyph]);
+      char32_t c = glyph < entry.shown.size() ? entry.shown[glyph] : 0;
+      if (!c && glyph < characters.size()) c = characters[glyph];
+      if (c) pairs.emplace_back(code, c);
     }
     // At most 100 entries a block.
     for (size_t start = 0; start < pairs.size(); start += 100) {

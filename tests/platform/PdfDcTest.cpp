@@ -337,8 +337,11 @@ struct FaceLine {
 const FaceLine kFaceLines[] = {
     {"Nimbus Sans", 1252, "CFF outlines: caf\xE9 na\xEFve", "CFF outlines: caf\xC3\xA9 na\xC3\xAFve", "CID Type 0C"},
     {"Liberation Serif", 1252, "TrueType outlines, 0123", "TrueType outlines, 0123", "CID TrueType"},
-    {"IPAGothic", 932, "\x93\xfa\x96\x7b\x8c\xea\x82\xcc\x95\xb6 Shift-JIS",
-     "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE\xE6\x96\x87 Shift-JIS", "CID TrueType"},
+    // The face draws the full-width yen and tilde with the glyphs of U+00A5 and U+301C: the text
+    // read back has the characters shown.
+    {"IPAGothic", 932, "\x93\xfa\x96\x7b\x8c\xea\x82\xcc\x95\xb6 Shift-JIS \x81\x8f\x81\x60",
+     "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE\xE6\x96\x87 Shift-JIS \xEF\xBF\xA5\xEF\xBD\x9E",
+     "CID TrueType"},
 };
 
 void DrawFaceLines(HDC dc) {
