@@ -185,7 +185,13 @@ class Host {
       case kClearSelection: VmClearSelection(window_); break;
       case kLineDown:
         VmViewCommand(window_, 3);
-        wnd::PumpMessages();
+        {
+          // The host's own pump: a message handled here is outside every engine call.
+          const int outside = outside_;
+          outside_ = depth_ + 1;
+          wnd::PumpMessages();
+          outside_ = outside;
+        }
         break;
       case kShowTag: VmShowTagInView(window_, VmFindTagById(doc_, count % 2 ? "S4" : "S2"), 1, 1, 1); break;
       case kFindText: VmFindText(window_, "piston", 0); break;
@@ -203,7 +209,7 @@ class Host {
       case kEnumDocElements: VmEnumDocElements(doc_, &Host::Enumerated, reinterpret_cast<VmWord>(this)); break;
       case kStopEngine:
         // Only a stop from inside a host call (refused) keeps the run going.
-        if (depth_ > 0) VmStopEngine();
+        if (depth_ > outside_) VmStopEngine();
         break;
       case kPostMessage: wnd::PostMessage(pumped_, kReactMessage, 0, 0); break;
       case kActionCount: break;
@@ -222,6 +228,8 @@ class Host {
   size_t size_;
   size_t at_ = 0;
   int depth_ = 0;
+  // The depth of a reaction the host's own message pump calls, outside every engine call.
+  int outside_ = 0;
   bool quiet_ = false;
   wnd::WindowHandle window_ = 0;
   wnd::WindowHandle pumped_ = 0;
