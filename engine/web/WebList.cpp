@@ -47,7 +47,10 @@ void WebList::DeleteWeb(WebImpl* web) {
 }
 
 void WebList::AttachDocument(SgmlDoc* document) {
-  for (const auto& web : webs_) web->AttachDocument(document);
+  // A web on its way out (its going relays out views, whose events may load a document) marks
+  // no document again.
+  for (const auto& web : webs_)
+    if (web->IsActive()) web->AttachDocument(document);
 }
 
 void WebList::AddBookmark(WebAnchorImpl* anchor) { bookmarks_.insert(bookmarks_.begin(), anchor); }

@@ -417,5 +417,34 @@ TEST_P(ReentryMatrix, Cell) {
 
 INSTANTIATE_TEST_SUITE_P(Everything, ReentryMatrix, ::testing::ValuesIn(AllCells()), NameOf);
 
+// The same world for cases that take more than one reaction.
+class ReentryWorld : public ReentryMatrix {};
+
+// A web's last close lays out again the views that showed its anchors; a document the host
+// loads from their events is not marked with the going web's anchors (showing it afterwards
+// would read anchors that are gone).
+TEST_F(ReentryWorld, ADocumentLoadedWhileAWebGoesKeepsNoneOfItsAnchors) {
+  const std::string other = Home() + "other.sgm";
+  std::filesystem::copy_file(Home() + "manual.sgm", other);
+  VmWord doc = VmLoadDoc(other.c_str(), nullptr, 0, nullptr, 0);
+  ASSERT_NE(doc, 0);
+  ASSERT_NE(VmNewRangeAnchor(world_.web, doc, 120, 8, "other"), 0);
+  ASSERT_EQ(VmUnloadDoc(doc), 1);
+  OpenView(world_);
+  doc = 0;
+  engine_.Listen(VM_EV_ELEMENT_TEXT, [&](const RecordedEvent&) -> VmWord {
+    if (!doc) doc = VmLoadDoc(other.c_str(), nullptr, 0, nullptr, 0);
+    return 0;
+  });
+  ASSERT_EQ(VmCloseWeb(world_.web), 1);
+  engine_.Listen(VM_EV_ELEMENT_TEXT, 0);
+  ASSERT_NE(doc, 0);
+  wnd::WindowHandle window = windows_.Make(300, 200);
+  ASSERT_EQ(VmOpenDocView(window, doc, world_.ssh, 0, 0, 0, 0, 0), 1);
+  wnd::UpdateWindow(window);
+  wnd::PumpMessages();
+  EXPECT_EQ(VmEnumDocAnchors(doc, 1, EnumProc(), 0), 0);
+}
+
 }  // namespace
 }  // namespace vm::test
