@@ -36,6 +36,13 @@ VmWord CollectAnchor(VmWord item, VmWord data) {
   return 0;
 }
 
+// A text given to a setter, and what the web holds after it and after a save and reopen; none:
+// the setter refuses it and the old text stays.
+struct TextCase {
+  std::string given;
+  std::optional<std::string> kept;
+};
+
 class WebKeeps : public ::testing::Test {
  protected:
   void SetUp() override { Start(nullptr); }
@@ -74,6 +81,26 @@ class WebKeeps : public ::testing::Test {
     return anchors_.size() == 1 ? anchors_[0] : 0;
   }
 
+  // Each case set over "old" on an anchor of its own reads back as kept, before and after a save
+  // and reopen; a refused one leaves "old".
+  template <typename Set, typename Get>
+  void ExpectAnchorTextsKept(const std::vector<TextCase>& cases, Set set, Get get) {
+    for (const TextCase& c : cases) {
+      SCOPED_TRACE(c.given);
+      VmWord anchor = TextAnchor();
+      ASSERT_NE(anchor, 0);
+      ASSERT_EQ(set(anchor, "old"), 1);
+      EXPECT_EQ(set(anchor, c.given.c_str()), c.kept ? 1 : 0);
+      const std::string held = c.kept ? *c.kept : "old";
+      EXPECT_EQ(get(anchor), held);
+      VmWord back = Reopened();
+      ASSERT_NE(back, 0);
+      EXPECT_EQ(get(back), held);
+      VmCloseWeb(reopened_);
+      VmDeleteAnchor(anchor);
+    }
+  }
+
   static std::optional<std::string> Note(VmWord anchor) {
     char buffer[4096] = {};
     if (!VmGetAnchorNote(anchor, buffer, sizeof buffer)) return std::nullopt;
@@ -106,13 +133,6 @@ class WebKeeps : public ::testing::Test {
   int copies_ = 0;
 };
 
-// A text given to a setter, and what the web holds after it and after a save and reopen; none:
-// the setter refuses it and the old text stays.
-struct TextCase {
-  std::string given;
-  std::optional<std::string> kept;
-};
-
 std::vector<TextCase> TextCases() {
   return {
       {"\nafter a leading line end", "\nafter a leading line end"},
@@ -132,40 +152,14 @@ std::vector<TextCase> TextCases() {
 }
 
 TEST_F(WebKeeps, NotesReadBackOrAreRefused) {
-  for (const TextCase& c : TextCases()) {
-    SCOPED_TRACE(c.given);
-    VmWord anchor = TextAnchor();
-    ASSERT_NE(anchor, 0);
-    ASSERT_EQ(VmSetAnchorNote(anchor, "old"), 1);
-    EXPECT_EQ(VmSetAnchorNote(anchor, c.given.c_str()), c.kept ? 1 : 0);
-    const std::string held = c.kept ? *c.kept : "old";
-    EXPECT_EQ(Note(anchor), held);
-    VmWord back = Reopened();
-    ASSERT_NE(back, 0);
-    EXPECT_EQ(Note(back), held);
-    VmCloseWeb(reopened_);
-    VmDeleteAnchor(anchor);
-  }
+  ExpectAnchorTextsKept(TextCases(), VmSetAnchorNote, Note);
 }
 
 TEST_F(WebKeeps, NamesReadBackOrAreRefused) {
   std::vector<TextCase> cases = TextCases();
   // Names are cut at 80 characters, as the reader cuts them.
   cases.push_back({std::string(79, 'n') + "  ", std::string(79, 'n') + " "});
-  for (const TextCase& c : cases) {
-    SCOPED_TRACE(c.given);
-    VmWord anchor = TextAnchor();
-    ASSERT_NE(anchor, 0);
-    ASSERT_EQ(VmSetAnchorName(anchor, "old"), 1);
-    EXPECT_EQ(VmSetAnchorName(anchor, c.given.c_str()), c.kept ? 1 : 0);
-    const std::string held = c.kept ? *c.kept : "old";
-    EXPECT_EQ(Name(anchor), held);
-    VmWord back = Reopened();
-    ASSERT_NE(back, 0);
-    EXPECT_EQ(Name(back), held);
-    VmCloseWeb(reopened_);
-    VmDeleteAnchor(anchor);
-  }
+  ExpectAnchorTextsKept(cases, VmSetAnchorName, Name);
 }
 
 TEST_F(WebKeeps, WebNamesReadBackOrAreRefused) {

@@ -51,7 +51,7 @@ TEST_F(TrevikDocPositionTest, PositionsOnTheTargetAndRecordsIt) {
        "Contents#ROOT CHILD (2) (1)#0", true},
       {"cover.tree", 0, 0, "(12.3 Cover", "", true, "SERVINFO", "SERVINFO",
        "Contents#ROOT CHILD (2) (1)#0"},
-      // A SPEC document's title: one level below its block the view opens at the title itself,
+      // A title under a SPEC element: one level below its block the view opens at the title itself,
       // two levels below at the element that holds it. The entry names the first title from there
       // on.
       {"wheel-data.tree", 5, 0, "Wheel specifications", "", true, "TITLE:Wheel specifications",
