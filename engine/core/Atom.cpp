@@ -4,10 +4,12 @@
 #include <cstring>
 #include <new>
 
+#include "core/HashTable.h"
+
 namespace vm {
 
-// The header is one 32-byte record on 64-bit hosts; the text follows it in the same block.
-static_assert(sizeof(void*) != 8 || sizeof(Atom) == 32);
+// The header is one 16-byte record on 64-bit hosts; the text follows it in the same block.
+static_assert(sizeof(void*) != 8 || sizeof(Atom) == 16);
 
 Atom* Atom::Alloc(NameTable& table, const char* text, size_t length) {
   void* block = ::operator new(sizeof(Atom) + length + 1);
@@ -23,31 +25,23 @@ CountedRef<Atom> Atom::Intern(NameTable& table, const char* text) {
 }
 
 CountedRef<Atom> Atom::Intern(NameTable& table, const char* text, size_t length) {
-  uint32_t bucket = table.BucketOf(text, length);
-  if (Atom* atom = table.FindIn(bucket, text, length)) return CountedRef<Atom>::Share(atom);
+  const uint64_t hash = HashMixValue(text, length);
+  if (Atom* atom = table.atoms_.Find(std::string_view(text, length), hash)) return CountedRef<Atom>::Share(atom);
   Atom* atom = Alloc(table, text, length);
-  table.LinkNew(atom, bucket);
+  table.atoms_.Insert(atom, hash);
   return CountedRef<Atom>::Adopt(atom);
 }
 
 Atom::~Atom() {
-  if (table_) table_->UnlinkByAddress(this, table_->BucketOf(Text(), length_));
+  if (table_) table_->atoms_.EraseHeld(this, HashMixValue(Text(), length_));
 }
 
 Atom* NameTable::Find(const char* text, size_t length) const {
-  return FindIn(BucketOf(text, length), text, length);
-}
-
-Atom* NameTable::FindIn(uint32_t bucket, const char* text, size_t length) const {
-  for (HashRecord* r = BucketHead(static_cast<int>(bucket)); r; r = r->NextInBucket()) {
-    auto* atom = static_cast<Atom*>(r);
-    if (atom->length_ == length && HashKeyEquals(atom->Text(), text, length)) return atom;
-  }
-  return nullptr;
+  return atoms_.Find(std::string_view(text, length), HashMixValue(text, length));
 }
 
 NameTable::~NameTable() {
-  for (Atom* atom : Records<Atom>()) atom->table_ = nullptr;
+  atoms_.ForEach([](Atom* atom) { atom->table_ = nullptr; });
 }
 
 }  // namespace vm

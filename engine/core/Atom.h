@@ -4,8 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include <string_view>
+
 #include "core/CountedRef.h"
-#include "core/HashTable.h"
+#include "core/ProbedIndex.h"
 #include "core/RefCounted.h"
 
 namespace vm {
@@ -16,7 +18,7 @@ class NameTable;
 // The text lives inline right after the record, NUL-terminated; the record and its text are one
 // allocation, so atoms exist only through Intern and die only through their last Release, which
 // takes them out of their table.
-class Atom final : public HashRecord, public RefCounted<Atom> {
+class Atom final : public RefCounted<Atom> {
  public:
   // The atom for text (the table's existing one or a new one), with one more use. Interning
   // compares bytes and length: names differing only in case are different atoms.
@@ -26,9 +28,6 @@ class Atom final : public HashRecord, public RefCounted<Atom> {
   const char* Text() const { return reinterpret_cast<const char*>(this + 1); }
   size_t Length() const { return length_; }
 
-  const char* KeyText() const override { return Text(); }
-  size_t KeyLength() const override { return length_; }
-
   // The block came from ::operator new with the text's room added; free it unsized.
   static void operator delete(void* block) { ::operator delete(block); }
 
@@ -37,7 +36,7 @@ class Atom final : public HashRecord, public RefCounted<Atom> {
   friend class RefCounted<Atom>;
 
   Atom(NameTable* table, size_t length) : length_(static_cast<uint32_t>(length)), table_(table) {}
-  ~Atom() override;
+  ~Atom();
 
   // A record with room for length bytes of text and a NUL after it, the text copied in, one use
   // (the caller's), not yet in the table.
@@ -50,24 +49,33 @@ class Atom final : public HashRecord, public RefCounted<Atom> {
   NameTable* table_;  // the table holding this atom; none once that table is gone
 };
 
-// A table of atoms that does not own them: an atom leaves it when its last use goes. It starts
-// with 512 buckets and grows, since every attribute value of a large document is interned here
-// and the order of atoms reaches no file. The engine has exactly one (EngineNameTable); tests may
-// build their own.
-class NameTable : public HashTable {
+// A table of atoms that does not own them: an atom leaves it when its last use goes. It grows,
+// since every attribute value of a large document is interned here (and every literal of a
+// navigator's conditions): finding or adding a name touches the slot array and, on a match, that
+// one atom; the order of atoms reaches no file. The engine has exactly one (EngineNameTable);
+// tests may build their own.
+class NameTable {
  public:
-  static constexpr int kInitialBuckets = 512;
+  static constexpr size_t kInitialSlots = 1024;
 
-  NameTable() : HashTable(kInitialBuckets, kGrows) {}
+  NameTable() : atoms_(kInitialSlots) {}
+  NameTable(const NameTable&) = delete;
+  NameTable& operator=(const NameTable&) = delete;
   // Atoms still in use outlive the table; they forget it so their release does not touch it.
-  ~NameTable() override;
+  ~NameTable();
 
-  // As HashTable::Find; the walk reads the atoms directly, without a virtual call per record.
   Atom* Find(const char* text, size_t length) const;
+  // The atoms in the table, and the slots it has for them (at least twice as many).
+  size_t Count() const { return atoms_.Count(); }
+  size_t SlotCount() const { return atoms_.SlotCount(); }
 
  private:
   friend class Atom;
-  Atom* FindIn(uint32_t bucket, const char* text, size_t length) const;
+  struct Keys {
+    static std::string_view KeyOf(const Atom* atom) { return std::string_view(atom->Text(), atom->Length()); }
+  };
+
+  ProbedIndex<Atom, Keys> atoms_;
 };
 
 }  // namespace vm

@@ -4,11 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <type_traits>
 #include <vector>
 
 #include "core/EngineGlobals.h"
-#include "core/HashTable.h"
 
 namespace vm {
 namespace {
@@ -27,7 +25,7 @@ TEST(Atom, LivesUntilItsLastRelease) {
   second.Reset();
   // Checked through the table: the allocator may hand the same address to the next atom.
   EXPECT_EQ(table.Find("TITLE", 5), nullptr);
-  EXPECT_EQ(table.FirstRecord(), nullptr);
+  EXPECT_EQ(table.Count(), 0u);
 
   CountedRef<Atom> again = Atom::Intern(table, "TITLE");
   EXPECT_EQ(again->UseCount(), 1u);
@@ -50,7 +48,7 @@ TEST(Atom, KeyIsTheExactBytesAndLength) {
   EXPECT_EQ(empty->Length(), 0u);
   EXPECT_STREQ(empty->Text(), "");
   for (CountedRef<Atom>* a : {&upper, &lower, &prefix, &withNul, &justA, &empty}) a->Reset();
-  EXPECT_EQ(table.FirstRecord(), nullptr);
+  EXPECT_EQ(table.Count(), 0u);
 }
 
 TEST(Atom, CountsAndLengthsPastSixteenBits) {
@@ -73,15 +71,16 @@ TEST(Atom, CountsAndLengthsPastSixteenBits) {
   EXPECT_EQ(longName->Text()[69999], 'x');
   longName.Reset();
   twin.Reset();
-  EXPECT_EQ(table.FirstRecord(), nullptr);
+  EXPECT_EQ(table.Count(), 0u);
 }
 
 TEST(Atom, EveryNameStaysFindableAsTheTableGrows) {
   NameTable table;
-  EXPECT_EQ(table.BucketCount(), 512);
+  EXPECT_EQ(table.SlotCount(), NameTable::kInitialSlots);
   std::vector<CountedRef<Atom>> atoms;
   for (int i = 0; i < 20000; ++i) atoms.push_back(Atom::Intern(table, std::string("v").append(std::to_string(i)).c_str()));
-  EXPECT_GE(table.BucketCount() * HashTable::kMaxLoad, 20000u);
+  EXPECT_EQ(table.Count(), 20000u);
+  EXPECT_GE(table.SlotCount(), 2 * table.Count());
   for (int i = 0; i < 20000; ++i) {
     std::string text = std::string("v").append(std::to_string(i));
     ASSERT_EQ(table.Find(text.data(), text.size()), atoms[i]) << text;
@@ -89,10 +88,19 @@ TEST(Atom, EveryNameStaysFindableAsTheTableGrows) {
     ASSERT_EQ(again, atoms[i]);
     again.Reset();
   }
-  // Releasing takes each atom out of the grown table; none is left behind.
+  // Releasing two thirds in a scattered order leaves every other name findable and none of the
+  // released ones (a release closes the gap it leaves in the runs of its neighbours).
+  for (int i = 0; i < 20000; ++i) {
+    const int k = static_cast<int>((static_cast<long long>(i) * 7919) % 20000);
+    if (k % 3) atoms[k].Reset();
+  }
+  for (int i = 0; i < 20000; ++i) {
+    std::string text = std::string("v").append(std::to_string(i));
+    ASSERT_EQ(table.Find(text.data(), text.size()), i % 3 ? nullptr : atoms[i].Get()) << text;
+  }
+  // Releasing the rest leaves nothing behind.
   atoms.clear();
-  EXPECT_EQ(table.RecordCount(), 0u);
-  EXPECT_EQ(table.FirstRecord(), nullptr);
+  EXPECT_EQ(table.Count(), 0u);
 }
 
 TEST(Atom, OutlivesATableDestroyedFirst) {
@@ -105,16 +113,16 @@ TEST(Atom, OutlivesATableDestroyedFirst) {
   held.Reset();  // must not touch the freed table (AddressSanitizer checks)
 }
 
-TEST(Atom, EngineNameTableIsOneNonOwningGrowingTable) {
+TEST(Atom, EngineNameTableIsOneNonOwningTable) {
   NameTable& names = EngineNameTable();
   EXPECT_EQ(&names, &EngineNameTable());
-  EXPECT_GE(names.BucketCount(), NameTable::kInitialBuckets);
-  EXPECT_TRUE(names.Grows());
-  static_assert(!std::is_base_of_v<OwningHashTable, NameTable>, "atoms go at their last release");
+  const size_t before = names.Count();
   CountedRef<Atom> atom = Atom::Intern(names, "ENGINE-WIDE");
   EXPECT_EQ(names.Find("ENGINE-WIDE", 11), atom);
+  EXPECT_EQ(names.Count(), before + 1);
   atom.Reset();
   EXPECT_EQ(names.Find("ENGINE-WIDE", 11), nullptr);
+  EXPECT_EQ(names.Count(), before);
 }
 
 }  // namespace

@@ -1,0 +1,83 @@
+// The open-addressing index: runs that share a home and a tag, distances past a byte, and
+// removals from the middle of runs, against a plain map of what should be held.
+#include "core/ProbedIndex.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vm {
+namespace {
+
+struct Item {
+  std::string key;
+  uint64_t hash;
+};
+
+struct ItemKeys {
+  static std::string_view KeyOf(const Item* item) { return item->key; }
+};
+
+using Index = ProbedIndex<Item, ItemKeys>;
+
+// Every item is found exactly when the model holds it.
+void ExpectHolds(const Index& index, const std::vector<Item>& items, const std::map<std::string, bool>& held) {
+  size_t count = 0;
+  for (const Item& item : items) {
+    const bool in = held.at(item.key);
+    count += in;
+    ASSERT_EQ(index.Find(item.key, item.hash), in ? &item : nullptr) << item.key;
+  }
+  EXPECT_EQ(index.Count(), count);
+}
+
+TEST(ProbedIndex, RunsOfSharedHomesAndTagsSurviveScatteredRemovals) {
+  // Three hashes: two share a home slot and a tag (they differ between the home bits and
+  // the tag), one shares the tag but not the home. 300 items per hash make runs far longer
+  // than a distance byte holds.
+  const uint64_t hashes[] = {0x0123456789abcd05ull, 0x01234567000bcd05ull, 0x0123456789abcd09ull};
+  std::vector<Item> items;
+  for (int i = 0; i < 900; ++i) items.push_back({"k" + std::to_string(i), hashes[i % 3]});
+  Index index;
+  std::map<std::string, bool> held;
+  for (Item& item : items) {
+    index.Insert(&item, item.hash);
+    held[item.key] = true;
+  }
+  EXPECT_GE(index.SlotCount(), 2 * index.Count());
+  ExpectHolds(index, items, held);
+
+  // Half by address-checked erase, a quarter as known-held, in a scattered order.
+  for (int i = 0; i < 900; ++i) {
+    Item& item = items[(static_cast<size_t>(i) * 397) % 900];
+    if (i % 4 == 3) continue;
+    if (i % 2) index.EraseHeld(&item, item.hash);
+    else EXPECT_TRUE(index.Erase(&item, item.hash));
+    held[item.key] = false;
+  }
+  ExpectHolds(index, items, held);
+
+  // An object not held is not erased, even when its hash and key match a held one's.
+  Item twin = items[3];
+  ASSERT_TRUE(held[twin.key]);
+  EXPECT_FALSE(index.Erase(&twin, twin.hash));
+  ExpectHolds(index, items, held);
+
+  // Taken out, the rest go in again and every key is found once more.
+  for (Item& item : items) {
+    if (!held[item.key]) {
+      index.Insert(&item, item.hash);
+      held[item.key] = true;
+    }
+  }
+  ExpectHolds(index, items, held);
+  std::vector<const Item*> visited;
+  index.ForEach([&](Item* item) { visited.push_back(item); });
+  EXPECT_EQ(visited.size(), items.size());
+}
+
+}  // namespace
+}  // namespace vm
