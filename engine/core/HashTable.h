@@ -4,9 +4,8 @@
 // SDATA map stores bucket numbers; several writers walk tables in bucket order), so both are
 // fixed: buckets in index order, newest record first within a bucket.
 //
-// A table whose order reaches no file and no host (the interned names, a document's ID index)
-// may grow instead: it keeps at most kMaxLoad records per bucket, so an insert or a lookup stays
-// short however many records a large document brings.
+// A table whose order reaches no file and no host may grow instead: it keeps at most kMaxLoad
+// records per bucket, so an insert or a lookup stays short however many records it takes.
 #pragma once
 
 #include <cstddef>
