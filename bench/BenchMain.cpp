@@ -1,5 +1,6 @@
 // Main of vm_bench: runs every benchmark, then prints each of our figures beside the reference
-// figure measured in the same run, with their ratio.
+// figure measured in the same run, with their ratio. A benchmark run in repetitions gives the
+// median of its repetitions.
 //
 // A pair is two benchmarks named "<pair>/ours" and "<pair>/reference" (for example
 // "BTreeMap.Find/ours" and "BTreeMap.Find/reference"); arguments after the side are kept. A run
@@ -7,6 +8,7 @@
 // then stands for its CPU time.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -31,7 +33,7 @@ class PairReporter : public benchmark::ConsoleReporter {
         const double time = child != run.counters.end()
                                 ? child->second.value * benchmark::GetTimeUnitMultiplier(run.time_unit)
                                 : run.GetAdjustedCPUTime();
-        (side[1] == 'o' ? pair.first : pair.second) = time;
+        (side[1] == 'o' ? pair.first : pair.second).push_back(time);
       }
     }
   }
@@ -39,16 +41,25 @@ class PairReporter : public benchmark::ConsoleReporter {
   void Finalize() override {
     ConsoleReporter::Finalize();
     std::printf("\n%-44s %14s %14s %8s\n", "pair (cpu time per iteration)", "ours", "reference", "ratio");
-    for (const auto& [key, times] : pairs_) {
-      if (times.first <= 0 || times.second <= 0) continue;
-      std::printf("%-44s %14.1f %14.1f %8.2f\n", key.c_str(), times.first, times.second,
-                  times.first / times.second);
+    for (auto& [key, times] : pairs_) {
+      const double ours = Median(times.first), reference = Median(times.second);
+      if (ours <= 0 || reference <= 0) continue;
+      std::printf("%-44s %14.1f %14.1f %8.2f\n", key.c_str(), ours, reference, ours / reference);
     }
     std::printf("ratio = ours / reference; below 1 means ours is faster.\n");
   }
 
  private:
-  std::map<std::string, std::pair<double, double>> pairs_;
+  // The middle one of a side's repetitions (the mean of the middle two), or 0 for none: one
+  // slow repetition on a busy machine does not move it.
+  static double Median(std::vector<double>& times) {
+    if (times.empty()) return 0;
+    std::sort(times.begin(), times.end());
+    const size_t half = times.size() / 2;
+    return times.size() % 2 ? times[half] : (times[half - 1] + times[half]) / 2;
+  }
+
+  std::map<std::string, std::pair<std::vector<double>, std::vector<double>>> pairs_;
 };
 
 }  // namespace

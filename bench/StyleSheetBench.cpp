@@ -107,9 +107,9 @@ void Read(benchmark::State& state, Shape shape, int styles, int times) {
 void Register(const char* name, Shape shape) {
   const std::string base = std::string("StyleSheet.") + name;
   benchmark::RegisterBenchmark((base + "/ours").c_str(), Read, shape, 50000, 1)
-      ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(3);
+      ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(5);
   benchmark::RegisterBenchmark((base + "/reference").c_str(), Read, shape, 10000, 5)
-      ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(3);
+      ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(5);
 }
 
 const int registered = [] {

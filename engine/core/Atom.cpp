@@ -5,6 +5,7 @@
 #include <new>
 
 #include "core/HashTable.h"
+#include "core/SmallBlockPool.h"
 
 namespace vm {
 
@@ -12,7 +13,7 @@ namespace vm {
 static_assert(sizeof(void*) != 8 || sizeof(Atom) == 16);
 
 Atom* Atom::Alloc(NameTable& table, const char* text, size_t length) {
-  void* block = ::operator new(sizeof(Atom) + length + 1);
+  void* block = SmallBlockPool::AllocateAnySize(BlockBytes(length));
   Atom* atom = new (block) Atom(&table, length);
   char* inlineText = reinterpret_cast<char*>(atom + 1);
   if (length) std::memcpy(inlineText, text, length);
@@ -34,6 +35,12 @@ CountedRef<Atom> Atom::Intern(NameTable& table, const char* text, size_t length)
 
 Atom::~Atom() {
   if (table_) table_->atoms_.EraseHeld(this, HashMixValue(Text(), length_));
+}
+
+void Atom::operator delete(Atom* atom, std::destroying_delete_t) {
+  const size_t bytes = BlockBytes(atom->length_);
+  atom->~Atom();
+  SmallBlockPool::ReleaseAnySize(atom, bytes);
 }
 
 Atom* NameTable::Find(const char* text, size_t length) const {

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include <new>
 #include <string_view>
 
 #include "core/CountedRef.h"
@@ -28,8 +29,8 @@ class Atom final : public RefCounted<Atom> {
   const char* Text() const { return reinterpret_cast<const char*>(this + 1); }
   size_t Length() const { return length_; }
 
-  // The block came from ::operator new with the text's room added; free it unsized.
-  static void operator delete(void* block) { ::operator delete(block); }
+  // The block holds the text too, so its size is known only to the atom.
+  static void operator delete(Atom* atom, std::destroying_delete_t);
 
  private:
   friend class NameTable;
@@ -41,6 +42,7 @@ class Atom final : public RefCounted<Atom> {
   // A record with room for length bytes of text and a NUL after it, the text copied in, one use
   // (the caller's), not yet in the table.
   static Atom* Alloc(NameTable& table, const char* text, size_t length);
+  static size_t BlockBytes(size_t length) { return sizeof(Atom) + length + 1; }
 
   // 32 bits: the inputs' positions are 32-bit, so no name is longer. With the use count before
   // it, it fills one word, which matters when every attribute value of a large document is an

@@ -17,22 +17,13 @@
 #include "search/RangeItem.h"
 #include "sgml/model/ElemNode.h"
 #include "sgml/model/SgmlDoc.h"
+#include "sys/HeapChecked.h"
 
 namespace vm {
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kRecycleWords = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kRecycleWords = false;
-#else
-constexpr bool kRecycleWords = true;
-#endif
-#else
-constexpr bool kRecycleWords = true;
-#endif
+constexpr bool kRecycleWords = !sys::kHeapCheckedBuild;
 
 struct FreeWord {
   FreeWord* next;

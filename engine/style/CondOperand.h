@@ -9,6 +9,7 @@
 
 #include "core/Atom.h"
 #include "core/CountedRef.h"
+#include "core/SmallBlockPool.h"
 
 namespace vm {
 
@@ -17,7 +18,7 @@ class ElemNode;
 class Entity;
 class SgmlDoc;
 
-class CondOperand {
+class CondOperand : public PooledObject {
  public:
   CondOperand() = default;
   CondOperand(const CondOperand&) = delete;

@@ -5,11 +5,12 @@
 #include <cstdint>
 #include <memory>
 
+#include "core/SmallBlockPool.h"
 #include "style/CondOperand.h"
 
 namespace vm {
 
-class CondTest {
+class CondTest : public PooledObject {
  public:
   enum Flag : uint8_t { kNegate = 0x01, kAnd = 0x02 };
 

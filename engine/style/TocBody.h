@@ -11,6 +11,7 @@
 #include "core/CountedRef.h"
 #include "core/HashTable.h"
 #include "core/SList.h"
+#include "core/SmallBlockPool.h"
 #include "style/CondTest.h"
 #include "style/TocGroupIndex.h"
 
@@ -20,7 +21,7 @@ class DisplayNode;
 class ElemNode;
 class SgmlDoc;
 
-class TocTitle : public SListItem {
+class TocTitle : public SListItem, public PooledObject {
  public:
   TocTitle(std::optional<std::string> path, uint8_t locate)
       : path_(std::move(path)), locate_(locate) {}
@@ -37,7 +38,7 @@ class TocTitle : public SListItem {
   uint8_t locate_;
 };
 
-class TocQualGroup : public SListItem {
+class TocQualGroup : public SListItem, public PooledObject {
  public:
   // Compiles the qualifier; one that does not compile leaves the group without condition (the
   // syntax error has been reported).

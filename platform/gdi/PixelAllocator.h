@@ -7,21 +7,12 @@
 #include <cstddef>
 #include <new>
 
+#include "sys/HeapChecked.h"
 #include "sys/HugeMapping.h"
 
 namespace vm::gdi {
 
-#if defined(__SANITIZE_ADDRESS__)
-inline constexpr bool kHeapCheckedBuild = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-inline constexpr bool kHeapCheckedBuild = true;
-#else
-inline constexpr bool kHeapCheckedBuild = false;
-#endif
-#else
-inline constexpr bool kHeapCheckedBuild = false;
-#endif
+using sys::kHeapCheckedBuild;
 
 template <class T>
 struct PixelAllocator {

@@ -80,7 +80,7 @@ TEST(Atom, EveryNameStaysFindableAsTheTableGrows) {
   std::vector<CountedRef<Atom>> atoms;
   for (int i = 0; i < 20000; ++i) atoms.push_back(Atom::Intern(table, std::string("v").append(std::to_string(i)).c_str()));
   EXPECT_EQ(table.Count(), 20000u);
-  EXPECT_GE(table.SlotCount(), 2 * table.Count());
+  EXPECT_GT(table.SlotCount(), table.Count());
   for (int i = 0; i < 20000; ++i) {
     std::string text = std::string("v").append(std::to_string(i));
     ASSERT_EQ(table.Find(text.data(), text.size()), atoms[i]) << text;

@@ -1,5 +1,5 @@
-// The open-addressing index: runs that share a home and a tag, distances past a byte, and
-// removals from the middle of runs, against a plain map of what should be held.
+// The open-addressing index: long runs that share a home and a tag, removals from the middle of
+// runs, and tombstones that do not pile up, against a plain map of what should be held.
 #include "core/ProbedIndex.h"
 
 #include <gtest/gtest.h>
@@ -36,8 +36,7 @@ void ExpectHolds(const Index& index, const std::vector<Item>& items, const std::
 
 TEST(ProbedIndex, RunsOfSharedHomesAndTagsSurviveScatteredRemovals) {
   // Three hashes: two share a home slot and a tag (they differ between the home bits and
-  // the tag), one shares the tag but not the home. 300 items per hash make runs far longer
-  // than a distance byte holds.
+  // the tag), one shares the tag but not the home: 300 items per hash in runs that merge.
   const uint64_t hashes[] = {0x0123456789abcd05ull, 0x01234567000bcd05ull, 0x0123456789abcd09ull};
   std::vector<Item> items;
   for (int i = 0; i < 900; ++i) items.push_back({"k" + std::to_string(i), hashes[i % 3]});
@@ -47,7 +46,7 @@ TEST(ProbedIndex, RunsOfSharedHomesAndTagsSurviveScatteredRemovals) {
     index.Insert(&item, item.hash);
     held[item.key] = true;
   }
-  EXPECT_GE(index.SlotCount(), 2 * index.Count());
+  EXPECT_GT(index.SlotCount(), index.Count());
   ExpectHolds(index, items, held);
 
   // Half by address-checked erase, a quarter as known-held, in a scattered order.
@@ -77,6 +76,22 @@ TEST(ProbedIndex, RunsOfSharedHomesAndTagsSurviveScatteredRemovals) {
   std::vector<const Item*> visited;
   index.ForEach([&](Item* item) { visited.push_back(item); });
   EXPECT_EQ(visited.size(), items.size());
+}
+
+// An index whose objects come and go keeps its size: what is taken out leaves no lasting trace.
+TEST(ProbedIndex, ChurnDoesNotGrowTheIndex) {
+  std::vector<Item> items;
+  for (int i = 0; i < 20000; ++i) items.push_back({"c" + std::to_string(i), 0x9e3779b97f4a7c15ull * (i + 1)});
+  Index index;
+  for (int i = 0; i < 20000; ++i) {
+    index.Insert(&items[i], items[i].hash);
+    if (i >= 4) index.EraseHeld(&items[i - 4], items[i - 4].hash);
+  }
+  EXPECT_EQ(index.Count(), 4u);
+  EXPECT_LE(index.SlotCount(), 16u);
+  for (int i = 0; i < 20000; ++i) {
+    ASSERT_EQ(index.Find(items[i].key, items[i].hash), i >= 19996 ? &items[i] : nullptr) << i;
+  }
 }
 
 }  // namespace

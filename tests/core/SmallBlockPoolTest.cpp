@@ -22,7 +22,7 @@ TEST(SmallBlockPool, LiveBlocksOfEverySizeNeverOverlap) {
   };
   std::vector<Live> live;
   for (int round = 0; round < 3000; ++round) {
-    for (size_t bytes : {1, 7, 8, 9, 24, 32, 40, 63, 64}) {
+    for (size_t bytes : {1, 7, 8, 9, 24, 32, 40, 63, 64, 65, 100, 128}) {
       auto* block = static_cast<unsigned char*>(SmallBlockPool::Allocate(bytes));
       ASSERT_EQ(reinterpret_cast<uintptr_t>(block) % 8, 0u) << bytes;
       auto fill = static_cast<unsigned char>(live.size() * 31 + bytes);
