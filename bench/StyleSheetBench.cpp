@@ -70,14 +70,16 @@ double ReadOnce(const std::string& sheet) {
   return child.ran && child.status == 0 ? child.cpuSeconds : -1;
 }
 
-// The least of three runs on a sheet without styles.
+// The least of ten runs on a sheet without styles. A program's first runs are slower than the
+// ones after (its files and pages warm up), and a start cost taken from them would be too high:
+// taken five times from the reference and once from ours, it would tilt the ratio against ours.
 double StartCost(Shape shape) {
   static double costs[kNavGroups + 1] = {-1, -1, -1, -1};
   if (costs[shape] >= 0) return costs[shape];
   costs[shape] = [shape] {
     double least = -1;
     const std::string empty = SheetFile(shape, 0);
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 10; ++i) {
       const double cpu = ReadOnce(empty);
       if (cpu >= 0 && (least < 0 || cpu < least)) least = cpu;
     }
