@@ -3,7 +3,6 @@
 
 #include <cstddef>
 #include <cstdint>
-
 #include <new>
 #include <string_view>
 
@@ -53,9 +52,8 @@ class Atom final : public RefCounted<Atom> {
 
 // A table of atoms that does not own them: an atom leaves it when its last use goes. It grows,
 // since every attribute value of a large document is interned here (and every literal of a
-// navigator's conditions): finding or adding a name touches the slot array and, on a match, that
-// one atom; the order of atoms reaches no file. The engine has exactly one (EngineNameTable);
-// tests may build their own.
+// navigator's conditions); the order of atoms reaches no file. The engine has exactly one
+// (EngineNameTable); tests may build their own.
 class NameTable {
  public:
   static constexpr size_t kInitialSlots = 1024;
@@ -67,7 +65,7 @@ class NameTable {
   ~NameTable();
 
   Atom* Find(const char* text, size_t length) const;
-  // The atoms in the table, and the slots it has for them (at least twice as many).
+  // The atoms in the table, and the slots it has for them (always more).
   size_t Count() const { return atoms_.Count(); }
   size_t SlotCount() const { return atoms_.SlotCount(); }
 
