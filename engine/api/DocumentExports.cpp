@@ -145,8 +145,7 @@ VmWord VmUnloadDoc(VmHDoc doc) {
   CountedRef<SgmlDoc> document = HeldDoc(doc);
   if (!document) return 0;
   HostContext* host = &Host();
-  CountedRef<ExtId> id = CountedRef<ExtId>::Share(document->Entity());
-  auto unload = [host, document, id] {
+  auto unload = [host, document, id = CountedRef<ExtId>::Share(document->Entity())] {
     CloseDocViews(*host, document.Get());
     host->DocumentClosing(document.Get());
     host->Handles().RemoveDocumentHandles(document.Get());
