@@ -135,7 +135,7 @@ TEST_F(ToolFailuresTest, EachFailureSaysWhyWithItsStatus) {
 }
 
 // A new file gets the mode the umask gives, a replaced one keeps its own: a PDF, a PNG, a web
-// and a text export, under umasks 022 and 077 and over files of mode 0644.
+// and a text export, under umasks 022, 002 and 077 and over files of mode 0644.
 TEST_F(ToolFailuresTest, WrittenFilesTakeTheModeAPlainCreateWould) {
   struct Output {
     const char* name;
@@ -152,8 +152,8 @@ TEST_F(ToolFailuresTest, WrittenFilesTakeTheModeAPlainCreateWould) {
     bool existing;
     int mode;
   };
-  const Case cases[] = {{"022", false, 0644}, {"077", false, 0600}, {"077", true, 0644},
-                        {"022", true, 0640}};
+  const Case cases[] = {{"022", false, 0644}, {"002", false, 0664}, {"077", false, 0600},
+                        {"077", true, 0644},  {"022", true, 0640}};
   for (const Output& output : outputs) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(output.name) + " umask " + c.umask + (c.existing ? " over a file" : ""));

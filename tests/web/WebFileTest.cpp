@@ -279,6 +279,46 @@ TEST_F(WebFileTest, UnwritableIdentifierKeepsTheOldFile) {
   EXPECT_EQ(ReadWholeFile(webPath), NewWebFileText("Odd"));
 }
 
+// A document's file name is written as a literal the reader takes whole up to 255 characters:
+// one of 255 is saved and read back, one of 256 (no shorter name of its own to fall back on)
+// fails the save with message 40.
+TEST_F(WebFileTest, DocumentNamesUpToTheLiteralLimit) {
+  std::filesystem::create_directories(engine_.Scratch() / "d");
+  struct Case {
+    std::string relative;  // from the web's folder
+    bool saved;
+  };
+  const Case cases[] = {{std::string(251, 'n') + ".sgm", true},
+                        {"d/" + std::string(250, 'n') + ".sgm", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.relative.size());
+    const std::string name = "limit-" + std::to_string(c.relative.size());
+    const std::string docPath = Write(c.relative, ReadWholeFile(Fixture("doc.sgm")));
+    CountedRef<SgmlDoc> document = Load(docPath);
+    ASSERT_TRUE(document);
+    const std::string webPath = Write(name + ".web", NewWebFileText("Limit"));
+    WebImpl* web = Open(webPath);
+    ASSERT_NE(web, nullptr);
+    ASSERT_TRUE(web->BeginEdit());
+    ASSERT_NE(web->AddTextAnchor(document.Get(), 0, 5), nullptr);
+    engine_.ClearRecords();
+    EXPECT_EQ(web->Save(nullptr), c.saved);
+    if (c.saved) {
+      EXPECT_EQ(MessageNumbers(), std::vector<int>{});
+      const std::string text = ReadWholeFile(webPath);
+      EXPECT_NE(text.find('"' + c.relative + '"'), std::string::npos) << text;
+      WebImpl* back = Open(Write(name + "-back.web", text));
+      ASSERT_NE(back, nullptr);
+      ASSERT_EQ(back->Docs().size(), 1u);
+      EXPECT_EQ(back->Docs()[0]->anchors.size(), 1u);
+    } else {
+      EXPECT_EQ(MessageNumbers(), std::vector<int>{40});
+      EXPECT_EQ(ReadWholeFile(webPath), NewWebFileText("Limit"));
+    }
+    web->EndEdit();
+  }
+}
+
 // A file that cannot be replaced: message 40, the modified flag stays.
 TEST_F(WebFileTest, SaveToAStreamThatCannotOpen) {
   WebImpl* web = Open(Fixture("links.web"));
