@@ -104,6 +104,28 @@ TEST_F(PrintDeviceTest, MarginsComeFromTheSheetOrTheDefaults) {
   device->Destroy();
 }
 
+// Margins that leave less than an inch of body give way in proportion to what each asked.
+TEST_F(PrintDeviceTest, OversizedMarginsShareWhatIsLeftAsAsked) {
+  struct Case {
+    int16_t first, second;
+    int bands;
+    int16_t keptFirst, keptSecond;
+    bool changed;
+  } cases[] = {
+      {600, 200, 0, 600, 200, false},  // 200 of body left: more than the inch of 100
+      {900, 300, 0, 675, 225, true},   // 900 of room shared 3 : 1
+      {100, 900, 0, 90, 810, true},    // 1 : 9
+      {600, 300, 100, 533, 267, true},  // the bands take their part first
+      {-50, 300, 0, 0, 300, true},      // a negative margin counts as none
+  };
+  for (const Case& c : cases) {
+    int16_t first = c.first, second = c.second;
+    EXPECT_EQ(PrintDevice::KeepLeastBody(1000, 100, c.bands, first, second), c.changed) << c.first << "/" << c.second;
+    EXPECT_EQ(first, c.keptFirst) << c.first << "/" << c.second;
+    EXPECT_EQ(second, c.keptSecond) << c.first << "/" << c.second;
+  }
+}
+
 TEST_F(PrintDeviceTest, FieldsStandAgainstTheBodyEdgesInTheBands) {
   PageDc page(1000, 1400);
   auto* device = new PrintDevice(1000, 1400, 600, 600);

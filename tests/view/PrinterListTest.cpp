@@ -28,7 +28,10 @@ class FakeServer : public print::PrinterSource {
   bool refuse = false;
 
   std::vector<print::Destination> Destinations() override { return queues; }
-  std::vector<print::PaperSize> Papers(const std::string&) override { return {{"Letter", 612, 792}}; }
+  // The queue's default media first, then what else it takes.
+  std::vector<print::PaperSize> Papers(const std::string&) override {
+    return {{"Letter", 612, 792}, {"A4", 595, 842}};
+  }
   bool Landscape(const std::string&) override { return landscape; }
   bool landscape = false;
   print::SubmitResult SubmitPdf(const std::string& queue, const std::string& title, const std::string& documentName,
