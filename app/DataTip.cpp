@@ -1,6 +1,8 @@
 #include "DataTip.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "wnd/Messages.h"
 #include "wnd/Paint.h"
@@ -24,6 +26,11 @@ unsigned& Delay() {
 RKVDataTip*& ShownTip() {
   static RKVDataTip* shown = nullptr;
   return shown;
+}
+// Every tip with a window, so a key reaches the ones still waiting out their delay.
+std::vector<RKVDataTip*>& LiveTips() {
+  static std::vector<RKVDataTip*> tips;
+  return tips;
 }
 
 wnd::WindowHandle TopLevel(wnd::WindowHandle window) {
@@ -49,7 +56,11 @@ unsigned RKVDataTip::ShowDelay() { return Delay(); }
 RKVDataTip* RKVDataTip::Shown() { return ShownTip(); }
 
 void RKVDataTip::OnKeyMessage() {
-  if (RKVDataTip* shown = ShownTip()) shown->Hide();
+  // A user who typed expects no tip: the shown one goes and a pending one never comes. A copy,
+  // as hiding a window may run code that creates or destroys tips.
+  const std::vector<RKVDataTip*> tips = LiveTips();
+  for (RKVDataTip* tip : tips)
+    if (std::find(LiveTips().begin(), LiveTips().end(), tip) != LiveTips().end()) tip->Hide();
 }
 
 bool RKVDataTip::Create(VmHWnd owner) {
@@ -63,12 +74,16 @@ bool RKVDataTip::Create(VmHWnd owner) {
   spec.userData = reinterpret_cast<intptr_t>(this);
   spec.background = kInfoBackground;
   window_ = wnd::CreateWindow(spec);
-  if (window_) wnd::SetWindowLongPtr(window_, wnd::kGwlpUserData, reinterpret_cast<intptr_t>(this));
-  return window_ != 0;
+  if (!window_) return false;
+  wnd::SetWindowLongPtr(window_, wnd::kGwlpUserData, reinterpret_cast<intptr_t>(this));
+  std::erase(LiveTips(), this);
+  LiveTips().push_back(this);
+  return true;
 }
 
 void RKVDataTip::Destroy() {
   if (ShownTip() == this) ShownTip() = nullptr;
+  std::erase(LiveTips(), this);
   if (!window_) return;
   wnd::KillTimer(window_, kTimerId);
   const VmHWnd window = window_;

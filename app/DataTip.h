@@ -1,7 +1,7 @@
 // A tooltip-like pop-up that shows one line near the mouse once it has rested for the show delay;
 // the graphical navigator shows its pictures' descriptions in it. It is a child of the owner's
 // top-level window, never activated. A key, a button press on it, leaving the small rectangle
-// round the point it was shown at, or Hide takes it away.
+// round the point it was shown at, or Hide takes it away; a key during the delay cancels the tip.
 #pragma once
 
 #include <string>

@@ -106,6 +106,21 @@ TEST_F(DataTipTest, KeysButtonsAndLeavingTheHoverRectangleHide) {
   }
 }
 
+// A user who typed while the mouse rested expects no tip: resting on at that point shows none,
+// and a move starts the delay afresh.
+TEST_F(DataTipTest, AKeyDuringTheDelayCancelsThePendingTip) {
+  tip_.Track(40, 60, "Front brakes");
+  vm::sys::AdvanceClock(60);
+  RKVDataTip::OnKeyMessage();
+  vm::sys::AdvanceClock(100);
+  tip_.Track(40, 60, "Front brakes");
+  vm::sys::AdvanceClock(100);
+  EXPECT_FALSE(Shown());
+  tip_.Track(41, 60, "Front brakes");
+  vm::sys::AdvanceClock(100);
+  EXPECT_TRUE(Shown());
+}
+
 TEST_F(DataTipTest, ADisabledTipOrOneWithoutOwnerShowsNothing) {
   tip_.Enable(false);
   tip_.Track(40, 60, "Front brakes");
