@@ -22,25 +22,7 @@ const std::vector<SearchTypeBox>& SearchTypeBoxes() {
   return boxes;
 }
 
-bool HoldsPatternChars(const std::string& text) {
-  if (text.empty()) return false;
-  return text.front() == '^' || text.back() == '$' ||
-         text.find_first_of("*+.?[|\\") != std::string::npos;
-}
-
-std::string EscapePatternChars(const std::string& text) {
-  std::string escaped;
-  for (char c : text) {
-    // "$" in a set: a backslash before a last "$" would still end the pattern at the text's end.
-    if (c == '$') escaped += "[$]";
-    else if (c && std::strchr("\\.?*+[]|()^", c)) escaped += {'\\', c};
-    else escaped += c;
-  }
-  return escaped;
-}
-
-std::string QueryLiteral(const std::string& text) {
-  const std::string phrase = HoldsPatternChars(text) ? EscapePatternChars(text) : text;
+std::string QueryLiteral(const std::string& phrase) {
   // Quoted strings written one against the other join into one word, so a text holding both
   // quote characters is a string in one quote up to the other's next place, then one in that.
   if (phrase.empty()) return "\"\"";
@@ -55,11 +37,30 @@ std::string QueryLiteral(const std::string& text) {
   return literal;
 }
 
+std::vector<std::string> QueryParts(const FileSearch& search) {
+  const std::string literal = QueryLiteral(search.text);
+  std::vector<std::string> parts;
+  for (const std::string& element : search.elements)
+    parts.push_back(search.titlesOnly ? "(<title> cont " + literal + ") in <" + element + ">"
+                                      : literal + " in <" + element + ">");
+  return parts;
+}
+
+std::pair<std::string, VmWord> MarkQuery(const FileSearch& search) {
+  // Longer texts make an empty phrase in the query language.
+  constexpr size_t kLongestPhrase = 98;
+  if (search.titlesOnly && search.text.size() <= kLongestPhrase)
+    return {"(<title> cont " + QueryLiteral(search.text) + ")", 0};
+  return {search.text, kFindWholeText};
+}
+
 GlobalFileQuery BuildFileQuery(const GlobalSearchRequest& request,
                                const std::function<std::string(const std::string&)>& dtdName) {
   GlobalFileQuery query;
+  query.search.text = request.text;
+  query.search.titlesOnly = request.titlesOnly;
+  query.search.matchCase = request.matchCase;
   const bool any = std::find(request.ticked.begin(), request.ticked.end(), true) != request.ticked.end();
-  const std::string literal = QueryLiteral(request.text);
   std::string condition;
   const std::vector<SearchTypeBox>& boxes = SearchTypeBoxes();
   for (size_t i = 0; i < boxes.size(); ++i) {
@@ -68,16 +69,12 @@ GlobalFileQuery BuildFileQuery(const GlobalSearchRequest& request,
     for (const char* key : boxes[i].dtdKeys) {
       const std::string element = dtdName(key);
       query.typeDigits += std::to_string(boxes[i].type);
-      // A type the profile names no element for searches nothing ("<>" is no element term).
-      if (element.empty()) continue;
-      query.parts.push_back(request.titlesOnly
-                                ? "(<title> cont " + literal + ") in <" + element + ">"
-                                : literal + " in <" + element + ">");
+      // A type the profile names no element for searches nothing.
+      if (!element.empty()) query.search.elements.push_back(element);
     }
   }
   query.sql = "SELECT file_name FROM t_file_cont WHERE fk_modl = ? AND (" + condition +
               ") ORDER BY rowid";
-  query.markQuery = request.titlesOnly ? "(<title> cont " + literal + ")" : literal;
   return query;
 }
 

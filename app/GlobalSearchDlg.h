@@ -5,9 +5,11 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "afx/Dialog.h"
+#include "api/Vellumat.h"
 
 namespace trevik {
 
@@ -29,25 +31,38 @@ struct GlobalSearchRequest {
   std::array<bool, 7> ticked{};
 };
 
-// The query a global search runs: SQL with the model key as its one parameter, the engine query
-// parts (one per element searched, never split again), the type digits and the query that marks
-// hits in the opened document.
-struct GlobalFileQuery {
-  std::string sql;
-  std::vector<std::string> parts;
-  std::string typeDigits;
-  std::string markQuery;
+// Flags of the engine's text search: case matters; the whole text is one literal text.
+inline constexpr VmWord kFindMatchCase = 1;
+inline constexpr VmWord kFindWholeText = 8;
+
+// What a search of the vehicle's files looks for: the typed text as one literal text, found as
+// the current document's search finds it (across inline elements, case-blind over the whole
+// alphabet unless matchCase, at any length), kept where it lies inside an element of one of the
+// names (a part each, in order), or for titlesOnly the titles there that hold it.
+struct FileSearch {
+  std::string text;
+  std::vector<std::string> elements;
+  bool titlesOnly = false;
+  bool matchCase = false;
 };
 
-// Whether the query language takes a phrase as a regular expression: it begins with "^", ends
-// with "$" or holds any of "*+.?[|\".
-bool HoldsPatternChars(const std::string& text);
-// The text as a regular expression that matches exactly it: each pattern character escaped.
-std::string EscapePatternChars(const std::string& text);
-// The technician's text as one phrase of the engine's query language that finds exactly that
-// text: pattern characters escaped when the phrase would be a pattern, then in double quotes, or
-// apostrophes when it holds a double quote; a text holding both is quoted in pieces that join.
+// The query a global search runs: SQL with the model key as its one parameter, the search, and
+// the type digits.
+struct GlobalFileQuery {
+  std::string sql;
+  FileSearch search;
+  std::string typeDigits;
+};
+
+// The technician's text as one phrase of the engine's query language, searched as plain text
+// (without the pattern flag): in double quotes, or apostrophes when it holds a double quote; a
+// text holding both is quoted in pieces that join.
 std::string QueryLiteral(const std::string& text);
+// The search written in the query language, one part per element: what the found files record.
+std::vector<std::string> QueryParts(const FileSearch& search);
+// The query and flags that mark a search's hits in an opened file: the text itself, or the titles
+// holding it for a titles search (a phrase, so a text longer than one marks the text itself).
+std::pair<std::string, VmWord> MarkQuery(const FileSearch& search);
 // No box ticked counts as all seven. dtdName maps a [DTD] key to its element name.
 GlobalFileQuery BuildFileQuery(const GlobalSearchRequest& request,
                                const std::function<std::string(const std::string&)>& dtdName);

@@ -6,9 +6,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "EngineHandle.h"
+#include "GlobalSearchDlg.h"
 #include "GraphNavigator.h"
 #include "HistoryEntry.h"
 #include "ModelSelectDlg.h"
@@ -221,10 +223,9 @@ class CTrevikDoc : public vm::afx::Document, public VehicleSelectionHost {
   bool ReadMatchingFiles(const std::string& sql, const std::string& text,
                          std::vector<std::string>* names);
   int ReadTorqueFiles(std::vector<std::string>* names);
-  // Loads each file below the data folder off screen, runs each query part and lists the hits;
-  // the joined query goes last into the found files.
-  void SearchFiles(const std::vector<std::string>& names, const std::vector<std::string>& parts,
-                   bool matchCase);
+  // Loads each file below the data folder off screen, finds the search's text in it and lists
+  // the hits of each part (element) in turn; the joined query goes last into the found files.
+  void SearchFiles(const std::vector<std::string>& names, const FileSearch& search);
   static VmWord OnSearchHitRange(VmWord range, VmWord userData);
   void AddHitTitle(const std::string& title, VmHDoc doc);
   void RunMatchList();
@@ -233,7 +234,6 @@ class CTrevikDoc : public vm::afx::Document, public VehicleSelectionHost {
   const std::vector<std::string>& FoundFiles() const { return foundFiles_; }
   const std::vector<std::string>& HitTitles() const { return hitTitles_; }
   const std::string& TypeDigits() const { return typeDigits_; }
-  const std::string& MarkQuery() const { return markQuery_; }
   bool TorqueMode() const { return torqueMode_; }
   void SetTorqueMode(bool on) { torqueMode_ = on; }
   void SetCurrentDocumentFlag() { currentDocument_ = true; }
@@ -319,8 +319,8 @@ class CTrevikDoc : public vm::afx::Document, public VehicleSelectionHost {
   std::vector<std::string> foundFiles_;
   std::vector<std::string> hitTitles_;
   std::string typeDigits_;
-  // What marks the hits in an opened file: the quoted text, within titles for a titles search.
-  std::string markQuery_;
+  // What marks the hits in an opened file, and its search flags.
+  std::pair<std::string, VmWord> markQuery_;
   bool torqueMode_ = false;
   // The file SearchFiles is searching now.
   std::string searchedFile_;

@@ -81,6 +81,43 @@ class SearchWindow {
   std::unique_ptr<CSearchView> view_;
 };
 
+// An enumeration procedure that collects the ranges into the vector its user data points to.
+VmWord CollectRange(VmWord range, VmWord userData) {
+  const auto* record = reinterpret_cast<const VmRangeRecord*>(range);
+  if (record) reinterpret_cast<std::vector<VmRangeRecord>*>(userData)->push_back(*record);
+  return 0;
+}
+
+// The range of the innermost element named `name` (any case) that holds [start, end), climbing
+// from the element at `start`; none when no such element holds it.
+std::optional<VmRangeRecord> HoldingElement(VmHDoc doc, VmWord start, VmWord end,
+                                            const std::string& name) {
+  CEngineHandle element;
+  element.SetAtDocPos(doc, start);
+  for (bool more = element.IsValid(); more; more = element.GoParent()) {
+    VmWord from = 0, length = 0;
+    if (strcasecmp(element.GetName().c_str(), name.c_str()) == 0 && element.GetRange(&from, &length) &&
+        from <= start && end <= from + length)
+      return VmRangeRecord{from, length};
+  }
+  return std::nullopt;
+}
+
+// The text hits that lie inside an element named `element`; with a title name, the titles inside
+// such an element that hold a hit instead, each once.
+std::vector<VmRangeRecord> HitsInElement(VmHDoc doc, const std::vector<VmRangeRecord>& hits,
+                                         const std::string& element, const std::string& title) {
+  std::vector<VmRangeRecord> kept;
+  for (const VmRangeRecord& hit : hits) {
+    const std::optional<VmRangeRecord> found =
+        title.empty() ? hit : HoldingElement(doc, hit.start, hit.start + hit.length, title);
+    if (!found || (!kept.empty() && kept.back().start == found->start && kept.back().length == found->length))
+      continue;
+    if (HoldingElement(doc, found->start, found->start + found->length, element)) kept.push_back(*found);
+  }
+  return kept;
+}
+
 }  // namespace
 
 void CTrevikDoc::RegisterSearchCommands() {
@@ -152,8 +189,8 @@ void CTrevikDoc::OnGlobalSearch() {
       typeDigits_ = query.typeDigits;
       std::vector<std::string> names;
       if (!ReadMatchingFiles(query.sql, request.text, &names)) continue;
-      markQuery_ = query.markQuery;
-      SearchFiles(names, query.parts, request.matchCase);
+      markQuery_ = MarkQuery(query.search);
+      SearchFiles(names, query.search);
     }
     if (currentDocument_) {
       RestoreViewPosition(start, first);
@@ -192,12 +229,15 @@ bool CTrevikDoc::ReadMatchingFiles(const std::string& sql, const std::string& te
   return true;
 }
 
-void CTrevikDoc::SearchFiles(const std::vector<std::string>& names,
-                             const std::vector<std::string>& parts, bool matchCase) {
+void CTrevikDoc::SearchFiles(const std::vector<std::string>& names, const FileSearch& search) {
   WaitCursor wait;
   CMainFrame* frame = Frame();
   SearchWindow window(frame ? frame->Window() : 0, *this);
   if (!window.Get()) return;
+  // The text is one literal text whatever characters it holds, never a pattern or a phrase of
+  // the query language; the elements it must lie in are found by walking up from each hit.
+  const VmWord flags = (search.matchCase ? kFindMatchCase : 0) + kFindWholeText;
+  const std::string titleName = DtdName("Title");
   if (CheckCd()) {
     for (const std::string& name : names) {
       std::optional<std::string> path = vm::sys::JoinBelow(dataFolderPath_, name);
@@ -205,10 +245,14 @@ void CTrevikDoc::SearchFiles(const std::vector<std::string>& names,
       CEngineHandle doc(LoadDocFile(*path, 0, false));
       if (!doc.IsValid()) continue;
       ShowDocInWindowRaw(window.Get(), doc.Get(), 0, 0, 0, 0, 0, displayOptions_);
-      for (const std::string& part : parts) {
-        if (CallVmFindText(window.Get(), part.c_str(), (matchCase ? 1 : 0) + 2) <= 0) continue;
+      std::vector<VmRangeRecord> hits;
+      if (CallVmFindText(window.Get(), search.text.c_str(), flags) > 0)
+        CallVmEnumSelRanges(window.Get(), &CollectRange, reinterpret_cast<VmWord>(&hits));
+      for (const std::string& element : search.elements) {
         searchedFile_ = *path;
-        CallVmEnumSelRanges(window.Get(), &OnSearchHitRange, doc.Get());
+        for (const VmRangeRecord& hit : HitsInElement(doc.Get(), hits, element,
+                                                      search.titlesOnly ? titleName : ""))
+          OnSearchHitRange(reinterpret_cast<VmWord>(&hit), doc.Get());
       }
       CallVmCloseView(window.Get());
       UnloadDocument(doc.Get());
@@ -216,7 +260,7 @@ void CTrevikDoc::SearchFiles(const std::vector<std::string>& names,
   }
   searchedFile_.clear();
   std::string query;
-  for (const std::string& part : parts) query += (query.empty() ? "" : " or ") + part;
+  for (const std::string& part : QueryParts(search)) query += (query.empty() ? "" : " or ") + part;
   foundFiles_.push_back(query);
 }
 
@@ -270,7 +314,7 @@ void CTrevikDoc::RunMatchList() {
   dialog.DoModal();
   typeDigits_.clear();
   ClearSearchResults();
-  markQuery_.clear();
+  markQuery_ = {};
   matchListOpen_ = false;
   torqueMode_ = false;
 }
@@ -289,7 +333,7 @@ void CTrevikDoc::OpenMatch(size_t line) {
     ScrollTableIntoView();
   }
   if (CMainFrame* frame = Frame()) frame->ActivatePane(3);
-  CallVmFindText(PaneWindow(3), markQuery_.c_str(), 2);
+  CallVmFindText(PaneWindow(3), markQuery_.first.c_str(), markQuery_.second);
   SyncNavigatorCursorTo("");
 }
 
@@ -380,8 +424,9 @@ void CTrevikDoc::OnTorqueSearch() {
         torqueMode_ = false;
         return;
       }
-      markQuery_ = QueryLiteral(part);
-      SearchFiles(names, {markQuery_ + " in <spec>"}, false);
+      FileSearch search{part, {"spec"}};
+      markQuery_ = MarkQuery(search);
+      SearchFiles(names, search);
     }
     if (currentDocument_) {
       RestoreViewPosition(start, first);

@@ -142,7 +142,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   doc->SetDataFolderPath(folder.string());
-  const std::vector<std::string> parts = {"\"" + phrase + "\" in <SERVINFO>"};
+  const trevik::FileSearch search{phrase, {"SERVINFO"}};
 
   std::vector<double> ours, peer, floorTimes;
   size_t listed = 0;
@@ -151,7 +151,7 @@ int main(int argc, char** argv) {
   for (int round = 0; round < kRounds; ++round) {
     const size_t before = doc->FoundFiles().size();
     const double start = bench::SelfCpuSeconds();
-    doc->SearchFiles(names, parts, false);
+    doc->SearchFiles(names, search);
     ours.push_back(bench::SelfCpuSeconds() - start);
     // The found files hold one entry a listed hit and the query last.
     listed = doc->FoundFiles().size() - before - 1;

@@ -21,13 +21,13 @@ constexpr const char* kPads =
     "    PARA | Remove the pads.\n    PROCSTEP\n      PROCSUB1STEP\n        PROCSUB2STEP\n"
     "          PARA | pad wear\n    TITLE | Second title\n";
 constexpr const char* kPhrases =
-    "SERVINFO\n  SPEC\n    TITLE | Pedals\n    PARA | the brake or clutch pedal (a) side\n";
+    "SERVINFO\n  DESCOP\n    TITLE | Pedals\n    PARA | the brake or clutch pedal (a) side\n";
 constexpr const char* kBrakeOnly = "SERVINFO\n  SPEC\n    TITLE | Brake\n    PARA | brake and a side\n";
 
 constexpr const char* kSearchRows =
     "INSERT INTO t_file_cont VALUES (4, 'pads.tree', 'Yes', NULL, 'Yes', NULL, NULL, NULL, NULL, 'Yes');"
     "INSERT INTO t_file_cont VALUES (4, 'phrases.tree', NULL, NULL, NULL, NULL, 'Yes', NULL, NULL, NULL);"
-    "INSERT INTO t_file_cont VALUES (4, 'brake.tree', NULL, NULL, NULL, NULL, 'Yes', NULL, NULL, 'Yes');"
+    "INSERT INTO t_file_cont VALUES (4, 'brake.tree', 'Yes', NULL, NULL, NULL, 'Yes', NULL, NULL, 'Yes');"
     "INSERT INTO t_file_cont VALUES (4, 'missing.tree', NULL, NULL, NULL, NULL, 'Yes', NULL, NULL, NULL);"
     "INSERT INTO t_file_cont VALUES (4, '../pads.tree', NULL, NULL, NULL, NULL, 'Yes', NULL, NULL, NULL);";
 
@@ -74,26 +74,38 @@ class TrevikDocSearchTest : public LinksFixture {
   vm::dlg::DialogScript dialogs_;
 };
 
-// The technician's text as the query language must read it to find exactly that text (the rows
-// of tests/fixtures/search/literal.queries run these literals on the engine).
+// The technician's text as one phrase of the query language: quoted as it is, pattern characters
+// and all, since the viewer never asks for patterns.
 TEST(GlobalSearchQueryTest, TheTextBecomesAPhraseThatFindsExactlyIt) {
   const std::pair<std::string, std::string> cases[] = {
       {"brake", "\"brake\""},
-      {"pad[", "\"pad\\[\""},
-      {"M8x1.25", "\"M8x1\\.25\""},
-      {"C:\\", "\"C:\\\\\""},
-      {"a*b a+b a?b a|b", "\"a\\*b a\\+b a\\?b a\\|b\""},
-      {"x (y) [z]", "\"x \\(y\\) \\[z\\]\""},  // with a pattern character, ( and ) too
-      {"(y)", "\"(y)\""},                            // without one the phrase is text as it is
-      {"^top", "\"\\^top\""},
-      {"end$", "\"end[$]\""},                        // a last "$" in a set, never after a backslash
-      {"a$b ^c", "\"a$b ^c\""},                      // "^" and "$" count only at the ends
+      {"pad[ M8x1.25 C:\\", "\"pad[ M8x1.25 C:\\\""},
       {"say \"hi\"", "'say \"hi\"'"},
       {"it's \"z\"", "\"it's \"'\"z\"'"},              // both quotes: pieces that join
       {"'\"", "\"'\"'\"'"},
       {"", "\"\""},
   };
   for (const auto& [text, literal] : cases) EXPECT_EQ(QueryLiteral(text), literal) << text;
+}
+
+// The text marks itself as one literal text; a titles search marks the titles holding it while
+// the text fits one phrase of the query language (98 characters), else the text itself.
+TEST(GlobalSearchQueryTest, WhatMarksTheHitsOfAnOpenedFile) {
+  const std::string fits(98, 'a'), over(99, 'a');
+  struct Case {
+    std::string text;
+    bool titlesOnly;
+    std::pair<std::string, VmWord> mark;
+  } cases[] = {
+      {"M8x1.25", false, {"M8x1.25", 8}},
+      {"pad[", true, {"(<title> cont \"pad[\")", 0}},
+      {fits, true, {"(<title> cont \"" + fits + "\")", 0}},
+      {over, true, {over, 8}},
+  };
+  for (const Case& c : cases) {
+    FileSearch search{c.text, {"SPEC"}, c.titlesOnly};
+    EXPECT_EQ(MarkQuery(search), c.mark) << c.text;
+  }
 }
 
 TEST(GlobalSearchQueryTest, BoxesTitlesAndTextMakeTheQueries) {
@@ -121,7 +133,7 @@ TEST(GlobalSearchQueryTest, BoxesTitlesAndTextMakeTheQueries) {
       {"say \"hi\"", false, {3}, "mant = 'Yes'", {"'say \"hi\"' in <MAINTENANCE>"}, "0"},
       {"it's \"x\"", false, {5, 6}, "spec_tool = 'Yes' OR spec = 'Yes'",
        {"\"it's \"'\"x\"' in <SPECIFICATION>"}, "45"},
-      {"pad[", true, {6}, "spec = 'Yes'", {"(<title> cont \"pad\\[\") in <SPECIFICATION>"}, "5"},
+      {"pad[", true, {6}, "spec = 'Yes'", {"(<title> cont \"pad[\") in <SPECIFICATION>"}, "5"},
       {"(a) <b> in", false, {}, "desc_op = 'Yes' OR diag_test = 'Yes' OR gen_proc = 'Yes' OR mant = 'Yes' OR "
        "rem_inst = 'Yes' OR spec_tool = 'Yes' OR spec = 'Yes'",
        {"\"(a) <b> in\" in <DESCRIPTION_AND_OPERATION>", "\"(a) <b> in\" in <DIAGNOSTICS>",
@@ -139,7 +151,7 @@ TEST(GlobalSearchQueryTest, BoxesTitlesAndTextMakeTheQueries) {
     GlobalFileQuery query = BuildFileQuery(request, upper);
     EXPECT_EQ(query.sql, "SELECT file_name FROM t_file_cont WHERE fk_modl = ? AND (" + c.condition +
                              ") ORDER BY rowid");
-    EXPECT_EQ(query.parts, c.parts);
+    EXPECT_EQ(QueryParts(query.search), c.parts);
     EXPECT_EQ(query.typeDigits, c.digits);
   }
 }
@@ -148,29 +160,38 @@ TEST_F(TrevikDocSearchTest, SearchFilesListsEachHitByFileAndTitle) {
   StartWithVehicle();
   struct Case {
     bool torque;
+    bool titlesOnly;
     std::vector<std::string> titles;
     std::vector<std::string> files;  // one per title
   };
-  const std::string pads = File("pads.tree"), brake = File("brake.tree");
+  const std::string pads = File("pads.tree");
   const std::vector<Case> cases = {
-      // "pad": the title itself, the same title again (once), a sub-step's next title; "brake":
-      // the title again, so the file is listed for both parts; brake.tree has no section label.
-      {false, {"123-1  :  Brake pads", "123-1  :  Second title", "123-1  :  Brake pads", "  :  Brake"},
-       {pads, pads, pads, brake}},
-      // torque mode: always the first title after the root; pads.tree's second part adds no
-      // title, and no file either, so the brake title still opens brake.tree.
-      {true, {"123-1  :  Brake pads", "  :  Brake"}, {pads, brake}},
+      // In REMOVE: the title itself, the same title again (once), a sub-step's next title; in
+      // TITLE (named in another case): the title again, so the file is listed for both parts.
+      // brake.tree holds no "pad".
+      {false, false, {"123-1  :  Brake pads", "123-1  :  Second title", "123-1  :  Brake pads"},
+       {pads, pads, pads}},
+      // Titles only: the title holding a hit, once for each part; the paragraphs' hits are no
+      // titles' and the part TITLE has no title inside it.
+      {false, true, {"123-1  :  Brake pads"}, {pads}},
+      // torque mode: always the first title after the root, so the second part adds no title and
+      // no file.
+      {true, false, {"123-1  :  Brake pads"}, {pads}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.torque);
+    SCOPED_TRACE(testing::Message() << c.torque << c.titlesOnly);
     Doc().SetTorqueMode(c.torque);
     const size_t mark = Log().size();
-    Doc().SearchFiles({"pads.tree", "brake.tree", "missing.tree", "../pads.tree"},
-                      {"\"pad\" in <REMOVE>", "\"brake\" in <TITLE>"}, false);
+    const FileSearch search{"pad", {"REMOVE", "title"}, c.titlesOnly};
+    Doc().SearchFiles({"pads.tree", "brake.tree", "missing.tree", "../pads.tree"}, search);
     EXPECT_EQ(Doc().HitTitles(), c.titles);
     std::vector<std::string> files = c.files;
-    files.push_back("\"pad\" in <REMOVE> or \"brake\" in <TITLE>");
+    const std::vector<std::string> parts = QueryParts(search);
+    files.push_back(parts[0] + " or " + parts[1]);
     EXPECT_EQ(Doc().FoundFiles(), files);
+    // The text itself is searched, once a file: never a pattern, never inside a query.
+    EXPECT_EQ(Lines(mark, "VmFindText ").size(), 2u);
+    EXPECT_EQ(Lines(mark, " pad 8").size(), 2u);
     EXPECT_TRUE(Lines(mark, "VmLoadDoc " + data_ + "/pads.tree").empty()) << "outside the folder";
     EXPECT_EQ(Lines(mark, "VmUnloadDoc").size(), 2u) << "each loaded file is unloaded";
     // The files were laid out in the search's own view, off screen, which is gone afterwards.
@@ -206,11 +227,10 @@ TEST_F(TrevikDocSearchTest, GlobalSearchFindsTheWholePhraseAndOpensAHit) {
     ASSERT_TRUE(Frame().OnCommand(kIdGlobalSearch));
     EXPECT_EQ(dialogs_.Left(), 0u);
     EXPECT_TRUE(dialogs_.Failures().empty());
-    const std::string quoted = "\"" + c.text + "\"";
-    // The document pane opened the hit's file and marked the phrase in it.
+    // The document pane opened the hit's file and marked the text in it.
     EXPECT_FALSE(Lines(mark, "VmOpenDocView " + Hex(Pane(3)) + " ").empty());
     EXPECT_EQ(Doc().CurrentFile(), File(c.loaded[0]));
-    EXPECT_EQ(Lines(mark, "VmFindText " + Hex(Pane(3)) + " " + quoted + " 2").size(), 1u);
+    EXPECT_EQ(Lines(mark, "VmFindText " + Hex(Pane(3)) + " " + c.text + " 8").size(), 1u);
   }
   EXPECT_TRUE(BoxTexts().empty());
 
@@ -219,9 +239,10 @@ TEST_F(TrevikDocSearchTest, GlobalSearchFindsTheWholePhraseAndOpensAHit) {
     SCOPED_TRACE(text);
     GlobalSearchRequest request;
     request.text = text;
+    request.ticked[0] = true;
     GlobalFileQuery query = BuildFileQuery(request, [](const std::string&) { return "PARA"; });
-    Doc().SearchFiles({"phrases.tree", "brake.tree"}, {query.parts[0]}, false);
-    EXPECT_EQ(Doc().FoundFiles(), (std::vector<std::string>{File("phrases.tree"), query.parts[0]}));
+    Doc().SearchFiles({"phrases.tree", "brake.tree"}, query.search);
+    EXPECT_EQ(Doc().FoundFiles(), (std::vector<std::string>{File("phrases.tree"), QueryParts(query.search)[0]}));
     Doc().RunMatchList();
   }
 }
@@ -239,7 +260,9 @@ TEST_F(TrevikDocSearchTest, GlobalSearchMessagesAndTheDocumentType) {
       {"zzz", {}, {"Error14:No Matches found for <zzz>"}, -1},
       {"pad", {kIdcSearchMaintenance}, {"Error6:No files found which contained <pad>"}, -1},
       {"pad", {kIdcSearchRemoveInstall}, {}, 0},
-      {"pad", {kIdcSearchSpecifications}, {}, 5},
+      // pads.tree, a specifications file, holds the text in titles but in no SPEC element.
+      {"pad", {kIdcSearchSpecifications}, {"Error14:No Matches found for <pad>"}, -1},
+      {"brake", {kIdcSearchSpecifications}, {}, 5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -304,14 +327,17 @@ TEST_F(TrevikDocSearchTest, SroAndTorqueSearches) {
   EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Error11:Invalid SRO number 99' OR '1'='1"});
   EXPECT_EQ(Doc().CurrentFile(), File("brakes.tree"));
 
-  // Torque: an empty name asks again; a name found nowhere is reported; a found one lists its
-  // file with the torque label and makes the type a specification.
+  // Torque: an empty name asks again; a name found nowhere, or only outside SPEC elements, is
+  // reported; a found one lists its file with the torque label and makes the type a
+  // specification.
   const size_t boxMark = boxes_.Boxes().size();
   Queue(kIddTorqueSearch, DialogAction::Kind::Type, kIdcSearchEntry, "");
   QueueClick(kIddTorqueSearch, vm::dlg::kIdOk);
   Queue(kIddTorqueSearch, DialogAction::Kind::Type, kIdcSearchEntry, "caliper");
   QueueClick(kIddTorqueSearch, vm::dlg::kIdOk);
   Queue(kIddTorqueSearch, DialogAction::Kind::Type, kIdcSearchEntry, "Pads");
+  QueueClick(kIddTorqueSearch, vm::dlg::kIdOk);
+  Queue(kIddTorqueSearch, DialogAction::Kind::Type, kIdcSearchEntry, "A Side");
   QueueClick(kIddTorqueSearch, vm::dlg::kIdOk);
   Queue(kIddMatchList, DialogAction::Kind::SelectIndex, kIdcMatchList, "", 0);
   QueueClick(kIddMatchList, vm::dlg::kIdOk);
@@ -320,9 +346,10 @@ TEST_F(TrevikDocSearchTest, SroAndTorqueSearches) {
   ASSERT_TRUE(Frame().OnCommand(kIdTorqueSearch));
   EXPECT_EQ(dialogs_.Left(), 0u);
   EXPECT_TRUE(dialogs_.Failures().empty());
-  EXPECT_EQ(BoxTexts(boxMark), std::vector<std::string>{"Error6:No files found which contained <caliper>"});
-  EXPECT_EQ(Doc().CurrentFile(), File("pads.tree"));
-  EXPECT_FALSE(Lines(mark, "VmFindText " + Hex(Pane(3)) + " \"Pads\" 2").empty());
+  EXPECT_EQ(BoxTexts(boxMark), (std::vector<std::string>{"Error6:No files found which contained <caliper>",
+                                                         "Error6:No files found which contained <Pads>"}));
+  EXPECT_EQ(Doc().CurrentFile(), File("brake.tree"));
+  EXPECT_FALSE(Lines(mark, "VmFindText " + Hex(Pane(3)) + " A Side 8").empty());
 }
 
 TEST_F(TrevikDocSearchTest, AnUnreadableFileTableIsReported) {

@@ -150,5 +150,126 @@ TEST(SearchScenario, RunsHeadlessOnTheRealEngine) {
   EXPECT_FALSE(vm::test::PathExists(scratch / "vmres.log")) << "the engine stopped with locked objects";
 }
 
+// Notes, at each screenshot, the document pane's file, its marks (the hits the match list marked
+// on opening the file) and what the current document's search (the whole text, flag 8) finds
+// there for the text named by the screenshot's file name.
+class SearchNotingBackEnd : public vm::afx::HeadlessBackEnd {
+ public:
+  struct Seen {
+    std::string file;
+    std::vector<std::pair<long, long>> marks, local;
+  };
+  explicit SearchNotingBackEnd(std::vector<std::string> texts) : texts_(std::move(texts)) {}
+  bool SaveScreenshot(vm::afx::FrameWnd& frame, const std::string& path) override {
+    auto* doc = dynamic_cast<CTrevikDoc*>(frame.CreationDocument());
+    const size_t row = std::stoul(fs::path(path).stem().string());
+    if (!doc || row >= texts_.size()) return false;
+    Seen& seen = seen_[path];
+    seen.file = doc->CurrentFile();
+    const VmHWnd pane = doc->PaneWindow(3);
+    CallVmEnumSelRanges(pane, &Collect, reinterpret_cast<VmWord>(&seen.marks));
+    CallVmFindText(pane, texts_[row].c_str(), 8);
+    CallVmEnumSelRanges(pane, &Collect, reinterpret_cast<VmWord>(&seen.local));
+    return true;
+  }
+  const std::map<std::string, Seen>& seen() const { return seen_; }
+
+ private:
+  static VmWord Collect(VmWord range, VmWord into) {
+    const auto* record = reinterpret_cast<const VmRangeRecord*>(range);
+    reinterpret_cast<std::vector<std::pair<long, long>>*>(into)->emplace_back(record->start, record->length);
+    return 0;
+  }
+  std::vector<std::string> texts_;
+  std::map<std::string, Seen> seen_;
+};
+
+// Typed texts holding pattern characters, accents and inline elements, each in a SPEC section of
+// its own added to the Orla Wagon 2000 engine specification: Global Search (Specifications) lists
+// the text's section, Torque Search the document, and the file opened from either list marks what
+// the current document's search finds for the same text.
+TEST(SearchScenario, TypedTextsAreFoundAsTheCurrentDocumentsSearchFindsThem) {
+  const std::string sentence97 =
+      "Check the belt. Adjust to 8.5 mm at the idler. Replace it at 60000 km. Torque the bolt to spec.";
+  const std::string sentence150 =
+      "Remove the cover. Disconnect the sensor at the block. Undo the three bolts (M6). Lift the pump "
+      "out. Fit a new seal. Refit in reverse order of removal.";
+  ASSERT_EQ(sentence97.size() + 2, 97u);
+  ASSERT_EQ(sentence150.size(), 150u);
+  struct Case {
+    std::string content;  // a PARA's content in the section
+    std::string typed;
+  };
+  const std::vector<Case> cases = {
+      {"Use bolt M10x1.5 flange type.", "M10x1.5 flange"},
+      {"Fit seal [new] each time.", "seal [new]"},
+      {"Tool path C:\\SST\\12 on the tester.", "C:\\SST\\12"},
+      {"SOUPAPE D'\xC9" "CHAPPEMENT.", "d'\xE9" "chappement."},
+      {"Torque <EMPH>25 N.m</EMPH> maximum.", "Torque 25 N.m maximum."},
+      {"Note: " + sentence97 + " Done.", sentence97 + " D"},
+      {"Note: " + sentence150 + " Done.", sentence150},
+  };
+  ASSERT_EQ(cases[5].typed.size(), 97u);
+
+  vm::test::ScratchDir scratch;
+  const std::string build = VM_SAMPLE_BUILD_DIR;
+  const std::string source = VM_SAMPLE_SOURCE_DIR;
+  fs::create_directories(scratch / "data");
+  fs::copy(source + "/data/OW2000EN", scratch / "data/OW2000EN", fs::copy_options::recursive);
+  std::string spec = vm::test::ReadWholeFile(source + "/data/OW2000EN/engspec.sgm");
+  std::string sections;
+  for (size_t i = 0; i < cases.size(); ++i)
+    sections += "<SPEC>\n<TITLE>Case " + std::to_string(i) + "</TITLE>\n<PARA>" + cases[i].content + "</PARA>\n</SPEC>\n";
+  spec.insert(spec.rfind("</SERVINFO>"), sections);
+  scratch.WriteFile("data/OW2000EN/engspec.sgm", spec);
+  std::string profile = vm::test::ReadWholeFile(build + "/trevik.ini");
+  const std::string dataKey = "DataPath=" + build + "/data";
+  ASSERT_NE(profile.find(dataKey), std::string::npos);
+  profile.replace(profile.find(dataKey), dataKey.size(), "DataPath=" + (scratch / "data"));
+  scratch.WriteFile("trevik.ini", profile);
+  scratch.WriteFile("win.ini", vm::test::ReadWholeFile(build + "/win.ini") + "MAINHOME=" +
+                                   scratch.Path() + "\nTEMPHOME=" + scratch.Path() + "\n");
+
+  // Each row twice: Global Search (screenshot 2i) and Torque Search (2i + 1), each opening the
+  // listed line; a line missing from the list or any message box fails the script.
+  std::string script =
+      "wait-ready\nidle\ndialog 177 select 1019 Orla Wagon\ndialog 177 select 1018 2000\n"
+      "dialog 177 click 1\ncommand 32795\ncommand 32793\n";
+  std::vector<std::string> texts;
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const std::string& typed = cases[i].typed;
+    script += "dialog 148 type 102 " + typed + "\ndialog 148 check 1008 1\ndialog 148 click 1\n"
+              "dialog 149 select 1016 20-1  :  Case " + std::to_string(i) + "\n"
+              "dialog 149 click 1\ndialog 149 click 2\ncommand 32785\nidle\n"
+              "screenshot ${SHOTS}/" + std::to_string(2 * i) + ".png\n";
+    script += "dialog 186 type 1025 " + typed + "\ndialog 186 click 1\n"
+              "dialog 149 select 1016 20-1  :  Engine Specifications - Orla Wagon 2000\n"
+              "dialog 149 click 1\ndialog 149 click 2\ncommand 32790\nidle\n"
+              "screenshot ${SHOTS}/" + std::to_string(2 * i + 1) + ".png\n";
+    texts.push_back(typed);
+    texts.push_back(typed);
+  }
+  script += "answer yes\nclose\n";
+  scratch.WriteFile("typed.script", script);
+
+  vm::test::EnvOverride profileVar("TREVIK_INI", scratch / "trevik.ini");
+  vm::test::EnvOverride winIni("VELLUMAT_WIN_INI", scratch / "win.ini");
+  vm::test::EnvOverride shots("SHOTS", scratch.Path());
+  SearchNotingBackEnd backEnd(texts);
+  TrevikOptions options;
+  options.backEnd = &backEnd;
+  options.script = scratch / "typed.script";
+  EXPECT_EQ(RunTrevik(options), 0);
+  for (size_t row = 0; row < texts.size(); ++row) {
+    SCOPED_TRACE(testing::Message() << (row % 2 ? "torque " : "global ") << texts[row]);
+    auto seen = backEnd.seen().find(scratch / (std::to_string(row) + ".png"));
+    ASSERT_NE(seen, backEnd.seen().end()) << "the search did not open a file";
+    EXPECT_EQ(seen->second.file, (scratch / "data/OW2000EN/engspec.sgm"));
+    EXPECT_EQ(seen->second.local.size(), 1u);
+    EXPECT_EQ(seen->second.marks, seen->second.local);
+  }
+  EXPECT_FALSE(vm::test::PathExists(scratch / "vmres.log")) << "the engine stopped with locked objects";
+}
+
 }  // namespace
 }  // namespace trevik
