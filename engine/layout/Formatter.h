@@ -128,6 +128,12 @@ class Formatter : public DocWalker {
   // second walk of one formatter).
   void ResetPassState();
   void PushAncestorStyles(ElemNode* element);
+  // The whole format stack exchanged for another (the uses of its formats go with it): part of
+  // the document formatted in another element's context.
+  std::vector<CharFormat*> ExchangeFormats(std::vector<CharFormat*> formats) {
+    formats_.swap(formats);
+    return formats;
+  }
   void PopAncestorStyles(ElemNode* element);
   void OpenEntityStyle(ElemNode* element, TextMark* mark);
   void CloseEntityStyle(ElemNode* element, TextMark* mark);

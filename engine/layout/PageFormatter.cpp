@@ -3,6 +3,7 @@
 #include "layout/PageFormatter.h"
 
 #include "layout/BlockBreakBox.h"
+#include "layout/CharFormat.h"
 #include "layout/GenTextBox.h"
 #include "layout/PrintBoxes.h"
 #include "layout/PrintJob.h"
@@ -68,7 +69,20 @@ bool IsFieldType(int prnType) { return prnType >= 1 && prnType <= kPrnTypeLastFi
 PageFormatter::PageFormatter(PrintJob* job)
     : Formatter(job, job, job->Document(), nullptr, job->Element()), job_(job) {}
 
-PageFormatter::~PageFormatter() = default;
+PageFormatter::~PageFormatter() {
+  if (rootFormat_) rootFormat_->Release();
+}
+
+template <typename Body>
+void PageFormatter::InFormat(CharFormat* format, Body body) {
+  if (!format) {
+    body();
+    return;
+  }
+  std::vector<CharFormat*> place = ExchangeFormats({format->AddRef()});
+  body();
+  for (CharFormat* own : ExchangeFormats(std::move(place))) own->Release();
+}
 
 void PageFormatter::AddBoxAt(LayoutBox* box, ListNode* before) {
   if (before)
@@ -112,6 +126,7 @@ void PageFormatter::AddPageRecordsOfDescendants(ElemNode* element, ListNode* aft
 
 int PageFormatter::OpenElement(ElemNode* element) {
   if (navigator_) return OpenContentsElement(element);
+  if (!rootFormat_ && Document() && element == Document()->Root()) rootFormat_ = CurrentFormat()->AddRef();
   StyleFormat* style = TopStyle();
   const int prnType = style ? style->PrintType() : 0;
   const int32_t start = static_cast<int32_t>(element->Start());
@@ -280,7 +295,7 @@ void PageFormatter::AddIcon(ElemNode* element, DisplayNode*, Atom*) {
   NodeList* saved = SwapOutput(&body->Content());
   ElemNode* outer = noteElement_;
   noteElement_ = element;
-  Run(element);
+  InFormat(rootFormat_, [&] { Run(element); });
   noteElement_ = outer;
   SwapOutput(saved);
   DropBlockBreak();
@@ -293,8 +308,11 @@ void PageFormatter::AddNotes() {
   RequestBlockBreak(kSpaceAboveNotes);
   while (auto* note = static_cast<FootnoteBodyBox*>(pendingNotes_.PopFirst())) {
     RequestBlockBreak(kSpaceBetweenNotes);
-    FlushBlockBreak(note->Position());
     NodeList& content = note->Content();
+    // The note's block starts with its own text's indents: its lines are broken for the width
+    // they are painted in.
+    auto* first = static_cast<LayoutBox*>(content.First());
+    InFormat(first ? first->Format() : nullptr, [&] { FlushBlockBreak(note->Position()); });
     ListNode* text = content.First();
     while (text && static_cast<LayoutBox*>(text)->IsBlockStart()) text = text->Next();
     job_->AppendAll(content);

@@ -53,6 +53,9 @@ class PageFormatter : public Formatter {
   // Moves the range iterator past the element and every range nested in it.
   void LeaveRange(ElemNode* element);
   void AddNotes();
+  // Runs the body with the format stack holding only the format (unchanged without one).
+  template <typename Body>
+  void InFormat(CharFormat* format, Body body);
   // One printed contents list: the navigator's entries inside the print ranges.
   void ContentsPass(vm::Navigator* navigator, bool another);
   int OpenContentsElement(ElemNode* element);
@@ -65,6 +68,9 @@ class PageFormatter : public Formatter {
   int noteCount_ = 0;
   // The element formatted into a note: its own ICON does not apply again.
   ElemNode* noteElement_ = nullptr;
+  // The document root's format (one use): notes stand after the document, so they are formatted
+  // in its context, not in that of the list or note they were called from.
+  CharFormat* rootFormat_ = nullptr;
   // The contents pass under way: its navigator, whether the walk is inside a print range, the
   // entry being filled and its title, the level, and per open element whether it opened an
   // entry.
