@@ -149,12 +149,14 @@ void CalsCellBlock::BuildLines(int width, bool wrapWide) {
     lines_.DeleteAll();
   }
   width_ = width;
-  LineBreakRules rules;
+  // On paper a cell wraps what is wider than its column as the body does, with a narrower
+  // indent in a narrow column.
+  LineBreakRules rules =
+      wrapWide ? WrapRules(std::min(PointsToDeviceX(kContinuationIndentPoints), width / 4)) : LineBreakRules{};
   rules.width = width;
   rules.blockStartsNewLine = true;
   rules.fitEveryItem = true;
   rules.spaceBeforeOnBlockStarts = true;
-  rules.wrapWideRuns = wrapWide;
   int alignment = LineAlignment(cell_->flags);
   if (alignment >= 0) {
     rules.newLine = [alignment](DisplayItem* item, int available) {

@@ -63,8 +63,13 @@ class DisplayItem : public ListNode {
   // Paper's last resort for text wider than its line: the item keeps its first characters that
   // fit the width and answers the rest as a new item that follows it (the caller places it).
   // Without `force` nothing is cut when not even one character fits; with it one always stays.
-  // None when the item cannot be cut (the base).
-  virtual DisplayItem* SplitAtWidth(int width, bool force) { (void)width, (void)force; return nullptr; }
+  // A blank that lies at or beyond `blankFrom` (from the item's left) is where the cut goes, so a
+  // listing wraps between words when one ends near the line's end. None when the item cannot be
+  // cut (the base).
+  virtual DisplayItem* SplitAtWidth(int width, bool force, int blankFrom) {
+    (void)width, (void)force, (void)blankFrom;
+    return nullptr;
+  }
   // Takes back the rest that SplitAtWidth cut off, when `next` is that rest (a new break at
   // another width starts from whole words again); the caller then deletes `next`.
   virtual bool JoinCut(DisplayItem* next) { (void)next; return false; }

@@ -11,6 +11,7 @@
 #include "layout/MouseTrack.h"
 #include "layout/OutputDevice.h"
 #include "layout/PlacedGraphic.h"
+#include "layout/TextCut.h"
 #include "sgml/model/ElemNode.h"
 #include "sgml/model/SgmlDoc.h"
 #include "style/CounterFormat.h"
@@ -72,22 +73,11 @@ int TextItem::Ascent() { return FontAscent(Font()); }
 int TextItem::Descent() { return FontDescent(Font()); }
 void TextItem::Paint(int x, int y) { DrawString(*this, x, y, text_); }
 
-DisplayItem* TextItem::SplitAtWidth(int width, bool force) {
-  if (text_.size() < 2) return nullptr;
+DisplayItem* TextItem::SplitAtWidth(int width, bool force, int blankFrom) {
   OutputDevice* device = CurrentOutputDevice();
   auto measure = [&](size_t count) { return MeasureText(device, Font(), text_.data(), static_cast<int>(count)); };
-  // The longest head that fits.
-  size_t low = 0;
-  size_t high = text_.size() - 1;
-  while (low < high) {
-    const size_t middle = (low + high + 1) / 2;
-    if (measure(middle) <= width) low = middle;
-    else high = middle - 1;
-  }
-  if (low == 0) {
-    if (!force) return nullptr;
-    low = 1;
-  }
+  const size_t low = CutLength(text_.data(), text_.size(), width, blankFrom, force, measure);
+  if (low == 0) return nullptr;
   std::string rest = text_.substr(low);
   const int32_t restWidth = MeasureText(device, Font(), rest.data(), static_cast<int>(rest.size()));
   TextItem* tail = MakeRest(std::move(rest), restWidth);

@@ -26,7 +26,7 @@ class TextItem : public DisplayItem {
   int Descent() override;
   int Width() override { return width_; }
   void Paint(int x, int y) override;
-  DisplayItem* SplitAtWidth(int width, bool force) override;
+  DisplayItem* SplitAtWidth(int width, bool force, int blankFrom) override;
   bool JoinCut(DisplayItem* next) override;
 
   const std::string& Text() const { return text_; }

@@ -152,7 +152,7 @@ class Breaker {
         continue;
       }
       // As much as fits where the line ends (nothing when not even a character does).
-      if (DisplayItem* tail = rest->SplitAtWidth(room, false)) {
+      if (DisplayItem* tail = rest->SplitAtWidth(room, false, BlankFrom(room, lineAvailable_))) {
         line_->AddItem(rest);
         rest = tail;
       }
@@ -163,8 +163,12 @@ class Breaker {
   // Cuts the item to the width (at least one character stays); answers the rest, none when it
   // fitted or cannot be cut.
   static DisplayItem* CutTo(DisplayItem* item, int width) {
-    return item->Width() > width ? item->SplitAtWidth(width, true) : nullptr;
+    return item->Width() > width ? item->SplitAtWidth(width, true, BlankFrom(width, width)) : nullptr;
   }
+
+  // A cut goes to a blank in the last quarter of the line: from the left of an item that has
+  // `room` left of a line `available` wide, where that quarter begins.
+  static int BlankFrom(int room, int available) { return room - available / 4; }
 
   // The item on continuation lines of its own, cut to their width. What cannot be cut (a table,
   // a picture) begins a line of its own as it would without wrapping, and is fitted there.
@@ -199,6 +203,16 @@ class Breaker {
 };
 
 }  // namespace
+
+LineBreakRules WrapRules(int indent) {
+  LineBreakRules rules;
+  rules.wrapWideRuns = true;
+  rules.continuationIndent = indent;
+  rules.newContinuationLine = [indent](DisplayItem* item, int available) {
+    return new ContinuationLineBox(item, available, indent);
+  };
+  return rules;
+}
 
 void BreakIntoLines(NodeList& items, NodeList& lines, const LineBreakRules& rules) {
   Breaker(items, lines, rules).Run();

@@ -40,6 +40,12 @@ struct LineBreakRules {
   std::function<LineBox*(DisplayItem*, int)> newContinuationLine;
 };
 
+// Paper's wrapping: runs wider than a line are cut, and each line they go on to stands `indent`
+// (device units) further in, marked there with a hooked arrow.
+LineBreakRules WrapRules(int indent);
+// The indent of those lines on a page, in points.
+constexpr int kContinuationIndentPoints = 18;
+
 // Moves the items into new lines appended to `lines`; `items` is left empty.
 void BreakIntoLines(NodeList& items, NodeList& lines, const LineBreakRules& rules);
 

@@ -13,6 +13,7 @@
 #include "layout/MouseTrack.h"
 #include "layout/OutputDevice.h"
 #include "layout/PaintSpan.h"
+#include "layout/TextCut.h"
 #include "layout/TextRunBox.h"
 #include "search/RangeItem.h"
 #include "sgml/model/ElemNode.h"
@@ -100,22 +101,13 @@ int WordItem::PositionAt(int x, int) {
   return start_ + read;
 }
 
-DisplayItem* WordItem::SplitAtWidth(int width, bool force) {
+DisplayItem* WordItem::SplitAtWidth(int width, bool force, int blankFrom) {
   if (length_ < 2) return nullptr;
   char text[kMaxLength + 1];
   const int count = ReadText(start_, start_ + length_, text);
-  // The longest head that fits; widths grow with the characters, so the search may halve.
-  int low = 0;
-  int high = count - 1;
-  while (low < high) {
-    const int middle = (low + high + 1) / 2;
-    if (MeasureText(text, middle) <= width) low = middle;
-    else high = middle - 1;
-  }
-  if (low == 0) {
-    if (!force) return nullptr;
-    low = 1;
-  }
+  const int low = static_cast<int>(CutLength(text, static_cast<size_t>(count), width, blankFrom, force,
+                                             [&](size_t n) { return MeasureText(text, static_cast<int>(n)); }));
+  if (low == 0) return nullptr;
   auto* tail = new WordItem(Run(), start_ + low, count - low, MeasureText(text + low, count - low), breakAfter_ != 0);
   length_ = static_cast<uint8_t>(low);
   width_ = MeasureText(text, low);

@@ -34,7 +34,7 @@ class WordItem : public DisplayItem {
   // The character after the word must not begin a line (double-byte line breaking).
   void ForbidBreakAfter() { breakAfter_ = 0; }
   int Width() override { return width_; }
-  DisplayItem* SplitAtWidth(int width, bool force) override;
+  DisplayItem* SplitAtWidth(int width, bool force, int blankFrom) override;
   bool JoinCut(DisplayItem* next) override;
   void PaintSelection(PaintSpan* span) override;
   void Paint(int x, int y) override;

@@ -28,8 +28,6 @@ namespace {
 constexpr int kBandGap = 10;
 constexpr int kTallLineOverlap = 5;
 constexpr int kLeastBody = 10;
-// What a line cut at the body's edge goes on with: this much further in, behind a hooked arrow.
-constexpr int kContinuationIndent = 18;
 
 }  // namespace
 
@@ -176,14 +174,7 @@ LineBox* PrintPageView::SplitFrom(LineBox* line, int room, int pageHeight) {
 }
 
 LineBreakRules PrintPageView::WrapRules() {
-  LineBreakRules rules;
-  rules.wrapWideRuns = true;
-  const int indent = Device() ? Device()->PointsToX(kContinuationIndent) : 0;
-  rules.continuationIndent = indent;
-  rules.newContinuationLine = [indent](DisplayItem* item, int available) {
-    return new ContinuationLineBox(item, available, indent);
-  };
-  return rules;
+  return vm::WrapRules(Device() ? Device()->PointsToX(kContinuationIndentPoints) : 0);
 }
 
 int PrintPageView::LayoutRegion(NodeList& region, NodeList& lines) {
