@@ -62,48 +62,64 @@ DisplayItem* ItemUnder(LineBox* line, int x, int available, int* px) {
   return found;
 }
 
-// Column widths that share `width`: with room for every column's least width, each gets it and
-// the rest goes by what more its natural width asks; without, the columns whose least width is
-// small keep it and the wide ones are cut down to one level (where their content then wraps at
-// characters), never below their floor. Floors wider than the width are kept.
-std::vector<int64_t> ShareWidth(int64_t width, const std::vector<int64_t>& floor, const std::vector<int64_t>& least,
-                                const std::vector<int64_t>& natural) {
-  const size_t columns = least.size();
-  std::vector<int64_t> widths(least);
-  int64_t leastTotal = 0;
-  int64_t more = 0;
-  for (size_t c = 0; c < columns; ++c) {
-    leastTotal += least[c];
-    more += natural[c] - least[c];
-  }
-  if (leastTotal <= width) {
-    const int64_t spare = width - leastTotal;
-    for (size_t c = 0; c < columns; ++c)
-      widths[c] += more > 0 ? spare * (natural[c] - least[c]) / more : spare / static_cast<int64_t>(columns);
-    return widths;
-  }
-  auto total = [&](int64_t level) {
-    int64_t sum = 0;
-    for (size_t c = 0; c < columns; ++c) sum += std::max(floor[c], std::min(least[c], level));
-    return sum;
-  };
-  int64_t low = 0;
-  int64_t high = *std::max_element(least.begin(), least.end());
-  while (low < high) {
-    const int64_t level = (low + high + 1) / 2;
-    if (total(level) <= width) low = level;
-    else high = level - 1;
-  }
-  for (size_t c = 0; c < columns; ++c) widths[c] = std::max(floor[c], std::min(least[c], low));
-  // What the level leaves over goes to the first columns it cut.
-  int64_t spare = width - total(low);
-  for (size_t c = 0; c < columns && spare > 0; ++c) {
-    if (least[c] <= low) continue;
-    const int64_t add = std::min(spare, least[c] - widths[c]);
-    widths[c] += add;
-    spare -= add;
+// `room` shared among the columns above their base widths in proportion to their weights (alike
+// when no column has weight), none past its cap: a column that reaches its cap keeps it and the
+// rest is shared again among the others.
+std::vector<int64_t> Spread(int64_t room, std::vector<int64_t> widths, const std::vector<int64_t>& cap,
+                            const std::vector<int64_t>& weight) {
+  const size_t columns = widths.size();
+  std::vector<bool> open(columns);
+  for (size_t c = 0; c < columns; ++c) open[c] = cap[c] > widths[c];
+  while (room > 0) {
+    int64_t total = 0;
+    int64_t count = 0;
+    for (size_t c = 0; c < columns; ++c) {
+      if (!open[c]) continue;
+      total += weight[c];
+      ++count;
+    }
+    if (count == 0) break;
+    auto share = [&](size_t c) { return total > 0 ? room * weight[c] / total : room / count; };
+    bool capped = false;
+    for (size_t c = 0; c < columns && !capped; ++c) {
+      if (!open[c] || widths[c] + share(c) < cap[c]) continue;
+      room -= cap[c] - widths[c];
+      widths[c] = cap[c];
+      open[c] = false;
+      capped = true;
+    }
+    if (capped) continue;
+    int64_t given = 0;
+    size_t last = 0;
+    for (size_t c = 0; c < columns; ++c) {
+      if (!open[c]) continue;
+      const int64_t add = share(c);
+      widths[c] += add;
+      given += add;
+      last = c;
+    }
+    widths[last] += room - given;  // what rounding left over
+    break;
   }
   return widths;
+}
+
+// Column widths that share `width`. With room for every column's least width, each gets it and
+// the rest goes by the weights `spare` (the stars where the sheet gave them, else what more the
+// natural width asks). Without, every column starts from its floor and the rest goes by the
+// weights `share` (the stars, else the natural widths), none past its least width; content of a
+// column left below its least width wraps at characters. Floors wider than the width are kept.
+std::vector<int64_t> ShareWidth(int64_t width, const std::vector<int64_t>& floor, const std::vector<int64_t>& least,
+                                const std::vector<int64_t>& spare, const std::vector<int64_t>& share) {
+  int64_t leastTotal = 0;
+  int64_t floorTotal = 0;
+  for (size_t c = 0; c < least.size(); ++c) {
+    leastTotal += least[c];
+    floorTotal += floor[c];
+  }
+  if (leastTotal <= width) return Spread(width - leastTotal, least, std::vector<int64_t>(least.size(), INT64_MAX / 4), spare);
+  if (floorTotal >= width) return floor;
+  return Spread(width - floorTotal, floor, least, share);
 }
 
 }  // namespace
@@ -326,7 +342,23 @@ void CalsTableItem::LayOutToFit(int width) {
       least[c] = std::max(least[c], floor[c]);
       natural[c] = std::max(natural[c], least[c]);
     }
-    std::vector<int64_t> widths = ShareWidth(width, floor, least, natural);
+    // Stars that differ say how the columns share the width (fixed columns take no more than
+    // their floor or least width); columns of one star each (no COLWIDTH) or of fixed widths
+    // share it by their content.
+    int32_t firstStars = 0;
+    bool starsDiffer = false;
+    for (size_t c = 0; c < columns; ++c) {
+      if (starsOf(c) == 0) continue;
+      if (firstStars == 0) firstStars = starsOf(c);
+      starsDiffer = starsDiffer || starsOf(c) != firstStars;
+    }
+    std::vector<int64_t> spare(columns);
+    std::vector<int64_t> share(columns);
+    for (size_t c = 0; c < columns; ++c) {
+      spare[c] = starsDiffer ? starsOf(c) : natural[c] - least[c];
+      share[c] = starsDiffer ? starsOf(c) : natural[c];
+    }
+    std::vector<int64_t> widths = ShareWidth(width, floor, least, spare, share);
     int64_t right = 0;
     for (size_t c = 0; c < columns; ++c) {
       right += widths[c];
