@@ -1,6 +1,7 @@
 #include "support/PrintedWords.h"
 
 #include <cctype>
+#include <cstdlib>
 #include <map>
 #include <set>
 
@@ -10,39 +11,115 @@ namespace {
 
 bool IsWordByte(char c) { return std::isalnum(static_cast<unsigned char>(c)) && static_cast<unsigned char>(c) < 0x80; }
 
-std::vector<std::string> Words(const std::string& text) {
-  std::vector<std::string> words;
-  std::string word;
+// The runs of letters and digits of a text, lower case, with none shorter than `least`.
+std::vector<std::string> Runs(const std::string& text, size_t least) {
+  std::vector<std::string> runs;
+  std::string run;
   for (size_t i = 0; i <= text.size(); ++i) {
     if (i < text.size() && IsWordByte(text[i])) {
-      word += static_cast<char>(std::tolower(static_cast<unsigned char>(text[i])));
+      run += static_cast<char>(std::tolower(static_cast<unsigned char>(text[i])));
       continue;
     }
-    if (word.size() >= 3) words.push_back(word);
-    word.clear();
+    if (!run.empty() && run.size() >= least) runs.push_back(run);
+    run.clear();
   }
-  return words;
+  return runs;
+}
+
+double Attribute(const std::string& tag, const char* name) {
+  const size_t at = tag.find(std::string(" ") + name + "=\"");
+  return at == std::string::npos ? 0 : std::atof(tag.c_str() + at + std::char_traits<char>::length(name) + 3);
+}
+
+std::string Unescaped(std::string text) {
+  const std::pair<const char*, const char*> entities[] = {{"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""},
+                                                          {"&apos;", "'"}, {"&amp;", "&"}};
+  for (const auto& [from, to] : entities)
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + 1)) text.replace(at, std::char_traits<char>::length(from), to);
+  return text;
+}
+
+// One piece of a printed word: a run of letters and digits and where it was drawn.
+struct Piece {
+  std::string text;
+  const PrintedWord* word;
+};
+
+// Whether `next` was drawn on a line below `previous` (or on a later page).
+bool OnALaterLine(const PrintedWord& previous, const PrintedWord& next) {
+  if (next.page != previous.page) return next.page > previous.page;
+  return next.top >= (previous.top + previous.bottom) / 2;
 }
 
 }  // namespace
 
-std::vector<std::string> WordsMissingFromPrint(const std::string& printedText, const std::string& exportedText) {
+PrintedPages ParsePrintedPages(const std::string& html) {
+  PrintedPages pages;
+  int page = 0;
+  for (size_t at = html.find('<'); at != std::string::npos; at = html.find('<', at + 1)) {
+    const size_t close = html.find('>', at);
+    if (close == std::string::npos) break;
+    const std::string tag = html.substr(at, close - at);
+    if (tag.rfind("<page ", 0) == 0) {
+      ++page;
+      pages.width = Attribute(tag, "width");
+      pages.height = Attribute(tag, "height");
+    } else if (tag.rfind("<word ", 0) == 0) {
+      const size_t end = html.find("</word>", close);
+      if (end == std::string::npos) break;
+      pages.words.push_back({page, Attribute(tag, "xMin"), Attribute(tag, "yMin"), Attribute(tag, "xMax"),
+                             Attribute(tag, "yMax"), Unescaped(html.substr(close + 1, end - close - 1))});
+    }
+  }
+  return pages;
+}
+
+std::vector<std::string> WordsMissingFromPrint(const PrintedPages& print, const std::string& exportedText) {
   std::map<std::string, int> printed;
-  for (const std::string& word : Words(printedText)) ++printed[word];
-  std::string joined;
-  for (char c : printedText)
-    if (IsWordByte(c)) joined += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  std::vector<Piece> pieces;
+  for (const PrintedWord& word : print.words) {
+    for (const std::string& run : Runs(word.text, 1)) {
+      if (run.size() >= 3) ++printed[run];
+      pieces.push_back({run, &word});
+    }
+  }
+  // A word broken at line ends: pieces in drawing order, each below the one before.
+  auto brokenAtLineEnds = [&](const std::string& word) {
+    for (size_t first = 0; first < pieces.size(); ++first) {
+      std::string spelled = pieces[first].text;
+      for (size_t next = first + 1; spelled.size() < word.size() && word.compare(0, spelled.size(), spelled) == 0 &&
+                                    next < pieces.size() && OnALaterLine(*pieces[next - 1].word, *pieces[next].word);
+           ++next)
+        spelled += pieces[next].text;
+      if (spelled == word && spelled != pieces[first].text) return true;
+    }
+    return false;
+  };
   std::vector<std::string> missing;
   std::set<std::string> told;
-  for (const std::string& word : Words(exportedText)) {
+  for (const std::string& word : Runs(exportedText, 3)) {
     if (int& count = printed[word]; count > 0) {
       --count;
       continue;
     }
-    if (joined.find(word) != std::string::npos || !told.insert(word).second) continue;
+    if (told.count(word) || brokenAtLineEnds(word)) continue;
+    told.insert(word);
     missing.push_back(word);
   }
   return missing;
+}
+
+std::vector<std::string> WordsOutsideBody(const PrintedPages& print, double left, double right) {
+  // Half a point for the rounding of the boxes.
+  constexpr double kSlack = 0.5;
+  std::vector<std::string> outside;
+  for (const PrintedWord& word : print.words) {
+    if (word.left >= left - kSlack && word.right <= print.width - right + kSlack && word.top >= -kSlack &&
+        word.bottom <= print.height + kSlack)
+      continue;
+    outside.push_back("page " + std::to_string(word.page) + ": " + word.text);
+  }
+  return outside;
 }
 
 }  // namespace vm::test

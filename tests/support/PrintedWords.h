@@ -1,5 +1,6 @@
-// What is printed must hold what the document holds: the words of a document's plain-text export
-// that its printout (the text pdftotext reads out of the PDF) lacks.
+// What is printed must hold what the document holds, where a reader sees it: the words of a PDF
+// as `pdftotext -raw -bbox` gives them (in the order the pages draw them, each with its box), held
+// against a document's plain-text export, and the words drawn outside the body.
 #pragma once
 
 #include <string>
@@ -7,11 +8,29 @@
 
 namespace vm::test {
 
+struct PrintedWord {
+  int page = 0;
+  double left = 0, top = 0, right = 0, bottom = 0;  // points from the page's top left corner
+  std::string text;
+};
+
+struct PrintedPages {
+  double width = 0, height = 0;  // of the last page, in points
+  std::vector<PrintedWord> words;
+};
+
+// Reads `pdftotext -raw -bbox` output.
+PrintedPages ParsePrintedPages(const std::string& bboxHtml);
+
 // Words are runs of three or more ASCII letters and digits, compared without case, counted as a
-// multiset. A word the print lacks still counts as printed when it stands in the print's text
-// with everything but letters and digits taken out (a word cut at a line's end, or joined to its
-// neighbour there). Contents pages and headers may add words; only missing ones are answered,
+// multiset. A word the print lacks still counts as printed only when it was broken at line ends:
+// pieces drawn one after another, each on a line below the last (or on the next page), that
+// together spell it. Contents pages and headers may add words; only missing ones are answered,
 // in the export's order, once each.
-std::vector<std::string> WordsMissingFromPrint(const std::string& printedText, const std::string& exportedText);
+std::vector<std::string> WordsMissingFromPrint(const PrintedPages& print, const std::string& exportedText);
+
+// Every word whose box passes the body's left or right edge (`left` and `right` margins in points)
+// or the paper's top or bottom, as "page N: word".
+std::vector<std::string> WordsOutsideBody(const PrintedPages& print, double left, double right);
 
 }  // namespace vm::test

@@ -1,7 +1,9 @@
 // What is printed holds what the document holds: real manuals and documents of their shape
 // (a CALS table with a column of addresses and more entries than columns, one with five columns
-// of SCREEN listings, a verbatim line of 100 characters) printed by `vmtool print` with the shipped
-// DocBook sheet, read back with pdftotext and held against `vmtool text` with the same sheet.
+// of SCREEN listings, a verbatim line of 100 characters, tables of 8 to 13 columns, notes called
+// from lists and NOTEs, listings of 80 columns) printed by `vmtool print` with the shipped DocBook
+// sheet, read back with pdftotext word by word with their boxes and held against `vmtool text`
+// with the same sheet: every word whole (or broken at line ends) and inside the body.
 // Also what a print does with margins too large for the paper and with a sheet it cannot read.
 #include <gtest/gtest.h>
 
@@ -39,8 +41,8 @@ std::string Joined(const std::vector<std::string>& words) {
 
 struct Printed {
   int status = -1;
-  std::string text;    // pdftotext of the PDF
-  std::string listed;  // vmtool's page listing and messages
+  test::PrintedPages pages;  // the PDF's words in drawing order, with their boxes
+  std::string listed;        // vmtool's page listing and messages
 };
 
 Printed PrintToText(const std::string& catalog, const std::string& document, const std::string& sheet,
@@ -52,7 +54,7 @@ Printed PrintToText(const std::string& catalog, const std::string& document, con
   printed.status = RunCommand("timeout 120 " + kVmtool + " print --catalog '" + catalog + "' " + options + " --pdf '" +
                               pdf + "' '" + document + "' '" + sheet + "' > '" + listing + "' 2>&1");
   printed.listed = test::ReadWholeFile(listing);
-  printed.text = test::CommandOutput("pdftotext '" + pdf + "' - 2>/dev/null");
+  printed.pages = test::ParsePrintedPages(test::CommandOutput("pdftotext -raw -bbox '" + pdf + "' - 2>/dev/null"));
   return printed;
 }
 
@@ -61,8 +63,12 @@ std::string ExportedText(const std::string& catalog, const std::string& document
                              "' 2>/dev/null");
 }
 
+// The sheet's left and right margins, in points.
+constexpr double kSheetMargin = 72;
+
 // Three HOWTOs of the conformance corpus, normalised as its tests do (tests/view/CMakeLists.txt
-// prepares them), and the shapes that lost words before: each prints every word it exports.
+// prepares them), and the shapes that lost words or passed the margin before: each prints every
+// word it exports, and nothing outside the body.
 TEST(PrintKeepsWordsTest, EveryExportedWordIsPrinted) {
   const char* howtos = std::getenv("VM_PRINT_HOWTO_DIR");
   ASSERT_NE(howtos, nullptr);
@@ -78,6 +84,9 @@ TEST(PrintKeepsWordsTest, EveryExportedWordIsPrinted) {
       {kDocBookCatalog, kShapes + "wide-url-table.sgml"},
       {kDocBookCatalog, kShapes + "screen-columns.sgml"},
       {kDocBookCatalog, kShapes + "long-verbatim.sgml"},
+      {kDocBookCatalog, kShapes + "many-columns.sgml"},
+      {kDocBookCatalog, kShapes + "notes-in-lists.sgml"},
+      {kDocBookCatalog, kShapes + "eighty-column-listings.sgml"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.document);
@@ -85,17 +94,44 @@ TEST(PrintKeepsWordsTest, EveryExportedWordIsPrinted) {
     ASSERT_GT(exported.size(), 100u);
     Printed printed = PrintToText(c.catalog, c.document, kSheet);
     ASSERT_EQ(printed.status, 0) << printed.listed;
-    EXPECT_EQ(Joined(test::WordsMissingFromPrint(printed.text, exported)), "");
+    EXPECT_EQ(Joined(test::WordsMissingFromPrint(printed.pages, exported)), "");
+    EXPECT_EQ(Joined(test::WordsOutsideBody(printed.pages, kSheetMargin, kSheetMargin)), "");
   }
 }
 
-// The helper itself: a lost column is missing, a word cut at a line's end is not, and words the
-// print adds (contents, headers) are no fault.
+// The helpers themselves, on words placed by hand (page, box, text).
 TEST(PrintKeepsWordsTest, MissingWordsAreThoseThePrintLacks) {
-  EXPECT_EQ(Joined(test::WordsMissingFromPrint("Manufacturer Model\nExtra header", "Manufacturer Model Notes\n")),
-            "notes");
-  EXPECT_EQ(Joined(test::WordsMissingFromPrint("mwave_uart_i\no=0x2f8", "mwave_uart_io=0x2f8")), "");
-  EXPECT_EQ(Joined(test::WordsMissingFromPrint("the the", "the the the Tcl")), "tcl");
+  auto print = [](std::vector<test::PrintedWord> words) {
+    return test::PrintedPages{595, 842, std::move(words)};
+  };
+  struct Case {
+    const char* what;
+    test::PrintedPages print;
+    const char* exported;
+    const char* missing;
+  } cases[] = {
+      {"a lost column is missing; words the print adds are no fault",
+       print({{1, 80, 100, 140, 112, "Manufacturer"}, {1, 150, 100, 180, 112, "Model"}, {1, 80, 60, 120, 70, "Extra"}}),
+       "Manufacturer Model Notes\n", "notes"},
+      {"a word broken at two line ends is printed",
+       print({{1, 80, 100, 110, 112, "Linuxs"}, {1, 80, 113, 100, 125, "upp"}, {2, 80, 72, 100, 84, "ort"}}),
+       "Linuxsupport\n", ""},
+      {"letters found elsewhere on one line are not the word",
+       print({{1, 80, 100, 110, 112, "Linux"}, {1, 120, 100, 160, 112, "support"}}), "Linuxsupport\n",
+       "linuxsupport"},
+      {"pieces drawn upwards are not a line end",
+       print({{1, 80, 113, 110, 125, "Linuxs"}, {1, 80, 100, 110, 112, "upport"}}), "Linuxsupport\n", "linuxsupport"},
+      {"words count as a multiset", print({{1, 80, 100, 100, 112, "the"}, {1, 110, 100, 130, 112, "the"}}),
+       "the the the Tcl\n", "the tcl"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(Joined(test::WordsMissingFromPrint(c.print, c.exported)), c.missing);
+  }
+  const test::PrintedPages placed =
+      print({{1, 72, 100, 523, 112, "inside"}, {1, 500, 120, 531, 132, "wit"}, {1, 60, 140, 90, 152, "left"},
+             {2, 100, -12, 140, -1, "above"}});
+  EXPECT_EQ(Joined(test::WordsOutsideBody(placed, 72, 72)), "page 1: wit page 1: left page 2: above");
 }
 
 // A sheet whose margins leave no body: the print ends, in bounded time, with the margins cut down
