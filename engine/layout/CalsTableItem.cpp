@@ -482,6 +482,90 @@ void CalsTableItem::PaintRows(int x, int top, int32_t first, int32_t last, int s
 
 void CalsTableItem::Paint(int x, int y) { PaintRows(x, y - height_, 0, INT32_MAX, 0); }
 
+namespace {
+
+// The grid that holds the table's row, with the row counted inside it; none past the last.
+template <typename Grids>
+auto GridOfRow(Grids& grids, int32_t row) -> decltype(&grids.front()) {
+  for (auto& grid : grids)
+    if (row < grid.firstRow + grid.grid->rows) return row >= grid.firstRow ? &grid : nullptr;
+  return nullptr;
+}
+
+}  // namespace
+
+std::vector<CalsTableItem::Band> CalsTableItem::CutRow(int32_t row, int firstRoom, int pageHeight) const {
+  std::vector<Band> bands;
+  const CalsGridLayout* grid = GridOfRow(grids_, row);
+  if (!grid) return bands;
+  // Each cell's line heights; the cells go on from where the last band left them.
+  std::vector<std::vector<int>> heights;
+  for (const auto& block : grid->blocks) {
+    if (grid->firstRow + block->Cell()->row != row) continue;
+    heights.emplace_back();
+    for (LineBox* line = block->FirstLine(); line; line = line->Next()) heights.back().push_back(line->Height());
+  }
+  std::vector<size_t> next(heights.size(), 0);
+  int room = firstRoom > 0 ? std::min(firstRoom, pageHeight) : pageHeight;
+  for (;;) {
+    Band band;
+    bool any = false;
+    bool left = false;
+    for (size_t c = 0; c < heights.size(); ++c) {
+      const size_t from = next[c];
+      size_t to = from;
+      int sum = 0;
+      // A line taller than a whole page still goes on a page of its own.
+      while (to < heights[c].size() && (sum + heights[c][to] <= room || (to == from && room >= pageHeight)))
+        sum += heights[c][to++];
+      band.lines.emplace_back(static_cast<int>(from), static_cast<int>(to - from));
+      band.height = std::max(band.height, sum);
+      any = any || to > from;
+      next[c] = to;
+      left = left || to < heights[c].size();
+    }
+    if (any || !left) bands.push_back(std::move(band));
+    if (!left || pageHeight <= 0) break;
+    room = pageHeight;
+  }
+  bands.front().first = true;
+  bands.back().last = true;
+  // The row keeps the height it had: its last band takes what the lines leave of it.
+  int shown = 0;
+  for (const Band& band : bands) shown += band.height;
+  const int rowHeight = RowBottom(row) - RowTop(row);
+  if (shown < rowHeight) bands.back().height += std::min(rowHeight - shown, std::max(pageHeight - bands.back().height, 0));
+  return bands;
+}
+
+void CalsTableItem::PaintBand(int x, int top, int32_t row, const Band& band) {
+  OutputDevice* device = CurrentOutputDevice();
+  const CalsGridLayout* grid = GridOfRow(grids_, row);
+  if (!device || !grid) return;
+  const int bottom = top + band.height;
+  size_t c = 0;
+  for (const auto& block : grid->blocks) {
+    CalsCell* cell = block->Cell();
+    if (grid->firstRow + cell->row != row || c >= band.lines.size()) continue;
+    const auto [first, count] = band.lines[c++];
+    CalsCellRect rect = RectOf(*grid, cell);
+    const int left = x + rect.left;
+    const int right = x + rect.right;
+    LineBox* line = block->FirstLine();
+    for (int skip = 0; line && skip < first; ++skip) line = line->Next();
+    int lineTop = top;
+    for (int shown = 0; line && shown < count; ++shown, line = line->Next()) {
+      line->Paint(left + CalsCellBlock::LineLeft(line), lineTop, block->LineAvailable(line));
+      lineTop += line->Height();
+    }
+    device->SelectColor(device->TextColor());
+    if (cell->flags & CalsCell::kLeftRule) device->DrawLine(left, top, left, bottom);
+    if (cell->flags & CalsCell::kRightRule) device->DrawLine(right - 1, top, right - 1, bottom);
+    if (band.first && (cell->flags & CalsCell::kTopRule)) device->DrawLine(left, top, right, top);
+    if (band.last && (cell->flags & CalsCell::kBottomRule)) device->DrawLine(left, bottom - 1, right, bottom - 1);
+  }
+}
+
 CalsCellBlock* CalsTableItem::BlockAt(int x, int y, CalsCellRect* rect) {
   for (const CalsGridLayout& grid : grids_) {
     if (y < grid.top || y >= grid.top + grid.height) continue;
@@ -804,6 +888,29 @@ void CalsTableItem::SplitToWidth(int spaceLeft, int pageHeight, NodeList& items)
     int takenBlocks = 0;
     for (size_t b = 0; b < blocks.size(); ++b) {
       int height = blocks[b].second;
+      const int32_t blockFirst = b > 0 ? blocks[b - 1].first + 1 : group.sectionFirst[1];
+      if (blockFirst == blocks[b].first && height > page) {
+        // One row taller than a page: what is pending goes first, then the row is cut between
+        // its lines, a band a page, so no line is cut through or drawn past the body.
+        if (pending < blockFirst) {
+          // The row begins below them, on the same page.
+          const int left = room;
+          slice(blockFirst - 1, repeated, taken > 0 ? &group : nullptr);
+          room = left - static_cast<DisplayItem*>(items.Last())->Ascent();
+        }
+        taken = 0;
+        takenBlocks = 0;
+        int last = 0;
+        for (Band& band : CutRow(blockFirst, room - used, page)) {
+          last = band.height;
+          items.Append(new CalsSliceItem(self, range(blockFirst, blockFirst), std::move(band)));
+        }
+        pending = blockFirst + 1;
+        used = 0;
+        room = std::max(page - last, 0);
+        repeated = &group;
+        continue;
+      }
       // Every slice keeps at least one block, however tall.
       if (taken > 0 && used + head + taken + height + foot > room) {
         slice(blocks[b - 1].first, repeated, &group, takenBlocks == 1 && taken > page);
@@ -833,6 +940,12 @@ CalsSliceItem::CalsSliceItem(CountedRef<CalsTableItem> table, const Range& head,
                              const Range& foot)
     : DisplayItem(table->Box()), table_(std::move(table)), head_(head), body_(body), foot_(foot) {}
 
+CalsSliceItem::CalsSliceItem(CountedRef<CalsTableItem> table, const Range& row, CalsTableItem::Band band)
+    : DisplayItem(table->Box()),
+      table_(std::move(table)),
+      body_(row),
+      band_(std::make_unique<CalsTableItem::Band>(std::move(band))) {}
+
 int32_t CalsSliceItem::StartPos() { return body_.first >= 0 ? table_->RowStartPos(body_.first) : DisplayItem::StartPos(); }
 
 int32_t CalsSliceItem::Length() {
@@ -841,6 +954,10 @@ int32_t CalsSliceItem::Length() {
 
 void CalsSliceItem::Paint(int x, int y) {
   int top = y - Ascent();
+  if (band_) {
+    table_->PaintBand(x, top, body_.first, *band_);
+    return;
+  }
   if (head_.first >= 0) table_->PaintRows(x, top, head_.first, head_.last, head_.top);
   top += head_.Height();
   if (body_.first >= 0) table_->PaintRows(x, top, body_.first, body_.last, body_.top);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "core/CountedRef.h"
@@ -120,6 +121,18 @@ class CalsTableItem : public DisplayItem, public RefCounted<CalsTableItem> {
   // Paints the cells whose first row lies in [first, last], moved up by `shift`.
   void PaintRows(int x, int top, int32_t first, int32_t last, int shift);
 
+  // A page's part of one row taller than a page: per cell of the row (in cell order) the first
+  // of its lines shown and how many, each cell's lines from the band's top.
+  struct Band {
+    int height = 0;
+    bool first = false;
+    bool last = false;
+    std::vector<std::pair<int, int>> lines;
+  };
+  // The row cut between its lines: the first band takes `firstRoom`, every other a page.
+  std::vector<Band> CutRow(int32_t row, int firstRoom, int pageHeight) const;
+  void PaintBand(int x, int top, int32_t row, const Band& band);
+
  private:
   void LayOut(int width);
   // Paper narrower than the table's least width: the columns share the width in proportion to
@@ -153,12 +166,14 @@ class CalsSliceItem : public DisplayItem {
   };
 
   CalsSliceItem(CountedRef<CalsTableItem> table, const Range& head, const Range& body, const Range& foot);
+  // A band of one row taller than a page.
+  CalsSliceItem(CountedRef<CalsTableItem> table, const Range& row, CalsTableItem::Band band);
 
   // Where the slice's own rows begin in the text (its first body row's first cell), so the pages
   // cut from one table tell their places apart; it ends where the table does.
   int32_t StartPos() override;
   int32_t Length() override;
-  int Ascent() override { return head_.Height() + body_.Height() + foot_.Height(); }
+  int Ascent() override { return band_ ? band_->height : head_.Height() + body_.Height() + foot_.Height(); }
   int Descent() override { return 0; }
   int Width() override { return table_->Width(); }
   void Paint(int x, int y) override;
@@ -167,12 +182,15 @@ class CalsSliceItem : public DisplayItem {
   const Range& Body() const { return body_; }
   const Range& Foot() const { return foot_; }
   CalsTableItem* Table() const { return table_.Get(); }
+  // The band of its one row; none for a slice of whole rows.
+  const CalsTableItem::Band* RowBand() const { return band_.get(); }
 
  private:
   CountedRef<CalsTableItem> table_;
   Range head_;
   Range body_;
   Range foot_;
+  std::unique_ptr<CalsTableItem::Band> band_;
 };
 
 }  // namespace vm

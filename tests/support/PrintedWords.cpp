@@ -109,13 +109,13 @@ std::vector<std::string> WordsMissingFromPrint(const PrintedPages& print, const 
   return missing;
 }
 
-std::vector<std::string> WordsOutsideBody(const PrintedPages& print, double left, double right) {
+std::vector<std::string> WordsOutsideBody(const PrintedPages& print, const Margins& margins) {
   // Half a point for the rounding of the boxes.
   constexpr double kSlack = 0.5;
   std::vector<std::string> outside;
   for (const PrintedWord& word : print.words) {
-    if (word.left >= left - kSlack && word.right <= print.width - right + kSlack && word.top >= -kSlack &&
-        word.bottom <= print.height + kSlack)
+    if (word.left >= margins.left - kSlack && word.right <= print.width - margins.right + kSlack &&
+        word.top >= margins.top - kSlack && word.bottom <= print.height - margins.bottom + kSlack)
       continue;
     outside.push_back("page " + std::to_string(word.page) + ": " + word.text);
   }

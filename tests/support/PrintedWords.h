@@ -29,8 +29,11 @@ PrintedPages ParsePrintedPages(const std::string& bboxHtml);
 // in the export's order, once each.
 std::vector<std::string> WordsMissingFromPrint(const PrintedPages& print, const std::string& exportedText);
 
-// Every word whose box passes the body's left or right edge (`left` and `right` margins in points)
-// or the paper's top or bottom, as "page N: word".
-std::vector<std::string> WordsOutsideBody(const PrintedPages& print, double left, double right);
+// Every word whose box passes an edge of the body (inside margins of that many points), as
+// "page N: word".
+struct Margins {
+  double left, top, right, bottom;
+};
+std::vector<std::string> WordsOutsideBody(const PrintedPages& print, const Margins& margins);
 
 }  // namespace vm::test

@@ -63,8 +63,8 @@ std::string ExportedText(const std::string& catalog, const std::string& document
                              "' 2>/dev/null");
 }
 
-// The sheet's left and right margins, in points.
-constexpr double kSheetMargin = 72;
+// The sheet's margins, in points (its running head stands inside them).
+constexpr test::Margins kSheetMargins{72, 72, 72, 72};
 
 // Three HOWTOs of the conformance corpus, normalised as its tests do (tests/view/CMakeLists.txt
 // prepares them), and the shapes that lost words or passed the margin before: each prints every
@@ -95,7 +95,7 @@ TEST(PrintKeepsWordsTest, EveryExportedWordIsPrinted) {
     Printed printed = PrintToText(c.catalog, c.document, kSheet);
     ASSERT_EQ(printed.status, 0) << printed.listed;
     EXPECT_EQ(Joined(test::WordsMissingFromPrint(printed.pages, exported)), "");
-    EXPECT_EQ(Joined(test::WordsOutsideBody(printed.pages, kSheetMargin, kSheetMargin)), "");
+    EXPECT_EQ(Joined(test::WordsOutsideBody(printed.pages, kSheetMargins)), "");
   }
 }
 
@@ -130,8 +130,8 @@ TEST(PrintKeepsWordsTest, MissingWordsAreThoseThePrintLacks) {
   }
   const test::PrintedPages placed =
       print({{1, 72, 100, 523, 112, "inside"}, {1, 500, 120, 531, 132, "wit"}, {1, 60, 140, 90, 152, "left"},
-             {2, 100, -12, 140, -1, "above"}});
-  EXPECT_EQ(Joined(test::WordsOutsideBody(placed, 72, 72)), "page 1: wit page 1: left page 2: above");
+             {2, 100, 60, 140, 73, "above"}, {2, 100, 760, 140, 771, "below"}, {2, 100, 72, 140, 770, "tall"}});
+  EXPECT_EQ(Joined(test::WordsOutsideBody(placed, {72, 72, 72, 72})), "page 1: wit page 1: left page 2: above page 2: below");
 }
 
 // A sheet whose margins leave no body: the print ends, in bounded time, with the margins cut down
