@@ -182,15 +182,13 @@ class CalsSliceItem : public DisplayItem {
   const Range& Body() const { return body_; }
   const Range& Foot() const { return foot_; }
   CalsTableItem* Table() const { return table_.Get(); }
-  // The band of its one row; none for a slice of whole rows.
-  const CalsTableItem::Band* RowBand() const { return band_.get(); }
 
  private:
   CountedRef<CalsTableItem> table_;
   Range head_;
   Range body_;
   Range foot_;
-  std::unique_ptr<CalsTableItem::Band> band_;
+  std::unique_ptr<CalsTableItem::Band> band_;  // a band of its one row; none for whole rows
 };
 
 }  // namespace vm
