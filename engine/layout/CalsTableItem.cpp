@@ -905,10 +905,11 @@ void CalsTableItem::SplitToWidth(int spaceLeft, int pageHeight, NodeList& items)
           last = band.height;
           items.Append(new CalsSliceItem(self, range(blockFirst, blockFirst), std::move(band)));
         }
+        // The rows after it go on below its last band, on the same page: no head repeated there.
         pending = blockFirst + 1;
         used = 0;
         room = std::max(page - last, 0);
-        repeated = &group;
+        repeated = nullptr;
         continue;
       }
       // Every slice keeps at least one block, however tall.
