@@ -472,7 +472,8 @@ TEST_F(CalsTableTest, SlicesShareTheItemTheLineHandedOn) {
   table->EmitItems(line);
   auto* item = static_cast<CalsTableItem*>(line.PopFirst());
   NodeList slices;
-  item->SplitToWidth(12, 12, slices);
+  // A page a row and a half high.
+  item->SplitToWidth(24, 24, slices);
   ASSERT_EQ(Slices(slices), "-/0-0/- -/1-1/-");
   EXPECT_EQ(item->UseCount(), 2u);
   device_.ClearLogs();
