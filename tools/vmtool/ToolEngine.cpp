@@ -70,11 +70,6 @@ ShownDocument::~ShownDocument() {
 }
 
 bool ShownDocument::Load(const char* document, const char* sheet, uint32_t options) {
-  // The style-sheet cache answers an empty sheet for a file it cannot read.
-  if (sheet && access(sheet, R_OK) != 0) {
-    std::fprintf(stderr, "vmtool: cannot read style sheet %s\n", sheet);
-    return false;
-  }
   auto* context = dynamic_cast<EngineContext*>(CurrentContext());
   if (!context || !LoadDocumentWithSheet(*context, document, sheet, loaded_)) return false;
   // The display holds its own uses of the document and the sheet.
@@ -86,10 +81,6 @@ bool ShownDocument::Load(const char* document, const char* sheet, uint32_t optio
 
 bool ShownDocument::LoadNavigator(const char* navigator, const char* document, const char* sheet,
                                   const std::string& expand) {
-  if (sheet && access(sheet, R_OK) != 0) {
-    std::fprintf(stderr, "vmtool: cannot read style sheet %s\n", sheet);
-    return false;
-  }
   auto* context = dynamic_cast<EngineContext*>(CurrentContext());
   if (!context || !LoadDocumentWithSheet(*context, document, sheet, loaded_)) return false;
   Navigator* nav = LoadNavigatorFile(*context, navigator);

@@ -1,12 +1,14 @@
 // What the vmtool commands share.
 #include "ToolSupport.h"
 
+#include <cerrno>
 #include <climits>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "context/CompiledDocs.h"
@@ -181,6 +183,45 @@ CountedRef<SgmlDoc> LoadCompiledFile(EngineContext& context, const std::string& 
   return doc;
 }
 
+namespace {
+
+// The sheet of the identifier from the context's cache, read whole; none, with the reason, for a
+// file that is missing, does not parse, names a DTD that does not resolve (its elements would all
+// be unknown, and the sheet would style nothing) or is no style sheet.
+StyleSheet* ReadSheet(EngineContext& context, ExtId* id, std::string& reason) {
+  std::optional<std::string> path = id->GetPath();
+  if (!path) {
+    reason = "its name does not resolve to a file";
+    return nullptr;
+  }
+  if (access(path->c_str(), R_OK) != 0) {
+    reason = *path + ": " + std::strerror(errno);
+    return nullptr;
+  }
+  DocLoader* loader = context.GetDocLoader();
+  StyleSheetCache* cache = context.GetStyleSheetCache();
+  if (!loader || !cache) {
+    reason = "the engine has no loader";
+    return nullptr;
+  }
+  if (!loader->FindOrLoad(id)) {
+    reason = loader->LastLoadError();
+    return nullptr;
+  }
+  if (!loader->LastDtdFailure().empty()) {
+    reason = loader->LastDtdFailure();
+    return nullptr;
+  }
+  StyleSheet* sheet = cache->Get(id);
+  if (!sheet || !sheet->IsRead()) {
+    reason = "not a style sheet (its document element is no STYLESHEET)";
+    return nullptr;
+  }
+  return sheet;
+}
+
+}  // namespace
+
 bool LoadDocumentWithSheet(EngineContext& context, const char* file, const char* sheetFile,
                            DocumentWithSheet& loaded) {
   std::string path = Absolute(file);
@@ -200,15 +241,13 @@ bool LoadDocumentWithSheet(EngineContext& context, const char* file, const char*
                  reason.c_str());
     return false;
   }
-  StyleSheetCache* cache = context.GetStyleSheetCache();
   if (sheetFile) {
     std::string sheetPath = Absolute(sheetFile);
     CountedRef<ExtId> sheetId =
         MakeCounted<ExtId>(context.GetCatalog(), nullptr, nullptr, sheetPath.c_str(), nullptr, 0);
-    // The cache answers an empty sheet for a file it cannot read or parse: that is no sheet.
-    loaded.sheet = access(sheetPath.c_str(), R_OK) == 0 && cache ? cache->Get(sheetId.Get()) : nullptr;
-    if (loaded.sheet && !loaded.sheet->IsRead()) loaded.sheet = nullptr;
-    if (!loaded.sheet) std::fprintf(stderr, "vmtool: cannot read style sheet %s\n", sheetFile);
+    std::string reason;
+    loaded.sheet = ReadSheet(context, sheetId.Get(), reason);
+    if (!loaded.sheet) std::fprintf(stderr, "vmtool: cannot read style sheet %s: %s\n", sheetFile, reason.c_str());
     return loaded.sheet != nullptr;
   }
   ExtId* association = nullptr;
@@ -218,10 +257,17 @@ bool LoadDocumentWithSheet(EngineContext& context, const char* file, const char*
       break;
     }
   }
-  if (!association) std::fprintf(stderr, "vmtool: %s names no style sheet; using none\n", file);
-  loaded.sheet = cache ? cache->Get(association) : nullptr;
-  if (!loaded.sheet) std::fprintf(stderr, "vmtool: cannot load the style sheet of %s\n", file);
-  return loaded.sheet != nullptr;
+  if (!association) {
+    std::fprintf(stderr, "vmtool: %s names no style sheet; using none\n", file);
+    StyleSheetCache* cache = context.GetStyleSheetCache();
+    loaded.sheet = cache ? cache->Get(nullptr) : nullptr;
+  } else {
+    std::string reason;
+    loaded.sheet = ReadSheet(context, association, reason);
+    if (!loaded.sheet) std::fprintf(stderr, "vmtool: cannot read the style sheet of %s: %s\n", file, reason.c_str());
+  }
+  if (!loaded.sheet) return false;
+  return true;
 }
 
 Navigator* LoadNavigatorFile(EngineContext& context, const char* file) {

@@ -183,10 +183,6 @@ int RunTreeCommand(int argc, char** argv) {
         stderr);
     return 2;
   }
-  if (options.sheet && access(options.sheet, R_OK) != 0) {
-    std::fprintf(stderr, "vmtool tree: cannot read style sheet %s\n", options.sheet);
-    return 3;
-  }
   // Before start-up builds the family list from the fonts it finds.
   gdi::UseFixedMetricFonts(options.fixedFonts);
   ToolEngine engine("vmtool tree", options.catalogs, options.entityRc);

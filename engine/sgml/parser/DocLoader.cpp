@@ -15,27 +15,33 @@ namespace vm {
 
 namespace {
 
-// A parse that keeps its first error, so a failed load can say why.
+// A parse that keeps its first error, so a failed load can say why, and the DTD it could not
+// resolve, which leaves a document whose elements are all undeclared.
 class LoadingParser : public SgmlParser {
  public:
   using SgmlParser::SgmlParser;
   std::string firstError;
+  std::string dtdFailure;
 
  protected:
   void OnMessage(ParseSeverity severity, ParseMsg message, const char* text, intptr_t a,
                  intptr_t b) override {
-    if (severity == ParseSeverity::kError && firstError.empty() && !StopFlag()) {
-      int64_t position = 0;
-      std::string where = "#UNKNOWN";
-      if (ExtId* id = CurrentExtId(position)) {
-        std::optional<std::string> path = id->GetPath();
-        const char* name = id->GetSystemId() ? id->GetSystemId() : id->GetPublicId();
-        where = path ? *path : name ? name : "#ENTITY";
-      }
-      firstError = where + " at byte " + std::to_string(position) + ": " +
-                   ParseMessageText(ParseMsgNumber(message), text);
-    }
+    if (severity == ParseSeverity::kError && firstError.empty() && !StopFlag()) firstError = Described(message, text);
+    if (message == ParseMsg::kCantResolveDtd && dtdFailure.empty()) dtdFailure = Described(message, text);
     SgmlParser::OnMessage(severity, message, text, a, b);
+  }
+
+ private:
+  // "FILE at byte N: TEXT" in the parser's own words.
+  std::string Described(ParseMsg message, const char* text) {
+    int64_t position = 0;
+    std::string where = "#UNKNOWN";
+    if (ExtId* id = CurrentExtId(position)) {
+      std::optional<std::string> path = id->GetPath();
+      const char* name = id->GetSystemId() ? id->GetSystemId() : id->GetPublicId();
+      where = path ? *path : name ? name : "#ENTITY";
+    }
+    return where + " at byte " + std::to_string(position) + ": " + ParseMessageText(ParseMsgNumber(message), text);
   }
 };
 
@@ -69,11 +75,13 @@ CountedRef<SgmlDoc> DocLoader::FindOrLoad(ExtId* entity) {
 CountedRef<SgmlDoc> DocLoader::Load(ExtId* entity) {
   CountedRef<SgmlDoc> doc;
   lastLoadError_.clear();
+  lastDtdFailure_.clear();
   {
     LoadingParser parser(resolver_.Get(), entityRc_.Get(), nullptr, nullptr);
     parser.ParseDoc(entity, false);
     if (!parser.StopFlag()) doc = CountedRef<SgmlDoc>::Share(parser.Document());
     else lastLoadError_ = parser.firstError.empty() ? "the parse stopped" : parser.firstError;
+    lastDtdFailure_ = std::move(parser.dtdFailure);
   }  // the parser lets go of its document here: a failed one goes
   if (doc) {
     if (SgmlHost* host = CurrentSgmlHost()) host->DocumentLoaded(doc.Get());

@@ -45,6 +45,9 @@ class DocLoader : public BorrowingList {
   // Why the last parse of Load gave no document: the first error, as "FILE at byte N: TEXT" in the
   // parser's own words; empty when it gave one.
   const std::string& LastLoadError() const { return lastLoadError_; }
+  // The DTD the last parse of Load could not resolve, in the same words; empty when it resolved
+  // (or none was named). The document it gave knows none of its elements.
+  const std::string& LastDtdFailure() const { return lastDtdFailure_; }
 
   // Takes a use of the new resolver and ENTITYRC (either may be none), then drops the uses of
   // the previous ones.
@@ -58,6 +61,7 @@ class DocLoader : public BorrowingList {
   CountedRef<EntityRc> entityRc_;
   std::optional<VmbDamage> lastVmbDamage_;
   std::string lastLoadError_;
+  std::string lastDtdFailure_;
 };
 
 }  // namespace vm
