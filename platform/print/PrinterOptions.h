@@ -24,13 +24,13 @@ struct PaperSize {
   int heightPt;
 };
 
-// The papers the PDF printer offers, A4 first.
+// The papers the PDF printer offers (libpaper's), A4 first.
 const PaperSize* PdfPapers(int& count);
-// One of them by name ("a4", "Letter", ...: case does not matter); none for another name.
+// One of them by name ("a4", "Letter", "b5", ...: case does not matter); none for another name.
 const PaperSize* FindPaper(const std::string& name);
 // The system's default paper: libpaper's ($PAPERSIZE, else the first word of the file $PAPERCONF
-// names, else of /etc/papersize), else the locale's LC_PAPER, else A4. Names and sizes other than
-// the PDF printer's papers are passed over.
-PaperSize SystemPaper();
+// names, else of /etc/papersize), else the locale's LC_PAPER, else A4. A name libpaper gave that
+// is none of the PDF printer's papers is passed over and left in `unknown`, so a caller can say so.
+PaperSize SystemPaper(std::string* unknown = nullptr);
 
 }  // namespace vm::print

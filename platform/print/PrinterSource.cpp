@@ -11,8 +11,22 @@ namespace {
 
 constexpr const char* kCupsBackEndFile = "libvmplat_print_cups.so";
 
+// libpaper's papers (its sizes rounded to whole points), those offered first before the rest.
 const PaperSize kPapers[] = {{"A4", 595, 842}, {"Letter", 612, 792}, {"Legal", 612, 1008}, {"A3", 842, 1191},
-                             {"A5", 420, 595}};
+                             {"A5", 420, 595}, {"Note", 612, 792}, {"Executive", 522, 756}, {"Halfletter", 396, 612},
+                             {"Halfexecutive", 378, 522}, {"11x17", 792, 1224}, {"Statement", 396, 612},
+                             {"Folio", 612, 936}, {"Quarto", 610, 780}, {"10x14", 720, 1008}, {"Ledger", 1224, 792},
+                             {"Tabloid", 792, 1224}, {"A0", 2384, 3370}, {"A1", 1684, 2384}, {"A2", 1191, 1684},
+                             {"A6", 298, 420}, {"A7", 210, 298}, {"A8", 147, 210}, {"A9", 105, 147},
+                             {"A10", 74, 105}, {"B0", 2835, 4008}, {"B1", 2004, 2835}, {"B2", 1417, 2004},
+                             {"B3", 1001, 1417}, {"B4", 709, 1001}, {"B5", 499, 709}, {"B6", 354, 499},
+                             {"B7", 249, 354}, {"B8", 176, 249}, {"B9", 125, 176}, {"B10", 88, 125},
+                             {"C2", 1298, 1837}, {"C3", 918, 1298}, {"C4", 649, 918}, {"C5", 459, 649},
+                             {"C6", 323, 459}, {"C7", 230, 323}, {"C8", 162, 230}, {"DL", 312, 624},
+                             {"Comm10", 297, 684}, {"Monarch", 279, 540}, {"ArchE", 2592, 3456},
+                             {"ArchD", 1728, 2592}, {"ArchC", 1296, 1728}, {"ArchB", 864, 1296}, {"ArchA", 648, 864},
+                             {"Flsa", 612, 936}, {"Flse", 612, 936}, {"Csheet", 1224, 1584}, {"Dsheet", 1584, 2448},
+                             {"Esheet", 2448, 3168}};
 
 // Answers no queue and submits nothing: the source when the CUPS back end cannot be loaded.
 class NoServer : public PrinterSource {

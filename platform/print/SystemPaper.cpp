@@ -53,12 +53,16 @@ const PaperSize* FindPaper(const std::string& name) {
   return nullptr;
 }
 
-PaperSize SystemPaper() {
+PaperSize SystemPaper(std::string* unknown) {
   // As libpaper: $PAPERSIZE, else the file $PAPERCONF names, else /etc/papersize.
-  if (const char* size = std::getenv("PAPERSIZE"); size && *size)
+  if (const char* size = std::getenv("PAPERSIZE"); size && *size) {
     if (const PaperSize* paper = FindPaper(size)) return *paper;
+    if (unknown) *unknown = size;
+  }
   const char* conf = std::getenv("PAPERCONF");
-  if (const PaperSize* paper = FindPaper(PaperNameFromFile(conf && *conf ? conf : "/etc/papersize"))) return *paper;
+  const std::string configured = PaperNameFromFile(conf && *conf ? conf : "/etc/papersize");
+  if (const PaperSize* paper = FindPaper(configured)) return *paper;
+  if (unknown && unknown->empty()) *unknown = configured;
   if (const PaperSize* paper = LocalePaper()) return *paper;
   int count = 0;
   return PdfPapers(count)[0];

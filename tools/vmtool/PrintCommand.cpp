@@ -1,5 +1,5 @@
 // vmtool print [--catalog FILE]... [--entityrc FILE] [--nav FILE | --doc-nav] [--flags N]
-//              [--paper a4|letter|legal|a3|a5] [--landscape] [--dpi N]
+//              [--paper NAME] [--landscape] [--dpi N]
 //              (--pdf OUT.pdf | --printer DEVICE,DRIVER,PORT) DOC [SSH]
 //
 // Formats the document as a print job with the style sheet (the named one, else the document's)
@@ -9,7 +9,8 @@
 // (600), counting the pages first when the pages refer to page numbers, and writes every page.
 // Without --paper the paper follows the printer: a queue's default media and orientation, and
 // for a PDF file the system's default paper (libpaper's /etc/papersize, else the locale's, else
-// A4); --landscape turns it across.
+// A4; a name libpaper gives that is no paper known here is said on standard error); --paper
+// takes any of libpaper's papers; --landscape turns it across.
 // With --printer the engine's printer list selects that printer (the text as VmSelectPrinter
 // takes it: "PDF file,vmpdf,OUT.pdf" writes that file, a CUPS queue's name prints there) and the
 // job goes through the engine's print loop on it, on the paper chosen (--dpi does not apply).
@@ -83,8 +84,16 @@ bool ReadPrintOptions(int argc, char** argv, PrintOptions& options) {
   };
   return ReadToolArguments(argc, argv, table, operand) && options.pdf.empty() != options.printer.empty() &&
          !(options.documentNavigator && !options.navigator.empty()) &&
-         (options.paper.empty() || print::FindPaper(options.paper)) &&
          (options.files.size() == 1 || options.files.size() == 2);
+}
+
+// The papers --paper takes, by name.
+std::string PaperNames() {
+  int count = 0;
+  const print::PaperSize* papers = print::PdfPapers(count);
+  std::string names;
+  for (int i = 0; i < count; ++i) names += (i ? ", " : "") + std::string(papers[i].name);
+  return names;
 }
 
 // One page as listed: its place in the file, number text, first line's position and lines.
@@ -154,10 +163,16 @@ int RunPrintCommand(int argc, char** argv) {
   if (!ReadPrintOptions(argc, argv, options)) {
     std::fputs(
         "usage: vmtool print [--catalog FILE]... [--entityrc FILE] [--nav FILE | --doc-nav]\n"
-        "                    [--flags N] [--paper a4|letter|legal|a3|a5] [--landscape] [--dpi N]\n"
+        "                    [--flags N] [--paper NAME] [--landscape] [--dpi N]\n"
         "                    (--pdf OUT.pdf | --printer DEVICE,DRIVER,PORT) DOC [SSH]\n"
-        "       DOC: a document, or a compiled one (vmtool compile)\n",
+        "       DOC: a document, or a compiled one (vmtool compile)\n"
+        "       NAME: one of libpaper's papers (a4, letter, legal, a3, a5, b5, executive, ...)\n",
         stderr);
+    return 2;
+  }
+  if (!options.paper.empty() && !print::FindPaper(options.paper)) {
+    std::fprintf(stderr, "vmtool print: --paper %s: no such paper (libpaper's names: %s)\n", options.paper.c_str(),
+                 PaperNames().c_str());
     return 2;
   }
   ToolEngine engine("vmtool print", options.catalogs, options.entityRc);
@@ -193,7 +208,12 @@ int RunPrintCommand(int argc, char** argv) {
     }
     return 0;
   }
-  const print::PaperSize paper = options.paper.empty() ? print::SystemPaper() : *print::FindPaper(options.paper);
+  std::string unknownPaper;
+  const print::PaperSize paper =
+      options.paper.empty() ? print::SystemPaper(&unknownPaper) : *print::FindPaper(options.paper);
+  if (!unknownPaper.empty())
+    std::fprintf(stderr, "vmtool print: the system's paper \"%s\" is no paper known here; printing on %s\n",
+                 unknownPaper.c_str(), paper.name);
   const int across = options.landscape ? paper.heightPt : paper.widthPt;
   const int down = options.landscape ? paper.widthPt : paper.heightPt;
   gdi::HDC dc = gdi::CreatePdfDC(options.pdf.c_str(), across, down, options.dpi);

@@ -109,7 +109,7 @@ int Usage(FILE* out) {
       "               show a document (or a compiled one) in a W x H view window (800 x 600) and\n"
       "               save it as a PNG; a web's anchor marks show\n"
       "  print [--catalog FILE]... [--entityrc FILE] [--nav FILE | --doc-nav] [--flags N]\n"
-      "        [--paper a4|letter] [--dpi N] --pdf OUT.pdf DOC [SSH]\n"
+      "        [--paper NAME] [--dpi N] --pdf OUT.pdf DOC [SSH]\n"
       "               cut a document (or a compiled one) into pages and write them to a PDF file\n"
       "  printers\n"
       "               list the engine's printers (WIN.INI's [devices], the print server's queues\n"

@@ -445,14 +445,17 @@ std::optional<std::string> GtkBackEnd::AskOpenFile(const std::string& title) {
 
 namespace {
 
-// GTK's name of one of our papers.
-const char* GtkPaperName(const print::PaperSize& paper) {
+// GTK's paper for one of ours: its own where it has a name for it, else one of that size.
+GtkPaperSize* NewGtkPaper(const print::PaperSize& paper) {
   const std::string name = paper.name;
-  if (name == "Letter") return GTK_PAPER_NAME_LETTER;
-  if (name == "Legal") return GTK_PAPER_NAME_LEGAL;
-  if (name == "A3") return GTK_PAPER_NAME_A3;
-  if (name == "A5") return GTK_PAPER_NAME_A5;
-  return GTK_PAPER_NAME_A4;
+  const char* known = name == "A4"       ? GTK_PAPER_NAME_A4
+                      : name == "Letter" ? GTK_PAPER_NAME_LETTER
+                      : name == "Legal"  ? GTK_PAPER_NAME_LEGAL
+                      : name == "A3"     ? GTK_PAPER_NAME_A3
+                      : name == "A5"     ? GTK_PAPER_NAME_A5
+                                         : nullptr;
+  if (known) return gtk_paper_size_new(known);
+  return gtk_paper_size_new_custom(paper.name, paper.name, paper.widthPt, paper.heightPt, GTK_UNIT_POINTS);
 }
 
 // The shot a smoke test asked for: the dialog's window once it shows, then OK.
@@ -480,7 +483,7 @@ std::optional<bool> GtkBackEnd::RunPageSetup(PageSetup& setup) {
   GtkPageSetup* page = gtk_page_setup_new();
   const print::PaperSize* chosen = print::FindPaper(setup.paper);
   print::PaperSize paper = chosen ? *chosen : print::SystemPaper();
-  GtkPaperSize* size = gtk_paper_size_new(GtkPaperName(paper));
+  GtkPaperSize* size = NewGtkPaper(paper);
   gtk_page_setup_set_paper_size(page, size);
   gtk_paper_size_free(size);
   gtk_page_setup_set_orientation(page, setup.landscape ? GTK_PAGE_ORIENTATION_LANDSCAPE : GTK_PAGE_ORIENTATION_PORTRAIT);
