@@ -79,6 +79,7 @@ const char* const kMessages[kMessageCount] = {
     "Application requires 32-bit extensions",
     "WinExec Error: %d",
     "Page margins larger than the paper were reduced to fit",
+    "Page margins narrower than a printer can print were widened to 12 points",
 };
 
 const char* const kInterfaceTexts[kInterfaceTextCount] = {

@@ -7,7 +7,7 @@
 
 namespace vm {
 
-inline constexpr int kMessageCount = 66;
+inline constexpr int kMessageCount = 67;
 inline constexpr int kInterfaceTextCount = 20;
 
 // Messages raised by the engine core itself.
@@ -25,6 +25,7 @@ enum EngineMessage : int {
   kMsgDocumentErrors = 46,
   kMsgWinExecError = 64,
   kMsgMarginsReduced = 65,   // the style sheet's page margins leave no body: reduced to fit
+  kMsgMarginsWidened = 66,   // page margins narrower than a printer prints into: widened to it
 };
 
 // Interface texts that the engine context copies as its defaults.

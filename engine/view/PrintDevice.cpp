@@ -96,6 +96,17 @@ bool PrintDevice::KeepLeastBody(int extent, int resolution, int bands, int16_t& 
   return true;
 }
 
+bool PrintDevice::KeepLeastMargin(int resolution, int16_t& first, int16_t& second) {
+  const int16_t least = Clamp16(static_cast<long long>(resolution) * kLeastMarginPoints / 72);
+  bool changed = false;
+  for (int16_t* margin : {&first, &second}) {
+    if (*margin >= least) continue;
+    *margin = least;
+    changed = true;
+  }
+  return changed;
+}
+
 int PrintDevice::PrinterFontHeight(int dpiY, uint16_t size) {
   return -static_cast<int>(static_cast<long long>(dpiY) * size / 7227);
 }
@@ -160,6 +171,13 @@ void PrintDevice::BeginJob(DocView* view, gdi::HDC dc, vm::StyleSheet* sheet) {
   auto band = [](FontEntry* font) { return font ? 3 * (font->Ascent() + font->Descent()) : 0; };
   const int headerBand = band(headerFont_);
   const int footerBand = band(footerFont_);
+  // No printer prints to the paper's very edge: a margin narrower than it can is widened.
+  bool widened = KeepLeastMargin(DpiX(), left_, right_);
+  widened = KeepLeastMargin(DpiY(), topMargin_, bottomMargin_) || widened;
+  if (widened && !marginsWidenedReported_) {
+    marginsWidenedReported_ = true;
+    ShowEngineMessage(kMsgMarginsWidened);
+  }
   // Margins that leave the body less than an inch either way give way in proportion, so a page
   // always has room for a line and pagination always moves on.
   bool reduced = KeepLeastBody(width, DpiX(), 0, left_, right_);

@@ -27,6 +27,8 @@ struct PageBandFonts {
 class PrintDevice : public ViewWnd {
  public:
   static constexpr int kMaxClips = 7;
+  // What most printers cannot print into at the paper's edge: a sixth of an inch (about 4 mm).
+  static constexpr int kLeastMarginPoints = 12;
 
   PrintDevice(int pageWidth, int pageHeight, int dpiX, int dpiY, PageBandFonts bands = {});
   ~PrintDevice() override;
@@ -43,6 +45,9 @@ class PrintDevice : public ViewWnd {
   // Reduces the two margins of one direction in proportion when they (with the bands) leave the
   // body less than an inch of the extent; negative margins count as 0. True when it changed them.
   static bool KeepLeastBody(int extent, int resolution, int bands, int16_t& first, int16_t& second);
+  // Widens margins narrower than a printer can print into (kLeastMarginPoints) to that margin.
+  // True when it changed one.
+  static bool KeepLeastMargin(int resolution, int16_t& first, int16_t& second);
   // The LOGFONT height of a printer font: printed text is 72/72.27 of its point size.
   static int PrinterFontHeight(int dpiY, uint16_t size);
 
@@ -108,6 +113,7 @@ class PrintDevice : public ViewWnd {
   bool viewPushed_ = false;
   // Margins too large for the paper are told once per device (a paged job begins a job per call).
   bool marginsReported_ = false;
+  bool marginsWidenedReported_ = false;
 };
 
 }  // namespace vm
