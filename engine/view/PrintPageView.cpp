@@ -6,6 +6,8 @@
 #include "core/CoreContext.h"
 #include "core/EngineMessages.h"
 #include "layout/CurrentView.h"
+#include "layout/BlockBreakBox.h"
+#include "layout/BoxFactory.h"
 #include "layout/DisplayItem.h"
 #include "layout/GenTextBox.h"
 #include "layout/Graphic.h"
@@ -219,6 +221,52 @@ void PrintPageView::LayoutBands() {
   if (PageHeight() - laterHeaderHeight_ - laterFooterHeight_ < least) laterHeaderHeight_ = laterFooterHeight_ = 0;
 }
 
+void PrintPageView::MoveTallBandsIntoBody() {
+  const int least = Device()->PointsToY(kLeastBody);
+  auto height = [&](PrintRegion region) {
+    NodeList& boxes = job_->Region(region);
+    if (boxes.IsEmpty()) return 0;
+    NodeList lines;
+    const int laidOut = LayoutRegion(boxes, lines);
+    DropLines(lines);
+    return laidOut;
+  };
+  // The bands of page 1 and those of later pages.
+  const std::pair<PrintRegion, PrintRegion> pairs[] = {
+      {job_->RegionFilled(PrintRegion::kHeadFirst) ? PrintRegion::kHeadFirst : PrintRegion::kHead,
+       job_->RegionFilled(PrintRegion::kFootFirst) ? PrintRegion::kFootFirst : PrintRegion::kFoot},
+      {PrintRegion::kHead, PrintRegion::kFoot}};
+  for (const auto& [head, foot] : pairs) {
+    int headHeight = height(head);
+    int footHeight = height(foot);
+    while (headHeight + footHeight > 0 && PageHeight() - headHeight - footHeight < least) {
+      const bool headTaller = headHeight >= footHeight;
+      MoveRegionIntoBody(headTaller ? head : foot);
+      (headTaller ? headHeight : footHeight) = 0;
+    }
+  }
+}
+
+void PrintPageView::MoveRegionIntoBody(PrintRegion region) {
+  NodeList& boxes = job_->Region(region);
+  auto* first = static_cast<LayoutBox*>(boxes.First());
+  auto* last = static_cast<LayoutBox*>(boxes.Last());
+  if (!first) return;
+  Arena* arena = Display()->BoxArena();
+  if (!arena) return;
+  // Where the element stood: before the first box of the text after it.
+  LayoutBox* before = Display()->FirstBox();
+  while (before && before->Position() <= first->Position()) before = before->Next();
+  boxes.Prepend(MakeBlockBreak(*arena, first->Position(), first->Format(), 0));
+  boxes.Append(MakeBlockBreak(*arena, last->Position(), last->Format(), 0));
+  while (ListNode* box = boxes.PopFirst()) {
+    if (before)
+      Display()->InsertBefore(before, box);
+    else
+      Display()->Append(box);
+  }
+}
+
 bool PrintPageView::StartDocument() {
   if (!Device() || !Display()) return false;
   {
@@ -235,6 +283,10 @@ bool PrintPageView::StartDocument() {
   started_ = false;
   stalled_ = false;
   headerHeight_ = footerHeight_ = 0;
+  {
+    PageLevel level(*this, 1);
+    MoveTallBandsIntoBody();
+  }
   nextBox_ = Display()->FirstBox();
   {
     PageLevel level(*this, 1);

@@ -19,6 +19,7 @@ namespace vm {
 
 class LineBox;
 class PrintJob;
+enum class PrintRegion : int;
 
 class PrintPageView : public DocView, public PageFieldSink {
  public:
@@ -77,6 +78,10 @@ class PrintPageView : public DocView, public PageFieldSink {
   // A region's boxes as lines of the page width; answers their height plus the 10-point gap.
   int LayoutRegion(NodeList& region, NodeList& lines);
   void LayoutBands();
+  // A band that would leave the page no body prints in the body instead, where its element
+  // stood: of page 1's bands and of the later pages', the taller goes until the rest fit.
+  void MoveTallBandsIntoBody();
+  void MoveRegionIntoBody(PrintRegion region);
   void DropLines(NodeList& lines);
   void DeleteLinesBefore(LineBox* keep);
   void PaintLineList(LineBox* first, LineBox* stop, int y);
