@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <climits>
 #include <cstring>
 #include <mutex>
 
@@ -96,6 +97,38 @@ bool IsSfnt(FcPattern* face) {
   return format == "TrueType" || format == "CFF";
 }
 
+// Where the face's family stands in the pattern's list of families after substitution (aliases
+// and generic families follow the family asked for); -1 when it is not there.
+int FamilyRank(FcPattern* pattern, FcPattern* face) {
+  const std::string family = FirstString(face, FC_FAMILY);
+  FcChar8* value = nullptr;
+  int n = 0;
+  for (; FcPatternGetString(pattern, FC_FAMILY, n, &value) == FcResultMatch; ++n)
+    if (value && strcasecmp(reinterpret_cast<const char*>(value), family.c_str()) == 0) return n;
+  return -1;
+}
+
+// The sfnt face of the family (or else of the earliest family the pattern lists) that fontconfig
+// offers for the pattern; none when no listed family has one, unless any family will do.
+PatternPtr NearestSfnt(FcPattern* pattern, const std::string& family, bool anyFamily) {
+  PatternPtr nearest;
+  int nearestRank = 0;
+  for (const char* format : {"CFF", "TrueType"}) {
+    PatternPtr sfntPattern(FcPatternDuplicate(pattern));
+    FcPatternAddString(sfntPattern.get(), FC_FONTFORMAT, reinterpret_cast<const FcChar8*>(format));
+    FcResult outcome = FcResultNoMatch;
+    PatternPtr sfnt(FcFontMatch(nullptr, sfntPattern.get(), &outcome));
+    if (!sfnt || !IsSfnt(sfnt.get())) continue;
+    if (strcasecmp(FirstString(sfnt.get(), FC_FAMILY).c_str(), family.c_str()) == 0) return sfnt;
+    int rank = FamilyRank(pattern, sfnt.get());
+    if (rank < 0 && anyFamily) rank = INT_MAX;
+    if (rank < 0 || (nearest && rank >= nearestRank)) continue;
+    nearest = std::move(sfnt);
+    nearestRank = rank;
+  }
+  return nearest;
+}
+
 FaceFile MatchFile(const std::string& family, bool bold, bool italic) {
   FaceFile result;
   PatternPtr pattern(FcPatternCreate());
@@ -109,18 +142,26 @@ FaceFile MatchFile(const std::string& family, bool bold, bool italic) {
   PatternPtr match(FcFontMatch(nullptr, pattern.get(), &outcome));
   if (!match) return result;
   // A PDF file can carry a face only in sfnt form (TrueType or CFF outlines): where the best match
-  // is another form (a Type 1 file) and its family also comes as sfnt, that face is taken.
+  // is another form (a Type 1 file), the family's sfnt face is taken; when it has none, the sfnt
+  // face of a family the pattern lists after it (a metric alias fontconfig knows), else the
+  // generic family's (monospace for a fixed-pitch face, else sans-serif), so what is measured and
+  // shown is what a printed page carries.
   if (!IsSfnt(match.get())) {
-    for (const char* format : {"CFF", "TrueType"}) {
-      PatternPtr sfntPattern(FcPatternDuplicate(pattern.get()));
-      FcPatternAddString(sfntPattern.get(), FC_FONTFORMAT, reinterpret_cast<const FcChar8*>(format));
-      PatternPtr sfnt(FcFontMatch(nullptr, sfntPattern.get(), &outcome));
-      if (sfnt && IsSfnt(sfnt.get()) &&
-          strcasecmp(FirstString(sfnt.get(), FC_FAMILY).c_str(), FirstString(match.get(), FC_FAMILY).c_str()) == 0) {
-        match = std::move(sfnt);
-        break;
-      }
+    PatternPtr nearest = NearestSfnt(pattern.get(), FirstString(match.get(), FC_FAMILY), false);
+    if (!nearest) {
+      int spacing = FC_PROPORTIONAL;
+      FcPatternGetInteger(match.get(), FC_SPACING, 0, &spacing);
+      PatternPtr generic(FcPatternCreate());
+      FcPatternAddString(generic.get(), FC_FAMILY,
+                         reinterpret_cast<const FcChar8*>(spacing >= FC_MONO ? "monospace" : "sans-serif"));
+      FcPatternAddInteger(generic.get(), FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+      FcPatternAddInteger(generic.get(), FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+      FcPatternAddBool(generic.get(), FC_SCALABLE, FcTrue);
+      FcConfigSubstitute(nullptr, generic.get(), FcMatchPattern);
+      FcDefaultSubstitute(generic.get());
+      nearest = NearestSfnt(generic.get(), "", true);
     }
+    if (nearest) match = std::move(nearest);
   }
   result.file = FirstString(match.get(), FC_FILE);
   result.family = FirstString(match.get(), FC_FAMILY);
