@@ -135,19 +135,21 @@ TEST(PrintKeepsWordsTest, MissingWordsAreThoseThePrintLacks) {
 }
 
 // A sheet whose margins leave no body: the print ends, in bounded time, with the margins cut down
-// to leave an inch of body and said so once; margins of 0 print as asked; a negative number reads
-// as none; percentages (ten-thousandths of the page inside) past the page are cut down too.
+// to leave an inch of body and said so once; margins of 0 (and negative numbers, which read as
+// none) are widened to what a printer can print, said once; percentages (ten-thousandths of the
+// page inside) past the page are cut down too.
 TEST(PrintKeepsWordsTest, MarginsCannotHangAPrint) {
   struct Case {
     const char* what;
     const char* margins;
     bool told;
+    bool widened;
     int mostPages;
   } cases[] = {
-      {"900 points above and below on 842-point paper", "TOP=\"900\" BOTTOM=\"900\" LEFT=\"400\" RIGHT=\"400\"", true, 30},
-      {"none at all", "TOP=\"0\" BOTTOM=\"0\" LEFT=\"0\" RIGHT=\"0\"", false, 1},
-      {"negative numbers", "TOP=\"-900\" BOTTOM=\"-900\"", false, 1},
-      {"three times the page each", "TOP=\"300%\" BOTTOM=\"300%\" LEFT=\"60%\" RIGHT=\"60%\"", true, 30},
+      {"900 points above and below on 842-point paper", "TOP=\"900\" BOTTOM=\"900\" LEFT=\"400\" RIGHT=\"400\"", true, false, 30},
+      {"none at all", "TOP=\"0\" BOTTOM=\"0\" LEFT=\"0\" RIGHT=\"0\"", false, true, 1},
+      {"negative numbers", "TOP=\"-900\" BOTTOM=\"-900\"", false, true, 1},
+      {"three times the page each", "TOP=\"300%\" BOTTOM=\"300%\" LEFT=\"60%\" RIGHT=\"60%\"", true, false, 30},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -165,10 +167,12 @@ TEST(PrintKeepsWordsTest, MarginsCannotHangAPrint) {
     const int pages = std::atoi(printed.listed.c_str() + pagesAt + 6);
     EXPECT_GE(pages, 1);
     EXPECT_LE(pages, c.mostPages);
-    const size_t told = printed.listed.find("engine message 65");
-    EXPECT_EQ(told != std::string::npos, c.told) << printed.listed;
-    if (told != std::string::npos) {
-      EXPECT_EQ(printed.listed.find("engine message 65", told + 1), std::string::npos);
+    for (const auto& [message, expected] : {std::pair{"engine message 65", c.told}, {"engine message 66", c.widened}}) {
+      const size_t told = printed.listed.find(message);
+      EXPECT_EQ(told != std::string::npos, expected) << message << "\n" << printed.listed;
+      if (told != std::string::npos) {
+        EXPECT_EQ(printed.listed.find(message, told + 1), std::string::npos);
+      }
     }
   }
 }
@@ -197,7 +201,7 @@ TEST(PrintKeepsWordsTest, ThePaperIsTheSystemsOrTheOneAskedFor) {
     EXPECT_NE(test::CommandOutput("pdfinfo '" + pdf + "'").find(std::string(c.size) + " pts"),
               std::string::npos);
   }
-  EXPECT_EQ(RunCommand(kVmtool + " print --paper b5 --pdf '" + (scratch / "x.pdf") + "' '" + kShapes +
+  EXPECT_EQ(RunCommand(kVmtool + " print --paper b5x --pdf '" + (scratch / "x.pdf") + "' '" + kShapes +
                        "long-verbatim.sgml' > /dev/null 2>&1"),
             2);
 }
