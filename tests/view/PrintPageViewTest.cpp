@@ -168,14 +168,14 @@ TEST_F(PrintPageViewTest, Pages) {
          t.AddBlock("HD")->SetPrintType(kPrnTypeHead);
        },
        {}, "page 1 top=4 lines=8 first=\"one\"\npage 2 top=31 lines=3 first=\"eight\" head=\"Head\"\ncount 2\n"},
-      {"a header taller than the paper leaves the page without bands",
+      {"a header taller than the paper prints in the body where it stands",
        "<DOC><HD><P>h1</P><P>h2</P><P>h3</P><P>h4</P><P>h5</P><P>h6</P><P>h7</P><P>h8</P><P>h9</P>"
        "<P>h10</P><P>h11</P><P>h12</P></HD><P>one</P><P>two</P></DOC>",
        [](PrintPageViewTest& t) {
          t.AddBlock("P");
          t.AddBlock("HD")->SetPrintType(kPrnTypeHead);
        },
-       {}, "page 1 top=27 lines=4 first=\"one\"\ncount 1\n"},
+       {}, "page 1 top=0 lines=9 first=\"h1\"\npage 2 top=14 lines=9 first=\"h8\"\ncount 2\n"},
       {"a table is cut between rows to fill a page less than 60 % full; the second page starts at r7",
        "<DOC><P>one</P><TABLE><TGROUP COLS=1><TBODY><ROW><ENTRY>r1</ENTRY></ROW><ROW><ENTRY>r2</ENTRY></ROW>"
        "<ROW><ENTRY>r3</ENTRY></ROW><ROW><ENTRY>r4</ENTRY></ROW><ROW><ENTRY>r5</ENTRY></ROW><ROW><ENTRY>r6</ENTRY></ROW>"
