@@ -145,6 +145,9 @@ VmWord VmUnloadDoc(VmHDoc doc) {
   CountedRef<SgmlDoc> document = HeldDoc(doc);
   if (!document) return 0;
   HostContext* host = &Host();
+  // A web the document alone holds open is saved first: one that cannot be saved keeps the
+  // document and the web as they are (message 40), as a failed VmCloseWeb keeps its web.
+  if (!host->SaveWebsClosingWith(document.Get())) return 0;
   auto unload = [host, document, id = CountedRef<ExtId>::Share(document->Entity())] {
     CloseDocViews(*host, document.Get());
     host->DocumentClosing(document.Get());

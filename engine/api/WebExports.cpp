@@ -289,10 +289,7 @@ VmWord VmSaveWeb(VmHWeb web) {
 
 VmWord VmSaveWebAs(VmHWeb web, const char* fileName) {
   WebImpl* found = WebOf(web);
-  if (!found || !fileName) return 0;
-  FileSink sink(fileName, nullptr, false);
-  if (!found->Save(&sink)) return 0;
-  return sink.Close() == 1 ? 1 : 0;
+  return found && fileName && found->SaveAs(fileName) ? 1 : 0;
 }
 
 VmWord VmCloseWeb(VmHWeb web) {

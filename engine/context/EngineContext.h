@@ -197,6 +197,9 @@ class EngineContext : public CoreContext {
   virtual void DocumentMerged(SgmlDoc* document);
   virtual void OpenDocWeb(ExtId* web);
   virtual void CloseDocWeb(ExtId* web);
+  // Saves the edited webs that the document alone holds open, as its going would close them;
+  // false (message 40 shown) when one could not be saved.
+  bool SaveWebsClosingWith(SgmlDoc* document);
   // What the style code asks (StyleHost): the root display's kind, icon graphics through the
   // graphics and a view's renderer for them. Condition functions and page numbers are the
   // host's (the base has none and writes decimal).

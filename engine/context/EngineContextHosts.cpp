@@ -53,15 +53,34 @@ void EngineContext::OpenDocWeb(ExtId* entity) {
   if (Web* web = webs.AddWebFromDocument(doc.Get(), entity)) web->SetDocWebCount(1);
 }
 
+namespace {
+
+// A web's closing save falls to the last document naming it unless the host holds the web open:
+// the host's close saves it then.
+bool ClosingSaveDue(Web& web) { return !web.HostHoldsOpen() && web.IsEditing() && web.IsModified(); }
+
+}  // namespace
+
+bool EngineContext::SaveWebsClosingWith(SgmlDoc* document) {
+  WebFactory& webs = Webs();
+  for (EntityResource* ref = document->Webs().FirstResource(); ref; ref = ref->NextResource()) {
+    Web* web = ref->Entity() ? webs.FindWeb(ref->Entity()) : nullptr;
+    if (web && web->DocWebCount() == 1 && ClosingSaveDue(*web) && !web->Save(nullptr)) return false;
+  }
+  return true;
+}
+
 void EngineContext::CloseDocWeb(ExtId* entity) {
   WebFactory& webs = Webs();
   Web* web = webs.FindWeb(entity);
   if (!web || web->DocWebCount() <= 0) return;
   int32_t count = web->DocWebCount() - 1;
   web->SetDocWebCount(count);
-  if (count > 0) return;
-  if (web->IsEditing() && web->IsModified()) {
-    web->Save(nullptr);
+  if (count > 0 || web->HostHoldsOpen()) return;
+  if (ClosingSaveDue(*web)) {
+    // A closing save that fails keeps the web with its edits and handles (message 40 told the
+    // host): a later VmCloseWeb saves it or answers 0.
+    if (!web->Save(nullptr)) return;
     web->EndEdit();
   }
   webs.DeleteWeb(web);

@@ -24,6 +24,10 @@ class Web : public WebFace {
   // the host opened itself, which the documents leave alone.
   virtual int32_t DocWebCount() = 0;
   virtual void SetDocWebCount(int32_t count) = 0;
+  // Whether the host holds the web open (VmOpenWeb and the like): its close, not the
+  // documents', saves the web.
+  virtual bool HostHoldsOpen() = 0;
+  // Whether the web's own file is behind its edits (a save elsewhere leaves it behind).
   virtual bool IsModified() = 0;
   // Writes the web to the stream, or to its own storage when none is given; true when written.
   virtual bool Save(OutSink* stream) = 0;

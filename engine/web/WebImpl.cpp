@@ -273,7 +273,6 @@ bool WebImpl::AttachDocument(SgmlDoc* document) {
     }
     std::stable_sort(order.begin(), order.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
-    const WordCountScope words(*document);
     for (const auto& [start, anchor] : order) anchor->IndexIn(document);
     return true;
   }
@@ -311,31 +310,40 @@ void WebImpl::Deactivate() {
   if (list_) list_->RemoveWebBookmarks(this);
 }
 
-bool WebImpl::Save(OutSink* stream) {
-  const std::optional<std::string> text = WebFileText(*this);
-  std::unique_ptr<OutSink> own;
-  OutSink* sink = stream;
-  if (!stream && text && entity_) {
-    // Written in full beside the old file, then put in its place; LF line ends as every file
-    // the engine writes.
-    if (const std::optional<std::string> path = entity_->GetPath()) {
-      own = std::make_unique<FileSink>(path->c_str(), entity_.Get(), false);
-      sink = own.get();
-    }
-  }
-  if (!text || !sink || !sink->IsOpen()) {
-    ShowEngineMessage(kMsgCantSaveWeb);
-    return false;
-  }
-  sink->Write(text->data(), text->size());
-  // The file replaces the old one only when all of it was written.
-  const bool written = own ? own->Close() == 1 : !sink->Failed();
-  if (!written) {
-    ShowEngineMessage(kMsgCantSaveWeb);
-    return false;
-  }
-  modified_ = false;
-  return true;
+namespace {
+
+bool CantSave() {
+  ShowEngineMessage(kMsgCantSaveWeb);
+  return false;
 }
+
+}  // namespace
+
+bool WebImpl::WriteFile(const char* path, ExtId* entity) {
+  const std::optional<std::string> text = WebFileText(*this);
+  if (!text) return CantSave();
+  // Written in full beside the old file, then put in its place; LF line ends as every file the
+  // engine writes.
+  FileSink sink(path, entity, false);
+  if (!sink.IsOpen()) return CantSave();
+  sink.Write(text->data(), text->size());
+  return sink.Close() == 1 ? true : CantSave();
+}
+
+bool WebImpl::Save(OutSink* stream) {
+  if (!stream) {
+    const std::optional<std::string> path = entity_ ? entity_->GetPath() : std::nullopt;
+    if (!path) return CantSave();
+    if (!WriteFile(path->c_str(), entity_.Get())) return false;
+    modified_ = false;
+    return true;
+  }
+  const std::optional<std::string> text = WebFileText(*this);
+  if (!text || !stream->IsOpen()) return CantSave();
+  stream->Write(text->data(), text->size());
+  return stream->Failed() ? CantSave() : true;
+}
+
+bool WebImpl::SaveAs(const char* path) { return path && *path && WriteFile(path, nullptr); }
 
 }  // namespace vm

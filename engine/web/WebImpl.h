@@ -55,9 +55,9 @@ class WebImpl final : public Web {
   void ClearModified() { modified_ = false; }
 
   std::optional<std::string> GetName() override { return name_; }
-  // A copy of the name (CR dropped), none for none or an empty one; marks the web modified. False, the name as
-  // it was, for a name a web file cannot give back: longer than 80 characters (the reader's
-  // limit) or holding byte 0x01 or 0x1A.
+  // A copy of the name (CR dropped), none for none or an empty one; marks the web modified.
+  // False, the name as it was, for a name longer than 80 characters or one a web file cannot
+  // give back (byte 0x01 or 0x1A). A longer name read from a file is kept whole.
   bool SetWebName(const char* name);
   // The reader's: only when the web has no name yet.
   void SetReadName(std::string name);
@@ -77,6 +77,7 @@ class WebImpl final : public Web {
   // The host's opens of the web (VmOpenWeb and the like).
   int32_t HostOpens() const { return hostOpens_; }
   void SetHostOpens(int32_t opens) { hostOpens_ = opens; }
+  bool HostHoldsOpen() override { return hostOpens_ > 0; }
 
   // Document entries, in the order they were added.
   const std::vector<std::unique_ptr<WebDoc>>& Docs() const { return docs_; }
@@ -145,8 +146,12 @@ class WebImpl final : public Web {
   void DetachLoadedDocuments();
 
   // Writes the web file to the stream, or to the web's own file; false (message 40) when it
-  // cannot be written.
+  // cannot be written. Only a save to the own file clears the modified flag: a copy elsewhere
+  // leaves the own file behind.
   bool Save(OutSink* stream) override;
+  // Writes the web file to a file of that path, put in place only when whole; false (message
+  // 40) when it cannot be written. The own file stays behind.
+  bool SaveAs(const char* path);
 
  private:
   struct Icon {
@@ -158,6 +163,9 @@ class WebImpl final : public Web {
 
   // A new entity for an entry: the first name of the form ("DOC%ld") that no entry holds.
   std::string FreeEntityName(const char* prefix);
+  // The web file written whole to the path (a file of the entity, when given); message 40 when
+  // it is not.
+  bool WriteFile(const char* path, ExtId* entity);
   void RelayoutDocument(ExtId* entity);
 
   CountedRef<ExtId> entity_;

@@ -128,8 +128,9 @@ class Reader {
         if (!haveName_) {
           haveName_ = true;
           const TextPlace place = PlaceOf(element);
-          // An empty text (a name element cut short) is no name.
-          std::string name = web_.ReadText(place.place, std::min<int32_t>(place.length, WebImpl::kMaxName));
+          // Kept whole, as long as the file holds it. An empty text (a name element cut short)
+          // is no name.
+          std::string name = web_.ReadText(place.place, place.length);
           if (!name.empty()) web_.SetReadName(std::move(name));
         }
         return false;

@@ -121,11 +121,23 @@ void PutCollapsedText(std::string& out, std::string_view text, size_t i) {
   else out.push_back(' ');
 }
 
+// A character other SGML parsers refuse where it stands, as a character reference: a control
+// character (other than the white space written above) and the ">" that would end "]]>", a
+// marked section's end. False for any other character.
+bool PutGuardedChar(std::string& out, std::string_view text, size_t i) {
+  const auto byte = static_cast<uint8_t>(text[i]);
+  const bool control = (byte < 32 && byte != '\t' && byte != '\n' && byte != '\r') || byte == 127;
+  const bool sectionEnd = byte == '>' && i >= 2 && text[i - 1] == ']' && text[i - 2] == ']';
+  if (!control && !sectionEnd) return false;
+  out += "&#" + std::to_string(byte) + ";";
+  return true;
+}
+
 // "&" and "<" followed by an empty comment, CR dropped, white space kept as above.
 void PutNameText(std::string& out, std::string_view text) {
   for (size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
-    if (c == '\r') continue;
+    if (c == '\r' || PutGuardedChar(out, text, i)) continue;
     if (c == '&') out += "&<!>";
     else if (c == '<') out += "<<!>";
     else if (c == ' ' || c == '\t' || c == '\n') PutCollapsedText(out, text, i);
@@ -391,7 +403,7 @@ class Writer {
   void PutWebNameText(std::string_view text) { PutNameText(out_, text); }
 
   // Names and notes: "&" and "<" as references, bytes of the SDATA map by their entity, other
-  // bytes from 128 up as character references. A note keeps its line ends and blanks as they
+  // bytes from 128 up, control characters and the end of "]]>" as character references. A note keeps its line ends and blanks as they
   // stand (its element is read verbatim) but for a leading line end, which the reader drops
   // after a start tag; a name's white space is written as the web name's.
   void PutNoteText(std::string_view text, bool verbatim) {
@@ -399,7 +411,7 @@ class Writer {
     for (size_t i = 0; i < text.size(); ++i) {
       const char c = text[i];
       const auto byte = static_cast<uint8_t>(c);
-      if (c == '\r') continue;
+      if (c == '\r' || PutGuardedChar(out_, text, i)) continue;
       if (c == ' ' || c == '\t' || c == '\n') {
         if (!verbatim) PutCollapsedText(out_, text, i);
         else if (i == 0 && c == '\n') Put("&#10;");
@@ -541,7 +553,7 @@ std::string NewWebFileText(const char* name) {
   const std::string_view given = name ? name : "";
   for (size_t i = 0; i < given.size(); ++i) {
     const char c = given[i];
-    if (c == '\r') continue;
+    if (c == '\r' || PutGuardedChar(text, given, i)) continue;
     if (c == '&') text += "&amp;";
     else if (c == '<') text += "&lt;";
     else if (c == ' ' || c == '\t' || c == '\n') PutCollapsedText(text, given, i);

@@ -327,6 +327,95 @@ TEST_F(WebKeeps, FailedClosingSaveKeepsTheWeb) {
   EXPECT_EQ(ReadFile(Path("w.web")), old);
 }
 
+// A web a document names itself: whoever lets go of it last saves it, and a save that fails
+// keeps the web with the typed note (message 40), whether the host holds the web open, reached
+// it through an anchor, or let the document go by its last unlock.
+TEST_F(WebKeeps, DocumentWebsKeepEditsTheirClosingSaveCannotWrite) {
+  enum class Hold { kOpened, kThroughAnchor, kUnlocked };
+  for (Hold hold : {Hold::kOpened, Hold::kThroughAnchor, Hold::kUnlocked}) {
+    SCOPED_TRACE(static_cast<int>(hold));
+    const std::string web = Path("dw.web");
+    std::filesystem::remove(web);
+    VmWord made = VmNewWeb(web.c_str(), nullptr, "named by the document");
+    ASSERT_NE(made, 0);
+    ASSERT_EQ(VmBeginWebEdit(made), 1);
+    ASSERT_NE(VmNewRangeAnchor(made, hdoc_, 3, 5, "on the other document"), 0);
+    ASSERT_EQ(VmCloseWeb(made), 1);
+    std::ofstream(Path("dw.sgm")) << "<?DOCWEB \"dw.web\"><!DOCTYPE p [<!ELEMENT p - - (#PCDATA)>]>"
+                                     "<p>one two three four</p>";
+    VmWord doc = VmLoadDoc(Path("dw.sgm").c_str(), nullptr, 0, nullptr, 0);
+    ASSERT_NE(doc, 0);
+    VmWord hweb = 0;
+    if (hold == Hold::kOpened) {
+      hweb = VmOpenWeb(web.c_str(), nullptr, nullptr, 0);
+    } else {
+      anchors_.clear();
+      VmEnumDocAnchors(hdoc_, 1, CollectAnchor, reinterpret_cast<VmWord>(&anchors_));
+      ASSERT_FALSE(anchors_.empty());
+      hweb = VmGetAnchorWeb(anchors_.back());
+    }
+    ASSERT_NE(hweb, 0);
+    ASSERT_EQ(VmBeginWebEdit(hweb), 1);
+    VmWord typed = VmNewRangeAnchor(hweb, doc, 8, 5, "added by the user");
+    ASSERT_NE(typed, 0);
+    ASSERT_EQ(VmSetAnchorNote(typed, "typed while the document was open"), 1);
+    std::filesystem::permissions(web, std::filesystem::perms::owner_read);
+    const std::string old = ReadFile(web);
+    engine_.ClearRecords();
+    switch (hold) {
+      case Hold::kOpened:
+        // The host's close saves it: letting the document go loses nothing yet.
+        EXPECT_EQ(VmUnloadDoc(doc), 1);
+        EXPECT_EQ(MessageNumbers(), std::vector<int>{});
+        EXPECT_EQ(VmCloseWeb(hweb), 0);
+        break;
+      case Hold::kThroughAnchor:
+        EXPECT_EQ(VmUnloadDoc(doc), 0);
+        EXPECT_NE(VmGetDocLength(doc), 0) << "the document stays";
+        break;
+      case Hold::kUnlocked:
+        EXPECT_EQ(VmUnlockHandle(doc), 0);
+        EXPECT_EQ(VmCloseWeb(hweb), 0);
+        break;
+    }
+    // The failed closing save, and the close that failed again after it.
+    const size_t failures = hold == Hold::kUnlocked ? 2 : 1;
+    EXPECT_EQ(MessageNumbers(), std::vector<int>(failures, kMsgCantSaveWeb));
+    EXPECT_EQ(ReadFile(web), old);
+    EXPECT_EQ(Note(typed), "typed while the document was open") << "the web and its handles stay";
+    std::filesystem::permissions(web, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    if (hold == Hold::kThroughAnchor) {
+      EXPECT_EQ(VmUnloadDoc(doc), 1);
+      EXPECT_EQ(VmGetAnchorState(typed), 0) << "the web went with its document";
+    } else {
+      EXPECT_EQ(VmCloseWeb(hweb), 1);
+    }
+    EXPECT_NE(ReadFile(web).find("typed while the document was open"), std::string::npos);
+  }
+}
+
+// A copy saved elsewhere leaves the web's own file behind: saving the web still writes its own
+// file, or answers 0 with message 40.
+TEST_F(WebKeeps, SaveAsLeavesTheOwnFileToSave) {
+  ASSERT_NE(TextAnchor(), 0);
+  ASSERT_EQ(VmSaveWeb(hweb_), 1);
+  VmWord anchor = TextAnchor();
+  ASSERT_EQ(VmSetAnchorNote(anchor, "after the first save"), 1);
+  std::filesystem::permissions(Path("w.web"), std::filesystem::perms::owner_read);
+  engine_.ClearRecords();
+  EXPECT_EQ(VmSaveWebAs(hweb_, Path("copy.web").c_str()), 1);
+  EXPECT_EQ(VmSaveWeb(hweb_), 0);
+  EXPECT_EQ(VmCloseWeb(hweb_), 0);
+  EXPECT_EQ(MessageNumbers(), (std::vector<int>{kMsgCantSaveWeb, kMsgCantSaveWeb}));
+  EXPECT_NE(ReadFile(Path("copy.web")).find("after the first save"), std::string::npos);
+  EXPECT_EQ(ReadFile(Path("w.web")).find("after the first save"), std::string::npos);
+  std::filesystem::permissions(Path("w.web"), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  EXPECT_EQ(VmSaveWeb(hweb_), 1);
+  EXPECT_NE(ReadFile(Path("w.web")).find("after the first save"), std::string::npos);
+  EXPECT_EQ(VmSaveWeb(hweb_), 0) << "nothing left to save";
+  EXPECT_EQ(VmCloseWeb(hweb_), 1);
+}
+
 // Notes the store cannot take (its file grows past the limit) are refused; the notes stored
 // before stay whole.
 TEST_F(WebKeeps, NotesPastTheStoresLimitAreRefused) {

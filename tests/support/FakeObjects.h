@@ -232,6 +232,7 @@ class FakeWeb final : public Web {
   void AddLink(WebAnchor* from, WebAnchor* to, bool notify) override;
   int32_t DocWebCount() override { return docWebCount; }
   void SetDocWebCount(int32_t count) override;
+  bool HostHoldsOpen() override { return hostHolds; }
   bool IsEditing() override { return editing; }
   bool IsModified() override { return modified; }
   bool Save(OutSink* stream) override;
@@ -252,6 +253,7 @@ class FakeWeb final : public Web {
   CountedRef<ExtId> id;
   bool open = false;
   int32_t docWebCount = -1;
+  bool hostHolds = false;
   bool editing = false;
   bool modified = false;
 

@@ -42,7 +42,8 @@ TEST_F(WebFileTest, SavesMatchTheirGoldens) {
       // Icons with a mask and data attributes: the notation's attribute definitions and the
       // icons' values are declared.
       {"icons.web", "icons.save", {}},
-      // Names and notes longer than a copy holds are written whole.
+      // Names and notes longer than a copy holds are written whole, control characters and
+      // the end of "]]>" as character references.
       {"long.web", "long.save", {}},
       // A ring of LOCSRCs (36), a DATALOC origin (39), no graphic (38), a second TREELOC (36)
       // and one element too many (37): only the good anchors stay.
@@ -108,6 +109,8 @@ TEST_F(WebFileTest, RegionsReadIntoTheGrid) {
 TEST_F(WebFileTest, ReadTextsKeepLineEndsAndTheirWholeLength) {
   WebImpl* web = Open(Fixture("long.web"));
   ASSERT_NE(web, nullptr);
+  // The web name is kept whole, as the file holds it.
+  EXPECT_EQ(web->GetName(), "Long texts, a name longer than the 80 characters an anchor's name shows: ]]> \x02 and on to its end");
   WebAnchorImpl& anchor = *web->Docs()[0]->anchors[0];
   EXPECT_EQ(anchor.GetName().size(), WebImpl::kMaxName);
   EXPECT_EQ(anchor.FullName().size(), 100u);
