@@ -11,6 +11,7 @@
 #include "sgml/model/NameList.h"
 #include "web/TextCursor.h"
 #include "web/TreeCursor.h"
+#include "web/WordIndex.h"
 
 namespace vm {
 namespace {
@@ -39,32 +40,11 @@ bool ReadWord(TextCursor& cursor, Word& word) {
 
 int64_t Clamp32(int64_t value) { return std::min<int64_t>(value, INT32_MAX); }
 
-// The innermost scope; the engine runs on one thread.
-WordCountScope* innermostScope = nullptr;
+// Runs of words that end at most this far from their place are read from the place; longer
+// ones are looked up in the document's word index.
+constexpr int64_t kShortRun = 512;
 
 }  // namespace
-
-WordCountScope::WordCountScope(const SgmlDoc& document) : document_(document), outer_(innermostScope) {
-  innermostScope = this;
-}
-
-WordCountScope::~WordCountScope() { innermostScope = outer_; }
-
-WordCountScope* WordCountScope::Of(const SgmlDoc& document) {
-  for (WordCountScope* scope = innermostScope; scope; scope = scope->outer_)
-    if (&scope->document_ == &document) return scope;
-  return nullptr;
-}
-
-int64_t WordCountScope::Words(std::optional<int64_t> counted) {
-  if (words_ >= 0) return words_;
-  if (counted) return words_ = *counted;
-  TextCursor cursor(document_, 0, document_.Root());
-  Word word;
-  words_ = 0;
-  while (ReadWord(cursor, word)) ++words_;
-  return words_;
-}
 
 int TreePositionNumber(const ElemNode* node) {
   const ElemNode* parent = node->Parent();
@@ -104,20 +84,24 @@ bool ApplyDataLoc(int32_t first, int32_t count, DocRange& range) {
   // from a place inside the document are no more than the document's (places start at element
   // edges, which words do not cross).
   if (first < 1 || first > textEnd - range.start) return false;
-  WordCountScope* scope = WordCountScope::Of(document);
-  if (scope && scope->Known() && first > scope->Words()) return false;
+  if (int64_t{first} + std::max(count, 1) - 1 > kShortRun) {
+    const WordIndex& index = WordIndex::Of(*range.document);
+    if (const std::optional<size_t> from = index.FirstFrom(range.start)) {
+      const std::vector<WordIndex::Word>& words = index.Words();
+      const size_t at = *from + static_cast<size_t>(first) - 1;
+      if (at >= words.size()) return false;
+      const size_t last = std::min(at + static_cast<size_t>(std::max(count, 1)) - 1, words.size() - 1);
+      range.start = words[at].start;
+      range.end = std::min<int64_t>(words[last].end, textEnd);
+      return true;
+    }
+  }
   TextCursor cursor(document, range.start, range.node);
   Word word;
-  int64_t start = textEnd;
   int32_t read = 0;
   while (read < first && ReadWord(cursor, word)) ++read;
-  if (read < first) {
-    // Counted now, once (a reading from the text's start was the count): the next number past
-    // the end fails without reading.
-    if (scope) scope->Words(range.start == 0 ? std::optional<int64_t>(read) : std::nullopt);
-    return false;
-  }
-  start = word.start;
+  if (read < first) return false;
+  const int64_t start = word.start;
   if (start >= textEnd) return false;
   for (int32_t i = 1; i < count && ReadWord(cursor, word); ++i) {
   }

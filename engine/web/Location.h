@@ -46,32 +46,10 @@ bool ApplyTreeLoc(const std::vector<int32_t>& markers, DocRange& range);
 
 // Narrows the range to words first .. first + count - 1 counted from its start (count 0 is one
 // word); false when the first word lies beyond the document's text. A number past the
-// characters left fails without reading; under a WordCountScope, one past the document's words
-// too, once they were counted.
+// characters left fails without reading; a run that ends far from the place is found in the
+// document's word index (WordIndex), read once, so that a web of many anchors, or of numbers near
+// or past the end of a long element, costs one reading of the document and a search per anchor.
 bool ApplyDataLoc(int32_t first, int32_t count, DocRange& range);
-
-// While it lives, the document's words are counted at most once, the first time a word number
-// runs past the text's end; later numbers past the count then fail at once. An index pass holds
-// one, so a web of hostile numbers costs one reading of the document, not one per anchor.
-class WordCountScope {
- public:
-  explicit WordCountScope(const SgmlDoc& document);
-  ~WordCountScope();
-  WordCountScope(const WordCountScope&) = delete;
-  WordCountScope& operator=(const WordCountScope&) = delete;
-
-  // The scope of the document, when one lives.
-  static WordCountScope* Of(const SgmlDoc& document);
-  // The document's words, counted on the first call (or taken from `counted`, a reading from
-  // the text's start that ran to its end).
-  int64_t Words(std::optional<int64_t> counted = std::nullopt);
-  bool Known() const { return words_ >= 0; }
-
- private:
-  const SgmlDoc& document_;
-  WordCountScope* outer_;
-  int64_t words_ = -1;
-};
 
 struct DataLoc {
   int32_t first = 1;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <random>
@@ -23,6 +24,8 @@
 #include "support/TestEngine.h"
 #include "web/Location.h"
 #include "web/LocationLadder.h"
+#include "web/TextCursor.h"
+#include "web/WordIndex.h"
 
 namespace vm {
 namespace {
@@ -60,6 +63,76 @@ void ExpectRandomRangesRoundTrip(SgmlDoc* doc, std::mt19937& random, int count) 
     ASSERT_TRUE(ResolveRangeDesc(doc, *desc, &start, &length)) << a << " " << b;
     ASSERT_EQ(start, a) << b << " \"" << TextOf(doc, a, std::min(b + 1, a + 40)) << "\"";
     ASSERT_EQ(length, b + 1 - a) << a << " \"" << TextOf(doc, std::max(a, b - 39), b + 1) << "\"";
+  }
+}
+
+struct Word {
+  int64_t start = 0;
+  int64_t end = 0;
+  bool operator==(const Word&) const = default;
+};
+
+// Up to `limit` words read from the position as word counting reads them, one character at a
+// time.
+std::vector<Word> CursorWords(const SgmlDoc& doc, int64_t position, const ElemNode* near, size_t limit) {
+  TextCursor cursor(doc, position, near);
+  std::vector<Word> words;
+  Word word;
+  bool inWord = false;
+  for (int c = cursor.NextChar();; c = cursor.NextChar()) {
+    if (c == TextCursor::kEnd || c == ' ') {
+      if (inWord) words.push_back(word);
+      inWord = false;
+      if (c == TextCursor::kEnd || words.size() == limit) return words;
+      continue;
+    }
+    if (!inWord) word.start = cursor.Position() - 1;
+    inWord = true;
+    word.end = cursor.Position();
+  }
+}
+
+// The word index holds the words a reading from the text's start meets, and from every element
+// edge the words a reading from there meets; word runs far from their place resolve through it
+// to those words.
+void ExpectIndexReadsAsTheCursor(SgmlDoc& doc) {
+  const WordIndex& index = WordIndex::Of(doc);
+  std::vector<Word> indexed;
+  for (const WordIndex::Word& w : index.Words()) indexed.push_back({w.start, w.end});
+  ASSERT_EQ(indexed, CursorWords(doc, 0, doc.Root(), SIZE_MAX));
+  std::vector<const ElemNode*> elements;
+  for (const ElemNode* e = doc.Root(); e;) {
+    elements.push_back(e);
+    if (e->FirstChild()) {
+      e = e->FirstChild();
+      continue;
+    }
+    while (e && !e->NextSibling()) e = e->Parent();
+    if (e) e = e->NextSibling();
+  }
+  constexpr size_t kCompared = 12;
+  for (const ElemNode* e : elements) {
+    for (int64_t place : {e->Start(), e->End()}) {
+      SCOPED_TRACE(place);
+      const std::optional<size_t> from = index.FirstFrom(place);
+      ASSERT_TRUE(from);
+      const std::vector<Word> read = CursorWords(doc, place, e, kCompared);
+      const size_t end = std::min(indexed.size(), *from + kCompared);
+      ASSERT_EQ(std::vector<Word>(indexed.begin() + static_cast<std::ptrdiff_t>(*from), indexed.begin() + static_cast<std::ptrdiff_t>(end)), read);
+    }
+  }
+  // A far run from the root and from the middle of the text: its first and last word.
+  for (const ElemNode* e : {elements.front(), elements[elements.size() / 2]}) {
+    const std::vector<Word> read = CursorWords(doc, e->Start(), e, SIZE_MAX);
+    for (int32_t first : {600, static_cast<int32_t>(read.size()), static_cast<int32_t>(read.size()) + 1}) {
+      DocRange range(&doc, const_cast<ElemNode*>(e));
+      const bool found = ApplyDataLoc(first, 2000000000, range);
+      SCOPED_TRACE(first);
+      ASSERT_EQ(found, first <= static_cast<int32_t>(read.size()));
+      if (!found) continue;
+      EXPECT_EQ(range.start, read[static_cast<size_t>(first) - 1].start);
+      EXPECT_EQ(range.end, read.back().end);
+    }
   }
 }
 
@@ -256,8 +329,7 @@ TEST_F(LocationTest, BlanksAfterTheLastWordKeepTheirPlace) {
   EXPECT_EQ(length, 1);
 }
 
-// Word numbers past the text fail, at once when they pass the characters left or (under a word
-// count) the document's words; numbers inside it resolve as without a count.
+// Word numbers past the text fail; numbers inside it resolve, also past the element's end.
 TEST_F(LocationTest, WordNumbersPastTheTextFail) {
   SgmlDoc* doc = LoadLocDoc();
   ASSERT_NE(doc, nullptr);
@@ -272,12 +344,6 @@ TEST_F(LocationTest, WordNumbersPastTheTextFail) {
   // Word 12 lies in the next section's first paragraph ("foo"); 40 is past the document's words.
   EXPECT_EQ(plain, (std::vector<std::string>{"one", "four", "gamma", "last", "words", "here", "foo",
                                              "<none>", "<none>"}));
-  const WordCountScope scope(*doc);
-  std::vector<std::string> counted;
-  for (int32_t first : firsts) counted.push_back(text(first));
-  EXPECT_EQ(counted, plain);
-  EXPECT_TRUE(scope.Known());
-  EXPECT_EQ(WordCountScope::Of(*doc), &scope);
 }
 
 // Random ranges that start and end inside words of a manual all come back.
@@ -303,6 +369,7 @@ TEST_F(LocationTest, RandomRangesOfAManualRoundTrip) {
   SgmlDoc* doc = Load(text);
   ASSERT_NE(doc, nullptr);
   ExpectRandomRangesRoundTrip(doc, random, 2000);
+  ExpectIndexReadsAsTheCursor(*doc);
 }
 
 // The same over a real HOWTO, fully tagged by the setup test web.howto_prepared and read with the
@@ -325,6 +392,7 @@ TEST(LocationOfARealDocument, RandomRangesOfAHowtoRoundTrip) {
   ASSERT_GT(doc->TextLength(), 40000);
   std::mt19937 random(20261216);
   ExpectRandomRangesRoundTrip(doc, random, 2000);
+  ExpectIndexReadsAsTheCursor(*doc);
   VmUnlockHandle(hdoc);
 }
 

@@ -220,6 +220,15 @@ class SgmlDoc : public EntityResource {
   uint8_t FoldNames() const { return foldNames_; }
   void SetFoldNames(uint8_t fold) { foldNames_ = fold; }
 
+  // What a module above derives from the document's text and elements and keeps with it (the
+  // words' index of the locations); dropped when a merge changes them.
+  class Derived {
+   public:
+    virtual ~Derived() = default;
+  };
+  Derived* TextDerived() const { return textDerived_.get(); }
+  void SetTextDerived(std::unique_ptr<Derived> derived) { textDerived_ = std::move(derived); }
+
  protected:
   virtual const HashTable* ChainedEntities() const { return nullptr; }
 
@@ -249,6 +258,7 @@ class SgmlDoc : public EntityResource {
   std::vector<std::unique_ptr<FontDesc>> sdataFormats_;
   std::vector<ArchformLink> archformLinks_;
   uint8_t foldNames_ = 1;
+  std::unique_ptr<Derived> textDerived_;
 
   friend class DocMerger;
 };

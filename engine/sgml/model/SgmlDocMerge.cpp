@@ -238,6 +238,7 @@ int DocMerger::Run() {
   for (TextMark* mark : prolog) target_.marks_.Append(mark);
   target_.firstPrologMark_ = prolog.empty() ? nullptr : prolog.front();
   CloneEntities();
+  target_.textDerived_.reset();
   if (SgmlHost* host = CurrentSgmlHost()) host->DocumentMerged(&target_);
   return 1;
 }
