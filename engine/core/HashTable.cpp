@@ -1,6 +1,9 @@
 #include "core/HashTable.h"
 
 #include <cstring>
+#include <string_view>
+
+#include "core/ProbedIndex.h"
 
 namespace vm {
 
@@ -40,6 +43,16 @@ HashTable::HashTable(int bucketCount, Growth growth)
   buckets_ = new HashRecord*[bucketCount_]();
 }
 
+struct HashTable::RecordIndex {
+  struct Keys {
+    static std::string_view KeyOf(const HashRecord* r) { return {r->KeyText(), r->KeyLength()}; }
+  };
+  static uint64_t HashOf(const HashRecord* r) { return HashMixValue(r->KeyText(), r->KeyLength()); }
+
+  explicit RecordIndex(size_t slots) : records(slots) {}
+  ProbedIndex<HashRecord, Keys> records;
+};
+
 HashTable::~HashTable() {
   HashTable::Clear();
   delete[] buckets_;
@@ -52,6 +65,11 @@ static bool KeyMatches(const HashRecord* r, const void* key, size_t length) {
 bool HashTable::Insert(HashRecord* record) {
   const char* key = record->KeyText();
   size_t length = record->KeyLength();
+  if (index_) {
+    if (Find(key, length)) return false;
+    LinkNew(record, BucketOf(key, length));
+    return true;
+  }
   uint32_t b = BucketOf(key, length);
   for (HashRecord* r = buckets_[b]; r; r = r->next_) {
     if (KeyMatches(r, key, length)) return false;
@@ -61,6 +79,10 @@ bool HashTable::Insert(HashRecord* record) {
 }
 
 HashRecord* HashTable::Find(const void* key, size_t length) const {
+  if (index_) {
+    return index_->records.Find(std::string_view(static_cast<const char*>(key), length),
+                                HashMixValue(key, length));
+  }
   for (HashRecord* r = buckets_[BucketOf(key, length)]; r; r = r->next_) {
     if (KeyMatches(r, key, length)) return r;
   }
@@ -69,14 +91,26 @@ HashRecord* HashTable::Find(const void* key, size_t length) const {
 
 HashRecord* HashTable::Remove(const void* key, size_t length) {
   uint32_t b = BucketOf(key, length);
+  if (index_) {
+    HashRecord* found = Find(key, length);
+    return found ? UnlinkAt(LinkTo(found, b)) : nullptr;
+  }
   for (HashRecord** link = &buckets_[b]; *link; link = &(*link)->next_) {
     if (KeyMatches(*link, key, length)) return UnlinkAt(link);
   }
   return nullptr;
 }
 
+HashRecord** HashTable::LinkTo(const HashRecord* record, uint32_t bucket) const {
+  for (HashRecord** link = &buckets_[bucket]; *link; link = &(*link)->next_) {
+    if (*link == record) return link;
+  }
+  return nullptr;
+}
+
 HashRecord* HashTable::UnlinkAt(HashRecord** link) {
   HashRecord* r = *link;
+  if (index_) index_->records.EraseHeld(r, RecordIndex::HashOf(r));
   *link = r->next_;
   r->next_ = nullptr;
   --recordCount_;
@@ -87,8 +121,21 @@ void HashTable::LinkNew(HashRecord* record, uint32_t bucket) {
   record->next_ = buckets_[bucket];
   buckets_[bucket] = record;
   ++recordCount_;
-  if (grows_ && recordCount_ > kMaxLoad * static_cast<size_t>(bucketCount_)) GrowIfFull();
+  if (grows_) {
+    if (recordCount_ > kMaxLoad * static_cast<size_t>(bucketCount_)) GrowIfFull();
+  } else if (index_) {
+    index_->records.Insert(record, RecordIndex::HashOf(record));
+  } else if (recordCount_ > kIndexAfter * static_cast<size_t>(bucketCount_)) {
+    BuildIndex();
+  }
 }
+
+void HashTable::BuildIndex() {
+  index_ = std::make_unique<RecordIndex>(2 * recordCount_);
+  for (HashRecord* r : *this) index_->records.Insert(r, RecordIndex::HashOf(r));
+}
+
+void HashTable::DropIndex() { index_.reset(); }
 
 void HashTable::GrowIfFull() {
   // Past 2^30 buckets the count would overflow an int; chains then simply lengthen.
@@ -112,13 +159,9 @@ void HashTable::GrowIfFull() {
 }
 
 bool HashTable::UnlinkByAddress(HashRecord* record, uint32_t bucket) {
-  for (HashRecord** link = &buckets_[bucket]; *link; link = &(*link)->next_) {
-    if (*link == record) {
-      UnlinkAt(link);
-      return true;
-    }
-  }
-  return false;
+  HashRecord** link = LinkTo(record, bucket);
+  if (link) UnlinkAt(link);
+  return link != nullptr;
 }
 
 HashRecord* HashTable::RemoveRecord(HashRecord* record) {

@@ -5,7 +5,10 @@
 // fixed: buckets in index order, newest record first within a bucket.
 //
 // A table whose order reaches no file and no host may grow instead: it keeps at most kMaxLoad
-// records per bucket, so an insert or a lookup stays short however many records it takes.
+// records per bucket, so an insert or a lookup stays short however many records it takes. A
+// fixed table that passes kIndexAfter records per bucket (a generated DTD, sheet or navigator
+// may declare a hundred thousand names) also indexes its records by key beside the buckets,
+// so a lookup no longer walks a chain; the chains keep the order.
 #pragma once
 
 #include <cstddef>
@@ -64,6 +67,8 @@ class HashTable {
   // Records per bucket a growing table allows before it doubles. Two rather than one: chains of
   // a mixed hash stay a step or two long, and a large document's buckets take half the memory.
   static constexpr size_t kMaxLoad = 2;
+  // Records per bucket past which a fixed table keeps its index.
+  static constexpr size_t kIndexAfter = 8;
 
   class Iterator {
    public:
@@ -142,15 +147,20 @@ class HashTable {
  protected:
   // For tables that already know a key is absent (or which bucket a record is in): link at the
   // head of the bucket without the duplicate walk, and unlink by address. LinkNew may grow the
-  // table after linking, so a bucket number computed before it is stale afterwards.
+  // table after linking, so a bucket number computed before it is stale afterwards. On a fixed
+  // table the key must be absent: its index holds one record per key.
   void LinkNew(HashRecord* record, uint32_t bucket);
   bool UnlinkByAddress(HashRecord* record, uint32_t bucket);
-  // Unlinks every record, handing each to dispose (none: let go).
+  // Unlinks every record, each before it is handed to dispose (none: let go).
   template <typename Dispose>
   void TakeAll(Dispose dispose);
 
  private:
   HashRecord* UnlinkAt(HashRecord** link);
+  // The link that leads to the record in its bucket's chain; none when it is not there.
+  HashRecord** LinkTo(const HashRecord* record, uint32_t bucket) const;
+  void BuildIndex();
+  void DropIndex();
   // Doubles the buckets of a growing table that holds more than kMaxLoad records a bucket.
   void GrowIfFull();
 
@@ -158,10 +168,13 @@ class HashTable {
   int bucketCount_;
   size_t recordCount_ = 0;
   bool grows_;
+  struct RecordIndex;
+  std::unique_ptr<RecordIndex> index_;  // a fixed table past kIndexAfter records a bucket
 };
 
 template <typename Dispose>
 void HashTable::TakeAll(Dispose dispose) {
+  DropIndex();  // a lookup from a disposal walks the chains still linked
   for (int b = 0; b < bucketCount_; ++b) {
     HashRecord* r = buckets_[b];
     buckets_[b] = nullptr;

@@ -213,5 +213,75 @@ TEST(HashTable, AnAbandonedWalkDoesNotStopGrowth) {
   EXPECT_EQ(walked.RecordCount(), static_cast<size_t>(count));
 }
 
+// A fixed table of many records answers as its chains do (order, duplicates, removal), and a
+// lookup reads a few keys, not a chain: a generated DTD declares a hundred thousand names into
+// tables of 16 or 128 buckets.
+class CountingRecord : public TextRecord {
+ public:
+  CountingRecord(std::string key, int* reads) : TextRecord(std::move(key)), reads_(reads) {}
+  size_t KeyLength() const override {
+    ++*reads_;
+    return TextRecord::KeyLength();
+  }
+
+ private:
+  int* reads_;
+};
+
+// The order a fixed table walks: buckets in order, the newest record first within each.
+std::vector<std::string> ChainOrder(const HashTable& table, const std::vector<std::string>& inserted) {
+  std::vector<std::string> order;
+  for (int b = 0; b < table.BucketCount(); ++b) {
+    for (auto k = inserted.rbegin(); k != inserted.rend(); ++k)
+      if (table.BucketOf(k->data(), k->size()) == static_cast<uint32_t>(b)) order.push_back(*k);
+  }
+  return order;
+}
+
+TEST(HashTable, AFixedTableOfManyRecordsKeepsItsChainsAndFindsWithoutWalkingThem) {
+  int reads = 0;
+  OwningHashTable table(8);
+  std::vector<std::string> inserted;
+  const int count = 10000;
+  for (int i = 0; i < count; ++i) {
+    inserted.push_back(IdKey(i));
+    ASSERT_TRUE(table.Insert(std::make_unique<CountingRecord>(IdKey(i), &reads)));
+  }
+  EXPECT_EQ(table.BucketCount(), 8);
+  EXPECT_EQ(Walk(table), ChainOrder(table, inserted));
+
+  reads = 0;
+  for (int i = 0; i < count; ++i) {
+    auto* r = static_cast<TextRecord*>(table.Find(IdKey(i).data(), IdKey(i).size()));
+    ASSERT_NE(r, nullptr) << i;
+    EXPECT_EQ(r->Key(), IdKey(i));
+  }
+  EXPECT_EQ(table.Find("p-1", 3), nullptr);
+  EXPECT_LT(reads, 2 * count);  // a chain walk reads a thousand keys a lookup
+  EXPECT_FALSE(table.Insert(Record(IdKey(5))));
+
+  // Removal by key, by record and from inside a walk; a removed key comes back at its chain's head.
+  for (int i = 0; i < count; i += 3) delete table.Remove(IdKey(i).data(), IdKey(i).size());
+  for (TextRecord* r : table.Records<TextRecord>()) {
+    if (r->Key().back() == '7') delete table.RemoveRecord(r);
+  }
+  std::erase_if(inserted, [](const std::string& k) {
+    return std::stoi(k.substr(1)) % 3 == 0 || k.back() == '7';
+  });
+  EXPECT_EQ(table.RecordCount(), inserted.size());
+  EXPECT_EQ(table.Find(IdKey(3).data(), IdKey(3).size()), nullptr);
+  EXPECT_EQ(table.Find(IdKey(17).data(), IdKey(17).size()), nullptr);
+  ASSERT_TRUE(table.Insert(Record(IdKey(3))));
+  inserted.push_back(IdKey(3));
+  EXPECT_EQ(Walk(table), ChainOrder(table, inserted));
+  for (const std::string& k : inserted) EXPECT_NE(table.Find(k.data(), k.size()), nullptr) << k;
+
+  // Cleared, the table starts again from chains alone.
+  table.Clear();
+  EXPECT_EQ(table.Find(IdKey(1).data(), IdKey(1).size()), nullptr);
+  table.Insert(Record("A"));
+  EXPECT_EQ(Walk(table), std::vector<std::string>{"A"});
+}
+
 }  // namespace
 }  // namespace vm

@@ -39,12 +39,7 @@ void ElementType::SetModel(CountedRef<ContentModel> model) { model_ = std::move(
 
 ElemTypeTable::~ElemTypeTable() {
   // Each type leaves the table before its release, which may delete it.
-  for (int b = 0; b < BucketCount(); ++b) {
-    while (HashRecord* head = BucketHead(b)) {
-      RemoveRecord(head);
-      static_cast<ElementType*>(head)->Release();
-    }
-  }
+  TakeAll([](HashRecord* r) { static_cast<ElementType*>(r)->Release(); });
 }
 
 }  // namespace vm

@@ -6,12 +6,7 @@ namespace vm {
 EntityTable::~EntityTable() { DisposeAll(); }
 
 void EntityTable::DisposeAll() {
-  for (int b = 0; b < BucketCount(); ++b) {
-    while (HashRecord* head = BucketHead(b)) {
-      RemoveRecord(head);
-      static_cast<Entity*>(head)->Dispose();
-    }
-  }
+  TakeAll([](HashRecord* r) { static_cast<Entity*>(r)->Dispose(); });
 }
 
 Entity* EntityTable::Add(Entity* entity) {

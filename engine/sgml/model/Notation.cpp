@@ -52,12 +52,7 @@ CountedRef<Notation> Notation::Copy(const Notation* notation) {
 }
 
 NotationHashTable::~NotationHashTable() {
-  for (int b = 0; b < BucketCount(); ++b) {
-    while (HashRecord* head = BucketHead(b)) {
-      RemoveRecord(head);
-      static_cast<Notation*>(head)->Release();
-    }
-  }
+  TakeAll([](HashRecord* r) { static_cast<Notation*>(r)->Release(); });
 }
 
 Notation* NotationHashTable::Add(CountedRef<Notation> notation) {
