@@ -27,7 +27,14 @@ bool TocQualGroup::Accepts(SgmlDoc* document, ElemNode* element, DisplayNode* di
   return !condition_ || condition_->EvalElement(document, element, display);
 }
 
+std::string_view TocQualGroup::TitleKeys::KeyOf(const TocTitle* title) {
+  return OrEmpty(title->Path());
+}
+
+uint64_t TocQualGroup::HashOf(std::string_view path) { return HashMixValue(path.data(), path.size()); }
+
 TocTitle* TocQualGroup::FindTitle(std::string_view path) const {
+  if (titleIndex_) return titleIndex_->Find(path, HashOf(path));
   for (TocTitle* t = FirstTitle(); t; t = t->Next())
     if (OrEmpty(t->Path()) == path) return t;
   return nullptr;
@@ -36,6 +43,13 @@ TocTitle* TocQualGroup::FindTitle(std::string_view path) const {
 void TocQualGroup::AppendTitle(TocTitle* title) {
   titles_.InsertAfter(lastTitle_, title);
   lastTitle_ = title;
+  ++titleCount_;
+  if (titleIndex_) {
+    titleIndex_->Insert(title, HashOf(TitleKeys::KeyOf(title)));
+  } else if (titleCount_ > kIndexTitlesAfter) {
+    titleIndex_ = std::make_unique<TitleIndex>(2 * titleCount_);
+    for (TocTitle* t = FirstTitle(); t; t = t->Next()) titleIndex_->Insert(t, HashOf(TitleKeys::KeyOf(t)));
+  }
 }
 
 void TocQualGroup::DeleteTitle(TocTitle* title) {
@@ -44,6 +58,8 @@ void TocQualGroup::DeleteTitle(TocTitle* title) {
     for (TocTitle* t = FirstTitle(); t != title; t = t->Next()) before = t;
     lastTitle_ = before;
   }
+  if (titleIndex_) titleIndex_->EraseHeld(title, HashOf(TitleKeys::KeyOf(title)));
+  --titleCount_;
   delete titles_.Remove(title);
 }
 

@@ -9,6 +9,7 @@
 
 #include "core/Atom.h"
 #include "core/CountedRef.h"
+#include "core/ProbedIndex.h"
 #include "core/HashTable.h"
 #include "core/SList.h"
 #include "core/SmallBlockPool.h"
@@ -54,13 +55,25 @@ class TocQualGroup : public SListItem, public PooledObject {
   TocQualGroup* Next() const { return static_cast<TocQualGroup*>(SListItem::Next()); }
   // The title of that path (missing as empty), or none.
   TocTitle* FindTitle(std::string_view path) const;
+  // The title's path must be new to the group.
   void AppendTitle(TocTitle* title);
   void DeleteTitle(TocTitle* title);
   bool IsEmpty() const { return titles_.IsEmpty(); }
 
  private:
+  struct TitleKeys {
+    static std::string_view KeyOf(const TocTitle* title);
+  };
+  using TitleIndex = ProbedIndex<TocTitle, TitleKeys>;
+  // A group may hold tens of thousands of titles, each new one looked up before it is added:
+  // past this many they are also indexed by path.
+  static constexpr size_t kIndexTitlesAfter = 16;
+  static uint64_t HashOf(std::string_view path);
+
   SList titles_;
   TocTitle* lastTitle_ = nullptr;
+  size_t titleCount_ = 0;
+  std::unique_ptr<TitleIndex> titleIndex_;
   std::optional<std::string> qualifier_;
   std::unique_ptr<CondTest> condition_;
 };

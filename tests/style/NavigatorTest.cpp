@@ -134,6 +134,46 @@ TEST(Navigator, ManyGroupsOfOneBodyFoundAfterScatteredRemovals) {
   EXPECT_EQ(last->Qualifier(), qualifier(1));
 }
 
+// Titles of one group past the point where they are indexed: a repeated path only changes its
+// flag, removed paths go and come back last, the missing path is the empty one, and the order
+// stays the order of addition.
+TEST(Navigator, ManyTitlesOfOneGroupKeepTheirOrderThroughRemovals) {
+  test::TestContext context;
+  CountedRef<Navigator> nav = MakeCounted<Navigator>();
+  constexpr int kTitles = 300;
+  auto path = [](int k) { return "T" + std::to_string(k); };
+  for (int k = 0; k < kTitles; ++k) ASSERT_EQ(nav->AddEntry("SECT", path(k).c_str(), nullptr, 0), 1);
+  EXPECT_EQ(nav->AddEntry("SECT", nullptr, nullptr, 0), 1);
+  EXPECT_EQ(nav->AddEntry("SECT", " ", nullptr, 1), 0) << "a blank path is the missing one";
+  EXPECT_EQ(nav->AddEntry("SECT", " T7 ", nullptr, 1), 0);
+  for (int k = 0; k < kTitles; k += 2) ASSERT_EQ(nav->RemoveEntry("SECT", path(k).c_str(), nullptr), 1);
+  EXPECT_EQ(nav->RemoveEntry("SECT", "T8", nullptr), 0);
+  EXPECT_EQ(nav->AddEntry("SECT", "T8", nullptr, 0), 1);
+  EXPECT_EQ(nav->AddEntry("SECT", "T9", nullptr, 0), 0);
+
+  std::string expected;
+  for (int k = 1; k < kTitles; k += 2)
+    expected += "SECT -|" + path(k) + ":" + (k == 7 ? "1" : "0") + " ";
+  expected += "SECT -|-:1 SECT -|T8:0";
+  EXPECT_EQ(Entries(*nav), expected);
+  EXPECT_EQ(Entries(*ReadNav(Written(*nav))), expected);
+}
+
+// Bodies past the point where the navigator indexes them walk and write in bucket order, and
+// read back unchanged.
+TEST(Navigator, ManyBodiesReadBackInTheirOrder) {
+  test::TestContext context;
+  CountedRef<Navigator> nav = MakeCounted<Navigator>();
+  for (int k = 0; k < 1000; ++k)
+    ASSERT_EQ(nav->AddEntry(("E" + std::to_string(k)).c_str(), "T", nullptr, 0), 1);
+  EXPECT_EQ(nav->AddEntry("E999", "T", nullptr, 1), 0);
+  ASSERT_EQ(nav->RemoveEntry("E5", "T", nullptr), 1);
+  EXPECT_EQ(nav->FindBody("E5")->FirstQualGroup(), nullptr);
+  EXPECT_EQ(nav->FindBody("E1000"), nullptr);
+  const std::string entries = Entries(*nav);
+  EXPECT_EQ(Entries(*ReadNav(Written(*nav))), entries);
+}
+
 TEST(Navigator, FindsEntriesAndTitles) {
   test::TestContext context;
   test::StyleTestDoc doc;
