@@ -138,6 +138,32 @@ TEST(DefineAttrTest, EqualDeclarationsShareOneDefinition) {
   EXPECT_EQ(group->FirstDef(), shorterGroup);  // most recent first
 }
 
+// Past the point where a name's definitions are indexed, equal parts still share one definition,
+// and of two that became equal (a flag changed later) the most recent answers.
+TEST(DefineAttrTest, ManyDefinitionsOfOneNameShareAsFew) {
+  Dtd dtd;
+  auto define = [&dtd](int i, int flags) {
+    const std::string value = "v" + std::to_string(i);
+    return dtd.DefineAttr(Name("A"), kReservedToken, 0, flags, Group({"x", value.c_str()}),
+                          Name(value.c_str()));
+  };
+  std::vector<AttrDef*> defs;
+  for (int i = 0; i < 200; ++i) defs.push_back(define(i, 0));
+  for (int i = 0; i < 200; ++i) {
+    EXPECT_EQ(define(i, 0), defs[i]) << i;
+    EXPECT_EQ(defs[i]->UseCount(), 1u) << i;
+  }
+  EXPECT_NE(dtd.DefineAttr(Name("A"), kReservedToken, 0, 0, Group({"v3", "x"}), Name("v3")), defs[3]);
+  AttrDef* flagged = define(3, kAttrDefNotIdref);
+  EXPECT_NE(flagged, defs[3]);
+  flagged->SetFlags(0);
+  EXPECT_EQ(define(3, 0), flagged);
+  CountedRef<Atom> name = Name("A");
+  int count = 0;
+  for (AttrDef* d = dtd.FindAttrGroup(name.Get())->FirstDef(); d; d = d->NextDef()) ++count;
+  EXPECT_EQ(count, 202);
+}
+
 TEST(AttrDefSetTest, MergeDeclaredKeepsListZeroAndAddsOnlyNewNames) {
   Dtd dtd;
   AttrDefSet set;

@@ -36,6 +36,63 @@ AttrGroup::~AttrGroup() {
   while (SListItem* item = defs_.PopFirst()) static_cast<AttrDef*>(item)->Release();
 }
 
+void AttrGroup::Push(CountedRef<AttrDef> def) {
+  AttrDef* pushed = def.Get();
+  defs_.Push(def.Detach());
+  ++defCount_;
+  if (index_) {
+    IndexDef(pushed, defCount_);
+  } else if (defCount_ > kIndexAfter) {
+    index_ = std::make_unique<DefIndex>();
+    size_t place = defCount_;
+    for (AttrDef* d = FirstDef(); d; d = d->NextDef()) IndexDef(d, place--);
+  }
+}
+
+uint64_t AttrGroup::PartsHash(int declaredValue, int defaultKind, const NameList* group,
+                              const Atom* defaultValue) {
+  uint64_t h = (static_cast<uint64_t>(declaredValue) << 8 | static_cast<uint64_t>(defaultKind)) *
+               0x9e3779b97f4a7c15ull;
+  auto mix = [&h](const void* p) {
+    h = (h ^ reinterpret_cast<uintptr_t>(p)) * 0xd6e8feb86659fd93ull;
+    h ^= h >> 29;
+  };
+  mix(defaultValue);
+  for (NameListItem* item = group ? group->FirstItem() : nullptr; item; item = item->NextItem())
+    mix(item->Name());
+  return h;
+}
+
+void AttrGroup::IndexDef(AttrDef* def, size_t place) {
+  index_->emplace(PartsHash(def->DeclaredValue(), def->DefaultKind(), def->Group(), def->DefaultValue()),
+                  std::make_pair(place, def));
+}
+
+AttrDef* AttrGroup::FindEqual(int declaredValue, int defaultKind, int flags, const NameList* group,
+                              const Atom* defaultValue) const {
+  auto equal = [&](const AttrDef* def) {
+    return def->DeclaredValue() == declaredValue && def->DefaultKind() == defaultKind &&
+           def->Flags() == flags && def->DefaultValue() == defaultValue &&
+           NameList::Equals(def->Group(), group);
+  };
+  if (!index_) {
+    for (AttrDef* def = FirstDef(); def; def = def->NextDef())
+      if (equal(def)) return def;
+    return nullptr;
+  }
+  AttrDef* found = nullptr;
+  size_t foundPlace = 0;
+  auto [from, to] = index_->equal_range(PartsHash(declaredValue, defaultKind, group, defaultValue));
+  for (auto it = from; it != to; ++it) {
+    const auto& [place, def] = it->second;
+    if (place > foundPlace && equal(def)) {
+      found = def;
+      foundPlace = place;
+    }
+  }
+  return found;
+}
+
 const char* AttrGroup::KeyText() const { return name_->Text(); }
 size_t AttrGroup::KeyLength() const { return name_->Length(); }
 

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "core/CountedRef.h"
@@ -76,10 +78,24 @@ class AttrGroup : public HashRecord {
   Atom* Name() const { return name_.Get(); }
   AttrDef* FirstDef() const { return static_cast<AttrDef*>(defs_.First()); }
   // Puts the definition at the front; the group holds its use.
-  void Push(CountedRef<AttrDef> def) { defs_.Push(def.Detach()); }
+  void Push(CountedRef<AttrDef> def);
+  // The most recent definition with these parts, or none.
+  AttrDef* FindEqual(int declaredValue, int defaultKind, int flags, const NameList* group,
+                     const Atom* defaultValue) const;
 
  private:
+  // A generated DTD may define one name a hundred thousand ways, each looked up before it is
+  // added: past this many definitions they are also indexed by their parts (all but the flags,
+  // which may change later), each with its place in the order of definition.
+  static constexpr size_t kIndexAfter = 16;
+  using DefIndex = std::unordered_multimap<uint64_t, std::pair<size_t, AttrDef*>>;
+  static uint64_t PartsHash(int declaredValue, int defaultKind, const NameList* group,
+                            const Atom* defaultValue);
+  void IndexDef(AttrDef* def, size_t place);
+
   SList defs_;  // each holds a use
+  size_t defCount_ = 0;
+  std::unique_ptr<DefIndex> index_;
   CountedRef<Atom> name_;
 };
 

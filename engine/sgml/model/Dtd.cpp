@@ -28,12 +28,9 @@ AttrDef* Dtd::DefineAttr(CountedRef<Atom> name, int declaredValue, int defaultKi
     attrGroup = new AttrGroup(name.Get());
     attrGroups_.Insert(attrGroup);
   }
-  for (AttrDef* def = attrGroup->FirstDef(); def; def = def->NextDef()) {
-    if (def->DeclaredValue() == declaredValue && def->DefaultKind() == defaultKind &&
-        def->Flags() == flags && def->DefaultValue() == defaultValue.Get() &&
-        NameList::Equals(def->Group(), group.get())) {
-      return def;
-    }
+  if (AttrDef* same = attrGroup->FindEqual(declaredValue, defaultKind, flags, group.get(),
+                                           defaultValue.Get())) {
+    return same;
   }
   auto def = MakeCounted<AttrDef>(std::move(name), declaredValue, defaultKind, flags,
                                   std::move(group), std::move(defaultValue));
