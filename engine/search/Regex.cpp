@@ -454,21 +454,23 @@ int Regex::Match(const char* text) {
   if (stateCount_ == 0) return 0;
   int best = 0;
   int count = 0;
+  StateList* current = &states_[0];
+  StateList* following = &states_[1];
   NextGeneration();
-  Closure(start_, 0, current_, currentOrigin_, count);
+  Closure(start_, 0, *current, origins_[0], count);
   for (int i = 0; count > 0; ++i) {
     const auto c = static_cast<unsigned char>(text[i]);
     if (c == 0) break;
     NextGeneration();
     int nextCount = 0;
     for (int k = 0; k < count; ++k) {
-      const int s = current_[k];
+      const int s = (*current)[k];
       ++steps_;
-      if (InSet(slot_[s], c) && Closure(next1_[s], 0, following_, followingOrigin_, nextCount)) {
+      if (InSet(slot_[s], c) && Closure(next1_[s], 0, *following, origins_[1], nextCount)) {
         best = i + 1;
       }
     }
-    std::swap(current_, following_);
+    std::swap(current, following);
     count = nextCount;
   }
   return best;
@@ -513,10 +515,14 @@ bool Regex::Scan(const char* text, int length, int from, const std::vector<bool>
     }
   };
   int count = 0;
+  StateList* current = &states_[0];
+  StateList* following = &states_[1];
+  OriginList* currentOrigin = &origins_[0];
+  OriginList* followingOrigin = &origins_[1];
   NextGeneration();
   for (int i = from;; ++i) {
     if (bestStart < 0 && mayStart(i)) {
-      Closure(start_, i, current_, currentOrigin_, count);  // an empty match is no answer
+      Closure(start_, i, *current, *currentOrigin, count);  // an empty match is no answer
     }
     if (count == 0) {
       if (bestStart >= 0 || onlyFirst) break;
@@ -532,16 +538,16 @@ bool Regex::Scan(const char* text, int length, int from, const std::vector<bool>
     NextGeneration();
     int nextCount = 0;
     for (int k = 0; k < count; ++k) {
-      const int origin = currentOrigin_[k];
+      const int origin = (*currentOrigin)[k];
       if (bestStart >= 0 && origin > bestStart) break;
-      const int s = current_[k];
+      const int s = (*current)[k];
       ++steps_;
-      if (InSet(slot_[s], c) && Closure(next1_[s], origin, following_, followingOrigin_, nextCount)) {
+      if (InSet(slot_[s], c) && Closure(next1_[s], origin, *following, *followingOrigin, nextCount)) {
         accept(origin, i + 1);
       }
     }
-    std::swap(current_, following_);
-    std::swap(currentOrigin_, followingOrigin_);
+    std::swap(current, following);
+    std::swap(currentOrigin, followingOrigin);
     count = nextCount;
   }
   if (bestStart < 0) return false;

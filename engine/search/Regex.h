@@ -113,10 +113,9 @@ class Regex {
   int slotCount_ = 0;
   // Simulation: the states of this and the next step with the start of each one's match, ordered
   // by that start (earliest first), and per-state generation stamps.
-  StateList current_{};
-  StateList following_{};
-  OriginList currentOrigin_{};
-  OriginList followingOrigin_{};
+  // The two steps trade places by pointer, so a step costs only its live states.
+  StateList states_[2]{};
+  OriginList origins_[2]{};
   std::array<uint32_t, kMaxStates> stamp_{};
   uint32_t generation_ = 0;
   uint64_t steps_ = 0;
