@@ -1,5 +1,6 @@
 #include "core/SmallBlockPool.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstdlib>
 #include <new>
@@ -29,6 +30,8 @@ namespace {
 
 constexpr size_t kStep = 8;
 constexpr size_t kSizes = SmallBlockPool::kMaxBlock / kStep;
+// A size's first chunk is one page and each next one twice the last, up to kChunkBytes: a size
+// few objects take costs a process one resident page, not a whole chunk.
 constexpr size_t kChunkBytes = size_t{64} << 10;
 constexpr size_t kPageBytes = 4096;
 
@@ -40,6 +43,7 @@ struct BlockSize {
   FreeBlock* free = nullptr;
   char* next = nullptr;  // the current chunk's uncarved part
   char* end = nullptr;
+  size_t chunkBytes = 0;  // of the current chunk
 };
 
 // Every chunk starts with a link to the one made before it, so all stay reachable (a leak checker
@@ -57,15 +61,17 @@ size_t Rounded(size_t bytes) { return (bytes + kStep - 1) / kStep * kStep; }
 BlockSize& SizeOf(size_t rounded) { return sizes[rounded / kStep - 1]; }
 
 void NewChunk(BlockSize& size) {
-  void* memory = std::aligned_alloc(kPageBytes, kChunkBytes);
+  const size_t bytes = size.chunkBytes ? std::min(2 * size.chunkBytes, kChunkBytes) : kPageBytes;
+  void* memory = std::aligned_alloc(kPageBytes, bytes);
   if (!memory) throw std::bad_alloc();
-  sys::PopulatePages(memory, static_cast<char*>(memory) + kChunkBytes);
+  sys::PopulatePages(memory, static_cast<char*>(memory) + bytes);
+  size.chunkBytes = bytes;
   auto* chunk = static_cast<Chunk*>(memory);
   chunk->previous = chunks;
   chunks = chunk;
   // What is left of the old chunk (less than a block) goes unused.
   size.next = static_cast<char*>(memory) + Rounded(sizeof(Chunk));
-  size.end = static_cast<char*>(memory) + kChunkBytes;
+  size.end = static_cast<char*>(memory) + bytes;
 }
 
 // Gives the chunks back when the library unloads, unless a block is still in use: an object
