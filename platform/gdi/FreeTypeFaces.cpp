@@ -26,6 +26,7 @@
 #include "gdi/PageDocument.h"
 #include "gdi/PdfFace.h"
 #include "gdi/PdfPages.h"
+#include "gdi/ScreenPng.h"
 #include "gdi/SfntMetrics.h"
 
 namespace vm::gdi {
@@ -518,13 +519,7 @@ class FreeTypeFaces final : public FaceBackEnd {
   }
 
   bool WritePng(const Surface& surface, std::FILE* file) override {
-    // Cairo only reads the pixels to write them, so the surface is lent as it is, not copied.
-    auto* pixels = reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(surface.pixels.data()));
-    cairo_surface_t* image =
-        cairo_image_surface_create_for_data(pixels, CAIRO_FORMAT_RGB24, surface.width, surface.height, surface.width * 4);
-    bool written = cairo_surface_write_to_png_stream(image, WriteChunk, file) == CAIRO_STATUS_SUCCESS;
-    cairo_surface_destroy(image);
-    return written;
+    return WriteScreenPng(surface.pixels.data(), surface.width, surface.height, file);
   }
 
   std::unique_ptr<PageDocument> CreatePdf(std::FILE* file, double widthPt, double heightPt, int dpi) override {
