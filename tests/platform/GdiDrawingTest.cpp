@@ -540,6 +540,7 @@ TEST(GdiDrawingTest, WritePngRoundTripsAndLeavesNothingOnFailure) {
   ASSERT_TRUE(image);
   EXPECT_EQ(image->Width(), 5);
   EXPECT_EQ(image->Height(), 3);
+  EXPECT_EQ(image->Pixel(1, 1), 0xFFFF8000u);  // channels in their order
   EXPECT_EQ(scratch.List(), std::vector<std::string>{"out.png"});
 
   EXPECT_FALSE(WritePng(canvas.bitmap(), scratch / "missing/out.png"));
