@@ -60,11 +60,9 @@ void ShowIn(EngineContext& context, OutputDevice* device, CachedGraphic* old, Ca
   // The device's own view: several windows may show the same entity.
   auto* view = dynamic_cast<GraphicView*>(window->Client());
   if (!view) return;
+  // Without a new picture (the file is gone or cut short) the view shows none rather than the
+  // old one, and the host hears of the change all the same.
   PlacedGraphic* placement = fresh ? fresh->PlaceOnDevice(window) : nullptr;
-  if (!placement) {
-    window->DetachClient();
-    return;
-  }
   view->SetGraphic(placement, entity);
   if (const VmWord shown = view->Window()) context.RaiseEvent(shown, VM_EV_GRAPHIC_VIEW_CHANGED, 0, 0);
   // The host heard of it and may have closed the view or destroyed its window.

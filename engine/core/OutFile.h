@@ -1,22 +1,23 @@
 // The buffered output file every engine writer uses, saving atomically.
 #pragma once
 
-#include <sys/types.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include "core/ByteStream.h"
+#include "sys/SaveTarget.h"
 
 namespace vm {
 
-// An 8192-byte write buffer over a byte stream. A file is written under an exclusively created
-// temporary name in its folder and replaces the old file only at Close, and only when every
-// write succeeded; otherwise the old file stays. When the file cannot be created (missing folder,
+// An 8192-byte write buffer over a byte stream. A file by name goes where sys::SaveTarget puts
+// it: a file is written under an exclusively created temporary name in its folder and replaces
+// the old file only at Close, and only when every write succeeded (otherwise the old file stays);
+// a device or a FIFO gets the bytes at Close. When nothing can be written there (missing folder,
 // a folder or a read-only file in its place) a null stream stands in: writes succeed without
-// effect, Tell still counts, and IsOpen tells the writer, which reports its own message.
+// effect, Tell still counts, and IsOpen tells the writer, which reports its own message; Error
+// says why.
 class OutFile {
  public:
   static constexpr int32_t kBufferSize = 8192;
@@ -41,6 +42,9 @@ class OutFile {
   bool IsOpen() const { return open_ != 0; }
   // Set by the first failed or short write; later bytes are dropped.
   bool Failed() const { return failed_; }
+  // Why the file could not be opened, written or put in place (an errno value); 0 when nothing
+  // failed or the reason is unknown.
+  int Error() const { return error_; }
 
   void PutChar(uint8_t byte) {
     if (textMode_ && byte == '\n') PutByte('\r');
@@ -72,10 +76,8 @@ class OutFile {
   int Close();
 
  private:
-  bool OpenAtomic(const char* path, AtLink atLink);
-  // Creates the temporary file beside `target_`; -1 when it cannot be created.
-  int CreateTempFile(bool targetExists);
-  bool Commit();
+  bool OpenTarget(const char* path, AtLink atLink);
+  void NoteWriteError();
   void Discard();
 
   std::unique_ptr<ByteStream> stream_;
@@ -87,13 +89,9 @@ class OutFile {
   bool closed_ = false;
   int closeResult_ = 0;
   int uncaughtAtOpen_ = 0;
-  // The file to replace and the temporary name written meanwhile; both empty for a given stream.
-  std::string target_;
-  std::string tempName_;
-  bool keepOwnerAndMode_ = false;
-  mode_t oldMode_ = 0;
-  uid_t oldUid_ = 0;
-  gid_t oldGid_ = 0;
+  int error_ = 0;
+  // Where a file by name goes; none for a given stream.
+  std::unique_ptr<sys::SaveTarget> target_;
   uint8_t buffer_[kBufferSize];
 };
 

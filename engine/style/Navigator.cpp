@@ -19,6 +19,7 @@
 #include "sgml/resources/StreamPut.h"
 #include "style/StyleHost.h"
 #include "style/StyleValues.h"
+#include "style/WrittenChildren.h"
 
 namespace vm {
 
@@ -134,14 +135,14 @@ void Navigator::Read(SgmlDoc* document) {
   scale_ = ReadField(root->GetAttr("SCALE"));
   minimum_ = ReadField(root->GetAttr("MIN"));
   maximum_ = ReadField(root->GetAttr("MAX"));
-  for (const ElemNode* toc = root->FirstChild(); toc; toc = toc->NextSibling()) {
-    if (std::strcmp(toc->TypeNameText(), "TOC") != 0) continue;
+  ForEachWrittenChild(root, [&](const ElemNode* toc) {
+    if (std::strcmp(toc->TypeNameText(), "TOC") != 0) return;
     const char* body = toc->GetAttr("BODY");
-    if (!body) continue;
+    if (!body) return;
     const char* locate = toc->GetAttr("LOCATE");
     AddEntry(body, toc->GetAttr("TITLE"), toc->GetAttr("QUAL"),
              locate && StrCmpI(locate, "BODY") == 0 ? 1 : 0);
-  }
+  });
 }
 
 int Navigator::AddEntry(const char* elementName, const char* titlePath, const char* qualifier,

@@ -17,6 +17,7 @@
 #include "style/StyleSheet.h"
 #include "style/StyleValueNames.h"
 #include "style/StyleValues.h"
+#include "style/WrittenChildren.h"
 
 namespace vm {
 
@@ -201,11 +202,11 @@ void StyleSheet::ReadHeader(SgmlDoc* document) {
 
 void StyleSheet::ReadBody(const ElemNode* element) {
   if (std::strcmp(element->TypeNameText(), "STYLESHEET") != 0) return;
-  for (const ElemNode* child = element->FirstChild(); child; child = child->NextSibling()) {
+  ForEachWrittenChild(element, [&](const ElemNode* child) {
     const char* name = child->TypeNameText();
     if (std::strcmp(name, "STYLE") == 0) {
       const char* tag = child->GetAttr("TAG");
-      if (!tag) continue;
+      if (!tag) return;
       uint8_t occurrence = OccurCode(child->GetAttr("OCCUR"));
       Style* style = FindStyleByTag(tag, occurrence);
       if (!style) {
@@ -216,25 +217,25 @@ void StyleSheet::ReadBody(const ElemNode* element) {
       }
       ReadStyleProps(child, style);
     } else if (std::strcmp(name, "SHEET") == 0) {
-      for (const ElemNode* m = child->FirstChild(); m; m = m->NextSibling()) {
-        if (std::strcmp(m->TypeNameText(), "MARGINS") != 0) continue;
+      ForEachWrittenChild(child, [&](const ElemNode* m) {
+        if (std::strcmp(m->TypeNameText(), "MARGINS") != 0) return;
         SetMargin(kTop, ReadMargin(m, "TOP"));
         SetMargin(kLeft, ReadMargin(m, "LEFT"));
         SetMargin(kRight, ReadMargin(m, "RIGHT"));
         SetMargin(kBottom, ReadMargin(m, "BOTTOM"));
-      }
+      });
     }
-  }
+  });
 }
 
 void StyleSheet::ReadStyleProps(const ElemNode* element, Style* style) {
-  for (const ElemNode* child = element->FirstChild(); child; child = child->NextSibling()) {
+  ForEachWrittenChild(element, [&](const ElemNode* child) {
     uint8_t code = FindStyleKeyword(child->TypeNameText());
-    if (code == 0) continue;
+    if (code == 0) return;
     if (code == kKwAttrStyle) {
       const char* attr = child->GetAttr("ATTR");
       const char* val = child->GetAttr("VAL");
-      if (!attr || !val) continue;
+      if (!attr || !val) return;
       std::string qualifier;
       if (StrCmpI(val, "IMPLIED") == 0) {
         qualifier = std::string("NOT [") + attr + "]";
@@ -243,34 +244,34 @@ void StyleSheet::ReadStyleProps(const ElemNode* element, Style* style) {
       } else {
         bool quote = std::strchr(val, '"') != nullptr;
         bool apostrophe = std::strchr(val, '\'') != nullptr;
-        if (quote && apostrophe) continue;
+        if (quote && apostrophe) return;
         char delimiter = quote ? '\'' : '"';
         qualifier = std::string("[") + attr + "]=" + delimiter + val + delimiter;
       }
       if (QualifiedStyle* q = style->GetQualified(qualifier)) ReadQualProps(child, q);
     } else if (code == kKwQualStyle) {
       const char* qual = child->GetAttr("QUAL");
-      if (!qual) continue;
+      if (!qual) return;
       if (QualifiedStyle* q = style->GetQualified(qual)) ReadQualProps(child, q);
     } else {
       ApplyStyleProp(style, code, ValueOf(child), child);
     }
-  }
+  });
 }
 
 void StyleSheet::ReadQualProps(const ElemNode* element, QualifiedStyle* qualified) {
-  for (const ElemNode* child = element->FirstChild(); child; child = child->NextSibling()) {
+  ForEachWrittenChild(element, [&](const ElemNode* child) {
     uint8_t code = FindStyleKeyword(child->TypeNameText());
-    if (code == 0 || code == kKwAttrStyle || code == kKwQualStyle) continue;
+    if (code == 0 || code == kKwAttrStyle || code == kKwQualStyle) return;
     ApplyStyleProp(qualified, code, ValueOf(child), child);
-  }
+  });
 }
 
 void StyleSheet::ReadPartProps(const ElemNode* element, GeneratedFormat* part) {
-  for (const ElemNode* child = element->FirstChild(); child; child = child->NextSibling()) {
+  ForEachWrittenChild(element, [&](const ElemNode* child) {
     uint8_t code = FindStyleKeyword(child->TypeNameText());
     if (code) ApplyFormatProp(part, code, ValueOf(child));
-  }
+  });
 }
 
 void StyleSheet::ApplyStyleProp(StyleFormat* format, uint8_t code, const char* value,

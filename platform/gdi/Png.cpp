@@ -1,4 +1,5 @@
-// Bitmaps written as PNG files through the face back end's Cairo, atomically.
+// Bitmaps written as PNG files through the face back end's Cairo, where sys::SaveTarget puts them.
+#include <errno.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -7,32 +8,32 @@
 #include "gdi/DeviceTable.h"
 #include "gdi/FaceBackEnd.h"
 #include "gdi/Gdi.h"
-#include "sys/FileMode.h"
+#include "sys/SaveTarget.h"
 
 namespace vm::gdi {
 
 bool WritePng(HBITMAP handle, const std::string& path) {
   GdiObject* bitmap = FindObject(handle);
-  if (!bitmap || bitmap->kind != ObjectKind::kBitmap || bitmap->surface.width == 0 || path.empty()) return false;
+  if (!bitmap || bitmap->kind != ObjectKind::kBitmap || bitmap->surface.width == 0) return false;
   FaceBackEnd* faces = Faces();
   if (!faces) return false;
-  // A temporary name in the target folder, so the rename cannot cross file systems.
-  std::string temporary = path + ".XXXXXX";
-  int fd = mkstemp(temporary.data());
-  if (fd < 0) return false;
-  std::FILE* file = sys::GiveTargetMode(fd, path) ? fdopen(fd, "wb") : nullptr;
+  sys::SaveTarget target;
+  if (!target.Open(path)) return false;
+  const int fd = target.Duplicate();
+  std::FILE* file = fd >= 0 ? fdopen(fd, "wb") : nullptr;
   if (!file) {
-    close(fd);
-    unlink(temporary.c_str());
+    sys::NoteSaveError(errno);
+    if (fd >= 0) close(fd);
     return false;
   }
+  errno = 0;
   bool written = faces->WritePng(bitmap->surface, file);
   written = std::fclose(file) == 0 && written;
-  if (!written || std::rename(temporary.c_str(), path.c_str()) != 0) {
-    unlink(temporary.c_str());
+  if (!written) {
+    sys::NoteSaveError(errno);
     return false;
   }
-  return true;
+  return target.Commit();
 }
 
 }  // namespace vm::gdi

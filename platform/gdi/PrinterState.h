@@ -1,5 +1,5 @@
 // What a printer DC holds besides the state of every DC: its PDF document, the file it goes to
-// (written under a temporary name in the target folder and renamed when the document ends), the
+// (put where sys::SaveTarget puts a save when the document ends), the
 // page size at its resolution, the abort procedure and the clip region.
 #pragma once
 
@@ -10,6 +10,7 @@
 #include "gdi/DocumentDone.h"
 #include "gdi/Gdi.h"
 #include "gdi/PageBitmaps.h"
+#include "sys/SaveTarget.h"
 
 namespace vm::gdi {
 
@@ -19,7 +20,7 @@ struct PrinterState {
   PrinterState();
   ~PrinterState();
   std::string path;
-  std::string temporaryPath;
+  std::unique_ptr<sys::SaveTarget> target;
   std::FILE* file = nullptr;
   std::unique_ptr<PageDocument> document;
   double widthPt = 0;
@@ -37,7 +38,7 @@ struct PrinterState {
 };
 
 int PrinterCaps(const PrinterState& printer, int index);
-// Closes and removes the temporary file of a document that was not ended.
+// Closes and drops the bytes of a document that was not ended.
 void AbandonPrinterDocument(PrinterState& printer);
 // The open page of a printer DC's document; none for another DC or between pages. Bitmaps
 // gathered there are written first: whatever the caller draws goes over them.

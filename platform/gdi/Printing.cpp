@@ -1,6 +1,6 @@
 // Printer DCs as PDF files: the document calls, the page size and resolution, clip regions and
 // scaled copies. Drawing calls reach the open page through OpenPage.
-#include <sys/stat.h>
+#include <errno.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,24 +15,12 @@
 #include "gdi/Gdi.h"
 #include "gdi/PageDocument.h"
 #include "gdi/PrinterState.h"
-#include "sys/FileMode.h"
 
 namespace vm::gdi {
 
 namespace {
 
 constexpr int kLargestExtent = 32767;
-
-std::string FolderOf(const std::string& path) {
-  size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-bool IsWritableFolder(const std::string& folder) {
-  struct stat info {};
-  return stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && access(folder.c_str(), W_OK | X_OK) == 0;
-}
 
 PrinterState* PrinterOf(HDC handle) {
   DeviceContext* dc = FindDc(handle);
@@ -53,8 +41,7 @@ void AbandonPrinterDocument(PrinterState& printer) {
   printer.document.reset();
   if (printer.file) std::fclose(printer.file);
   printer.file = nullptr;
-  if (!printer.temporaryPath.empty()) std::remove(printer.temporaryPath.c_str());
-  printer.temporaryPath.clear();
+  printer.target.reset();
   printer.docStarted = printer.pageOpen = false;
   printer.gathered.reset();
 }
@@ -78,7 +65,7 @@ int PrinterCaps(const PrinterState& printer, int index) {
 
 HDC CreatePdfDC(const char* path, int paperWidthPt, int paperHeightPt, int dpi) {
   if (!path || !*path || paperWidthPt <= 0 || paperHeightPt <= 0 || dpi <= 0) return 0;
-  if (!IsWritableFolder(FolderOf(path)) || !Faces()) return 0;
+  if (!path || sys::CheckSaveTarget(path) != 0 || !Faces()) return 0;
   auto printer = std::make_shared<PrinterState>();
   printer->path = path;
   printer->widthPt = paperWidthPt;
@@ -112,19 +99,14 @@ int StartDoc(HDC dc, const char* documentName) {
   PrinterState* printer = PrinterOf(dc);
   if (!printer || printer->docStarted) return -1;
   printer->documentName = documentName ? documentName : "";
-  std::string name = printer->path;
-  size_t slash = name.rfind('/');
-  std::string pattern = FolderOf(printer->path) + "/." + (slash == std::string::npos ? name : name.substr(slash + 1)) +
-                        ".XXXXXX";
-  std::vector<char> buffer(pattern.begin(), pattern.end());
-  buffer.push_back('\0');
-  int fd = mkstemp(buffer.data());
-  if (fd < 0) return -1;
-  printer->temporaryPath = buffer.data();
-  printer->file = sys::GiveTargetMode(fd, printer->path) ? fdopen(fd, "wb") : nullptr;
+  auto target = std::make_unique<sys::SaveTarget>();
+  if (!target->Open(printer->path)) return -1;
+  const int fd = target->Duplicate();
+  printer->file = fd >= 0 ? fdopen(fd, "wb") : nullptr;
+  printer->target = std::move(target);
   FaceBackEnd* faces = Faces();
   if (!printer->file || !faces) {
-    if (!printer->file) close(fd);
+    if (!printer->file && fd >= 0) close(fd);
     AbandonPrinterDocument(*printer);
     return -1;
   }
@@ -162,12 +144,12 @@ int EndDoc(HDC dc) {
   printer->document.reset();
   std::FILE* file = printer->file;
   printer->file = nullptr;
+  errno = 0;
   written = std::fflush(file) == 0 && written;
-  written = fsync(fileno(file)) == 0 && written;
   written = std::fclose(file) == 0 && written;
-  if (written) written = std::rename(printer->temporaryPath.c_str(), printer->path.c_str()) == 0;
-  if (!written) std::remove(printer->temporaryPath.c_str());
-  printer->temporaryPath.clear();
+  if (!written) sys::NoteSaveError(errno);
+  written = written && printer->target->Commit();
+  printer->target.reset();
   printer->docStarted = false;
   if (written && printer->doneProc) written = printer->doneProc(printer->path, printer->documentName);
   return written ? 1 : -1;

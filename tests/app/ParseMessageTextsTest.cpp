@@ -10,8 +10,10 @@
 namespace {
 
 TEST(ParseMessageTextsTest, TheViewerShowsTheEnginesTexts) {
-  // Newer than the viewer's table: a literal cut to its limit, which the viewer shows without text.
-  const std::set<int> unknownToViewer = {vm::ParseMsgNumber(vm::ParseMsg::kLiteralCut)};
+  // Newer than the viewer's table: a literal cut to its limit and dropped NUL bytes, which the
+  // viewer shows without text.
+  const std::set<int> unknownToViewer = {vm::ParseMsgNumber(vm::ParseMsg::kLiteralCut),
+                                         vm::ParseMsgNumber(vm::ParseMsg::kNulsDropped)};
   for (const vm::ParseMessageInfo& info : vm::ParseMessageTable()) {
     const int number = vm::ParseMsgNumber(info.message);
     const std::string shown = trevik::ParseMessageText(number, "ARG");

@@ -298,10 +298,12 @@ class RecordingGraphicView final : public GraphicView {
   void SetGraphic(PlacedGraphic* placement, ExtId* entity) override {
     shown = placement;
     shownEntity = entity;
+    ++graphicsSet;
   }
 
   PlacedGraphic* shown = nullptr;
   ExtId* shownEntity = nullptr;
+  int graphicsSet = 0;
   int invalidated = 0;
 
  private:
@@ -352,6 +354,30 @@ TEST_F(GraphicCacheTest, AReloadShowsTheNewGraphicInEachGraphicViewAndTellsTheHo
     each.device->DetachClient();
     wnd::DestroyWindow(each.window);
   }
+}
+
+// The file was cut short since it was shown: the view shows no picture rather than the old one,
+// keeps its window, and the host hears of it as of any change of the picture.
+TEST_F(GraphicCacheTest, AFailedReloadClearsTheGraphicViewAndTellsTheHost) {
+  engine_.Listen(VM_EV_GRAPHIC_VIEW_CHANGED, 0);
+  CachedGraphic* old = Get("one");
+  const VmWord window = wnd::CreateWindow(0, 0);
+  HostWnd* device = host_->Windows().FindOrCreate(window, 0, 0);
+  ASSERT_NE(device, nullptr);
+  auto* view = new RecordingGraphicView(device, window);  // the device owns its client
+  ASSERT_NE(old->PlaceOnDevice(device), nullptr);
+  old->ReleaseUse();
+  engine_.Scratch().WriteFile("pic.xbm", "#define p_width 8\n#define p_hei");
+  EXPECT_EQ(VmReloadDocObject(old), 1);
+  EXPECT_EQ(device->Client(), view);
+  EXPECT_EQ(view->graphicsSet, 1);
+  EXPECT_EQ(view->shown, nullptr);
+  EXPECT_EQ(view->invalidated, 1);
+  const auto events = engine_.EventsOf(VM_EV_GRAPHIC_VIEW_CHANGED);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].object, window);
+  device->DetachClient();
+  wnd::DestroyWindow(window);
 }
 
 TEST(InlineDataStreamTest, ReadsTheElementsTextWithPreservedSpacesAsBlanks) {

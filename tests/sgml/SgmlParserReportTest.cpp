@@ -208,6 +208,8 @@ TEST(ParseMessageTable, NumbersTextsAndSeverities) {
       {ParseMsg::kUnexpectedEof, 51, ParseSeverity::kError, nullptr, "Unexpected EOF"},
       {ParseMsg::kParsing, 53, ParseSeverity::kProgress, "a.dtd", "Parsing 'a.dtd'"},
       {ParseMsg::kLiteralCut, 54, ParseSeverity::kWarning, "4000", "Literal too long: cut to 4000 bytes"},
+      {ParseMsg::kNulsDropped, 55, ParseSeverity::kWarning, "2 times, the first at byte 9",
+       "Non-SGML character number 0 dropped 2 times, the first at byte 9"},
   };
   for (const Row& row : rows) {
     const ParseMessageInfo* info = FindParseMessage(row.number);
@@ -216,10 +218,10 @@ TEST(ParseMessageTable, NumbersTextsAndSeverities) {
     EXPECT_EQ(info->severity, row.severity) << info->name;
     EXPECT_EQ(ParseMessageText(row.number, row.argument), row.text);
   }
-  EXPECT_EQ(ParseMessageTable().size(), 55u);
-  EXPECT_EQ(FindParseMessage(55), nullptr);
+  EXPECT_EQ(ParseMessageTable().size(), 56u);
+  EXPECT_EQ(FindParseMessage(56), nullptr);
   EXPECT_EQ(FindParseMessage(-1), nullptr);
-  EXPECT_EQ(ParseMessageText(55, "x"), "");
+  EXPECT_EQ(ParseMessageText(56, "x"), "");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -57,6 +58,12 @@ class ToolFailuresTest : public ::testing::Test {
                        "<!DOCTYPE TOC-DEF PUBLIC \"-//Merok Information AB//DTD Navigator "
                        "v2.00//EN\" [<!ENTITY self SYSTEM \"self.nav\">]>\n"
                        "<TOC-DEF NAME=\"Self\">&self;</TOC-DEF>\n");
+    std::string groups = "<!DOCTYPE a [<!ELEMENT a - - ";
+    for (int i = 0; i < 100000; ++i) groups += "(";
+    groups += "#PCDATA";
+    for (int i = 0; i < 100000; ++i) groups += ")";
+    scratch_.WriteFile("groups.sgm", groups + ">]><a>x</a>");
+    ASSERT_EQ(mkfifo((scratch_ / "doc.fifo").c_str(), 0600), 0);
     scratch_.WriteFile("resize.script", "window w 100 100\nresize w abc 10\n");
     scratch_.WriteFile("empty-fonts.conf",
                        "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n"
@@ -77,6 +84,12 @@ TEST_F(ToolFailuresTest, EachFailureSaysWhyWithItsStatus) {
     int status;
   };
   const Row rows[] = {
+      {"model groups nested past the limit", kVmtool + " text" + sheet + "groups.sgm out.txt",
+       "cannot load groups.sgm: " + scratch_.Path() + "/groups.sgm at byte 286: Can't open "
+       "document 'model groups nested more than 256 deep: " + scratch_.Path() + "/groups.sgm'",
+       3},
+      {"a document that is a FIFO nobody writes", "timeout 60 " + kVmtool + " text" + sheet + "doc.fifo out.txt",
+       "cannot load doc.fifo: #UNKNOWN at byte 0: Can't open document '" + scratch_.Path() + "/doc.fifo'", 3},
       {"a compiled file cut in its text", kVmtool + " text" + sheet + "t02.vmb out.txt",
        "t02.vmb: section I, offset 1654: the file ends early: 497 of 15555 text bytes", 3},
       {"one byte short", kVmtool + " text" + sheet + "short.vmb out.txt",
@@ -89,7 +102,7 @@ TEST_F(ToolFailuresTest, EachFailureSaysWhyWithItsStatus) {
        "section G, offset 101: an instruction longer than any a parse keeps", 3},
       {"an entity bomb through text", kVmtool + " text" + sheet + "bomb.sgm out.txt",
        "cannot load bomb.sgm: " + scratch_.Path() +
-           "/bomb.sgm at byte 570: Can't open document 'document text over 16 MB: " +
+           "/bomb.sgm at about byte 570: Can't open document 'document text over 16 MB: " +
            scratch_.Path() + "/bomb.sgm'",
        3},
       {"an entity bomb through render", kVmtool + " render bomb.sgm " + kApi + "manual.ssh out.png",
@@ -132,6 +145,70 @@ TEST_F(ToolFailuresTest, EachFailureSaysWhyWithItsStatus) {
     EXPECT_FALSE(test::PathExists(scratch_ / "out.png"));
     EXPECT_FALSE(test::PathExists(scratch_ / "out.pdf"));
   }
+}
+
+// What the parser saw reaches the user of every command: its warnings on standard error, beside
+// an output that is made all the same; a misspelt element of a style sheet or navigator costs
+// only itself.
+TEST_F(ToolFailuresTest, TheParsersWarningsReachEveryCommand) {
+  scratch_.WriteFile("book.sgm",
+                     "<!DOCTYPE book [<!ELEMENT book - - (p*)><!ELEMENT p - - (#PCDATA)>\n"
+                     "<!ENTITY ch2 SYSTEM \"chapter2-missing.sgm\">]>\n<book><p>one</p>&ch2;</book>\n");
+  scratch_.WriteFile("misspelt.ssh",
+                     "<!DOCTYPE STYLESHEET PUBLIC \"-//Merok Information AB//DTD Stylesheet v2.00//EN\">\n"
+                     "<STYLESHEET NAME=\"Misspelt\">\n"
+                     "<STYLE TAG=\"PARA\"><BREAK-BEFORE><BRAEK-AFTER><A-TEXT V=\"PARA: \"></STYLE>\n"
+                     "<STYLE TAG=\"TITLE\"><BREAK-AFTER></STYLE>\n</STYLESHEET>\n");
+  scratch_.WriteFile("misspelt.nav",
+                     "<!DOCTYPE TOC-DEF PUBLIC \"-//Merok Information AB//DTD Navigator v2.00//EN\">\n"
+                     "<TOC-DEF NAME=\"Contents\">\n<TCO BODY=\"CHAPTER\" TITLE=\"TITLE\">\n"
+                     "<TOC BODY=\"SECTION\" TITLE=\"TITLE\">\n<TOC BODY=\"APPENDIX\" TITLE=\"TITLE\">\n"
+                     "</TOC-DEF>\n");
+  scratch_.WriteFile("nul.sgm", "<!DOCTYPE a [<!ELEMENT a - - (#PCDATA)>]>\n<a>one" + std::string(4096, '\0') +
+                                    "two" + std::string(3, '\0') + "</a>\n");
+  const std::string missing = "W4 " + scratch_.Path() + "/book.sgm:134 Can't resolve entity 'chapter2-missing.sgm'";
+  struct Row {
+    const char* what;
+    std::string command;
+    std::string output;  // a part of standard output
+    std::string errors;  // a part of standard error
+  };
+  const Row rows[] = {
+      {"text", kVmtool + " text --stylesheet " + kApi + "manual.ssh book.sgm -", "one", missing},
+      {"render", kVmtool + " render book.sgm " + kApi + "manual.ssh out.png", "", missing},
+      {"a misspelt property costs only itself", kVmtool + " stylesheet misspelt.ssh",
+       "style PARA occur A\n  before TEXT=\"PARA: \"\n  style BREAK=Before\n",
+       "W16 " + scratch_.Path() + "/misspelt.ssh:154 Undeclared element: 'BRAEK-AFTER'"},
+      {"a misspelt navigator entry costs only itself", kVmtool + " navigator misspelt.nav",
+       "body APPENDIX\n  group none\n    title \"TITLE\" locate 0\nbody SECTION\n",
+       "W16 " + scratch_.Path() + "/misspelt.nav:107 Undeclared element: 'TCO'"},
+      {"NUL bytes, told once", kVmtool + " text --stylesheet " + kApi + "manual.ssh nul.sgm -", "onetwo",
+       "W55 " + scratch_.Path() + "/nul.sgm:4154 Non-SGML character number 0 dropped 4099 times, the "
+       "first at byte 48 of " + scratch_.Path() + "/nul.sgm\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    EXPECT_EQ(RunIn(scratch_.Path(), row.command + " > stdout.txt 2> stderr.txt"), 0);
+    const std::string output = test::ReadWholeFile(scratch_ / "stdout.txt");
+    EXPECT_NE(output.find(row.output), std::string::npos) << output;
+    const std::string errors = test::ReadWholeFile(scratch_ / "stderr.txt");
+    EXPECT_NE(errors.find(row.errors), std::string::npos) << errors;
+  }
+}
+
+// compile reads a document as text, render and print do, with the ENTITYRC of the tool's home
+// unless one is named: a listing keeps its line ends in the compiled copy too.
+TEST_F(ToolFailuresTest, CompileTakesTheHomeDefaultsOfTheOtherCommands) {
+  scratch_.WriteFile("listing.sgm",
+                     "<!DOCTYPE programlisting PUBLIC \"-//OASIS//DTD DocBook V4.1//EN\" [\n"
+                     "<!ELEMENT programlisting - - (#PCDATA)>]>\n<programlisting>one\ntwo</programlisting>\n");
+  const std::string text = kVmtool + " text --stylesheet " + kApi + "manual.ssh ";
+  ASSERT_EQ(RunIn(scratch_.Path(), kVmtool + " compile listing.sgm listing.vmb 2> /dev/null"), 0);
+  ASSERT_EQ(RunIn(scratch_.Path(), text + "listing.sgm source.txt 2> /dev/null"), 0);
+  ASSERT_EQ(RunIn(scratch_.Path(), text + "listing.vmb compiled.txt 2> /dev/null"), 0);
+  const std::string source = test::ReadWholeFile(scratch_ / "source.txt");
+  EXPECT_NE(source.find("one\r\ntwo"), std::string::npos) << source;
+  EXPECT_EQ(test::ReadWholeFile(scratch_ / "compiled.txt"), source);
 }
 
 // A new file gets the mode the umask gives, a replaced one keeps its own: a PDF, a PNG, a web

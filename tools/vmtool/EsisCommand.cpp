@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ToolSupport.h"
+#include "sys/SaveTarget.h"
 #include "core/Atom.h"
 #include "core/HashTable.h"
 #include "core/PagedText.h"
@@ -480,7 +481,17 @@ int RunCompileCommand(int argc, char** argv) {
   }
   const char* out = argv[argc - 1];
   context.UseSdataDir(options.sdataDir);
+  // The defaults text, render and print take, so the compiled copy reads as the source does.
+  const std::string homeCatalog = ToolFolder() + "catalog/catalog";
+  if (std::filesystem::exists(homeCatalog))
+    options.resolver.catalogs.push_back(std::make_unique<Catalog>(homeCatalog.c_str()));
+  if (!options.entityRc) {
+    options.entityRc = std::make_unique<EntityRc>(&options.resolver, (ToolFolder() + "entityrc/entityrc").c_str());
+    options.entityRc->Load();
+  }
+  context.UseHomeSdataMap();
   int saved = 0;
+  sys::NoteSaveError(0);
   int status = ParseFile(context, options, [&](SgmlDoc& doc, SgmlParser* parser) {
     if (parser && parser->StopFlag()) return;
     saved = SaveCompiledDoc(doc, out);
@@ -490,7 +501,7 @@ int RunCompileCommand(int argc, char** argv) {
     return 1;
   }
   if (!saved) {
-    std::fprintf(stderr, "vmtool: %s: cannot save\n", out);
+    ReportWriteFailure("vmtool", out);
     return 1;
   }
   return 0;

@@ -46,6 +46,8 @@
 #include "layout/RecordingDevice.h"
 #include "sgml/model/Entity.h"
 #include "sgml/model/SgmlDoc.h"
+#include "ToolSupport.h"
+#include "sys/SaveTarget.h"
 #include "sys/Timer.h"
 
 namespace vmtool {
@@ -231,8 +233,9 @@ int Show(const PictureOptions& options, SgmlDoc& document, Entity* entity) {
     for (int tick = 0; tick < options.ticks; ++tick) sys::AdvanceClock(RasterGraphic::kTickMs);
     if (options.ticks > 0) std::printf("page shown %d\n", raster ? raster->CurrentFrame() : 0);
     placed.reset();
+    sys::NoteSaveError(0);
     if (!options.png.empty() && !gdi::WritePng(device.Bitmap(), options.png)) {
-      std::fprintf(stderr, "vmtool: cannot write %s\n", options.png.c_str());
+      ReportWriteFailure("vmtool", options.png.c_str());
       status = 1;
     }
   }

@@ -30,6 +30,7 @@
 #include "ToolEngine.h"
 #include "ToolOptions.h"
 #include "ToolSupport.h"
+#include "sys/SaveTarget.h"
 #include "context/EngineContext.h"
 #include "core/CoreContext.h"
 #include "gdi/Gdi.h"
@@ -216,9 +217,10 @@ int RunPrintCommand(int argc, char** argv) {
                  unknownPaper.c_str(), paper.name);
   const int across = options.landscape ? paper.heightPt : paper.widthPt;
   const int down = options.landscape ? paper.widthPt : paper.heightPt;
+  sys::NoteSaveError(0);
   gdi::HDC dc = gdi::CreatePdfDC(options.pdf.c_str(), across, down, options.dpi);
   if (!dc) {
-    std::fprintf(stderr, "vmtool print: cannot write %s\n", options.pdf.c_str());
+    ReportWriteFailure("vmtool print", options.pdf.c_str());
     return 4;
   }
   SetPrintFitGraphics((flags & kPrintFitGraphics) != 0);
@@ -229,7 +231,7 @@ int RunPrintCommand(int argc, char** argv) {
   gdi::DeleteDC(dc);
   if (std::fflush(stdout) != 0) return 1;
   if (!written) {
-    std::fprintf(stderr, "vmtool print: cannot write %s\n", options.pdf.c_str());
+    ReportWriteFailure("vmtool print", options.pdf.c_str());
     return 4;
   }
   return 0;

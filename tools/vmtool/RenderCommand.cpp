@@ -17,6 +17,7 @@
 
 #include "ToolEngine.h"
 #include "ToolSupport.h"
+#include "sys/SaveTarget.h"
 #include "api/Vellumat.h"
 #include "context/EngineApp.h"
 #include "context/LibraryGlobals.h"
@@ -143,10 +144,11 @@ int Render(const RenderOptions& options, DisplayNode* display) {
     }
   }
   const char* out = options.files.back();
+  sys::NoteSaveError(0);
   bool saved = wnd::SaveWindowPng(window, out);
   wnd::DestroyWindow(window);
   if (!saved) {
-    std::fprintf(stderr, "vmtool render: cannot write %s\n", out);
+    ReportWriteFailure("vmtool render", out);
     return 4;
   }
   return 0;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ToolSupport.h"
+#include "sys/SaveTarget.h"
 #include "context/StyleSheetCache.h"
 #include "core/Atom.h"
 #include "sgml/model/ElemNode.h"
@@ -179,9 +180,13 @@ int RunStyleSheetCommand(int argc, char** argv) {
   PrintSheet(*sheet);
   std::fflush(stdout);
   if (options.write) {
+    sys::NoteSaveError(0);
     FileSink sink(Absolute(options.write).c_str(), nullptr, true);
     int written = sheet->Write(&sink);
-    if (sink.Close() != 1 || !written) return 1;
+    if (sink.Close() != 1 || !written) {
+      ReportWriteFailure("vmtool stylesheet", options.write);
+      return 1;
+    }
   }
   return 0;
 }
@@ -207,9 +212,13 @@ int RunNavigatorCommand(int argc, char** argv) {
   PrintNavigator(*nav);
   std::fflush(stdout);
   if (options.write) {
+    sys::NoteSaveError(0);
     FileSink sink(Absolute(options.write).c_str(), nullptr, true);
     int written = nav->Write(&sink);
-    if (sink.Close() != 1 || !written) return 1;
+    if (sink.Close() != 1 || !written) {
+      ReportWriteFailure("vmtool navigator", options.write);
+      return 1;
+    }
   }
   return 0;
 }

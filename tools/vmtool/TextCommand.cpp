@@ -2,7 +2,6 @@
 //             [--element ID] [--host-text KEY=TEXT]... DOC [OUT]
 #include "TextCommand.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -16,6 +15,7 @@
 #include "core/TempFileTable.h"
 #include "layout/TextExporter.h"
 #include "sgml/model/SgmlDoc.h"
+#include "sys/SaveTarget.h"
 
 namespace vmtool {
 
@@ -54,8 +54,7 @@ bool ReadTextOptions(int argc, char** argv, TextOptions& options) {
   return ReadToolArguments(argc, argv, table, operand) && options.document != nullptr;
 }
 
-// The temporary file that stands for an output that is no regular file (standard output, a
-// device, a pipe), removed on every way out.
+// The temporary file that stands for standard output, removed on every way out.
 class StdoutFile {
  public:
   StdoutFile() : name_(MakeTempFileName()) {}
@@ -108,32 +107,23 @@ int RunTextCommand(int argc, char** argv) {
       return 3;
     }
   }
-  const bool toStdout = !options.out || std::strcmp(options.out, "-") == 0;
-  struct stat status {};
-  if (!toStdout && (stat(options.out, &status) != 0 || S_ISREG(status.st_mode))) {
-    // A file is replaced whole, or not at all.
+  if (options.out && std::strcmp(options.out, "-") != 0) {
+    // A file is replaced whole or not at all; a device or a pipe gets the text as it is.
     std::string path = Absolute(options.out);
-    errno = 0;
+    sys::NoteSaveError(0);
     if (ExportPlainText(*loaded.document, element, *loaded.sheet, path.c_str()) != 1) {
-      std::fprintf(stderr, "vmtool: cannot create or write %s: %s\n", options.out,
-                   errno ? std::strerror(errno) : "the write failed");
+      ReportWriteFailure("vmtool", options.out);
       return 1;
     }
     return 0;
   }
-  // Standard output, a device or a pipe is written as it is.
   StdoutFile temp;
   errno = 0;
-  FILE* out = toStdout ? stdout : std::fopen(options.out, "wb");
-  const int openError = errno;
-  bool written = out && ExportPlainText(*loaded.document, element, *loaded.sheet,
-                                        temp.Name().c_str()) == 1 &&
-                 temp.CopyTo(out);
-  const int writeError = out ? errno : openError;
-  if (out && out != stdout && std::fclose(out) != 0) written = false;
+  bool written = ExportPlainText(*loaded.document, element, *loaded.sheet, temp.Name().c_str()) == 1 &&
+                 temp.CopyTo(stdout);
   if (!written) {
-    std::fprintf(stderr, "vmtool: cannot write %s: %s\n", toStdout ? "standard output" : options.out,
-                 writeError ? std::strerror(writeError) : "the write failed");
+    std::fprintf(stderr, "vmtool: cannot write standard output: %s\n",
+                 errno ? std::strerror(errno) : "the write failed");
     return 1;
   }
   return 0;

@@ -48,6 +48,7 @@ ToolEngine::ToolEngine(const char* title, const std::vector<std::string>& catalo
   started_ = true;
   VmSetCallback(0, VM_EV_MESSAGE, PrintEngineMessage, 0);
   for (const std::string& catalog : catalogs) VmPushCatalog(Absolute(catalog.c_str()).c_str(), 0);
+  if (auto* context = dynamic_cast<EngineContext*>(CurrentContext())) TellParseMessages(*context);
 }
 
 bool ToolEngine::FontsUsable(const char* command) {

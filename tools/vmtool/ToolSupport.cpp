@@ -1,6 +1,9 @@
 // What the vmtool commands share.
 #include "ToolSupport.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <climits>
 #include <cctype>
@@ -29,6 +32,7 @@
 #include "sgml/resources/StyleSpec.h"
 #include "style/StyleSheet.h"
 #include "sys/Profile.h"
+#include "sys/SaveTarget.h"
 #include "variant/Variant.h"
 #include "view/Dlg.h"
 
@@ -107,14 +111,17 @@ void ToolContext::UseHomeResolvers(const std::vector<std::string>& catalogs,
   homeEntityRc_ = MakeCounted<EntityRc>(homeCatalogs_.Get(), rcPath.c_str());
   homeEntityRc_->Load();
   UseResolvers(homeCatalogs_.Get(), homeEntityRc_.Get());
-  if (!dynamic_cast<SdataMap*>(sdataMap_.get())) {
-    std::string folder = sys::GetProfileString("ZEAPP", "SDATAHOME", "");
-    if (folder.empty()) folder = home + VariantSdataFolder();
-    else if (folder.front() != '/') folder = home + folder;
-    UseSdataDir(folder);
-  }
+  UseHomeSdataMap();
   if (DocLoader* loader = GetDocLoader())
     loader->SetResolvers(homeCatalogs_.Get(), homeEntityRc_.Get());
+}
+
+void ToolContext::UseHomeSdataMap() {
+  if (dynamic_cast<SdataMap*>(sdataMap_.get())) return;
+  std::string folder = sys::GetProfileString("ZEAPP", "SDATAHOME", "");
+  if (folder.empty()) folder = ToolFolder() + VariantSdataFolder();
+  else if (folder.front() != '/') folder = ToolFolder() + folder;
+  UseSdataDir(folder);
 }
 
 ToolContext::ToolContext() : EngineContext("/"), previous_(CurrentContext()) {
@@ -123,6 +130,7 @@ ToolContext::ToolContext() : EngineContext("/"), previous_(CurrentContext()) {
   while (tempHome_.size() > 1 && tempHome_.back() == '/') tempHome_.pop_back();
   SetCurrentContext(this);
   CompleteSetup();
+  TellParseMessages(*this);
 }
 
 void ToolContext::UseSdataDir(const std::string& sdataDir) {
@@ -161,12 +169,17 @@ ElemNode* FindElementById(SgmlDoc& document, const char* id) {
 }
 
 bool IsCompiledFile(const std::string& path) {
+  // Opened without waiting: a FIFO with no writer would block here for ever. What is no regular
+  // file is no compiled one, and the parse refuses it as it refuses such an entity.
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat status {};
   char head[sizeof vmb::kMagic] = {};
-  FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return false;
-  size_t n = std::fread(head, 1, sizeof head, file);
-  std::fclose(file);
-  return n == sizeof head && std::memcmp(head, vmb::kMagic, sizeof head) == 0;
+  const bool compiled = fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
+                        read(fd, head, sizeof head) == static_cast<ssize_t>(sizeof head) &&
+                        std::memcmp(head, vmb::kMagic, sizeof head) == 0;
+  close(fd);
+  return compiled;
 }
 
 CountedRef<SgmlDoc> LoadCompiledFile(EngineContext& context, const std::string& path) {
@@ -345,6 +358,21 @@ int ToolContext::ShowMessage(int number, intptr_t arg1, intptr_t arg2, intptr_t 
   if (text) std::fprintf(stderr, "vmtool: engine message %d: %s\n", number, text->c_str());
   else std::fprintf(stderr, "vmtool: engine message %d\n", number);
   return 0;
+}
+
+void TellParseMessages(EngineContext& context) {
+  DocLoader* loader = context.GetDocLoader();
+  if (!loader) return;
+  loader->SetMessageListener([](bool error, int number, const std::string& where, int64_t position,
+                                const std::string& text) {
+    std::fprintf(stderr, "%c%d %s:%lld %s\n", error ? 'E' : 'W', number, where.c_str(),
+                 static_cast<long long>(position), text.c_str());
+  });
+}
+
+void ReportWriteFailure(const char* who, const char* path) {
+  std::fprintf(stderr, "%s: cannot write %s: %s\n", who, path,
+               sys::SaveErrorText(sys::LastSaveError()).c_str());
 }
 
 }  // namespace vmtool

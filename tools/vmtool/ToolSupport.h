@@ -62,6 +62,9 @@ class ToolContext : public vm::EngineContext {
   // already, the SDATA map of the [ZEAPP] SDATAHOME folder, else the shipped one there. The
   // context keeps them, and its document loader and caches use them.
   void UseHomeResolvers(const std::vector<std::string>& catalogs, const std::string& entityRc);
+  // Unless a map was read already, the SDATA map of the [ZEAPP] SDATAHOME folder, else the
+  // shipped one in the tool's folder.
+  void UseHomeSdataMap();
   // Reads a SETUP file into the context's tables in place of the empty one.
   void UseSetupFile(const std::string& path);
   // The host's answer to the "G" escape of generated text for a key; an unknown key gets none.
@@ -139,5 +142,13 @@ vm::Navigator* LoadDocumentNavigator(vm::EngineContext& context, vm::SgmlDoc* do
 // collapses every one, anything else names the ID of an entry element to show expanded (the
 // entries holding it open too). False when no element has that ID.
 bool ApplyNavExpansion(vm::DisplayNode* display, vm::SgmlDoc* document, const std::string& expand);
+
+// Every warning and error of the parses the context's document loader makes (documents, style
+// sheets, navigators) on standard error, as `vmtool parse` prints them: "W4 FILE:BYTE TEXT".
+void TellParseMessages(vm::EngineContext& context);
+
+// "WHO: cannot write PATH: REASON" on standard error, the reason the last save on this thread
+// noted (sys::LastSaveError; clear it with sys::NoteSaveError(0) before the save).
+void ReportWriteFailure(const char* who, const char* path);
 
 }  // namespace vmtool

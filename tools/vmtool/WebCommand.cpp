@@ -10,6 +10,7 @@
 
 #include "ToolOptions.h"
 #include "ToolSupport.h"
+#include "sys/SaveTarget.h"
 #include "sgml/model/SgmlDoc.h"
 #include "sgml/parser/DocLoader.h"
 #include "sgml/resources/ExtId.h"
@@ -109,9 +110,12 @@ int RunWebCommand(int argc, char** argv) {
   PrintWeb(*web);
   std::fflush(stdout);
   if (!options.save) return 0;
+  sys::NoteSaveError(0);
   FileSink sink(Absolute(options.save).c_str(), nullptr, false);
   const bool saved = web->Save(&sink);
-  return sink.Close() == 1 && saved ? 0 : 1;
+  if (sink.Close() == 1 && saved) return 0;
+  ReportWriteFailure("vmtool web", options.save);
+  return 1;
 }
 
 }  // namespace vmtool

@@ -16,33 +16,46 @@ namespace vm {
 namespace {
 
 // A parse that keeps its first error, so a failed load can say why, and the DTD it could not
-// resolve, which leaves a document whose elements are all undeclared.
+// resolve, which leaves a document whose elements are all undeclared; and tells the loader's
+// listener every message.
 class LoadingParser : public SgmlParser {
  public:
-  using SgmlParser::SgmlParser;
+  LoadingParser(EntityResolver* resolver, EntityRc* entityRc,
+                const DocLoader::MessageListener& listener)
+      : SgmlParser(resolver, entityRc, nullptr, nullptr), listener_(listener) {}
   std::string firstError;
   std::string dtdFailure;
 
  protected:
   void OnMessage(ParseSeverity severity, ParseMsg message, const char* text, intptr_t a,
                  intptr_t b) override {
-    if (severity == ParseSeverity::kError && firstError.empty() && !StopFlag()) firstError = Described(message, text);
-    if (message == ParseMsg::kCantResolveDtd && dtdFailure.empty()) dtdFailure = Described(message, text);
+    // Once the parse has stopped, the unwinding raises nothing more worth telling.
+    if (!StopFlag()) {
+      int64_t position = 0;
+      const std::string where = Where(position);
+      const std::string words = ParseMessageText(ParseMsgNumber(message), text);
+      const std::string described = where + (ApproximatePlace() ? " at about byte " : " at byte ") +
+                                    std::to_string(position) + ": " + words;
+      const bool error = severity == ParseSeverity::kError;
+      if (error && firstError.empty()) firstError = described;
+      if (message == ParseMsg::kCantResolveDtd && dtdFailure.empty()) dtdFailure = described;
+      if (listener_) listener_(error, ParseMsgNumber(message), where, position, words);
+    }
     SgmlParser::OnMessage(severity, message, text, a, b);
   }
 
  private:
-  // "FILE at byte N: TEXT" in the parser's own words.
-  std::string Described(ParseMsg message, const char* text) {
-    int64_t position = 0;
-    std::string where = "#UNKNOWN";
+  // The file of the innermost input that has one, and the byte reached there.
+  std::string Where(int64_t& position) {
     if (ExtId* id = CurrentExtId(position)) {
       std::optional<std::string> path = id->GetPath();
       const char* name = id->GetSystemId() ? id->GetSystemId() : id->GetPublicId();
-      where = path ? *path : name ? name : "#ENTITY";
+      return path ? *path : name ? name : "#ENTITY";
     }
-    return where + " at byte " + std::to_string(position) + ": " + ParseMessageText(ParseMsgNumber(message), text);
+    return "#UNKNOWN";
   }
+
+  const DocLoader::MessageListener listener_;
 };
 
 }  // namespace
@@ -77,7 +90,7 @@ CountedRef<SgmlDoc> DocLoader::Load(ExtId* entity) {
   lastLoadError_.clear();
   lastDtdFailure_.clear();
   {
-    LoadingParser parser(resolver_.Get(), entityRc_.Get(), nullptr, nullptr);
+    LoadingParser parser(resolver_.Get(), entityRc_.Get(), listener_);
     parser.ParseDoc(entity, false);
     if (!parser.StopFlag()) doc = CountedRef<SgmlDoc>::Share(parser.Document());
     else lastLoadError_ = parser.firstError.empty() ? "the parse stopped" : parser.firstError;

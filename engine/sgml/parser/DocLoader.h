@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -49,6 +50,13 @@ class DocLoader : public BorrowingList {
   // (or none was named). The document it gave knows none of its elements.
   const std::string& LastDtdFailure() const { return lastDtdFailure_; }
 
+  // Who hears each warning and error of the loader's parses (documents, style sheets and
+  // navigators alike), with the file, the byte reached there and the text in the parser's
+  // own words; none by default.
+  using MessageListener = std::function<void(bool error, int number, const std::string& where,
+                                             int64_t position, const std::string& text)>;
+  void SetMessageListener(MessageListener listener) { listener_ = std::move(listener); }
+
   // Takes a use of the new resolver and ENTITYRC (either may be none), then drops the uses of
   // the previous ones.
   void SetResolvers(EntityResolver* resolver, EntityRc* entityRc);
@@ -62,6 +70,7 @@ class DocLoader : public BorrowingList {
   std::optional<VmbDamage> lastVmbDamage_;
   std::string lastLoadError_;
   std::string lastDtdFailure_;
+  MessageListener listener_;
 };
 
 }  // namespace vm

@@ -64,6 +64,8 @@ constexpr ParseMessageInfo kMessages[] = {
     {ParseMsg::kParsing, "Parsing", ParseSeverity::kProgress, ParseArg::kText, "Parsing '%s'"},
     {ParseMsg::kLiteralCut, "LiteralCut", ParseSeverity::kWarning, ParseArg::kText,
      "Literal too long: cut to %s bytes"},
+    {ParseMsg::kNulsDropped, "NulsDropped", ParseSeverity::kWarning, ParseArg::kText,
+     "Non-SGML character number 0 dropped %s"},
 };
 
 constexpr bool NumbersAreIndexes() {

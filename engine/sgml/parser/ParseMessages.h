@@ -64,6 +64,7 @@ enum class ParseMsg : int {
   kUnsupportedEncoding = 52,
   kParsing = 53,
   kLiteralCut = 54,
+  kNulsDropped = 55,
 };
 
 enum class ParseSeverity : int {

@@ -146,6 +146,8 @@ class SgmlParser {
                 intptr_t a = 0, intptr_t b = 0) {
     OnMessage(severity, message, text, a, b);
   }
+  // Whether the place of the message being reported is only near where its cause was met.
+  bool ApproximatePlace() const { return approximatePlace_; }
   // Where reports go. The base tells nobody and stops at an error.
   virtual void OnMessage(ParseSeverity severity, ParseMsg message, const char* text, intptr_t a,
                          intptr_t b);
@@ -221,7 +223,8 @@ class SgmlParser {
   // With byte classes a double-byte character is taken whole, whatever its trail byte is, and a
   // lead byte last in the block stays for ReadChar.
   size_t SkipInBlock(const ByteSet& stops);
-  void SkipNulsInBlock();
+  // Answers how many it took.
+  size_t SkipNulsInBlock();
   int PeekNonSeparator();
   // Into name_; false (after error 21) when too long.
   bool ReadName();
@@ -420,9 +423,15 @@ class SgmlParser {
     WriteByteAtLimit(c);
   }
   void WriteByteAtLimit(int c);
+  // After a 0 that ReadChar gave in content: counts it, and the run of them waiting in the
+  // input's block, unless it stood for the input's end.
+  void DropNuls();
   // A limit of the parser's own stops the parse: no message names one, so message 0 carries it
   // in its text ("WHAT: document"), and a host that shows "Can't open document" names the cause.
-  void ReportLimit(const char* what);
+  // A limit passed while text is written may be found some bytes away from where the input
+  // stands (inside an entity's replacement, or after a block read ahead): its place is
+  // approximate, and ApproximatePlace says so while the message is reported.
+  void ReportLimit(const char* what, bool approximatePlace = false);
   // The data-run reader of the content loop: the bytes after a run's first one, up to the next
   // byte the loop must look at. One function, so a double-byte build can put its own in place.
   void ReadDataRun(bool net);
@@ -530,6 +539,11 @@ class SgmlParser {
   bool building_ = false;
   bool pendingBlank_ = false;
   bool textCapped_ = false;
+  bool approximatePlace_ = false;
+  // NUL bytes dropped from the content, told once when the instance ends, with the place of the
+  // first.
+  int64_t droppedNuls_ = 0;
+  std::string firstNulPlace_;
   int preserve_ = 0;
   int msDepth_ = 0;
   long entityOpenings_ = 0;

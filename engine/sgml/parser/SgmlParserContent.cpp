@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <optional>
+#include <string>
 
 #include "core/Atom.h"
 #include "core/CharTable.h"
@@ -37,20 +39,35 @@ void SgmlParser::WriteByteAtLimit(int c) {
   // 0 carries it in its text: a host that shows "Can't open document" then names the cause.
   if (textPos_ >= TextMark::kMaxPosition) {
     textCapped_ = true;
-    ReportLimit("document text over 16 MB");
+    ReportLimit("document text over 16 MB", true);
     return;
   }
   text_->PutChar(static_cast<uint8_t>(c));
   ++textPos_;
 }
 
-void SgmlParser::ReportLimit(const char* what) {
+void SgmlParser::DropNuls() {
+  // The 0 that ends an input is read once, with nothing left behind it.
+  if (inputs_.empty() || (inputs_.back().pending.empty() && inputs_.back().stream->AtEnd())) return;
+  if (droppedNuls_ == 0) {
+    int64_t position = 0;
+    ExtId* id = CurrentExtId(position);
+    std::optional<std::string> path = id ? id->GetPath() : std::nullopt;
+    firstNulPlace_ = "byte " + std::to_string(position > 0 ? position - 1 : 0) +
+                     (path ? " of " + *path : std::string());
+  }
+  droppedNuls_ += 1 + static_cast<int64_t>(SkipNulsInBlock());
+}
+
+void SgmlParser::ReportLimit(const char* what, bool approximatePlace) {
   std::string text = std::string(what) + ": ";
   if (docExtId_) {
     auto p = docExtId_->GetPath();
     text += p ? *p : docExtId_->Format();
   }
+  approximatePlace_ = approximatePlace;
   Report(ParseMsg::kCantOpenDocument, text.c_str());
+  approximatePlace_ = false;
 }
 
 void SgmlParser::FlushBlank() {
@@ -88,6 +105,7 @@ void SgmlParser::ParseContent() {
     int c = ReadContentChar();
     if (c == 0) {
       if (atEnd_ || stop_) return;
+      DropNuls();
       continue;
     }
     if (net && c == '/') {
@@ -387,7 +405,10 @@ void SgmlParser::ReadTextUntil(const std::string& delimiter, bool references) {
     if (!lineEnd) TakeTextRunInBlock(static_cast<unsigned char>(delimiter[0]), references);
     int c = ReadContentChar();
     if (stop_ || atEnd_) return;
-    if (c == 0) continue;
+    if (c == 0) {
+      DropNuls();
+      continue;
+    }
     // The bytes of a delimiter that did not match.
     std::string read;
     if (c == static_cast<unsigned char>(delimiter[0])) {

@@ -237,18 +237,19 @@ size_t SgmlParser::SkipInBlock(const ByteSet& stops) {
   return n;
 }
 
-void SgmlParser::SkipNulsInBlock() {
+size_t SgmlParser::SkipNulsInBlock() {
   // 0 bytes in an entity are read and dropped; a long run of them (a file of nothing else) is
   // taken a block at a time. The last one counts as read, as ReadChar would leave it.
-  if (inputs_.empty() || !inputs_.back().pending.empty()) return;
+  if (inputs_.empty() || !inputs_.back().pending.empty()) return 0;
   InStream& stream = *inputs_.back().stream;
   size_t count;
   const uint8_t* run = stream.BufferedRun(count);
   size_t n = 0;
   while (n < count && run[n] == 0) ++n;  // hot
-  if (n == 0) return;
+  if (n == 0) return 0;
   stream.Consume(n);
   last_ = 0;
+  return n;
 }
 
 int SgmlParser::SkipSeparatorsSlow() {

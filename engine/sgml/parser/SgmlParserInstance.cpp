@@ -93,6 +93,7 @@ void SgmlParser::BeginInstance() {
   building_ = true;
   textPos_ = 0;
   pendingBlank_ = textCapped_ = false;
+  droppedNuls_ = 0;
   preserve_ = msDepth_ = 0;
   entityOpenings_ = 0;
   lastStarted_ = nullptr;
@@ -101,6 +102,12 @@ void SgmlParser::BeginInstance() {
 }
 
 void SgmlParser::EndInstance() {
+  if (droppedNuls_ > 0 && !stop_) {
+    const std::string count = std::to_string(droppedNuls_) + (droppedNuls_ == 1 ? " time" : " times") +
+                              ", the first at " + firstNulPlace_;
+    droppedNuls_ = 0;
+    Report(ParseMsg::kNulsDropped, count.c_str());
+  }
   WritePrologPis();
   doc_->EndBuild();
   building_ = false;

@@ -1,6 +1,7 @@
 // The ELEMENT declaration with its content models, and the ATTLIST declaration.
 #include <cctype>
 #include <memory>
+#include <string>
 
 #include "core/Atom.h"
 #include "core/EngineGlobals.h"
@@ -116,7 +117,7 @@ void SgmlParser::ReadExceptions(std::unique_ptr<NameList>* exclusions,
 void SgmlParser::ParseModelGroup() {
   // Entered after "(".
   if (groupDepth_ >= kMaxGroupDepth) {
-    Report(ParseMsg::kExpectedCloseParen, nullptr);
+    ReportLimit(("model groups nested more than " + std::to_string(kMaxGroupDepth) + " deep").c_str());
     return;
   }
   ++groupDepth_;
