@@ -25,7 +25,7 @@ fail() { echo "FAIL: $*"; exit 1; }
 ( ulimit -f 4; cd out && "$vmtool" text ../big.sgm out.txt ) > limited.out 2> limited.err
 status=$?
 [ $status -eq 1 ] || fail "exit status $status under the limit"
-grep -q "cannot create or write out.txt" limited.err || fail "no write error: $(cat limited.err)"
+grep -q "cannot write out.txt: File too large" limited.err || fail "no write error: $(cat limited.err)"
 [ -z "$(ls -A out)" ] || fail "left behind: $(ls -A out)"
 [ -z "$(ls -A tmp)" ] || fail "temporary files left: $(ls -A tmp)"
 

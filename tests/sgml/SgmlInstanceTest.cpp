@@ -479,10 +479,12 @@ TEST(SgmlInstanceRobustness, DocumentsWithoutAnElementAreCutShort) {
     test::ParseDocText(*parser, c.doc, c.dtdOnly);
     EXPECT_EQ(recorder.Messages(), c.messages);
   }
-  // 0 bytes are dropped wherever they stand; the text after them still counts.
+  // 0 bytes are dropped wherever they stand; the text after them still counts. Those of the
+  // content are told once, with their count and the place of the first.
   Parsed p = Parse(std::string(5000, '\0') + kDtd + "<p>a" + std::string(3, '\0') + "b</p>");
   EXPECT_EQ(p.text, "ab");
-  EXPECT_TRUE(p.messages.empty());
+  EXPECT_EQ(p.messages, std::vector<std::string>{"W55 3 times, the first at byte " +
+                                                 std::to_string(5000 + kDtd.size() + 4)});
 }
 
 TEST(SgmlInstanceRobustness, TextOverTheLimitStopsWithItsCause) {

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "ToolSupport.h"
-#include "sys/SaveTarget.h"
 #include "core/Atom.h"
 #include "core/HashTable.h"
 #include "core/PagedText.h"
@@ -33,6 +32,7 @@
 #include "sgml/resources/EntityRc.h"
 #include "sgml/resources/ExtId.h"
 #include "sgml/resources/StyleSpec.h"
+#include "sys/SaveTarget.h"
 #include "variant/Variant.h"
 
 namespace vmtool {
@@ -489,7 +489,6 @@ int RunCompileCommand(int argc, char** argv) {
     options.entityRc = std::make_unique<EntityRc>(&options.resolver, (ToolFolder() + "entityrc/entityrc").c_str());
     options.entityRc->Load();
   }
-  context.UseHomeSdataMap();
   int saved = 0;
   sys::NoteSaveError(0);
   int status = ParseFile(context, options, [&](SgmlDoc& doc, SgmlParser* parser) {

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "ToolEngine.h"
+#include "ToolSupport.h"
 #include "api/Vellumat.h"
 #include "context/HandleRegistry.h"
 #include "context/HostContext.h"
@@ -46,7 +47,6 @@
 #include "layout/RecordingDevice.h"
 #include "sgml/model/Entity.h"
 #include "sgml/model/SgmlDoc.h"
-#include "ToolSupport.h"
 #include "sys/SaveTarget.h"
 #include "sys/Timer.h"
 

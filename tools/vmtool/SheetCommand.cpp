@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "ToolSupport.h"
-#include "sys/SaveTarget.h"
 #include "context/StyleSheetCache.h"
 #include "core/Atom.h"
 #include "sgml/model/ElemNode.h"
@@ -25,6 +24,7 @@
 #include "style/StyleProps.h"
 #include "style/StyleSheet.h"
 #include "style/StyleTag.h"
+#include "sys/SaveTarget.h"
 
 namespace vmtool {
 namespace {

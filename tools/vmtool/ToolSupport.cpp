@@ -111,17 +111,14 @@ void ToolContext::UseHomeResolvers(const std::vector<std::string>& catalogs,
   homeEntityRc_ = MakeCounted<EntityRc>(homeCatalogs_.Get(), rcPath.c_str());
   homeEntityRc_->Load();
   UseResolvers(homeCatalogs_.Get(), homeEntityRc_.Get());
-  UseHomeSdataMap();
+  if (!dynamic_cast<SdataMap*>(sdataMap_.get())) {
+    std::string folder = sys::GetProfileString("ZEAPP", "SDATAHOME", "");
+    if (folder.empty()) folder = home + VariantSdataFolder();
+    else if (folder.front() != '/') folder = home + folder;
+    UseSdataDir(folder);
+  }
   if (DocLoader* loader = GetDocLoader())
     loader->SetResolvers(homeCatalogs_.Get(), homeEntityRc_.Get());
-}
-
-void ToolContext::UseHomeSdataMap() {
-  if (dynamic_cast<SdataMap*>(sdataMap_.get())) return;
-  std::string folder = sys::GetProfileString("ZEAPP", "SDATAHOME", "");
-  if (folder.empty()) folder = ToolFolder() + VariantSdataFolder();
-  else if (folder.front() != '/') folder = ToolFolder() + folder;
-  UseSdataDir(folder);
 }
 
 ToolContext::ToolContext() : EngineContext("/"), previous_(CurrentContext()) {

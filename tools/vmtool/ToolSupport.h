@@ -62,9 +62,6 @@ class ToolContext : public vm::EngineContext {
   // already, the SDATA map of the [ZEAPP] SDATAHOME folder, else the shipped one there. The
   // context keeps them, and its document loader and caches use them.
   void UseHomeResolvers(const std::vector<std::string>& catalogs, const std::string& entityRc);
-  // Unless a map was read already, the SDATA map of the [ZEAPP] SDATAHOME folder, else the
-  // shipped one in the tool's folder.
-  void UseHomeSdataMap();
   // Reads a SETUP file into the context's tables in place of the empty one.
   void UseSetupFile(const std::string& path);
   // The host's answer to the "G" escape of generated text for a key; an unknown key gets none.

@@ -10,11 +10,11 @@
 
 #include "ToolOptions.h"
 #include "ToolSupport.h"
-#include "sys/SaveTarget.h"
 #include "sgml/model/SgmlDoc.h"
 #include "sgml/parser/DocLoader.h"
 #include "sgml/resources/ExtId.h"
 #include "sgml/resources/FileSink.h"
+#include "sys/SaveTarget.h"
 #include "web/WebFactory.h"
 #include "web/WebImpl.h"
 

@@ -52,6 +52,7 @@ void SgmlParser::DropNuls() {
   if (droppedNuls_ == 0) {
     int64_t position = 0;
     ExtId* id = CurrentExtId(position);
+    if (!id) position = OuterPosition();  // text given without a file
     std::optional<std::string> path = id ? id->GetPath() : std::nullopt;
     firstNulPlace_ = "byte " + std::to_string(position > 0 ? position - 1 : 0) +
                      (path ? " of " + *path : std::string());
