@@ -9,6 +9,7 @@
 
 #include "core/CoreContext.h"
 #include "core/EngineMessages.h"
+#include "core/Reentry.h"
 #include "core/StrRoutines.h"
 #include "sgml/model/ElemNode.h"
 #include "sgml/model/ElementType.h"
@@ -94,19 +95,29 @@ Navigator::~Navigator() = default;
 
 CountedRef<Navigator> Navigator::NavigatorFromEntity(ExtId* entity) {
   CountedRef<Navigator> navigator = MakeCounted<Navigator>(entity);
-  navigator->Reload();
+  // A new navigator is nobody's yet: it reads at once.
+  if (entity)
+    if (CountedRef<SgmlDoc> document = CurrentStyleHost().LoadEntityDocument(entity))
+      navigator->Read(document.Get());
   return navigator;
 }
 
 bool Navigator::Reload() {
   CountedRef<SgmlDoc> document =
       Entity() ? CurrentStyleHost().LoadEntityDocument(Entity()) : nullptr;
-  if (!document) {
-    bodies_.Clear();
-    return false;
-  }
-  Read(document.Get());
-  return true;
+  // Replacing the bodies frees what a frame beneath a host call may be formatting with: from
+  // inside one it waits for the outermost frame.
+  auto replace = [this, document] {
+    if (document)
+      Read(document.Get());
+    else
+      bodies_.Clear();
+  };
+  if (TeardownsWait())
+    RunWhenSafe([held = CountedRef<Navigator>::Share(this), replace] { replace(); });
+  else
+    replace();
+  return document.Get() != nullptr;
 }
 
 void Navigator::Read(SgmlDoc* document) {

@@ -30,7 +30,8 @@ class Navigator : public EntityResource {
   static CountedRef<Navigator> NavigatorFromEntity(ExtId* entity);
 
   // Reads the entity's document again; empty without an entity or a document. True when the
-  // document was read.
+  // document was read. From inside a host call the replacing waits for the outermost engine
+  // frame.
   bool Reload();
   // Replaces the content by the document's; a document whose element is not TOC-DEF leaves it
   // empty.
