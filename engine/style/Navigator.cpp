@@ -168,14 +168,29 @@ int Navigator::AddEntry(const char* elementName, const char* titlePath, const ch
 
 int Navigator::RemoveEntry(const char* elementName, const char* titlePath,
                            const char* qualifier) {
-  TocBody* body = elementName ? FindBody(elementName) : nullptr;
-  if (!body) return 0;
-  TocQualGroup* group = body->FindGroup(qualifier ? qualifier : "");
-  if (!group) return 0;
-  TocTitle* title = group->FindTitle(titlePath ? titlePath : "");
-  if (!title) return 0;
-  body->DeleteTitle(group, title);
+  const std::string name = elementName ? elementName : "";
+  const std::string path = titlePath ? titlePath : "";
+  const std::string qual = qualifier ? qualifier : "";
+  if (!elementName || !FindTitleEntry(name, path, qual)) return 0;
+  // A navigator display being formatted beneath a host call walks the titles: from inside one
+  // the entry goes when the outermost frame returns (found again then).
+  auto remove = [held = CountedRef<Navigator>::Share(this), name, path, qual] {
+    TocBody* body = held->FindBody(name);
+    TocQualGroup* group = body ? body->FindGroup(qual) : nullptr;
+    if (TocTitle* title = group ? group->FindTitle(path) : nullptr) body->DeleteTitle(group, title);
+  };
+  if (TeardownsWait())
+    RunWhenSafe(remove);
+  else
+    remove();
   return 1;
+}
+
+TocTitle* Navigator::FindTitleEntry(const std::string& name, const std::string& path,
+                                    const std::string& qualifier) const {
+  TocBody* body = FindBody(name);
+  TocQualGroup* group = body ? body->FindGroup(qualifier) : nullptr;
+  return group ? group->FindTitle(path) : nullptr;
 }
 
 TocBody* Navigator::FindEntry(const ElemNode* element) const {

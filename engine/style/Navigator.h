@@ -41,7 +41,8 @@ class Navigator : public EntityResource {
   int AddEntry(const char* elementName, const char* titlePath, const char* qualifier,
                uint8_t locate);
   // 1 removed; 0 not found. The texts are compared as given (untrimmed); the group goes with
-  // its last title, the body stays.
+  // its last title, the body stays. From inside a host call the entry goes when the outermost
+  // engine frame returns.
   int RemoveEntry(const char* elementName, const char* titlePath, const char* qualifier);
   // The body of the element's type (the same interned name), or none.
   TocBody* FindEntry(const ElemNode* element) const;
@@ -84,6 +85,8 @@ class Navigator : public EntityResource {
   ~Navigator() override;
 
  private:
+  TocTitle* FindTitleEntry(const std::string& name, const std::string& path,
+                           const std::string& qualifier) const;
   void WriteBody(OutSink& out) const;
 
   OwningHashTable bodies_{kBodyBuckets};

@@ -57,12 +57,13 @@ enum class Reaction {
   kDeleteStyleRule,
   kReloadPictures,
   kOpenNewView,
+  kRemoveNavEntry,
 };
 
 constexpr Reaction kReactions[] = {
     Reaction::kRefreshSheetViews, Reaction::kRefreshNavViews,  Reaction::kMergeDoc,
     Reaction::kChangeDisplayMode, Reaction::kReloadSheet,      Reaction::kDeleteStyleRule,
-    Reaction::kReloadPictures,    Reaction::kOpenNewView,
+    Reaction::kReloadPictures,    Reaction::kOpenNewView,      Reaction::kRemoveNavEntry,
 };
 
 const char* ReactionName(Reaction reaction) {
@@ -75,6 +76,7 @@ const char* ReactionName(Reaction reaction) {
     case Reaction::kDeleteStyleRule: return "DeleteStyleRule";
     case Reaction::kReloadPictures: return "ReloadPictures";
     case Reaction::kOpenNewView: return "OpenNewView";
+    case Reaction::kRemoveNavEntry: return "RemoveNavEntry";
   }
   return "?";
 }
@@ -151,6 +153,9 @@ void React() {
       break;
     case Reaction::kOpenNewView:
       answer = VmOpenDocView(world.window, world.doc, world.ssh, 0, 0, 0, 0, 0);
+      break;
+    case Reaction::kRemoveNavEntry:
+      answer = VmRemoveNavEntry(world.nav, "SECTION", nullptr, "TITLE");
       break;
   }
 }
@@ -341,6 +346,9 @@ class ReentryFreeing : public ManualFixture, public ::testing::WithParamInterfac
       }
       case Reaction::kOpenNewView:
         EXPECT_EQ(VmGetViewKind(world_.window), 1);
+        break;
+      case Reaction::kRemoveNavEntry:
+        EXPECT_EQ(VmRemoveNavEntry(world_.nav, "SECTION", nullptr, "TITLE"), 0);
         break;
       default:
         break;
