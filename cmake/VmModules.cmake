@@ -101,8 +101,8 @@ endfunction()
 # so a direct call into the engine fails to link. DOUBLE_BYTE links the double-byte engine. PART names a second executable of the area
 # (vm_<label>_<part>_tests), for tests that need an ENVIRONMENT (VAR=VALUE...) of their own.
 function(vm_test_area label)
-  cmake_parse_arguments(ARG "NO_ENGINE;DOUBLE_BYTE" "PART;FIXTURES" "SOURCES;LIBRARIES;ENVIRONMENT"
-                        ${ARGN})
+  cmake_parse_arguments(ARG "NO_ENGINE;DOUBLE_BYTE" "PART;FIXTURES;LABEL"
+                        "SOURCES;LIBRARIES;ENVIRONMENT" ${ARGN})
   if(ARG_PART)
     set(target vm_${label}_${ARG_PART}_tests)
   else()
@@ -123,7 +123,12 @@ function(vm_test_area label)
   # Parsing the GoogleTest headers is most of a test file's compile time: parse them once per area.
   target_precompile_headers(${target} PRIVATE
     <gtest/gtest.h> <cstdint> <cstring> <memory> <string> <vector>)
-  set(properties LABELS ${label})
+  # A label of its own picks a part out (ctest -L takes a pattern: "api-reentry" runs with -L api).
+  if(ARG_LABEL)
+    set(properties LABELS ${ARG_LABEL})
+  else()
+    set(properties LABELS ${label})
+  endif()
   if(ARG_ENVIRONMENT)
     list(APPEND properties ENVIRONMENT "${ARG_ENVIRONMENT}")
   endif()

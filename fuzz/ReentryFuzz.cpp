@@ -5,7 +5,11 @@
 // (an event, an enumeration procedure, a window message pumped during printing), the next byte
 // chooses what the host does from inside the call: nothing, a destructive export (close the
 // view, destroy the window, unload the document, release the sheet, close the web, delete an
-// anchor, clear the selection, end the job, stop the engine) or another export of the list. At
+// anchor, clear the selection, end the job, stop the engine, refresh the sheet's or the
+// navigator's views, merge a document, change the display mode, reload the sheet or the
+// picture, delete a style rule) or another export of the list. The sheet asks the host while
+// formatting (texts, visibility, a colour, a condition function) and a picture in the text and
+// in a graphic view is drawn by a notation handler whose paint reacts too. At
 // the end the engine must still load a document and paint a view. A fault shows as a sanitizer
 // report.
 #include <unistd.h>
@@ -17,6 +21,7 @@
 #include <vector>
 
 #include "FuzzTargets.h"
+#include "api/StylePropEdit.h"
 #include "api/Vellumat.h"
 #include "context/LibraryGlobals.h"
 #include "dlg/DialogScript.h"
@@ -30,13 +35,26 @@ namespace {
 constexpr const char* kManual =
     "<!DOCTYPE MANUAL [<!ELEMENT MANUAL - - (TITLE, SECTION+)><!ELEMENT SECTION - - (TITLE, "
     "PARA+)><!ELEMENT (TITLE|PARA) - - (#PCDATA)><!ATTLIST SECTION ID ID #IMPLIED>"
-    "<!NOTATION GIF SYSTEM><!ENTITY pic SYSTEM \"pic.gif\" NDATA GIF>]>\n<MANUAL><TITLE>Brakes</TITLE>\n";
+    "<!NOTATION GIF SYSTEM><!ENTITY pic SYSTEM \"pic.gif\" NDATA GIF>"
+    "<!NOTATION PLOT SYSTEM><!ENTITY plot SYSTEM \"pic.plot\" NDATA PLOT>]>\n"
+    "<MANUAL><TITLE>Brakes</TITLE>\n";
 
 constexpr const char* kSheet =
     "<!DOCTYPE STYLESHEET PUBLIC \"-//Merok Information AB//DTD Stylesheet v2.00//EN\">"
-    "<STYLESHEET NAME=\"asking\"><STYLE TAG=\"TITLE\"><BREAK-BEFORE><BREAK-AFTER></STYLE>"
-    "<STYLE TAG=\"PARA\"><BREAK-BEFORE><BREAK-AFTER><A-TEXT V=\"\\gen(k) \"></STYLE>"
-    "</STYLESHEET>";
+    "<STYLESHEET NAME=\"asking\"><STYLE TAG=\"TITLE\"><BREAK-BEFORE><BREAK-AFTER>"
+    "<QUAL-STYLE QUAL=\"\\askhost(x)=Y\"><FONT-SIZE V=14></QUAL-STYLE></STYLE>"
+    "<STYLE TAG=\"PARA\"><BREAK-BEFORE><BREAK-AFTER><A-TEXT V=\"\\gen(k) \"><VISIBLE V=Query>"
+    "<FONT-COLOR V=\"Brake Red\"></STYLE></STYLESHEET>";
+
+constexpr const char* kNavigator =
+    "<!DOCTYPE TOC-DEF PUBLIC \"-//Merok Information AB//DTD Navigator v2.00//EN\">"
+    "<TOC-DEF NAME=\"Contents\"><TOC BODY=\"SECTION\" TITLE=\"TITLE\"></TOC-DEF>";
+
+// A document of the manual's type, merged into it.
+constexpr const char* kMerged =
+    "<!DOCTYPE MANUAL [<!ELEMENT MANUAL - - (TITLE, SECTION+)><!ELEMENT SECTION - - (TITLE, "
+    "PARA+)><!ELEMENT (TITLE|PARA) - - (#PCDATA)>]><MANUAL><TITLE>More</TITLE><SECTION>"
+    "<TITLE>Merged</TITLE><PARA>Merged words.</PARA></SECTION></MANUAL>";
 
 intptr_t HookedProc(wnd::WindowHandle window, unsigned message, uintptr_t w, intptr_t l) {
   VmWord result = 0;
@@ -55,11 +73,13 @@ const std::string& Home() {
       manual += "<SECTION ID=S" + std::to_string(section) + "><TITLE>Part " +
                 std::to_string(section) + "</TITLE>\n";
       for (int para = 1; para <= 6; ++para)
-        manual += "<PARA>The caliper bracket holds the pads against the disc while the piston "
+        manual += std::string(para == 1 ? "<PARA>&plot; " : "<PARA>") +
+                  "The caliper bracket holds the pads against the disc while the piston "
                   "presses them, step " + std::to_string(para) + ".</PARA>\n";
       manual += "</SECTION>\n";
     }
     std::ofstream(path + "manual.sgm") << manual << "</MANUAL>\n";
+    std::ofstream(path + "pic.plot") << "plot";
     std::ofstream(path + "catalog") << "CATALOG \"" VM_DATA_DIR "/catalog/catalog\"\n";
     std::ofstream(path + "win.ini") << "[ZEAPP]\nMAINHOME=" << path << "\nTEMPHOME=" << path << "\n";
     setenv("VELLUMAT_WIN_INI", (path + "win.ini").c_str(), 1);
@@ -76,8 +96,9 @@ class Host {
     if (!VmStartEngine(0, "Reentry", (Home() + "catalog").c_str(), nullptr, nullptr, nullptr,
                        nullptr))
       return false;
-    for (VmWord event : {0, 15, 24, 26, 27, 28, 42})
+    for (VmWord event : {0, 1, 15, 24, 26, 27, 28, 30, 42, 45, 46})
       VmSetCallback(0, event, &Host::Event, reinterpret_cast<VmWord>(this));
+    RegisterPlotHandler();
     wnd::WindowSpec spec;
     spec.style = wnd::kWsVisible;
     spec.rect = gdi::RECT{0, 0, 300, 200};
@@ -91,6 +112,8 @@ class Host {
     quiet_ = true;
     Run(kLoadDoc);
     sheet_ = VmLoadSshText(kSheet, nullptr, nullptr, nullptr, 0);
+    nav_ = VmLoadNavText(kNavigator, nullptr, nullptr, nullptr, 0);
+    merged_ = VmLoadDocText(kMerged, nullptr, nullptr, 0, nullptr, 0);
     Run(kOpenView);
     Run(kNewWeb);
     Run(kBeginJob);
@@ -127,7 +150,8 @@ class Host {
     kNewWeb, kCloseWeb, kDeleteAnchor, kAddSelRange, kClearSelection, kLineDown, kShowTag,
     kFindText, kBeginJob, kJobStep, kJobPage, kEndJob, kPrintDoc, kEnumSelRanges,
     kEnumWebAnchors, kEnumBookmarks, kEnumDocEnts, kEnumDocElements, kStopEngine, kPostMessage,
-    kActionCount
+    kRefreshSheetViews, kRefreshNavViews, kOpenNavView, kMergeDoc, kDisplayMode, kReloadSheet,
+    kDeleteStyle, kReloadPictures, kShowPicture, kActionCount
   };
 
   uint8_t Next() { return at_ < size_ ? data_[at_++] : 0; }
@@ -142,6 +166,40 @@ class Host {
     host->React();
     return 0;
   }
+  // The notation handler of the PLOT picture: the host draws it, and its paint reacts.
+  static VmWord PlotCreate(VmWord, VmWord, VmWord size, VmWord) {
+    *reinterpret_cast<VmHostSize*>(size) = VmHostSize{40, 10, 30, 4};
+    return 71;
+  }
+  static VmWord PlotPlace(VmWord, VmWord, VmWord) { return 72; }
+  static VmWord PlotNothing(VmWord) { return 0; }
+  static VmWord PlotPaint(VmWord, VmWord, VmWord) {
+    if (current) current->React();
+    return 0;
+  }
+  static VmWord PlotPaintScaled(VmWord, VmWord) {
+    if (current) current->React();
+    return 0;
+  }
+  static void RegisterPlotHandler() {
+    static const std::vector<VmWord> record = [] {
+      std::vector<VmWord> words(VM_NOTATION_HANDLER_WORDS, 0);
+      words[VM_NH_FORMAT] = reinterpret_cast<VmWord>("PLOT");
+      words[VM_NH_CREATE_FOR_ENTITY] = reinterpret_cast<VmWord>(&PlotCreate);
+      words[VM_NH_DESTROY] = reinterpret_cast<VmWord>(&PlotNothing);
+      words[VM_NH_PLACE_IN_TEXT] = reinterpret_cast<VmWord>(&PlotPlace);
+      words[VM_NH_PLACE_FOR_PRINT] = reinterpret_cast<VmWord>(&PlotPlace);
+      words[VM_NH_PLACE] = reinterpret_cast<VmWord>(&PlotPlace);
+      words[VM_NH_UNPLACE] = reinterpret_cast<VmWord>(&PlotNothing);
+      words[VM_NH_PAINT] = reinterpret_cast<VmWord>(&PlotPaint);
+      words[VM_NH_PAINT_SCALED] = reinterpret_cast<VmWord>(&PlotPaintScaled);
+      return words;
+    }();
+    VmRegisterNotationHandler(record.data());
+    const char* const any = reinterpret_cast<const char*>(1);
+    VmSetNotationRule("PLOT", "PLOT", any, any);
+  }
+
   static intptr_t PumpedProc(wnd::WindowHandle window, unsigned message, uintptr_t w, intptr_t l) {
     if (message == kReactMessage && current) current->React();
     return wnd::DefWindowProc(window, message, w, l);
@@ -212,6 +270,19 @@ class Host {
         if (depth_ > outside_) VmStopEngine();
         break;
       case kPostMessage: wnd::PostMessage(pumped_, kReactMessage, 0, 0); break;
+      case kRefreshSheetViews: VmRefreshSshViews(sheet_); break;
+      case kRefreshNavViews: VmRefreshNavViews(nav_); break;
+      case kOpenNavView: VmOpenDocView(window_, doc_, sheet_, nav_, 0, 0, 0, 0); break;
+      case kMergeDoc: VmMergeDoc(VmGetRootTag(doc_), merged_, 0); break;
+      case kDisplayMode: VmSetViewFlags(window_, VmGetViewFlags(window_) ^ (4 << (count % 2))); break;
+      case kReloadSheet: VmReloadSsh(sheet_); break;
+      case kDeleteStyle: {
+        std::vector<char*> none(kPropEntries, nullptr);
+        VmSetStyleProps(sheet_, count % 2 ? "TITLE" : "PARA", 0, nullptr, none.data());
+        break;
+      }
+      case kReloadPictures: VmReloadEntityDocs(VmFindDocEnt(doc_, "plot")); break;
+      case kShowPicture: VmShowGraphic(window_, VmFindDocEnt(doc_, "plot"), 256, 0, 0, 0); break;
       case kActionCount: break;
     }
   }
@@ -236,6 +307,8 @@ class Host {
   gdi::HDC dc_ = 0;
   VmWord doc_ = 0;
   VmWord sheet_ = 0;
+  VmWord nav_ = 0;
+  VmWord merged_ = 0;
   VmWord web_ = 0;
   int webs_ = 0;
   std::vector<VmWord> anchors_;

@@ -13,6 +13,7 @@
 #include "context/ExtEntHandle.h"
 #include "context/HandleRegistry.h"
 #include "context/HostContext.h"
+#include "core/EntryGuard.h"
 #include "core/PagedText.h"
 #include "core/Reentry.h"
 #include "layout/DisplayItem.h"
@@ -358,7 +359,8 @@ VmWord VmEnumSelRanges(VmHWnd window, VmEnumProc proc, VmWord userData) {
       if (std::none_of(now.begin(), now.end(), same)) continue;
     }
     VmRangeRecord record = ranges[at];
-    if (VmWord answer = proc(reinterpret_cast<VmWord>(&record), userData)) return answer;
+    if (VmWord answer = CallHostProcedure(proc, reinterpret_cast<VmWord>(&record), userData))
+      return answer;
   }
   return 0;
 }

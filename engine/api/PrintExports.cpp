@@ -1,6 +1,7 @@
 // Printing documents: on the current printer in one call, or page by page as a job the host drives
 // on its own DCs (its preview, its own print framework).
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <set>
 #include <vector>
@@ -26,22 +27,30 @@ namespace {
 // The largest page extent or resolution a printer device takes (16-bit device units).
 constexpr VmWord kLargestExtent = 32767;
 
-// The paged jobs handed out and not yet ended: a value the host gives back is used only when it is
-// one of them, so a stale or made-up job is refused instead of followed.
-std::set<PrintDocView*>& OpenJobs() {
-  static std::set<PrintDocView*> jobs;
+// The paged jobs handed out and not yet ended, by the value the host holds: a number never
+// handed out again, so a stale job is refused even when a new job took its memory.
+std::map<VmPrintJob, PrintDocView*>& OpenJobs() {
+  static std::map<VmPrintJob, PrintDocView*> jobs;
   return jobs;
 }
 
+VmPrintJob NextJobValue() {
+  // Far from the small numbers a host might make up.
+  static VmPrintJob last = 0x10000;
+  return ++last;
+}
+
 PrintDocView* FindJob(VmPrintJob job) {
-  auto* view = reinterpret_cast<PrintDocView*>(job);
-  return OpenJobs().count(view) ? view : nullptr;
+  auto found = OpenJobs().find(job);
+  return found != OpenJobs().end() ? found->second : nullptr;
 }
 
 gdi::HDC DcOf(VmHDC dc) { return static_cast<gdi::HDC>(dc); }
 
-void EndJob(PrintDocView* view) {
-  OpenJobs().erase(view);
+void EndJob(VmPrintJob job) {
+  PrintDocView* view = FindJob(job);
+  if (!view) return;
+  OpenJobs().erase(job);
   PrintDevice* device = view->Printer();
   // The device lets its view go, and the view its job and laid-out pages.
   device->Destroy();
@@ -108,7 +117,7 @@ PrintJob* BuildPrintJob(VmHDoc doc, VmHTagSet tagSet, VmHSsh ssh, VmHNav nav, ui
 PrintRun CurrentPrintRun(VmWord owner) { return GetCurrentHost()->PrintRunFor(owner); }
 
 void EndOpenPrintJobs() {
-  while (!OpenJobs().empty()) EndJob(*OpenJobs().begin());
+  while (!OpenJobs().empty()) EndJob(OpenJobs().begin()->first);
 }
 
 }  // namespace vm
@@ -147,8 +156,9 @@ VmPrintJob VmBeginPrintJob(VmHDoc doc, VmHTagSet tagSet, VmHSsh ssh, VmHNav nav,
       view->FirstPage();
     }
   }
-  OpenJobs().insert(view);
-  return reinterpret_cast<VmPrintJob>(view);
+  const VmPrintJob value = NextJobValue();
+  OpenJobs().emplace(value, view);
+  return value;
 }
 
 // The host brackets the call with its own StartPage and EndPage.
@@ -185,7 +195,7 @@ VmWord VmPrintJobStep(VmPrintJob job, VmHDC dc, VmWord code) {
 }
 
 void VmEndPrintJob(VmPrintJob job) {
-  if (PrintDocView* view = FindJob(job)) EndJob(view);
+  EndJob(job);
 }
 
 }  // namespace vm::exports

@@ -12,6 +12,7 @@
 #include "context/EntHandle.h"
 #include "context/HandleRegistry.h"
 #include "context/HostContext.h"
+#include "core/EntryGuard.h"
 #include "core/StrRoutines.h"
 #include "sgml/model/ElemNode.h"
 #include "sgml/model/ExternalEntity.h"
@@ -85,7 +86,8 @@ char* NameRule(const Style* rule, const std::string& fallback, char* buffer, VmW
 VmWord CallWithTexts(const std::vector<std::string>& texts, VmEnumProc proc, VmWord userData) {
   if (!proc) return 0;
   for (const std::string& text : texts) {
-    if (VmWord answer = proc(reinterpret_cast<VmWord>(text.c_str()), userData)) return answer;
+    if (VmWord answer = CallHostProcedure(proc, reinterpret_cast<VmWord>(text.c_str()), userData))
+      return answer;
   }
   return 0;
 }
@@ -285,7 +287,7 @@ VmWord VmEnumSshIcons(VmHSsh ssh, VmEnumProc proc, VmWord userData) {
     entities.push_back(CountedRef<ExtId>::Share(icon->Entity()));
   for (const CountedRef<ExtId>& entity : entities) {
     ScopedHandle hent(Handles(), entity ? Handles().RegisterEnt(entity.Get()) : 0);
-    if (VmWord answer = proc(hent.Handle(), userData)) return answer;
+    if (VmWord answer = CallHostProcedure(proc, hent.Handle(), userData)) return answer;
   }
   return 0;
 }

@@ -21,6 +21,7 @@
 #include "context/VirtualLoad.h"
 #include "core/CharTable.h"
 #include "core/EngineMessages.h"
+#include "core/EntryGuard.h"
 #include "core/PagedText.h"
 #include "core/Reentry.h"
 #include "layout/DisplayItem.h"
@@ -179,7 +180,7 @@ VmWord Report(const std::vector<WebAnchor*>& anchors, VmWord filter, VmEnumProc 
   for (WebAnchor* anchor : anchors) walk.Add(Handles().RegisterAnchor(anchor));
   return walk.Walk<WebAnchor>(HandleKind::kAnchor, [&](uint32_t handle, WebAnchor* anchor) -> VmWord {
     if (!Passes(*static_cast<WebAnchorImpl*>(anchor), filter)) return 0;
-    return proc(handle, data);
+    return CallHostProcedure(proc, VmWord{handle}, data);
   });
 }
 
@@ -691,8 +692,9 @@ VmWord VmEnumCachedDocs(VmEnumProc proc, VmWord userData) {
   HandleSnapshot walk(Handles());
   for (DocCacheEntry* entry = cache->FirstEntry(); entry; entry = entry->NextEntry())
     walk.Add(Handles().RegisterDoc(entry->Doc()));
-  return walk.Walk<SgmlDoc>(HandleKind::kDoc,
-                            [&](uint32_t handle, SgmlDoc*) { return proc(handle, userData); });
+  return walk.Walk<SgmlDoc>(HandleKind::kDoc, [&](uint32_t handle, SgmlDoc*) {
+    return CallHostProcedure(proc, VmWord{handle}, userData);
+  });
 }
 
 VmWord VmEnumDocObjects(VmHDoc doc, VmEnumProc proc, VmWord userData) {
@@ -732,7 +734,8 @@ VmWord VmEnumDocObjects(VmHDoc doc, VmEnumProc proc, VmWord userData) {
     if (instruction.text.size() + 1 > buffer.size()) buffer.resize(instruction.text.size() + 1);
     std::memcpy(buffer.data(), instruction.text.c_str(), instruction.text.size() + 1);
     VmWord record[3] = {reinterpret_cast<VmWord>(buffer.data()), instruction.position, instruction.length};
-    if (VmWord answer = proc(reinterpret_cast<VmWord>(record), userData)) return answer;
+    if (VmWord answer = CallHostProcedure(proc, reinterpret_cast<VmWord>(record), userData))
+      return answer;
   }
   return 0;
 }
@@ -744,8 +747,9 @@ VmWord VmEnumDocEnts(VmHDoc doc, VmEnumProc proc, VmWord userData) {
   HandleSnapshot walk(Handles());
   for (Entity* entity = document->FirstEntity(); entity; entity = document->NextEntity())
     walk.Add(Handles().RegisterDocEnt(document, entity));
-  return walk.Walk<EntHandle>(HandleKind::kEnt,
-                              [&](uint32_t handle, EntHandle*) { return proc(handle, userData); });
+  return walk.Walk<EntHandle>(HandleKind::kEnt, [&](uint32_t handle, EntHandle*) {
+    return CallHostProcedure(proc, VmWord{handle}, userData);
+  });
 }
 
 VmWord VmLocateInView(VmHWnd window, VmHandle handle, VmEnumProc proc, VmWord userData) {
@@ -783,7 +787,9 @@ VmWord VmLocateInView(VmHWnd window, VmHandle handle, VmEnumProc proc, VmWord us
   };
   view->FindObject(request);
   for (std::array<VmWord, 7>& values : hits)
-    if (VmWord answer = proc(reinterpret_cast<VmWord>(values.data()), userData)) return answer;
+    if (VmWord answer =
+            CallHostProcedure(proc, reinterpret_cast<VmWord>(values.data()), userData))
+      return answer;
   return 0;
 }
 

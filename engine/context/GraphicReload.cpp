@@ -70,11 +70,9 @@ void ShowIn(EngineContext& context, OutputDevice* device, CachedGraphic* old, Ca
   view->Invalidate();
 }
 
-}  // namespace
-
-void ReloadGraphic(EngineContext& context, CachedGraphic* graphic) {
+void ReloadNow(EngineContext& context, CachedGraphic* graphic) {
   GraphicCache* cache = context.GetGraphicCache();
-  if (!cache || !graphic) return;
+  if (!cache) return;
   if (graphic->UseCount() == 0) {
     cache->Remove(graphic);
     return;
@@ -100,6 +98,26 @@ void ReloadGraphic(EngineContext& context, CachedGraphic* graphic) {
     if (StillShows(*graphic, device)) ShowIn(context, device, graphic, fresh, entity.Get());
   if (fresh) fresh->ReleaseUse();
   graphic->ReleaseUse();
+}
+
+}  // namespace
+
+void ReloadGraphic(EngineContext& context, CachedGraphic* graphic) {
+  if (!context.GetGraphicCache() || !graphic) return;
+  // The old graphic's placements go: from inside a host call a frame beneath may be painting
+  // one (a notation handler's paint, a graphic view's), so the reload waits for the outermost
+  // frame, the graphic held until then.
+  if (TeardownsWait()) {
+    graphic->AddUse();
+    RunWhenSafe([&context, graphic] {
+      // Another reload meanwhile took it out of the cache: its users moved already.
+      GraphicCache* cache = context.GetGraphicCache();
+      if (cache && cache->FindByAddress(graphic)) ReloadNow(context, graphic);
+      graphic->ReleaseUse();
+    });
+    return;
+  }
+  ReloadNow(context, graphic);
 }
 
 int ReloadDocObject(EngineContext& context, const void* address) {

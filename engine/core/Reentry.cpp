@@ -8,7 +8,7 @@
 
 namespace vm {
 
-void Reentry::TearDown(std::initializer_list<const void*> objects,
+void Reentry::TearDown(std::initializer_list<uint64_t> objects,
                        std::function<void()> teardown) {
   if (!MustWait()) {
     teardown();
@@ -18,12 +18,12 @@ void Reentry::TearDown(std::initializer_list<const void*> objects,
   waiting_.push_back({std::move(teardown)});
 }
 
-void Reentry::MarkClosing(std::initializer_list<const void*> objects) {
-  for (const void* object : objects)
+void Reentry::MarkClosing(std::initializer_list<uint64_t> objects) {
+  for (uint64_t object : objects)
     if (object) closing_.push_back(object);
 }
 
-bool Reentry::IsClosing(const void* object) const {
+bool Reentry::IsClosing(uint64_t object) const {
   return object && std::find(closing_.begin(), closing_.end(), object) != closing_.end();
 }
 
@@ -54,18 +54,18 @@ EngineFrame::~EngineFrame() {
   if (context_ && context_ == CurrentContext()) context_->Frames().LeaveFrame(*context_);
 }
 
-void TearDownKeysWhenSafe(std::initializer_list<const void*> keys, std::function<void()> teardown) {
+void TearDownKeysWhenSafe(std::initializer_list<uint64_t> keys, std::function<void()> teardown) {
   if (CoreContext* context = CurrentContext())
     context->Frames().TearDown(keys, std::move(teardown));
   else
     teardown();
 }
 
-void MarkKeysClosing(std::initializer_list<const void*> keys) {
+void MarkKeysClosing(std::initializer_list<uint64_t> keys) {
   if (CoreContext* context = CurrentContext()) context->Frames().MarkClosing(keys);
 }
 
-bool IsKeyClosing(const void* key) {
+bool IsKeyClosing(uint64_t key) {
   CoreContext* context = CurrentContext();
   return context && context->Frames().IsClosing(key);
 }

@@ -11,10 +11,13 @@
 // it.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <type_traits>
 #include <vector>
+
+#include "core/Closable.h"
 
 namespace vm {
 
@@ -33,15 +36,15 @@ class Reentry {
   bool MustWait() const { return frames_ > 1 || !waiting_.empty(); }
   // Runs the teardown now, or marks the objects closing and runs it when the outermost frame
   // returns.
-  void TearDown(std::initializer_list<const void*> objects, std::function<void()> teardown);
+  void TearDown(std::initializer_list<uint64_t> objects, std::function<void()> teardown);
   // Runs the work now, or when the outermost frame returns, without closing anything: what a
   // frame beneath is still walking may change only then.
   void RunWhenSafe(std::function<void()> work) { TearDown({}, std::move(work)); }
   // Marks the objects closing until the outermost frame returns, without a teardown of their
   // own: what is closed through another object's teardown, or an object whose teardown raises
   // events in which a host must not close it again.
-  void MarkClosing(std::initializer_list<const void*> objects);
-  bool IsClosing(const void* object) const;
+  void MarkClosing(std::initializer_list<uint64_t> objects);
+  bool IsClosing(uint64_t object) const;
 
   void EnterFrame() { ++frames_; }
   // The outermost frame runs the waiting teardowns (and those they ask for) before it leaves.
@@ -53,7 +56,7 @@ class Reentry {
   };
   int frames_ = 0;
   std::vector<Waiting> waiting_;
-  std::vector<const void*> closing_;
+  std::vector<uint64_t> closing_;
 };
 
 // A frame of the current context for the length of a scope (nothing without a context). A frame
@@ -69,21 +72,19 @@ class EngineFrame {
   CoreContext* context_;
 };
 
-// The key an object is known by while it closes: its whole object's address, whichever base it
-// is reached through.
+// The key an object is known by while it closes: its serial number, whichever base it is reached
+// through (0, never closing, for none). Only a Closable can be closing.
 template <typename T>
-const void* ClosingKey(const T* object) {
-  if constexpr (std::is_polymorphic_v<T>)
-    return object ? dynamic_cast<const void*>(object) : nullptr;
-  else
-    return object;
+uint64_t ClosingKey(const T* object) {
+  static_assert(std::is_base_of_v<Closable, T>, "only a Closable is known while it closes");
+  return object ? static_cast<const Closable*>(object)->ClosingSerial() : 0;
 }
 
 // The current context's Reentry calls; without a context a teardown runs at once and nothing is
 // closing.
-void TearDownKeysWhenSafe(std::initializer_list<const void*> keys, std::function<void()> teardown);
-void MarkKeysClosing(std::initializer_list<const void*> keys);
-bool IsKeyClosing(const void* key);
+void TearDownKeysWhenSafe(std::initializer_list<uint64_t> keys, std::function<void()> teardown);
+void MarkKeysClosing(std::initializer_list<uint64_t> keys);
+bool IsKeyClosing(uint64_t key);
 
 template <typename... Objects>
 void TearDownWhenSafe(std::function<void()> teardown, const Objects*... objects) {

@@ -1,8 +1,10 @@
 // Finding and reformatting the live displays.
 #include "layout/DisplayRoot.h"
 
+#include <memory>
 #include <vector>
 
+#include "core/Reentry.h"
 #include "layout/DisplayNode.h"
 #include "layout/LayoutView.h"
 
@@ -14,15 +16,38 @@ namespace {
 // from a reformat may give back the last use of any of them.
 class HeldDisplays {
  public:
+  HeldDisplays() = default;
+  HeldDisplays(const HeldDisplays&) = delete;
+  HeldDisplays& operator=(const HeldDisplays&) = delete;
   void Hold(DisplayNode* display) { displays_.push_back(display->AddRef()); }
   ~HeldDisplays() {
     for (DisplayNode* display : displays_) display->Release();
   }
   const std::vector<DisplayNode*>& All() const { return displays_; }
+  bool Empty() const { return displays_.empty(); }
 
  private:
   std::vector<DisplayNode*> displays_;
 };
+
+// The views showing the displays let go of their layout, the displays format again (cleared
+// first, or by their own reformat) and the views take them again.
+void ReformatHeld(const HeldDisplays& held, bool clearFirst) {
+  std::vector<LayoutView*> views = DisplayNode::ViewsWithin(held.All());
+  for (LayoutView* view : views) view->ReleaseDisplay();
+  if (clearFirst)
+    for (DisplayNode* display : held.All()) display->Clear(1);
+  for (DisplayNode* display : held.All()) display->Reformat();
+  for (LayoutView* view : views) view->RebindDisplay();
+}
+
+// A reformat frees every box and line of the displays: asked for from inside a host call, where
+// a frame beneath may be formatting, laying out or painting any of them, it runs when the
+// outermost frame returns, the displays held until then.
+void ReformatWhenSafe(std::shared_ptr<HeldDisplays> held, bool clearFirst) {
+  if (held->Empty()) return;
+  RunWhenSafe([held = std::move(held), clearFirst] { ReformatHeld(*held, clearFirst); });
+}
 
 }  // namespace
 
@@ -46,12 +71,9 @@ void DisplayRoot::RelayoutDocViews(SgmlDoc* document) {
 
 void DisplayRoot::ReformatDisplay(DisplayNode* display) {
   if (!display) return;
-  HeldDisplays held;
-  held.Hold(display);
-  std::vector<LayoutView*> views = DisplayNode::ViewsWithin(held.All());
-  for (LayoutView* view : views) view->ReleaseDisplay();
-  display->Reformat();
-  for (LayoutView* view : views) view->RebindDisplay();
+  auto held = std::make_shared<HeldDisplays>();
+  held->Hold(display);
+  ReformatWhenSafe(std::move(held), false);
 }
 
 void DisplayRoot::ReformatStyleSheetUsers(StyleSheet* sheet) {
@@ -69,15 +91,10 @@ void DisplayRoot::ReformatDocumentUsers(SgmlDoc* document) {
 }
 
 void DisplayRoot::ReformatUsers(const std::function<bool(DisplayNode&)>& uses) {
-  HeldDisplays held;
+  auto held = std::make_shared<HeldDisplays>();
   for (DisplayNode* display = FirstDisplay(); display; display = display->NextSiblingNode())
-    if (display->Kind() != DisplayKind::kPrintJob && uses(*display)) held.Hold(display);
-  if (held.All().empty()) return;
-  std::vector<LayoutView*> views = DisplayNode::ViewsWithin(held.All());
-  for (LayoutView* view : views) view->ReleaseDisplay();
-  for (DisplayNode* display : held.All()) display->Clear(1);
-  for (DisplayNode* display : held.All()) display->Reformat();
-  for (LayoutView* view : views) view->RebindDisplay();
+    if (display->Kind() != DisplayKind::kPrintJob && uses(*display)) held->Hold(display);
+  ReformatWhenSafe(std::move(held), true);
 }
 
 }  // namespace vm

@@ -1,6 +1,8 @@
 // The root of the display tree: its children are the root displays of the live displays, in
 // creation order. Edits of a style sheet, a navigator or a document find the displays that use
-// them here and format them again, the views showing them following.
+// them here and format them again, the views showing them following. A reformat asked for from
+// inside a host call runs when the outermost engine frame returns: a frame beneath may be
+// formatting, laying out or painting the boxes it frees.
 #pragma once
 
 #include <cstdint>

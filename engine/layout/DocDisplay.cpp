@@ -1,6 +1,7 @@
 // Document displays: lifetime, options, runs.
 #include "layout/DocDisplay.h"
 
+#include "core/Reentry.h"
 #include "layout/DisplayBuild.h"
 #include "layout/DisplayFactory.h"
 #include "layout/DisplayRoot.h"
@@ -65,6 +66,22 @@ void DocDisplay::Release() {
 
 void DocDisplay::SetOptions(uint32_t options) {
   uint32_t changed = options ^ options_;
+  const bool reformats = changed & (kDisplayShowTags | kDisplayShowProcInstrs);
+  // The formatter reads the bits as it goes: from inside a host call the change waits with the
+  // reformat it brings.
+  if (reformats && Parent() && TeardownsWait()) {
+    AddRef();
+    RunWhenSafe([this, options] {
+      ApplyOptions(options);
+      Release();
+    });
+    return;
+  }
+  ApplyOptions(options);
+}
+
+void DocDisplay::ApplyOptions(uint32_t options) {
+  const uint32_t changed = options ^ options_;
   options_ = options;
   if (!(changed & (kDisplayShowTags | kDisplayShowProcInstrs))) return;
   // A display of the engine's tree lets its views go around the pass; one made alone (tools)

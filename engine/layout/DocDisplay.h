@@ -40,7 +40,8 @@ class DocDisplay : public DisplayNode {
   vm::Palette* Palette() override { return palette_.get(); }
   DisplayNode* RootDisplay() override { return this; }
   uint32_t Options() override { return options_; }
-  // A change of the tag or instruction bits formats the display again, its views following.
+  // A change of the tag or instruction bits formats the display again, its views following;
+  // from inside a host call the change waits for the outermost frame with the reformat.
   void SetOptions(uint32_t options) override;
   // Clears and formats the whole display again. Nothing while the display is being formatted:
   // a host handler called from the pass must not pull the boxes from under it.
@@ -61,6 +62,8 @@ class DocDisplay : public DisplayNode {
   uint32_t UseCount() const { return useCount_; }
 
  private:
+  void ApplyOptions(uint32_t options);
+
   uint32_t useCount_ = 1;
   CountedRef<SgmlDoc> document_;
   vm::StyleSheet* sheet_;

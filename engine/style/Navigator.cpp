@@ -9,6 +9,7 @@
 
 #include "core/CoreContext.h"
 #include "core/EngineMessages.h"
+#include "core/Reentry.h"
 #include "core/StrRoutines.h"
 #include "sgml/model/ElemNode.h"
 #include "sgml/model/ElementType.h"
@@ -95,19 +96,29 @@ Navigator::~Navigator() = default;
 
 CountedRef<Navigator> Navigator::NavigatorFromEntity(ExtId* entity) {
   CountedRef<Navigator> navigator = MakeCounted<Navigator>(entity);
-  navigator->Reload();
+  // A new navigator is nobody's yet: it reads at once.
+  if (entity)
+    if (CountedRef<SgmlDoc> document = CurrentStyleHost().LoadEntityDocument(entity))
+      navigator->Read(document.Get());
   return navigator;
 }
 
 bool Navigator::Reload() {
   CountedRef<SgmlDoc> document =
       Entity() ? CurrentStyleHost().LoadEntityDocument(Entity()) : nullptr;
-  if (!document) {
-    bodies_.Clear();
-    return false;
-  }
-  Read(document.Get());
-  return true;
+  // Replacing the bodies frees what a frame beneath a host call may be formatting with: from
+  // inside one it waits for the outermost frame.
+  auto replace = [this, document] {
+    if (document)
+      Read(document.Get());
+    else
+      bodies_.Clear();
+  };
+  if (TeardownsWait())
+    RunWhenSafe([held = CountedRef<Navigator>::Share(this), replace] { replace(); });
+  else
+    replace();
+  return document.Get() != nullptr;
 }
 
 void Navigator::Read(SgmlDoc* document) {
@@ -158,14 +169,29 @@ int Navigator::AddEntry(const char* elementName, const char* titlePath, const ch
 
 int Navigator::RemoveEntry(const char* elementName, const char* titlePath,
                            const char* qualifier) {
-  TocBody* body = elementName ? FindBody(elementName) : nullptr;
-  if (!body) return 0;
-  TocQualGroup* group = body->FindGroup(qualifier ? qualifier : "");
-  if (!group) return 0;
-  TocTitle* title = group->FindTitle(titlePath ? titlePath : "");
-  if (!title) return 0;
-  body->DeleteTitle(group, title);
+  const std::string name = elementName ? elementName : "";
+  const std::string path = titlePath ? titlePath : "";
+  const std::string qual = qualifier ? qualifier : "";
+  if (!elementName || !FindTitleEntry(name, path, qual)) return 0;
+  // A navigator display being formatted beneath a host call walks the titles: from inside one
+  // the entry goes when the outermost frame returns (found again then).
+  auto remove = [held = CountedRef<Navigator>::Share(this), name, path, qual] {
+    TocBody* body = held->FindBody(name);
+    TocQualGroup* group = body ? body->FindGroup(qual) : nullptr;
+    if (TocTitle* title = group ? group->FindTitle(path) : nullptr) body->DeleteTitle(group, title);
+  };
+  if (TeardownsWait())
+    RunWhenSafe(remove);
+  else
+    remove();
   return 1;
+}
+
+TocTitle* Navigator::FindTitleEntry(const std::string& name, const std::string& path,
+                                    const std::string& qualifier) const {
+  TocBody* body = FindBody(name);
+  TocQualGroup* group = body ? body->FindGroup(qualifier) : nullptr;
+  return group ? group->FindTitle(path) : nullptr;
 }
 
 TocBody* Navigator::FindEntry(const ElemNode* element) const {

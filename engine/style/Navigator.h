@@ -30,7 +30,8 @@ class Navigator : public EntityResource {
   static CountedRef<Navigator> NavigatorFromEntity(ExtId* entity);
 
   // Reads the entity's document again; empty without an entity or a document. True when the
-  // document was read.
+  // document was read. From inside a host call the replacing waits for the outermost engine
+  // frame.
   bool Reload();
   // Replaces the content by the document's; a document whose element is not TOC-DEF leaves it
   // empty.
@@ -40,7 +41,8 @@ class Navigator : public EntityResource {
   int AddEntry(const char* elementName, const char* titlePath, const char* qualifier,
                uint8_t locate);
   // 1 removed; 0 not found. The texts are compared as given (untrimmed); the group goes with
-  // its last title, the body stays.
+  // its last title, the body stays. From inside a host call the entry goes when the outermost
+  // engine frame returns.
   int RemoveEntry(const char* elementName, const char* titlePath, const char* qualifier);
   // The body of the element's type (the same interned name), or none.
   TocBody* FindEntry(const ElemNode* element) const;
@@ -83,6 +85,8 @@ class Navigator : public EntityResource {
   ~Navigator() override;
 
  private:
+  TocTitle* FindTitleEntry(const std::string& name, const std::string& path,
+                           const std::string& qualifier) const;
   void WriteBody(OutSink& out) const;
 
   OwningHashTable bodies_{kBodyBuckets};

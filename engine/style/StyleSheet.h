@@ -49,8 +49,9 @@ class StyleSheet : public EntityResource {
   static void RegisterKeywords();
   static void FreeKeywords();
 
-  // Empties the styles and icons, then reads the entity's document again (nothing without an
-  // entity or a document). True when the document was read.
+  // Reads the entity's document again, then replaces the styles and icons by its own (empty
+  // without an entity or a document). True when the document was read. From inside a host call
+  // the replacing waits for the outermost engine frame.
   bool Reload();
   // The last Reload read a STYLESHEET document (a sheet that could not be read is empty and
   // styles nothing: a caller that named it says so rather than print unstyled).
@@ -143,6 +144,9 @@ class StyleSheet : public EntityResource {
   ~StyleSheet() override;
 
  private:
+  CountedRef<SgmlDoc> LoadAgain();
+  void Replace(const CountedRef<SgmlDoc>& document);
+
   bool read_ = false;
   static const char* TextOrNone(const std::optional<std::string>& text) {
     return text ? text->c_str() : nullptr;

@@ -2,6 +2,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/Reentry.h"
 #include "core/StrRoutines.h"
 #include "sgml/model/ElemNode.h"
 #include "sgml/model/Entity.h"
@@ -132,21 +133,35 @@ StyleSheet::StyleSheet(SgmlDoc* document)
 
 CountedRef<StyleSheet> StyleSheet::StyleSheetFromEntity(ExtId* entity) {
   CountedRef<StyleSheet> sheet = MakeCounted<StyleSheet>(entity);
-  sheet->Reload();
+  sheet->Replace(sheet->LoadAgain());
   return sheet;
 }
 
 bool StyleSheet::Reload() {
+  CountedRef<SgmlDoc> document = LoadAgain();
+  const bool loaded = document && document->Root();
+  // Reading the document frees nothing; replacing the rules and icons frees what a frame beneath
+  // a host call may be formatting with, so from inside one it waits for the outermost frame.
+  if (TeardownsWait())
+    RunWhenSafe(
+        [held = CountedRef<StyleSheet>::Share(this), document] { held->Replace(document); });
+  else
+    Replace(document);
+  return loaded;
+}
+
+CountedRef<SgmlDoc> StyleSheet::LoadAgain() {
+  return Entity() ? CurrentStyleHost().LoadEntityDocument(Entity()) : CountedRef<SgmlDoc>();
+}
+
+void StyleSheet::Replace(const CountedRef<SgmlDoc>& document) {
   listIndex_.clear();
   lists_.Clear();
   icons_.DeleteAll();
   read_ = false;
-  if (!Entity()) return false;
-  CountedRef<SgmlDoc> document = CurrentStyleHost().LoadEntityDocument(Entity());
-  if (!document || !document->Root()) return false;
+  if (!document || !document->Root()) return;
   ReadHeader(document.Get());
   read_ = std::strcmp(document->Root()->TypeNameText(), "STYLESHEET") == 0;
-  return true;
 }
 
 void StyleSheet::SetDocumentId(ExtId* id) { documentId_ = CountedRef<ExtId>::Share(id); }

@@ -6,6 +6,7 @@
 // caller has detached any other first) and the destructor lets go of the surface.
 #pragma once
 
+#include "core/Closable.h"
 #include "layout/OutputDevice.h"
 #include "view/ViewSurface.h"
 
@@ -21,7 +22,7 @@ inline constexpr int kScrollLineOn = 2;
 inline constexpr int kScrollPageOn = 3;
 inline constexpr int kScrollThumb = 4;  // the thumb at 0..8192 (vertical) or the bar's scale
 
-class View {
+class View : public Closable {
  public:
   explicit View(ViewSurface* surface);
   View(const View&) = delete;

@@ -5,6 +5,7 @@
 // Every operation is the surface's to answer: a surface that forgets one does not compile.
 #pragma once
 
+#include "core/Closable.h"
 #include "core/OwnerList.h"
 #include "layout/DeviceRenderer.h"
 
@@ -13,7 +14,7 @@ namespace vm {
 class OutputDevice;
 class View;
 
-class ViewSurface {
+class ViewSurface : public Closable {
  public:
   ViewSurface() = default;
   ViewSurface(const ViewSurface&) = delete;

@@ -2,6 +2,7 @@
 // texts), link count and flags.
 #pragma once
 
+#include "core/Closable.h"
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -21,7 +22,7 @@ struct TextPlace {
   int32_t length = 0;
 };
 
-class WebAnchorImpl final : public WebAnchor {
+class WebAnchorImpl final : public WebAnchor, public Closable {
  public:
   enum Flag : uint8_t { kBookmark = 1, kHighlight = 2 };
 

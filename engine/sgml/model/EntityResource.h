@@ -6,6 +6,7 @@
 // keeps at most a number of entries that are not in use.
 #pragma once
 
+#include "core/Closable.h"
 #include <cstdint>
 
 #include "core/CountedList.h"
@@ -17,7 +18,7 @@ namespace vm {
 
 class ExtId;
 
-class EntityResource : public OwnerListItem, public RefCounted<EntityResource> {
+class EntityResource : public OwnerListItem, public RefCounted<EntityResource>, public Closable {
  public:
   // The entity may be none; the resource holds a use of it.
   explicit EntityResource(ExtId* entity);

@@ -177,7 +177,8 @@ class SgmlDoc : public EntityResource {
   ElemTypeUse* FirstElementType() const { return static_cast<ElemTypeUse*>(typeUses_.First()); }
   // Upper-cases the text in place while fold names is 1.
   char* FoldName(char* text) const;
-  // Inserts the other document as the last child of the element; 1 done, 0 refused.
+  // Inserts the other document as the last child of the element; 1 done, 0 refused. From inside
+  // a host call it is checked at once and done when the outermost engine frame returns.
   int MergeDoc(ElemNode* element, SgmlDoc& other);
 
   // Enters a copied hotspot under its GRAPHIC entity, when that names an external entity.

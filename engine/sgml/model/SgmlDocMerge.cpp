@@ -2,7 +2,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/CountedRef.h"
 #include "core/PagedText.h"
+#include "core/Reentry.h"
 #include "core/TempPagedText.h"
 #include "sgml/model/AttrDef.h"
 #include "sgml/model/ElemNode.h"
@@ -20,7 +22,9 @@ class DocMerger {
   DocMerger(SgmlDoc& target, ElemNode* element, SgmlDoc& other)
       : target_(target), element_(element), other_(other) {}
 
-  int Run();
+  // The checks, which change nothing: false refuses the merge.
+  bool Allowed();
+  void Run();
 
  private:
   bool TypesAgree();
@@ -219,15 +223,18 @@ void DocMerger::CloneEntities() {
   }
 }
 
-int DocMerger::Run() {
+bool DocMerger::Allowed() {
   if (&other_ == &target_ || !element_ || !other_.Root() || !target_.Root() || !target_.Text() ||
       !other_.Text()) {
-    return 0;
+    return false;
   }
   insertion_ = element_->End();
   length_ = int64_t{other_.Root()->End()} - other_.Root()->Start();
   oldRootEnd_ = target_.Root()->End();
-  if (!TypesAgree() || !FitsTheTextLimit()) return 0;
+  return TypesAgree() && FitsTheTextLimit();
+}
+
+void DocMerger::Run() {
   MapTypes();
   ElemNode* copy = other_.Root()->CloneInto(target_, insertion_);
   element_->AppendChild(copy);
@@ -240,11 +247,19 @@ int DocMerger::Run() {
   CloneEntities();
   target_.textDerived_.reset();
   if (SgmlHost* host = CurrentSgmlHost()) host->DocumentMerged(&target_);
-  return 1;
 }
 
 int SgmlDoc::MergeDoc(ElemNode* element, SgmlDoc& other) {
-  return DocMerger(*this, element, other).Run();
+  if (!DocMerger(*this, element, other).Allowed()) return 0;
+  // The merge replaces the target's text and shifts its elements: from inside a host call, where
+  // a frame beneath may be formatting or laying out the document, it waits for the outermost
+  // frame, both documents held until then.
+  RunWhenSafe([target = CountedRef<SgmlDoc>::Share(this), element,
+               source = CountedRef<SgmlDoc>::Share(&other)] {
+    DocMerger merger(*target, element, *source);
+    if (merger.Allowed()) merger.Run();
+  });
+  return 1;
 }
 
 }  // namespace vm
