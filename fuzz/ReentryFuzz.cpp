@@ -312,14 +312,11 @@ class Host {
 
 int FuzzReentry(const uint8_t* data, size_t size) {
   // What loading the engine library does, once for the process; the host and its engine stay
-  // from one input to the next and stop before the library goes.
+  // from one input to the next.
   static Host* host = [] {
     LibraryInit();
+    std::atexit([] { LibraryFini(); });
     static Host kept;
-    std::atexit([] {
-      kept.Stop();
-      LibraryFini();
-    });
     return &kept;
   }();
   // The print loop's progress box runs headless on an empty script.
@@ -328,6 +325,8 @@ int FuzzReentry(const uint8_t* data, size_t size) {
   host->Play(data, size);
   host->Finish();
   Host::ClearCurrent();
+  // The engine of the last input stays until the process ends (still reachable, so no leak):
+  // the platform's tables a stop would use go at exit in no order the target controls.
   return 0;
 }
 
