@@ -72,12 +72,6 @@ int ViewWnd::Dispatch(unsigned message, uintptr_t wordParam, intptr_t longParam,
   *result = 0;
   View* view = Client();
   if (!view) {
-    // A window destroyed while it shows no view (before the view opening in it has taken it,
-    // or after its view closed) takes its record with it.
-    if (message == wnd::kWmDestroy) {
-      Destroy();
-      return 0;
-    }
     if (message != wnd::kWmSize) return 1;
     SetExtent(static_cast<int>(longParam & 0xFFFF), static_cast<int>((longParam >> 16) & 0xFFFF));
     return 0;
