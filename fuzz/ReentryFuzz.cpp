@@ -9,9 +9,14 @@
 // navigator's views, merge a document, change the display mode, reload the sheet or the
 // picture, delete a style rule) or another export of the list. The sheet asks the host while
 // formatting (texts, visibility, a colour, a condition function) and a picture in the text and
-// in a graphic view is drawn by a notation handler whose paint reacts too. At
-// the end the engine must still load a document and paint a view. A fault shows as a sanitizer
-// report.
+// in a graphic view is drawn by a notation handler whose paint reacts too. A stop outside every
+// engine call stops the engine for real; the host then starts it again and builds its world
+// anew. At the end of each input the engine must still load a document and paint a view. A
+// fault shows as a sanitizer report.
+//
+// The engine is kept from one input to the next (a start costs more than most inputs): each
+// input begins on a world built the same way and lets go of it at its end, and the engine stops
+// after a bounded number of inputs, so what an input leaves behind cannot pile up.
 #include <unistd.h>
 
 #include <cstdio>
@@ -90,7 +95,57 @@ const std::string& Home() {
 
 class Host {
  public:
-  Host(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+  // Starts the engine when it is not running, builds the input's world and plays the input.
+  void Play(const uint8_t* data, size_t size) {
+    data_ = data;
+    size_ = size;
+    at_ = 0;
+    depth_ = 0;
+    outside_ = 0;
+    current_ = 0;
+    if (!started_ && !Start()) std::abort();
+    Build();
+    while (at_ < size_) Run(Next());
+  }
+
+  // The engine still loads a document and paints a view; then the input's world goes, and
+  // every so many inputs the engine with it.
+  void Finish() {
+    quiet_ = true;
+    const VmWord doc = VmLoadDoc((Home() + "manual.sgm").c_str(), nullptr, 0, nullptr, 0);
+    if (!doc) std::abort();
+    const wnd::WindowHandle check = MakeWindow(200, 150, HookedProc);
+    if (VmOpenDocView(check, doc, 0, 0, 0, 0, 0, 0) != 1) std::abort();
+    wnd::UpdateWindow(check);
+    if (VmGetViewKind(check) != 1) std::abort();
+    wnd::DestroyWindow(check);
+    VmUnloadDoc(doc);
+    LetGo();
+    // Messages the input posted and nobody pumped go unanswered, not into the next input.
+    wnd::PumpMessages();
+    if (++inputs_ % kInputsPerEngine == 0) Stop();
+  }
+
+  void Stop() {
+    for (wnd::WindowHandle window : {window_, pumped_})
+      if (wnd::IsWindow(window)) wnd::DestroyWindow(window);
+    window_ = pumped_ = 0;
+    if (dc_) gdi::DeleteDC(dc_);
+    dc_ = 0;
+    VmStopEngine();
+    started_ = false;
+  }
+
+ private:
+  static constexpr int kInputsPerEngine = 64;
+
+  static wnd::WindowHandle MakeWindow(int width, int height, wnd::WindowProc proc) {
+    wnd::WindowSpec spec;
+    spec.style = wnd::kWsVisible;
+    spec.rect = gdi::RECT{0, 0, width, height};
+    spec.proc = proc;
+    return wnd::CreateWindow(spec);
+  }
 
   bool Start() {
     if (!VmStartEngine(0, "Reentry", (Home() + "catalog").c_str(), nullptr, nullptr, nullptr,
@@ -99,49 +154,52 @@ class Host {
     for (VmWord event : {0, 1, 15, 24, 26, 27, 28, 30, 42, 45, 46})
       VmSetCallback(0, event, &Host::Event, reinterpret_cast<VmWord>(this));
     RegisterPlotHandler();
-    wnd::WindowSpec spec;
-    spec.style = wnd::kWsVisible;
-    spec.rect = gdi::RECT{0, 0, 300, 200};
-    spec.proc = HookedProc;
-    window_ = wnd::CreateWindow(spec);
-    wnd::WindowSpec pumped;
-    pumped.proc = &Host::PumpedProc;
-    pumped_ = wnd::CreateWindow(pumped);
-    dc_ = gdi::CreatePdfDC((Home() + "job.pdf").c_str(), 300, 400, 150);
+    if (!dc_) dc_ = gdi::CreatePdfDC((Home() + "job.pdf").c_str(), 300, 400, 150);
     VmSelectPrinter(("PDF file,vmpdf," + Home() + "printed.pdf").c_str());
+    started_ = true;
+    return true;
+  }
+
+  // The world every input begins on.
+  void Build() {
     quiet_ = true;
+    if (!wnd::IsWindow(window_)) window_ = MakeWindow(300, 200, HookedProc);
+    if (!wnd::IsWindow(pumped_)) pumped_ = MakeWindow(10, 10, &Host::PumpedProc);
     Run(kLoadDoc);
     sheet_ = VmLoadSshText(kSheet, nullptr, nullptr, nullptr, 0);
     nav_ = VmLoadNavText(kNavigator, nullptr, nullptr, nullptr, 0);
     merged_ = VmLoadDocText(kMerged, nullptr, nullptr, 0, nullptr, 0);
+    docs_.push_back(merged_);
     Run(kOpenView);
     Run(kNewWeb);
     Run(kBeginJob);
     quiet_ = false;
-    return true;
   }
 
-  void Play() {
-    while (at_ < size_) Run(Next());
-  }
-
-  // The engine still loads a document and paints a view; then everything goes.
-  void Finish() {
+  // What the input's host holds goes: its job, view, web, documents, sheet and navigator.
+  void LetGo() {
     quiet_ = true;
-    const VmWord doc = VmLoadDoc((Home() + "manual.sgm").c_str(), nullptr, 0, nullptr, 0);
-    if (!doc) std::abort();
-    wnd::WindowSpec spec;
-    spec.style = wnd::kWsVisible;
-    spec.rect = gdi::RECT{0, 0, 200, 150};
-    spec.proc = HookedProc;
-    const wnd::WindowHandle check = wnd::CreateWindow(spec);
-    if (VmOpenDocView(check, doc, 0, 0, 0, 0, 0, 0) != 1) std::abort();
-    wnd::UpdateWindow(check);
-    if (VmGetViewKind(check) != 1) std::abort();
-    wnd::DestroyWindow(check);
-    for (wnd::WindowHandle window : {window_, pumped_}) wnd::DestroyWindow(window);
-    if (dc_) gdi::DeleteDC(dc_);
-    VmStopEngine();
+    VmEndPrintJob(job_);
+    VmCloseView(window_);
+    if (VmCloseWeb(web_) == 0) {
+      VmEndWebEdit(web_);
+      VmCloseWeb(web_);
+    }
+    for (VmWord doc : docs_) VmUnloadDoc(doc);
+    docs_.clear();
+    VmUnlockHandle(sheet_);
+    VmUnlockHandle(nav_);
+    job_ = 0;
+    web_ = doc_ = sheet_ = nav_ = merged_ = 0;
+    anchors_.clear();
+  }
+
+  // A stop outside every engine call stops the engine; the host starts it again on a new world.
+  void StopAtTopLevel() {
+    docs_.clear();
+    Stop();
+    if (!Start()) std::abort();
+    Build();
   }
 
  private:
@@ -218,7 +276,10 @@ class Host {
     const VmWord count = static_cast<VmWord>(byte / kActionCount);
     switch (action) {
       case kNothing: break;
-      case kLoadDoc: doc_ = VmLoadDoc((Home() + "manual.sgm").c_str(), nullptr, 0, nullptr, 0); break;
+      case kLoadDoc:
+        doc_ = VmLoadDoc((Home() + "manual.sgm").c_str(), nullptr, 0, nullptr, 0);
+        docs_.push_back(doc_);
+        break;
       case kOpenView: VmOpenDocView(window_, doc_, sheet_, 0, 0, 0, 0, 0x4000 | 128 | 16); break;
       case kCloseView: VmCloseView(window_); break;
       case kDestroyWindow: wnd::DestroyWindow(window_); break;
@@ -266,8 +327,11 @@ class Host {
       case kEnumDocEnts: VmEnumDocEnts(doc_, &Host::Enumerated, reinterpret_cast<VmWord>(this)); break;
       case kEnumDocElements: VmEnumDocElements(doc_, &Host::Enumerated, reinterpret_cast<VmWord>(this)); break;
       case kStopEngine:
-        // Only a stop from inside a host call (refused) keeps the run going.
-        if (depth_ > outside_) VmStopEngine();
+        // From inside a host call the stop is refused; outside every engine call it stops.
+        if (depth_ > outside_)
+          VmStopEngine();
+        else
+          StopAtTopLevel();
         break;
       case kPostMessage: wnd::PostMessage(pumped_, kReactMessage, 0, 0); break;
       case kRefreshSheetViews: VmRefreshSshViews(sheet_); break;
@@ -295,9 +359,12 @@ class Host {
   static void ClearCurrent() { current = nullptr; }
 
  private:
-  const uint8_t* data_;
-  size_t size_;
+  const uint8_t* data_ = nullptr;
+  size_t size_ = 0;
   size_t at_ = 0;
+  bool started_ = false;
+  int inputs_ = 0;
+  std::vector<VmWord> docs_;
   int depth_ = 0;
   // The depth of a reaction the host's own message pump calls, outside every engine call.
   int outside_ = 0;
@@ -319,21 +386,22 @@ class Host {
 }  // namespace
 
 int FuzzReentry(const uint8_t* data, size_t size) {
-  // What loading the engine library does, once for the process.
-  static const bool loaded = [] {
+  // What loading the engine library does, once for the process; the host and its engine stay
+  // from one input to the next.
+  static Host* host = [] {
     LibraryInit();
     std::atexit([] { LibraryFini(); });
-    return true;
+    static Host kept;
+    return &kept;
   }();
-  (void)loaded;
   // The print loop's progress box runs headless on an empty script.
   dlg::DialogScript script;
-  Host host(data, size);
-  host.MakeCurrent();
-  if (!host.Start()) std::abort();
-  host.Play();
-  host.Finish();
+  host->MakeCurrent();
+  host->Play(data, size);
+  host->Finish();
   Host::ClearCurrent();
+  // The engine of the last input stays until the process ends (still reachable, so no leak):
+  // the platform's tables a stop would use go at exit in no order the target controls.
   return 0;
 }
 

@@ -32,25 +32,40 @@ VmWord StartHostContext(std::unique_ptr<HostContext> context, const char* catalo
   HostContext* host = context.release();
   SetCurrentContext(host);
   return EntryGuard(host->Damage(), VmWord{0}, [&] {
+    // The start is a frame of the new context: the host calls of its set-up (event 3 for each
+    // file, message 16) stand on it as on any export, so a stop from them is refused.
+    EngineFrame frame;
     host->Setup(catalogFile, entityRcFile, setupFile, tempHome, sdataHome);
     return reinterpret_cast<VmWord>(host);
   });
 }
 
 void StopCurrentEngine() {
-  // Whatever happens during the teardown, the engine ends up stopped.
-  if (HostContext* host = GetCurrentHost()) {
-    // Paged print jobs the host left open hold documents and style sheets of this context.
-    EntryGuard(host->Damage(), 0, [] {
-      EndOpenPrintJobs();
-      return 0;
-    }, true);
-    host->BeginTeardown();
-    auto destroyWindows = [host] {
-      host->Windows().DestroyAll();
-      return 0;
+  HostContext* host = GetCurrentHost();
+  if (host) {
+    // Whatever happens during a step, the next one runs and the engine ends up stopped.
+    auto step = [host](auto&& work) {
+      EntryGuard(host->Damage(), 0, [&work] {
+        work();
+        return 0;
+      }, true);
     };
-    EntryGuard(host->Damage(), 0, destroyWindows, true);
+    // First, while the context is whole and the stop is the outermost frame, everything the
+    // stop raises to the host goes: paged jobs, views, the locked-objects warning, the handles'
+    // objects, kept documents and pictures. A host may call exports from those events; what
+    // they tear down runs before the context goes.
+    step(EndOpenPrintJobs);
+    // Host calls from here on cannot unwind the stop.
+    host->BeginTeardown();
+    step([host] { host->Windows().DestroyAll(); });
+    step([host] { host->ReleaseForStop(); });
+    step([host] { host->Frames().RunWaiting(*host); });
+    // Then exports are refused, and whatever the host made from those events goes with the
+    // context.
+    host->RefuseExports();
+    step([host] { host->Windows().DestroyAll(); });
+    step([host] { host->ReleaseForStop(); });
+    step([host] { host->Frames().RunWaiting(*host); });
     delete host;
   }
   SetCurrentContext(nullptr);

@@ -9,7 +9,9 @@
 // no host context is current (before VmStartEngine and after VmStopEngine).
 //
 // Each export is an engine frame (core/Reentry.h): one called from inside a host call finds the
-// frames beneath it, and what it tears down waits for the outermost to return.
+// frames beneath it, and what it tears down waits for the outermost to return. Once a stop has
+// raised all it raises and begun deleting the context, every export but stop and the version
+// queries is refused (internal error) and does nothing.
 #pragma once
 
 #include <utility>
@@ -25,6 +27,7 @@ template <typename Result, typename Body>
 Result ExportGuard(Result failure, Body&& body, bool allowedWhenDamaged = false,
                    bool needsEngine = false) {
   if (needsEngine && !GetCurrentHost()) return failure;
+  if (!allowedWhenDamaged && RefusedByStop()) return failure;
   DamageState scratch;
   CoreContext* context = CurrentContext();
   DamageState& damage = context ? context->Damage() : scratch;

@@ -10,6 +10,7 @@
 #include "context/EntHandle.h"
 #include "context/HandleRegistry.h"
 #include "context/HostContext.h"
+#include "core/Reentry.h"
 #include "graphics/GraphicFactory.h"
 #include "layout/Graphic.h"
 #include "layout/GraphicRegion.h"
@@ -77,9 +78,12 @@ VmWord VmShowGraphic(VmHWnd window, VmWord ent, VmWord zoom, VmWord scrollX, VmW
     if (PlacedGraphic* placement = graphic->PlaceOnDevice(record)) {
       ViewFactory& views = Host().Views();
       if (GraphicView* view = views.NewHostGraphicView(placement, entity, hostFlags)) {
-        view->Reset(views.MapGraphicViewFlags(hostFlags), zoom ? static_cast<int32_t>(zoom) : GraphicView::kNaturalZoom,
-                    static_cast<int32_t>(scrollX), static_cast<int32_t>(scrollY));
-        shown = 1;
+        // Event 1, raised as the view is made, may have closed it or destroyed its window.
+        if (!IsClosing(view) && !IsClosing(record)) {
+          view->Reset(views.MapGraphicViewFlags(hostFlags), zoom ? static_cast<int32_t>(zoom) : GraphicView::kNaturalZoom,
+                      static_cast<int32_t>(scrollX), static_cast<int32_t>(scrollY));
+          shown = IsClosing(view) || IsClosing(record) ? 0 : 1;
+        }
       } else {
         placement->Release();
       }

@@ -236,7 +236,9 @@ VmWord VmFindText(VmHWnd window, const char* query, VmWord flags) {
     view->ClearHilite();
     return 0;
   }
-  return view->FindText(query, static_cast<int>(flags));
+  const VmWord found = view->FindText(query, static_cast<int>(flags));
+  // Moving to the hit records history (event 26): a handler may have closed the view.
+  return IsClosing(view) ? 0 : found;
 }
 
 VmWord VmMarkQuery(VmHWnd window, const char* query, VmWord flags) {

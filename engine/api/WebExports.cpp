@@ -179,7 +179,7 @@ VmWord Report(const std::vector<WebAnchor*>& anchors, VmWord filter, VmEnumProc 
   HandleSnapshot walk(Handles());
   for (WebAnchor* anchor : anchors) walk.Add(Handles().RegisterAnchor(anchor));
   return walk.Walk<WebAnchor>(HandleKind::kAnchor, [&](uint32_t handle, WebAnchor* anchor) -> VmWord {
-    if (!Passes(*static_cast<WebAnchorImpl*>(anchor), filter)) return 0;
+    if (IsClosing(anchor->Web()) || !Passes(*static_cast<WebAnchorImpl*>(anchor), filter)) return 0;
     return CallHostProcedure(proc, VmWord{handle}, data);
   });
 }

@@ -63,4 +63,14 @@ void DocCache::Drop(const ExtId* entity) {
   if (EngineContext* context = CurrentEngineContext()) context->OnDocCacheChanged(this);
 }
 
+void DocCache::DropAll() {
+  if (!First()) return;
+  // An entry is out of the list before its document goes, which may call the host.
+  while (SListItem* entry = PopFirst()) {
+    --count_;
+    delete entry;
+  }
+  if (EngineContext* context = CurrentEngineContext()) context->OnDocCacheChanged(this);
+}
+
 }  // namespace vm

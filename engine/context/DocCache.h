@@ -35,6 +35,8 @@ class DocCache : public SList {
   void Remember(SgmlDoc* doc);
   // Deletes the entry of the identifier, when there is one, and tells the context.
   void Drop(const ExtId* entity);
+  // Deletes every entry and tells the context (when there was one).
+  void DropAll();
 
   int32_t Count() const { return count_; }
   DocCacheEntry* FirstEntry() const { return static_cast<DocCacheEntry*>(First()); }

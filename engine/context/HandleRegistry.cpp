@@ -26,12 +26,23 @@ HandleEntry::~HandleEntry() {
 HandleRegistry::HandleRegistry() : table_(kBuckets) {}
 
 HandleRegistry::~HandleRegistry() {
-  if (First()) {
+  ReleaseAll();
+  byObject_.clear();
+  table_.Clear();
+}
+
+void HandleRegistry::ReleaseAll() {
+  if (!logged_ && First()) {
+    logged_ = true;
     if (!logPath_.empty()) WriteResourceLog();
     if (ResourceLogHook()) ResourceLogHook()(*this);
   }
-  byObject_.clear();
-  table_.Clear();
+  // Deleting an entry lets go of its object, which may end or register others (a web that
+  // goes with its last document walks the registry): start again after each.
+  while (HandleEntry* entry = First()) {
+    Remove(entry);
+    delete entry;
+  }
 }
 
 ExtId* HandleRegistry::ExternalIdOf(const HandleEntry& entry) {

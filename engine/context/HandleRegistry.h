@@ -83,6 +83,9 @@ class HandleRegistry {
   HandleRegistry& operator=(const HandleRegistry&) = delete;
   // Writes the resource log when entries remain, then deletes them.
   ~HandleRegistry();
+  // The same while the registry stays usable: entries deleted meanwhile (or registered by what
+  // goes) are handled, and the log is written only the first time entries remain.
+  void ReleaseAll();
 
   // Each registration answers the object's handle: the existing one with one more lock, else a
   // new one with one lock, whose entry holds what its kind's policy says. 0 for no object, and
@@ -181,7 +184,7 @@ class HandleRegistry {
   // could not be written (the entries go all the same).
   bool WriteResourceLog();
 
-  // Called by the destructor while entries remain, before they are deleted, after the log.
+  // Called by ReleaseAll while entries remain, before they are deleted, after the log.
   // None by default.
   using ResourceLog = void (*)(HandleRegistry& registry);
   static ResourceLog& ResourceLogHook();
@@ -205,6 +208,7 @@ class HandleRegistry {
   std::unordered_map<const void*, HandleEntry*> byObject_;
   uint32_t nextNumber_ = 2;
   std::string logPath_;
+  bool logged_ = false;
 };
 
 // A handle registered for the length of one host event: unlocked when the scope ends, or

@@ -1,6 +1,7 @@
 // What an enumeration walks: a handle for each object, registered before the first call into
-// the host. A procedure may delete, unload or close what is still to come; that ends its handle,
-// and the walk skips it instead of following a freed pointer.
+// the host. A procedure may delete, unload or close what is still to come; that ends its handle
+// or marks the object closing (a deletion that waits for the outermost frame keeps the handle
+// until then), and the walk skips it instead of handing the host a dead object.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 
 #include "api/Vellumat.h"
 #include "context/HandleRegistry.h"
+#include "core/Reentry.h"
 
 namespace vm {
 
@@ -32,7 +34,9 @@ class HandleSnapshot {
     for (uint32_t handle : handles_) {
       HandleEntry* entry = registry_.LookupKind(handle, kind);
       if (!entry) continue;
-      if (VmWord answer = report(handle, static_cast<Object*>(entry->Object()))) return answer;
+      auto* object = static_cast<Object*>(entry->Object());
+      if (IsClosing(object)) continue;
+      if (VmWord answer = report(handle, object)) return answer;
     }
     return 0;
   }

@@ -1,6 +1,7 @@
 // The host context: start-up from the arguments, VM_EV_MESSAGE, and the stop sequence.
 #include "context/HostContext.h"
 
+#include "context/DocCache.h"
 #include "context/HandleRegistry.h"
 #include "context/HostDocLoader.h"
 #include "context/NavHistory.h"
@@ -37,14 +38,9 @@ HostContext::HostContext(sys::ModuleHandle instance, const char* title, HostEven
 }
 
 HostContext::~HostContext() {
-  DropLinkSource();
-  if (graphicCache_) graphicCache_->PurgeUnused();
-  try {
-    if (handles_->First() && RaiseEvent(0, VM_EV_LOCKED_OBJECTS, 0, 0) == 0)
-      sys::MessageBox(0, "There are locked objects", "Warning", sys::kMbOk);
-  } catch (...) {
-    // The warning never stops the shutdown.
-  }
+  // A stop has released all this already, raising what it raises while the context was whole;
+  // a context deleted otherwise releases it here.
+  ReleaseForStop();
   handles_.reset();
   memTexts_.Clear();
   procTexts_.Clear();
@@ -54,6 +50,25 @@ HostContext::~HostContext() {
   }
   while (PopCatalog()) {
   }
+}
+
+void HostContext::ReleaseForStop() {
+  DropLinkSource();
+  if (graphicCache_) graphicCache_->PurgeUnused();
+  if (!warnedOfLocks_) {
+    warnedOfLocks_ = true;
+    try {
+      if (handles_->First() && RaiseEvent(0, VM_EV_LOCKED_OBJECTS, 0, 0) == 0)
+        sys::MessageBox(0, "There are locked objects", "Warning", sys::kMbOk);
+    } catch (...) {
+      // The warning never stops the shutdown.
+    }
+  }
+  // The registry stays while its objects go: a web that goes with its last document walks it.
+  handles_->ReleaseAll();
+  if (DocCache* kept = GetDocCache()) kept->DropAll();
+  // What the documents placed is unused now.
+  if (graphicCache_) graphicCache_->PurgeUnused();
 }
 
 void HostContext::Setup(const char* catalogFile, const char* entityRcFile, const char* setupFile,

@@ -35,6 +35,12 @@ class HostContext : public EngineApp {
   void Setup(const char* catalogFile, const char* entityRcFile, const char* setupFile,
              const char* tempHome, const char* sdataHome);
 
+  // What goes before the context at a stop, raising its events to the host (the pending link
+  // source, the locked-objects warning, once, the handles' objects, the kept documents and the
+  // pictures nobody uses); the registry stays, empty. Again later, it releases what the host
+  // made meanwhile.
+  void ReleaseForStop();
+
   // HostKind::kHostContext: this context, as GetCurrentHost finds it.
   ModuleHost* Host(HostKind kind) override;
 
@@ -227,6 +233,7 @@ class HostContext : public EngineApp {
   OwningHashTable memTexts_;
   OwningHashTable procTexts_;
   int historyBits_ = 0;
+  bool warnedOfLocks_ = false;
   HostEventFunction hostEvent_;
   SList catalogPushes_;
   SList entityRcPushes_;

@@ -43,6 +43,10 @@ class CoreContext {
   // Set while the context is being stopped: host procedures called then cannot unwind anything.
   bool IsTearingDown() const { return tearingDown_; }
   void BeginTeardown() { tearingDown_ = true; }
+  // Set once a stop has raised all it raises and goes on to delete the context: every export
+  // is refused from then on.
+  bool RefusesExports() const { return refusesExports_; }
+  void RefuseExports() { refusesExports_ = true; }
   // The engine frames on the stack and the teardowns waiting for the outermost one.
   Reentry& Frames() { return frames_; }
 
@@ -50,6 +54,7 @@ class CoreContext {
   DamageState damage_;
   Reentry frames_;
   bool tearingDown_ = false;
+  bool refusesExports_ = false;
 };
 
 // The one context through which the engine reaches its settings and its host; none before the

@@ -7,7 +7,7 @@
 
 namespace vm {
 
-inline constexpr int kMessageCount = 67;
+inline constexpr int kMessageCount = 68;
 inline constexpr int kInterfaceTextCount = 20;
 
 // Messages raised by the engine core itself.
@@ -26,6 +26,7 @@ enum EngineMessage : int {
   kMsgWinExecError = 64,
   kMsgMarginsReduced = 65,   // the style sheet's page margins leave no body: reduced to fit
   kMsgMarginsWidened = 66,   // page margins narrower than a printer prints into: widened to it
+  kMsgNoteOfRemovedAnchor = 67,  // the anchor of an open annotation dialog was deleted meanwhile
 };
 
 // Interface texts that the engine context copies as its defaults.
@@ -57,6 +58,7 @@ enum InternalErrorPlace : int {
   kIePlaceWeb19 = 19,
   kIePlaceTextPosition = 20,  // fatal: a text position past the 24 bits a mark can hold
   kIePlaceStopInsideHostCall = 21,  // VmStopEngine from inside a host call, refused
+  kIePlaceExportDuringStop = 22,    // an export while the stop deletes the context, refused
 };
 
 }  // namespace vm

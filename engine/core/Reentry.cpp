@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/CoreContext.h"
+#include "core/EngineMessages.h"
 
 namespace vm {
 
@@ -28,21 +29,24 @@ bool Reentry::IsClosing(uint64_t object) const {
 }
 
 void Reentry::LeaveFrame(CoreContext& context) {
-  if (frames_ == 1) {
-    // Still counted as a frame, and the list is walked by index: what a teardown asks for
-    // queues behind it.
-    for (size_t next = 0; next < waiting_.size(); ++next) {
-      std::function<void()> teardown = std::move(waiting_[next].teardown);
-      try {
-        teardown();
-      } catch (...) {
-        context.Damage().MarkDamaged();
-      }
-    }
-    waiting_.clear();
-    closing_.clear();
-  }
+  if (frames_ == 1) RunWaiting(context);
   --frames_;
+}
+
+void Reentry::RunWaiting(CoreContext& context) {
+  if (frames_ != 1) return;
+  // Still counted as a frame, and the list is walked by index: what a teardown asks for queues
+  // behind it.
+  for (size_t next = 0; next < waiting_.size(); ++next) {
+    std::function<void()> teardown = std::move(waiting_[next].teardown);
+    try {
+      teardown();
+    } catch (...) {
+      context.Damage().MarkDamaged();
+    }
+  }
+  waiting_.clear();
+  closing_.clear();
 }
 
 EngineFrame::EngineFrame() : context_(CurrentContext()) {
@@ -78,6 +82,22 @@ bool TeardownsWait() {
 bool InsideHostCall() {
   CoreContext* context = CurrentContext();
   return context && context->Frames().Frames() > 1;
+}
+
+bool RefusedByStop() {
+  CoreContext* context = CurrentContext();
+  if (!context || !context->RefusesExports()) return false;
+  static bool reporting = false;
+  if (!reporting) {
+    reporting = true;
+    try {
+      ShowEngineMessage(kMsgInternalError, kIePlaceExportDuringStop);
+    } catch (...) {
+      // The refusal stands whatever the report did.
+    }
+    reporting = false;
+  }
+  return true;
 }
 
 }  // namespace vm

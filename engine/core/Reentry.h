@@ -49,6 +49,9 @@ class Reentry {
   void EnterFrame() { ++frames_; }
   // The outermost frame runs the waiting teardowns (and those they ask for) before it leaves.
   void LeaveFrame(CoreContext& context);
+  // Runs the waiting teardowns (and those they ask for) now; only the outermost frame may, as
+  // the stop does before it deletes the context.
+  void RunWaiting(CoreContext& context);
 
  private:
   struct Waiting {
@@ -105,5 +108,8 @@ bool TeardownsWait();
 // Whether an engine frame other than the current one is on the stack: the current call came
 // from a host call the engine made.
 bool InsideHostCall();
+// Whether the current context is being deleted by a stop, which refuses every export from then
+// on; the refusal is reported as an internal error (not again from inside that report's event).
+bool RefusedByStop();
 
 }  // namespace vm

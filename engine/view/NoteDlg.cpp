@@ -5,6 +5,9 @@
 #include <cctype>
 #include <vector>
 
+#include "core/CoreContext.h"
+#include "core/EngineMessages.h"
+#include "core/Reentry.h"
 #include "layout/WebAnchor.h"
 #include "sgml/model/SgmlDoc.h"
 #include "sgml/resources/ExtId.h"
@@ -155,8 +158,16 @@ void NoteDlg::FollowOneLink(ViewHost* host) {
 
 int NoteDlg::Command(int id, int, int* result) {
   ViewHost* host = Host();
+  // A host may delete the anchor while the dialog is open (it goes when the outermost call
+  // returns): the dialog then acts on it no more, and what was typed cannot be kept.
+  const bool removed = anchor_ && IsClosing(anchor_);
   switch (id) {
     case kDlgIdOk:
+      if (removed) {
+        ShowEngineMessage(kMsgNoteOfRemovedAnchor);
+        *result = kDlgResultCancel;
+        return 0;
+      }
       if (!Ok()) return 1;
       *result = kDlgResultOk;
       return 0;
@@ -164,7 +175,7 @@ int NoteDlg::Command(int id, int, int* result) {
       *result = kDlgResultCancel;
       return 0;
     case kNoteLinks:
-      if (!anchor_) return 1;
+      if (!anchor_ || removed) return 1;
       if (anchor_->LinkCount() != 1) {
         *result = kDlgResultPartner;
         return 0;
@@ -172,11 +183,11 @@ int NoteDlg::Command(int id, int, int* result) {
       FollowOneLink(host);
       return 1;
     case kNoteLocate:
-      if (anchor_) anchor_->Locate(nullptr);
+      if (anchor_ && !removed) anchor_->Locate(nullptr);
       return 1;
     case kNoteRemove:
       // The web closes the anchor's dialogs, this one included, before the anchor goes.
-      if (anchor_ && WebIsEditing()) anchor_->Remove();
+      if (anchor_ && !removed && WebIsEditing()) anchor_->Remove();
       return 1;
     default:
       return 1;

@@ -1,0 +1,572 @@
+// Host re-entry where the matrix's triggers do not reach: inside a start and inside a stop (a
+// host reacting to what they raise), enumerations whose procedure deletes what is still to come,
+// and exports whose own object closes during their own host calls. Under the sanitizers a case
+// passes when nothing freed is touched and nothing leaks; each also checks the answers.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ManualFixture.h"
+#include "core/EngineMessages.h"
+#include "dlg/DialogScript.h"
+#include "support/HookedWindows.h"
+#include "view/WindowMap.h"
+#include "wnd/Messages.h"
+#include "wnd/Paint.h"
+#include "wnd/Window.h"
+
+namespace vm::test {
+namespace {
+
+bool HasInternalError(const TestEngine& engine, int place) {
+  const auto& messages = engine.Messages();
+  return std::any_of(messages.begin(), messages.end(), [place](const RecordedMessage& message) {
+    return message.number == kMsgInternalError && message.args[0] == place;
+  });
+}
+
+// The engine works: a document loads and a new window paints its view.
+void ExpectEngineWorks(const std::string& home, HookedWindows& windows) {
+  const VmWord doc = VmLoadDoc((home + "manual.sgm").c_str(), nullptr, 0, nullptr, 0);
+  ASSERT_NE(doc, 0);
+  const wnd::WindowHandle window = windows.Make(300, 200);
+  ASSERT_EQ(VmOpenDocView(window, doc, 0, 0, 0, 0, 0, 0), 1);
+  wnd::UpdateWindow(window);
+  wnd::PumpMessages();
+  EXPECT_GT(VmGetLastVisibleTag(window), 0);
+  VmCloseView(window);
+  EXPECT_EQ(VmUnloadDoc(doc), 1);
+}
+
+// ---- Inside a start ----
+
+struct StartTrigger {
+  const char* name;
+  VmWord event;
+  // The catalog the start is given (a file in the home).
+  const char* catalog;
+};
+
+const StartTrigger kStartTriggers[] = {
+    // Each file a start opens asks the host first.
+    {"OpenEntity", VM_EV_OPEN_ENTITY, "catalog"},
+    // A catalog that does not read raises a message.
+    {"CatalogMessage", VM_EV_MESSAGE, "broken.cat"},
+};
+
+enum class StartReaction { kStop, kLoadShowUnload };
+
+struct StartCase {
+  size_t trigger;
+  StartReaction reaction;
+};
+
+class ReentryStart : public ManualFixture, public ::testing::WithParamInterface<StartCase> {
+ protected:
+  void TearDown() override { windows_.DestroyAll(); }
+  HookedWindows windows_;
+};
+
+TEST_P(ReentryStart, TheStartIsAFrame) {
+  const StartTrigger& trigger = kStartTriggers[GetParam().trigger];
+  const StartReaction reaction = GetParam().reaction;
+  std::ofstream(Home() + "broken.cat") << "PUBLIC \"-//Test//DTD Manual//EN\" manual.dtd\nPUBLIC \"unterminated";
+  engine_.Stop();
+  const wnd::WindowHandle window = windows_.Make(300, 200);
+  bool reacted = false;
+  VmWord loaded = 0;
+  VmWord opened = -1;
+  VmWord unloaded = -1;
+  engine_.Listen(trigger.event, [&](const RecordedEvent&) -> VmWord {
+    if (reacted) return 0;
+    reacted = true;
+    if (reaction == StartReaction::kStop) {
+      VmStopEngine();
+    } else {
+      loaded = VmLoadDoc((Home() + "manual.sgm").c_str(), nullptr, 0, nullptr, 0);
+      opened = VmOpenDocView(window, loaded, 0, 0, 0, 0, 0, 0);
+      unloaded = VmUnloadDoc(loaded);
+    }
+    return 0;
+  });
+  StartArgs args;
+  args.catalogFile = trigger.catalog;
+  args.entityRcFile = "entityrc";
+  engine_.ClearRecords();
+  ASSERT_NE(engine_.Start(args), 0);
+  ASSERT_TRUE(reacted) << "the start raised no event " << trigger.event;
+  ASSERT_NE(engine_.Context(), nullptr);
+  if (reaction == StartReaction::kStop) {
+    EXPECT_TRUE(HasInternalError(engine_, kIePlaceStopInsideHostCall)) << "the stop was not refused";
+  } else {
+    // Inside the start the engine is whole: the load and the view work, and the unload waits
+    // for the start to return.
+    EXPECT_NE(loaded, 0);
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(unloaded, 1);
+    EXPECT_EQ(VmGetViewKind(window), 0) << "the view of the unloaded document stayed";
+  }
+  engine_.Listen(trigger.event, 0);
+  ExpectEngineWorks(Home(), windows_);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cells, ReentryStart,
+    ::testing::Values(StartCase{0, StartReaction::kStop}, StartCase{0, StartReaction::kLoadShowUnload},
+                      StartCase{1, StartReaction::kStop}, StartCase{1, StartReaction::kLoadShowUnload}),
+    [](const ::testing::TestParamInfo<StartCase>& info) {
+      return std::string(kStartTriggers[info.param.trigger].name) +
+             (info.param.reaction == StartReaction::kStop ? "_Stop" : "_LoadShowUnload");
+    });
+
+// ---- Inside a stop ----
+
+// A host-drawn picture: its object goes with VM_NH_DESTROY, its placement with VM_NH_UNPLACE.
+struct Plot {
+  static inline std::function<void()> onDestroy;
+  static inline std::function<void()> onUnplace;
+  static VmWord Create(VmWord, VmWord, VmWord size, VmWord) {
+    *reinterpret_cast<VmHostSize*>(size) = VmHostSize{40, 8, 30, 0};
+    return 88;
+  }
+  static VmWord Destroy(VmWord) {
+    if (onDestroy) onDestroy();
+    return 0;
+  }
+  static VmWord Place(VmWord, VmWord, VmWord) { return 500; }
+  static VmWord Unplace(VmWord) {
+    if (onUnplace) onUnplace();
+    return 0;
+  }
+  static void Register() {
+    std::vector<VmWord> record(VM_NOTATION_HANDLER_WORDS, 0);
+    record[VM_NH_FORMAT] = reinterpret_cast<VmWord>("PLOT");
+    record[VM_NH_CREATE_FOR_ENTITY] = reinterpret_cast<VmWord>(&Create);
+    record[VM_NH_DESTROY] = reinterpret_cast<VmWord>(&Destroy);
+    record[VM_NH_PLACE] = reinterpret_cast<VmWord>(&Place);
+    record[VM_NH_UNPLACE] = reinterpret_cast<VmWord>(&Unplace);
+    VmRegisterNotationHandler(record.data());
+    const char* any = reinterpret_cast<const char*>(1);
+    VmSetNotationRule("PLOT", "PLOT", any, any);
+  }
+};
+
+enum class StopTrigger { kLockedObjects, kViewGoing, kNotationUnplace, kNotationDestroy };
+enum class StopReaction {
+  kLoadThenUnload, kLoadAndShow, kUnloadDoc, kCloseWeb, kDeleteAnchor, kCloseOtherView,
+  kDestroyWindow, kStopAgain,
+};
+
+struct StopCase {
+  StopTrigger trigger;
+  StopReaction reaction;
+};
+
+const char* StopTriggerName(StopTrigger trigger) {
+  switch (trigger) {
+    case StopTrigger::kLockedObjects: return "LockedObjects";
+    case StopTrigger::kViewGoing: return "ViewGoing";
+    case StopTrigger::kNotationUnplace: return "NotationUnplace";
+    case StopTrigger::kNotationDestroy: return "NotationDestroy";
+  }
+  return "?";
+}
+
+const char* StopReactionName(StopReaction reaction) {
+  switch (reaction) {
+    case StopReaction::kLoadThenUnload: return "LoadThenUnload";
+    case StopReaction::kLoadAndShow: return "LoadAndShow";
+    case StopReaction::kUnloadDoc: return "UnloadDoc";
+    case StopReaction::kCloseWeb: return "CloseWeb";
+    case StopReaction::kDeleteAnchor: return "DeleteAnchor";
+    case StopReaction::kCloseOtherView: return "CloseOtherView";
+    case StopReaction::kDestroyWindow: return "DestroyWindow";
+    case StopReaction::kStopAgain: return "StopAgain";
+  }
+  return "?";
+}
+
+std::vector<StopCase> AllStopCases() {
+  std::vector<StopCase> cases;
+  for (StopTrigger trigger : {StopTrigger::kLockedObjects, StopTrigger::kViewGoing,
+                              StopTrigger::kNotationUnplace, StopTrigger::kNotationDestroy})
+    for (StopReaction reaction :
+         {StopReaction::kLoadThenUnload, StopReaction::kLoadAndShow, StopReaction::kUnloadDoc,
+          StopReaction::kCloseWeb, StopReaction::kDeleteAnchor, StopReaction::kCloseOtherView,
+          StopReaction::kDestroyWindow, StopReaction::kStopAgain})
+      cases.push_back({trigger, reaction});
+  return cases;
+}
+
+class ReentryStop : public ManualFixture, public ::testing::WithParamInterface<StopCase> {
+ protected:
+  void TearDown() override {
+    Plot::onDestroy = nullptr;
+    Plot::onUnplace = nullptr;
+    windows_.DestroyAll();
+  }
+
+  // Everything a stop lets go of: a document in a view, a web with anchors, a host-drawn
+  // picture in a graphic view, and a window for the host's own use.
+  void BuildWorld() {
+    doc_ = LoadManual();
+    ASSERT_NE(doc_, 0);
+    docWindow_ = windows_.Make(300, 200);
+    ASSERT_EQ(VmOpenDocView(docWindow_, doc_, 0, 0, 0, 0, 0, VM_VIEW_HISTORY | VM_VIEW_HOST_VBAR), 1);
+    web_ = VmNewWeb((Home() + "w.web").c_str(), nullptr, "Stop");
+    ASSERT_NE(web_, 0);
+    ASSERT_EQ(VmBeginWebEdit(web_), 1);
+    for (VmWord at : {100, 300}) {
+      anchors_.push_back(VmNewRangeAnchor(web_, doc_, at, 8, "spot"));
+      ASSERT_NE(anchors_.back(), 0);
+    }
+    Plot::Register();
+    std::ofstream(Home() + "pic.plot") << "plot";
+    const std::string figs = "<!DOCTYPE figs [<!NOTATION PLOT SYSTEM><!ENTITY pic SYSTEM \"" + Home() +
+                             "pic.plot\" NDATA PLOT><!ELEMENT figs - - (#PCDATA)>]><figs>x</figs>";
+    figs_ = VmLoadDocText(figs.c_str(), nullptr, nullptr, 0, nullptr, 0);
+    ASSERT_NE(figs_, 0);
+    picWindow_ = windows_.Make(200, 200);
+    ASSERT_EQ(VmShowGraphic(picWindow_, VmFindDocEnt(figs_, "pic"), 256, 0, 0, 0), 1);
+    freeWindow_ = windows_.Make(200, 150);
+    wnd::PumpMessages();
+  }
+
+  // The reaction, once; answers whether every export in it answered what it should.
+  void React(StopReaction reaction) {
+    if (reacted_) return;
+    reacted_ = true;
+    switch (reaction) {
+      case StopReaction::kLoadThenUnload: {
+        const VmWord doc = LoadManual();
+        answers_ = {doc != 0, VmUnloadDoc(doc) == 1};
+        break;
+      }
+      case StopReaction::kLoadAndShow: {
+        const VmWord doc = LoadManual();
+        answers_ = {doc != 0, VmOpenDocView(freeWindow_, doc, 0, 0, 0, 0, 0, 0) == 1};
+        break;
+      }
+      case StopReaction::kUnloadDoc:
+        VmUnloadDoc(doc_);
+        break;
+      case StopReaction::kCloseWeb:
+        VmCloseWeb(web_);
+        break;
+      case StopReaction::kDeleteAnchor:
+        VmDeleteAnchor(anchors_.back());
+        break;
+      case StopReaction::kCloseOtherView:
+        VmCloseView(docWindow_);
+        VmCloseView(picWindow_);
+        break;
+      case StopReaction::kDestroyWindow:
+        wnd::DestroyWindow(docWindow_);
+        wnd::DestroyWindow(picWindow_);
+        break;
+      case StopReaction::kStopAgain:
+        VmStopEngine();
+        answers_ = {HasInternalError(engine_, kIePlaceStopInsideHostCall)};
+        break;
+    }
+  }
+
+  HookedWindows windows_;
+  VmWord doc_ = 0;
+  VmWord figs_ = 0;
+  VmWord web_ = 0;
+  std::vector<VmWord> anchors_;
+  wnd::WindowHandle docWindow_ = 0;
+  wnd::WindowHandle picWindow_ = 0;
+  wnd::WindowHandle freeWindow_ = 0;
+  bool reacted_ = false;
+  std::vector<bool> answers_;
+};
+
+TEST_P(ReentryStop, TheStopRaisesWhileTheContextIsWhole) {
+  BuildWorld();
+  if (HasFatalFailure()) return;
+  const StopReaction reaction = GetParam().reaction;
+  auto react = [this, reaction] { React(reaction); };
+  switch (GetParam().trigger) {
+    case StopTrigger::kLockedObjects:
+      engine_.Listen(VM_EV_LOCKED_OBJECTS, [react](const RecordedEvent&) -> VmWord {
+        react();
+        return 1;
+      });
+      break;
+    case StopTrigger::kViewGoing:
+      // Whichever a going view raises first: its bars, its history, its document kept.
+      for (VmWord event : {VM_EV_VIEW_CHANGED, VM_EV_SCROLL_BARS, VM_EV_HISTORY_STATE, VM_EV_DOC_CACHE_CHANGED})
+        engine_.Listen(event, [react](const RecordedEvent&) -> VmWord {
+          react();
+          return 0;
+        });
+      break;
+    case StopTrigger::kNotationUnplace:
+      Plot::onUnplace = react;
+      break;
+    case StopTrigger::kNotationDestroy:
+      Plot::onDestroy = react;
+      break;
+  }
+  engine_.Stop();
+  EXPECT_TRUE(reacted_) << "the stop raised nothing there";
+  EXPECT_EQ(engine_.Context(), nullptr);
+  for (size_t answer = 0; answer < answers_.size(); ++answer)
+    EXPECT_TRUE(answers_[answer]) << "export " << answer << " of the reaction inside the stop";
+  Plot::onDestroy = nullptr;
+  Plot::onUnplace = nullptr;
+  StartArgs args;
+  args.catalogFile = "catalog";
+  args.entityRcFile = "entityrc";
+  ASSERT_NE(engine_.Start(args), 0);
+  ExpectEngineWorks(Home(), windows_);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cells, ReentryStop, ::testing::ValuesIn(AllStopCases()),
+                         [](const ::testing::TestParamInfo<StopCase>& info) {
+                           return std::string(StopTriggerName(info.param.trigger)) + "_" +
+                                  StopReactionName(info.param.reaction);
+                         });
+
+// Once the stop has raised all it raises, the context goes and exports are refused: a host
+// procedure the going still calls gets nothing done.
+TEST_F(ReentryStop, ExportsFromWhatGoesAfterTheHostPhaseAreRefused) {
+  BuildWorld();
+  if (HasFatalFailure()) return;
+  // The view the host opens inside the stop goes in the stop's second sweep, its picture's
+  // placement with it.
+  bool inside = false;
+  VmWord lateLoad = -1;
+  engine_.Listen(VM_EV_LOCKED_OBJECTS, [&](const RecordedEvent&) -> VmWord {
+    if (!inside) {
+      inside = true;
+      EXPECT_EQ(VmShowGraphic(freeWindow_, VmFindDocEnt(figs_, "pic"), 256, 0, 0, 0), 1);
+      Plot::onUnplace = [&] { lateLoad = LoadManual(); };
+    }
+    return 1;
+  });
+  engine_.Stop();
+  EXPECT_TRUE(inside);
+  EXPECT_EQ(lateLoad, 0) << "an export ran while the context was being deleted";
+  EXPECT_TRUE(HasInternalError(engine_, kIePlaceExportDuringStop));
+}
+
+// A document that names its own web holds the web until the document goes; a stop with it still
+// loaded lets the web go while the handle registry is still there.
+TEST(ReentryStopWeb, AStopWithADocumentThatNamesAWebLoaded) {
+  TestEngine engine;
+  StartArgs args;
+  args.catalogFile = VM_BIN_DIR "/catalog/catalog";
+  ASSERT_NE(engine.Start(args), 0);
+  const std::string home = engine.Scratch() / "";
+  std::ofstream(home + "empty.web")
+      << "<!DOCTYPE WEB PUBLIC \"-//Merok Information AB//DTD Web v2.00//EN\"><WEB><WEBNAME>empty</WEBNAME></WEB>";
+  std::ofstream(home + "de.sgm") << "<?DOCWEB \"" << home
+                                 << "empty.web\"><!DOCTYPE p [<!ELEMENT p - - (#PCDATA)>]><p>one two</p>";
+  const VmWord doc = VmLoadDoc((home + "de.sgm").c_str(), nullptr, 0, nullptr, 0);
+  ASSERT_NE(doc, 0);
+  engine.Listen(VM_EV_LOCKED_OBJECTS, 1);
+  engine.Stop();
+  EXPECT_EQ(engine.Context(), nullptr);
+  EXPECT_EQ(engine.EventsOf(VM_EV_LOCKED_OBJECTS).size(), 1u);
+}
+
+// ---- Enumerations ----
+
+// A walk whose first call deletes every other anchor, or closes their web, hands nothing more:
+// a deletion from inside the walk waits for the walk to end, but its anchors are dead already.
+struct AnchorWalk {
+  const char* name;
+  std::function<VmWord(VmWord web, VmWord doc, VmWord first, VmEnumProc proc)> run;
+};
+
+struct WalkHost {
+  std::vector<VmWord> anchors;
+  VmWord web = 0;
+  bool closeWeb = false;
+  std::vector<VmWord> handed;
+  std::vector<VmWord> deadWhenHanded;
+};
+WalkHost* walkHost = nullptr;
+
+VmWord WalkProc(VmWord handle, VmWord) {
+  WalkHost& host = *walkHost;
+  if (VmGetAnchorWeb(handle) == 0) host.deadWhenHanded.push_back(handle);
+  host.handed.push_back(handle);
+  if (host.handed.size() == 1) {
+    if (host.closeWeb) {
+      VmCloseWeb(host.web);
+    } else {
+      for (VmWord anchor : host.anchors)
+        if (anchor != handle) VmDeleteAnchor(anchor);
+    }
+  }
+  return 0;
+}
+
+class ReentryWalk : public ManualFixture {};
+
+TEST_F(ReentryWalk, AWalkHandsNoAnchorDeletedOrClosedDuringIt) {
+  const AnchorWalk walks[] = {
+      {"web anchors", [](VmWord web, VmWord, VmWord, VmEnumProc proc) { return VmEnumWebAnchors(web, 1, proc, 0); }},
+      {"document anchors", [](VmWord, VmWord doc, VmWord, VmEnumProc proc) { return VmEnumDocAnchors(doc, 1, proc, 0); }},
+      {"bookmarks", [](VmWord, VmWord, VmWord, VmEnumProc proc) { return VmEnumBookmarks(proc, 0); }},
+      {"linked anchors", [](VmWord, VmWord, VmWord first, VmEnumProc proc) { return VmEnumLinkedAnchors(first, proc, 0); }},
+  };
+  const VmWord doc = LoadManual();
+  ASSERT_NE(doc, 0);
+  int round = 0;
+  for (const AnchorWalk& walk : walks) {
+    for (bool closeWeb : {false, true}) {
+      SCOPED_TRACE(std::string(walk.name) + (closeWeb ? ", closing the web" : ", deleting the others"));
+      WalkHost host;
+      host.closeWeb = closeWeb;
+      host.web = VmNewWeb((Home() + "walk" + std::to_string(round++) + ".web").c_str(), nullptr, "Walk");
+      ASSERT_NE(host.web, 0);
+      ASSERT_EQ(VmBeginWebEdit(host.web), 1);
+      for (VmWord at : {100, 300, 500, 700, 900}) {
+        const VmWord anchor = VmNewRangeAnchor(host.web, doc, at, 8, "spot");
+        ASSERT_NE(anchor, 0);
+        ASSERT_EQ(VmSetBookmark(anchor, 1), 1);
+        if (!host.anchors.empty()) {
+          ASSERT_EQ(VmLinkAnchors(host.anchors.front(), anchor), 1);
+        }
+        host.anchors.push_back(anchor);
+      }
+      walkHost = &host;
+      EXPECT_EQ(walk.run(host.web, doc, host.anchors.front(), &WalkProc), 0);
+      walkHost = nullptr;
+      EXPECT_EQ(host.handed.size(), 1u) << "the walk went on after its first call";
+      EXPECT_TRUE(host.deadWhenHanded.empty());
+      // What the walk's first call left: the web with one anchor, or nothing.
+      if (!closeWeb) {
+        EXPECT_EQ(VmCloseWeb(host.web), 1);
+      }
+    }
+  }
+}
+
+// ---- Exports whose object closes during their own host calls ----
+
+class ReentryOwnObject : public ManualFixture {
+ protected:
+  void TearDown() override { windows_.DestroyAll(); }
+  HookedWindows windows_;
+};
+
+TEST_F(ReentryOwnObject, ShowGraphicAnswersZeroWhenEventOneClosedTheView) {
+  Plot::Register();
+  std::ofstream(Home() + "pic.plot") << "plot";
+  const std::string figs = "<!DOCTYPE figs [<!NOTATION PLOT SYSTEM><!ENTITY pic SYSTEM \"" + Home() +
+                           "pic.plot\" NDATA PLOT><!ELEMENT figs - - (#PCDATA)>]><figs>x</figs>";
+  const VmWord doc = VmLoadDocText(figs.c_str(), nullptr, nullptr, 0, nullptr, 0);
+  ASSERT_NE(doc, 0);
+  const VmWord pic = VmFindDocEnt(doc, "pic");
+  for (bool destroy : {false, true}) {
+    SCOPED_TRACE(destroy ? "the window destroyed" : "the view closed");
+    const wnd::WindowHandle window = windows_.Make(200, 200);
+    bool reacted = false;
+    engine_.Listen(VM_EV_GRAPHIC_VIEW_CHANGED, [&](const RecordedEvent&) -> VmWord {
+      if (!reacted) {
+        reacted = true;
+        if (destroy)
+          wnd::DestroyWindow(window);
+        else
+          VmCloseView(window);
+      }
+      return 0;
+    });
+    EXPECT_EQ(VmShowGraphic(window, pic, 256, 0, 0, 0), 0);
+    EXPECT_TRUE(reacted);
+    EXPECT_EQ(VmGetViewKind(window), 0);
+    engine_.Listen(VM_EV_GRAPHIC_VIEW_CHANGED, 0);
+  }
+}
+
+TEST_F(ReentryOwnObject, FindTextAnswersZeroWhenItsHistoryEventClosedTheView) {
+  const VmWord doc = LoadManual();
+  const wnd::WindowHandle window = windows_.Make(300, 200);
+  ASSERT_EQ(VmOpenDocView(window, doc, 0, 0, 0, 0, 0, VM_VIEW_HISTORY), 1);
+  wnd::PumpMessages();
+  ASSERT_EQ(VmFindText(window, "Paragraph 1.2", 0), 1) << "found where nothing records history";
+  bool reacted = false;
+  engine_.Listen(VM_EV_HISTORY_STATE, [&](const RecordedEvent&) -> VmWord {
+    if (!reacted) {
+      reacted = true;
+      VmCloseView(window);
+    }
+    return 0;
+  });
+  EXPECT_EQ(VmFindText(window, "Paragraph 4.6", 0), 0);
+  EXPECT_TRUE(reacted) << "the find moved nothing";
+  EXPECT_EQ(VmGetViewKind(window), 0);
+}
+
+TEST_F(ReentryOwnObject, ANoteTypedForAnAnchorDeletedMeanwhileIsRefusedAloud) {
+  const VmWord doc = LoadManual();
+  const VmWord web = VmNewWeb((Home() + "n.web").c_str(), nullptr, "Notes");
+  ASSERT_EQ(VmBeginWebEdit(web), 1);
+  const VmWord anchor = VmNewRangeAnchor(web, doc, 100, 8, "spot");
+  ASSERT_NE(anchor, 0);
+  engine_.Listen(VM_EV_DIALOG_CREATED, [&](const RecordedEvent&) -> VmWord {
+    VmDeleteAnchor(anchor);
+    return 0;
+  });
+  dlg::DialogScript script;
+  script.Queue(*dlg::ParseDialogAction("DlgNote type 108 typed while it went", nullptr));
+  script.Queue(*dlg::ParseDialogAction("DlgNote click 1", nullptr));
+  engine_.ClearRecords();
+  EXPECT_EQ(VmShowNoteDialog(0, anchor), 0);
+  EXPECT_EQ(script.Left(), 0u);
+  const auto& messages = engine_.Messages();
+  EXPECT_TRUE(std::any_of(messages.begin(), messages.end(), [](const RecordedMessage& message) {
+    return message.number == kMsgNoteOfRemovedAnchor;
+  })) << "the typed note went without a word";
+  EXPECT_EQ(VmGetAnchorWeb(anchor), 0);
+}
+
+// A host window whose procedure destroys it on the first size message the engine sends, before
+// or after handing the message to the engine.
+wnd::WindowHandle sizeVictim = 0;
+bool destroyAfterHook = false;
+intptr_t DestroyedOnSize(wnd::WindowHandle window, unsigned message, uintptr_t wordParam, intptr_t longParam) {
+  const bool victim = message == wnd::kWmSize && window == sizeVictim;
+  if (victim) sizeVictim = 0;
+  if (victim && !destroyAfterHook) {
+    wnd::DestroyWindow(window);
+    return 0;
+  }
+  VmWord result = 0;
+  const VmWord hooked = VmHookWindowMessage(window, message, static_cast<VmWord>(wordParam), longParam, &result);
+  if (victim) wnd::DestroyWindow(window);
+  return hooked ? result : wnd::DefWindowProc(window, message, wordParam, longParam);
+}
+
+TEST_F(ReentryOwnObject, OpenDocViewAnswersZeroWhenTheHostDestroyedTheWindowOnItsSize) {
+  const VmWord doc = LoadManual();
+  for (bool afterHook : {false, true}) {
+    SCOPED_TRACE(afterHook ? "destroyed after the engine had the message" : "destroyed before");
+    destroyAfterHook = afterHook;
+    wnd::WindowSpec spec;
+    spec.style = wnd::kWsVisible;
+    spec.rect = gdi::RECT{0, 0, 300, 200};
+    spec.proc = DestroyedOnSize;
+    const wnd::WindowHandle window = wnd::CreateWindow(spec);
+    sizeVictim = window;
+    EXPECT_EQ(VmOpenDocView(window, doc, 0, 0, 0, 0, 0, 0), 0);
+    EXPECT_EQ(sizeVictim, 0) << "the open sent no size message";
+    EXPECT_FALSE(wnd::IsWindow(window));
+    EXPECT_EQ(engine_.Context()->Windows().Find(window), nullptr) << "the record outlived its window";
+    sizeVictim = 0;
+  }
+}
+
+}  // namespace
+}  // namespace vm::test
