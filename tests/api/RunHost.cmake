@@ -76,7 +76,7 @@ if(DEFINED IMAGES)
     string(REPLACE "=" ";" pair "${pair}")
     list(GET pair 0 written)
     list(GET pair 1 golden)
-    execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files "${WORK_DIR}/${written}" "${golden}"
+    execute_process(COMMAND ${SAME_PIXELS} "${WORK_DIR}/${written}" "${golden}"
                     RESULT_VARIABLE differs)
     if(NOT differs EQUAL 0)
       message(FATAL_ERROR "${WORK_DIR}/${written} differs from ${golden}")

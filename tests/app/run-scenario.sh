@@ -1,11 +1,11 @@
 #!/bin/sh
 # Runs a scenario of the viewer on the real engine: headless in the fixed-metric test font, each
-# screenshot compared byte for byte with its golden, then on the GTK screen under Xvfb in the real
+# screenshot compared pixel for pixel with its golden (by SAME_PIXELS), then on the GTK screen under Xvfb in the real
 # fonts, whose screenshots are kept for a person to look at. Both runs use scratch copies of the
 # sample's profile and engine settings, with the PDF viewer ([Programs] PdfViewer) being
 # record-launch, must leave the sample's files as they were, and must stop the engine with
 # nothing locked.
-#   run-scenario.sh PROGRAM SCRIPT EXPORT_LIST SAMPLE_SOURCE SAMPLE_BUILD GOLDEN_DIR ARTIFACT_DIR
+#   run-scenario.sh PROGRAM SCRIPT EXPORT_LIST SAMPLE_SOURCE SAMPLE_BUILD GOLDEN_DIR ARTIFACT_DIR SAME_PIXELS
 # SCRIPT's screenshots go to $SHOTS: ARTIFACT_DIR/NAME-fixed headless, ARTIFACT_DIR/NAME on the
 # screen (NAME being the script's name without .script). The file NAME.run beside SCRIPT may say,
 # one item a line:
@@ -14,7 +14,7 @@
 #   screen VAR=VALUE     the same for the screen run
 #   launches N           the viewer started the PDF viewer N times, each with a PDF below the
 #                        sample's data folder that pdfinfo reads
-program=$1 script=$2 exports=$3 src=$4 build=$5 goldens=$6 artifacts=$7
+program=$1 script=$2 exports=$3 src=$4 build=$5 goldens=$6 artifacts=$7 same_pixels=$8
 name=$(basename "$script" .script)
 settings=$(dirname "$script")/$name.run
 [ -f "$settings" ] || settings=/dev/null
@@ -85,7 +85,7 @@ run headless "$artifacts/$name-fixed"
 for golden in "$goldens"/*.png; do
   [ -f "$golden" ] || continue
   shot="$artifacts/$name-fixed/$(basename "$golden")"
-  cmp -s "$shot" "$golden" || { echo "FAIL: $shot differs from $golden"; status=1; }
+  "$same_pixels" "$shot" "$golden" || { echo "FAIL: $shot differs from $golden"; status=1; }
 done
 for shot in "$artifacts/$name-fixed"/*.png; do
   [ -f "$goldens/$(basename "$shot")" ] || { echo "FAIL: $shot has no golden"; status=1; }
