@@ -5,10 +5,12 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include "api/Vellumat.h"
 #include "context/HandleRegistry.h"
+#include "core/Closable.h"
 #include "core/Reentry.h"
 
 namespace vm {
@@ -35,7 +37,9 @@ class HandleSnapshot {
       HandleEntry* entry = registry_.LookupKind(handle, kind);
       if (!entry) continue;
       auto* object = static_cast<Object*>(entry->Object());
-      if (IsClosing(object)) continue;
+      // Only what a host can close while a walk runs is known while it closes.
+      if constexpr (std::is_base_of_v<Closable, Object>)
+        if (IsClosing(object)) continue;
       if (VmWord answer = report(handle, object)) return answer;
     }
     return 0;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Closable.h"
 #include "layout/Hotspot.h"
 
 namespace vm {
@@ -29,7 +30,8 @@ struct AnchorRegion {
   std::optional<uint32_t> line;      // 0x00BBGGRR
 };
 
-class WebAnchor {
+// Closable: a host may delete an anchor while the engine is still working on it.
+class WebAnchor : public Closable {
  public:
   virtual ~WebAnchor() = default;
 

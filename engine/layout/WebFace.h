@@ -9,13 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "core/Closable.h"
+
 namespace vm {
 
 class ExtId;
 class SgmlDoc;
 class WebAnchor;
 
-class WebFace {
+// Closable: a host may close a web while the engine is still working on it.
+class WebFace : public Closable {
  public:
   virtual ~WebFace() = default;
 

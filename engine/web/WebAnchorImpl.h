@@ -2,7 +2,6 @@
 // texts), link count and flags.
 #pragma once
 
-#include "core/Closable.h"
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -22,7 +21,7 @@ struct TextPlace {
   int32_t length = 0;
 };
 
-class WebAnchorImpl final : public WebAnchor, public Closable {
+class WebAnchorImpl final : public WebAnchor {
  public:
   enum Flag : uint8_t { kBookmark = 1, kHighlight = 2 };
 

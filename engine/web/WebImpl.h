@@ -2,7 +2,6 @@
 // from the web file or written while editing) and its editing and modified state.
 #pragma once
 
-#include "core/Closable.h"
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -35,7 +34,7 @@ struct WebLink {
   WebAnchorImpl* to;
 };
 
-class WebImpl final : public Web, public Closable {
+class WebImpl final : public Web {
  public:
   static constexpr size_t kMaxName = 80;
   static constexpr size_t kMaxNote = 2048;
