@@ -32,14 +32,15 @@
 namespace vm::test {
 namespace {
 
-// Paragraphs ask the host for a text (28), their visibility (30) and a colour (45); steps ask a
-// condition function (46); the first title is an object the host draws (31 to 37).
+// Paragraphs ask the host for a text (28), their visibility (30), a colour (45) and their number
+// in the host's own form (44); steps ask a condition function (46); the first title is an object
+// the host draws (31 to 37).
 constexpr const char* kAskingSheet =
     "<!DOCTYPE STYLESHEET PUBLIC \"-//Merok Information AB//DTD Stylesheet v2.00//EN\">"
     "<STYLESHEET NAME=\"asking\"><STYLE TAG=\"TITLE\"><BREAK-BEFORE><BREAK-AFTER>"
     "<WIDGET V=\"HOSTFMT\"></STYLE>"
     "<STYLE TAG=\"PARA\"><BREAK-BEFORE><BREAK-AFTER><A-TEXT V=\"\\gen(k) \"><VISIBLE V=Query>"
-    "<FONT-COLOR V=\"Brake Red\"></STYLE>"
+    "<FONT-COLOR V=\"Brake Red\"><AUTO-NUMB V=Linear><ANUMB-TYPE V=\"MISC1\"></STYLE>"
     "<STYLE TAG=\"STEP\"><BREAK-BEFORE><BREAK-AFTER><QUAL-STYLE QUAL=\"\\askhost(x)=Y\">"
     "<FONT-SIZE V=14></QUAL-STYLE></STYLE></STYLESHEET>";
 
@@ -224,6 +225,7 @@ const std::vector<Trigger>& Triggers() {
       {"OpenViewVisibility", {VM_EV_ELEMENT_VISIBILITY}, nullptr, OpenAndPaint, 1, 0},
       {"OpenViewColour", {VM_EV_COLOR_NAME}, nullptr, OpenAndPaint},
       {"OpenViewCondition", {VM_EV_CONDITION_FUNCTION}, nullptr, OpenAndPaint, 1, 0},
+      {"OpenViewNumber", {VM_EV_PAGE_NUMBER_TEXT}, nullptr, OpenAndPaint, 1, 0},
       {"HostObjectPaint",
        {VM_EV_HOST_OBJECT_PLACE, VM_EV_HOST_OBJECT_SIZE, VM_EV_HOST_OBJECT_PAINT}, nullptr,
        OpenAndPaint},
