@@ -2,6 +2,8 @@
 # build.sh test  - install what is missing, build from scratch with sanitizers, run every test
 # build.sh test-release - the same tests in an optimised build without sanitizers (kept between
 #                  runs): a test that leans on the sanitizers' allocator shows here
+# build.sh test-reentry-release - only the host re-entry tests (label reentry) in that optimised
+#                  build, where freed memory is reused at once
 # build.sh run   - install what is missing, build optimised, start the viewer
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -31,6 +33,13 @@ case "${1:-}" in
     cd build/test-release
     exec ctest --output-on-failure -j "$jobs"
     ;;
+  test-reentry-release)
+    ./setup.sh
+    cmake -S . -B build/test-release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVM_WERROR=ON
+    cmake --build build/test-release -j "$jobs" --target vm_api_reentry_tests
+    cd build/test-release
+    exec ctest --output-on-failure -j "$jobs" -L reentry
+    ;;
   run)
     ./setup.sh
     configure_and_build build/release -DCMAKE_BUILD_TYPE=Release -DVM_TESTS=OFF
@@ -40,7 +49,7 @@ case "${1:-}" in
     exec build/release/bin/Trevik "${@:2}"
     ;;
   *)
-    echo "usage: $0 test|test-release|run" >&2
+    echo "usage: $0 test|test-release|test-reentry-release|run" >&2
     exit 2
     ;;
 esac
