@@ -450,6 +450,21 @@ int CalsTableItem::RowBottom(int32_t row) const {
   return height_;
 }
 
+namespace {
+
+// A cell's rules from `top` to `bottom`, the horizontal ones where asked. Rules between cells are
+// drawn once, by the cell on the left or above.
+void DrawCellRules(OutputDevice* device, uint8_t flags, int left, int right, int top, int bottom, bool topRule,
+                   bool bottomRule) {
+  device->SelectColor(device->TextColor());
+  if (flags & CalsCell::kLeftRule) device->DrawLine(left, top, left, bottom);
+  if (flags & CalsCell::kRightRule) device->DrawLine(right - 1, top, right - 1, bottom);
+  if (topRule && (flags & CalsCell::kTopRule)) device->DrawLine(left, top, right, top);
+  if (bottomRule && (flags & CalsCell::kBottomRule)) device->DrawLine(left, bottom - 1, right, bottom - 1);
+}
+
+}  // namespace
+
 void CalsTableItem::PaintRows(int x, int top, int32_t first, int32_t last, int shift) {
   OutputDevice* device = CurrentOutputDevice();
   if (!device) return;
@@ -470,12 +485,7 @@ void CalsTableItem::PaintRows(int x, int top, int32_t first, int32_t last, int s
         line->Paint(left + CalsCellBlock::LineLeft(line), lineTop, block->LineAvailable(line));
         lineTop += line->Height();
       }
-      // Rules between cells are drawn once, by the cell on the left or above.
-      device->SelectColor(device->TextColor());
-      if (cell->flags & CalsCell::kLeftRule) device->DrawLine(left, cellTop, left, cellBottom);
-      if (cell->flags & CalsCell::kRightRule) device->DrawLine(right - 1, cellTop, right - 1, cellBottom);
-      if (cell->flags & CalsCell::kTopRule) device->DrawLine(left, cellTop, right, cellTop);
-      if (cell->flags & CalsCell::kBottomRule) device->DrawLine(left, cellBottom - 1, right, cellBottom - 1);
+      DrawCellRules(device, cell->flags, left, right, cellTop, cellBottom, true, true);
     }
   }
 }
@@ -493,6 +503,11 @@ auto GridOfRow(Grids& grids, int32_t row) -> decltype(&grids.front()) {
 }
 
 }  // namespace
+
+std::vector<CalsTableItem::Band> CalsTableItem::CutRows(int32_t first, int32_t last, int firstRoom,
+                                                        int pageHeight) const {
+  return first == last ? CutRow(first, firstRoom, pageHeight) : CutSpannedRows(first, last, firstRoom, pageHeight);
+}
 
 std::vector<CalsTableItem::Band> CalsTableItem::CutRow(int32_t row, int firstRoom, int pageHeight) const {
   std::vector<Band> bands;
@@ -538,7 +553,81 @@ std::vector<CalsTableItem::Band> CalsTableItem::CutRow(int32_t row, int firstRoo
   return bands;
 }
 
+// A span keeps every cell in its place, so a cut goes between the lines of every cell at once
+// only by luck. Each band shows the block from the first line not yet shown down a page, every
+// line that lies wholly inside it and was not shown before; what a cut passes through goes on the
+// next band, which may so begin a little above where its predecessor ended.
+std::vector<CalsTableItem::Band> CalsTableItem::CutSpannedRows(int32_t first, int32_t last, int firstRoom,
+                                                               int pageHeight) const {
+  std::vector<Band> bands;
+  const CalsGridLayout* grid = GridOfRow(grids_, first);
+  if (!grid) return bands;
+  const int blockTop = RowTop(first);
+  const int blockHeight = RowBottom(last) - blockTop;
+  // Each cell's lines, top and bottom below the block's top.
+  std::vector<std::vector<std::pair<int, int>>> lines;
+  for (const auto& block : grid->blocks) {
+    const int32_t row = grid->firstRow + block->Cell()->row;
+    if (row < first || row > last) continue;
+    const CalsCellRect rect = RectOf(*grid, block->Cell());
+    int lineTop = rect.top - blockTop + block->ContentTop(rect.bottom - rect.top);
+    lines.emplace_back();
+    for (LineBox* line = block->FirstLine(); line; line = line->Next()) {
+      lines.back().emplace_back(lineTop, lineTop + line->Height());
+      lineTop += line->Height();
+    }
+  }
+  const int page = pageHeight > 0 ? pageHeight : std::max(blockHeight, 1);
+  std::vector<size_t> next(lines.size(), 0);
+  int top = 0;
+  int room = firstRoom > 0 ? std::min(firstRoom, page) : page;
+  for (;;) {
+    Band band;
+    band.lastRow = last;
+    band.top = top;
+    int bottom = top;         // of the lines shown
+    int nextTop = INT_MAX;    // of the first line left
+    bool any = false;
+    for (size_t c = 0; c < lines.size(); ++c) {
+      const size_t from = next[c];
+      size_t to = from;
+      // A line taller than a whole page still goes on a page of its own.
+      while (to < lines[c].size() && (lines[c][to].second <= top + room ||
+                                      (to == from && room >= page && lines[c][to].first <= top)))
+        bottom = std::max(bottom, lines[c][to++].second);
+      band.lines.emplace_back(static_cast<int>(from), static_cast<int>(to - from));
+      any = any || to > from;
+      next[c] = to;
+      if (to < lines[c].size()) nextTop = std::min(nextTop, lines[c][to].first);
+    }
+    const bool left = nextTop != INT_MAX;
+    if (!any && left && room < page) {
+      // Not a line fits what is left of the first page: the block begins on the next.
+      room = page;
+      continue;
+    }
+    if (!left) {
+      // The last band runs to the block's bottom, as far as the page goes.
+      band.height = std::max(std::min(blockHeight - top, std::max(room, bottom - top)), bottom - top);
+      bands.push_back(std::move(band));
+      break;
+    }
+    const int after = std::min(nextTop, top + room);
+    band.height = std::max(bottom, after) - top;
+    bands.push_back(std::move(band));
+    top = after;
+    room = page;
+  }
+  bands.front().first = true;
+  bands.back().last = true;
+  return bands;
+}
+
 void CalsTableItem::PaintBand(int x, int top, int32_t row, const Band& band) {
+  if (band.lastRow > row) {
+    PaintSpannedBand(x, top, row, band);
+    return;
+  }
   OutputDevice* device = CurrentOutputDevice();
   const CalsGridLayout* grid = GridOfRow(grids_, row);
   if (!device || !grid) return;
@@ -558,11 +647,37 @@ void CalsTableItem::PaintBand(int x, int top, int32_t row, const Band& band) {
       line->Paint(left + CalsCellBlock::LineLeft(line), lineTop, block->LineAvailable(line));
       lineTop += line->Height();
     }
-    device->SelectColor(device->TextColor());
-    if (cell->flags & CalsCell::kLeftRule) device->DrawLine(left, top, left, bottom);
-    if (cell->flags & CalsCell::kRightRule) device->DrawLine(right - 1, top, right - 1, bottom);
-    if (band.first && (cell->flags & CalsCell::kTopRule)) device->DrawLine(left, top, right, top);
-    if (band.last && (cell->flags & CalsCell::kBottomRule)) device->DrawLine(left, bottom - 1, right, bottom - 1);
+    DrawCellRules(device, cell->flags, left, right, top, bottom, band.first, band.last);
+  }
+}
+
+void CalsTableItem::PaintSpannedBand(int x, int top, int32_t first, const Band& band) {
+  OutputDevice* device = CurrentOutputDevice();
+  const CalsGridLayout* grid = GridOfRow(grids_, first);
+  if (!device || !grid) return;
+  const int bottom = top + band.height;
+  // Where the block's top would stand.
+  const int origin = top - band.top - RowTop(first);
+  size_t c = 0;
+  for (const auto& block : grid->blocks) {
+    CalsCell* cell = block->Cell();
+    const int32_t row = grid->firstRow + cell->row;
+    if (row < first || row > band.lastRow || c >= band.lines.size()) continue;
+    const auto [from, count] = band.lines[c++];
+    const CalsCellRect rect = RectOf(*grid, cell);
+    const int left = x + rect.left;
+    const int cellTop = origin + rect.top;
+    const int cellBottom = origin + rect.bottom;
+    int lineTop = cellTop + block->ContentTop(rect.bottom - rect.top);
+    int index = 0;
+    for (LineBox* line = block->FirstLine(); line && index < from + count; line = line->Next(), ++index) {
+      if (index >= from) line->Paint(left + CalsCellBlock::LineLeft(line), lineTop, block->LineAvailable(line));
+      lineTop += line->Height();
+    }
+    if (std::max(cellTop, top) < std::min(cellBottom, bottom)) {
+      DrawCellRules(device, cell->flags, left, x + rect.right, std::max(cellTop, top), std::min(cellBottom, bottom),
+                    cellTop >= top, cellBottom <= bottom);
+    }
   }
 }
 
@@ -830,23 +945,19 @@ void CalsTableItem::SplitToWidth(int spaceLeft, int pageHeight, NodeList& items)
     r.bottom = RowBottom(last);
     return r;
   };
-  // `tooTall`: the slice's one block is taller than a page; it goes without repeated rows.
-  auto slice = [&](int32_t through, const GroupRows* head, const GroupRows* foot, bool tooTall = false) {
+  auto slice = [&](int32_t through, const GroupRows* head, const GroupRows* foot) {
     CalsSliceItem::Range headRange = head ? range(head->sectionFirst[0], head->sectionLast[0]) : CalsSliceItem::Range{};
     CalsSliceItem::Range footRange = foot ? range(foot->sectionFirst[2], foot->sectionLast[2]) : CalsSliceItem::Range{};
     CalsSliceItem::Range body = range(pending, through);
-    if (tooTall) headRange = footRange = CalsSliceItem::Range{};
     items.Append(new CalsSliceItem(self, headRange, body, footRange));
     pending = through + 1;
     used = 0;
     room = page;
   };
   int32_t previousLast = -1;
-  bool lastTooTall = false;  // the pending rows end in one block taller than a page
   for (size_t g = 0; g < groups.size(); ++g) {
     const GroupRows& group = groups[g];
     if (group.first < 0) continue;
-    lastTooTall = false;
     if (used + group.Height() <= room) {
       used += group.Height();
       previousLast = group.last;
@@ -885,13 +996,13 @@ void CalsTableItem::SplitToWidth(int spaceLeft, int pageHeight, NodeList& items)
       continue;
     }
     int taken = 0;  // body rows of this group on the current page
-    int takenBlocks = 0;
     for (size_t b = 0; b < blocks.size(); ++b) {
       int height = blocks[b].second;
       const int32_t blockFirst = b > 0 ? blocks[b - 1].first + 1 : group.sectionFirst[1];
-      if (blockFirst == blocks[b].first && height > page) {
-        // One row taller than a page: what is pending goes first, then the row is cut between
-        // its lines, a band a page, so no line is cut through or drawn past the body.
+      if (head + height + foot > page) {
+        // Rows that no page holds with the head and foot: what is pending goes first, then the
+        // rows are cut between their lines, a band a page, so no line is cut through or drawn
+        // past the body.
         if (pending < blockFirst) {
           // The row begins below them, on the same page.
           const int left = room;
@@ -899,30 +1010,26 @@ void CalsTableItem::SplitToWidth(int spaceLeft, int pageHeight, NodeList& items)
           room = left - static_cast<DisplayItem*>(items.Last())->Ascent();
         }
         taken = 0;
-        takenBlocks = 0;
         int last = 0;
-        for (Band& band : CutRow(blockFirst, room - used, page)) {
+        for (Band& band : CutRows(blockFirst, blocks[b].first, room - used, page)) {
           last = band.height;
-          items.Append(new CalsSliceItem(self, range(blockFirst, blockFirst), std::move(band)));
+          items.Append(new CalsSliceItem(self, range(blockFirst, blocks[b].first), std::move(band)));
         }
-        // The rows after it go on below its last band, on the same page: no head repeated there.
-        pending = blockFirst + 1;
+        // The rows after them go on below their last band, on the same page: no head repeated there.
+        pending = blocks[b].first + 1;
         used = 0;
         room = std::max(page - last, 0);
         repeated = nullptr;
         continue;
       }
-      // Every slice keeps at least one block, however tall.
+      // Every slice keeps at least one block.
       if (taken > 0 && used + head + taken + height + foot > room) {
-        slice(blocks[b - 1].first, repeated, &group, takenBlocks == 1 && taken > page);
+        slice(blocks[b - 1].first, repeated, &group);
         repeated = &group;
         taken = 0;
-        takenBlocks = 0;
       }
       taken += height;
-      ++takenBlocks;
     }
-    lastTooTall = takenBlocks == 1 && taken > page;
     used += head + taken + foot;
     previousLast = group.last;
   }
@@ -932,7 +1039,7 @@ void CalsTableItem::SplitToWidth(int spaceLeft, int pageHeight, NodeList& items)
       // No rows at all: one empty slice stands for the table.
       items.Append(new CalsSliceItem(self, {}, {}, {}));
     } else {
-      slice(through, repeated, nullptr, lastTooTall);
+      slice(through, repeated, nullptr);
     }
   }
 }
@@ -941,10 +1048,10 @@ CalsSliceItem::CalsSliceItem(CountedRef<CalsTableItem> table, const Range& head,
                              const Range& foot)
     : DisplayItem(table->Box()), table_(std::move(table)), head_(head), body_(body), foot_(foot) {}
 
-CalsSliceItem::CalsSliceItem(CountedRef<CalsTableItem> table, const Range& row, CalsTableItem::Band band)
+CalsSliceItem::CalsSliceItem(CountedRef<CalsTableItem> table, const Range& rows, CalsTableItem::Band band)
     : DisplayItem(table->Box()),
       table_(std::move(table)),
-      body_(row),
+      body_(rows),
       band_(std::make_unique<CalsTableItem::Band>(std::move(band))) {}
 
 int32_t CalsSliceItem::StartPos() { return body_.first >= 0 ? table_->RowStartPos(body_.first) : DisplayItem::StartPos(); }

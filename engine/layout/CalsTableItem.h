@@ -121,16 +121,21 @@ class CalsTableItem : public DisplayItem, public RefCounted<CalsTableItem> {
   // Paints the cells whose first row lies in [first, last], moved up by `shift`.
   void PaintRows(int x, int top, int32_t first, int32_t last, int shift);
 
-  // A page's part of one row taller than a page: per cell of the row (in cell order) the first
-  // of its lines shown and how many, each cell's lines from the band's top.
+  // A page's part of rows that cannot be parted and together are taller than a page: per cell
+  // (in cell order) the first of its lines shown and how many. One row's cells show their lines
+  // from the band's top. Rows a vertical span joins keep their places: the band shows the block
+  // from `top` (below the block's top) down, each cell's lines that lie wholly inside it.
   struct Band {
     int height = 0;
     bool first = false;
     bool last = false;
+    int32_t lastRow = -1;  // of the block, when it joins several rows
+    int top = 0;
     std::vector<std::pair<int, int>> lines;
   };
-  // The row cut between its lines: the first band takes `firstRoom`, every other a page.
-  std::vector<Band> CutRow(int32_t row, int firstRoom, int pageHeight) const;
+  // The rows cut between their lines, a band a page: the first band takes `firstRoom`, every
+  // other a page, and no line is cut through or drawn outside its band.
+  std::vector<Band> CutRows(int32_t first, int32_t last, int firstRoom, int pageHeight) const;
   void PaintBand(int x, int top, int32_t row, const Band& band);
 
  private:
@@ -140,6 +145,9 @@ class CalsTableItem : public DisplayItem, public RefCounted<CalsTableItem> {
   void LayOutToFit(int width);
   // Breaks every cell at its columns' width and sets the row bottoms and the table's measures.
   void PlaceCells(bool wrapWide);
+  std::vector<Band> CutRow(int32_t row, int firstRoom, int pageHeight) const;
+  std::vector<Band> CutSpannedRows(int32_t first, int32_t last, int firstRoom, int pageHeight) const;
+  void PaintSpannedBand(int x, int top, int32_t first, const Band& band);
   // The cell block under the point (relative to the table's top left), with its rectangle.
   CalsCellBlock* BlockAt(int x, int y, CalsCellRect* rect);
 
@@ -166,8 +174,8 @@ class CalsSliceItem : public DisplayItem {
   };
 
   CalsSliceItem(CountedRef<CalsTableItem> table, const Range& head, const Range& body, const Range& foot);
-  // A band of one row taller than a page.
-  CalsSliceItem(CountedRef<CalsTableItem> table, const Range& row, CalsTableItem::Band band);
+  // A band of rows taller than a page.
+  CalsSliceItem(CountedRef<CalsTableItem> table, const Range& rows, CalsTableItem::Band band);
 
   // Where the slice's own rows begin in the text (its first body row's first cell), so the pages
   // cut from one table tell their places apart; it ends where the table does.
@@ -188,7 +196,7 @@ class CalsSliceItem : public DisplayItem {
   Range head_;
   Range body_;
   Range foot_;
-  std::unique_ptr<CalsTableItem::Band> band_;  // a band of its one row; none for whole rows
+  std::unique_ptr<CalsTableItem::Band> band_;  // a band of its rows; none for whole rows
 };
 
 }  // namespace vm

@@ -420,17 +420,24 @@ TEST_F(CalsTableTest, PagesCutTablesBetweenRowsAndRepeatHeadAndFoot) {
        "<DOC><TABLE><TGROUP COLS=1><TBODY><ROW><ENTRY>a</ENTRY></ROW><ROW><ENTRY>b</ENTRY></ROW></TBODY></TGROUP>"
        "<TGROUP COLS=1><TBODY><ROW><ENTRY>c</ENTRY></ROW><ROW><ENTRY>d</ENTRY></ROW></TBODY></TGROUP></TABLE></DOC>",
        30, 30, "-/0-1/- -/2-3/-"},
-      {"one block three pages tall is one slice",
+      {"one block (a span over eight rows, the other entries joining it) three pages tall is cut between its "
+       "lines, a band a page",
        "<DOC><TABLE><TGROUP COLS=1><TBODY><ROW><ENTRY MOREROWS=8>a</ENTRY></ROW>"
        "<ROW><ENTRY>b</ENTRY></ROW><ROW><ENTRY>c</ENTRY></ROW><ROW><ENTRY>d</ENTRY></ROW><ROW><ENTRY>e</ENTRY>"
        "</ROW><ROW><ENTRY>f</ENTRY></ROW><ROW><ENTRY>g</ENTRY></ROW><ROW><ENTRY>h</ENTRY></ROW><ROW><ENTRY>i"
        "</ENTRY></ROW></TBODY></TGROUP></TABLE></DOC>",
-       36, 36, "-/0-8/-"},
-      {"a head taller than the page still ends, dropping the repeats where a block alone overflows",
+       36, 36, "-/0-8/- -/0-8/- -/0-8/- -/0-8/- -/0-8/-"},
+      {"a row that fits a page but not beside the head and foot is cut between its lines",
+       "<DOC><TABLE><TGROUP COLS=1><THEAD><ROW><ENTRY>h</ENTRY></ROW></THEAD><TFOOT><ROW><ENTRY>f</ENTRY></ROW>"
+       "</TFOOT><TBODY><ROW><ENTRY>1</ENTRY></ROW><ROW><ENTRY><P>a</P><P>b</P><P>c</P></ENTRY></ROW></TBODY>"
+       "</TGROUP></TABLE></DOC>",
+       60, 60, "-/0-1/3-3 -/2-2/- -/2-2/- -/3-3/-"},
+      {"a head taller than the page still ends; no page holds a body row beside it, so each is cut as rows "
+       "taller than a page are",
        "<DOC><TABLE><TGROUP COLS=1><THEAD><ROW><ENTRY>h1</ENTRY></ROW><ROW><ENTRY>h2</ENTRY></ROW>"
        "<ROW><ENTRY>h3</ENTRY></ROW></THEAD><TBODY><ROW><ENTRY>a</ENTRY></ROW><ROW><ENTRY>b</ENTRY></ROW>"
        "</TBODY></TGROUP></TABLE></DOC>",
-       24, 24, "-/0-3/- 0-2/4-4/-"},
+       24, 24, "-/0-2/- -/3-3/- -/4-4/-"},
   };
   for (const Case& c : cases) {
     CalsTableBox* table = Formatted(c.document);
@@ -445,11 +452,11 @@ TEST_F(CalsTableTest, PagesCutTablesBetweenRowsAndRepeatHeadAndFoot) {
         for (int32_t r = 0; r < t->RowCount(); ++r) bottoms += " " + std::to_string(t->RowBottom(r));
       }
       EXPECT_EQ(Slices(slices), c.slices) << c.what << bottoms;
+      // The slices' body parts make up the table.
       int height = 0;
       for (auto* node = slices.First(); node; node = node->Next()) {
         auto* slice = static_cast<CalsSliceItem*>(node);
-        EXPECT_EQ(slice->Ascent(), slice->Head().Height() + slice->Body().Height() + slice->Foot().Height());
-        height += slice->Body().Height();
+        height += slice->Ascent() - slice->Head().Height() - slice->Foot().Height();
       }
       if (!slices.IsEmpty()) {
         EXPECT_EQ(height, static_cast<CalsSliceItem*>(slices.First())->Table()->Ascent()) << c.what;
@@ -459,6 +466,42 @@ TEST_F(CalsTableTest, PagesCutTablesBetweenRowsAndRepeatHeadAndFoot) {
     doc_->Release();
     doc_ = nullptr;
   }
+}
+
+// Rows a span joins that together pass a page are cut between lines, every cell in its place.
+// Lines 14 high; the empty first row is 12, so the second row's lines stand 2 above the span's
+// line ends, and a cut between the span's lines passes through one of them: that line goes on the
+// next band, which begins where it does.
+TEST_F(CalsTableTest, RowsASpanJoinsAreCutBetweenTheirLines) {
+  CalsTableBox* table = Formatted(
+      "<DOC><TABLE><TGROUP COLS=2><TBODY><ROW><ENTRY MOREROWS=1><P>a1</P><P>a2</P><P>a3</P><P>a4</P></ENTRY>"
+      "<ENTRY></ENTRY></ROW><ROW><ENTRY><P>b1</P><P>b2</P><P>b3</P></ENTRY></ROW>"
+      "<ROW><ENTRY>c</ENTRY><ENTRY>d</ENTRY></ROW></TBODY></TGROUP></TABLE></DOC>");
+  ASSERT_NE(table, nullptr);
+  ScopedLayoutDocument reading(doc_);
+  NodeList slices;
+  (new CalsTableItem(table))->SplitToWidth(30, 30, slices);
+  EXPECT_EQ(Slices(slices), "-/0-1/- -/0-1/- -/2-2/-");
+  // Each slice painted with its top at 0: its texts, each once and inside the slice.
+  std::string drawn;
+  for (auto* node = slices.First(); node; node = node->Next()) {
+    auto* slice = static_cast<CalsSliceItem*>(node);
+    EXPECT_LE(slice->Ascent(), 30);
+    device_.ClearLogs();
+    slice->Paint(0, slice->Ascent());
+    drawn += drawn.empty() ? "" : " |";
+    for (const std::string& call : device_.Log()) {
+      int x = 0;
+      int baseline = 0;
+      char text[8] = {};
+      if (std::sscanf(call.c_str(), "DrawText %d %d \"%7[^\"]\"", &x, &baseline, text) != 3) continue;
+      drawn += std::string(" ") + text;
+      EXPECT_GT(baseline, 0) << text;
+      EXPECT_LE(baseline, slice->Ascent()) << text;
+    }
+  }
+  EXPECT_EQ(drawn, " a1 a2 b1 | a3 a4 b2 b3 | c d");
+  slices.DeleteAll();
 }
 
 // The item lives as long as the line or the last slice that holds it.

@@ -1,7 +1,8 @@
 // What is printed holds what the document holds: real manuals and documents of their shape
 // (a CALS table with a column of addresses and more entries than columns, one with five columns
 // of SCREEN listings, a verbatim line of 100 characters, tables of 8 to 13 columns, notes called
-// from lists and NOTEs, listings of 80 columns) printed by `vmtool print` with the shipped DocBook
+// from lists and NOTEs, listings of 80 columns, rows a span joins taller than a page, a row that
+// fits a page but not beside its table's head) printed by `vmtool print` with the shipped DocBook
 // sheet, read back with pdftotext word by word with their boxes and held against `vmtool text`
 // with the same sheet: every word whole (or broken at line ends) and inside the body.
 // Also what a print does with margins too large for the paper and with a sheet it cannot read.
@@ -87,6 +88,8 @@ TEST(PrintKeepsWordsTest, EveryExportedWordIsPrinted) {
       {kDocBookCatalog, kShapes + "many-columns.sgml"},
       {kDocBookCatalog, kShapes + "notes-in-lists.sgml"},
       {kDocBookCatalog, kShapes + "eighty-column-listings.sgml"},
+      {kDocBookCatalog, kShapes + "spanned-rows.sgml"},
+      {kDocBookCatalog, kShapes + "row-under-tall-head.sgml"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.document);
