@@ -74,7 +74,8 @@ PrintedPages ParsePrintedPages(const std::string& html) {
   return pages;
 }
 
-std::vector<std::string> WordsMissingFromPrint(const PrintedPages& print, const std::string& exportedText) {
+std::vector<std::string> WordsMissingFromPrint(const PrintedPages& print, const std::string& exportedText,
+                                               bool breaksForgiven) {
   std::map<std::string, int> printed;
   std::vector<Piece> pieces;
   for (const PrintedWord& word : print.words) {
@@ -102,7 +103,7 @@ std::vector<std::string> WordsMissingFromPrint(const PrintedPages& print, const 
       --count;
       continue;
     }
-    if (told.count(word) || brokenAtLineEnds(word)) continue;
+    if (told.count(word) || (breaksForgiven && brokenAtLineEnds(word))) continue;
     told.insert(word);
     missing.push_back(word);
   }

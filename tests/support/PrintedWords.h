@@ -23,11 +23,12 @@ struct PrintedPages {
 PrintedPages ParsePrintedPages(const std::string& bboxHtml);
 
 // Words are runs of three or more ASCII letters and digits, compared without case, counted as a
-// multiset. A word the print lacks still counts as printed only when it was broken at line ends:
-// pieces drawn one after another, each on a line below the last (or on the next page), that
-// together spell it. Contents pages and headers may add words; only missing ones are answered,
-// in the export's order, once each.
-std::vector<std::string> WordsMissingFromPrint(const PrintedPages& print, const std::string& exportedText);
+// multiset. A word the print lacks still counts as printed only when it was broken at line ends
+// (unless `breaksForgiven` is false): pieces drawn one after another, each on a line below the
+// last (or on the next page), that together spell it. Contents pages and headers may add words;
+// only missing ones are answered, in the export's order, once each.
+std::vector<std::string> WordsMissingFromPrint(const PrintedPages& print, const std::string& exportedText,
+                                               bool breaksForgiven = true);
 
 // Every word whose box passes an edge of the body (inside margins of that many points), as
 // "page N: word".

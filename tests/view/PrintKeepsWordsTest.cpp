@@ -1,17 +1,19 @@
-// What is printed holds what the document holds: real manuals and documents of their shape
-// (a CALS table with a column of addresses and more entries than columns, one with five columns
-// of SCREEN listings, a verbatim line of 100 characters, tables of 8 to 13 columns, notes called
-// from lists and NOTEs, listings of 80 columns, rows a span joins taller than a page, a row that
-// fits a page but not beside its table's head) printed by `vmtool print` with the shipped DocBook
-// sheet, read back with pdftotext word by word with their boxes and held against `vmtool text`
-// with the same sheet: every word whole (or broken at line ends) and inside the body.
-// Also what a print does with margins too large for the paper and with a sheet it cannot read.
+// What is printed holds what the document holds: real manuals and documents of their shape (a CALS
+// table with a column of addresses and more entries than columns, one with five columns of SCREEN
+// listings, a verbatim line of 100 characters, tables of 8 to 13 columns, notes called from lists
+// and NOTEs, listings of 80 columns, a row taller than a page, rows a span joins taller than a
+// page, a row that fits a page but not beside its table's head) printed by `vmtool print` with the
+// shipped DocBook sheet, read back with pdftotext word by word with their boxes and held against
+// `vmtool text` with the same sheet: every word whole (or broken at line ends) and inside the body.
+// Listings wrap at a blank near the line's end and mark a wrap inside a cell. Also what a print
+// does with margins too large for the paper and with a sheet it cannot read.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
 
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -46,10 +48,11 @@ struct Printed {
   std::string listed;        // vmtool's page listing and messages
 };
 
+// The PDF goes to `keptPdf` when one is named.
 Printed PrintToText(const std::string& catalog, const std::string& document, const std::string& sheet,
-                    const std::string& options = "") {
+                    const std::string& options = "", const std::string& keptPdf = "") {
   test::ScratchDir scratch;
-  const std::string pdf = scratch / "out.pdf";
+  const std::string pdf = keptPdf.empty() ? scratch / "out.pdf" : keptPdf;
   const std::string listing = scratch / "listing.txt";
   Printed printed;
   printed.status = RunCommand("timeout 120 " + kVmtool + " print --catalog '" + catalog + "' " + options + " --pdf '" +
@@ -88,6 +91,7 @@ TEST(PrintKeepsWordsTest, EveryExportedWordIsPrinted) {
       {kDocBookCatalog, kShapes + "many-columns.sgml"},
       {kDocBookCatalog, kShapes + "notes-in-lists.sgml"},
       {kDocBookCatalog, kShapes + "eighty-column-listings.sgml"},
+      {kDocBookCatalog, kShapes + "tall-row.sgml"},
       {kDocBookCatalog, kShapes + "spanned-rows.sgml"},
       {kDocBookCatalog, kShapes + "row-under-tall-head.sgml"},
   };
@@ -100,6 +104,59 @@ TEST(PrintKeepsWordsTest, EveryExportedWordIsPrinted) {
     EXPECT_EQ(Joined(test::WordsMissingFromPrint(printed.pages, exported)), "");
     EXPECT_EQ(Joined(test::WordsOutsideBody(printed.pages, kSheetMargins)), "");
   }
+}
+
+const test::PrintedWord* FindWord(const test::PrintedPages& print, const std::string& text) {
+  for (const test::PrintedWord& word : print.words)
+    if (word.text == text) return &word;
+  return nullptr;
+}
+
+// How many pixels of a page's rectangle (points from its top left) print darker than mid grey.
+int DarkPixels(const std::string& pdf, int page, double left, double top, double right, double bottom) {
+  constexpr int kScale = 2;  // pixels a point
+  test::ScratchDir scratch;
+  const auto at = [](double points) { return std::to_string(static_cast<int>(points * kScale)); };
+  if (RunCommand("pdftoppm -gray -r " + std::to_string(72 * kScale) + " -f " + std::to_string(page) + " -l " +
+                 std::to_string(page) + " -x " + at(left) + " -y " + at(top) + " -W " + at(right - left) + " -H " +
+                 at(bottom - top) + " -singlefile '" + pdf + "' '" + (scratch / "part") + "'") != 0)
+    return -1;
+  std::istringstream pgm(test::ReadWholeFile(scratch / "part.pgm"));
+  std::string magic;
+  int width = 0;
+  int height = 0;
+  int most = 0;
+  pgm >> magic >> width >> height >> most;
+  pgm.get();
+  if (magic != "P5" || most != 255) return -1;
+  int dark = 0;
+  for (int i = 0; i < width * height; ++i)
+    if (pgm.get() < 128) ++dark;
+  return dark;
+}
+
+// A listing line wider than the body wraps after its last blank when that lies in the line's last
+// quarter, so each of its words prints whole; a listing wider than its table cell wraps there too,
+// its next line indented behind the hooked arrow as in the body.
+TEST(PrintKeepsWordsTest, ListingsWrapAtABlankAndMarkTheirWrapsInCells) {
+  test::ScratchDir scratch;
+  const std::string document = kShapes + "listing-wraps.sgml";
+  const std::string pdf = scratch / "wraps.pdf";
+  Printed printed = PrintToText(kDocBookCatalog, document, kSheet, "", pdf);
+  ASSERT_EQ(printed.status, 0) << printed.listed;
+  EXPECT_EQ(Joined(test::WordsMissingFromPrint(printed.pages, ExportedText(kDocBookCatalog, document), false)), "");
+  const test::PrintedWord* before = FindWord(printed.pages, "modify");
+  const test::PrintedWord* after = FindWord(printed.pages, "licence");
+  ASSERT_TRUE(before && after);
+  EXPECT_GT(after->top, before->bottom - 1) << "the licence line wraps";
+  // The cell's command: "kernel-source-2.4.18" begins its second line.
+  const test::PrintedWord* first = FindWord(printed.pages, "apt-get");
+  const test::PrintedWord* next = FindWord(printed.pages, "kernel-source-2.4.18");
+  ASSERT_TRUE(first && next);
+  EXPECT_GT(next->top, first->bottom - 1);
+  ASSERT_GT(next->left - first->left, 6) << "the wrapped line is indented";
+  EXPECT_GT(DarkPixels(pdf, next->page, first->left, next->top, next->left - 1, next->bottom), 0)
+      << "the arrow stands in the indent";
 }
 
 // The helpers themselves, on words placed by hand (page, box, text).
