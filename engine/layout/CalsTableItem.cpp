@@ -553,10 +553,10 @@ std::vector<CalsTableItem::Band> CalsTableItem::CutRow(int32_t row, int firstRoo
   return bands;
 }
 
-// A span keeps every cell in its place, so a cut goes between the lines of every cell at once
-// only by luck. Each band shows the block from the first line not yet shown down a page, every
-// line that lies wholly inside it and was not shown before; what a cut passes through goes on the
-// next band, which may so begin a little above where its predecessor ended.
+// A span keeps every cell in its place, so a cut falls between the lines of every cell at once
+// only by luck. Each band shows the block from the first line not yet shown down a page: every
+// line that lies wholly inside it and was not shown before. A line the cut passes through goes on
+// the next band, which so may begin a little above where the band before it ended.
 std::vector<CalsTableItem::Band> CalsTableItem::CutSpannedRows(int32_t first, int32_t last, int firstRoom,
                                                                int pageHeight) const {
   std::vector<Band> bands;
@@ -585,8 +585,8 @@ std::vector<CalsTableItem::Band> CalsTableItem::CutSpannedRows(int32_t first, in
     Band band;
     band.lastRow = last;
     band.top = top;
-    int bottom = top;         // of the lines shown
-    int nextTop = INT_MAX;    // of the first line left
+    int bottom = top;       // of the lines shown
+    int nextTop = INT_MAX;  // of the first line left
     bool any = false;
     for (size_t c = 0; c < lines.size(); ++c) {
       const size_t from = next[c];
