@@ -145,10 +145,11 @@ TEST(PrintKeepsWordsTest, ListingsWrapAtABlankAndMarkTheirWrapsInCells) {
   Printed printed = PrintToText(kDocBookCatalog, document, kSheet, "", pdf);
   ASSERT_EQ(printed.status, 0) << printed.listed;
   EXPECT_EQ(Joined(test::WordsMissingFromPrint(printed.pages, ExportedText(kDocBookCatalog, document), false)), "");
-  const test::PrintedWord* before = FindWord(printed.pages, "modify");
-  const test::PrintedWord* after = FindWord(printed.pages, "licence");
+  // The licence line: "modify" passes the body's edge and begins the next line.
+  const test::PrintedWord* before = FindWord(printed.pages, "and/or");
+  const test::PrintedWord* after = FindWord(printed.pages, "modify");
   ASSERT_TRUE(before && after);
-  EXPECT_GT(after->top, before->bottom - 1) << "the licence line wraps";
+  EXPECT_GT(after->top, before->bottom - 1);
   // The cell's command: "kernel-source-2.4.18" begins its second line.
   const test::PrintedWord* first = FindWord(printed.pages, "apt-get");
   const test::PrintedWord* next = FindWord(printed.pages, "kernel-source-2.4.18");
