@@ -12,6 +12,7 @@
 #include "layout/CalsTableItem.h"
 #include "layout/CurrentView.h"
 #include "layout/LineBox.h"
+#include "layout/PrintLayoutDepth.h"
 #include "layout/RecordingDevice.h"
 #include "style/Format.h"
 #include "support/FixedFontGuard.h"
@@ -63,7 +64,7 @@ class CalsTableTest : public test::FormatterFixture {
     current_.emplace(nullptr, &device_);
     Style* table = AddBlock("TABLE");
     table->SetTableKind(3);
-    AddBlock("ENTRY");
+    entry_ = AddBlock("ENTRY");
     AddBlock("P");
   }
   void TearDown() override {
@@ -118,10 +119,30 @@ class CalsTableTest : public test::FormatterFixture {
     return "";
   }
 
+  // The texts drawn, each as "x,baseline:text", in the order drawn.
+  std::string DrawnTexts() const {
+    std::string texts;
+    for (const std::string& call : device_.Log()) {
+      if (call.rfind("DrawText ", 0) != 0) continue;
+      const size_t quote = call.find('"');
+      std::string at = call.substr(9, quote - 10);
+      at[at.find(' ')] = ',';
+      texts += (texts.empty() ? "" : " ") + at + ":" + call.substr(quote + 1, call.find('"', quote + 1) - quote - 1);
+    }
+    return texts;
+  }
+  // The first grid's column right edges.
+  static std::string RightEdges(const CalsTableItem& item) {
+    std::string edges;
+    for (int edge : item.Grids().front().right) edges += (edges.empty() ? "" : " ") + std::to_string(edge);
+    return edges;
+  }
+
   test::FixedFontGuard fonts_;
   RecordingDevice device_{72, 72, 400, 2000};
   std::optional<ScopedCurrentView> current_;
   DocDisplay* display_ = nullptr;
+  Style* entry_ = nullptr;
 };
 
 // Flags: 0x10 left, 0x20 right, 0x40 top, 0x80 bottom rule; 1 left, 2 right, 3 centre; 4 middle.
@@ -192,6 +213,39 @@ TEST_F(CalsTableTest, SurplusEntriesJoinTheRowsLastCellAndCoverNothing) {
   EXPECT_EQ(CellText(table, 5), "g");
 }
 
+// Where the surplus entry's words are drawn, entries running on as the DocBook sheet has them:
+// one blank after the cell's own text, never glued to it.
+TEST_F(CalsTableTest, ASurplusEntryIsDrawnOneBlankAfterTheCellsText) {
+  entry_->SetBreakBefore(0);
+  entry_->SetBreakAfter(0);
+  struct Case {
+    const char* what;
+    const char* row;
+    const char* drawn;
+  };
+  const Case cases[] = {
+      {"after the cell's text", "<ENTRY>a</ENTRY><ENTRY>Driver</ENTRY><ENTRY>Notes</ENTRY>",
+       "0,-3:a 100,-3:Driver 133,-3:  136,-3:Notes"},
+      {"in an empty last cell", "<ENTRY>a</ENTRY><ENTRY></ENTRY><ENTRY>Notes</ENTRY>", "0,-3:a 100,-3:Notes"},
+  };
+  for (const Case& c : cases) {
+    CalsTableBox* table = Formatted(std::string("<DOC><TABLE><TGROUP COLS=2><COLSPEC COLWIDTH=100pt></COLSPEC>"
+                                                "<COLSPEC COLWIDTH=100pt></COLSPEC><TBODY><ROW>") +
+                                    c.row + "</ROW></TBODY></TGROUP></TABLE></DOC>");
+    ASSERT_NE(table, nullptr) << c.what;
+    {
+      ScopedLayoutDocument reading(doc_);
+      auto* item = new CalsTableItem(table);
+      device_.ClearLogs();
+      item->Paint(0, 0);
+      EXPECT_EQ(DrawnTexts(), c.drawn) << c.what;
+      item->Release();
+    }
+    held_.clear();
+    doc_->Release();
+    doc_ = nullptr;
+  }
+}
 
 // The grid of the table's one item at a line width: column right edges, row bottoms, width.
 struct GridFigures {
@@ -248,11 +302,9 @@ TEST_F(CalsTableTest, ColumnsShareTheWidthByTheirColumnWidths) {
       auto* item = new CalsTableItem(table);
       if (item->Width() > c.width) item->FitWidth(c.width);
       const CalsGridLayout& grid = item->Grids().front();
-      std::string right;
       std::string bottom;
-      for (int edge : grid.right) right += (right.empty() ? "" : " ") + std::to_string(edge);
       for (int edge : grid.bottom) bottom += (bottom.empty() ? "" : " ") + std::to_string(edge);
-      EXPECT_EQ(right, c.expected.right) << c.what;
+      EXPECT_EQ(RightEdges(*item), c.expected.right) << c.what;
       EXPECT_EQ(bottom, c.expected.bottom) << c.what;
       EXPECT_EQ(item->Width(), c.expected.width) << c.what;
       if (std::string(c.what).rfind("a cell in the middle", 0) == 0) {
@@ -260,6 +312,55 @@ TEST_F(CalsTableTest, ColumnsShareTheWidthByTheirColumnWidths) {
         EXPECT_EQ(grid.blocks.front()->ContentTop(56), 21);
       }
       item->Release();
+    }
+    held_.clear();
+    doc_->Release();
+    doc_ = nullptr;
+  }
+}
+
+// Paper cannot scroll: a table whose least width is wider than the body is fitted to it, each
+// column from its floor (room for a character) up to its least width, by the stars where they
+// differ, else by the content. The screen lays the same table out by its stars as before.
+TEST_F(CalsTableTest, PaperFitsAWideTableToTheBodyTheScreenKeepsItsStars) {
+  const std::string x60(60, 'x');
+  const std::string x70(70, 'x');
+  struct Case {
+    const char* what;
+    int columns;
+    std::string colspecs;
+    std::string row;
+    int paperWidth;
+    const char* screen;
+    const char* paper;
+  };
+  const Case cases[] = {
+      {"stars that differ share what is above the floors", 2, "<COLSPEC COLWIDTH=1*></COLSPEC><COLSPEC COLWIDTH=3*></COLSPEC>",
+       "<ENTRY>" + x60 + "</ENTRY><ENTRY>" + x60 + "</ENTRY>", 400, "100 400", "106 400"},
+      {"equal stars share by content; a column at its least width takes no more", 3, "",
+       "<ENTRY>" + x60 + "</ENTRY><ENTRY>a b c</ENTRY><ENTRY>" + std::string(20, 'y') + "</ENTRY>", 400, "133 266 400", "285 297 400"},
+      {"a column whose least width is under a character's room is raised to that floor", 2, "",
+       "<ENTRY>" + x70 + "</ENTRY><ENTRY>a</ENTRY>", 426, "200 400", "414 426"},
+      {"a fixed column narrower than its floor", 2, "<COLSPEC COLWIDTH=2pt></COLSPEC><COLSPEC></COLSPEC>",
+       "<ENTRY>a</ENTRY><ENTRY>" + x70 + "</ENTRY>", 400, "2 400", "12 400"},
+      {"a body narrower than the floors: every column keeps its floor", 3, "",
+       "<ENTRY>" + x60 + "</ENTRY><ENTRY>" + x60 + "</ENTRY><ENTRY>" + x60 + "</ENTRY>", 30,
+       "133 266 400", "12 24 36"},
+  };
+  for (const Case& c : cases) {
+    CalsTableBox* table = Formatted("<DOC><TABLE><TGROUP COLS=" + std::to_string(c.columns) + ">" + c.colspecs +
+                                    "<TBODY><ROW>" + c.row + "</ROW></TBODY></TGROUP></TABLE></DOC>");
+    ASSERT_NE(table, nullptr) << c.what;
+    {
+      ScopedLayoutDocument reading(doc_);
+      auto* screen = new CalsTableItem(table);
+      EXPECT_EQ(RightEdges(*screen), c.screen) << c.what;
+      screen->Release();
+      ScopedPrintLayout printing;
+      auto* paper = new CalsTableItem(table);
+      if (c.paperWidth != device_.Width()) paper->FitWidth(c.paperWidth);
+      EXPECT_EQ(RightEdges(*paper), c.paper) << c.what;
+      paper->Release();
     }
     held_.clear();
     doc_->Release();

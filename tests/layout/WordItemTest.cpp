@@ -134,6 +134,68 @@ TEST_F(WordItemTest, RunsSplitIntoWords) {
   EXPECT_EQ(device_.LogText(), "DrawText 0 11 \"a b\" #000000\n");
 }
 
+// Paper's wrapping of runs wider than the line, on lines 60 wide with continuation lines 12 in:
+// lines as "text/width", items parted by "|", a continuation line led by "+indent:". A preserved
+// space (a listing's blank) is a place to cut when it lies in the line's last quarter.
+TEST_F(WordItemTest, PaperCutsRunsWiderThanTheLine) {
+  const std::string x30(30, 'x');
+  struct Row {
+    const char* name;
+    std::string text;
+    int rebreak;  // a second break at this width, after the first at 60
+    std::string lines;
+  };
+  const std::vector<Row> rows = {
+      {"a word wider than the line: cut at the width, then lines narrower by the indent", x30, 0,
+       "xxxxxxxxxx/60 +12:xxxxxxxx/48 +12:xxxxxxxx/48 +12:xxxx/24"},
+      {"a run that starts mid-line fills the line first", "ab " + std::string(20, 'x'), 0,
+       "ab |xxxxxxx/57 +12:xxxxxxxx/48 +12:xxxxx/30"},
+      {"no room for a character: the run goes on at once", "abaabaaba " + std::string(12, 'x'), 0,
+       "abaabaaba /57 +12:xxxxxxxx/48 +12:xxxx/24"},
+      {"a listing blank in the last quarter ends the line", "xxxxxxxx\x01xxxxxxxxx", 0,
+       "xxxxxxxx /51 +12:xxxxxxxx/48 +12:x/6"},
+      {"a listing blank before the last quarter is passed over", "xxxxxx\x01xxxxxxxxxxx", 0,
+       "xxxxxx xxx/57 +12:xxxxxxxx/48"},
+      {"the last quarter of what is left of the line", "ab xxxxxx\x01xxxxx", 0, "ab |xxxxxx /54 +12:xxxxx/30"},
+      {"cut pieces are one word again before the next break", x30, 200, x30 + "/180"},
+  };
+  const LineBreakRules rules = [] {
+    LineBreakRules wrap = WrapRules(12);
+    wrap.width = 60;
+    return wrap;
+  }();
+  auto describe = [](const NodeList& lines) {
+    std::string out;
+    for (auto* line = static_cast<LineBox*>(lines.First()); line; line = line->Next()) {
+      if (!out.empty()) out += " ";
+      if (dynamic_cast<ContinuationLineBox*>(line)) out += "+" + std::to_string(line->LeftIndent()) + ":";
+      for (DisplayItem* item = line->FirstItem(); item; item = item->Next()) {
+        std::string text(static_cast<size_t>(item->Length()), '\0');
+        item->Box()->CopyText(item->StartPos(), item->EndPos(), text.data());
+        out += (item == line->FirstItem() ? "" : "|") + text;
+      }
+      out += "/" + std::to_string(line->Width());
+    }
+    return out;
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Doc(row.text);
+    Emit(Run(0, static_cast<int32_t>(row.text.size())));
+    ScopedPrintLayout printing;
+    BreakIntoLines(items_, lines_, rules);
+    if (row.rebreak > 0) {
+      for (auto* line = static_cast<LineBox*>(lines_.First()); line; line = line->Next()) line->TakeItems(items_);
+      lines_.DeleteAll();
+      LineBreakRules wider = rules;
+      wider.width = row.rebreak;
+      BreakIntoLines(items_, lines_, wider);
+    }
+    EXPECT_EQ(describe(lines_), row.lines);
+    lines_.DeleteAll();
+  }
+}
+
 struct AnchorRow {
   const char* name;
   std::vector<std::pair<int32_t, int32_t>> anchors;  // start, length
