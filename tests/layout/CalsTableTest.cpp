@@ -321,7 +321,8 @@ TEST_F(CalsTableTest, ColumnsShareTheWidthByTheirColumnWidths) {
 
 // Paper cannot scroll: a table whose least width is wider than the body is fitted to it, each
 // column from its floor (room for a character) up to its least width, by the stars where they
-// differ, else by the content. The screen lays the same table out by its stars as before.
+// differ, else by the content, and words wider than their column wrap onto continuation lines
+// (paper: right edges / table height). The screen lays the same table out by its stars.
 TEST_F(CalsTableTest, PaperFitsAWideTableToTheBodyTheScreenKeepsItsStars) {
   const std::string x60(60, 'x');
   const std::string x70(70, 'x');
@@ -336,16 +337,16 @@ TEST_F(CalsTableTest, PaperFitsAWideTableToTheBodyTheScreenKeepsItsStars) {
   };
   const Case cases[] = {
       {"stars that differ share what is above the floors", 2, "<COLSPEC COLWIDTH=1*></COLSPEC><COLSPEC COLWIDTH=3*></COLSPEC>",
-       "<ENTRY>" + x60 + "</ENTRY><ENTRY>" + x60 + "</ENTRY>", 400, "100 400", "106 400"},
+       "<ENTRY>" + x60 + "</ENTRY><ENTRY>" + x60 + "</ENTRY>", 400, "100 400", "106 400 / 70"},
       {"equal stars share by content; a column at its least width takes no more", 3, "",
-       "<ENTRY>" + x60 + "</ENTRY><ENTRY>a b c</ENTRY><ENTRY>" + std::string(20, 'y') + "</ENTRY>", 400, "133 266 400", "285 297 400"},
+       "<ENTRY>" + x60 + "</ENTRY><ENTRY>a b c</ENTRY><ENTRY>" + std::string(20, 'y') + "</ENTRY>", 400, "133 266 400", "285 297 400 / 42"},
       {"a column whose least width is under a character's room is raised to that floor", 2, "",
-       "<ENTRY>" + x70 + "</ENTRY><ENTRY>a</ENTRY>", 426, "200 400", "414 426"},
+       "<ENTRY>" + x70 + "</ENTRY><ENTRY>a</ENTRY>", 426, "200 400", "414 426 / 28"},
       {"a fixed column narrower than its floor", 2, "<COLSPEC COLWIDTH=2pt></COLSPEC><COLSPEC></COLSPEC>",
-       "<ENTRY>a</ENTRY><ENTRY>" + x70 + "</ENTRY>", 400, "2 400", "12 400"},
+       "<ENTRY>a</ENTRY><ENTRY>" + x70 + "</ENTRY>", 400, "2 400", "12 400 / 28"},
       {"a body narrower than the floors: every column keeps its floor", 3, "",
        "<ENTRY>" + x60 + "</ENTRY><ENTRY>" + x60 + "</ENTRY><ENTRY>" + x60 + "</ENTRY>", 30,
-       "133 266 400", "12 24 36"},
+       "133 266 400", "12 24 36 / 826"},
   };
   for (const Case& c : cases) {
     CalsTableBox* table = Formatted("<DOC><TABLE><TGROUP COLS=" + std::to_string(c.columns) + ">" + c.colspecs +
@@ -359,7 +360,10 @@ TEST_F(CalsTableTest, PaperFitsAWideTableToTheBodyTheScreenKeepsItsStars) {
       ScopedPrintLayout printing;
       auto* paper = new CalsTableItem(table);
       if (c.paperWidth != device_.Width()) paper->FitWidth(c.paperWidth);
-      EXPECT_EQ(RightEdges(*paper), c.paper) << c.what;
+      EXPECT_EQ(RightEdges(*paper) + " / " + std::to_string(paper->Grids().front().bottom.back()), c.paper) << c.what;
+      for (const auto& block : paper->Grids().front().blocks)
+        for (LineBox* line = block->FirstLine(); line; line = line->Next())
+          EXPECT_LE(CalsCellBlock::LineLeft(line) + line->Width(), block->Width()) << c.what << ": past the cell's edge";
       paper->Release();
     }
     held_.clear();
