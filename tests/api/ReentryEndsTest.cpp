@@ -382,17 +382,22 @@ TEST(ReentryStopWeb, AStopWithADocumentThatNamesAWebLoaded) {
 
 // A walk whose first call deletes every other anchor, or closes their web, hands nothing more:
 // a deletion from inside the walk waits for the walk to end, but its anchors are dead already.
+// One deleted anchor is skipped, and the walk goes on past it.
 struct AnchorWalk {
   const char* name;
   std::function<VmWord(VmWord web, VmWord doc, VmWord first, VmEnumProc proc)> run;
+  size_t count;  // anchors the walk hands when nothing is deleted
 };
+
+enum class WalkReaction { kDeleteOthers, kDeleteOne, kCloseWeb };
 
 struct WalkHost {
   std::vector<VmWord> anchors;
   VmWord web = 0;
-  bool closeWeb = false;
+  WalkReaction reaction = WalkReaction::kDeleteOthers;
   std::vector<VmWord> handed;
   std::vector<VmWord> deadWhenHanded;
+  VmWord closedAgain = -1;
 };
 WalkHost* walkHost = nullptr;
 
@@ -401,11 +406,20 @@ VmWord WalkProc(VmWord handle, VmWord) {
   if (VmGetAnchorWeb(handle) == 0) host.deadWhenHanded.push_back(handle);
   host.handed.push_back(handle);
   if (host.handed.size() == 1) {
-    if (host.closeWeb) {
-      VmCloseWeb(host.web);
-    } else {
-      for (VmWord anchor : host.anchors)
-        if (anchor != handle) VmDeleteAnchor(anchor);
+    switch (host.reaction) {
+      case WalkReaction::kCloseWeb:
+        VmCloseWeb(host.web);
+        // Closing is under way: the web is dead to the host, and is not let go twice.
+        host.closedAgain = VmCloseWeb(host.web);
+        break;
+      case WalkReaction::kDeleteOthers:
+        for (VmWord anchor : host.anchors)
+          if (anchor != handle) VmDeleteAnchor(anchor);
+        break;
+      case WalkReaction::kDeleteOne:
+        // One in the middle, so that others come after it in every walk's order.
+        VmDeleteAnchor(host.anchors[handle == host.anchors[2] ? 3 : 2]);
+        break;
     }
   }
   return 0;
@@ -415,19 +429,19 @@ class ReentryWalk : public ManualFixture {};
 
 TEST_F(ReentryWalk, AWalkHandsNoAnchorDeletedOrClosedDuringIt) {
   const AnchorWalk walks[] = {
-      {"web anchors", [](VmWord web, VmWord, VmWord, VmEnumProc proc) { return VmEnumWebAnchors(web, 1, proc, 0); }},
-      {"document anchors", [](VmWord, VmWord doc, VmWord, VmEnumProc proc) { return VmEnumDocAnchors(doc, 1, proc, 0); }},
-      {"bookmarks", [](VmWord, VmWord, VmWord, VmEnumProc proc) { return VmEnumBookmarks(proc, 0); }},
-      {"linked anchors", [](VmWord, VmWord, VmWord first, VmEnumProc proc) { return VmEnumLinkedAnchors(first, proc, 0); }},
+      {"web anchors", [](VmWord web, VmWord, VmWord, VmEnumProc proc) { return VmEnumWebAnchors(web, 1, proc, 0); }, 5},
+      {"document anchors", [](VmWord, VmWord doc, VmWord, VmEnumProc proc) { return VmEnumDocAnchors(doc, 1, proc, 0); }, 5},
+      {"bookmarks", [](VmWord, VmWord, VmWord, VmEnumProc proc) { return VmEnumBookmarks(proc, 0); }, 5},
+      {"linked anchors", [](VmWord, VmWord, VmWord first, VmEnumProc proc) { return VmEnumLinkedAnchors(first, proc, 0); }, 4},
   };
   const VmWord doc = LoadManual();
   ASSERT_NE(doc, 0);
   int round = 0;
   for (const AnchorWalk& walk : walks) {
-    for (bool closeWeb : {false, true}) {
-      SCOPED_TRACE(std::string(walk.name) + (closeWeb ? ", closing the web" : ", deleting the others"));
+    for (WalkReaction reaction : {WalkReaction::kDeleteOthers, WalkReaction::kDeleteOne, WalkReaction::kCloseWeb}) {
+      SCOPED_TRACE(std::string(walk.name) + ", reaction " + std::to_string(static_cast<int>(reaction)));
       WalkHost host;
-      host.closeWeb = closeWeb;
+      host.reaction = reaction;
       host.web = VmNewWeb((Home() + "walk" + std::to_string(round++) + ".web").c_str(), nullptr, "Walk");
       ASSERT_NE(host.web, 0);
       ASSERT_EQ(VmBeginWebEdit(host.web), 1);
@@ -443,10 +457,14 @@ TEST_F(ReentryWalk, AWalkHandsNoAnchorDeletedOrClosedDuringIt) {
       walkHost = &host;
       EXPECT_EQ(walk.run(host.web, doc, host.anchors.front(), &WalkProc), 0);
       walkHost = nullptr;
-      EXPECT_EQ(host.handed.size(), 1u) << "the walk went on after its first call";
+      EXPECT_EQ(host.handed.size(), reaction == WalkReaction::kDeleteOne ? walk.count - 1 : 1u)
+          << "the walk handed what was deleted or closed, or stopped at it";
       EXPECT_TRUE(host.deadWhenHanded.empty());
-      // What the walk's first call left: the web with one anchor, or nothing.
-      if (!closeWeb) {
+      if (reaction == WalkReaction::kCloseWeb) {
+        EXPECT_EQ(host.closedAgain, 0);
+      }
+      // What the walk's first call left: the web with its anchors, or nothing.
+      if (reaction != WalkReaction::kCloseWeb) {
         EXPECT_EQ(VmCloseWeb(host.web), 1);
       }
     }
@@ -507,6 +525,44 @@ TEST_F(ReentryOwnObject, FindTextAnswersZeroWhenItsHistoryEventClosedTheView) {
   EXPECT_EQ(VmFindText(window, "Paragraph 4.6", 0), 0);
   EXPECT_TRUE(reacted) << "the find moved nothing";
   EXPECT_EQ(VmGetViewKind(window), 0);
+}
+
+// However the show goes (scrolled, marked, made current), a view its host closed from one of
+// the show's events is not reported shown.
+TEST_F(ReentryOwnObject, ShowTagInViewAnswersZeroWhenItsEventsClosedTheView) {
+  const VmWord doc = LoadManual();
+  struct Show {
+    VmWord makeCurrent, scroll, mark;
+  };
+  int reactions = 0;
+  for (Show show : {Show{1, 1, 1}, Show{1, 1, 0}, Show{1, 0, 0}, Show{0, 1, 1}, Show{0, 1, 0}}) {
+    for (VmWord event : {VM_EV_HISTORY_STATE, VM_EV_ELEMENT_TEXT}) {
+      SCOPED_TRACE(std::to_string(show.makeCurrent) + std::to_string(show.scroll) +
+                   std::to_string(show.mark) + " closed on event " + std::to_string(event));
+      const wnd::WindowHandle window = windows_.Make(300, 200);
+      ASSERT_EQ(VmOpenDocView(window, doc, 0, 0, 0, 0, 0, VM_VIEW_HISTORY), 1);
+      wnd::PumpMessages();
+      bool reacted = false;
+      engine_.Listen(event, [&](const RecordedEvent&) -> VmWord {
+        if (!reacted) {
+          reacted = true;
+          VmCloseView(window);
+        }
+        return 0;
+      });
+      const VmWord answer =
+          VmShowTagInView(window, VmFindTagById(doc, "S4"), show.makeCurrent, show.scroll, show.mark);
+      engine_.Listen(event, 0);
+      if (reacted) {
+        ++reactions;
+        EXPECT_EQ(answer, 0);
+        EXPECT_EQ(VmGetViewKind(window), 0);
+      } else {
+        EXPECT_EQ(answer, 1);
+      }
+    }
+  }
+  EXPECT_GT(reactions, 0) << "no show raised an event";
 }
 
 TEST_F(ReentryOwnObject, ANoteTypedForAnAnchorDeletedMeanwhileIsRefusedAloud) {
