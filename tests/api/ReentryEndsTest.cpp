@@ -527,6 +527,26 @@ TEST_F(ReentryOwnObject, FindTextAnswersZeroWhenItsHistoryEventClosedTheView) {
   EXPECT_EQ(VmGetViewKind(window), 0);
 }
 
+// A web's last close at the top level lets it go at once, and its going tells the host (its
+// bookmarks went): a close from there finds it closing and answers 0.
+TEST_F(ReentryOwnObject, AWebsGoingIsNotClosedAgainFromItsEvents) {
+  const VmWord doc = LoadManual();
+  const VmWord web = VmNewWeb((Home() + "going.web").c_str(), nullptr, "Going");
+  ASSERT_EQ(VmBeginWebEdit(web), 1);
+  const VmWord anchor = VmNewRangeAnchor(web, doc, 100, 8, "spot");
+  ASSERT_EQ(VmSetBookmark(anchor, 1), 1);
+  ASSERT_EQ(VmEndWebEdit(web), 1);
+  VmWord closedAgain = -1;
+  engine_.Listen(VM_EV_MARKS_CHANGED, [&](const RecordedEvent&) -> VmWord {
+    if (closedAgain == -1) closedAgain = VmCloseWeb(web);
+    return 0;
+  });
+  EXPECT_EQ(VmCloseWeb(web), 1);
+  engine_.Listen(VM_EV_MARKS_CHANGED, 0);
+  EXPECT_EQ(closedAgain, 0);
+  EXPECT_EQ(VmCloseWeb(web), 0);
+}
+
 // However the show goes (scrolled, marked, made current), a view its host closed from one of
 // the show's events is not reported shown.
 TEST_F(ReentryOwnObject, ShowTagInViewAnswersZeroWhenItsEventsClosedTheView) {
