@@ -556,7 +556,7 @@ TEST_F(ReentryOwnObject, ShowTagInViewAnswersZeroWhenItsEventsClosedTheView) {
   };
   int reactions = 0;
   for (Show show : {Show{1, 1, 1}, Show{1, 1, 0}, Show{1, 0, 0}, Show{0, 1, 1}, Show{0, 1, 0}}) {
-    for (VmWord event : {VM_EV_HISTORY_STATE, VM_EV_ELEMENT_TEXT}) {
+    for (VmWord event : {VM_EV_HISTORY_STATE, VM_EV_ELEMENT_TEXT, VM_EV_VIEW_START_SET, VM_EV_SCROLL_BARS}) {
       SCOPED_TRACE(std::to_string(show.makeCurrent) + std::to_string(show.scroll) +
                    std::to_string(show.mark) + " closed on event " + std::to_string(event));
       const wnd::WindowHandle window = windows_.Make(300, 200);
