@@ -1,6 +1,8 @@
 #include "core/HashTable.h"
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string_view>
 
 #include "core/ProbedIndex.h"
@@ -136,6 +138,18 @@ void HashTable::BuildIndex() {
 }
 
 void HashTable::DropIndex() { index_.reset(); }
+
+std::vector<HashRecord*> HashTable::UnlinkAllByAddress() {
+  std::vector<HashRecord*> records;
+  records.reserve(recordCount_);
+  index_->records.ForEach([&records](HashRecord* r) { records.push_back(r); });
+  DropIndex();
+  std::sort(records.begin(), records.end(), std::less<HashRecord*>());
+  std::fill(buckets_, buckets_ + bucketCount_, nullptr);
+  for (HashRecord* r : records) r->next_ = nullptr;
+  recordCount_ = 0;
+  return records;
+}
 
 void HashTable::GrowIfFull() {
   // Past 2^30 buckets the count would overflow an int; chains then simply lengthen.

@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace vm {
 
@@ -157,6 +158,8 @@ class HashTable {
 
  private:
   HashRecord* UnlinkAt(HashRecord** link);
+  // Empties an indexed table and answers its records by address.
+  std::vector<HashRecord*> UnlinkAllByAddress();
   // The link that leads to the record in its bucket's chain; none when it is not there.
   HashRecord** LinkTo(const HashRecord* record, uint32_t bucket) const;
   void BuildIndex();
@@ -174,7 +177,12 @@ class HashTable {
 
 template <typename Dispose>
 void HashTable::TakeAll(Dispose dispose) {
-  DropIndex();  // a lookup from a disposal walks the chains still linked
+  if (index_) {
+    // A large table lets its records go in address order: its chains visit them at random, and
+    // memory freed at random costs the allocator a cache miss or two a record.
+    for (HashRecord* r : UnlinkAllByAddress()) dispose(r);
+    return;
+  }
   for (int b = 0; b < bucketCount_; ++b) {
     HashRecord* r = buckets_[b];
     buckets_[b] = nullptr;

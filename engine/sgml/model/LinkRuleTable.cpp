@@ -108,9 +108,13 @@ bool LinkRuleTable::HasAttLinks(const char* attribute) const {
 }
 
 void LinkRuleTable::MarkDtd(Dtd& dtd) {
-  for (ElementType* type = dtd.FirstElemType(); type; type = dtd.NextElemType()) {
-    if (HasTagLinks(type->NameText())) type->SetFlags(type->Flags() | kElemTagLink);
+  // Most documents have no link rules: a DTD of many types is then not walked at all.
+  if (tagLinks_ && tagLinks_->RecordCount() > 0) {
+    for (ElementType* type = dtd.FirstElemType(); type; type = dtd.NextElemType()) {
+      if (HasTagLinks(type->NameText())) type->SetFlags(type->Flags() | kElemTagLink);
+    }
   }
+  if (!attLinks_ || attLinks_->RecordCount() == 0) return;
   for (AttrGroup* group : dtd.EachAttrGroup()) {
     if (!HasAttLinks(group->Name()->Text())) continue;
     for (AttrDef* def = group->FirstDef(); def; def = def->NextDef()) {
