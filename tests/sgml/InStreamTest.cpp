@@ -25,6 +25,8 @@ std::string Pattern(size_t size) {
 
 uint8_t PatternByte(size_t i) { return static_cast<uint8_t>(i * 7 % 251); }
 
+constexpr int64_t kBlock = FileInStream::kBlockSize;
+
 class FileInStreamTest : public ::testing::Test {
  protected:
   test::TestContext context_;
@@ -37,15 +39,16 @@ class FileInStreamTest : public ::testing::Test {
 };
 
 TEST_F(FileInStreamTest, SeekLoadsTheBlockHoldingThePosition) {
-  FileInStream in(Write("p", Pattern(40000)).c_str(), nullptr);
+  const size_t size = 4 * kBlock + 7232;
+  FileInStream in(Write("p", Pattern(size)).c_str(), nullptr);
   ASSERT_TRUE(in.IsOpen());
-  const int64_t position = 8192 * 3 + 5;
+  const int64_t position = kBlock * 3 + 5;
   ASSERT_EQ(in.Seek(position), 1);
-  EXPECT_EQ(in.Tell(), 24581);
-  EXPECT_EQ(in.GetByte(), PatternByte(24581));
-  EXPECT_EQ(in.Tell(), 24582);
+  EXPECT_EQ(in.Tell(), position);
+  EXPECT_EQ(in.GetByte(), PatternByte(position));
+  EXPECT_EQ(in.Tell(), position + 1);
   // Reading on crosses into the last, short block.
-  for (size_t i = 24582; i < 40000; ++i) ASSERT_EQ(in.GetByte(), PatternByte(i)) << i;
+  for (size_t i = position + 1; i < size; ++i) ASSERT_EQ(in.GetByte(), PatternByte(i)) << i;
   EXPECT_FALSE(in.AtEnd());
   EXPECT_EQ(in.GetByte(), 0);
   EXPECT_TRUE(in.AtEnd());
@@ -56,19 +59,21 @@ TEST_F(FileInStreamTest, SeekLoadsTheBlockHoldingThePosition) {
 }
 
 TEST_F(FileInStreamTest, NegativeSeekFailsAndChangesNothing) {
-  FileInStream in(Write("p", Pattern(20000)).c_str(), nullptr);
-  for (int i = 0; i < 9000; ++i) in.GetByte();
+  FileInStream in(Write("p", Pattern(2 * kBlock + 3616)).c_str(), nullptr);
+  const int64_t read = kBlock + 808;
+  for (int64_t i = 0; i < read; ++i) in.GetByte();
   EXPECT_EQ(in.Seek(-1), 0);
-  EXPECT_EQ(in.Seek(-8193), 0);
-  EXPECT_EQ(in.Tell(), 9000);
-  EXPECT_EQ(in.GetByte(), PatternByte(9000));
+  EXPECT_EQ(in.Seek(-kBlock - 1), 0);
+  EXPECT_EQ(in.Tell(), read);
+  EXPECT_EQ(in.GetByte(), PatternByte(read));
 }
 
 TEST_F(FileInStreamTest, SeekPastTheEndReadsAsTheEnd) {
-  for (int64_t position : {20001, 8192 * 2 + 4000, 8192 * 7, 8192 * 7 + 1}) {
-    FileInStream in(Write("p", Pattern(20000)).c_str(), nullptr);
+  const int64_t size = 2 * kBlock + 3616;
+  for (int64_t position : {size + 1, kBlock * 2 + 4000, kBlock * 7, kBlock * 7 + 1}) {
+    FileInStream in(Write("p", Pattern(size)).c_str(), nullptr);
     ASSERT_EQ(in.Seek(position), 1) << position;
-    EXPECT_EQ(in.Tell(), 20000);
+    EXPECT_EQ(in.Tell(), size);
     EXPECT_EQ(in.GetByte(), 0);
     EXPECT_TRUE(in.AtEnd());
     size_t count = 1;
@@ -95,24 +100,24 @@ TEST_F(FileInStreamTest, ReadStrEndsAtNulAndAtTheEnd) {
 }
 
 TEST_F(FileInStreamTest, ReadTakesTheWholeFileAcrossBlocks) {
-  std::string bytes = Pattern(70000);
+  std::string bytes = Pattern(8 * kBlock + 4464);
   FileInStream in(Write("big", bytes).c_str(), nullptr);
-  std::vector<char> buffer(80000, '\x7f');
-  EXPECT_EQ(in.Read(buffer.data(), buffer.size()), 70000u);
-  EXPECT_EQ(std::string(buffer.data(), 70000), bytes);
+  std::vector<char> buffer(bytes.size() + 10000, '\x7f');
+  EXPECT_EQ(in.Read(buffer.data(), buffer.size()), bytes.size());
+  EXPECT_EQ(std::string(buffer.data(), bytes.size()), bytes);
   EXPECT_EQ(in.Read(buffer.data(), 10), 0u);
   EXPECT_TRUE(in.AtEnd());
 }
 
 TEST_F(FileInStreamTest, BigEndianNumbersAndPushBackAtABlockStart) {
-  std::string bytes(8192, 'z');
+  std::string bytes(kBlock, 'z');
   bytes += std::string("\x12\x34\xAB\xCD\xEF\x01", 6);
   FileInStream in(Write("n", bytes).c_str(), nullptr);
-  for (int i = 0; i < 8192; ++i) in.GetByte();
+  for (int64_t i = 0; i < kBlock; ++i) in.GetByte();
   // The first byte of the second block, read and pushed back.
   EXPECT_EQ(in.GetByte(), 0x12);
   in.PushBack();
-  EXPECT_EQ(in.Tell(), 8192);
+  EXPECT_EQ(in.Tell(), kBlock);
   EXPECT_EQ(in.ReadU16(), 0x1234u);
   EXPECT_EQ(in.ReadU24(), 0xABCDEFu);
   EXPECT_EQ(in.GetByte(), 0x01);

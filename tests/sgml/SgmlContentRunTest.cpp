@@ -30,8 +30,8 @@ Built BuildDocument() {
       "<!DOCTYPE p [<!ELEMENT p - - (#PCDATA|b)*><!ELEMENT b - - (#PCDATA)>"
       "<!ENTITY x \"[x  y]\">]>\n<p>";
   const char* separators[] = {" ", "  ", "\t", "\r\n", " \n ", "\n", "\r", " \t "};
-  for (int i = 0; i < 6000; ++i) {
-    // Words of varying length, so runs and blanks fall on every offset of the 8192-byte blocks.
+  for (int i = 0; b.document.size() <= 6u * FileInStream::kBlockSize; ++i) {
+    // Words of varying length, so runs and blanks fall on every offset of the input blocks.
     std::string word = std::string("w").append(std::to_string(i * 7919 % 100003));
     if (i) b.text += ' ';
     switch (i % 13) {

@@ -1,4 +1,4 @@
-// Input streams over files, one 8192-byte block at a time.
+// Input streams over files, one 64 KB block at a time.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +14,8 @@ class ByteStream;
 // once and reads nothing: IsOpen answers false and the caller deletes it.
 class FileInStream : public InStream {
  public:
-  static constexpr int32_t kBlockSize = 8192;
+  // A large document is tens of megabytes: a call per 8 KB cost more than the copy.
+  static constexpr int32_t kBlockSize = 65536;
 
   FileInStream(const char* path, ExtId* entity);
   ~FileInStream() override;
@@ -27,7 +28,7 @@ class FileInStream : public InStream {
 
  private:
   std::unique_ptr<ByteStream> file_;
-  uint8_t buffer_[kBlockSize];
+  std::unique_ptr<uint8_t[]> buffer_;
 };
 
 }  // namespace vm
