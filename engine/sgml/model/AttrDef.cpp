@@ -1,6 +1,8 @@
 // Attribute definitions, groups and counted lists.
 #include "sgml/model/AttrDef.h"
 
+#include <algorithm>
+
 #include "core/Atom.h"
 #include "sgml/model/NameList.h"
 #include "sgml/model/SgmlTables.h"
@@ -64,8 +66,26 @@ uint64_t AttrGroup::PartsHash(int declaredValue, int defaultKind, const NameList
 }
 
 void AttrGroup::IndexDef(AttrDef* def, size_t place) {
-  index_->emplace(PartsHash(def->DeclaredValue(), def->DefaultKind(), def->Group(), def->DefaultValue()),
-                  std::make_pair(place, def));
+  index_->Add(PartsHash(def->DeclaredValue(), def->DefaultKind(), def->Group(), def->DefaultValue()),
+              place, def);
+}
+
+void AttrGroup::DefIndex::Add(uint64_t hash, size_t place, AttrDef* def) {
+  if (2 * (count_ + 1) > slots_.size()) {
+    std::vector<Slot> old(std::max<size_t>(32, 2 * slots_.size()));
+    old.swap(slots_);
+    for (const Slot& slot : old)
+      if (slot.def) Place(slot);
+  }
+  Place(Slot{hash, place, def});
+  ++count_;
+}
+
+void AttrGroup::DefIndex::Place(const Slot& slot) {
+  const size_t mask = slots_.size() - 1;
+  size_t i = static_cast<size_t>(slot.hash) & mask;
+  while (slots_[i].def) i = (i + 1) & mask;
+  slots_[i] = slot;
 }
 
 AttrDef* AttrGroup::FindEqual(int declaredValue, int defaultKind, int flags, const NameList* group,
@@ -82,14 +102,13 @@ AttrDef* AttrGroup::FindEqual(int declaredValue, int defaultKind, int flags, con
   }
   AttrDef* found = nullptr;
   size_t foundPlace = 0;
-  auto [from, to] = index_->equal_range(PartsHash(declaredValue, defaultKind, group, defaultValue));
-  for (auto it = from; it != to; ++it) {
-    const auto& [place, def] = it->second;
-    if (place > foundPlace && equal(def)) {
-      found = def;
-      foundPlace = place;
-    }
-  }
+  index_->ForEachWith(PartsHash(declaredValue, defaultKind, group, defaultValue),
+                      [&](size_t place, AttrDef* def) {
+                        if (place > foundPlace && equal(def)) {
+                          found = def;
+                          foundPlace = place;
+                        }
+                      });
   return found;
 }
 

@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -88,7 +87,31 @@ class AttrGroup : public HashRecord {
   // added: past this many definitions they are also indexed by their parts (all but the flags,
   // which may change later), each with its place in the order of definition.
   static constexpr size_t kIndexAfter = 16;
-  using DefIndex = std::unordered_multimap<uint64_t, std::pair<size_t, AttrDef*>>;
+  // Open addressing in one array: a node per definition cost the allocator and the cache more
+  // than the lookups. Definitions are never taken out; several may share a hash.
+  class DefIndex {
+   public:
+    void Add(uint64_t hash, size_t place, AttrDef* def);
+    // Calls visit(place, def) for every definition indexed under the hash.
+    template <typename Visit>
+    void ForEachWith(uint64_t hash, Visit visit) const {
+      if (slots_.empty()) return;
+      const size_t mask = slots_.size() - 1;
+      for (size_t i = static_cast<size_t>(hash) & mask; slots_[i].def; i = (i + 1) & mask) {
+        if (slots_[i].hash == hash) visit(slots_[i].place, slots_[i].def);
+      }
+    }
+
+   private:
+    struct Slot {
+      uint64_t hash = 0;
+      size_t place = 0;
+      AttrDef* def = nullptr;  // none: the slot is free
+    };
+    void Place(const Slot& slot);
+    std::vector<Slot> slots_;  // a power of two in size, at most half full
+    size_t count_ = 0;
+  };
   static uint64_t PartsHash(int declaredValue, int defaultKind, const NameList* group,
                             const Atom* defaultValue);
   void IndexDef(AttrDef* def, size_t place);
