@@ -182,6 +182,14 @@ HashRecord* HashTable::RemoveRecord(HashRecord* record) {
   return Remove(record->KeyText(), record->KeyLength());
 }
 
+void HashTable::ForEachRecord(const std::function<void(HashRecord*)>& visit) const {
+  if (index_) {
+    index_->records.ForEach([&visit](HashRecord* r) { visit(r); });
+    return;
+  }
+  for (HashRecord* r : *this) visit(r);
+}
+
 void HashTable::Clear() {
   TakeAll([](HashRecord*) {});
 }

@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -132,6 +133,10 @@ class HashTable {
   Range<T> Records() const {
     return Range<T>(*this);
   }
+  // Calls visit for every record in no set order: an indexed table goes by its index, whose
+  // records the processor can fetch together, where a chain hands them out one miss at a time.
+  // visit must not change the table.
+  void ForEachRecord(const std::function<void(HashRecord*)>& visit) const;
   // The first record in walk order; none when empty.
   HashRecord* FirstRecord() const { return *begin(); }
 

@@ -39,6 +39,14 @@ class Dtd : public RefCounted<Dtd> {
     return static_cast<ElementType*>(elemTypeWalk_.First(elemTypes_, Chained(kElemTypeWalk)));
   }
   ElementType* NextElemType() { return static_cast<ElementType*>(elemTypeWalk_.Next()); }
+  // The same types in no set order, for work that does not depend on it: quicker on a DTD of
+  // many types, and free of the walk above.
+  template <typename Visit>
+  void ForEachElemType(Visit visit) const {
+    auto typed = [&visit](HashRecord* r) { visit(static_cast<ElementType*>(r)); };
+    elemTypes_.ForEachRecord(typed);
+    if (const HashTable* chained = Chained(kElemTypeWalk)) chained->ForEachRecord(typed);
+  }
   ChainedRange<AttrGroup> EachAttrGroup() const { return {attrGroups_, Chained(kAttrGroupWalk)}; }
   ChainedRange<Notation> EachNotation() const { return {notations_, Chained(kNotationWalk)}; }
   ChainedRange<Entity> EachParamEntity() const { return {entities_, Chained(kEntityWalk)}; }

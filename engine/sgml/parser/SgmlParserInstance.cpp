@@ -88,7 +88,7 @@ void SgmlParser::BeginInstance() {
   defaultsPlans_.clear();
   std::fill(std::begin(recentPlans_), std::end(recentPlans_), nullptr);
   doc_->CreateIdIndex();
-  for (ElementType* t = dtd_->FirstElemType(); t; t = dtd_->NextElemType()) t->SetUsed(0);
+  dtd_->ForEachElemType([](ElementType* t) { t->SetUsed(0); });
   doc_->BeginBuild();
   building_ = true;
   textPos_ = 0;
