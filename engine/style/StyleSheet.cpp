@@ -16,8 +16,7 @@ StyleSheet::StyleSheet(ExtId* entity) : EntityResource(entity) {}
 StyleSheet::~StyleSheet() = default;
 
 StyleList* StyleSheet::FindStyleList(std::string_view name) const {
-  auto found = listIndex_.find(name);
-  return found == listIndex_.end() ? nullptr : found->second;
+  return static_cast<StyleList*>(lists_.Find(name.data(), name.size()));
 }
 
 StyleList* StyleSheet::FirstStyleList() const {
@@ -40,7 +39,6 @@ Style* StyleSheet::AddStyle(Style* style) {
   if (!list) {
     list = new StyleList(name);
     lists_.LinkAbsent(list);
-    listIndex_.emplace(list->Name(), list);
   }
   return list->Insert(style);
 }

@@ -7,7 +7,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 #include "core/HashTable.h"
 #include "core/SList.h"
@@ -161,8 +160,9 @@ class StyleSheet : public EntityResource {
 
   void WriteBody(OutSink& out) const;
 
-  // The lists in the writer's order. Its fixed chains grow with the number of names, so names are
-  // looked up in listIndex_ and a new list is linked without a walk of its chain.
+  // The lists in the writer's order. Its fixed chains grow with the number of names; past a few
+  // a bucket the table indexes them by name, and a new list is linked without a walk of its
+  // chain.
   class ListTable : public OwningHashTable {
    public:
     using OwningHashTable::OwningHashTable;
@@ -171,7 +171,6 @@ class StyleSheet : public EntityResource {
     }
   };
   ListTable lists_{kListBuckets};
-  std::unordered_map<std::string_view, StyleList*> listIndex_;
   CountedRef<ExtId> documentId_;
   std::unique_ptr<StyleCharNames> charNames_;
   uint32_t users_ = 0;

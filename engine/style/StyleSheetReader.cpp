@@ -155,7 +155,6 @@ CountedRef<SgmlDoc> StyleSheet::LoadAgain() {
 }
 
 void StyleSheet::Replace(const CountedRef<SgmlDoc>& document) {
-  listIndex_.clear();
   lists_.Clear();
   icons_.DeleteAll();
   read_ = false;
