@@ -283,5 +283,34 @@ TEST(HashTable, AFixedTableOfManyRecordsKeepsItsChainsAndFindsWithoutWalkingThem
   EXPECT_EQ(Walk(table), std::vector<std::string>{"A"});
 }
 
+TEST(HashTable, EveryRecordIsVisitedOnceInAnyOrderAndLetGoOnceByAClear) {
+  // A few records on chains alone, and enough to be indexed: each path visits and frees its own.
+  for (int count : {5, 10000}) {
+    SCOPED_TRACE(count);
+    int deaths = 0;
+    auto table = std::make_unique<OwningHashTable>(8);
+    for (int i = 0; i < count; ++i) table->Insert(Record(IdKey(i), &deaths));
+    std::vector<std::string> visited;
+    table->ForEachRecord(
+        [&](HashRecord* r) { visited.push_back(static_cast<TextRecord*>(r)->Key()); });
+    std::vector<std::string> walked = Walk(*table);
+    std::sort(visited.begin(), visited.end());
+    std::sort(walked.begin(), walked.end());
+    EXPECT_EQ(visited, walked);
+    EXPECT_EQ(visited.size(), static_cast<size_t>(count));
+
+    table->Clear();
+    EXPECT_EQ(deaths, count);
+    EXPECT_EQ(table->RecordCount(), 0u);
+    EXPECT_EQ(table->FirstRecord(), nullptr);
+    EXPECT_EQ(table->Find(IdKey(1).data(), IdKey(1).size()), nullptr);
+    // Filled again, it indexes and frees anew; its destruction takes the rest.
+    for (int i = 0; i < count; ++i) table->Insert(Record(IdKey(i), &deaths));
+    EXPECT_NE(table->Find(IdKey(count - 1).data(), IdKey(count - 1).size()), nullptr);
+    table.reset();
+    EXPECT_EQ(deaths, 2 * count);
+  }
+}
+
 }  // namespace
 }  // namespace vm
