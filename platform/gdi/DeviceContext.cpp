@@ -94,10 +94,11 @@ int GetDeviceCaps(HDC handle, int index) {
 }
 
 HPEN CreatePen(int style, int width, COLORREF color) {
-  if ((style != kPsSolid && style != kPsDot) || width < 0) return 0;
+  if ((style != kPsSolid && style != kPsDot && style != kPsInsideFrame) || width < 0) return 0;
   auto pen = std::make_unique<GdiObject>();
   pen->kind = ObjectKind::kPen;
   pen->dotted = style == kPsDot;
+  pen->insideFrame = style == kPsInsideFrame;
   pen->width = width > 0 ? width : 1;
   pen->color = color & 0xFFFFFF;
   return AddObject(std::move(pen));

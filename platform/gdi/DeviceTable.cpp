@@ -164,7 +164,9 @@ std::string QuoteBytes(const char* bytes, int count) {
 std::string DescribeObject(const GdiObject& object) {
   switch (object.kind) {
     case ObjectKind::kPen:
-      return object.null ? "pen null" : "pen " + DescribeColor(object.color) + " " + std::to_string(object.width);
+      return object.null ? "pen null"
+                         : "pen " + DescribeColor(object.color) + " " + std::to_string(object.width) +
+                               (object.insideFrame ? " inside" : "");
     case ObjectKind::kBrush:
       return object.null ? "brush null" : "brush " + DescribeColor(object.color);
     case ObjectKind::kFont: {

@@ -24,6 +24,7 @@ struct GdiObject {
   int width = 1;
   bool null = false;  // the null pen or brush
   bool dotted = false;  // a pen that draws every other pixel
+  bool insideFrame = false;  // a pen whose rectangle frames keep inside the box
   LOGFONT logFont;
   std::unique_ptr<FontSource> font;  // opened at creation; the stock font when first used
   bool fontTried = false;

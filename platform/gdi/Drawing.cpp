@@ -48,14 +48,17 @@ class PenMask {
     for (int64_t row = y + from; row < y + from + width; ++row) Add(row, x + from, x + from + width);
   }
 
-  // The one-pixel outline of [left, right) x [top, bottom): its rows and the columns between,
-  // only where they can be written.
-  void Frame(int64_t left, int64_t top, int64_t right, int64_t bottom) {
-    Add(top, left, right);
-    Add(bottom - 1, left, right);
+  // The band `width` pixels wide just inside [left, right) x [top, bottom) (a one-pixel outline
+  // for width 1): its rows and the columns between, only where they can be written. A band
+  // wider than half the box fills it.
+  void Frame(int64_t left, int64_t top, int64_t right, int64_t bottom, int64_t width = 1) {
     for (int64_t row = std::max<int64_t>(top, rowLo_); row < std::min<int64_t>(bottom, rowHi_); ++row) {
-      Add(row, left, left + 1);
-      Add(row, right - 1, right);
+      if (row < top + width || row >= bottom - width || right - left <= 2 * width) {
+        Add(row, left, right);
+      } else {
+        Add(row, left, left + width);
+        Add(row, right - width, right);
+      }
     }
   }
 
@@ -65,6 +68,7 @@ class PenMask {
     const Walk walk(x0, y0, x1, y1);
     if (walk.steps == 0) return;
     if (dotted) return DottedLine(walk, width);
+    if (width > 1 && walk.a != 0 && walk.b != 0) return SlantedLine(walk, x1, y1, width);
     // Row r holds the squares of the steps whose y lies in [r - from - width + 1, r - from]: a
     // run of consecutive steps, whose squares meet, so the row's part is one run from the
     // square of the leftmost of them to that of the rightmost.
@@ -147,6 +151,40 @@ class PenMask {
     int64_t steps;
   };
 
+  // A wide slanted line as a stroked pen draws it: the pixels whose centres lie less than half
+  // the width across from the line, from half the width before the first point to half the width
+  // past the walk's last step (square ends). Its pixel centres are shifted as the squares of
+  // Plot are, so lines along an axis, which squares draw alike, meet it at their ends.
+  void SlantedLine(const Walk& walk, int x1, int y1, int width) {
+    const double shift = -((width - 1) / 2) + (width - 1) / 2.0;
+    const double half = width / 2.0;
+    const double dx = static_cast<double>(x1) - walk.x0, dy = static_cast<double>(y1) - walk.y0;
+    const double length = std::hypot(dx, dy);
+    const double ux = dx / length, uy = dy / length;  // along the line; (-uy, ux) across
+    const double last = ux * static_cast<double>(walk.X(walk.steps - 1) - walk.x0) +
+                        uy * static_cast<double>(walk.Y(walk.steps - 1) - walk.y0);
+    const double ox = static_cast<double>(walk.x0) + shift, oy = static_cast<double>(walk.y0) + shift;
+    const double startY = oy - uy * half, endY = oy + uy * (last + half), across = std::abs(ux) * half;
+    int64_t top = static_cast<int64_t>(std::floor(std::min(startY, endY) - across)) - 1;
+    int64_t bottom = static_cast<int64_t>(std::ceil(std::max(startY, endY) + across)) + 2;
+    top = std::max<int64_t>(top, rowLo_);
+    bottom = std::min<int64_t>(bottom, rowHi_);
+    for (int64_t row = top; row < bottom; ++row) {
+      const double cy = static_cast<double>(row) - oy;
+      // Open intervals of cx = x - ox: across, |ux cy - uy cx| < half; along,
+      // -half < ux cx + uy cy < last + half.
+      double lo = (ux * cy - half) / uy, hi = (ux * cy + half) / uy;
+      if (lo > hi) std::swap(lo, hi);
+      double alo = (-half - uy * cy) / ux, ahi = (last + half - uy * cy) / ux;
+      if (alo > ahi) std::swap(alo, ahi);
+      lo = std::max(lo, alo);
+      hi = std::min(hi, ahi);
+      const int64_t from = static_cast<int64_t>(std::floor(lo + ox)) + 1;
+      const int64_t to = static_cast<int64_t>(std::ceil(hi + ox));  // exclusive
+      if (from < to) Add(row, from, to);
+    }
+  }
+
   // Every other step's square, over only the steps whose square can reach the surface.
   void DottedLine(const Walk& walk, int width) {
     const int64_t reach = width;
@@ -217,6 +255,14 @@ bool ApplyPattern(DeviceContext* dc, Surface* surface, Box box, Rop rop) {
     default: return false;
   }
   return true;
+}
+
+// The band a rectangle's frame covers: the pen's width inside the box for an inside-frame pen,
+// else the squares of the pen along the outline's pixels (the box's edge columns and rows).
+Box PenBand(Box box, const GdiObject& pen) {
+  if (pen.insideFrame || pen.width <= 1) return box;
+  const int from = -(pen.width - 1) / 2;
+  return {box.left + from, box.top + from, box.right - 1 + from + pen.width, box.bottom - 1 + from + pen.width};
 }
 
 std::string Numbers(std::initializer_list<int> values) {
@@ -300,34 +346,41 @@ bool Rectangle(HDC handle, int left, int top, int right, int bottom) {
   if (HDC target = Record(dc, "Rectangle" + Numbers({left, top, right, bottom}))) {
     return Rectangle(target, left, top, right, bottom);
   }
+  const Box box = Normalised(left, top, right, bottom);
+  if (box.right - box.left < 1 || box.bottom - box.top < 1) return true;
+  GdiObject* brush = FindObject(dc->brush);
+  const bool filled = brush && !brush->null;
   if (PageDocument* page = OpenPage(dc->printer.get())) {
-    Box box = Normalised(left, top, right, bottom);
-    if (box.right - box.left < 1 || box.bottom - box.top < 1) return true;
-    GdiObject* brush = FindObject(dc->brush);
-    if (brush && !brush->null && dc->rop2 != kR2Not)
+    if (filled && dc->rop2 != kR2Not)
       page->Fill(box.left + 1, box.top + 1, box.right - 1, box.bottom - 1, brush->color);
-    POINT outline[5] = {{box.left, box.top}, {box.right - 1, box.top}, {box.right - 1, box.bottom - 1},
-                        {box.left, box.bottom - 1}, {box.left, box.top}};
-    if (GdiObject* pen = PagePen(dc)) page->Polyline(outline, 5, 1, pen->color);
+    if (GdiObject* pen = PagePen(dc)) {
+      // The stroke runs along the middle of the band the screen draws.
+      const Box band = PenBand(box, *pen);
+      const int in = (pen->width - 1) / 2;
+      POINT outline[5] = {{band.left + in, band.top + in}, {band.right - 1 - in, band.top + in},
+                          {band.right - 1 - in, band.bottom - 1 - in}, {band.left + in, band.bottom - 1 - in},
+                          {band.left + in, band.top + in}};
+      page->Polyline(outline, 5, pen->width, pen->color);
+    }
     return true;
   }
   Surface* surface = SurfaceOf(dc);
   if (!surface || dc->recording) return true;
-  Box box = Normalised(left, top, right, bottom);
-  if (box.right - box.left < 1 || box.bottom - box.top < 1) return true;
-  GdiObject* brush = FindObject(dc->brush);
-  Box inside{box.left + 1, box.top + 1, box.right - 1, box.bottom - 1};
-  if (brush && !brush->null) {
+  PenDraw draw = PenOf(dc);
+  // The inside is what the frame leaves, so an inverting fill and frame meet without overlap.
+  const Box band = draw.surface ? PenBand(box, *draw.pen) : box;
+  const int width = draw.surface ? draw.pen->width : 1;
+  const Box inside{band.left + width, band.top + width, band.right - width, band.bottom - width};
+  if (filled) {
     if (dc->rop2 == kR2Not) {
       InvertBox(*surface, inside);
     } else {
       FillBox(*surface, inside, PixelOf(brush->color));
     }
   }
-  PenDraw draw = PenOf(dc);
   if (!draw.surface) return true;
   PenMask mask(*surface);
-  mask.Frame(box.left, box.top, box.right, box.bottom);
+  mask.Frame(band.left, band.top, band.right, band.bottom, width);
   mask.Apply(*surface, dc->rop2, draw.pen->color);
   return true;
 }

@@ -59,6 +59,7 @@ inline constexpr int kHalftone = 4;
 // Pen styles: solid, or dotted (every other pixel along a line, counted from its start).
 inline constexpr int kPsSolid = 0;
 inline constexpr int kPsDot = 2;
+inline constexpr int kPsInsideFrame = 6;  // solid; a rectangle's frame lies wholly inside its box
 // Device caps indexes, and the RASTERCAPS bit for stretching.
 inline constexpr int kLogPixelsX = 1;
 inline constexpr int kLogPixelsY = 2;

@@ -254,7 +254,8 @@ void Player::CreatePenRecord(const Params& p) {
     Keep(GetStockObject(kNullPen));
     return;
   }
-  Keep(CreatePen(kPsSolid, std::clamp(MapWidth(p.S(1)), 1, kMaxPenWidth), color));
+  Keep(CreatePen(style == kPsInsideFrame ? kPsInsideFrame : kPsSolid,
+                 std::clamp(MapWidth(p.S(1)), 1, kMaxPenWidth), color));
 }
 
 void Player::CreateBrushRecord(const Params& p) {

@@ -1,6 +1,7 @@
 // Drawing with GDI's pixel rules: raster operations, outlines, clipping and dead handles.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -210,8 +211,11 @@ TEST(GdiDrawingTest, OutlinesAndLinesLeaveOutTheirEnds) {
 }
 
 // A pen line covers the squares of the pen's width centred on each step of the Bresenham walk
-// (the end point left out), however far the line reaches past the bitmap, and under R2_NOT the
-// pixels that segments of one polyline share change once. The reference walks every step.
+// (the end point left out) when it is a hairline, dotted or along an axis; a wide slanted line
+// covers the pixels whose centres (shifted as the squares' are) lie less than half the width
+// across from it, from half the width before its first point to half the width past its last
+// step. So it holds however far the line reaches past the bitmap, and under R2_NOT the pixels
+// that segments of one polyline share change once. The reference tests every step and pixel.
 TEST(GdiDrawingTest, PenLinesCoverTheSquaresOfTheirWalk) {
   constexpr int kWidth = 40, kHeight = 30;
   auto reference = [](std::vector<bool>& covered, const std::vector<POINT>& points, int width,
@@ -220,6 +224,30 @@ TEST(GdiDrawingTest, PenLinesCoverTheSquaresOfTheirWalk) {
     for (size_t i = 1; i < points.size(); ++i) {
       int64_t x0 = points[i - 1].x, y0 = points[i - 1].y;
       const int64_t x1 = points[i].x, y1 = points[i].y;
+      if (width > 1 && !dotted && x0 != x1 && y0 != y1) {
+        // The last step's point, then each pixel centre's place along and across the line.
+        int64_t lx = x0, ly = y0;
+        const int64_t dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
+        const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+        for (int64_t error = dx + dy, x = x0, y = y0; x != x1 || y != y1;) {
+          lx = x, ly = y;
+          const int64_t twice = 2 * error;
+          if (twice >= dy) error += dy, x += sx;
+          if (twice <= dx) error += dx, y += sy;
+        }
+        const double length = std::hypot(double(x1 - x0), double(y1 - y0));
+        const double ux = (x1 - x0) / length, uy = (y1 - y0) / length, half = width / 2.0;
+        const double shift = from + (width - 1) / 2.0;
+        const double last = ux * (lx - x0) + uy * (ly - y0);
+        for (int y = clip.top; y < clip.bottom; ++y)
+          for (int x = clip.left; x < clip.right; ++x) {
+            const double cx = x - shift - x0, cy = y - shift - y0;
+            const double along = ux * cx + uy * cy, across = ux * cy - uy * cx;
+            if (std::abs(across) < half && along > -half && along < last + half)
+              covered[static_cast<size_t>(y * kWidth + x)] = true;
+          }
+        continue;
+      }
       const int64_t dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
       const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
       int64_t error = dx + dy;
@@ -331,6 +359,65 @@ std::vector<uint8_t> MakeMetafile(const std::vector<std::pair<uint16_t, std::vec
 
 // Every kind of drawing keeps inside the clip rectangle: each case paints the whole canvas white
 // after IntersectClipRect (2, 1, 7, 5).
+// A metafile's wide pens as GDI draws them: a 15-unit pen frames Rectangle(40,60)-(180,140)
+// 15 pixels wide, about the outline for PS_SOLID and inside the box for PS_INSIDEFRAME, and a
+// 45-degree line of width 12 is 12 pixels across (17 along a row), not 12 along each axis.
+TEST(GdiDrawingTest, WidePensDrawAsWideAsThePen) {
+  constexpr int kWidth = 220, kHeight = 200;
+  struct Case {
+    const char* name;
+    int16_t style;
+    RECT outer, hole;  // the frame's pixels: outer less hole
+  } cases[] = {
+      {"PS_SOLID", 0, {33, 53, 187, 147}, {48, 68, 172, 132}},
+      {"PS_INSIDEFRAME", 6, {40, 60, 180, 140}, {55, 75, 165, 125}},
+  };
+  auto inside = [](const RECT& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // A pen of 15 units, white; the null brush; the rectangle.
+    const std::vector<uint8_t> bytes = MakeMetafile({{0x02FA, {c.style, 15, 0, -1, 0x00FF}},
+                                                     {0x012D, {0}},
+                                                     {0x02FC, {1, 0, 0, 0}},
+                                                     {0x012D, {1}},
+                                                     {0x041B, {140, 180, 60, 40}}},
+                                                    2);
+    MemoryCanvas canvas(kWidth, kHeight);
+    HMETAFILE metafile = SetMetaFileBitsEx(static_cast<unsigned>(bytes.size()), bytes.data());
+    ASSERT_NE(metafile, 0);
+    EXPECT_TRUE(PlayMetaFile(canvas.dc(), metafile));
+    DeleteMetaFile(metafile);
+    const std::vector<uint32_t> pixels = canvas.Pixels();
+    int wrong = 0;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x)
+        if ((pixels[static_cast<size_t>(y * kWidth + x)] != 0) != (inside(c.outer, x, y) && !inside(c.hole, x, y)))
+          ++wrong;
+    EXPECT_EQ(wrong, 0);
+  }
+
+  MemoryCanvas canvas(kWidth, kHeight);
+  HPEN pen = CreatePen(kPsSolid, 12, RGB(255, 255, 255));
+  HGDIOBJ old = SelectObject(canvas.dc(), pen);
+  MoveToEx(canvas.dc(), 40, 40, nullptr);
+  LineTo(canvas.dc(), 160, 160);
+  SelectObject(canvas.dc(), old);
+  DeleteObject(pen);
+  const std::vector<uint32_t> pixels = canvas.Pixels();
+  // Each row through the middle: one run of 16 to 18 pixels, centred on the line.
+  for (int y = 70; y < 130; ++y) {
+    int first = -1, count = 0;
+    for (int x = 0; x < kWidth; ++x)
+      if (pixels[static_cast<size_t>(y * kWidth + x)]) {
+        if (first < 0) first = x;
+        ++count;
+      }
+    EXPECT_GE(count, 16) << "row " << y;
+    EXPECT_LE(count, 18) << "row " << y;
+    EXPECT_LE(std::abs(first + count / 2 - y), 1) << "row " << y;
+  }
+}
+
 TEST(GdiDrawingTest, DrawingKeepsInsideTheClipRectangle) {
   const char* clipped =
       "..........\n"
