@@ -357,8 +357,6 @@ std::vector<uint8_t> MakeMetafile(const std::vector<std::pair<uint16_t, std::vec
   return bytes;
 }
 
-// Every kind of drawing keeps inside the clip rectangle: each case paints the whole canvas white
-// after IntersectClipRect (2, 1, 7, 5).
 // A metafile's wide pens as GDI draws them: a 15-unit pen frames Rectangle(40,60)-(180,140)
 // 15 pixels wide, about the outline for PS_SOLID and inside the box for PS_INSIDEFRAME, and a
 // 45-degree line of width 12 is 12 pixels across (17 along a row), not 12 along each axis.
@@ -418,6 +416,8 @@ TEST(GdiDrawingTest, WidePensDrawAsWideAsThePen) {
   }
 }
 
+// Every kind of drawing keeps inside the clip rectangle: each case paints the whole canvas white
+// after IntersectClipRect (2, 1, 7, 5).
 TEST(GdiDrawingTest, DrawingKeepsInsideTheClipRectangle) {
   const char* clipped =
       "..........\n"
