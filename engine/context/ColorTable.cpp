@@ -115,6 +115,8 @@ ColorEntry* ColorTable::Resolve(const char* name) {
       rgb = BuiltinColor(key);
     }
   }
+  // The host, asked, may have resolved or defined the same name meanwhile: that entry stands.
+  if (ColorEntry* entry = Find(key)) return entry;
   ColorEntry* entry = Create(key, rgb);
   Insert(entry);
   return entry;
