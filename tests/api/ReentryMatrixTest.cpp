@@ -204,6 +204,13 @@ VmWord ShowPicture(World& world) {
   return pic;
 }
 
+// The world's sheet becomes one with icons and qualified styles, for the walks over them.
+void UsePartsSheet(World& world) {
+  VmUnlockHandle(world.ssh);
+  world.ssh = VmLoadSsh((world.home + "parts.ssh").c_str(), nullptr, nullptr, 0);
+  ASSERT_NE(world.ssh, 0);
+}
+
 void OpenViewWithSelection(World& world) {
   OpenView(world);
   for (VmWord at : {20, 200, 400}) ASSERT_EQ(VmAddSelRange(world.window, at, 10), 1);
@@ -296,6 +303,9 @@ const std::vector<Trigger>& Triggers() {
       {"EnumDocObjects", {}, nullptr,
        [](World& w) { return VmEnumDocObjects(w.doc, EnumProc(), 0); }, 0},
       {"EnumStyles", {}, nullptr, [](World& w) { return VmEnumStyles(w.ssh, EnumProc(), 0); }, 0},
+      {"EnumQualStyles", {}, UsePartsSheet,
+       [](World& w) { return VmEnumQualStyles(w.ssh, "PART", 0, EnumProc(), 0); }, 0},
+      {"EnumSshIcons", {}, UsePartsSheet, [](World& w) { return VmEnumSshIcons(w.ssh, EnumProc(), 0); }, 0},
       {"LocateInView", {}, [](World& w) { OpenView(w); },
        [](World& w) { return VmLocateInView(w.window, w.anchors.front(), EnumProc(), 0); }, 0},
   };
