@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "ManualFixture.h"
+#include "ReentryCells.h"
 #include "NoPrintQueues.h"
 #include "api/StylePropEdit.h"
 #include "dlg/DialogScript.h"
@@ -248,21 +249,14 @@ const std::vector<Trigger>& Triggers() {
   return triggers;
 }
 
-struct CellName {
-  size_t trigger;
-  Reaction reaction;
-};
+using CellName = ReentryCell<Reaction>;
 
 std::string NameOf(const ::testing::TestParamInfo<CellName>& info) {
-  return std::string(Triggers()[info.param.trigger].name) + "_" + ReactionName(info.param.reaction);
+  return ReentryCellName(info.param, [](size_t trigger) { return Triggers()[trigger].name; },
+                         ReactionName);
 }
 
-std::vector<CellName> AllCells() {
-  std::vector<CellName> cells;
-  for (size_t trigger = 0; trigger < Triggers().size(); ++trigger)
-    for (Reaction reaction : kReactions) cells.push_back({trigger, reaction});
-  return cells;
-}
+std::vector<CellName> AllCells() { return AllReentryCells(Triggers().size(), kReactions); }
 
 class ReentryFreeing : public ManualFixture, public ::testing::WithParamInterface<CellName> {
  protected:
