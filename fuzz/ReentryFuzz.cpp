@@ -61,9 +61,16 @@ constexpr const char* kMerged =
     "PARA+)><!ELEMENT (TITLE|PARA) - - (#PCDATA)>]><MANUAL><TITLE>More</TITLE><SECTION>"
     "<TITLE>Merged</TITLE><PARA>Merged words.</PARA></SECTION></MANUAL>";
 
+// How many hooked window procedures are running: each is inside an engine call, whoever pumped
+// its message.
+int hookedCalls = 0;
+
 intptr_t HookedProc(wnd::WindowHandle window, unsigned message, uintptr_t w, intptr_t l) {
   VmWord result = 0;
-  if (VmHookWindowMessage(window, message, static_cast<VmWord>(w), l, &result)) return result;
+  ++hookedCalls;
+  const bool hooked = VmHookWindowMessage(window, message, static_cast<VmWord>(w), l, &result);
+  --hookedCalls;
+  if (hooked) return result;
   return wnd::DefWindowProc(window, message, w, l);
 }
 
@@ -305,9 +312,10 @@ class Host {
       case kLineDown:
         VmViewCommand(window_, 3);
         {
-          // The host's own pump: a message handled here is outside every engine call.
+          // The host's own pump: a message it hands its own procedure is outside every engine
+          // call when the pump itself is.
           const int outside = outside_;
-          outside_ = depth_ + 1;
+          if (AtTopLevel()) outside_ = depth_ + 1;
           wnd::PumpMessages();
           outside_ = outside;
         }
@@ -328,7 +336,7 @@ class Host {
       case kEnumDocElements: VmEnumDocElements(doc_, &Host::Enumerated, reinterpret_cast<VmWord>(this)); break;
       case kStopEngine:
         // From inside a host call the stop is refused; outside every engine call it stops.
-        if (depth_ > outside_)
+        if (!AtTopLevel())
           VmStopEngine();
         else
           StopAtTopLevel();
@@ -350,6 +358,10 @@ class Host {
       case kActionCount: break;
     }
   }
+
+  // Outside every engine call: no host call deeper than the host's own pump, and no hooked
+  // window procedure beneath.
+  bool AtTopLevel() const { return depth_ <= outside_ && hookedCalls == 0; }
 
   static constexpr unsigned kReactMessage = 0x8077;
   static inline Host* current = nullptr;
