@@ -26,8 +26,10 @@ WebImpl* WebList::AddWeb(std::unique_ptr<WebImpl> web) {
 
 WebImpl* WebList::FindWeb(ExtId* entity) const {
   if (!entity) return nullptr;
+  // A web on its way out is not opened again (its going's events may ask): an open from there
+  // reads the file into a web of its own.
   for (const auto& web : webs_)
-    if (web->Entity() && web->Entity()->Equals(*entity)) return web.get();
+    if (web->IsActive() && web->Entity() && web->Entity()->Equals(*entity)) return web.get();
   return nullptr;
 }
 

@@ -301,10 +301,19 @@ TEST_F(GraphicViewExports, AHighlightOfAWebHotspotGoesWithItsAnchor) {
     ASSERT_NE(ViewOf(window_)->Hilite(), nullptr);
     ASSERT_NE(ViewOf(window_)->Hilite()->Anchor(), nullptr);
     engine_.ClearRecords();
+    // The highlight's going is told while the web and the anchor still have their handles: a
+    // second close or deletion from there finds them going.
+    VmWord again = -1;
+    engine_.Listen(VM_EV_GRAPHIC_REGION_SELECTED, [&](const RecordedEvent&) -> VmWord {
+      if (again == -1) again = closeWeb ? VmCloseWeb(web) : VmDeleteAnchor(spot);
+      return 0;
+    });
     if (closeWeb)
       ASSERT_EQ(VmCloseWeb(web), 1);
     else
       ASSERT_EQ(VmDeleteAnchor(spot), 1);
+    engine_.Listen(VM_EV_GRAPHIC_REGION_SELECTED);
+    EXPECT_EQ(again, 0);
     EXPECT_EQ(ViewOf(window_)->Hilite(), nullptr);
     EXPECT_GE(Count(VM_EV_GRAPHIC_REGION_SELECTED), 1u);
     const VmWord other = VmNewWeb((scratch_ / (closeWeb ? "c.web" : "d.web")).c_str(), nullptr, "Other");

@@ -527,24 +527,37 @@ TEST_F(ReentryOwnObject, FindTextAnswersZeroWhenItsHistoryEventClosedTheView) {
   EXPECT_EQ(VmGetViewKind(window), 0);
 }
 
-// A web's last close at the top level lets it go at once, and its going tells the host (its
-// bookmarks went): a close from there finds it closing and answers 0.
-TEST_F(ReentryOwnObject, AWebsGoingIsNotClosedAgainFromItsEvents) {
+// A web's last close at the top level lets it go at once, and its going tells the host (the web
+// removed, its bookmarks gone): a close from those events finds it closing and answers 0, and an
+// open of the same file there reads a web of its own that outlives the going one.
+TEST_F(ReentryOwnObject, AWebsGoingIsNotClosedAgainNorReopenedFromItsEvents) {
   const VmWord doc = LoadManual();
-  const VmWord web = VmNewWeb((Home() + "going.web").c_str(), nullptr, "Going");
-  ASSERT_EQ(VmBeginWebEdit(web), 1);
-  const VmWord anchor = VmNewRangeAnchor(web, doc, 100, 8, "spot");
-  ASSERT_EQ(VmSetBookmark(anchor, 1), 1);
-  ASSERT_EQ(VmEndWebEdit(web), 1);
-  VmWord closedAgain = -1;
-  engine_.Listen(VM_EV_MARKS_CHANGED, [&](const RecordedEvent&) -> VmWord {
-    if (closedAgain == -1) closedAgain = VmCloseWeb(web);
-    return 0;
-  });
-  EXPECT_EQ(VmCloseWeb(web), 1);
-  engine_.Listen(VM_EV_MARKS_CHANGED, 0);
-  EXPECT_EQ(closedAgain, 0);
-  EXPECT_EQ(VmCloseWeb(web), 0);
+  const std::string file = Home() + "going.web";
+  for (VmWord event : {VM_EV_WEB_REMOVED, VM_EV_MARKS_CHANGED}) {
+    SCOPED_TRACE("on event " + std::to_string(event));
+    const VmWord web = VmNewWeb(file.c_str(), nullptr, "Going");
+    ASSERT_EQ(VmBeginWebEdit(web), 1);
+    const VmWord anchor = VmNewRangeAnchor(web, doc, 100, 8, "spot");
+    ASSERT_EQ(VmSetBookmark(anchor, 1), 1);
+    ASSERT_EQ(VmEndWebEdit(web), 1);
+    VmWord closedAgain = -1, reopened = 0;
+    engine_.Listen(event, [&](const RecordedEvent&) -> VmWord {
+      if (closedAgain == -1) {
+        closedAgain = VmCloseWeb(web);
+        reopened = VmOpenWeb(file.c_str(), nullptr, nullptr, 0);
+      }
+      return 0;
+    });
+    EXPECT_EQ(VmCloseWeb(web), 1);
+    engine_.Listen(event, 0);
+    EXPECT_EQ(closedAgain, 0);
+    EXPECT_EQ(VmCloseWeb(web), 0);
+    ASSERT_NE(reopened, 0);
+    char name[32] = "";
+    ASSERT_NE(VmGetWebName(reopened, name, sizeof name), nullptr);
+    EXPECT_STREQ(name, "Going");
+    EXPECT_EQ(VmCloseWeb(reopened), 1);
+  }
 }
 
 // However the show goes (scrolled, marked, made current), a view its host closed from one of
