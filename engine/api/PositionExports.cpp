@@ -186,12 +186,13 @@ VmWord VmShowTagInView(VmHWnd window, VmHTag tag, VmWord makeCurrent, VmWord scr
       if (scroll) scrollStep();
       if (IsClosing(view)) return 0;
     }
+    // Making the element current and asking for a repaint call no host: the view is still open.
     if (makeCurrent) {
       if (hostView) hostView->SetReportedTop(p);
       view->PlaceLines(1, p);
     }
     Repaint(*view);
-    return IsClosing(view) ? 0 : 1;
+    return 1;
   }
   if (!tag && makeCurrent) {
     if (hostView) hostView->SetReportedTop(-1);

@@ -8,11 +8,13 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "api/Vellumat.h"
 #include "context/DocSelSet.h"
 #include "context/DocTagSet.h"
 #include "context/HandleRegistry.h"
+#include "context/HandleSnapshot.h"
 #include "context/HostContext.h"
 #include "core/CountedRef.h"
 #include "sgml/model/Dtd.h"
@@ -205,6 +207,25 @@ TEST_F(HandleExports, RemovingADocumentsHandlesKeepsAnotherDocuments) {
   EXPECT_EQ(VmGetHandleKind(otherTag), VM_KIND_HTAG);
   EXPECT_EQ(VmGetHandleKind(otherSet), VM_KIND_HSELSET);
   EXPECT_EQ(Handles().Count(), 3);
+}
+
+// A walk's procedure may end a handle still to come (unlocking it, unloading what it names): the
+// walk skips that one and hands the rest.
+TEST_F(HandleExports, AWalkSkipsAHandleEndedDuringItAndHandsTheRest) {
+  SgmlDoc* third = world_.NewDoc("T", "<T>third</T>");
+  HandleSnapshot walk(Handles());
+  const uint32_t handles[] = {Handles().RegisterDoc(doc_), Handles().RegisterDoc(other_),
+                              Handles().RegisterDoc(third)};
+  for (uint32_t handle : handles) walk.Add(handle);
+  std::vector<SgmlDoc*> handed;
+  EXPECT_EQ(walk.Walk<SgmlDoc>(HandleKind::kDoc, [&](uint32_t handle, SgmlDoc* document) -> VmWord {
+    handed.push_back(document);
+    if (handle == handles[0]) {
+      EXPECT_EQ(VmUnlockHandle(handles[1]), 0);
+    }
+    return 0;
+  }), 0);
+  EXPECT_EQ(handed, (std::vector<SgmlDoc*>{doc_, third}));
 }
 
 std::string ReadBytes(const std::string& path) {
