@@ -217,6 +217,14 @@ void OpenViewWithSelection(World& world) {
   for (VmWord at : {20, 200, 400}) ASSERT_EQ(VmAddSelRange(world.window, at, 10), 1);
 }
 
+// A view turned from a plain document to the manual leaves the plain one in the document cache.
+void CachePlainDoc(World& world) {
+  VmSetDocCacheSize(4);
+  const VmWord plain = VmLoadDoc((world.home + "plain.sgm").c_str(), nullptr, 0, nullptr, 0);
+  ASSERT_EQ(VmOpenDocView(world.window, plain, 0, 0, 0, 0, 0, 0), 1);
+  OpenView(world);
+}
+
 // A message the test's window handles inside a print loop's pump.
 constexpr unsigned kReactMessage = 0x8077;
 
@@ -306,6 +314,7 @@ const std::vector<Trigger>& Triggers() {
       {"EnumStyles", {}, nullptr, [](World& w) { return VmEnumStyles(w.ssh, EnumProc(), 0); }, 0},
       {"EnumQualStyles", {}, UsePartsSheet,
        [](World& w) { return VmEnumQualStyles(w.ssh, "PART", 0, EnumProc(), 0); }, 0},
+      {"EnumCachedDocs", {}, CachePlainDoc, [](World&) { return VmEnumCachedDocs(EnumProc(), 0); }, 0},
       {"EnumSshIcons", {}, UsePartsSheet, [](World& w) { return VmEnumSshIcons(w.ssh, EnumProc(), 0); }, 0},
       {"LocateInView", {}, [](World& w) { OpenView(w); },
        [](World& w) { return VmLocateInView(w.window, w.anchors.front(), EnumProc(), 0); }, 0},
