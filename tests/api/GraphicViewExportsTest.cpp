@@ -301,8 +301,8 @@ TEST_F(GraphicViewExports, AHighlightOfAWebHotspotGoesWithItsAnchor) {
     ASSERT_NE(ViewOf(window_)->Hilite(), nullptr);
     ASSERT_NE(ViewOf(window_)->Hilite()->Anchor(), nullptr);
     engine_.ClearRecords();
-    // The highlight's going is told while the web and the anchor still have their handles: a
-    // second close or deletion from there finds them going.
+    // The highlight's going is told while the closing web still has its handle: a second close
+    // (or deletion) from there finds it going.
     VmWord again = -1;
     engine_.Listen(VM_EV_GRAPHIC_REGION_SELECTED, [&](const RecordedEvent&) -> VmWord {
       if (again == -1) again = closeWeb ? VmCloseWeb(web) : VmDeleteAnchor(spot);
