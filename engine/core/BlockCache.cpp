@@ -15,7 +15,7 @@ void BlockCacheFatal(int number, const char* argument) {
 BlockCache::BlockCache() {
   for (int c = 0; c < kChunkCount; ++c) {
     chunks_[c] = std::make_unique<CachePage[]>(kFramesPerChunk);
-    chunkBytes_[c] = std::make_unique_for_overwrite<uint8_t[]>(size_t{kFramesPerChunk} * kPageSize);
+    chunkBytes_[c] = MakePageBuffer(size_t{kFramesPerChunk} * kPageSize);
     for (int f = 0; f < kFramesPerChunk; ++f) chunks_[c][f].data = chunkBytes_[c].get() + f * kPageSize;
   }
   for (int i = 0; i < kFrameCount; ++i) pages_.LinkBack(Frame(i));

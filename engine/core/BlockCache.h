@@ -8,6 +8,7 @@
 
 #include "core/ByteStream.h"
 #include "core/FileStream.h"
+#include "core/PageBuffer.h"
 
 namespace vm {
 
@@ -114,7 +115,7 @@ class BlockCache {
   std::unique_ptr<CachePage[]> chunks_[kChunkCount];
   // The frames' bytes, a chunk's frames in one block; not zeroed, so the pages behind a block are
   // only touched when a frame is first written.
-  std::unique_ptr<uint8_t[]> chunkBytes_[kChunkCount];
+  PageBuffer chunkBytes_[kChunkCount];
   Chain<CachePage> pages_;
   FileSlot slots_[kFileSlotCount];
   Chain<FileSlot> files_;

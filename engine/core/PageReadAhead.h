@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "core/BlockCache.h"
+#include "core/PageBuffer.h"
 
 namespace vm {
 
@@ -36,7 +37,7 @@ class PageReadAhead {
   const uint8_t* Fill(uint32_t index, uint32_t limit, Read read) {
     count_ = 0;
     if (index >= limit) return nullptr;
-    if (!buffer_) buffer_ = std::make_unique<uint8_t[]>(size_t{kPages} * kPageSize);
+    if (!buffer_) buffer_ = MakePageBuffer(size_t{kPages} * kPageSize);
     uint32_t pages = limit - index < kPages ? limit - index : kPages;
     int32_t got = read(int64_t{index} * kPageSize, buffer_.get(),
                        static_cast<int32_t>(pages * kPageSize));
@@ -53,7 +54,7 @@ class PageReadAhead {
   }
 
  private:
-  std::unique_ptr<uint8_t[]> buffer_;  // made at the first fill
+  PageBuffer buffer_;  // made at the first fill
   uint32_t first_ = 0;
   uint32_t count_ = 0;
   uint32_t last_ = kNone;

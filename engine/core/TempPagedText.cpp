@@ -69,7 +69,7 @@ void TempPagedText::PageOut(CachePage* page) {
     pageFileName_ = MakeTempFileName(&pageFileId_);
     slotCount_ = 0;
   }
-  if (!batch_) batch_ = std::make_unique<uint8_t[]>(kBatchPages * kPageSize);
+  if (!batch_) batch_ = MakePageBuffer(kBatchPages * kPageSize);
   // The file is opened (made the first time) as a batch starts, so a file that cannot be made
   // or was swapped behind the cache is fatal when the first page goes out, not pages later.
   if (batchCount_ == 0) cache_->OpenFile(pageFileName_, true, &pageFileId_);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/FileStream.h"
+#include "core/PageBuffer.h"
 #include "core/PageReadAhead.h"
 #include "core/PagedText.h"
 
@@ -73,7 +74,7 @@ class TempPagedText : public PagedText {
   std::string pageFileName_;
   FileIdentity pageFileId_;  // the file MakeTempFileName created under that name
   // Pages slotted but not yet written: slots [slotCount_ - batchCount_, slotCount_).
-  std::unique_ptr<uint8_t[]> batch_;
+  PageBuffer batch_;
   uint32_t batchCount_ = 0;
   PageReadAhead ahead_;  // indexed by slot
 };

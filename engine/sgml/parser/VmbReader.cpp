@@ -325,8 +325,15 @@ class Reader {
   // then an entity reference's name, or a value count and that many (definition, text) pairs.
   // Its texts are views into the input block when it was read there, else into slowTexts_; an
   // entity reference is always read through the input, its name in slowTexts_[0].
+  // The fields every record has, apart from the rest: read where the record lies, they stay in
+  // registers. Stored with the rest and loaded back one by one, they cost a stalled load a record
+  // (the compiler merges the four stores into one, which a narrower load cannot be served from).
+  struct RecordHead {
+    uint32_t flags, typeIndex, start, end, nodeFlags;
+  };
   struct Record {
-    uint32_t flags, typeIndex, start, end, nodeFlags, count;
+    RecordHead head;
+    uint32_t count;
     ValueDef* defs[255];
     std::string_view texts[255];
   };
@@ -339,11 +346,13 @@ class Reader {
   // The common record read where it lies in the input block: answers its bytes, or 0 when any of
   // it lies past the block or anything in it is unusual (an entity reference, a hotspot, a wrong
   // index or range), for ReadRecord, which reads through the input and refuses where it should.
-  size_t RecordInBlock(const uint8_t* at, size_t available, const Open* parent, Record& record) {
+  [[gnu::always_inline]] size_t RecordInBlock(const uint8_t* at, size_t available,
+                                              const Open* parent, RecordHead& head,
+                                              Record& record) {
     if (available < 1 + kRecordRest) return 0;
     uint32_t flags = at[0];
     if (flags == vmb::kChildListEnd) {
-      record.flags = flags;
+      head.flags = flags;
       return parent ? 1 : 0;
     }
     if (flags & ~uint32_t{vmb::kRecordAttrs | vmb::kRecordChildren}) return 0;
@@ -374,11 +383,7 @@ class Reader {
         used += length + 1;
       }
     }
-    record.flags = flags;
-    record.typeIndex = typeIndex;
-    record.start = start;
-    record.end = end;
-    record.nodeFlags = at[9];
+    head = {flags, typeIndex, start, end, at[9]};
     record.count = count;
     return used;
   }
@@ -386,23 +391,23 @@ class Reader {
   // The record through the input, its checks in the order of its bytes, so a refusal names the
   // place where the record went wrong.
   void ReadRecord(Record& record, const Open* parent) {
-    record.flags = U8();
-    if (record.flags == vmb::kChildListEnd) return;
-    if (record.flags > 7 && record.flags != vmb::kRecordEntityRef)
+    record.head.flags = U8();
+    if (record.head.flags == vmb::kChildListEnd) return;
+    if (record.head.flags > 7 && record.head.flags != vmb::kRecordEntityRef)
       throw Refusal{"bad tree record flags"};
-    record.typeIndex = Index(types_.size(), "element type");
-    record.start = U24();
-    record.end = U24();
-    record.nodeFlags = U8();
-    if (record.start > record.end) throw Refusal{"an element starts after its end"};
-    if (parent && (record.start < parent->start || record.end > parent->end))
+    record.head.typeIndex = Index(types_.size(), "element type");
+    record.head.start = U24();
+    record.head.end = U24();
+    record.head.nodeFlags = U8();
+    if (record.head.start > record.head.end) throw Refusal{"an element starts after its end"};
+    if (parent && (record.head.start < parent->start || record.head.end > parent->end))
       throw Refusal{"a child outside its parent's range"};
     record.count = 0;
-    if (record.flags == vmb::kRecordEntityRef) {
+    if (record.head.flags == vmb::kRecordEntityRef) {
       slowTexts_[0] = TextView();
       return;
     }
-    if (!(record.flags & vmb::kRecordAttrs)) return;
+    if (!(record.head.flags & vmb::kRecordAttrs)) return;
     uint32_t count = U8();
     for (uint32_t i = 0; i < count; ++i) {
       record.defs[i] = &valueDefs_[Index(valueDefs_.size(), "attribute definition")];
@@ -422,20 +427,19 @@ class Reader {
   }
 
   // The node of a record with an entity reference, values or a hotspot.
-  ElemNode* MakeNode(ElementType* type, const Record& record) {
+  ElemNode* MakeNode(ElementType* type, uint32_t flags, NodeRange range, const Record& record) {
     DocArena& arena = doc_.GetArena();
-    int64_t start = record.start;
-    if (record.flags == vmb::kRecordEntityRef) {
+    int64_t start = range.start;
+    if (flags == vmb::kRecordEntityRef) {
       Entity* entity = doc_.FindEntityExact(slowTexts_[0].c_str());
       if (entity && entity->GetExtId()) return EntityRefNode::Make(arena, type, start, entity);
       return ElemNode::Make(arena, type, start);
     }
     uint32_t count = record.count;
-    bool hotspot = record.flags & vmb::kRecordHotspot;
+    bool hotspot = flags & vmb::kRecordHotspot;
     if (count == 0 && !hotspot) return ElemNode::Make(arena, type, start);
     if (!hotspot) {
       // Made whole, the values straight into the node's slots, their texts copied once.
-      NodeRange range{record.start, record.end, static_cast<uint8_t>(record.nodeFlags)};
       uint32_t idAt = count;
       for (uint32_t i = 0; i < count && idAt == count; ++i)
         if (record.defs[i]->id) idAt = i;
@@ -484,36 +488,40 @@ class Reader {
       const Open* parent = open.empty() ? nullptr : &open.back();
       size_t available = 0;
       const uint8_t* at = in_.BufferedRun(available);
-      if (size_t used = RecordInBlock(at, available, parent, *record)) in_.Consume(used);
-      else ReadRecord(*record, parent);
-      uint32_t flags = record->flags;
+      RecordHead head;
+      if (size_t used = RecordInBlock(at, available, parent, head, *record)) {
+        in_.Consume(used);
+      } else {
+        ReadRecord(*record, parent);
+        head = record->head;
+      }
+      const uint32_t flags = head.flags;
       if (flags == vmb::kChildListEnd) {
         if (open.empty()) throw Refusal{"a child list end outside a list"};
         open.pop_back();
         continue;
       }
-      ElementType* type = types_[record->typeIndex].Get();
+      ElementType* type = types_[head.typeIndex].Get();
+      const NodeRange range{head.start, head.end, static_cast<uint8_t>(head.nodeFlags)};
       ElemNode* node;
       if ((flags & ~uint32_t{vmb::kRecordChildren}) == 0) {
         // Most elements have no attributes specified: made here, whole, without a call.
-        node = ElemNode::Make(doc_.GetArena(), type,
-                              NodeRange{record->start, record->end,
-                                        static_cast<uint8_t>(record->nodeFlags)});
+        node = ElemNode::Make(doc_.GetArena(), type, range);
       } else {
-        node = MakeNode(type, *record);
-        if (node->End() != record->end || node->Flags() != record->nodeFlags) {
-          node->SetEnd(record->end);
-          node->SetFlags(static_cast<int>(record->nodeFlags));
+        node = MakeNode(type, flags, range, *record);
+        if (node->End() != head.end || node->Flags() != head.nodeFlags) {
+          node->SetEnd(head.end);
+          node->SetFlags(static_cast<int>(head.nodeFlags));
         }
       }
-      if (!typeListed_[record->typeIndex]) {
-        typeListed_[record->typeIndex] = 1;
+      if (!typeListed_[head.typeIndex]) {
+        typeListed_[head.typeIndex] = 1;
         doc_.AppendElemTypeUse(type);
       }
       if (!parent) {
         // Every other node lies inside the root's range.
-        textLength_ = std::max<int64_t>(textLength_, record->end);
-        requiredLength_ = std::max<int64_t>(requiredLength_, record->end);
+        textLength_ = std::max<int64_t>(textLength_, head.end);
+        requiredLength_ = std::max<int64_t>(requiredLength_, head.end);
         doc_.SetRoot(node);
       } else {
         Open& last = open.back();
@@ -521,7 +529,7 @@ class Reader {
         last.lastChild = node;
       }
       if (flags & vmb::kRecordChildren && flags != vmb::kRecordEntityRef)
-        open.push_back({node, nullptr, record->start, record->end});
+        open.push_back({node, nullptr, head.start, head.end});
     } while (!open.empty());
     FlushIds();
   }

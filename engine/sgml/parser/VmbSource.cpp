@@ -25,7 +25,7 @@ VmbSourceInStream::VmbSourceInStream(VmbSource& source, int32_t blockSize)
     : InStream(nullptr),
       source_(source),
       blockSize_(blockSize),
-      buffer_(std::make_unique<uint8_t[]>(static_cast<size_t>(blockSize))) {
+      buffer_(MakePageBuffer(static_cast<size_t>(blockSize))) {
   SetBlock(buffer_.get(), 0, kMoreBlocks);
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "core/PageBuffer.h"
 #include "sgml/resources/InStream.h"
 
 namespace vm {
@@ -54,7 +55,7 @@ class VmbSourceInStream : public InStream {
   int64_t next_ = 0;
   int64_t knownEnd_ = -1;
   int32_t blockSize_;
-  std::unique_ptr<uint8_t[]> buffer_;
+  PageBuffer buffer_;
 };
 
 // A file, opened once: the load and every later page read use that one descriptor, so the
