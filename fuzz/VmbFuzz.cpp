@@ -1,14 +1,20 @@
 // Fuzz target of the compiled-document reader: loads the input through a read procedure over
 // memory, walks what it made, saves it through a write procedure and loads that again. Whatever
-// the reader accepts the writer must write readably, so a second refusal aborts.
+// the reader accepts the writer must write readably, so a second refusal aborts. A read of the
+// root alone must refuse what the whole load refused, for the same reason at the same place.
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "FuzzContext.h"
 #include "FuzzTargets.h"
 #include "context/CompiledDocs.h"
+#include "sgml/parser/DocLoader.h"
+#include "sgml/parser/VmbReader.h"
+#include "sgml/resources/ExtId.h"
 #include "sgml/model/ElemNode.h"
 #include "sgml/model/Entity.h"
 #include "sgml/model/SgmlDoc.h"
@@ -59,6 +65,20 @@ int FuzzVmb(const uint8_t* data, size_t size) {
   Bytes input{data, size};
   SgmlDoc* doc = OpenCompiledDocProc(context, reinterpret_cast<VmWord>(&input), &Bytes::Read, 0,
                                      nullptr, nullptr);
+  {
+    std::optional<VmbDamage> damage = context.GetDocLoader()->LastVmbDamage();
+    CountedRef<ExtId> id = MakeCounted<ExtId>(nullptr, nullptr, "root-only", nullptr, nullptr, 0);
+    auto source =
+        std::make_unique<VmbCallbackSource>(reinterpret_cast<VmWord>(&input), &Bytes::Read);
+    VmbReadResult rootOnly =
+        VmbReadDoc(std::move(source), id.Get(), 0, nullptr, VmbTreeUse::kRootOnly);
+    if (!doc != !rootOnly.document || !damage != !rootOnly.damage) std::abort();
+    if (damage && (damage->section != rootOnly.damage->section ||
+                   damage->offset != rootOnly.damage->offset ||
+                   damage->what != rootOnly.damage->what))
+      std::abort();
+    if (doc && rootOnly.document->TextLength() != doc->TextLength()) std::abort();
+  }
   if (!doc) return 0;
   Walk(*doc);
   std::string saved;

@@ -701,6 +701,65 @@ TEST_F(VmbTest, RandomByteChangesNeverCrash) {
   }
 }
 
+// A read of the root alone checks every record as a whole read does: over random changes and
+// cuts of a file with values, IDs, entity references and nesting, both refuse the same files
+// for the same reason at the same place, and both give the same text and root.
+TEST_F(VmbTest, AReadOfTheRootAloneRefusesWhatAWholeReadRefuses) {
+  std::string text = "<!DOCTYPE a [<!ELEMENT a - - ANY><!ELEMENT b - - ANY><!ELEMENT c - O EMPTY>"
+                     "<!ATTLIST b id ID #IMPLIED k (x|y) x v CDATA #IMPLIED>"
+                     "<!ATTLIST c r IDREF #IMPLIED><!NOTATION n SYSTEM \"n\">"
+                     "<!ENTITY g SYSTEM \"g.gif\" NDATA n><!ENTITY t \"text\">]><a>";
+  for (int i = 0; i < 12; ++i)
+    text += "<b id=i" + std::to_string(i) + (i % 3 ? "" : " k=y v='w " + std::to_string(i) + "'") +
+            ">one &t; <b><c r=i" + std::to_string(i) + ">two</b>\n</b>";
+  text += "&g;</a>";
+  SgmlDoc* parsed = Parse(text);
+  const std::string bytes = Write(*parsed);
+  parsed->Release();
+  CountedRef<ExtId> id = MakeCounted<ExtId>(nullptr, nullptr, "root-only", nullptr, nullptr, 0);
+  // The host file outlives the document, which reads its pages from it.
+  auto read = [&](HostFile& host, VmbTreeUse use) {
+    return VmbReadDoc(std::make_unique<VmbCallbackSource>(host.Data(), &HostFile::Read), id.Get(),
+                      0, nullptr, use);
+  };
+  std::vector<std::string> files{bytes};
+  for (size_t cut = 0; cut < bytes.size(); cut += 7) files.push_back(bytes.substr(0, cut));
+  std::mt19937 random(31);
+  for (int i = 0; i < 3000; ++i) {
+    files.push_back(bytes);
+    files.back()[random() % bytes.size()] = static_cast<char>(random() & 0xFF);
+  }
+  int accepted = 0;
+  for (size_t i = 0; i < files.size(); ++i) {
+    HostFile wholeFile{files[i]}, rootOnlyFile{files[i]};
+    VmbReadResult whole = read(wholeFile, VmbTreeUse::kWhole);
+    VmbReadResult rootOnly = read(rootOnlyFile, VmbTreeUse::kRootOnly);
+    ASSERT_EQ(!whole.document, !rootOnly.document) << i;
+    ASSERT_EQ(!whole.damage, !rootOnly.damage) << i;
+    if (whole.damage) {
+      EXPECT_EQ(whole.damage->section, rootOnly.damage->section) << i;
+      EXPECT_EQ(whole.damage->offset, rootOnly.damage->offset) << i;
+      EXPECT_EQ(whole.damage->what, rootOnly.damage->what) << i;
+    }
+    if (!whole.document) continue;
+    ++accepted;
+    SgmlDoc& a = *whole.document;
+    SgmlDoc& b = *rootOnly.document;
+    ASSERT_EQ(!a.Root(), !b.Root()) << i;
+    EXPECT_EQ(a.TextLength(), b.TextLength()) << i;
+    if (a.TextLength() < 65536) {
+      EXPECT_EQ(Text(a), Text(b)) << i;
+    }
+    if (!a.Root()) continue;
+    EXPECT_EQ(a.Root()->Start(), b.Root()->Start()) << i;
+    EXPECT_EQ(a.Root()->End(), b.Root()->End()) << i;
+    EXPECT_STREQ(a.Root()->TypeNameText(), b.Root()->TypeNameText()) << i;
+    EXPECT_EQ(b.Root()->FirstChild(), nullptr) << i;
+  }
+  // The intact file and some changed ones load.
+  EXPECT_GT(accepted, 1);
+}
+
 // A value whose definition section A lacks (a hand-made inconsistency) is reported as internal
 // error 4 and left out: the file still reads, with the element's other value.
 TEST_F(VmbTest, AValueWithoutItsDefinitionIsReportedAndLeftOut) {

@@ -61,8 +61,8 @@ bool ValidExternalType(uint32_t code) {
 
 class Reader {
  public:
-  Reader(InStream& in, SgmlDoc& doc, EntityResolver* catalog)
-      : in_(in), doc_(doc), catalog_(catalog) {
+  Reader(InStream& in, SgmlDoc& doc, EntityResolver* catalog, VmbTreeUse treeUse)
+      : in_(in), doc_(doc), catalog_(catalog), rootOnly_(treeUse == VmbTreeUse::kRootOnly) {
     ExtId* id = doc.Entity();
     baseDir_ = id && id->Storage() ? id->Storage()->Directory() : nullptr;
   }
@@ -501,6 +501,12 @@ class Reader {
         open.pop_back();
         continue;
       }
+      if (parent && rootOnly_) {
+        // Read and checked as any other, but not made.
+        if (flags & vmb::kRecordChildren && flags != vmb::kRecordEntityRef)
+          open.push_back({nullptr, nullptr, head.start, head.end});
+        continue;
+      }
       ElementType* type = types_[head.typeIndex].Get();
       const NodeRange range{head.start, head.end, static_cast<uint8_t>(head.nodeFlags)};
       ElemNode* node;
@@ -706,6 +712,7 @@ class Reader {
   InStream& in_;
   SgmlDoc& doc_;
   EntityResolver* catalog_;
+  bool rootOnly_;
   Atom* baseDir_ = nullptr;
   char section_ = '-';
   // The reader's own uses: what the document does not keep goes with them.
@@ -732,7 +739,7 @@ class Reader {
 }  // namespace
 
 VmbReadResult VmbReadDoc(std::unique_ptr<VmbSource> source, ExtId* entity, int64_t startOffset,
-                         EntityResolver* catalog) {
+                         EntityResolver* catalog, VmbTreeUse treeUse) {
   VmbReadResult result;
   if (!source || !source->Open(startOffset) || !source->Input()) return result;
   InStream& in = *source->Input();
@@ -742,7 +749,7 @@ VmbReadResult VmbReadDoc(std::unique_ptr<VmbSource> source, ExtId* entity, int64
   doc->SetText(CountedRef<PagedText>::Share(store.Get()));
   doc->CreateIdIndex();
   doc->BeginBuild();
-  Reader reader(in, *doc, catalog);
+  Reader reader(in, *doc, catalog, treeUse);
   try {
     reader.Header();
     reader.Body();
