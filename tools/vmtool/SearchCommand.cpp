@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -113,6 +114,14 @@ int Search(SgmlDoc& doc, const Options& options) {
   return 0;
 }
 
+// A query whose every term is text, over the whole document, with no word rule: its hits are
+// found in the root's text range alone (regular expressions stop at element boundaries, word
+// rules look at them, and element terms start with '<').
+bool AsksOnlyText(const Options& options) {
+  return !options.scope && !(options.flags & (kSearchRegex | kSearchWordStart | kSearchWordEnd)) &&
+         !std::strchr(options.query, '<');
+}
+
 }  // namespace
 
 int RunSearchCommand(int argc, char** argv) {
@@ -123,7 +132,8 @@ int RunSearchCommand(int argc, char** argv) {
   const std::string path = Absolute(options.file);
   if (IsCompiledFile(path)) {
     context.UseResolvers(options.resolver.catalogs.empty() ? nullptr : &options.resolver, nullptr);
-    CountedRef<SgmlDoc> doc = LoadCompiledFile(context, path);
+    CountedRef<SgmlDoc> doc =
+        AsksOnlyText(options) ? LoadCompiledText(context, path) : LoadCompiledFile(context, path);
     return doc && doc->Root() ? Search(*doc, options) : 3;
   }
   CountedRef<ExtId> id = ExtId::Make(&options.resolver, nullptr, nullptr, path.c_str(), nullptr, 0);

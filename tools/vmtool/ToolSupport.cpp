@@ -20,6 +20,8 @@
 #include "sgml/parser/DocLoader.h"
 #include "sgml/parser/HostSgmlParser.h"
 #include "sgml/parser/SdataMap.h"
+#include "sgml/parser/VmbReader.h"
+#include "sgml/parser/VmbSource.h"
 #include "context/StyleSheetCache.h"
 #include "layout/DisplayNode.h"
 #include "layout/NavDisplay.h"
@@ -179,18 +181,35 @@ bool IsCompiledFile(const std::string& path) {
   return compiled;
 }
 
-CountedRef<SgmlDoc> LoadCompiledFile(EngineContext& context, const std::string& path) {
-  CountedRef<SgmlDoc> doc =
-      CountedRef<SgmlDoc>::Adopt(OpenCompiledDoc(context, path.c_str(), 0, nullptr, nullptr));
-  if (doc) return doc;
-  DocLoader* loader = context.GetDocLoader();
-  if (const auto& damage = loader ? loader->LastVmbDamage() : std::nullopt) {
+namespace {
+
+void ReportRefusedFile(const std::string& path, const std::optional<VmbDamage>& damage) {
+  if (damage) {
     std::fprintf(stderr, "vmtool: %s: section %c, offset %lld: %s\n", path.c_str(),
                  damage->section, static_cast<long long>(damage->offset), damage->what.c_str());
   } else {
     std::fprintf(stderr, "vmtool: %s: cannot open\n", path.c_str());
   }
+}
+
+}  // namespace
+
+CountedRef<SgmlDoc> LoadCompiledFile(EngineContext& context, const std::string& path) {
+  CountedRef<SgmlDoc> doc =
+      CountedRef<SgmlDoc>::Adopt(OpenCompiledDoc(context, path.c_str(), 0, nullptr, nullptr));
+  if (doc) return doc;
+  DocLoader* loader = context.GetDocLoader();
+  ReportRefusedFile(path, loader ? loader->LastVmbDamage() : std::nullopt);
   return doc;
+}
+
+CountedRef<SgmlDoc> LoadCompiledText(EngineContext& context, const std::string& path) {
+  EntityResolver* catalog = context.GetCatalog();
+  CountedRef<ExtId> id = MakeCounted<ExtId>(catalog, nullptr, nullptr, path.c_str(), nullptr, 0);
+  VmbReadResult result = VmbReadDoc(std::make_unique<VmbFileSource>(path), id.Get(), 0, catalog,
+                                    VmbTreeUse::kRootOnly);
+  if (!result.document) ReportRefusedFile(path, result.damage);
+  return std::move(result.document);
 }
 
 namespace {

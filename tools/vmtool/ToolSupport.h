@@ -113,6 +113,9 @@ bool IsCompiledFile(const std::string& path);
 // Loads a compiled file through the context's document loader; none, with the reason on standard
 // error (the section and offset of a damaged file), when it is refused.
 vm::CountedRef<vm::SgmlDoc> LoadCompiledFile(vm::EngineContext& context, const std::string& path);
+// The same file read for its text: checked as a whole load checks it, but with the root element
+// alone, and not kept by the loader. For a search that asks nothing of the elements inside.
+vm::CountedRef<vm::SgmlDoc> LoadCompiledText(vm::EngineContext& context, const std::string& path);
 
 // A document with the style sheet it is shown with.
 struct DocumentWithSheet {
