@@ -12,6 +12,7 @@
 #include "core/HashTable.h"
 #include "core/RefCounted.h"
 #include "core/SList.h"
+#include "core/SmallBlockPool.h"
 #include "sgml/model/NameList.h"
 
 namespace vm {
@@ -31,7 +32,7 @@ enum AttrDefFlag : uint8_t {
 // One attribute definition. The declared value and default kind are reserved-name codes (a
 // name-token group is 0, CDATA 29; a given default is 0, IMPLIED 25). Counted: the group holds
 // the first use; lists and values hold the others.
-class AttrDef : public SListItem, public RefCounted<AttrDef> {
+class AttrDef : public SListItem, public RefCounted<AttrDef>, public PooledObject {
  public:
   AttrDef(CountedRef<Atom> name, int declaredValue, int defaultKind, int flags,
           std::unique_ptr<NameList> group, CountedRef<Atom> defaultValue);
@@ -65,7 +66,7 @@ class AttrDef : public SListItem, public RefCounted<AttrDef> {
 
 // The definitions of one attribute name in a DTD, most recently defined first. Holds the first
 // use of each; deleting the group releases them and the name.
-class AttrGroup : public HashRecord {
+class AttrGroup : public HashRecord, public PooledObject {
  public:
   // One more use of the name.
   explicit AttrGroup(Atom* name);
@@ -123,7 +124,7 @@ class AttrGroup : public HashRecord {
 };
 
 // A counted, shared list of definitions, holding one use of each.
-class AttrDefList : public RefCounted<AttrDefList> {
+class AttrDefList : public RefCounted<AttrDefList>, public PooledObject {
  public:
   static CountedRef<AttrDefList> Create(AttrDef* const* defs, size_t count);
 

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "core/RefCounted.h"
+#include "core/SmallBlockPool.h"
 #include "sgml/model/NameList.h"
 
 namespace vm {
@@ -15,7 +16,7 @@ class ContentNameToken;
 
 // Base of the tokens the declaration parser builds. Occurrence: 0 "?", 1 exactly once, 2 "*",
 // 3 "+".
-class ContentToken {
+class ContentToken : public PooledObject {
  public:
   enum Occurrence : uint8_t { kOptional = 0, kOnce = 1, kAny = 2, kOneOrMore = 3 };
 
@@ -35,7 +36,7 @@ class ContentToken {
 };
 
 // Counted; the last release deletes the root token and both name lists.
-class ContentModel : public RefCounted<ContentModel> {
+class ContentModel : public RefCounted<ContentModel>, public PooledObject {
  public:
   // The token is none for a model group the parser keeps elsewhere.
   explicit ContentModel(std::unique_ptr<ContentToken> root);

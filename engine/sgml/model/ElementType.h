@@ -7,6 +7,7 @@
 #include "core/CountedRef.h"
 #include "core/HashTable.h"
 #include "core/RefCounted.h"
+#include "core/SmallBlockPool.h"
 #include "sgml/model/AttrDefSet.h"
 
 namespace vm {
@@ -29,7 +30,7 @@ enum ElemTypeFlag : uint8_t {
 // One element name with its declaration. Counted (32-bit): the table that made it holds the
 // first use and every element node one more; the last release deletes it, so a type outlives
 // its DTD while documents use it.
-class ElementType : public HashRecord, public RefCounted<ElementType> {
+class ElementType : public HashRecord, public RefCounted<ElementType>, public PooledObject {
  public:
   // Interns the name.
   explicit ElementType(const char* name);

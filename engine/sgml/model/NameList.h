@@ -6,13 +6,14 @@
 
 #include "core/CountedRef.h"
 #include "core/NodeList.h"
+#include "core/SmallBlockPool.h"
 
 namespace vm {
 
 class Atom;
 
 // One name of a NameList, holding one use of its atom.
-class NameListItem : public ListNode {
+class NameListItem : public ListNode, public PooledObject {
  public:
   // Interns the text in the engine's name table.
   explicit NameListItem(std::string_view text);
@@ -28,7 +29,7 @@ class NameListItem : public ListNode {
 };
 
 // A list of names in order; deleting the list deletes its items.
-class NameList : public NodeList {
+class NameList : public NodeList, public PooledObject {
  public:
   NameListItem* FirstItem() const { return static_cast<NameListItem*>(First()); }
   int Count() const;
