@@ -4,7 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
-#include <vector>
+
+#include "core/ZeroedArray.h"
 
 namespace vm {
 
@@ -30,7 +31,9 @@ class ProbedIndex {
 
   T* Find(std::string_view key, uint64_t hash) const {
     const uint8_t tag = TagOf(hash);
-    for (size_t i = Home(hash); tags_[i] != kFree; i = Next(i)) {
+    const size_t home = Home(hash);
+    FetchSlot(home);
+    for (size_t i = home; tags_[i] != kFree; i = Next(i)) {
       if (tags_[i] == tag && Keys::KeyOf(slots_[i].object) == key) return slots_[i].object;
     }
     return nullptr;
@@ -40,6 +43,7 @@ class ProbedIndex {
   void Insert(T* object, uint64_t hash) {
     if (8 * (used_ + 1) > 7 * tags_.size()) Rebuild();
     size_t i = Home(hash);
+    FetchSlot(i);
     while (tags_[i] & kFull) i = Next(i);
     if (tags_[i] == kFree) ++used_;
     Set(i, TagOf(hash), Slot{object, static_cast<uint32_t>(hash)});
@@ -103,6 +107,10 @@ class ProbedIndex {
   static uint8_t TagOf(uint64_t hash) { return static_cast<uint8_t>(kFull | (hash >> 57)); }
   size_t Home(uint64_t hash) const { return static_cast<size_t>(hash) & (tags_.size() - 1); }
   size_t Next(size_t i) const { return (i + 1) & (tags_.size() - 1); }
+  // A large index misses the cache on its tag and again on the slot the tag leads to; asking for
+  // the home slot along with the tag lets the two misses overlap (a run rarely leaves its home
+  // slot's line).
+  void FetchSlot(size_t i) const { __builtin_prefetch(&slots_[i]); }
 
   void Set(size_t i, uint8_t tag, const Slot& slot) {
     tags_[i] = tag;
@@ -113,16 +121,16 @@ class ProbedIndex {
     --count_;
   }
   void Reset(size_t slots) {
-    tags_.assign(slots, kFree);
-    slots_.assign(slots, Slot{});
+    tags_ = ZeroedArray<uint8_t>(slots);  // all kFree
+    slots_ = ZeroedArray<Slot>(slots);
     used_ = 0;
   }
 
   // Places every held object again, dropping the tombstones. A slot count stays below 2^32, so
   // the low hash bits give every home.
   void Rebuild() {
-    std::vector<uint8_t> tags;
-    std::vector<Slot> slots;
+    ZeroedArray<uint8_t> tags;
+    ZeroedArray<Slot> slots;
     tags.swap(tags_);
     slots.swap(slots_);
     Reset(2 * (count_ + 1) > tags.size() ? 2 * tags.size() : tags.size());
@@ -135,8 +143,8 @@ class ProbedIndex {
     }
   }
 
-  std::vector<uint8_t> tags_;         // a power of two in size, at least 8
-  std::vector<Slot> slots_;           // used where the tag is full
+  ZeroedArray<uint8_t> tags_;         // a power of two in size, at least 8
+  ZeroedArray<Slot> slots_;           // used where the tag is full
   size_t count_ = 0;                  // held objects
   size_t used_ = 0;                   // held objects and tombstones
 };
