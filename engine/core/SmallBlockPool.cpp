@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "sys/HeapChecked.h"
 #include "sys/HugeMapping.h"
 
 // g++ and clang tell an address-sanitized build apart in different ways.
@@ -31,8 +32,9 @@ namespace {
 constexpr size_t kStep = 8;
 constexpr size_t kSizes = SmallBlockPool::kMaxBlock / kStep;
 // A size's first chunk is one page and each next one twice the last, up to kChunkBytes: a size
-// few objects take costs a process one resident page, not a whole chunk.
-constexpr size_t kChunkBytes = size_t{64} << 10;
+// few objects take costs a process one resident page, not a whole chunk. A chunk of the largest
+// size is mapped as one huge page.
+constexpr size_t kChunkBytes = sys::kHugeUnit;
 constexpr size_t kPageBytes = 4096;
 
 struct FreeBlock {
@@ -47,10 +49,18 @@ struct BlockSize {
 };
 
 // Every chunk starts with a link to the one made before it, so all stay reachable (a leak checker
-// sees the pool's memory as held, not lost).
+// sees the pool's memory as held, not lost), and its size, which tells how it is given back.
 struct Chunk {
   Chunk* previous;
+  size_t bytes;
 };
+
+bool Mapped(size_t chunkBytes) { return !sys::kHeapCheckedBuild && chunkBytes == kChunkBytes; }
+
+void FreeChunk(Chunk* chunk) {
+  if (Mapped(chunk->bytes)) sys::UnmapHuge(chunk, chunk->bytes);
+  else std::free(chunk);
+}
 
 // Plain globals, so a block released during the program's exit still finds its list.
 BlockSize sizes[kSizes];
@@ -62,12 +72,13 @@ BlockSize& SizeOf(size_t rounded) { return sizes[rounded / kStep - 1]; }
 
 void NewChunk(BlockSize& size) {
   const size_t bytes = size.chunkBytes ? std::min(2 * size.chunkBytes, kChunkBytes) : kPageBytes;
-  void* memory = std::aligned_alloc(kPageBytes, bytes);
+  void* memory = Mapped(bytes) ? sys::MapHuge(bytes) : std::aligned_alloc(kPageBytes, bytes);
   if (!memory) throw std::bad_alloc();
   sys::PopulatePages(memory, static_cast<char*>(memory) + bytes);
   size.chunkBytes = bytes;
   auto* chunk = static_cast<Chunk*>(memory);
   chunk->previous = chunks;
+  chunk->bytes = bytes;
   chunks = chunk;
   // What is left of the old chunk (less than a block) goes unused.
   size.next = static_cast<char*>(memory) + Rounded(sizeof(Chunk));
@@ -81,7 +92,7 @@ struct ChunksRelease {
     if (liveBlocks != 0) return;
     while (chunks) {
       Chunk* previous = chunks->previous;
-      std::free(chunks);
+      FreeChunk(chunks);
       chunks = previous;
     }
     for (BlockSize& size : sizes) size = BlockSize{};

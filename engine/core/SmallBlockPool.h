@@ -11,7 +11,9 @@
 namespace vm {
 
 // Blocks of up to kMaxBlock bytes, in sizes of 8-byte steps. Each size carves its blocks from
-// chunks made resident in one call (one page first, doubling up to 64 KB), and a released block waits on its size's free list for
+// chunks made resident in one call (one page first, doubling up to 2 MB, which is one huge page:
+// a hostile DTD's hundred thousand declarations read at random missed the address cache on
+// nearly every object in small pages), and a released block waits on its size's free list for
 // the next request of that size. On a virtual machine every fresh heap page takes a trap on its
 // first touch (about 12 us, against 0.8 us a page filled in a batch), and the heap gave pages
 // back between documents: reading the 26,000 marks of a 33 MB compiled document took 2.5 ms, one
