@@ -94,5 +94,25 @@ TEST(ProbedIndex, ChurnDoesNotGrowTheIndex) {
   }
 }
 
+// Past a few hundred thousand slots the arrays are mappings of their own (huge pages): the index
+// still starts empty at each size it grows through and keeps every key, found and taken out.
+TEST(ProbedIndex, AnIndexGrownPastHugePagesKeepsEveryKey) {
+  constexpr int kItems = 300000;  // 512k slots: 8 MB of slots
+  std::vector<Item> items;
+  items.reserve(kItems);
+  for (int i = 0; i < kItems; ++i) items.push_back({"h" + std::to_string(i), 0xd6e8feb86659fd93ull * (i + 1)});
+  Index index;
+  for (Item& item : items) {
+    ASSERT_EQ(index.Find(item.key, item.hash), nullptr) << item.key;
+    index.Insert(&item, item.hash);
+  }
+  EXPECT_GE(index.SlotCount(), size_t{kItems});
+  for (int i = 0; i < kItems; i += 2) index.EraseHeld(&items[i], items[i].hash);
+  for (int i = 0; i < kItems; ++i) {
+    ASSERT_EQ(index.Find(items[i].key, items[i].hash), i % 2 ? &items[i] : nullptr) << i;
+  }
+  EXPECT_EQ(index.Count(), size_t{kItems / 2});
+}
+
 }  // namespace
 }  // namespace vm
