@@ -476,6 +476,19 @@ TEST_F(ReentryWalk, AWalkHandsNoAnchorDeletedOrClosedDuringIt) {
 class ReentryOwnObject : public ManualFixture {
  protected:
   void TearDown() override { windows_.DestroyAll(); }
+  // The first `event` closes the window's view (or destroys the window); `reacted` tells it came.
+  void CloseOnFirst(VmWord event, wnd::WindowHandle window, bool& reacted, bool destroy = false) {
+    engine_.Listen(event, [&reacted, window, destroy](const RecordedEvent&) -> VmWord {
+      if (!reacted) {
+        reacted = true;
+        if (destroy)
+          wnd::DestroyWindow(window);
+        else
+          VmCloseView(window);
+      }
+      return 0;
+    });
+  }
   HookedWindows windows_;
 };
 
@@ -491,16 +504,7 @@ TEST_F(ReentryOwnObject, ShowGraphicAnswersZeroWhenEventOneClosedTheView) {
     SCOPED_TRACE(destroy ? "the window destroyed" : "the view closed");
     const wnd::WindowHandle window = windows_.Make(200, 200);
     bool reacted = false;
-    engine_.Listen(VM_EV_GRAPHIC_VIEW_CHANGED, [&](const RecordedEvent&) -> VmWord {
-      if (!reacted) {
-        reacted = true;
-        if (destroy)
-          wnd::DestroyWindow(window);
-        else
-          VmCloseView(window);
-      }
-      return 0;
-    });
+    CloseOnFirst(VM_EV_GRAPHIC_VIEW_CHANGED, window, reacted, destroy);
     EXPECT_EQ(VmShowGraphic(window, pic, 256, 0, 0, 0), 0);
     EXPECT_TRUE(reacted);
     EXPECT_EQ(VmGetViewKind(window), 0);
@@ -515,13 +519,7 @@ TEST_F(ReentryOwnObject, FindTextAnswersZeroWhenItsHistoryEventClosedTheView) {
   wnd::PumpMessages();
   ASSERT_EQ(VmFindText(window, "Paragraph 1.2", 0), 1) << "found where nothing records history";
   bool reacted = false;
-  engine_.Listen(VM_EV_HISTORY_STATE, [&](const RecordedEvent&) -> VmWord {
-    if (!reacted) {
-      reacted = true;
-      VmCloseView(window);
-    }
-    return 0;
-  });
+  CloseOnFirst(VM_EV_HISTORY_STATE, window, reacted);
   EXPECT_EQ(VmFindText(window, "Paragraph 4.6", 0), 0);
   EXPECT_TRUE(reacted) << "the find moved nothing";
   EXPECT_EQ(VmGetViewKind(window), 0);
@@ -576,13 +574,7 @@ TEST_F(ReentryOwnObject, ShowTagInViewAnswersZeroWhenItsEventsClosedTheView) {
       ASSERT_EQ(VmOpenDocView(window, doc, 0, 0, 0, 0, 0, VM_VIEW_HISTORY), 1);
       wnd::PumpMessages();
       bool reacted = false;
-      engine_.Listen(event, [&](const RecordedEvent&) -> VmWord {
-        if (!reacted) {
-          reacted = true;
-          VmCloseView(window);
-        }
-        return 0;
-      });
+      CloseOnFirst(event, window, reacted);
       const VmWord answer =
           VmShowTagInView(window, VmFindTagById(doc, "S4"), show.makeCurrent, show.scroll, show.mark);
       engine_.Listen(event, 0);
