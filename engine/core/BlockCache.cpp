@@ -138,4 +138,10 @@ void BlockCache::CloseFile(const std::string& name) {
   }
 }
 
+bool BlockCache::TakeHold(size_t bytes) {
+  if (held_ > holdBudget_ || bytes > holdBudget_ - held_) return false;
+  held_ += bytes;
+  return true;
+}
+
 }  // namespace vm
