@@ -28,7 +28,6 @@
 #include "layout/DisplayFactory.h"
 #include "layout/DisplayRoot.h"
 #include "sgml/parser/DocLoader.h"
-#include "sys/Profile.h"
 #include "sgml/parser/SdataMap.h"
 #include "sgml/model/SgmlDoc.h"
 #include "sgml/parser/VmbSource.h"
@@ -64,17 +63,6 @@ uint8_t RunStamp() {
   return RunStamp(static_cast<int>(now.tv_usec / 1000));
 }
 
-// [ZEAPP] PAGEMEMORY: the kilobytes of document text the block cache may hold in memory for
-// pages that leave its frames, before page files are written; 0 writes every such page to a
-// page file. Anything but digits keeps the default.
-static size_t PageMemorySetting() {
-  const std::string value = sys::GetProfileString("ZEAPP", "PAGEMEMORY", "");
-  if (value.empty() || value.size() > 9 ||
-      !std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; }))
-    return BlockCache::kDefaultHoldBudget;
-  return size_t{std::stoul(value)} << 10;
-}
-
 EngineContext* CurrentEngineContext() { return dynamic_cast<EngineContext*>(CurrentContext()); }
 
 EngineContext::EngineContext(const std::string& home)
@@ -95,7 +83,6 @@ EngineContext::EngineContext(const std::string& home)
       graphicFactory_(NewGraphicFactory()),
       webFactory_(NewWebFactory()) {
   home_ = Atom::Intern(EngineNameTable(), home.c_str());
-  blockCache_->SetHoldBudget(PageMemorySetting());
   views_ = std::make_unique<ViewList>();
   graphicViews_ = std::make_unique<GraphicViewList>();
 }

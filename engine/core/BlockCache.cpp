@@ -138,10 +138,4 @@ void BlockCache::CloseFile(const std::string& name) {
   }
 }
 
-bool BlockCache::TakeHold(size_t bytes) {
-  if (held_ > holdBudget_ || bytes > holdBudget_ - held_) return false;
-  held_ += bytes;
-  return true;
-}
-
 }  // namespace vm

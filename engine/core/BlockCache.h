@@ -1,8 +1,7 @@
-// The block cache: 32 page frames shared by every text store of an engine context, the page
-// files it keeps open, and the memory its stores may hold pages in instead of page files.
+// The block cache: 32 page frames shared by every text store of an engine context, and the
+// page files it keeps open.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -41,10 +40,6 @@ class BlockCache {
   static constexpr int kFramesPerChunk = 8;
   static constexpr int kFrameCount = kChunkCount * kFramesPerChunk;
   static constexpr int kFileSlotCount = 8;
-  // Pages that leave the frames are held in memory up to this many bytes over every store of
-  // the cache before a store starts a page file: writing a parsed document's text to a file and
-  // reading it back cost a one-shot search of a 22 MB source more than its search did.
-  static constexpr size_t kDefaultHoldBudget = size_t{64} << 20;
 
   // Frames linked in index order, all free; file slots linked in order, all empty.
   BlockCache();
@@ -78,14 +73,6 @@ class BlockCache {
                        const FileIdentity* expected = nullptr);
   // Closes the page file of that name when it is open.
   void CloseFile(const std::string& name);
-
-  // Takes `bytes` of the hold budget for a store's held pages; false, taking nothing, when
-  // fewer are left. A store gives them back with ReturnHold when it drops those pages.
-  bool TakeHold(size_t bytes);
-  void ReturnHold(size_t bytes) { held_ -= bytes; }
-  // The budget from now on (0: every page that leaves the frames goes to a page file); pages
-  // held already stay and count against it.
-  void SetHoldBudget(size_t bytes) { holdBudget_ = bytes; }
 
  private:
   struct FileSlot {
@@ -132,8 +119,6 @@ class BlockCache {
   Chain<CachePage> pages_;
   FileSlot slots_[kFileSlotCount];
   Chain<FileSlot> files_;
-  size_t holdBudget_ = kDefaultHoldBudget;
-  size_t held_ = 0;
 };
 
 // Reports the fatal engine message `number` (3, 5 or 6) with its text argument (none for 5 and

@@ -11,32 +11,7 @@
 
 namespace vm {
 
-TempPagedText::~TempPagedText() {
-  DeletePageFile();
-  DropHeldPages();
-}
-
-void TempPagedText::DropHeldPages() {
-  cache_->ReturnHold(held_.Bytes());
-  held_.Clear();
-  holding_ = true;
-}
-
-bool TempPagedText::HoldPage(const uint8_t* data) {
-  if (!holding_) return false;
-  const size_t block = held_.NextBlockBytes();
-  if (block != 0 && !cache_->TakeHold(block)) {
-    holding_ = false;
-    return false;
-  }
-  try {
-    held_.Append(data);
-  } catch (...) {
-    cache_->ReturnHold(block);
-    throw;
-  }
-  return true;
-}
+TempPagedText::~TempPagedText() { DeletePageFile(); }
 
 void TempPagedText::DeletePageFile() {
   batchCount_ = 0;
@@ -58,11 +33,8 @@ void TempPagedText::SeekPage(int32_t position) {
 
 void TempPagedText::BeginWrite() {
   pageMap_.Clear();
-  slotCount_ = 0;
-  // A store written again drops its old text: pages still in the cache, held or in the old
-  // page file.
+  // A store written again drops its old text: pages still in the cache and the old page file.
   DeletePageFile();
-  DropHeldPages();
   cache_->ReleaseStore(this);
   page_ = cache_->ReservePage(this);
   position_ = 0;
@@ -93,11 +65,10 @@ void TempPagedText::EndWrite() {
 void TempPagedText::PageOut(CachePage* page) {
   uint32_t pageNumber = static_cast<uint32_t>(page->position / kPageSize);
   if (pageMap_.Find(pageNumber) != PageMap::kNone) return;  // a page never changes once written
-  if (HoldPage(page->data)) {
-    pageMap_.Set(pageNumber, slotCount_++);
-    return;
+  if (pageFileName_.empty()) {
+    pageFileName_ = MakeTempFileName(&pageFileId_);
+    slotCount_ = 0;
   }
-  if (pageFileName_.empty()) pageFileName_ = MakeTempFileName(&pageFileId_);
   if (!batch_) batch_ = MakePageBuffer(kBatchPages * kPageSize);
   // The file is opened (made the first time) as a batch starts, so a file that cannot be made
   // or was swapped behind the cache is fatal when the first page goes out, not pages later.
@@ -111,7 +82,7 @@ void TempPagedText::PageOut(CachePage* page) {
 void TempPagedText::FlushBatch() {
   if (batchCount_ == 0) return;
   ByteStream* file = cache_->OpenFile(pageFileName_, true, &pageFileId_);
-  int32_t offset = static_cast<int32_t>((slotCount_ - held_.Count() - batchCount_) * kPageSize);
+  int32_t offset = static_cast<int32_t>((slotCount_ - batchCount_) * kPageSize);
   int32_t bytes = static_cast<int32_t>(batchCount_ * kPageSize);
   errno = 0;
   int32_t written = file->Seek(offset, 0) == offset ? file->Write(batch_.get(), bytes) : 0;
@@ -143,47 +114,38 @@ void TempPagedText::PageIn(CachePage* page, int32_t position) {
   page->length = kPageSize;
   uint32_t slot = pageMap_.Find(pageNumber);
   if (slot == PageMap::kNone) BlockCacheFatal(6);
-  if (slot < held_.Count()) {
-    const uint8_t* held = held_.Page(slot);
-    std::copy(held, held + kPageSize, page->data);
-    return;
-  }
   uint32_t firstWaiting = slotCount_ - batchCount_;
   if (slot >= firstWaiting) {
     const uint8_t* waiting = batch_.get() + (slot - firstWaiting) * kPageSize;
     std::copy(waiting, waiting + kPageSize, page->data);
     return;
   }
-  const uint32_t inFile = slot - held_.Count();
-  ahead_.Note(inFile);
-  if (const uint8_t* ahead = ahead_.Find(inFile)) {
+  ahead_.Note(slot);
+  if (const uint8_t* ahead = ahead_.Find(slot)) {
     std::copy(ahead, ahead + kPageSize, page->data);
     return;
   }
   ByteStream* file = cache_->OpenFile(pageFileName_, true, &pageFileId_);
-  if (file->ReadAt(int64_t{inFile} * kPageSize, page->data, kPageSize) != kPageSize)
+  if (file->ReadAt(int64_t{slot} * kPageSize, page->data, kPageSize) != kPageSize)
     BlockCacheFatal(6);
 }
 
 const uint8_t* TempPagedText::ReadAheadPage(int32_t position) {
   if (position < 0) return nullptr;
   uint32_t slot = pageMap_.Find(static_cast<uint32_t>(position / kPageSize));
-  if (slot < held_.Count()) return held_.Page(slot);
-  // Only pages written: kNone and the pages still in the batch are past this bound.
-  uint32_t written = slotCount_ - batchCount_;
-  if (slot >= written) return nullptr;
-  const uint32_t inFile = slot - held_.Count();
-  const uint8_t* page = ahead_.Find(inFile);
+  // Only pages in the file: kNone and the pages still in the batch are past this bound.
+  uint32_t inFile = slotCount_ - batchCount_;
+  if (slot >= inFile) return nullptr;
+  const uint8_t* page = ahead_.Find(slot);
   if (page == nullptr) {
-    if (!ahead_.Continues(inFile)) return nullptr;
+    if (!ahead_.Continues(slot)) return nullptr;
     ByteStream* file = cache_->OpenFile(pageFileName_, true, &pageFileId_);
-    page = ahead_.Fill(inFile, written - held_.Count(),
-                       [file](int64_t offset, uint8_t* buffer, int32_t bytes) {
-                         return file->ReadAt(offset, buffer, bytes);
-                       });
+    page = ahead_.Fill(slot, inFile, [file](int64_t offset, uint8_t* buffer, int32_t bytes) {
+      return file->ReadAt(offset, buffer, bytes);
+    });
     if (page == nullptr) return nullptr;
   }
-  ahead_.Note(inFile);
+  ahead_.Note(slot);
   return page;
 }
 
@@ -191,7 +153,7 @@ const uint8_t* TempPagedText::TextAt(int32_t position, const uint8_t** end) {
   if (!page_->Holds(this, position)) {
     if (const uint8_t* page = ReadAheadPage(position)) {
       position_ = position;
-      // A page held or in the file is always whole, also the text's last, as a page read in is.
+      // A page in the file is always whole, also the text's last, as a page read in is.
       *end = page + kPageSize;
       return page + position % kPageSize;
     }

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/FileStream.h"
-#include "core/HeldPages.h"
 #include "core/PageBuffer.h"
 #include "core/PageReadAhead.h"
 #include "core/PagedText.h"
@@ -34,15 +34,12 @@ class PageMap {
   std::vector<uint32_t> slots_;
 };
 
-// A store whose pages are kept the first time the cache takes them away, each in the next slot
-// in the order they go out: held in memory while the cache's hold budget allows, then in a page
-// file, where a page is written once, always as 4096 bytes, and read back as a whole page.
-// The held slots come first (see HeldPages); the file holds the slots after them, the first at
-// offset 0. Once the budget refuses a block, every later page goes to the file.
-// Pages going to the file wait in a batch and reach it kBatchPages at a time (one write instead
-// of one a page); a page still in the batch is read back from it. Reading, TextAt hands out held
-// pages, and pages of the file read ahead while the walk goes on in order (see PageReadAhead),
-// without taking a frame; everything else goes through the cache, one positioned read a page.
+// A store whose pages go to a page file the first time the cache takes them away, in the order
+// they go out; a page is written once, always as 4096 bytes, and read back as a whole page.
+// Pages going out wait in a batch and reach the file kBatchPages at a time (one write instead
+// of one a page); a page still in the batch is read back from it. Reading, TextAt hands out
+// pages of the file read ahead while the walk goes on in order (see PageReadAhead), without
+// taking a frame; everything else goes through the cache, one positioned read a page.
 class TempPagedText : public PagedText {
  public:
   using PagedText::PagedText;
@@ -57,11 +54,9 @@ class TempPagedText : public PagedText {
   void PageIn(CachePage* page, int32_t position) override;
   const uint8_t* TextAt(int32_t position, const uint8_t** end) override;
 
-  // Empty until the first page goes to a page file.
+  // Empty until the first page goes out.
   const std::string& PageFileName() const { return pageFileName_; }
-  // The pages that went out, held or in the page file.
   uint32_t SlotCount() const { return slotCount_; }
-  uint32_t HeldSlotCount() const { return held_.Count(); }
   // Writes the pages waiting in the batch.
   void FlushBatch();
 
@@ -69,10 +64,6 @@ class TempPagedText : public PagedText {
 
  private:
   void DeletePageFile();
-  // Gives the held pages and their budget back.
-  void DropHeldPages();
-  // Copies a page going out into the next held slot; false when the budget refuses it.
-  bool HoldPage(const uint8_t* data);
   void UnmapSlots(uint32_t firstSlot);
   // The page that holds `position` from the read-ahead window, read ahead when the walk goes on
   // in order; null when the cache must answer.
@@ -85,9 +76,7 @@ class TempPagedText : public PagedText {
   // Pages slotted but not yet written: slots [slotCount_ - batchCount_, slotCount_).
   PageBuffer batch_;
   uint32_t batchCount_ = 0;
-  PageReadAhead ahead_;  // indexed by the page's place in the file: slot - held slots
-  HeldPages held_;
-  bool holding_ = true;  // until a page goes to the file
+  PageReadAhead ahead_;  // indexed by slot
 };
 
 }  // namespace vm

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "core/EntryGuard.h"
-#include "core/HeldPages.h"
 #include "support/FileSizeLimit.h"
 #include "support/ScratchDir.h"
 #include "support/TestContext.h"
@@ -58,9 +57,6 @@ int OpenFilesIn(const std::string& folder) {
 
 class PagedTextTest : public ::testing::Test {
  protected:
-  // Every page that leaves the frames goes to a page file, unless a test gives a hold budget.
-  PagedTextTest() { cache_.SetHoldBudget(0); }
-
   test::ScratchDir temp_;
   test::TestContext context_{temp_.Path()};
   BlockCache& cache_ = context_.GetBlockCache();
@@ -218,7 +214,6 @@ TEST_F(PagedTextTest, InOrderWalkReadsWholePagesAheadAndNothingPastAShortFile) {
   for (const Case& c : cases) {
     test::TestContext context(temp_.Path());
     BlockCache& cache = context.GetBlockCache();
-    cache.SetHoldBudget(0);
     DamageState damage;
     TempPagedText store(cache);
     const std::string text = RandomText(60 * kPage, 11);
@@ -353,89 +348,6 @@ TEST_F(PagedTextTest, PagesWaitingInTheBatchReadBack) {
   EXPECT_EQ(test::ReadWholeFile(store.PageFileName()).size(), TempPagedText::kBatchPages * kPage);
   EXPECT_TRUE(Read(store, 0, static_cast<int32_t>(text.size())) == text);
   EXPECT_TRUE(context_.Messages().empty());
-}
-
-// Pages that go out are held in memory while the cache's budget lasts, in blocks; the first block the budget refuses sends that page and every later one of the
-// store to its page file. Held, filed and batched pages all read back, at random and by an
-// in-order walk, and a store gone or written again gives its blocks back to the budget.
-TEST_F(PagedTextTest, PagesHeldWhileTheBudgetLastsThenFiled) {
-  constexpr size_t kBlock = HeldPages::kSmallBlockPages * kPage;
-  cache_.SetHoldBudget(2 * kBlock);
-  auto walk = [](TempPagedText& store, int32_t size) {
-    std::string got;
-    for (int32_t at = 0; at < size;) {
-      const uint8_t* end;
-      const uint8_t* run = store.TextAt(at, &end);
-      size_t take = std::min<size_t>(static_cast<size_t>(end - run), static_cast<size_t>(size - at));
-      got.append(reinterpret_cast<const char*>(run), take);
-      at += static_cast<int32_t>(take);
-    }
-    return got;
-  };
-  const std::string text = RandomText(100 * kPage + 77, 21);
-  const int32_t size = static_cast<int32_t>(text.size());
-  {
-    TempPagedText store(cache_);
-    Write(store, text);  // 69 pages went out: 32 held, 37 filed
-    EXPECT_EQ(store.HeldSlotCount(), 32u);
-    EXPECT_EQ(store.SlotCount(), 69u);
-    ASSERT_FALSE(store.PageFileName().empty());
-    EXPECT_EQ(test::ReadWholeFile(store.PageFileName()).size(), 37u * kPage);
-    EXPECT_TRUE(walk(store, size) == text);
-    cache_.Flush();  // the rest go out now, after the file started: filed, some still batched
-    EXPECT_EQ(store.HeldSlotCount(), 32u);
-    EXPECT_EQ(store.SlotCount(), 101u);
-    std::mt19937 random(5);
-    for (int i = 0; i < 200; ++i) {
-      int32_t from = static_cast<int32_t>(random() % static_cast<uint32_t>(size));
-      int32_t to = std::min(size, from + static_cast<int32_t>(random() % (3 * kPage)) + 1);
-      ASSERT_TRUE(Read(store, from, to) == text.substr(static_cast<size_t>(from),
-                                                         static_cast<size_t>(to - from)))
-          << from;
-    }
-    EXPECT_TRUE(walk(store, size) == text);
-
-    // A second store finds the budget spent: every page it sends out is filed.
-    TempPagedText other(cache_);
-    const std::string second = RandomText(40 * kPage, 22);
-    Write(other, second);
-    EXPECT_EQ(other.HeldSlotCount(), 0u);
-    EXPECT_TRUE(Read(other, 0, 40 * kPage) == second);
-
-    // Written again, the store drops its held pages first and holds the new text's.
-    Write(store, second);
-    EXPECT_EQ(store.HeldSlotCount(), 8u);
-    EXPECT_TRUE(store.PageFileName().empty());
-    EXPECT_TRUE(walk(store, 40 * kPage) == second);
-  }
-  EXPECT_TRUE(temp_.List().empty());
-  TempPagedText later(cache_);
-  Write(later, text);
-  EXPECT_EQ(later.HeldSlotCount(), 32u);  // both blocks came back
-  EXPECT_TRUE(Read(later, 0, size) == text);
-  EXPECT_TRUE(context_.Messages().empty());
-}
-
-// Past its first 2 MB a store holds its pages in larger blocks; every page reads back from
-// either kind, and from the seams between blocks.
-TEST_F(PagedTextTest, HeldPagesReadBackAcrossBlockSizes) {
-  cache_.SetHoldBudget(BlockCache::kDefaultHoldBudget);
-  constexpr int32_t kPages = 1100;
-  auto byteAt = [](int32_t i) { return static_cast<uint8_t>((i * 2654435761u) >> 24); };
-  TempPagedText store(cache_);
-  store.BeginWrite();
-  for (int32_t i = 0; i < kPages * kPage; ++i) store.PutChar(byteAt(i));
-  store.EndWrite();
-  EXPECT_EQ(store.HeldSlotCount(), static_cast<uint32_t>(kPages - BlockCache::kFrameCount));
-  EXPECT_TRUE(store.PageFileName().empty());
-  for (int32_t page : {0, 15, 16, 511, 512, 1023, 1024, kPages - 33, kPages - 1}) {
-    const int32_t from = page * kPage - 3 > 0 ? page * kPage - 3 : 0;
-    const int32_t to = std::min(kPages * kPage, page * kPage + kPage + 3);
-    std::string got = Read(store, from, to);
-    bool same = true;
-    for (int32_t i = from; i < to; ++i) same = same && got[static_cast<size_t>(i - from)] == static_cast<char>(byteAt(i));
-    EXPECT_TRUE(same) << page;
-  }
 }
 
 TEST_F(PagedTextTest, AtMostEightPageFilesStayOpen) {

@@ -1,9 +1,7 @@
 #!/bin/sh
 # vmtool when the engine's page file cannot be written: under a file-size limit smaller than the
 # page file of a 1 MB document, text, parse and search each end with status 1 and the engine's
-# message, and leave no temporary file, once the settings leave no memory for held pages
-# (PAGEMEMORY=0). With the default the document's text stays in memory: parse and search succeed
-# under the limit and write no page file (text writes its output through a file of its own).
+# message, and leave no temporary file.
 # usage: page-file-limit.sh VMTOOL
 set -u
 vmtool=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
@@ -25,31 +23,13 @@ fail() { echo "FAIL: $*"; exit 1; }
 } > big.sgm
 [ $(wc -c < big.sgm) -gt 1000000 ] || fail "the document is too small"
 
-# 64 blocks: the document itself is written before the limit, only the tool runs under it.
-under_limit() { ( ulimit -f 64; exec "$vmtool" "$@" ) > /dev/null 2> err.txt; }
-
-held() {
-  under_limit "$@"
+for command in "text big.sgm" "parse big.sgm" "search big.sgm paragraph"; do
+  # 64 blocks: the document itself is written before the limit, only the tool runs under it.
+  ( ulimit -f 64; exec "$vmtool" $command ) > /dev/null 2> err.txt
   status=$?
-  [ $status -eq 0 ] || fail "vmtool $*: exit status $status with pages held: $(cat err.txt)"
-  [ -z "$(ls -A tmp)" ] || fail "vmtool $*: pages held, yet files made: $(ls -A tmp)"
-}
-
-filed() {
-  under_limit "$@"
-  status=$?
-  [ $status -eq 1 ] || fail "vmtool $*: exit status $status under the limit: $(cat err.txt)"
-  grep -q "engine message" err.txt || fail "vmtool $*: no engine message: $(cat err.txt)"
-  ! grep -q "Sanitizer\|runtime error" err.txt || fail "vmtool $*: $(cat err.txt)"
-  [ -z "$(ls -A tmp)" ] || fail "vmtool $*: temporary files left: $(ls -A tmp)"
-}
-
-held parse big.sgm
-held search big.sgm paragraph
-
-printf '[ZEAPP]\nPAGEMEMORY=0\n' > win.ini
-export VELLUMAT_WIN_INI="$work/win.ini"
-filed text big.sgm
-filed parse big.sgm
-filed search big.sgm paragraph
+  [ $status -eq 1 ] || fail "vmtool $command: exit status $status under the limit: $(cat err.txt)"
+  grep -q "engine message" err.txt || fail "vmtool $command: no engine message: $(cat err.txt)"
+  ! grep -q "Sanitizer\|runtime error" err.txt || fail "vmtool $command: $(cat err.txt)"
+  [ -z "$(ls -A tmp)" ] || fail "vmtool $command: temporary files left: $(ls -A tmp)"
+done
 echo "passed"
