@@ -20,6 +20,7 @@
 #include "sgml/resources/StreamPut.h"
 #include "style/StyleHost.h"
 #include "style/StyleValues.h"
+#include "style/ValueEscapes.h"
 #include "style/WrittenChildren.h"
 
 namespace vm {
@@ -41,16 +42,14 @@ void Put(OutSink& out, std::string_view text) {
 
 // StreamPutLiteral's choice of quotes, with an ampersand written as a reference: followed by a
 // name character it would start one.
-void PutLiteral(OutSink& out, std::string_view text) {
+void PutLiteral(OutSink& out, std::string_view text, bool named) {
   bool quote = text.find('"') != std::string_view::npos;
   bool apostrophe = text.find('\'') != std::string_view::npos;
   char delimiter = quote && !apostrophe ? '\'' : '"';
   out.PutChar(static_cast<uint8_t>(delimiter));
   for (char c : text) {
-    if (c == '&') {
-      Put(out, "&A;");
-    } else if (c == '"' && delimiter == '"') {
-      Put(out, "&Q;");
+    if (c == '&' || (c == '"' && delimiter == '"')) {
+      Put(out, EscapeOf(c, named));
     } else {
       out.PutChar(static_cast<uint8_t>(c));
     }
@@ -58,16 +57,14 @@ void PutLiteral(OutSink& out, std::string_view text) {
   out.PutChar(static_cast<uint8_t>(delimiter));
 }
 
-void PutValue(OutSink& out, std::string_view keyword, const char* text) {
+void PutValue(OutSink& out, std::string_view keyword, const char* text, bool named) {
   if (!text) return;
   Put(out, " ");
   Put(out, keyword);
   Put(out, "=\"");
   for (const char* p = text; *p; ++p) {
-    if (*p == '"') {
-      Put(out, "&Q;");
-    } else if (*p == '&') {
-      Put(out, "&A;");
+    if (*p == '"' || *p == '&') {
+      Put(out, EscapeOf(*p, named));
     } else {
       out.PutChar(static_cast<uint8_t>(*p));
     }
@@ -141,6 +138,8 @@ void Navigator::Read(SgmlDoc* document) {
     if ((publicId && *publicId) || (systemId && *systemId))
       documentId_ = CountedRef<ExtId>::Share(dtd);
   }
+  // A save without a document type names the shipped DTD, which declares the named escapes.
+  namedEscapes_ = !documentId_ || DeclaresNamedEscapes(*document);
   if (const char* dtdName = root->GetAttr("DTD")) dtdName_ = dtdName;
   if (const char* name = root->GetAttr("NAME")) name_ = name;
   scale_ = ReadField(root->GetAttr("SCALE"));
@@ -226,8 +225,8 @@ void Navigator::WriteBody(OutSink& out) const {
     Put(out, ">\n]");
   }
   Put(out, ">\n\n<TOC-DEF");
-  PutValue(out, "NAME", Name());
-  PutValue(out, "DTD", DtdName());
+  PutValue(out, "NAME", Name(), namedEscapes_);
+  PutValue(out, "DTD", DtdName(), namedEscapes_);
   PutNumber(out, "SCALE", scale_);
   PutNumber(out, "MIN", minimum_);
   PutNumber(out, "MAX", maximum_);
@@ -243,14 +242,14 @@ void Navigator::WriteBody(OutSink& out) const {
       for (TocQualGroup* g = (*body)->FirstQualGroup(); g; g = g->Next()) {
         for (TocTitle* t = g->FirstTitle(); t; t = t->Next()) {
           Put(out, "\n<TOC BODY=");
-          PutLiteral(out, (*body)->KeyText());
+          PutLiteral(out, (*body)->KeyText(), namedEscapes_);
           if (g->Qualifier()) {
             Put(out, " QUAL=");
-            PutLiteral(out, g->Qualifier());
+            PutLiteral(out, g->Qualifier(), namedEscapes_);
           }
           if (t->Path()) {
             Put(out, " TITLE=");
-            PutLiteral(out, t->Path());
+            PutLiteral(out, t->Path(), namedEscapes_);
           }
           if (t->Locate()) Put(out, " LOCATE=BODY");
           Put(out, ">");

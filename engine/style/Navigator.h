@@ -93,6 +93,7 @@ class Navigator : public EntityResource {
   uint32_t users_ = 0;
   CountedRef<ExtId> documentId_;
   CountedRef<ExtId> styleSheetId_;
+  bool namedEscapes_ = true;  // see DeclaresNamedEscapes
   std::optional<std::string> dtdName_;
   std::optional<std::string> name_;
   int16_t scale_ = 0;

@@ -173,6 +173,7 @@ class StyleSheet : public EntityResource {
   ListTable lists_{kListBuckets};
   CountedRef<ExtId> documentId_;
   std::unique_ptr<StyleCharNames> charNames_;
+  bool namedEscapes_ = true;  // see DeclaresNamedEscapes
   uint32_t users_ = 0;
   SList icons_;
   std::optional<std::string> dtdName_;

@@ -18,6 +18,7 @@
 #include "style/StyleSheet.h"
 #include "style/StyleValueNames.h"
 #include "style/StyleValues.h"
+#include "style/ValueEscapes.h"
 #include "style/WrittenChildren.h"
 
 namespace vm {
@@ -197,6 +198,8 @@ void StyleSheet::ReadHeader(SgmlDoc* document) {
     if ((publicId && *publicId) || (systemId && *systemId)) SetDocumentId(dtd);
     charNames_ = CurrentStyleHost().CharNamesFor(dtd, document);
   }
+  // A save without a document type names the shipped DTD, which declares the named escapes.
+  namedEscapes_ = !documentId_ || DeclaresNamedEscapes(*document);
   if (const ElemNode* root = document->Root()) ReadBody(root);
 
   for (vm::Entity* e = document->FirstEntity(); e; e = document->NextEntity()) {

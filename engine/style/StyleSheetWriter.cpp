@@ -20,6 +20,7 @@
 #include "style/StyleTag.h"
 #include "style/StyleValueNames.h"
 #include "style/TextLine.h"
+#include "style/ValueEscapes.h"
 
 namespace vm {
 
@@ -50,7 +51,8 @@ const char* NameOf(unsigned code, const char* const (&names)[N]) {
 
 class SheetOut {
  public:
-  SheetOut(OutSink& sink, const StyleCharNames* charNames) : sink_(sink), chars_(charNames) {}
+  SheetOut(OutSink& sink, const StyleCharNames* charNames, bool namedEscapes)
+      : sink_(sink), chars_(charNames), named_(namedEscapes) {}
 
   SheetOut& operator<<(std::string_view text) {
     for (char c : text) sink_.PutChar(static_cast<uint8_t>(c));
@@ -62,10 +64,8 @@ class SheetOut {
   // Inside a double-quoted value: a double quote or an ampersand would end or start markup.
   SheetOut& Value(std::string_view text) {
     for (char c : text) {
-      if (c == '"') {
-        *this << "&Q;";
-      } else if (c == '&') {
-        *this << "&A;";
+      if (c == '"' || c == '&') {
+        *this << EscapeOf(c, named_);
       } else {
         sink_.PutChar(static_cast<uint8_t>(c));
       }
@@ -78,10 +78,8 @@ class SheetOut {
   void GeneratedText(std::string_view text) {
     for (char c : text) {
       uint8_t byte = static_cast<uint8_t>(c);
-      if (c == '\'') {
-        *this << "&q;";
-      } else if (c == '&') {
-        *this << "&A;";
+      if (c == '\'' || c == '&') {
+        *this << EscapeOf(c, named_);
       } else if (byte >= 0x80) {
         const Atom* name = chars_ ? (*chars_)[byte - 0x80].Get() : nullptr;
         if (name) {
@@ -98,12 +96,10 @@ class SheetOut {
   // The qualifier of a QUAL-STYLE: every character that could end or start markup escaped.
   void Qualifier(std::string_view text) {
     for (char c : text) {
-      switch (c) {
-        case '\t': *this << "&T;"; break;
-        case '"': *this << "&Q;"; break;
-        case '&': *this << "&A;"; break;
-        case '\'': *this << "&q;"; break;
-        default: sink_.PutChar(static_cast<uint8_t>(c));
+      if (const char* escape = EscapeOf(c, named_)) {
+        *this << escape;
+      } else {
+        sink_.PutChar(static_cast<uint8_t>(c));
       }
     }
   }
@@ -136,6 +132,7 @@ class SheetOut {
  private:
   OutSink& sink_;
   const StyleCharNames* chars_;
+  bool named_;  // the named escapes, else character references (see DeclaresNamedEscapes)
 };
 
 void PutName(SheetOut& out, std::string_view keyword, const Atom* name) {
@@ -252,7 +249,7 @@ void PutStyle(SheetOut& out, const Style& style) {
 }  // namespace
 
 void StyleSheet::WriteBody(OutSink& sink) const {
-  SheetOut out(sink, charNames_.get());
+  SheetOut out(sink, charNames_.get(), namedEscapes_);
   out << "<!DOCTYPE STYLESHEET ";
   if (ExtId* id = documentId_.Get()) {
     StreamPutExtId(sink, id->GetSystemId(), id->GetPublicId());

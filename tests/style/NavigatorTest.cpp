@@ -260,6 +260,25 @@ TEST(Navigator, EscapedValuesAndSharedBucketReadBackUnchanged) {
   EXPECT_EQ(Written(*ReadNav(first)), first);
 }
 
+// As for style sheets: a navigator whose DTD cannot be found saves character
+// references, which read back the same.
+TEST(Navigator, AnUnknownDocumentTypeGetsCharacterReferences) {
+  test::TestContext context;
+  test::ParsedSheetDoc parsed(
+      "<!DOCTYPE TOC-DEF SYSTEM \"no-such.dtd\">\n<TOC-DEF NAME=\"a&#38;b\">\n"
+      "<TOC BODY=\"S\" TITLE=\"H&#38;T\" QUAL='[T]=&#34;a&#38;b&#34;'>\n</TOC-DEF>\n");
+  CountedRef<Navigator> nav = MakeCounted<Navigator>(parsed.Doc());
+  ASSERT_EQ(Entries(*nav), "S [T]=\"a&b\"|H&T:0");
+  const std::string text = Written(*nav);
+  for (const char* written : {"NAME=\"a&#38;b\"", "QUAL='[T]=\"a&#38;b\"'", "TITLE=\"H&#38;T\""})
+    EXPECT_NE(text.find(written), std::string::npos) << written << "\n" << text;
+  test::ParsedSheetDoc again(text);
+  CountedRef<Navigator> back = MakeCounted<Navigator>(again.Doc());
+  EXPECT_STREQ(back->Name(), "a&b");
+  EXPECT_EQ(Entries(*back), Entries(*nav));
+  EXPECT_EQ(Written(*back), text);
+}
+
 TEST(Navigator, FailedSaves) {
   test::TestContext context;
   CountedRef<Navigator> none = MakeCounted<Navigator>();

@@ -136,6 +136,33 @@ TEST(StyleSheetWrite, EscapedValuesReadBackUnchanged) {
   EXPECT_EQ(Written(*Read(text)), text);
 }
 
+// A sheet whose DTD cannot be found declares none of the named escapes: it saves the
+// characters as character references, and they read back the same, save after save (with "&A;"
+// each save made "a&b" one "A" longer).
+TEST(StyleSheetWrite, AnUnknownDocumentTypeGetsCharacterReferences) {
+  test::TestContext context;
+  test::ParsedSheetDoc parsed(
+      "<!DOCTYPE STYLESHEET SYSTEM \"no-such.dtd\">\n"
+      "<STYLESHEET NAME=\"a&#34;b&#38;c\">\n<STYLE TAG=\"P\">\n<A-TEXT V='R&#38;D&#39;s'>\n"
+      "</STYLE>\n</STYLESHEET>\n");
+  CountedRef<StyleSheet> sheet = MakeCounted<StyleSheet>(parsed.Doc());
+  ASSERT_STREQ(sheet->Name(), "a\"b&c");
+  const std::string text = Written(*sheet);
+  for (const char* written : {"NAME=\"a&#34;b&#38;c\"", "V='R&#38;D&#39;s'"})
+    EXPECT_NE(text.find(written), std::string::npos) << written << "\n" << text;
+  test::ParsedSheetDoc again(text);
+  CountedRef<StyleSheet> back = MakeCounted<StyleSheet>(again.Doc());
+  EXPECT_STREQ(back->Name(), "a\"b&c");
+  Style* p = back->FindStyleByTag("P", 0);
+  ASSERT_NE(p, nullptr);
+  ASSERT_NE(p->Before(), nullptr);
+  EXPECT_EQ(p->Before()->JoinText(), "R&D's");
+  // Without its DTD the sheet's empty elements nest once; from the second save on it is stable.
+  const std::string second = Written(*back);
+  test::ParsedSheetDoc third(second);
+  EXPECT_EQ(Written(*MakeCounted<StyleSheet>(third.Doc())), second);
+}
+
 TEST(StyleSheetWrite, HighBytesWithoutCharacterNames) {
   test::TestContext context;
   CountedRef<StyleSheet> sheet = MakeCounted<StyleSheet>();
