@@ -47,13 +47,7 @@ void PutLiteral(OutSink& out, std::string_view text, bool named) {
   bool apostrophe = text.find('\'') != std::string_view::npos;
   char delimiter = quote && !apostrophe ? '\'' : '"';
   out.PutChar(static_cast<uint8_t>(delimiter));
-  for (char c : text) {
-    if (c == '&' || (c == '"' && delimiter == '"')) {
-      Put(out, EscapeOf(c, named));
-    } else {
-      out.PutChar(static_cast<uint8_t>(c));
-    }
-  }
+  PutEscaped(out, text, delimiter == '"' ? "&\"" : "&", named);
   out.PutChar(static_cast<uint8_t>(delimiter));
 }
 
@@ -62,13 +56,7 @@ void PutValue(OutSink& out, std::string_view keyword, const char* text, bool nam
   Put(out, " ");
   Put(out, keyword);
   Put(out, "=\"");
-  for (const char* p = text; *p; ++p) {
-    if (*p == '"' || *p == '&') {
-      Put(out, EscapeOf(*p, named));
-    } else {
-      out.PutChar(static_cast<uint8_t>(*p));
-    }
-  }
+  PutEscaped(out, text, "\"&", named);
   Put(out, "\"");
 }
 

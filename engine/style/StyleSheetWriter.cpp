@@ -63,13 +63,7 @@ class SheetOut {
 
   // Inside a double-quoted value: a double quote or an ampersand would end or start markup.
   SheetOut& Value(std::string_view text) {
-    for (char c : text) {
-      if (c == '"' || c == '&') {
-        *this << EscapeOf(c, named_);
-      } else {
-        sink_.PutChar(static_cast<uint8_t>(c));
-      }
-    }
+    PutEscaped(sink_, text, "\"&", named_);
     return *this;
   }
   SheetOut& Value(const Atom* name) { return Value(name ? name->Text() : ""); }
@@ -94,15 +88,7 @@ class SheetOut {
   }
 
   // The qualifier of a QUAL-STYLE: every character that could end or start markup escaped.
-  void Qualifier(std::string_view text) {
-    for (char c : text) {
-      if (const char* escape = EscapeOf(c, named_)) {
-        *this << escape;
-      } else {
-        sink_.PutChar(static_cast<uint8_t>(c));
-      }
-    }
-  }
+  void Qualifier(std::string_view text) { PutEscaped(sink_, text, "\t\"&'", named_); }
 
   void Label(std::string_view label) {
     *this << "\n<!-- Background Label for Hardcopy -->\n<!ENTITY PrnBG ";

@@ -5,6 +5,7 @@
 
 #include "sgml/model/Entity.h"
 #include "sgml/model/SgmlDoc.h"
+#include "sgml/resources/OutSink.h"
 
 namespace vm {
 namespace {
@@ -38,6 +39,16 @@ const char* EscapeOf(char c, bool named) {
   for (const Escape& escape : kEscapes)
     if (escape.character == c) return named ? escape.named : escape.numeric;
   return nullptr;
+}
+
+void PutEscaped(OutSink& out, std::string_view text, std::string_view escaped, bool named) {
+  for (char c : text) {
+    if (escaped.find(c) != std::string_view::npos) {
+      for (const char* p = EscapeOf(c, named); *p; ++p) out.PutChar(static_cast<uint8_t>(*p));
+    } else {
+      out.PutChar(static_cast<uint8_t>(c));
+    }
+  }
 }
 
 }  // namespace vm

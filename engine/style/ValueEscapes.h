@@ -2,8 +2,11 @@
 // markup inside its values.
 #pragma once
 
+#include <string_view>
+
 namespace vm {
 
+class OutSink;
 class SgmlDoc;
 
 // The named escapes (&Q; &q; &A; &T;) mean something only where the file's DTD declares them as
@@ -16,5 +19,8 @@ bool DeclaresNamedEscapes(SgmlDoc& document);
 // The escape of `c` (a double quote, an apostrophe, an ampersand or a tab): named, or a
 // character reference; null for any other character.
 const char* EscapeOf(char c, bool named);
+
+// Writes `text` with each character that `escaped` lists (some of the four) by its escape.
+void PutEscaped(OutSink& out, std::string_view text, std::string_view escaped, bool named);
 
 }  // namespace vm
