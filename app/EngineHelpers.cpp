@@ -79,6 +79,19 @@ VmWord ClearViewSelection(VmHWnd window) { return CallVmClearSelection(window); 
 VmWord SelectViewRange(VmHWnd window, VmWord start, VmWord length) {
   return CallVmSelectRange(window, start, length);
 }
+std::vector<VmRangeRecord> ViewRanges(VmHWnd window) {
+  std::vector<VmRangeRecord> ranges;
+  CallVmEnumSelRanges(
+      window,
+      [](VmWord range, VmWord into) -> VmWord {
+        if (const auto* record = reinterpret_cast<const VmRangeRecord*>(range))
+          reinterpret_cast<std::vector<VmRangeRecord>*>(into)->push_back(*record);
+        return 0;
+      },
+      reinterpret_cast<VmWord>(&ranges));
+  return ranges;
+}
+
 VmWord CloseWindowView(VmHWnd window) { return CallVmCloseView(window); }
 VmWord UnloadDocument(VmHDoc doc) { return CallVmUnloadDoc(doc); }
 VmWord GetGraphicZoom(VmHWnd window) { return CallVmGetGraphicZoom(window); }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "api/Vellumat.h"
 
@@ -28,6 +29,8 @@ bool ShowElementGraphic(VmHWnd docWindow, VmHWnd graphicWindow, const CEngineHan
 VmWord ShowTagInViewMarked(VmHWnd window, VmHTag element, VmWord mark);
 VmWord NavLocateEntry(VmHWnd window, VmHTag element, VmWord* flags, VmWord* level, VmWord* count);
 VmWord ClearViewSelection(VmHWnd window);
+// The ranges of the window's selection (its marked hits), in order.
+std::vector<VmRangeRecord> ViewRanges(VmHWnd window);
 VmWord SelectViewRange(VmHWnd window, VmWord start, VmWord length);
 VmWord CloseWindowView(VmHWnd window);
 VmWord UnloadDocument(VmHDoc doc);

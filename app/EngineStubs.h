@@ -28,7 +28,8 @@
   X(VmGetGraphicZoom) X(VmGetGraphicScrollX) X(VmGetGraphicScrollY) X(VmGetGraphicHeight)      \
   X(VmGetGraphicWidth) X(VmNewTagSet) X(VmAddToTagSet) X(VmPrinterSetupDialog) X(VmPrintDoc)   \
   X(VmBeginPrintJob) X(VmPrintJobPage) X(VmPrintJobStep) X(VmEndPrintJob)               \
-  X(VmGetViewKind) X(VmNavFirstEntry) X(VmNavNextEntry)
+  X(VmGetViewKind) X(VmNavFirstEntry) X(VmNavNextEntry) X(VmGetVisibleRange) X(VmScrollToPos) \
+  X(VmPosAtPoint)
 
 namespace trevik::stubs {
 

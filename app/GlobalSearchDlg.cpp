@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "TrevikIds.h"
 
@@ -49,9 +50,10 @@ std::vector<std::string> QueryParts(const FileSearch& search) {
 std::pair<std::string, VmWord> MarkQuery(const FileSearch& search) {
   // Longer texts make an empty phrase in the query language.
   constexpr size_t kLongestPhrase = 98;
+  const VmWord matchCase = search.matchCase ? kFindMatchCase : 0;
   if (search.titlesOnly && search.text.size() <= kLongestPhrase)
-    return {"(<title> cont " + QueryLiteral(search.text) + ")", 0};
-  return {search.text, kFindWholeText};
+    return {"(<title> cont " + QueryLiteral(search.text) + ")", matchCase};
+  return {search.text, kFindWholeText + matchCase};
 }
 
 GlobalFileQuery BuildFileQuery(const GlobalSearchRequest& request,
@@ -103,7 +105,17 @@ vm::dlg::DialogTemplate GlobalSearchTemplate() {
   return dialog;
 }
 
-CGlobalSearchDlg::CGlobalSearchDlg() : Dialog(GlobalSearchTemplate()) {}
+CGlobalSearchDlg::CGlobalSearchDlg(GlobalSearchRequest shown)
+    : Dialog(GlobalSearchTemplate()), request_(std::move(shown)) {}
+
+bool CGlobalSearchDlg::OnInitDialog() {
+  Model().SetText(static_cast<int>(kIdcSearchText), request_.text);
+  Model().SetChecked(static_cast<int>(kIdcSearchMatchCase), request_.matchCase);
+  Model().SetChecked(static_cast<int>(kIdcSearchTitlesOnly), request_.titlesOnly);
+  const std::vector<SearchTypeBox>& boxes = SearchTypeBoxes();
+  for (size_t i = 0; i < boxes.size(); ++i) Model().SetChecked(boxes[i].control, request_.ticked[i]);
+  return true;
+}
 
 void CGlobalSearchDlg::OnOK() {
   request_.text = Model().Text(static_cast<int>(kIdcSearchText)).substr(0, kMaxText);

@@ -34,6 +34,8 @@ struct GlobalSearchRequest {
 // Flags of the engine's text search: case matters; the whole text is one literal text.
 inline constexpr VmWord kFindMatchCase = 1;
 inline constexpr VmWord kFindWholeText = 8;
+// The view stays where it is rather than moving to a hit it does not show.
+inline constexpr VmWord kFindNoMove = 0x10;
 
 // What a search of the vehicle's files looks for: the typed text as one literal text, found as
 // the current document's search finds it (across inline elements, case-blind over the whole
@@ -74,10 +76,12 @@ class CGlobalSearchDlg : public vm::afx::Dialog {
   // The search text holds at most this many characters.
   static constexpr size_t kMaxText = 300;
 
-  CGlobalSearchDlg();
+  // Shows the request given, as the technician left it when the dialog comes back.
+  explicit CGlobalSearchDlg(GlobalSearchRequest shown = {});
   const GlobalSearchRequest& Request() const { return request_; }
 
  protected:
+  bool OnInitDialog() override;
   void OnOK() override;
 
  private:

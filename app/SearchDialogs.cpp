@@ -1,9 +1,15 @@
 #include "SearchDialogs.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "EngineHelpers.h"
 #include "EngineStubs.h"
 #include "MainFrame.h"
 #include "TrevikDoc.h"
 #include "TrevikIds.h"
+#include "wnd/Window.h"
 
 namespace trevik {
 
@@ -16,6 +22,70 @@ int Id(unsigned id) { return static_cast<int>(id); }
 // At the screen's top-left corner at the dialog's own size, on top.
 void PlaceTopLeft(vm::dlg::DialogModel& model) {
   model.SetPlacement({0, 0, model.Template().width, model.Template().height}, true);
+}
+
+// The rows of the pane, from its top, that the dialog stands over; 0 when it covers none.
+int RowsUnder(VmHWnd pane, const vm::dlg::DialogModel::Place& dialog, int* width, int* height) {
+  vm::gdi::POINT origin{0, 0};
+  vm::gdi::RECT client{};
+  if (!vm::wnd::ClientToScreen(pane, &origin) || !vm::wnd::GetClientRect(pane, &client)) return 0;
+  *width = client.right;
+  *height = client.bottom;
+  const int left = std::max<int>(origin.x, dialog.x);
+  const int right = std::min<int>(origin.x + client.right, dialog.x + dialog.width);
+  if (left >= right) return 0;
+  return std::clamp<int>(dialog.y + dialog.height - origin.y, 0, client.bottom);
+}
+
+bool ShowsHit(VmHWnd pane, int x, int y, const VmRangeRecord& hit) {
+  const auto position = static_cast<int32_t>(CallVmPosAtPoint(pane, static_cast<VmWord>(x), static_cast<VmWord>(y)));
+  return position >= 0 && static_cast<VmWord>(position) >= hit.start &&
+         static_cast<VmWord>(position) < hit.start + hit.length;
+}
+
+// The first row of the pane at or after `from` and before `to` where column x shows the hit; -1
+// when none does.
+int HitRow(VmHWnd pane, int x, int from, int to, const VmRangeRecord& hit) {
+  for (int y = from; y < to; ++y)
+    if (ShowsHit(pane, x, y, hit)) return y;
+  return -1;
+}
+
+// The dialog stands over the pane's top, where the engine puts the hit it moves to: the hit
+// the pane shows first is scrolled down until it stands below the dialog, then a line more, so
+// that the line before it shows too.
+void KeepHitClearOf(VmHWnd pane, const vm::dlg::DialogModel::Place& dialog) {
+  constexpr int kColumnStep = 4;
+  constexpr int kMostLines = 60;
+  int width = 0, height = 0;
+  const int covered = RowsUnder(pane, dialog, &width, &height);
+  VmWord first = 0, length = 0;
+  if (covered <= 0 || !CallVmGetVisibleRange(pane, &first, &length)) return;
+  const std::vector<VmRangeRecord> hits = ViewRanges(pane);
+  auto shown = std::find_if(hits.begin(), hits.end(), [&](const VmRangeRecord& hit) {
+    return hit.start >= first && hit.start < first + length;
+  });
+  if (shown == hits.end()) return;
+  // Where under the dialog the hit stands, if it does: the first column that shows it.
+  int column = -1, row = -1;
+  for (int y = 0; y < covered && column < 0; ++y)
+    for (int x = 0; x < width; x += kColumnStep)
+      if (ShowsHit(pane, x, y, *shown)) {
+        column = x;
+        row = y;
+        break;
+      }
+  if (column < 0) return;
+  for (int lines = 0; lines < kMostLines && row >= 0 && row < covered; ++lines) {
+    VmWord before = 0;
+    CallVmGetVisibleRange(pane, &before, &length);
+    CallVmViewCommand(pane, VM_VIEWCMD_LINE_UP);
+    VmWord after = 0;
+    CallVmGetVisibleRange(pane, &after, &length);
+    if (after == before) return;  // the document's top
+    row = HitRow(pane, column, 0, height, *shown);
+  }
+  CallVmViewCommand(pane, VM_VIEWCMD_LINE_UP);
 }
 
 }  // namespace
@@ -96,9 +166,13 @@ void CLocalSearchDlg::OnOK() {
   if (CMainFrame* frame = doc_.Frame()) frame->ActivatePane(3);
   const VmWord count = CallVmFindText(doc_.PaneWindow(3), text.c_str(), (matchCase ? 1 : 0) + 8);
   Model().SetText(Id(kIdcLocalCount), MatchCountText(count));
+  KeepHitClearOf(doc_.PaneWindow(3), Model().Placement());
 }
 
-void CLocalSearchDlg::Step(int command) { CallVmViewCommand(doc_.PaneWindow(3), command); }
+void CLocalSearchDlg::Step(int command) {
+  CallVmViewCommand(doc_.PaneWindow(3), command);
+  KeepHitClearOf(doc_.PaneWindow(3), Model().Placement());
+}
 
 void CLocalSearchDlg::OnCancel() {
   if (doc_.HasSelection()) CallVmClearSelection(doc_.PaneWindow(3));
@@ -126,15 +200,21 @@ void CMatchListDlg::OnCancel() {
   EndDialog(vm::dlg::kIdCancel);
 }
 
+bool CSearchEntryDlg::OnInitDialog() {
+  Model().SetText(Id(kIdcSearchEntry), text_);
+  return true;
+}
+
 void CSearchEntryDlg::OnOK() {
   text_ = Model().Text(Id(kIdcSearchEntry));
   EndDialog(vm::dlg::kIdOk);
 }
 
-CSroSearchDlg::CSroSearchDlg()
-    : CSearchEntryDlg(SearchEntryTemplate(kIddSroSearch, "SRO Search", "Please enter an SRO:")) {}
+CSroSearchDlg::CSroSearchDlg(std::string shown)
+    : CSearchEntryDlg(SearchEntryTemplate(kIddSroSearch, "SRO Search", "Please enter an SRO:"), std::move(shown)) {}
 
-CTorqueSearchDlg::CTorqueSearchDlg()
-    : CSearchEntryDlg(SearchEntryTemplate(kIddTorqueSearch, "Torque Search", "Please enter a part name :")) {}
+CTorqueSearchDlg::CTorqueSearchDlg(std::string shown)
+    : CSearchEntryDlg(SearchEntryTemplate(kIddTorqueSearch, "Torque Search", "Please enter a part name :"),
+                      std::move(shown)) {}
 
 }  // namespace trevik

@@ -50,10 +50,12 @@ class CMatchListDlg : public vm::afx::Dialog {
 // One text and OK: the SRO number or the part name.
 class CSearchEntryDlg : public vm::afx::Dialog {
  public:
-  explicit CSearchEntryDlg(vm::dlg::DialogTemplate spec) : Dialog(std::move(spec)) {}
+  // Shows the text given (the one typed before, when the dialog comes back after a message).
+  CSearchEntryDlg(vm::dlg::DialogTemplate spec, std::string shown) : Dialog(std::move(spec)), text_(std::move(shown)) {}
   const std::string& Text() const { return text_; }
 
  protected:
+  bool OnInitDialog() override;
   void OnOK() override;
 
  private:
@@ -62,12 +64,12 @@ class CSearchEntryDlg : public vm::afx::Dialog {
 
 class CSroSearchDlg : public CSearchEntryDlg {
  public:
-  CSroSearchDlg();
+  explicit CSroSearchDlg(std::string shown = {});
 };
 
 class CTorqueSearchDlg : public CSearchEntryDlg {
  public:
-  CTorqueSearchDlg();
+  explicit CTorqueSearchDlg(std::string shown = {});
 };
 
 }  // namespace trevik

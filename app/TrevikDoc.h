@@ -14,6 +14,7 @@
 #include "GraphNavigator.h"
 #include "HistoryEntry.h"
 #include "ModelSelectDlg.h"
+#include "SearchHitPlaces.h"
 #include "NavCursor.h"
 #include "VehicleDatabase.h"
 #include "afx/CmdUI.h"
@@ -24,6 +25,7 @@
 namespace trevik {
 
 class CMainFrame;
+class SearchProgress;
 
 // The information type of the document shown: 0 none, 3 disassembly, 4 in vehicle, 5 vehicle
 // specifications, 6 diagnostics, 7 remove, 8 general procedures, 9 description and operation.
@@ -76,6 +78,11 @@ class CTrevikDoc : public vm::afx::Document, public VehicleSelectionHost {
   // The element's SRO attribute equals the link text and, unless title is empty, its first
   // child's text is the title; the element may have moved to that child.
   bool MatchSroAttribute(const std::string& title, CEngineHandle* element);
+  // The block holding the hit (SearchHitPlaces.h) in the document pane from its heading, or the
+  // whole document when no block holds it; the type, history entry and panes as for a target.
+  void PositionOnHit(const std::string& path, const VmRangeRecord& hit);
+  // Scrolls the hit to the top, a line of what goes before above it, unless the pane shows it.
+  static void ScrollHitIntoView(VmHWnd pane, const VmRangeRecord& hit);
   std::string GetTypeElementName() const;
   void SetTypeFromElement(const CEngineHandle& element);
   // Leaves the element on the enclosing information-type element, when there is one.
@@ -225,14 +232,19 @@ class CTrevikDoc : public vm::afx::Document, public VehicleSelectionHost {
   int ReadTorqueFiles(std::vector<std::string>* names);
   // Loads each file below the data folder off screen, finds the search's text in it and lists
   // the hits of each part (element) in turn; the joined query goes last into the found files.
-  void SearchFiles(const std::vector<std::string>& names, const FileSearch& search);
-  static VmWord OnSearchHitRange(VmWord range, VmWord userData);
-  void AddHitTitle(const std::string& title, VmHDoc doc);
+  // A progress box shows the file searched; false when its Cancel stopped the search early.
+  bool SearchFiles(const std::vector<std::string>& names, const FileSearch& search);
+  // Lists a file's hits part by part: one line for each block holding hits, named after the
+  // block's title and opening at its first hit there.
+  void ListHits(const std::string& path, VmHDoc doc, const std::vector<VmRangeRecord>& hits,
+                const FileSearch& search, const BlockNames& blockNames, SearchProgress& progress);
+  void AddHit(const std::string& title, const std::string& file, const VmRangeRecord& hit);
   void RunMatchList();
   // Opens found file `line` at its hit and marks the hits there.
   void OpenMatch(size_t line);
   const std::vector<std::string>& FoundFiles() const { return foundFiles_; }
   const std::vector<std::string>& HitTitles() const { return hitTitles_; }
+  const std::vector<VmRangeRecord>& HitRanges() const { return hitRanges_; }
   const std::string& TypeDigits() const { return typeDigits_; }
   bool TorqueMode() const { return torqueMode_; }
   void SetTorqueMode(bool on) { torqueMode_ = on; }
@@ -318,12 +330,12 @@ class CTrevikDoc : public vm::afx::Document, public VehicleSelectionHost {
   // A search's files, one per hit title and the query last; the hit titles; the type digits.
   std::vector<std::string> foundFiles_;
   std::vector<std::string> hitTitles_;
+  // The hit each title opens at.
+  std::vector<VmRangeRecord> hitRanges_;
   std::string typeDigits_;
   // What marks the hits in an opened file, and its search flags.
   std::pair<std::string, VmWord> markQuery_;
   bool torqueMode_ = false;
-  // The file SearchFiles is searching now.
-  std::string searchedFile_;
   std::string linkText_;
   std::string searchText_;
   // The PDF folder of the book kind whose list is shown.

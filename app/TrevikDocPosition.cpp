@@ -7,6 +7,7 @@
 #include "EngineHelpers.h"
 #include "EngineStubs.h"
 #include "MainFrame.h"
+#include "SearchHitPlaces.h"
 #include "TextCase.h"
 #include "TrevikDoc.h"
 #include "TrevikIds.h"
@@ -110,6 +111,37 @@ bool CTrevikDoc::PositionOnTarget(const std::string& path, int procedure, const 
   ArrangePanesForType();
   linkText_.clear();
   return true;
+}
+
+void CTrevikDoc::PositionOnHit(const std::string& path, const VmRangeRecord& hit) {
+  const VmHWnd pane = PaneWindow(3);
+  CEngineHandle doc;
+  doc.SetViewDoc(pane);
+  CEngineHandle block;
+  if (FindHitBlock(doc.Get(), hit, ProfileBlockNames(), &block)) {
+    CEngineHandle typed;
+    typed.Assign(block);
+    SetTypeFromElement(typed);
+    if (docType_ == kDocTypeNone) SetTypeFromAncestor(&typed);
+    CEngineHandle root;
+    root.SetRoot(doc.Get());
+    CEngineHandle heading;
+    heading.Assign(block);
+    heading.GoFirstChild();
+    // The document element's block is the whole document.
+    ShowDocInWindow(pane, doc.Get(), 0, 0, 0, block.IsSame(root) ? nullptr : &block, &heading, displayOptions_);
+  }
+  AddHistory(path, 0);
+  ArrangePanesForType();
+  linkText_.clear();
+}
+
+void CTrevikDoc::ScrollHitIntoView(VmHWnd pane, const VmRangeRecord& hit) {
+  VmWord first = 0, length = 0;
+  if (!CallVmGetVisibleRange(pane, &first, &length)) return;
+  if (first <= hit.start && hit.start + hit.length <= first + length) return;
+  CallVmScrollToPos(pane, hit.start);
+  ScrollCommand(pane, "lineup", 0);
 }
 
 void CTrevikDoc::FindLabelledTarget(VmHDoc doc, const std::string& query, std::string label,

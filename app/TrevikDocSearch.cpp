@@ -11,6 +11,8 @@
 #include "GlobalSearchDlg.h"
 #include "MainFrame.h"
 #include "SearchDialogs.h"
+#include "SearchHitPlaces.h"
+#include "SearchProgress.h"
 #include "TrevikDoc.h"
 #include "TrevikIds.h"
 #include "VariantToText.h"
@@ -81,42 +83,7 @@ class SearchWindow {
   std::unique_ptr<CSearchView> view_;
 };
 
-// An enumeration procedure that collects the ranges into the vector its user data points to.
-VmWord CollectRange(VmWord range, VmWord userData) {
-  const auto* record = reinterpret_cast<const VmRangeRecord*>(range);
-  if (record) reinterpret_cast<std::vector<VmRangeRecord>*>(userData)->push_back(*record);
-  return 0;
-}
-
-// The range of the innermost element named `name` (any case) that holds [start, end), climbing
-// from the element at `start`; none when no such element holds it.
-std::optional<VmRangeRecord> HoldingElement(VmHDoc doc, VmWord start, VmWord end,
-                                            const std::string& name) {
-  CEngineHandle element;
-  element.SetAtDocPos(doc, start);
-  for (bool more = element.IsValid(); more; more = element.GoParent()) {
-    VmWord from = 0, length = 0;
-    if (strcasecmp(element.GetName().c_str(), name.c_str()) == 0 && element.GetRange(&from, &length) &&
-        from <= start && end <= from + length)
-      return VmRangeRecord{from, length};
-  }
-  return std::nullopt;
-}
-
-// The text hits that lie inside an element named `element`; with a title name, the titles inside
-// such an element that hold a hit instead, each once.
-std::vector<VmRangeRecord> HitsInElement(VmHDoc doc, const std::vector<VmRangeRecord>& hits,
-                                         const std::string& element, const std::string& title) {
-  std::vector<VmRangeRecord> kept;
-  for (const VmRangeRecord& hit : hits) {
-    const std::optional<VmRangeRecord> found =
-        title.empty() ? hit : HoldingElement(doc, hit.start, hit.start + hit.length, title);
-    if (!found || (!kept.empty() && kept.back().start == found->start && kept.back().length == found->length))
-      continue;
-    if (HoldingElement(doc, found->start, found->start + found->length, element)) kept.push_back(*found);
-  }
-  return kept;
-}
+bool SameRange(const VmRangeRecord& a, const VmRangeRecord& b) { return a.start == b.start && a.length == b.length; }
 
 }  // namespace
 
@@ -162,9 +129,12 @@ void CTrevikDoc::RestoreViewPosition(const std::string& start, const std::string
 void CTrevikDoc::ClearSearchResults() {
   foundFiles_.clear();
   hitTitles_.clear();
+  hitRanges_.clear();
 }
 
 void CTrevikDoc::OnGlobalSearch() {
+  // The dialog comes back after a message as the technician left it.
+  GlobalSearchRequest shown;
   for (;;) {
     ClearSearchResults();
     typeDigits_.clear();
@@ -172,12 +142,14 @@ void CTrevikDoc::OnGlobalSearch() {
     matchListOpen_ = true;
     std::string start, first;
     SaveViewPosition(&start, &first);
-    CGlobalSearchDlg dialog;
+    CGlobalSearchDlg dialog(shown);
     if (dialog.DoModal() != vm::dlg::kIdOk) {
       matchListOpen_ = false;
       return;
     }
     const GlobalSearchRequest& request = dialog.Request();
+    shown = request;
+    bool whole = true;
     {
       WaitCursor wait;
       // An empty text and a query that reads no files go back to the dialog, as no match does.
@@ -190,7 +162,7 @@ void CTrevikDoc::OnGlobalSearch() {
       std::vector<std::string> names;
       if (!ReadMatchingFiles(query.sql, request.text, &names)) continue;
       markQuery_ = MarkQuery(query.search);
-      SearchFiles(names, query.search);
+      whole = SearchFiles(names, query.search);
     }
     if (currentDocument_) {
       RestoreViewPosition(start, first);
@@ -201,7 +173,8 @@ void CTrevikDoc::OnGlobalSearch() {
       RunMatchList();
       return;
     }
-    ShowText(LoadText(kIdErrNoMatches) + request.text + ">");
+    // A search cancelled before it found anything says nothing of the files it did not search.
+    if (whole) ShowText(LoadText(kIdErrNoMatches) + request.text + ">");
   }
 }
 
@@ -229,84 +202,71 @@ bool CTrevikDoc::ReadMatchingFiles(const std::string& sql, const std::string& te
   return true;
 }
 
-void CTrevikDoc::SearchFiles(const std::vector<std::string>& names, const FileSearch& search) {
+bool CTrevikDoc::SearchFiles(const std::vector<std::string>& names, const FileSearch& search) {
   WaitCursor wait;
   CMainFrame* frame = Frame();
   SearchWindow window(frame ? frame->Window() : 0, *this);
-  if (!window.Get()) return;
+  if (!window.Get()) return true;
+  bool whole = true;
   // The text is one literal text whatever characters it holds, never a pattern or a phrase of
   // the query language; the elements it must lie in are found by walking up from each hit.
   const VmWord flags = (search.matchCase ? kFindMatchCase : 0) + kFindWholeText;
-  const std::string titleName = DtdName("Title");
+  const BlockNames blockNames = ProfileBlockNames();
   if (CheckCd()) {
-    for (const std::string& name : names) {
-      std::optional<std::string> path = vm::sys::JoinBelow(dataFolderPath_, name);
+    SearchProgress progress(names.size());
+    for (size_t index = 0; index < names.size() && progress.Step(index, names[index]); ++index) {
+      std::optional<std::string> path = vm::sys::JoinBelow(dataFolderPath_, names[index]);
       if (!path) continue;
       CEngineHandle doc(LoadDocFile(*path, 0, false));
       if (!doc.IsValid()) continue;
       ShowDocInWindowRaw(window.Get(), doc.Get(), 0, 0, 0, 0, 0, displayOptions_);
       std::vector<VmRangeRecord> hits;
-      if (CallVmFindText(window.Get(), search.text.c_str(), flags) > 0)
-        CallVmEnumSelRanges(window.Get(), &CollectRange, reinterpret_cast<VmWord>(&hits));
-      for (const std::string& element : search.elements) {
-        searchedFile_ = *path;
-        for (const VmRangeRecord& hit : HitsInElement(doc.Get(), hits, element,
-                                                      search.titlesOnly ? titleName : ""))
-          OnSearchHitRange(reinterpret_cast<VmWord>(&hit), doc.Get());
-      }
+      if (CallVmFindText(window.Get(), search.text.c_str(), flags) > 0) hits = ViewRanges(window.Get());
+      ListHits(*path, doc.Get(), hits, search, blockNames, progress);
       CallVmCloseView(window.Get());
       UnloadDocument(doc.Get());
     }
+    whole = !progress.Cancelled();
   }
-  searchedFile_.clear();
   std::string query;
   for (const std::string& part : QueryParts(search)) query += (query.empty() ? "" : " or ") + part;
   foundFiles_.push_back(query);
+  return whole;
 }
 
-VmWord CTrevikDoc::OnSearchHitRange(VmWord range, VmWord userData) {
-  const auto* record = reinterpret_cast<const VmRangeRecord*>(range);
-  CTrevikDoc* self = Active();
-  if (!record || !self || !userData) return 0;
-  CEngineHandle hit(CallVmFindTagAtPos(userData, record->start));
-  if (!hit.IsValid()) return 0;
-  const std::string titleName = DtdName("Title");
-  std::string title;
-  bool found = true;
-  if (self->torqueMode_) {
-    CEngineHandle first;
-    first.SetRoot(userData);
-    found = first.MoveTo("here following (1 " + titleName + ")");
-    title = first.GetText();
-  } else if (strcasecmp(hit.GetName().c_str(), titleName.c_str()) == 0) {
-    if (strcasecmp(titleName.c_str(), DtdName("Table").c_str()) != 0) title = hit.GetText();
-  } else {
-    CEngineHandle walk;
-    walk.Assign(hit);
-    if (walk.MoveTo("preceding (1 " + titleName + ")")) title = walk.GetText();
-    CEngineHandle parent;
-    parent.Assign(hit);
-    parent.GoParent();
-    if (strcasecmp(parent.GetName().c_str(), DtdName("Procsub2step").c_str()) == 0) parent.GoParent();
-    if (strcasecmp(parent.GetName().c_str(), DtdName("Procsub1step").c_str()) == 0) {
-      parent.GoParent();
-      found = parent.MoveTo("here following (1 " + titleName + ")");
-      if (found) title = parent.GetText();
-    }
+void CTrevikDoc::ListHits(const std::string& path, VmHDoc doc, const std::vector<VmRangeRecord>& hits,
+                          const FileSearch& search, const BlockNames& blockNames, SearchProgress& progress) {
+  // Each hit climbs once, whatever the number of parts.
+  HitPlaces places(doc, search.elements, blockNames, search.titlesOnly);
+  std::vector<HitPlaces::Place> located;
+  located.reserve(hits.size());
+  for (const VmRangeRecord& hit : hits) {
+    located.push_back(places.Locate(hit));
+    if (located.size() % 256 == 0) progress.Pump();
   }
-  if (found) self->AddHitTitle(title, userData);
-  return 0;
-}
-
-void CTrevikDoc::AddHitTitle(const std::string& title, VmHDoc doc) {
   CEngineHandle root;
   root.SetRoot(doc);
-  const std::string entry = GetLocationText(root) + "  :  " + title;
-  if (!hitTitles_.empty() && hitTitles_.back() == entry) return;
-  // The file goes in with its title, so line i of the list always opens the file of hit i, also
-  // when a part's hits all repeat the title before them.
-  hitTitles_.push_back(entry);
-  foundFiles_.push_back(searchedFile_);
+  const std::string location = GetLocationText(root);
+  // A hit of the block listed last adds no line (its title is not even read): a line opens its
+  // block, which shows every hit there.
+  std::optional<VmRangeRecord> lastBlock;
+  for (size_t part = 0; part < search.elements.size() && part < HitPlaces::kMaxElements; ++part) {
+    for (const HitPlaces::Place& place : located) {
+      if (!place.inElement[part]) continue;
+      const VmRangeRecord block = place.block >= 0 ? places.BlockRange(place.block) : VmRangeRecord{0, 0};
+      if (lastBlock && SameRange(*lastBlock, block)) continue;
+      lastBlock = block;
+      AddHit(location + "  :  " + (place.block >= 0 ? places.BlockTitle(place.block) : std::string()), path,
+             place.hit);
+    }
+  }
+}
+
+void CTrevikDoc::AddHit(const std::string& title, const std::string& file, const VmRangeRecord& hit) {
+  // The file goes in with its title, so line i of the list always opens the file of hit i.
+  hitTitles_.push_back(title);
+  foundFiles_.push_back(file);
+  hitRanges_.push_back(hit);
 }
 
 void CTrevikDoc::RunMatchList() {
@@ -320,30 +280,33 @@ void CTrevikDoc::RunMatchList() {
 }
 
 void CTrevikDoc::OpenMatch(size_t line) {
-  if (line >= hitTitles_.size() || line >= foundFiles_.size()) return;
+  if (line >= hitTitles_.size() || line >= foundFiles_.size() || line >= hitRanges_.size()) return;
   const std::string file = foundFiles_[line];
+  const VmRangeRecord hit = hitRanges_[line];
   OnOpenDocument(file);
   if (vm::afx::App* app = vm::afx::App::Current()) app->AddToRecentFileList(file);
   currentFile_ = file;
-  if (torqueMode_) {
-    PositionOnTarget(file, 0, LoadText(kIdTorqueLabel), 1);
-    if (docType_ == kDocTypeSpecification) ScrollSpecToTop();
-  } else {
-    PositionOnTarget(file, 0, hitTitles_[line], 1);
-    ScrollTableIntoView();
-  }
+  PositionOnHit(file, hit);
   if (CMainFrame* frame = Frame()) frame->ActivatePane(3);
-  CallVmFindText(PaneWindow(3), markQuery_.first.c_str(), markQuery_.second);
+  // Marked where the block shows them; the view stays at the block's heading unless the hit
+  // lies below the first screen.
+  CallVmFindText(PaneWindow(3), markQuery_.first.c_str(), markQuery_.second | kFindNoMove);
+  ScrollHitIntoView(PaneWindow(3), hit);
+  // The step tracking takes over from the view as opened: its first scroll, not the list's
+  // closing, moves the selection from the marked hits to the step read.
+  currentStep_.SetFirstVisible(PaneWindow(3));
   SyncNavigatorCursorTo("");
 }
 
 void CTrevikDoc::OnSroSearch() {
   std::string start, first;
   SaveViewPosition(&start, &first);
+  std::string shown;
   for (;;) {
-    CSroSearchDlg dialog;
+    CSroSearchDlg dialog(shown);
     if (dialog.DoModal() != vm::dlg::kIdOk) return;
     const std::string sro = dialog.Text();
+    shown = sro;
     VehicleDatabase db = VehicleDb();
     if (!db.Open()) return;
     std::optional<std::int64_t> key = ParseModelKey(modelKey_);
@@ -411,10 +374,13 @@ void CTrevikDoc::OnTorqueSearch() {
   ClearSearchResults();
   std::string start, first;
   SaveViewPosition(&start, &first);
+  std::string shown;
   for (;;) {
-    CTorqueSearchDlg dialog;
+    CTorqueSearchDlg dialog(shown);
     if (dialog.DoModal() != vm::dlg::kIdOk) return;
     const std::string part = dialog.Text();
+    shown = part;
+    bool whole = true;
     torqueMode_ = true;
     if (part.empty()) continue;
     std::vector<std::string> names;
@@ -426,14 +392,14 @@ void CTrevikDoc::OnTorqueSearch() {
       }
       FileSearch search{part, {"spec"}};
       markQuery_ = MarkQuery(search);
-      SearchFiles(names, search);
+      whole = SearchFiles(names, search);
     }
     if (currentDocument_) {
       RestoreViewPosition(start, first);
       SyncNavigatorCursorTo("");
     }
     if (foundFiles_.size() == 1) {
-      ShowText("Error6:No files found which contained <" + part + ">");
+      if (whole) ShowText("Error6:No files found which contained <" + part + ">");
       ClearSearchResults();
       continue;
     }

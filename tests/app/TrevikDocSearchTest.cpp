@@ -96,14 +96,17 @@ TEST(GlobalSearchQueryTest, WhatMarksTheHitsOfAnOpenedFile) {
     std::string text;
     bool titlesOnly;
     std::pair<std::string, VmWord> mark;
+    bool matchCase = false;
   } cases[] = {
       {"M8x1.25", false, {"M8x1.25", 8}},
+      {"M8x1.25", false, {"M8x1.25", 9}, true},  // Match Case marks the case typed only
       {"pad[", true, {"(<title> cont \"pad[\")", 0}},
+      {"pad[", true, {"(<title> cont \"pad[\")", 1}, true},
       {fits, true, {"(<title> cont \"" + fits + "\")", 0}},
       {over, true, {over, 8}},
   };
   for (const Case& c : cases) {
-    FileSearch search{c.text, {"SPEC"}, c.titlesOnly};
+    FileSearch search{c.text, {"SPEC"}, c.titlesOnly, c.matchCase};
     EXPECT_EQ(MarkQuery(search), c.mark) << c.text;
   }
 }
@@ -166,16 +169,12 @@ TEST_F(TrevikDocSearchTest, SearchFilesListsEachHitByFileAndTitle) {
   };
   const std::string pads = File("pads.tree");
   const std::vector<Case> cases = {
-      // In REMOVE: the title itself, the same title again (once), a sub-step's next title; in
-      // TITLE (named in another case): the title again, so the file is listed for both parts.
-      // brake.tree holds no "pad".
-      {false, false, {"123-1  :  Brake pads", "123-1  :  Second title", "123-1  :  Brake pads"},
-       {pads, pads, pads}},
-      // Titles only: the title holding a hit, once for each part; the paragraphs' hits are no
-      // titles' and the part TITLE has no title inside it.
+      // Every hit lies in the REMOVE block (the sub-steps' PROCSTEP starts with no title): one
+      // line named after its title, whichever part finds them. brake.tree holds no "pad".
+      {false, false, {"123-1  :  Brake pads"}, {pads}},
+      // Titles only: the title holding a hit, in the same block.
       {false, true, {"123-1  :  Brake pads"}, {pads}},
-      // torque mode: always the first title after the root, so the second part adds no title and
-      // no file.
+      // torque mode: named and listed alike.
       {true, false, {"123-1  :  Brake pads"}, {pads}},
   };
   for (const Case& c : cases) {
@@ -230,7 +229,7 @@ TEST_F(TrevikDocSearchTest, GlobalSearchFindsTheWholePhraseAndOpensAHit) {
     // The document pane opened the hit's file and marked the text in it.
     EXPECT_FALSE(Lines(mark, "VmOpenDocView " + Hex(Pane(3)) + " ").empty());
     EXPECT_EQ(Doc().CurrentFile(), File(c.loaded[0]));
-    EXPECT_EQ(Lines(mark, "VmFindText " + Hex(Pane(3)) + " " + c.text + " 8").size(), 1u);
+    EXPECT_EQ(Lines(mark, "VmFindText " + Hex(Pane(3)) + " " + c.text + " 24").size(), 1u);
   }
   EXPECT_TRUE(BoxTexts().empty());
 
@@ -245,6 +244,29 @@ TEST_F(TrevikDocSearchTest, GlobalSearchFindsTheWholePhraseAndOpensAHit) {
     EXPECT_EQ(Doc().FoundFiles(), (std::vector<std::string>{File("phrases.tree"), QueryParts(query.search)[0]}));
     Doc().RunMatchList();
   }
+}
+
+// The progress box names each file; its Cancel stops before the next file: what was found is
+// listed, and a search stopped before it found anything says no "No Matches".
+TEST_F(TrevikDocSearchTest, CancelStopsTheSearchBeforeTheNextFile) {
+  StartWithVehicle();
+  Queue(kIddSearchProgress, DialogAction::Kind::Wait, kIdcProgressFile, "Searching file 2 of 3");
+  QueueClick(kIddSearchProgress, vm::dlg::kIdCancel);
+  size_t mark = Log().size();
+  EXPECT_FALSE(Doc().SearchFiles({"pads.tree", "brake.tree", "phrases.tree"}, FileSearch{"a", {"REMOVE", "SPEC"}}));
+  EXPECT_TRUE(dialogs_.Failures().empty());
+  EXPECT_EQ(Doc().HitTitles(), std::vector<std::string>{"123-1  :  Brake pads"});
+  EXPECT_EQ(Lines(mark, "VmLoadDoc ").size(), 1u);
+  Doc().RunMatchList();
+
+  QueueGlobal("pad", false, {});
+  QueueClick(kIddSearchProgress, vm::dlg::kIdCancel);
+  QueueClick(kIddGlobalSearch, vm::dlg::kIdCancel);
+  mark = Log().size();
+  ASSERT_TRUE(Frame().OnCommand(kIdGlobalSearch));
+  EXPECT_EQ(dialogs_.Left(), 0u);
+  EXPECT_TRUE(BoxTexts().empty());
+  EXPECT_TRUE(Lines(mark, "VmLoadDoc " + File("pads.tree")).empty());
 }
 
 TEST_F(TrevikDocSearchTest, GlobalSearchMessagesAndTheDocumentType) {
@@ -349,7 +371,7 @@ TEST_F(TrevikDocSearchTest, SroAndTorqueSearches) {
   EXPECT_EQ(BoxTexts(boxMark), (std::vector<std::string>{"Error6:No files found which contained <caliper>",
                                                          "Error6:No files found which contained <Pads>"}));
   EXPECT_EQ(Doc().CurrentFile(), File("brake.tree"));
-  EXPECT_FALSE(Lines(mark, "VmFindText " + Hex(Pane(3)) + " A Side 8").empty());
+  EXPECT_FALSE(Lines(mark, "VmFindText " + Hex(Pane(3)) + " A Side 24").empty());
 }
 
 TEST_F(TrevikDocSearchTest, AnUnreadableFileTableIsReported) {

@@ -185,9 +185,9 @@ class SearchNotingBackEnd : public vm::afx::HeadlessBackEnd {
 };
 
 // Typed texts holding pattern characters, accents and inline elements, each in a SPEC section of
-// its own added to the Orla Wagon 2000 engine specification: Global Search (Specifications) lists
-// the text's section, Torque Search the document, and the file opened from either list marks what
-// the current document's search finds for the same text.
+// its own added to the Orla Wagon 2000 engine specification: Global Search (Specifications) and
+// Torque Search list the text's section, and the file opened from either list marks what the
+// current document's search finds for the same text.
 TEST(SearchScenario, TypedTextsAreFoundAsTheCurrentDocumentsSearchFindsThem) {
   const std::string sentence97 =
       "Check the belt. Adjust to 8.5 mm at the idler. Replace it at 60000 km. Torque the bolt to spec.";
@@ -243,7 +243,7 @@ TEST(SearchScenario, TypedTextsAreFoundAsTheCurrentDocumentsSearchFindsThem) {
               "dialog 149 click 1\ndialog 149 click 2\ncommand 32785\nidle\n"
               "screenshot ${SHOTS}/" + std::to_string(2 * i) + ".png\n";
     script += "dialog 186 type 1025 " + typed + "\ndialog 186 click 1\n"
-              "dialog 149 select 1016 20-1  :  Engine Specifications - Orla Wagon 2000\n"
+              "dialog 149 select 1016 20-1  :  Case " + std::to_string(i) + "\n"
               "dialog 149 click 1\ndialog 149 click 2\ncommand 32790\nidle\n"
               "screenshot ${SHOTS}/" + std::to_string(2 * i + 1) + ".png\n";
     texts.push_back(typed);

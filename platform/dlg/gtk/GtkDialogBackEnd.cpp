@@ -136,7 +136,9 @@ class RunningDialog : public DialogObserver {
 
 void RunningDialog::Build() {
   dialog_ = gtk_dialog_new();
-  gtk_window_set_modal(GTK_WINDOW(dialog_), !forward_);
+  // A modeless dialog too (a progress box) keeps the program's other windows from input while it
+  // shows, so that the work it follows is not started again or closed under it.
+  gtk_window_set_modal(GTK_WINDOW(dialog_), TRUE);
   GtkWidget* area = gtk_dialog_get_content_area(GTK_DIALOG(dialog_));
   GtkWidget* fixed = gtk_fixed_new();
   gtk_box_pack_start(GTK_BOX(area), fixed, TRUE, TRUE, 0);

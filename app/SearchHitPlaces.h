@@ -1,0 +1,74 @@
+// Where a search hit lies in a document: the searched elements that hold it, the title holding it
+// and the block it belongs to. A block is the nearest element holding the hit whose first child
+// is a title (a section, a procedure step, a test group) other than a figure or a table: their
+// titles are captions, and a hit named after one opened on the caption alone.
+#pragma once
+
+#include <bitset>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "EngineHandle.h"
+#include "api/Vellumat.h"
+
+namespace trevik {
+
+// The element names that tell a block (from the profile's [DTD] Title, Illus and Table).
+struct BlockNames {
+  std::string title, figure, table;
+};
+BlockNames ProfileBlockNames();
+
+bool IsHitBlock(const CEngineHandle& element, const BlockNames& names);
+// The block holding [hit.start, hit.start + hit.length) in the document; false when none does.
+bool FindHitBlock(VmHDoc doc, const VmRangeRecord& hit, const BlockNames& names, CEngineHandle* block);
+
+// The places of one document's hits, taken in document order. Each hit climbs from its innermost
+// element only until it meets the previous hit's ancestors, so a hit costs a few engine calls
+// however deep it lies.
+class HitPlaces {
+ public:
+  // A search names at most this many elements (the global search dialog's types name nine).
+  static constexpr size_t kMaxElements = 64;
+
+  struct Place {
+    VmRangeRecord hit{};
+    // The innermost title holding the hit, if any.
+    std::optional<VmRangeRecord> title;
+    // Bit i: an element named elements[i] holds the hit; with `ofTitle`, holds its title.
+    std::bitset<kMaxElements> inElement;
+    // Index for BlockRange and BlockTitle; -1 when no block holds the hit.
+    int block = -1;
+  };
+
+  HitPlaces(VmHDoc doc, std::vector<std::string> elements, BlockNames names, bool ofTitle);
+  Place Locate(const VmRangeRecord& hit);
+  VmRangeRecord BlockRange(int block) const { return blocks_[static_cast<size_t>(block)].range; }
+  // The text of the block's title, read once.
+  const std::string& BlockTitle(int block);
+
+ private:
+  struct Rung {
+    std::string name;
+    VmWord start = 0, length = 0;
+    std::bitset<kMaxElements> elements;
+    bool title = false;
+    int block = -1;
+  };
+  struct Block {
+    CEngineHandle element;
+    VmRangeRecord range{};
+    std::optional<std::string> title;
+  };
+  Rung MakeRung(const CEngineHandle& element, const std::string& name, VmWord start, VmWord length);
+
+  VmHDoc doc_;
+  std::vector<std::string> elements_;
+  BlockNames names_;
+  bool ofTitle_;
+  std::vector<Rung> ladder_;  // the last hit's innermost element first
+  std::vector<Block> blocks_;
+};
+
+}  // namespace trevik

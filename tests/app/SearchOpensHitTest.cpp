@@ -1,0 +1,189 @@
+// What a technician sees after opening a search hit, on the real engine, headless: the Orla Wagon
+// 2000 data (procedure steps whose step groups start with captioned figures) and an engine
+// specification with a long chassis section added. Each row runs a search from the menu, opens
+// a line of the match list by its text (a missing line fails the script) and notes what the
+// document pane shows: the block it starts at, its first visible element, the marked hits and
+// the visible range.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "EngineHandle.h"
+#include "EngineStubs.h"
+#include "TrevikApp.h"
+#include "TrevikDoc.h"
+#include "afx/FrameWnd.h"
+#include "afx/HeadlessBackEnd.h"
+#include "support/EnvOverride.h"
+#include "support/ScratchDir.h"
+
+namespace trevik {
+namespace {
+
+namespace fs = std::filesystem;
+
+using Ranges = std::vector<std::pair<long, long>>;
+
+struct Shown {
+  std::string file;
+  std::string block;  // the view's start element: its name and its title
+  std::string first;  // the first visible element: its name and text
+  Ranges marks;       // the hits marked on opening
+  Ranges local;       // what the current document's search finds there for the same text
+  long visibleFrom = 0, visibleTo = 0;
+};
+
+// Notes, at screenshot N.png, the document pane as Shown; the current document's search runs for
+// texts[N] with flags[N] after the marks are read.
+class PaneNotingBackEnd : public vm::afx::HeadlessBackEnd {
+ public:
+  PaneNotingBackEnd(std::vector<std::string> texts, std::vector<VmWord> flags)
+      : texts_(std::move(texts)), flags_(std::move(flags)) {}
+  bool SaveScreenshot(vm::afx::FrameWnd& frame, const std::string& path) override {
+    auto* doc = dynamic_cast<CTrevikDoc*>(frame.CreationDocument());
+    const size_t row = std::stoul(fs::path(path).stem().string());
+    if (!doc || row >= texts_.size()) return false;
+    Shown& shown = shown_[row];
+    shown.file = doc->CurrentFile();
+    const VmHWnd pane = doc->PaneWindow(3);
+    CEngineHandle root, title, first;
+    root.SetViewRoot(pane);
+    title.Assign(root);
+    title.GoFirstChild();
+    shown.block = root.GetName() + ":" + title.GetText();
+    first.SetFirstVisible(pane);
+    shown.first = first.GetName() + ":" + first.GetText();
+    VmWord from = 0, length = 0;
+    CallVmGetVisibleRange(pane, &from, &length);
+    shown.visibleFrom = static_cast<long>(from);
+    shown.visibleTo = static_cast<long>(from + length);
+    CallVmEnumSelRanges(pane, &Collect, reinterpret_cast<VmWord>(&shown.marks));
+    if (!texts_[row].empty()) {
+      CallVmFindText(pane, texts_[row].c_str(), flags_[row] | 0x10);
+      CallVmEnumSelRanges(pane, &Collect, reinterpret_cast<VmWord>(&shown.local));
+    }
+    return true;
+  }
+  const std::map<size_t, Shown>& shown() const { return shown_; }
+
+ private:
+  static VmWord Collect(VmWord range, VmWord into) {
+    const auto* record = reinterpret_cast<const VmRangeRecord*>(range);
+    reinterpret_cast<Ranges*>(into)->emplace_back(record->start, record->length);
+    return 0;
+  }
+  std::vector<std::string> texts_;
+  std::vector<VmWord> flags_;
+  std::map<size_t, Shown> shown_;
+};
+
+TEST(SearchOpensHit, TheBlockHoldingTheHitOpensWithTheHitMarkedInView) {
+  vm::test::ScratchDir scratch;
+  const std::string build = VM_SAMPLE_BUILD_DIR;
+  const std::string source = VM_SAMPLE_SOURCE_DIR;
+  fs::create_directories(scratch / "data");
+  fs::copy(source + "/data/OW2000EN", scratch / "data/OW2000EN", fs::copy_options::recursive);
+  // A chassis section whose torque lies well below its first screen.
+  std::string chassis = "<SPEC>\n<TITLE>Chassis Specifications</TITLE>\n";
+  for (int i = 0; i < 60; ++i) chassis += "<PARA>Chassis value " + std::to_string(i) + ".</PARA>\n";
+  chassis += "<PARA>Tighten the wheel nuts to 110 N&middot;m in a cross pattern.</PARA>\n</SPEC>\n";
+  std::string spec = vm::test::ReadWholeFile(source + "/data/OW2000EN/engspec.sgm");
+  spec.insert(spec.rfind("</SERVINFO>"), chassis);
+  scratch.WriteFile("data/OW2000EN/engspec.sgm", spec);
+  std::string profile = vm::test::ReadWholeFile(build + "/trevik.ini");
+  const std::string dataKey = "DataPath=" + build + "/data";
+  ASSERT_NE(profile.find(dataKey), std::string::npos);
+  profile.replace(profile.find(dataKey), dataKey.size(), "DataPath=" + (scratch / "data"));
+  scratch.WriteFile("trevik.ini", profile);
+  scratch.WriteFile("win.ini", vm::test::ReadWholeFile(build + "/win.ini") + "MAINHOME=" + scratch.Path() +
+                                   "\nTEMPHOME=" + scratch.Path() + "\n");
+
+  const std::string pads = scratch / "data/OW2000EN/brakes.sgm";
+  const std::string engine = scratch / "data/OW2000EN/engspec.sgm";
+  struct Row {
+    const char* what;
+    std::string steps;  // dialog steps and the command
+    std::string text;   // searched again in the opened pane ("" for none)
+    VmWord flags;
+    std::string file;
+    std::string block;
+    std::string first;  // "" when the view had to scroll down to the hit
+  };
+  const std::vector<Row> rows = {
+      {"a figure's caption and the step's sentence: one line named after the step",
+       "dialog 148 type 102 rattle\ndialog 148 click 1\n"
+       "dialog 149 select 1016 10-1  :  Installation\ndialog 149 click 1\ndialog 149 click 2\ncommand 32785\n",
+       "rattle", 8, pads, "PROCSTEP:Installation", "TITLE:Installation"},
+      {"a hit below the step's first screen is scrolled into view",
+       "dialog 148 type 102 seat the pads\ndialog 148 click 1\n"
+       "dialog 149 select 1016 10-1  :  Installation\ndialog 149 click 1\ndialog 149 click 2\ncommand 32785\n",
+       "seat the pads", 8, pads, "PROCSTEP:Installation", ""},
+      {"Match Case marks only the case typed",
+       "dialog 148 type 102 Caliper\ndialog 148 check 1010 1\ndialog 148 click 1\n"
+       "dialog 149 select 1016 10-1  :  Front Brake Pads Removal and Installation\n"
+       "dialog 149 click 1\ndialog 149 click 2\ncommand 32785\n",
+       "Caliper", 9, pads, "REMOVE:Front Brake Pads Removal and Installation",
+       "TITLE:Front Brake Pads Removal and Installation"},
+      {"torque: the section holding the part, scrolled to it",
+       "dialog 186 type 1025 wheel nuts\ndialog 186 click 1\n"
+       "dialog 149 select 1016 20-1  :  Chassis Specifications\ndialog 149 click 1\ndialog 149 click 2\n"
+       "command 32790\n",
+       "wheel nuts", 8, engine, "SPEC:Chassis Specifications", ""},
+      {"SRO: its step under its heading",
+       "dialog 185 type 1025 101012B\ndialog 185 click 1\ncommand 32786\n", "", 0, pads,
+       "PROCSTEP:Installation", "TITLE:Installation"},
+      // No match: the box, then the dialog again with the text as typed (a "wait" fails the
+      // script when the edit holds anything else).
+      {"no match keeps the text", "dialog 148 type 102 zqxv\ndialog 148 click 1\nanswer ok\n"
+       "dialog 148 wait 102 zqxv\ndialog 148 click 2\ncommand 32785\n", "", 0, "", "", ""},
+  };
+  std::string script =
+      "wait-ready\nidle\ndialog 177 select 1019 Orla Wagon\ndialog 177 select 1018 2000\n"
+      "dialog 177 click 1\ncommand 32795\ncommand 32793\n";
+  std::vector<std::string> texts;
+  std::vector<VmWord> flags;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    script += rows[i].steps + "idle\nscreenshot ${SHOTS}/" + std::to_string(i) + ".png\n";
+    texts.push_back(rows[i].text);
+    flags.push_back(rows[i].flags);
+  }
+  script += "answer yes\nclose\n";
+  scratch.WriteFile("open-hit.script", script);
+
+  vm::test::EnvOverride profileVar("TREVIK_INI", scratch / "trevik.ini");
+  vm::test::EnvOverride winIni("VELLUMAT_WIN_INI", scratch / "win.ini");
+  vm::test::EnvOverride shots("SHOTS", scratch.Path());
+  PaneNotingBackEnd backEnd(texts, flags);
+  TrevikOptions options;
+  options.backEnd = &backEnd;
+  options.script = scratch / "open-hit.script";
+  EXPECT_EQ(RunTrevik(options), 0) << "a line was not listed, or a box or dialog went otherwise";
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const Row& row = rows[i];
+    SCOPED_TRACE(row.what);
+    auto found = backEnd.shown().find(i);
+    ASSERT_NE(found, backEnd.shown().end());
+    const Shown& shown = found->second;
+    if (row.file.empty()) continue;
+    EXPECT_EQ(shown.file, row.file);
+    EXPECT_EQ(shown.block, row.block);
+    if (!row.first.empty()) {
+      EXPECT_EQ(shown.first, row.first);
+    }
+    if (row.text.empty()) continue;
+    // The hits of the text in the block, no more (Match Case kept) and no fewer, and the first
+    // of them in view.
+    EXPECT_FALSE(shown.marks.empty());
+    EXPECT_EQ(shown.marks, shown.local);
+    ASSERT_FALSE(shown.marks.empty());
+    EXPECT_GE(shown.marks[0].first, shown.visibleFrom);
+    EXPECT_LE(shown.marks[0].first + shown.marks[0].second, shown.visibleTo);
+  }
+  EXPECT_FALSE(vm::test::PathExists(scratch / "vmres.log")) << "the engine stopped with locked objects";
+}
+
+}  // namespace
+}  // namespace trevik
