@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "ChildProcess.h"
+#include "DocTypeTable.h"
 #include "GlobalSearchDlg.h"
 #include "MainFrame.h"
 #include "TrevikApp.h"
