@@ -200,6 +200,31 @@ void CalsCellBlock::BuildLines(int width, bool wrapWide) {
   }
 }
 
+// ---- grid layouts ----------------------------------------------------------------------------
+
+void CalsGridLayout::IndexRows() {
+  const size_t rows = static_cast<size_t>(std::max(grid->rows, 0));
+  auto rowOf = [&](const CalsCellBlock& block) {
+    return static_cast<size_t>(std::clamp<int32_t>(block.Cell()->row, 0, std::max(grid->rows - 1, 0)));
+  };
+  rowStart.assign(rows + 1, 0);
+  byRow.assign(rows > 0 ? blocks.size() : 0, nullptr);
+  if (rows == 0) return;
+  for (const auto& block : blocks) ++rowStart[rowOf(*block) + 1];
+  for (size_t r = 0; r < rows; ++r) rowStart[r + 1] += rowStart[r];
+  std::vector<size_t> next(rowStart.begin(), rowStart.end() - 1);
+  for (const auto& block : blocks) byRow[next[rowOf(*block)]++] = block.get();
+}
+
+std::span<CalsCellBlock* const> CalsGridLayout::BlocksOfRows(int32_t first, int32_t last) const {
+  const int32_t rows = static_cast<int32_t>(rowStart.size()) - 1;
+  first = std::max(first, 0);
+  last = std::min(last, rows - 1);
+  if (first > last) return {};
+  const size_t from = rowStart[static_cast<size_t>(first)];
+  return {byRow.data() + from, rowStart[static_cast<size_t>(last) + 1] - from};
+}
+
 // ---- the table item --------------------------------------------------------------------------
 
 CalsTableItem::CalsTableItem(CalsTableBox* box) : DisplayItem(box), pageWide_(box->PageWide()) {
@@ -268,6 +293,7 @@ CalsTableItem::CalsTableItem(CalsTableBox* box) : DisplayItem(box), pageWide_(bo
     }
     minWidth_ = std::max(minWidth_, layout.minWidth);
     maxWidth_ = std::max(maxWidth_, layout.maxWidth);
+    layout.IndexRows();
     grids_.push_back(std::move(layout));
   }
   OutputDevice* device = CurrentOutputDevice();
@@ -436,8 +462,8 @@ int CalsTableItem::RowTop(int32_t row) const {
 int32_t CalsTableItem::RowStartPos(int32_t row) const {
   for (const CalsGridLayout& grid : grids_) {
     if (row >= grid.firstRow + grid.grid->rows) continue;
-    for (CalsCell* cell = grid.grid->FirstCell(); cell; cell = cell->Next())
-      if (grid.firstRow + cell->row == row) return cell->start;
+    auto cells = grid.BlocksOfRows(row - grid.firstRow, row - grid.firstRow);
+    if (!cells.empty()) return cells.front()->Cell()->start;
     break;
   }
   return Box()->Position();
@@ -469,10 +495,9 @@ void CalsTableItem::PaintRows(int x, int top, int32_t first, int32_t last, int s
   OutputDevice* device = CurrentOutputDevice();
   if (!device) return;
   for (const CalsGridLayout& grid : grids_) {
-    for (const auto& block : grid.blocks) {
+    if (last < grid.firstRow) break;
+    for (CalsCellBlock* block : grid.BlocksOfRows(first - grid.firstRow, last - grid.firstRow)) {
       CalsCell* cell = block->Cell();
-      int32_t row = grid.firstRow + cell->row;
-      if (row < first || row > last) continue;
       CalsCellRect rect = RectOf(grid, cell);
       int left = x + rect.left;
       int right = x + rect.right;
@@ -515,8 +540,7 @@ std::vector<CalsTableItem::Band> CalsTableItem::CutRow(int32_t row, int firstRoo
   if (!grid) return bands;
   // Each cell's line heights; the cells go on from where the last band left them.
   std::vector<std::vector<int>> heights;
-  for (const auto& block : grid->blocks) {
-    if (grid->firstRow + block->Cell()->row != row) continue;
+  for (CalsCellBlock* block : grid->BlocksOfRows(row - grid->firstRow, row - grid->firstRow)) {
     heights.emplace_back();
     for (LineBox* line = block->FirstLine(); line; line = line->Next()) heights.back().push_back(line->Height());
   }
@@ -566,9 +590,7 @@ std::vector<CalsTableItem::Band> CalsTableItem::CutSpannedRows(int32_t first, in
   const int blockHeight = RowBottom(last) - blockTop;
   // Each cell's lines, top and bottom below the block's top.
   std::vector<std::vector<std::pair<int, int>>> lines;
-  for (const auto& block : grid->blocks) {
-    const int32_t row = grid->firstRow + block->Cell()->row;
-    if (row < first || row > last) continue;
+  for (CalsCellBlock* block : grid->BlocksOfRows(first - grid->firstRow, last - grid->firstRow)) {
     const CalsCellRect rect = RectOf(*grid, block->Cell());
     int lineTop = rect.top - blockTop + block->ContentTop(rect.bottom - rect.top);
     lines.emplace_back();
@@ -633,9 +655,9 @@ void CalsTableItem::PaintBand(int x, int top, int32_t row, const Band& band) {
   if (!device || !grid) return;
   const int bottom = top + band.height;
   size_t c = 0;
-  for (const auto& block : grid->blocks) {
+  for (CalsCellBlock* block : grid->BlocksOfRows(row - grid->firstRow, row - grid->firstRow)) {
     CalsCell* cell = block->Cell();
-    if (grid->firstRow + cell->row != row || c >= band.lines.size()) continue;
+    if (c >= band.lines.size()) break;
     const auto [first, count] = band.lines[c++];
     CalsCellRect rect = RectOf(*grid, cell);
     const int left = x + rect.left;
@@ -659,10 +681,9 @@ void CalsTableItem::PaintSpannedBand(int x, int top, int32_t first, const Band& 
   // Where the block's top would stand.
   const int origin = top - band.top - RowTop(first);
   size_t c = 0;
-  for (const auto& block : grid->blocks) {
+  for (CalsCellBlock* block : grid->BlocksOfRows(first - grid->firstRow, band.lastRow - grid->firstRow)) {
     CalsCell* cell = block->Cell();
-    const int32_t row = grid->firstRow + cell->row;
-    if (row < first || row > band.lastRow || c >= band.lines.size()) continue;
+    if (c >= band.lines.size()) break;
     const auto [from, count] = band.lines[c++];
     const CalsCellRect rect = RectOf(*grid, cell);
     const int left = x + rect.left;

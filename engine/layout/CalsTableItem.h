@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -71,7 +72,15 @@ struct CalsGridLayout {
   int32_t firstRow = 0;  // the grid's first row counted over the whole table
   std::vector<int> right;
   std::vector<int> bottom;
+  // The blocks by the row their cell begins in (cell order inside a row), and per row where its
+  // blocks begin there, one more entry closing the last row: a page finds its rows' cells at once.
+  std::vector<CalsCellBlock*> byRow;
+  std::vector<size_t> rowStart;
 
+  // Sorts the blocks into `byRow`.
+  void IndexRows();
+  // The blocks of the cells that begin in the grid's rows [first, last] (clamped to the grid).
+  std::span<CalsCellBlock* const> BlocksOfRows(int32_t first, int32_t last) const;
   int Left(int32_t column) const { return column > 0 ? right[static_cast<size_t>(column - 1)] : 0; }
   int Top(int32_t row) const { return row > 0 ? bottom[static_cast<size_t>(row - 1)] : 0; }
 };
