@@ -344,6 +344,9 @@ TEST_F(CalsTableTest, PaperFitsAWideTableToTheBodyTheScreenKeepsItsStars) {
        "<ENTRY>" + x70 + "</ENTRY><ENTRY>a</ENTRY>", 426, "200 400", "414 426 / 28"},
       {"a fixed column narrower than its floor", 2, "<COLSPEC COLWIDTH=2pt></COLSPEC><COLSPEC></COLSPEC>",
        "<ENTRY>a</ENTRY><ENTRY>" + x70 + "</ENTRY>", 400, "2 400", "12 400 / 28"},
+      {"what division leaves of the room above the floors (364 among three) goes to the last column", 3, "",
+       "<ENTRY>" + x60 + "</ENTRY><ENTRY>" + x60 + "</ENTRY><ENTRY>" + x60 + "</ENTRY>", 400, "133 266 400",
+       "133 266 400 / 42"},
       {"a body narrower than the floors: every column keeps its floor", 3, "",
        "<ENTRY>" + x60 + "</ENTRY><ENTRY>" + x60 + "</ENTRY><ENTRY>" + x60 + "</ENTRY>", 30,
        "133 266 400", "12 24 36 / 826"},
@@ -361,6 +364,10 @@ TEST_F(CalsTableTest, PaperFitsAWideTableToTheBodyTheScreenKeepsItsStars) {
       auto* paper = new CalsTableItem(table);
       if (c.paperWidth != device_.Width()) paper->FitWidth(c.paperWidth);
       EXPECT_EQ(RightEdges(*paper) + " / " + std::to_string(paper->Grids().front().bottom.back()), c.paper) << c.what;
+      // A fitted table is exactly as wide as the body, unless its floors are wider.
+      if (c.paperWidth >= 12 * c.columns) {
+        EXPECT_EQ(paper->Width(), c.paperWidth) << c.what;
+      }
       for (const auto& block : paper->Grids().front().blocks)
         for (LineBox* line = block->FirstLine(); line; line = line->Next())
           EXPECT_LE(CalsCellBlock::LineLeft(line) + line->Width(), block->Width()) << c.what << ": past the cell's edge";
