@@ -6,6 +6,8 @@
 // the visible range.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -17,6 +19,7 @@
 #include "TrevikDoc.h"
 #include "afx/FrameWnd.h"
 #include "afx/HeadlessBackEnd.h"
+#include "wnd/Window.h"
 #include "support/EnvOverride.h"
 #include "support/ScratchDir.h"
 
@@ -34,14 +37,37 @@ struct Shown {
   Ranges marks;       // the hits marked on opening
   Ranges local;       // what the current document's search finds there for the same text
   long visibleFrom = 0, visibleTo = 0;
+  int covered = 0;   // the pane's rows under "Search Current Document" at the screen's top-left
+  int hitRow = -1;   // the first row showing the first hit the local search finds
 };
+
+// The pane's rows under a dialog of the local search's size at the screen's top-left.
+int RowsUnderLocalSearch(VmHWnd pane, int* width, int* height) {
+  vm::gdi::POINT origin{0, 0};
+  vm::gdi::RECT client{};
+  vm::wnd::ClientToScreen(pane, &origin);
+  vm::wnd::GetClientRect(pane, &client);
+  *width = client.right;
+  *height = client.bottom;
+  if (origin.x >= 330) return 0;
+  return std::max(0, std::min(150 - origin.y, client.bottom));
+}
+
+int FirstRowShowing(VmHWnd pane, long start, long length, int width, int height) {
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; x += 3) {
+      const auto at = static_cast<int32_t>(CallVmPosAtPoint(pane, static_cast<VmWord>(x), static_cast<VmWord>(y)));
+      if (at >= start && at < start + length) return y;
+    }
+  return -1;
+}
 
 // Notes, at screenshot N.png, the document pane as Shown; the current document's search runs for
 // texts[N] with flags[N] after the marks are read.
 class PaneNotingBackEnd : public vm::afx::HeadlessBackEnd {
  public:
-  PaneNotingBackEnd(std::vector<std::string> texts, std::vector<VmWord> flags)
-      : texts_(std::move(texts)), flags_(std::move(flags)) {}
+  PaneNotingBackEnd(std::vector<std::string> texts, std::vector<VmWord> flags, std::vector<bool> rowsOfHit)
+      : texts_(std::move(texts)), flags_(std::move(flags)), rowsOfHit_(std::move(rowsOfHit)) {}
   bool SaveScreenshot(vm::afx::FrameWnd& frame, const std::string& path) override {
     auto* doc = dynamic_cast<CTrevikDoc*>(frame.CreationDocument());
     const size_t row = std::stoul(fs::path(path).stem().string());
@@ -65,6 +91,10 @@ class PaneNotingBackEnd : public vm::afx::HeadlessBackEnd {
       CallVmFindText(pane, texts_[row].c_str(), flags_[row] | 0x10);
       CallVmEnumSelRanges(pane, &Collect, reinterpret_cast<VmWord>(&shown.local));
     }
+    int width = 0, height = 0;
+    shown.covered = RowsUnderLocalSearch(pane, &width, &height);
+    if (rowsOfHit_[row] && !shown.local.empty())
+      shown.hitRow = FirstRowShowing(pane, shown.local[0].first, shown.local[0].second, width, height);
     return true;
   }
   const std::map<size_t, Shown>& shown() const { return shown_; }
@@ -77,6 +107,7 @@ class PaneNotingBackEnd : public vm::afx::HeadlessBackEnd {
   }
   std::vector<std::string> texts_;
   std::vector<VmWord> flags_;
+  std::vector<bool> rowsOfHit_;  // where to find the hit's row
   std::map<size_t, Shown> shown_;
 };
 
@@ -132,6 +163,11 @@ TEST(SearchOpensHit, TheBlockHoldingTheHitOpensWithTheHitMarkedInView) {
        "dialog 149 select 1016 20-1  :  Chassis Specifications\ndialog 149 click 1\ndialog 149 click 2\n"
        "command 32790\n",
        "wheel nuts", 8, engine, "SPEC:Chassis Specifications", ""},
+      // The torque row left the hit a line below the pane's top, under the dialog: OK scrolls it
+      // clear (Cancel clears the marks, not the place).
+      {"local search: the hit below the dialog",
+       "dialog 130 type 1000 wheel nuts\ndialog 130 click 1\ndialog 130 click 2\ncommand 32784\n",
+       "wheel nuts", 8, engine, "SPEC:Chassis Specifications", ""},
       {"SRO: its step under its heading",
        "dialog 185 type 1025 101012B\ndialog 185 click 1\ncommand 32786\n", "", 0, pads,
        "PROCSTEP:Installation", "TITLE:Installation"},
@@ -145,7 +181,9 @@ TEST(SearchOpensHit, TheBlockHoldingTheHitOpensWithTheHitMarkedInView) {
       "dialog 177 click 1\ncommand 32795\ncommand 32793\n";
   std::vector<std::string> texts;
   std::vector<VmWord> flags;
+  std::vector<bool> rowsOfHit;
   for (size_t i = 0; i < rows.size(); ++i) {
+    rowsOfHit.push_back(std::string(rows[i].what).rfind("local", 0) == 0);
     script += rows[i].steps + "idle\nscreenshot ${SHOTS}/" + std::to_string(i) + ".png\n";
     texts.push_back(rows[i].text);
     flags.push_back(rows[i].flags);
@@ -156,7 +194,7 @@ TEST(SearchOpensHit, TheBlockHoldingTheHitOpensWithTheHitMarkedInView) {
   vm::test::EnvOverride profileVar("TREVIK_INI", scratch / "trevik.ini");
   vm::test::EnvOverride winIni("VELLUMAT_WIN_INI", scratch / "win.ini");
   vm::test::EnvOverride shots("SHOTS", scratch.Path());
-  PaneNotingBackEnd backEnd(texts, flags);
+  PaneNotingBackEnd backEnd(texts, flags, rowsOfHit);
   TrevikOptions options;
   options.backEnd = &backEnd;
   options.script = scratch / "open-hit.script";
@@ -174,6 +212,11 @@ TEST(SearchOpensHit, TheBlockHoldingTheHitOpensWithTheHitMarkedInView) {
       EXPECT_EQ(shown.first, row.first);
     }
     if (row.text.empty()) continue;
+    if (rowsOfHit[i]) {
+      EXPECT_GT(shown.covered, 0) << "the dialog does not stand over the pane";
+      EXPECT_GE(shown.hitRow, shown.covered) << "the hit is under the dialog";
+      continue;
+    }
     // The hits of the text in the block, no more (Match Case kept) and no fewer, and the first
     // of them in view.
     EXPECT_FALSE(shown.marks.empty());
