@@ -1031,10 +1031,20 @@ void CalsTableItem::SplitToWidth(int spaceLeft, int pageHeight, NodeList& items)
           room = left - static_cast<DisplayItem*>(items.Last())->Ascent();
         }
         taken = 0;
+        // The first band goes on where the page stands; every later one begins a page and
+        // repeats the head above it, as the table's other pages do, where the head leaves room.
+        const bool headFits = head > 0 && 2 * head <= page;
+        const CalsSliceItem::Range headRange =
+            headFits ? range(group.sectionFirst[0], group.sectionLast[0]) : CalsSliceItem::Range{};
+        const int bandPage = headFits ? page - head : page;
         int last = 0;
-        for (Band& band : CutRows(blockFirst, blocks[b].first, room - used, page)) {
-          last = band.height;
-          items.Append(new CalsSliceItem(self, range(blockFirst, blocks[b].first), std::move(band)));
+        bool firstBand = true;
+        for (Band& band : CutRows(blockFirst, blocks[b].first, room - used, bandPage)) {
+          auto* piece = new CalsSliceItem(self, firstBand ? CalsSliceItem::Range{} : headRange,
+                                          range(blockFirst, blocks[b].first), std::move(band));
+          last = firstBand ? piece->Ascent() + page - (room - used) : piece->Ascent();
+          firstBand = false;
+          items.Append(piece);
         }
         // The rows after them go on below their last band, on the same page: no head repeated there.
         pending = blocks[b].first + 1;
@@ -1058,7 +1068,7 @@ void CalsTableItem::SplitToWidth(int spaceLeft, int pageHeight, NodeList& items)
     int32_t through = static_cast<int32_t>(rows.size()) - 1;
     if (through < pending) {
       // No rows at all: one empty slice stands for the table.
-      items.Append(new CalsSliceItem(self, {}, {}, {}));
+      items.Append(new CalsSliceItem(self, CalsSliceItem::Range{}, CalsSliceItem::Range{}, CalsSliceItem::Range{}));
     } else {
       slice(through, repeated, nullptr);
     }
@@ -1069,9 +1079,11 @@ CalsSliceItem::CalsSliceItem(CountedRef<CalsTableItem> table, const Range& head,
                              const Range& foot)
     : DisplayItem(table->Box()), table_(std::move(table)), head_(head), body_(body), foot_(foot) {}
 
-CalsSliceItem::CalsSliceItem(CountedRef<CalsTableItem> table, const Range& rows, CalsTableItem::Band band)
+CalsSliceItem::CalsSliceItem(CountedRef<CalsTableItem> table, const Range& head, const Range& rows,
+                             CalsTableItem::Band band)
     : DisplayItem(table->Box()),
       table_(std::move(table)),
+      head_(head),
       body_(rows),
       band_(std::make_unique<CalsTableItem::Band>(std::move(band))) {}
 
@@ -1083,12 +1095,12 @@ int32_t CalsSliceItem::Length() {
 
 void CalsSliceItem::Paint(int x, int y) {
   int top = y - Ascent();
+  if (head_.first >= 0) table_->PaintRows(x, top, head_.first, head_.last, head_.top);
+  top += head_.Height();
   if (band_) {
     table_->PaintBand(x, top, body_.first, *band_);
     return;
   }
-  if (head_.first >= 0) table_->PaintRows(x, top, head_.first, head_.last, head_.top);
-  top += head_.Height();
   if (body_.first >= 0) table_->PaintRows(x, top, body_.first, body_.last, body_.top);
   top += body_.Height();
   if (foot_.first >= 0) table_->PaintRows(x, top, foot_.first, foot_.last, foot_.top);

@@ -183,14 +183,14 @@ class CalsSliceItem : public DisplayItem {
   };
 
   CalsSliceItem(CountedRef<CalsTableItem> table, const Range& head, const Range& body, const Range& foot);
-  // A band of rows taller than a page.
-  CalsSliceItem(CountedRef<CalsTableItem> table, const Range& rows, CalsTableItem::Band band);
+  // A band of rows taller than a page, below the head rows (none on the band's first page).
+  CalsSliceItem(CountedRef<CalsTableItem> table, const Range& head, const Range& rows, CalsTableItem::Band band);
 
   // Where the slice's own rows begin in the text (its first body row's first cell), so the pages
   // cut from one table tell their places apart; it ends where the table does.
   int32_t StartPos() override;
   int32_t Length() override;
-  int Ascent() override { return band_ ? band_->height : head_.Height() + body_.Height() + foot_.Height(); }
+  int Ascent() override { return head_.Height() + (band_ ? band_->height : body_.Height() + foot_.Height()); }
   int Descent() override { return 0; }
   int Width() override { return table_->Width(); }
   void Paint(int x, int y) override;

@@ -539,11 +539,12 @@ TEST_F(CalsTableTest, PagesCutTablesBetweenRowsAndRepeatHeadAndFoot) {
        "</ROW><ROW><ENTRY>f</ENTRY></ROW><ROW><ENTRY>g</ENTRY></ROW><ROW><ENTRY>h</ENTRY></ROW><ROW><ENTRY>i"
        "</ENTRY></ROW></TBODY></TGROUP></TABLE></DOC>",
        36, 36, "-/0-8/- -/0-8/- -/0-8/- -/0-8/- -/0-8/-"},
-      {"a row that fits a page but not beside the head and foot is cut between its lines",
+      {"a row that fits a page but not beside the head and foot is cut between its lines; the head stands "
+       "above its part on the next page",
        "<DOC><TABLE><TGROUP COLS=1><THEAD><ROW><ENTRY>h</ENTRY></ROW></THEAD><TFOOT><ROW><ENTRY>f</ENTRY></ROW>"
        "</TFOOT><TBODY><ROW><ENTRY>1</ENTRY></ROW><ROW><ENTRY><P>a</P><P>b</P><P>c</P></ENTRY></ROW></TBODY>"
        "</TGROUP></TABLE></DOC>",
-       60, 60, "-/0-1/3-3 -/2-2/- -/2-2/- -/3-3/-"},
+       60, 60, "-/0-1/3-3 -/2-2/- 0-0/2-2/- -/3-3/-"},
       {"a head taller than the page still ends; no page holds a body row beside it, so each is cut as rows "
        "taller than a page are",
        "<DOC><TABLE><TGROUP COLS=1><THEAD><ROW><ENTRY>h1</ENTRY></ROW><ROW><ENTRY>h2</ENTRY></ROW>"
