@@ -134,6 +134,13 @@ void CTrevikDoc::PositionOnHit(const std::string& path, const VmRangeRecord& hit
   AddHistory(path, 0);
   ArrangePanesForType();
   linkText_.clear();
+  // A procedure shows the figure of the step group the hit lies in.
+  CEngineHandle group;
+  group.SetAtDocPos(doc.Get(), hit.start);
+  if (IsProcedureType(docType_) && group.MoveTo("here ancestor (1 " + DtdName("Stepgrp") + ")")) {
+    SelectStep(group);
+    ShowStepFigure(pane, group);
+  }
 }
 
 void CTrevikDoc::ScrollHitIntoView(VmHWnd pane, const VmRangeRecord& hit) {
