@@ -1,7 +1,9 @@
 // The fixed-metric test font, and the choice between it and the back end's FreeType faces.
 #include "gdi/FontSource.h"
 
+#include <algorithm>
 #include <cstring>
+#include <mutex>
 
 #include "gdi/CodePage.h"
 #include "gdi/FaceBackEnd.h"
@@ -89,6 +91,32 @@ class FixedFontSource final : public FontSource {
 };
 
 }  // namespace
+
+namespace {
+
+std::mutex& ReplacementLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+std::vector<std::pair<std::string, std::string>>& ReplacementList() {
+  static std::vector<std::pair<std::string, std::string>> replacements;
+  return replacements;
+}
+
+}  // namespace
+
+void NoteType1Replacement(const std::string& type1Family, const std::string& replacement) {
+  std::lock_guard<std::mutex> guard(ReplacementLock());
+  auto& list = ReplacementList();
+  if (std::none_of(list.begin(), list.end(), [&](const auto& noted) { return noted.first == type1Family; }))
+    list.emplace_back(type1Family, replacement);
+}
+
+std::vector<std::pair<std::string, std::string>> Type1Replacements() {
+  std::lock_guard<std::mutex> guard(ReplacementLock());
+  return ReplacementList();
+}
 
 std::unique_ptr<FontSource> OpenFontSource(const LOGFONT& font) {
   if (FixedMetricFonts()) return std::make_unique<FixedFontSource>(font);

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gdi/Gdi.h"
@@ -47,8 +48,16 @@ struct FaceFile {
   std::string file;
   int index = 0;
   std::string family;
+  // The family of fontconfig's best match when that was a Type 1 file, which a PDF cannot carry,
+  // and `family` stands in for it; empty otherwise.
+  std::string type1Family;
 };
 FaceFile MatchFaceFile(const std::string& family, bool bold, bool italic);
+// A face opened in place of a family whose best match was a Type 1 file: each family asked for
+// once, with the first family it printed in, so a tool can say that the print does not show the
+// face its sheet named.
+void NoteType1Replacement(const std::string& type1Family, const std::string& replacement);
+std::vector<std::pair<std::string, std::string>> Type1Replacements();
 // True when the family is installed under that name (case-blind), aliases not counted.
 bool IsInstalledFamily(const std::string& family);
 

@@ -148,7 +148,8 @@ FaceFile MatchFile(const std::string& family, bool bold, bool italic) {
   // generic family's (monospace for a fixed-pitch face, else sans-serif), so what is measured and
   // shown is what a printed page carries.
   if (!IsSfnt(match.get())) {
-    PatternPtr nearest = NearestSfnt(pattern.get(), FirstString(match.get(), FC_FAMILY), false);
+    result.type1Family = FirstString(match.get(), FC_FAMILY);
+    PatternPtr nearest = NearestSfnt(pattern.get(), result.type1Family, false);
     if (!nearest) {
       int spacing = FC_PROPORTIONAL;
       FcPatternGetInteger(match.get(), FC_SPACING, 0, &spacing);
@@ -163,9 +164,12 @@ FaceFile MatchFile(const std::string& family, bool bold, bool italic) {
       nearest = NearestSfnt(generic.get(), "", true);
     }
     if (nearest) match = std::move(nearest);
+    else result.type1Family.clear();
   }
   result.file = FirstString(match.get(), FC_FILE);
   result.family = FirstString(match.get(), FC_FAMILY);
+  // The same family in sfnt form replaces nothing.
+  if (strcasecmp(result.family.c_str(), result.type1Family.c_str()) == 0) result.type1Family.clear();
   FcPatternGetInteger(match.get(), FC_INDEX, 0, &result.index);
   return result;
 }
@@ -510,6 +514,7 @@ class FreeTypeFaces final : public FaceBackEnd {
                                        int codePage) override {
     FaceFile file = MatchFile(family, bold, italic);
     if (file.file.empty() || !Library()) return nullptr;
+    if (!file.type1Family.empty()) NoteType1Replacement(family, file.family);
     FT_Face face = nullptr;
     {
       std::lock_guard<std::mutex> guard(FaceLock());

@@ -209,7 +209,8 @@ TEST(PrintFallbacksTest, AFaceInstalledOnlyAsType1PrintsInOneThePdfCarries) {
   struct Case {
     const char* family;
     const char* printedIn;
-  } cases[] = {{"Nimbus Roman", "LiberationSerif"}, {"URW Bookman", "DejaVuSans"}};
+    const char* printedAs;
+  } cases[] = {{"Nimbus Roman", "LiberationSerif", "Liberation Serif"}, {"URW Bookman", "DejaVuSans", "DejaVu Sans"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.family);
     std::string sheet = test::ReadWholeFile(kSheet);
@@ -218,6 +219,10 @@ TEST(PrintFallbacksTest, AFaceInstalledOnlyAsType1PrintsInOneThePdfCarries) {
     scratch.WriteFile("type1.ssh", sheet);
     Printed printed = Print(scratch, "'" + kPaper + "tall-band.sgml' '" + (scratch / "type1.ssh") + "'", environment);
     ASSERT_EQ(printed.status, 0) << printed.errors;
+    // One message says which family stood in for the sheet's.
+    EXPECT_EQ(printed.errors, std::string("vmtool print: the font family \"") + c.family +
+                                  "\" is installed only as Type 1 files, which a PDF cannot carry; printed in \"" +
+                                  c.printedAs + "\"\n");
     EXPECT_NE(printed.text.find("Check the cable first."), std::string::npos) << printed.text;
     const std::string fonts = test::CommandOutput("pdffonts '" + printed.pdf + "'");
     EXPECT_NE(fonts.find(c.printedIn), std::string::npos) << fonts;

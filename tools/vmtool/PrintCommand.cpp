@@ -32,6 +32,7 @@
 #include "ToolSupport.h"
 #include "context/EngineContext.h"
 #include "core/CoreContext.h"
+#include "gdi/FontSource.h"
 #include "gdi/Gdi.h"
 #include "layout/PrintJob.h"
 #include "layout/PrintLayoutDepth.h"
@@ -159,6 +160,15 @@ bool PrintOnPrinter(PrintJob* job, const std::string& printerText, const PrintOp
 
 }  // namespace
 
+// What a PDF cannot carry prints in another face: one line for each family the sheet asked for.
+void ReportType1Replacements() {
+  for (const auto& [family, replacement] : gdi::Type1Replacements())
+    std::fprintf(stderr,
+                 "vmtool print: the font family \"%s\" is installed only as Type 1 files, which a PDF cannot "
+                 "carry; printed in \"%s\"\n",
+                 family.c_str(), replacement.c_str());
+}
+
 int RunPrintCommand(int argc, char** argv) {
   PrintOptions options;
   if (!ReadPrintOptions(argc, argv, options)) {
@@ -202,6 +212,7 @@ int RunPrintCommand(int argc, char** argv) {
     job->Reformat();
     SetPrintFitGraphics(false);
     const bool written = PrintOnPrinter(job, options.printer, options);
+    ReportType1Replacements();
     if (std::fflush(stdout) != 0) return 1;
     if (!written) {
       std::fprintf(stderr, "vmtool print: cannot print on %s\n", options.printer.c_str());
@@ -227,6 +238,7 @@ int RunPrintCommand(int argc, char** argv) {
   auto* job = new PrintJob(loaded.document.Get(), loaded.sheet, 0, navigators, nullptr, PrintPageOptions::FromFlags(flags));
   job->Reformat();
   bool written = PrintPages(job, loaded.sheet, dc);
+  ReportType1Replacements();
   SetPrintFitGraphics(false);
   gdi::DeleteDC(dc);
   if (std::fflush(stdout) != 0) return 1;
