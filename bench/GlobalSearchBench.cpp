@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "ChildProcess.h"
+#include "ViewerBenchFiles.h"
 #include "DocTypeTable.h"
 #include "GlobalSearchDlg.h"
 #include "MainFrame.h"
@@ -37,6 +38,9 @@
 namespace {
 
 namespace fs = std::filesystem;
+using bench::BenchProfile;
+using bench::Median;
+using bench::ReadFile;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kRounds = 3;
@@ -45,18 +49,6 @@ constexpr int kBlocks = 600;
 constexpr double kGoalRatio = 1.5;
 constexpr double kGoalTurn = 0.2;
 const char* const kAbsent = "zqxvbn";
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values.empty() ? 0 : values[values.size() / 2];
-}
 
 // The manual: each removal block a title, a note and two procedure steps of two step groups,
 // each group led by a captioned figure.
@@ -100,18 +92,6 @@ size_t Occurrences(std::string text, std::string word) {
   size_t count = 0;
   for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + word.size())) ++count;
   return count;
-}
-
-// The built profile with its data folder replaced and no start file.
-std::string BenchProfile(const std::string& builtProfile, const std::string& dataPath) {
-  std::istringstream in(builtProfile);
-  std::string out;
-  for (std::string line; std::getline(in, line);) {
-    if (line.rfind("DataPath=", 0) == 0) line = "DataPath=" + dataPath;
-    if (line.rfind("StartFile=", 0) == 0) line = "StartFile=";
-    out += line + "\n";
-  }
-  return out;
 }
 
 // The headless dialogs, noting the longest time between two turns of a modeless box.

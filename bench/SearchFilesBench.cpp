@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "ChildProcess.h"
+#include "ViewerBenchFiles.h"
 #include "MainFrame.h"
 #include "TrevikApp.h"
 #include "TrevikDoc.h"
@@ -35,34 +36,13 @@
 namespace {
 
 namespace fs = std::filesystem;
+using bench::BenchProfile;
+using bench::Median;
+using bench::ReadFile;
 
 constexpr int kRounds = 5;
 constexpr size_t kDocuments = 200;
 constexpr double kGoalRatio = 3;
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values.empty() ? 0 : values[values.size() / 2];
-}
-
-// The built profile with its data folder replaced and no start file.
-std::string BenchProfile(const std::string& builtProfile, const std::string& dataPath) {
-  std::istringstream in(builtProfile);
-  std::string out;
-  for (std::string line; std::getline(in, line);) {
-    if (line.rfind("DataPath=", 0) == 0) line = "DataPath=" + dataPath;
-    if (line.rfind("StartFile=", 0) == 0) line = "StartFile=";
-    out += line + "\n";
-  }
-  return out;
-}
 
 long SumOfLines(const std::string& path) {
   std::ifstream in(path);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "EngineHandle.h"
+#include "EngineHelpers.h"
 #include "EngineStubs.h"
 #include "TrevikApp.h"
 #include "TrevikDoc.h"
@@ -86,10 +87,10 @@ class PaneNotingBackEnd : public vm::afx::HeadlessBackEnd {
     CallVmGetVisibleRange(pane, &from, &length);
     shown.visibleFrom = static_cast<long>(from);
     shown.visibleTo = static_cast<long>(from + length);
-    CallVmEnumSelRanges(pane, &Collect, reinterpret_cast<VmWord>(&shown.marks));
+    shown.marks = Pairs(ViewRanges(pane));
     if (!texts_[row].empty()) {
       CallVmFindText(pane, texts_[row].c_str(), flags_[row] | 0x10);
-      CallVmEnumSelRanges(pane, &Collect, reinterpret_cast<VmWord>(&shown.local));
+      shown.local = Pairs(ViewRanges(pane));
     }
     int width = 0, height = 0;
     shown.covered = RowsUnderLocalSearch(pane, &width, &height);
@@ -100,10 +101,10 @@ class PaneNotingBackEnd : public vm::afx::HeadlessBackEnd {
   const std::map<size_t, Shown>& shown() const { return shown_; }
 
  private:
-  static VmWord Collect(VmWord range, VmWord into) {
-    const auto* record = reinterpret_cast<const VmRangeRecord*>(range);
-    reinterpret_cast<Ranges*>(into)->emplace_back(record->start, record->length);
-    return 0;
+  static Ranges Pairs(const std::vector<VmRangeRecord>& records) {
+    Ranges pairs;
+    for (const VmRangeRecord& record : records) pairs.emplace_back(record.start, record.length);
+    return pairs;
   }
   std::vector<std::string> texts_;
   std::vector<VmWord> flags_;
