@@ -15,6 +15,7 @@ packages=(
   fonts-liberation2 fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core
   fonts-urw-base35  # faces with CFF outlines (.otf), which the PDF writer embeds differently
   # tests and comparisons (clang builds the fuzzers)
+  libxtst-dev  # the screen tests type real keys through the X server
   xvfb xauth poppler-utils opensp sgml-data docbook w3c-sgml-lib libxml2-utils clang
   libsgml-dtdparse-perl man-db linuxdoc-tools
   # the table benchmark's peer

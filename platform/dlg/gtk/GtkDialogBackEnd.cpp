@@ -148,6 +148,7 @@ void RunningDialog::Build() {
     gtk_css_provider_load_from_data(css, kCompactCss, -1, nullptr);
     Compact(dialog_, css);
   }
+  GtkWidget* defaultButton = nullptr;
   for (const ControlState& state : model_.Controls()) {
     const ControlTemplate& layout = state.layout;
     GtkWidget* widget = nullptr;
@@ -161,6 +162,10 @@ void RunningDialog::Build() {
         break;
       case ControlKind::PushButton:
         widget = gtk_button_new_with_mnemonic(GtkMnemonic(Utf8(state.text)).c_str());
+        if (layout.isDefault) {
+          gtk_widget_set_can_default(widget, TRUE);
+          defaultButton = widget;
+        }
         break;
       case ControlKind::CheckBox:
         widget = gtk_check_button_new_with_mnemonic(GtkMnemonic(Utf8(state.text)).c_str());
@@ -185,6 +190,8 @@ void RunningDialog::Build() {
         } else {
           widget = gtk_entry_new();
           gtk_entry_set_width_chars(GTK_ENTRY(widget), 1);
+          // Enter in a one-line edit presses the dialog's default button.
+          gtk_entry_set_activates_default(GTK_ENTRY(widget), TRUE);
         }
         break;
       case ControlKind::ListBox: {
@@ -233,6 +240,7 @@ void RunningDialog::Build() {
     ControlChanged(layout.id);
   }
   if (css) g_object_unref(css);
+  if (defaultButton) gtk_window_set_default(GTK_WINDOW(dialog_), defaultButton);
   g_signal_connect(dialog_, "delete-event", G_CALLBACK(OnDelete), this);
   DialogChanged();
 }
