@@ -1,12 +1,12 @@
-#include <strings.h>
-
 #include <cstring>
 
+#include "DocTypeTable.h"
 #include "EngineHelpers.h"
 #include "EngineStubs.h"
 #include "EngineViews.h"
 #include "MainFrame.h"
 #include "PrintRange.h"
+#include "TextCase.h"
 #include "TrevikDoc.h"
 #include "TrevikIds.h"
 #include "ZoomWnd.h"
@@ -21,6 +21,23 @@ constexpr int kHeaderPoints = 14;
 constexpr int kHeaderMargin = 30;
 
 CTrevikDoc* TrevikDocOf(const vm::afx::View& view) { return dynamic_cast<CTrevikDoc*>(view.GetDocument()); }
+
+// The figure holding the element, or the element itself when it is one: the hit test answers the
+// innermost element at a point (a picture's, a caption's), never the figure around it. The
+// profile's [DTD] Illus names the figure element.
+bool ClimbToFigure(CEngineHandle* element) {
+  std::string figure = DtdName("Illus");
+  if (figure.empty()) figure = "ILLUS";
+  CEngineHandle at;
+  at.Assign(*element);
+  do {
+    if (SameName(at.GetName(), figure)) {
+      element->Assign(at);
+      return true;
+    }
+  } while (at.GoParent());
+  return false;
+}
 
 }  // namespace
 
@@ -45,8 +62,10 @@ void CTrevikView::OnLButtonDblClk(int x, int y) {
   CEngineHandle element;
   element.SetAtPoint(Window(), x, y);
   if (!doc || !element.IsValid()) return;
-  if (strcasecmp(element.GetName().c_str(), "ILLUS") == 0) {
-    doc->OpenFigureZoom(element, *this);
+  CEngineHandle figure;
+  figure.Assign(element);
+  if (ClimbToFigure(&figure)) {
+    doc->OpenFigureZoom(figure, *this);
     if (CMainFrame* frame = doc->Frame()) {
       frame->HideToolbarButton(kIdZoom200, false);
       frame->HideToolbarButton(kIdZoom50, false);

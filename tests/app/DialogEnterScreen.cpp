@@ -1,7 +1,8 @@
 // Enter in the dialogs on the GTK screen, typed as a technician types: real key presses through
 // the X server (XTest) into the focused one-line edit, then Return. Each dialog must end through
 // its default button with the typed text; a dialog Return leaves open is cancelled after a few
-// seconds and counts as a failure. The first dialog's look with the typed text is saved (argv[1]).
+// seconds and counts as a failure. The looks with the typed text of Global Search (argv[1]) and of
+// the print dialog (argv[2]) are saved.
 #include <X11/Xlib.h>
 #include <X11/XKBlib.h>
 #include <X11/extensions/XTest.h>
@@ -15,6 +16,9 @@
 
 #include "GlobalSearchDlg.h"
 #include "SearchDialogs.h"
+#include "afx/PrintDialog.h"
+#include "afx/PrintInfo.h"
+#include "afx/View.h"
 #include "TrevikIds.h"
 #include "dlg/DialogBackEnd.h"
 #include "dlg/gtk/GtkDialogBackEnd.h"
@@ -59,17 +63,30 @@ GtkWindow* ShownWindow(const std::string& title) {
   return found;
 }
 
+// The one-line edit inside the widget that shows the text.
+GtkWidget* EntryShowing(GtkWidget* widget, const std::string& text) {
+  if (GTK_IS_ENTRY(widget)) return text == gtk_entry_get_text(GTK_ENTRY(widget)) ? widget : nullptr;
+  if (!GTK_IS_CONTAINER(widget)) return nullptr;
+  GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+  GtkWidget* found = nullptr;
+  for (GList* at = children; at && !found; at = at->next) found = EntryShowing(GTK_WIDGET(at->data), text);
+  g_list_free(children);
+  return found;
+}
+
 // Plays the technician's hands on the dialog whose caption is `caption` while it runs.
 struct Hands {
   Hands(std::string caption, std::string text, int edit, std::function<DialogModel*()> model,
         std::string picture = {})
       : caption(std::move(caption)), text(std::move(text)), edit(edit), model(std::move(model)),
-        picture(std::move(picture)) {}
+        picture(std::move(picture)), shown(this->text) {}
   std::string caption;
-  std::string text;
+  std::string text;  // typed into the focused edit
   int edit = 0;
   std::function<DialogModel*()> model;  // the running dialog's model
   std::string picture;                  // where its look with the typed text goes; empty: none
+  std::string shown;                    // what the edit shows before Return
+  std::string clickEntryShowing;        // first click into the edit showing this and select all
   enum Stage { kFocus, kTyped, kReturned } stage = kFocus;
   int ticks = 0;
   std::string failure;
@@ -97,6 +114,19 @@ struct Hands {
         int x = 0, y = 0;
         gdk_window_get_origin(gtk_widget_get_window(GTK_WIDGET(window)), &x, &y);
         XTestFakeMotionEvent(display, -1, x + 20, y + 20, 0);
+        if (!clickEntryShowing.empty()) {
+          GtkWidget* entry = EntryShowing(GTK_WIDGET(window), clickEntryShowing);
+          int ex = 0, ey = 0;
+          if (!entry || !gtk_widget_translate_coordinates(entry, GTK_WIDGET(window), 10, 5, &ex, &ey))
+            return true;
+          XTestFakeMotionEvent(display, -1, x + ex, y + ey, 0);
+          XTestFakeButtonEvent(display, 1, True, 0);
+          XTestFakeButtonEvent(display, 1, False, 0);
+          const KeyCode control = XKeysymToKeycode(display, XK_Control_L);
+          XTestFakeKeyEvent(display, control, True, 0);
+          PressKey(display, XK_a);
+          XTestFakeKeyEvent(display, control, False, 0);
+        }
         for (char c : text) TypeCharacter(display, c);
         XFlush(display);
         stage = kTyped;
@@ -104,7 +134,7 @@ struct Hands {
         return true;
       }
       case kTyped:
-        if (model()->Text(edit) != text) return true;
+        if (!model() || model()->Text(edit) != shown) return true;
         if (!picture.empty()) {
           while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
           GdkWindow* shown = gtk_widget_get_window(GTK_WIDGET(window));
@@ -152,6 +182,28 @@ struct EngineInputListener : vm::dlg::DialogListener {
   std::string text;
 };
 
+// The framework's print dialog, as a view's print command runs it.
+class PrintingView : public vm::afx::View {
+ public:
+  bool Ask(vm::afx::PrintInfo& info) { return DoPreparePrinting(info); }
+};
+
+// The GTK back end, noting the modal dialog it runs.
+class NotingBackEnd : public vm::dlg::DialogBackEnd {
+ public:
+  explicit NotingBackEnd(vm::dlg::DialogBackEnd& screen) : screen_(screen) {}
+  int RunModal(DialogModel& model) override {
+    running = &model;
+    const int result = screen_.RunModal(model);
+    running = nullptr;
+    return result;
+  }
+  DialogModel* running = nullptr;
+
+ private:
+  vm::dlg::DialogBackEnd& screen_;
+};
+
 struct Outcome {
   int result = 0;
   std::string text;
@@ -173,10 +225,14 @@ int main(int argc, char** argv) {
     return 1;
   }
   vm::dlg::gtk::InstallGtkDialogs();
+  NotingBackEnd noting(vm::dlg::CurrentDialogBackEnd());
+  vm::dlg::SetDialogBackEnd(&noting);
+  auto running = [&] { return noting.running; };
   const std::string picture = argc > 1 ? argv[1] : "";
+  const std::string printPicture = argc > 2 ? argv[2] : "";
   bool ok = true;
   auto check = [&](const char* what, Hands& hands, const Outcome& outcome) {
-    const bool held = hands.failure.empty() && outcome.result == vm::dlg::kIdOk && outcome.text == hands.text;
+    const bool held = hands.failure.empty() && outcome.result == vm::dlg::kIdOk && outcome.text == hands.shown;
     std::printf("%s: %s result %d text \"%s\"%s%s\n", held ? "ok" : "FAILED", what, outcome.result,
                 outcome.text.c_str(), hands.failure.empty() ? "" : ": ", hands.failure.c_str());
     ok = ok && held;
@@ -185,21 +241,21 @@ int main(int argc, char** argv) {
   {
     trevik::CGlobalSearchDlg dialog;
     Hands hands{"Global Search", "Brake pads (rear) 13.5", static_cast<int>(trevik::kIdcSearchText),
-                [&] { return &dialog.Model(); }, picture};
+                running, picture};
     const Outcome outcome = RunWithHands(hands, [&] { return Outcome{dialog.DoModal(), dialog.Request().text}; });
     check("Global Search", hands, outcome);
   }
   {
     LocalSearchOk dialog;
     Hands hands{"Search Current Document", "anti-rattle clips", static_cast<int>(trevik::kIdcLocalText),
-                [&] { return &dialog.Model(); }};
+                running};
     const Outcome outcome = RunWithHands(hands, [&] { return Outcome{dialog.DoModal(), dialog.text}; });
     check("Search Current Document", hands, outcome);
   }
   {
     trevik::CTorqueSearchDlg dialog;
     Hands hands{"Torque Search", "Caliper bolt", static_cast<int>(trevik::kIdcSearchEntry),
-                [&] { return &dialog.Model(); }};
+                running};
     const Outcome outcome = RunWithHands(hands, [&] { return Outcome{dialog.DoModal(), dialog.Text()}; });
     check("Torque Search", hands, outcome);
   }
@@ -212,13 +268,28 @@ int main(int argc, char** argv) {
     listener.model = &model;
     model.SetListener(&listener);
     model.SetFocus(102);
-    Hands hands{"Specify", "chapter 2", 102, [&] { return &model; }};
+    Hands hands{"Specify", "chapter 2", 102, running};
     const Outcome outcome = RunWithHands(hands, [&] {
       const int result = vm::dlg::CurrentDialogBackEnd().RunModal(model);
       return Outcome{result, listener.text};
     });
     check("the engine's Specify", hands, outcome);
   }
+  {
+    // The print dialog names the PDF printer's file as it opens; a click into it, Ctrl+A and a
+    // typed name replace it, and Return prints to that file.
+    PrintingView view;
+    vm::afx::PrintInfo info;
+    info.outputPath = "/tmp/vellumat.pdf";
+    Hands hands{"Print", "/tmp/Front-pads 10.1.pdf", vm::afx::kIdcPdfFile, running, printPicture};
+    hands.clickEntryShowing = info.outputPath;
+    const Outcome outcome = RunWithHands(hands, [&] {
+      const bool printed = view.Ask(info);
+      return Outcome{printed ? vm::dlg::kIdOk : vm::dlg::kIdCancel, info.outputPath};
+    });
+    check("Print", hands, outcome);
+  }
+  vm::dlg::SetDialogBackEnd(nullptr);
   std::printf("%s\n", ok ? "enter ok" : "enter FAILED");
   return ok ? 0 : 1;
 }
