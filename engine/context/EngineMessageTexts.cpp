@@ -81,6 +81,7 @@ const char* const kMessages[kMessageCount] = {
     "Page margins larger than the paper were reduced to fit",
     "Page margins narrower than a printer can print were widened to 12 points",
     "The anchor was removed: the note typed for it was not kept",
+    "Can't resolve link: can't open '%s'",
 };
 
 const char* const kInterfaceTexts[kInterfaceTextCount] = {

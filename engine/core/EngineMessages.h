@@ -7,7 +7,7 @@
 
 namespace vm {
 
-inline constexpr int kMessageCount = 68;
+inline constexpr int kMessageCount = 69;
 inline constexpr int kInterfaceTextCount = 20;
 
 // Messages raised by the engine core itself.
@@ -27,6 +27,7 @@ enum EngineMessage : int {
   kMsgMarginsReduced = 65,   // the style sheet's page margins leave no body: reduced to fit
   kMsgMarginsWidened = 66,   // page margins narrower than a printer prints into: widened to it
   kMsgNoteOfRemovedAnchor = 67,  // the anchor of an open annotation dialog was deleted meanwhile
+  kMsgLinkDocumentUnopened = 68,  // a link's target document cannot be opened: its file
 };
 
 // Interface texts that the engine context copies as its defaults.

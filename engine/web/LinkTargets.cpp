@@ -2,6 +2,7 @@
 #include "web/LinkTargets.h"
 
 #include "core/CoreContext.h"
+#include "core/EngineMessages.h"
 #include "graphics/ElementHotspot.h"
 #include "layout/LayoutView.h"
 #include "web/Location.h"
@@ -46,7 +47,12 @@ LocSpec::LocSpec(LayoutView* view, SgmlDoc* source, ElemNode* sourceElement)
 void LocSpec::Choose() {
   std::unique_ptr<DocRange> range = Resolve(nullptr);
   if (!range || !range->document) {
-    ShowEngineMessage(kMsgCantResolveLink);
+    // A missing target document is named, so the reader knows which file to look for.
+    const std::string unopened = range ? std::string() : UnopenedDocument();
+    if (unopened.empty())
+      ShowEngineMessage(kMsgCantResolveLink);
+    else
+      ShowEngineMessage(kMsgLinkDocumentUnopened, reinterpret_cast<intptr_t>(unopened.c_str()));
     return;
   }
   const ElemNode* root = range->document->Root();
@@ -83,7 +89,12 @@ std::string DocLocSpec::Describe() const {
 std::unique_ptr<DocRange> DocLocSpec::Resolve(std::unique_ptr<DocRange>) {
   WebHost* host = CurrentWebHost();
   CountedRef<SgmlDoc> document = host ? host->LoadDocument(entity_.Get()) : CountedRef<SgmlDoc>();
-  if (!document || !document->Root()) return nullptr;
+  unopened_.clear();
+  if (!document || !document->Root()) {
+    const std::optional<std::string> path = entity_->GetPath();
+    unopened_ = path ? *path : entity_->Format();
+    return nullptr;
+  }
   ElemNode* element = elementId_.empty() ? nullptr : document->FindById(elementId_.c_str());
   return std::make_unique<DocRange>(document.Get(), element, Source(), SourceElement());
 }

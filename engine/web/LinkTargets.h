@@ -38,6 +38,9 @@ class LocSpec : public ChoiceItem {
   // The range of the target, reusing the given one where it can; none when it does not resolve.
   // The base answers its argument.
   virtual std::unique_ptr<DocRange> Resolve(std::unique_ptr<DocRange> range) { return range; }
+  // After a Resolve that failed: the file of the target document that could not be opened, or
+  // empty when that was not why.
+  virtual std::string UnopenedDocument() const { return {}; }
   // Shows the target: the whole target document from its start when the range is its root,
   // else the range; message 25 when it does not resolve.
   void Choose() override;
@@ -72,10 +75,12 @@ class DocLocSpec : public LocSpec {
              std::string elementId = std::string());
   std::string Describe() const override;
   std::unique_ptr<DocRange> Resolve(std::unique_ptr<DocRange> range) override;
+  std::string UnopenedDocument() const override { return unopened_; }
 
  private:
   CountedRef<ExtId> entity_;
   std::string elementId_;
+  std::string unopened_;
 };
 
 // A tree path below the inner target.
@@ -85,6 +90,7 @@ class TreeLocSpec : public LocSpec {
               SgmlDoc* source, ElemNode* sourceElement);
   std::string Describe() const override;
   std::unique_ptr<DocRange> Resolve(std::unique_ptr<DocRange> range) override;
+  std::string UnopenedDocument() const override { return inner_->UnopenedDocument(); }
 
  private:
   std::unique_ptr<LocSpec> inner_;
@@ -98,6 +104,7 @@ class DataLocSpec : public LocSpec {
               SgmlDoc* source, ElemNode* sourceElement);
   std::string Describe() const override;
   std::unique_ptr<DocRange> Resolve(std::unique_ptr<DocRange> range) override;
+  std::string UnopenedDocument() const override { return inner_->UnopenedDocument(); }
 
  private:
   std::unique_ptr<LocSpec> inner_;

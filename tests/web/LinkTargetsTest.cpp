@@ -2,6 +2,7 @@
 // texts), choosing them, following their texts back to the same place, and link sources.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -212,6 +213,26 @@ TEST_F(LinkTargetsTest, TargetTextsLeadWhereChoosingShows) {
     }
   }
   EXPECT_GT(compared, 8);
+}
+
+// A target in a document whose file is gone names that file, with the element sought in it or
+// without.
+TEST_F(LinkTargetsTest, ATargetDocumentThatCannotBeOpenedIsNamed) {
+  ASSERT_NE(doc_, nullptr);
+  const std::string other = engine_.Scratch() / "other.sgm";
+  ASSERT_TRUE(std::filesystem::remove(other));
+  std::unique_ptr<ChoiceList> list = CollectLinkTargets(nullptr, doc_, Element("tonl1"), false);
+  ASSERT_EQ(Texts(*list).size(), 4u);
+  for (ChoiceItem* item = list->FirstItem(); item; item = ChoiceList::NextItem(item)) {
+    if (item->Describe().rfind("DOC ", 0) != 0) continue;
+    SCOPED_TRACE(item->Describe());
+    engine_.ClearRecords();
+    item->Choose();
+    ASSERT_EQ(engine_.Messages().size(), 1u);
+    EXPECT_EQ(engine_.Messages()[0].number, 68);
+    EXPECT_EQ(engine_.Messages()[0].text, other);
+    EXPECT_TRUE(Shown().empty());
+  }
 }
 
 TEST_F(LinkTargetsTest, SourcesOfAnIdAreTheElementsReferringToIt) {
