@@ -244,9 +244,11 @@ void FrameWnd::ShowPrompt(unsigned command) {
   if (App* app = App::Current(); app && window_) app->Back().FrameChanged(*this);
 }
 
-void FrameWnd::ShowIdlePrompt() {
+void FrameWnd::ShowIdlePrompt() { ShowMessageText(StringOf(kIdleMessageString)); }
+
+void FrameWnd::ShowMessageText(const std::string& text) {
   if (!statusBar_) return;
-  statusBar_->SetPaneText(0, StringOf(kIdleMessageString));
+  statusBar_->SetPaneText(0, text);
   if (App* app = App::Current(); app && window_) app->Back().FrameChanged(*this);
 }
 

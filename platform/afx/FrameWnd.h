@@ -91,6 +91,8 @@ class FrameWnd : public CmdTarget {
   // pointer, the idle prompt afterwards; and the button's tip.
   void ShowPrompt(unsigned command);
   void ShowIdlePrompt();
+  // A word to the user in the message pane, until the next prompt.
+  void ShowMessageText(const std::string& text);
   std::string ToolTip(unsigned command) const;
 
  protected:

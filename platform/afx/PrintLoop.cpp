@@ -14,6 +14,7 @@
 #include "afx/PageSetup.h"
 #include "afx/PrintDialog.h"
 #include "afx/View.h"
+#include "dlg/FileChooser.h"
 #include "print/PrinterSource.h"
 #include "sys/MessageBox.h"
 
@@ -42,6 +43,9 @@ class PrintDialog : public Dialog {
     Model().ListSetSel(kIdcPrinter, 0);
     Model().SetChecked(kIdcSelection, info_.startWithSelection);
     Model().SetText(kIdcCopies, std::to_string(info_.copies));
+    Model().SetText(kIdcPdfFile, info_.outputPath);
+    OnControl(kIdcPrinter, dlg::kNotifySelChange, [this] { ShowFileForPrinter(); });
+    OnControl(kIdcPdfBrowse, dlg::kNotifyClicked, [this] { ChoosePdfFile(); });
     OnControl(kIdcSetup, dlg::kNotifyClicked, [this] {
       PageSetup setup{info_.paper, info_.landscape};
       if (!RunPageSetup(setup)) return;
@@ -54,6 +58,7 @@ class PrintDialog : public Dialog {
   void OnOK() override {
     const int row = Model().ListGetSel(kIdcPrinter);
     info_.printer = row >= 0 ? Model().ListText(kIdcPrinter, row) : print::kPdfDevice;
+    if (info_.printer == print::kPdfDevice) info_.outputPath = PdfPathOf(Model().Text(kIdcPdfFile));
     std::optional<int> from = PageNumber(Model().Text(kIdcFromPage));
     std::optional<int> to = PageNumber(Model().Text(kIdcToPage));
     // A range needs both ends in order; anything else prints every page.
@@ -68,6 +73,28 @@ class PrintDialog : public Dialog {
   }
 
  private:
+  // The file belongs to the PDF printer: a queue's row leaves it greyed.
+  void ShowFileForPrinter() {
+    const int row = Model().ListGetSel(kIdcPrinter);
+    const bool pdf = row < 0 || Model().ListText(kIdcPrinter, row) == print::kPdfDevice;
+    Model().Enable(kIdcPdfFile, pdf);
+    Model().Enable(kIdcPdfBrowse, pdf);
+  }
+  void ChoosePdfFile() {
+    dlg::FileRequest request;
+    request.save = true;
+    request.title = "Print to PDF File";
+    request.filters = {{"PDF files", "*.pdf"}};
+    request.folder = std::filesystem::path(PdfPathOf(Model().Text(kIdcPdfFile))).parent_path().string();
+    if (std::optional<std::string> chosen = dlg::ChooseFile(request)) Model().SetText(kIdcPdfFile, *chosen);
+  }
+  // A typed name without a folder goes beside the default file; an empty one is the default.
+  static std::string PdfPathOf(const std::string& typed) {
+    if (typed.empty()) return print::DefaultPdfPath();
+    if (typed.front() == '/') return typed;
+    return (std::filesystem::path(print::DefaultPdfPath()).parent_path() / typed).string();
+  }
+
   PrintInfo& info_;
 };
 
@@ -169,6 +196,7 @@ void View::OnFilePrint() {
     }
     if (gdi::EndDoc(owner.dc) <= 0) throw std::runtime_error("the file could not be written");
     if (app) app->Back().RecordPrintedJob({info.maxPage == kPageUnknown ? 0 : info.maxPage, printed});
+    if (!toQueue && app && app->MainFrame()) app->MainFrame()->ShowMessageText("PDF written to " + path);
   } catch (const std::exception& failure) {
     // The view gives back what OnBeginPrinting took, even when it failed halfway.
     if (begun) {

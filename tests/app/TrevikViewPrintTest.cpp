@@ -16,6 +16,7 @@
 #include "TrevikIds.h"
 #include "afx/PrintDialog.h"
 #include "dlg/DialogScript.h"
+#include "dlg/FileChooser.h"
 #include "gdi/Gdi.h"
 #include "afx/ToolBar.h"
 #include "print/PrinterSource.h"
@@ -340,6 +341,42 @@ TEST_F(PrintTest, AFigurePrintsFromItsWrapperAndAnUnloadableOneGetsTheHeaderOnly
   }
   CloseWindowView(Pane(2));
   EXPECT_FALSE(Frame().MenuEntryOf(kIdPrintGraphic).enabled) << "no figure shown";
+}
+
+// The print dialog names the PDF printer's file: the profile's at first; a typed name or one
+// chosen in the file chooser is where the PDF goes, and the status bar says so.
+TEST_F(PrintTest, ThePrintDialogNamesThePdfFileAndTakesAnother) {
+  StartWithVehicle();
+  Show("brakes.tree");
+  WriteProfile("BaseValue=12\n[Print]\nPdfFile=" + pdf_ + "\n");
+  const std::string typed = scratch_ / "typed.pdf";
+  const std::string chosen = scratch_ / "chosen.pdf";
+  using Kind = vm::dlg::DialogAction::Kind;
+  using vm::afx::kIddPrint;
+  struct Case {
+    const char* what;
+    std::vector<vm::dlg::DialogAction> actions;  // before OK
+    std::string written;
+  } cases[] = {
+      {"as it opens", {{kIddPrint, Kind::Wait, vm::afx::kIdcPdfFile, pdf_}}, pdf_},
+      {"typed", {{kIddPrint, Kind::Type, vm::afx::kIdcPdfFile, typed}}, typed},
+      {"chosen",
+       {{kIddPrint, Kind::Click, vm::afx::kIdcPdfBrowse, ""},
+        {0, Kind::Type, vm::dlg::kIdOk, chosen, -1, vm::dlg::kFileSaveName},
+        {0, Kind::Click, vm::dlg::kIdOk, "", -1, vm::dlg::kFileSaveName},
+        {kIddPrint, Kind::Wait, vm::afx::kIdcPdfFile, chosen}},
+       chosen},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const vm::dlg::DialogAction& action : c.actions) script_.Queue(action);
+    script_.Queue({kIddPrint, Kind::Click, vm::dlg::kIdOk, ""});
+    View().OnFilePrint();
+    EXPECT_TRUE(std::filesystem::exists(c.written));
+    EXPECT_EQ(Frame().GetStatusBar()->Panes()[0].text, "PDF written to " + c.written);
+  }
+  EXPECT_EQ(script_.Failures(), Lines{});
+  EXPECT_EQ(script_.Left(), 0u);
 }
 
 TEST_F(PrintTest, ADoubleClickOpensAFigureOrMakesAStepCurrent) {
