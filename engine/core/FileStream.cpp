@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstring>
 #include <string>
 
 #include "sys/PathMapping.h"
@@ -133,6 +134,22 @@ std::unique_ptr<FileStream> FileOpen(const char* path, int flags) {
   int fd = OpenRegular(*mapped, openFlags);
   if (fd < 0) return nullptr;
   return std::make_unique<FileStream>(fd, canRead, canWrite);
+}
+
+std::optional<std::string> FileReadRefusal(const char* path) {
+  if (path == nullptr) return std::string(std::strerror(ENOENT));
+  std::optional<std::string> mapped = sys::MapFilePath(path);
+  if (!mapped) return std::string(std::strerror(ENOENT));
+  // Without waiting: a FIFO with no writer would block here.
+  int fd = open(mapped->c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return std::string(std::strerror(errno));
+  struct stat st;
+  std::optional<std::string> refusal;
+  if (fstat(fd, &st) != 0) refusal = std::strerror(errno);
+  else if (S_ISDIR(st.st_mode)) refusal = std::strerror(EISDIR);
+  else if (!S_ISREG(st.st_mode)) refusal = "not a regular file";
+  close(fd);
+  return refusal;
 }
 
 time_t FileModTime(const char* path) {

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <ctime>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "core/ByteStream.h"
 
@@ -59,6 +61,10 @@ class FileStream : public ByteStream {
 // Create the file must exist. New files get mode 0666 less the umask. Anything but a regular file
 // (a folder, a FIFO, a device) gives none, at once. None also for names that have no file here.
 std::unique_ptr<FileStream> FileOpen(const char* path, int flags);
+
+// Why the file cannot be read as a whole file: the system's reason ("No such file or directory",
+// "Is a directory", "Permission denied") or "not a regular file"; none when it opens for reading.
+std::optional<std::string> FileReadRefusal(const char* path);
 
 // The file's modification time in seconds since 1970, 0 when it cannot be examined.
 time_t FileModTime(const char* path);

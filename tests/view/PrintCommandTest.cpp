@@ -156,8 +156,10 @@ TEST(PrintCommandTest, ExitCodes) {
   EXPECT_EQ(RunCommand(vmtool + "--pdf x.pdf 2> /dev/null"), 2);
   EXPECT_EQ(RunCommand(vmtool + kNavigator + "--doc-nav --pdf '" + (scratch / "x.pdf") + "' " + kArticle + " 2> /dev/null"), 2);
   // An empty ENTITYRC associates no navigator with the document.
-  EXPECT_EQ(RunCommand(vmtool + "--entityrc /dev/null --doc-nav --pdf '" + (scratch / "x.pdf") + "' " + kArticle +
-                       " > /dev/null 2>&1"),
+  test::ScratchDir rc;
+  rc.WriteFile("empty.rc", "");
+  EXPECT_EQ(RunCommand(vmtool + "--entityrc '" + (rc / "empty.rc") + "' --doc-nav --pdf '" + (scratch / "x.pdf") + "' " +
+                       kArticle + " > /dev/null 2>&1"),
             3);
   EXPECT_EQ(RunCommand(vmtool + "--pdf '" + (scratch / "x.pdf") + "' '" + (scratch / "missing.sgml") + "' > /dev/null 2>&1"), 3);
   EXPECT_EQ(RunCommand(vmtool + "--pdf '" + (scratch / "no/x.pdf") + "' " + kArticle + " > /dev/null 2>&1"), 4);

@@ -6,11 +6,15 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
+#include <map>
+#include <random>
 #include <string>
 
+#include "support/BmpFile.h"
 #include "support/CommandOutput.h"
 #include "support/ScratchDir.h"
 
@@ -147,6 +151,148 @@ TEST_F(ToolFailuresTest, EachFailureSaysWhyWithItsStatus) {
   }
 }
 
+// What a user made is never overwritten, and what cannot be read is said: an output that is one of
+// the inputs (the same file, a link to it, or the sheet a document names) is refused before
+// anything is written; an option file that cannot be read is refused by name, one a catalog
+// includes is a warning; and every refusal to write gives its reason.
+TEST_F(ToolFailuresTest, OutputsNamingInputsAndUnreadableFilesAreToldAndRefused) {
+  for (const char* name : {"manual.sgm", "manual.ssh", "manual.dtd", "manual.nav", "catalog"})
+    scratch_.WriteFile(name, test::ReadWholeFile(kApi + name));
+  scratch_.WriteFile("w.web", test::ReadWholeFile(kSource + "tests/fixtures/web/webs/links.web"));
+  scratch_.WriteFile("d.sgm", "<!DOCTYPE a [<!ELEMENT a - - (#PCDATA)>]><a>text</a>\n");
+  ASSERT_EQ(symlink("d.sgm", (scratch_ / "link.sgm").c_str()), 0);
+  test::WriteBmp(scratch_ / "pic.bmp", 8, 8);
+  ASSERT_EQ(mkdir((scratch_ / "folder").c_str(), 0755), 0);
+  scratch_.WriteFile("ro.txt", "read-only");
+  ASSERT_EQ(chmod((scratch_ / "ro.txt").c_str(), 0444), 0);
+  scratch_.WriteFile("inc-zero.cat", "CATALOG \"/dev/zero\"\n");
+  scratch_.WriteFile("inc-folder.cat", "CATALOG \"folder\"\n");
+  scratch_.WriteFile("long.cat", "PUBLIC \"" + std::string(1 << 20, 'x') + "\" x.dtd\n");
+  scratch_.WriteFile("open.cat", "PUBLIC \"-//A//EN\" \"a.dtd\n");
+  std::mt19937 random(102);
+  std::string bytes(4096, '\0');
+  for (char& c : bytes) c = static_cast<char>(random());
+  scratch_.WriteFile("random.cat", bytes);
+  std::string big = "<!DOCTYPE a [<!ELEMENT a - - (#PCDATA)>]><a>";
+  const size_t prolog = big.size();
+  big += std::string(0xFFFFFF + 100, 'x') + "</a>";
+  scratch_.WriteFile("big.sgm", big);
+
+  const std::string& here = scratch_.Path();
+  const std::string manual = " --catalog catalog manual.sgm ";
+  const std::string pdfPrinter = kVmtool + " print --catalog catalog --printer \"PDF file,vmpdf," + here + "/";
+  struct Row {
+    const char* what;
+    std::string command;
+    std::string message;  // a part of standard error
+    int status;
+    bool quiet = false;  // nothing on standard output
+  };
+  const Row rows[] = {
+      // An output that is an input.
+      {"compile over its source", kVmtool + " compile d.sgm d.sgm",
+       "vmtool: d.sgm is the input document d.sgm; nothing written\n", 2, true},
+      {"compile through a link to its source", kVmtool + " compile d.sgm link.sgm",
+       "vmtool: link.sgm is the input document d.sgm; nothing written\n", 2, true},
+      {"compile over its catalog", kVmtool + " compile" + manual + "catalog",
+       "vmtool: catalog is the input catalog catalog; nothing written\n", 2, true},
+      {"text over its source", kVmtool + " text --stylesheet manual.ssh d.sgm d.sgm",
+       "vmtool: d.sgm is the input document d.sgm; nothing written\n", 2, true},
+      {"text over its style sheet", kVmtool + " text --stylesheet manual.ssh d.sgm manual.ssh",
+       "vmtool: manual.ssh is the input style sheet " + here + "/manual.ssh; nothing written\n", 2, true},
+      {"render with its output forgotten: the document's own sheet", kVmtool + " render" + manual + "manual.ssh",
+       "vmtool: manual.ssh is the input style sheet " + here + "/manual.ssh; nothing written\n", 2, true},
+      {"render's trace over the document", kVmtool + " render --trace manual.sgm" + manual + "out.png",
+       "vmtool: manual.sgm is the input document manual.sgm; nothing written\n", 2, true},
+      {"render over its navigator", kVmtool + " render --navigator manual.nav" + manual + "manual.ssh manual.nav",
+       "vmtool: manual.nav is the input navigator " + here + "/manual.nav; nothing written\n", 2, true},
+      {"render over its web", kVmtool + " render --web w.web" + manual + "w.web",
+       "vmtool: w.web is the input web w.web; nothing written\n", 2, true},
+      {"print over the document's own sheet", kVmtool + " print --catalog catalog --pdf manual.ssh manual.sgm",
+       "vmtool: manual.ssh is the input style sheet " + here + "/manual.ssh; nothing written\n", 2, true},
+      {"the PDF printer over the document", pdfPrinter + "manual.sgm\" manual.sgm",
+       "vmtool: " + here + "/manual.sgm is the input document manual.sgm; nothing written\n", 2, true},
+      {"a style sheet saved over itself", kVmtool + " stylesheet --write manual.ssh manual.ssh",
+       "vmtool: manual.ssh is the input file manual.ssh; nothing written\n", 2, true},
+      {"a navigator saved over itself", kVmtool + " navigator --write manual.nav manual.nav",
+       "vmtool: manual.nav is the input file manual.nav; nothing written\n", 2, true},
+      {"a web saved over itself", kVmtool + " web --save w.web w.web",
+       "vmtool: w.web is the input web w.web; nothing written\n", 2, true},
+      {"a picture drawn over itself", kVmtool + " picture --png pic.bmp pic.bmp",
+       "vmtool: pic.bmp is the input picture pic.bmp; nothing written\n", 2, true},
+      {"a graphic view saved over its picture", kVmtool + " graphic --size 50x50 --png pic.bmp pic.bmp",
+       "vmtool: pic.bmp is the input picture pic.bmp; nothing written\n", 2, true},
+      {"a tree saved over its document", kVmtool + " tree --size 100x100 --png d.sgm d.sgm",
+       "vmtool: d.sgm is the input document d.sgm; nothing written\n", 2, true},
+      // Option files that cannot be read, named by the user.
+      {"a missing catalog", kVmtool + " esis --catalog nosuch.cat d.sgm",
+       "vmtool: cannot read catalog nosuch.cat: No such file or directory\n", 2, true},
+      {"a folder as catalog", kVmtool + " text --catalog folder --stylesheet manual.ssh d.sgm -",
+       "vmtool: cannot read catalog folder: Is a directory\n", 2, true},
+      {"a device as catalog", kVmtool + " render --catalog /dev/zero d.sgm manual.ssh out.png",
+       "vmtool: cannot read catalog /dev/zero: not a regular file\n", 2, true},
+      {"a folder as ENTITYRC", kVmtool + " compile --entityrc folder d.sgm out.vmb",
+       "vmtool: cannot read ENTITYRC folder: Is a directory\n", 2, true},
+      {"a missing SETUP file", kVmtool + " text --setup nosuch --stylesheet manual.ssh d.sgm -",
+       "vmtool: cannot read SETUP file nosuch: No such file or directory\n", 2, true},
+      {"a missing SDATA folder", kVmtool + " esis --sdata-dir nosuch d.sgm",
+       "vmtool: cannot read SDATA folder nosuch: No such file or directory\n", 2, true},
+      {"an SDATA folder without a map", kVmtool + " parse --sdata-dir folder d.sgm",
+       "vmtool: cannot read SDATA folder folder: it holds no readable sdata.map or sdata.mpc\n", 2, true},
+      {"a missing mask", kVmtool + " picture --mask nosuch pic.bmp",
+       "vmtool: cannot read mask nosuch: No such file or directory\n", 2, true},
+      // What a catalog includes: the run goes on without it.
+      {"a catalog including a device", kVmtool + " esis --catalog inc-zero.cat d.sgm",
+       "vmtool: warning: catalog /dev/zero: cannot be read: not a regular file\n", 0},
+      {"a catalog including a folder", kVmtool + " esis --catalog inc-folder.cat d.sgm",
+       "vmtool: warning: catalog " + here + "/folder: cannot be read: Is a directory\n", 0},
+      {"a 1 MB literal", kVmtool + " esis --catalog long.cat d.sgm",
+       "vmtool: warning: catalog " + here + "/long.cat: a literal at byte 7 is longer than 2000 characters; it is "
+       "cut there\n", 0},
+      {"an unterminated literal", kVmtool + " esis --catalog open.cat d.sgm",
+       "vmtool: warning: catalog " + here + "/open.cat: a literal opened at byte 18 is not closed\n", 0},
+      {"random bytes", kVmtool + " esis --catalog random.cat d.sgm", "vmtool: warning: catalog " + here + "/random.cat: ",
+       0},
+      // Refusals that say why.
+      {"parse past the text limit", kVmtool + " parse big.sgm",
+       "E0 " + here + "/big.sgm:" + std::to_string(prolog + 0xFFFFFF + 1) + " Can't open document 'document text "
+       "over 16 MB",
+       1, true},
+      {"the PDF printer at a folder", pdfPrinter + "folder\" manual.sgm",
+       "vmtool print: cannot print on PDF file,vmpdf," + here + "/folder: cannot write " + here +
+           "/folder: Is a directory\n",
+       4},
+      {"the PDF printer in a missing folder", pdfPrinter + "none/out.pdf\" manual.sgm",
+       "cannot write " + here + "/none/out.pdf: No such file or directory\n", 4},
+      {"the PDF printer at a read-only file", pdfPrinter + "ro.txt\" manual.sgm",
+       "cannot write " + here + "/ro.txt: Permission denied\n", 4},
+      {"render's trace at a read-only file", kVmtool + " render --trace ro.txt" + manual + "out.png",
+       "vmtool render: cannot write ro.txt: Permission denied\n", 4, true},
+      {"graphic at a folder", kVmtool + " graphic --size 50x50 --png folder pic.bmp",
+       "vmtool graphic: cannot write folder: Is a directory\n", 4},
+      {"tree at a folder", kVmtool + " tree --size 100x100 --png folder d.sgm",
+       "vmtool tree: cannot write folder: Is a directory\n", 4},
+      {"gdi-demo at a folder", kVmtool + " gdi-demo folder", "vmtool: cannot write folder: Is a directory\n", 1, true},
+  };
+  const char* const kept[] = {"manual.sgm", "manual.ssh", "manual.nav", "catalog", "w.web", "d.sgm", "pic.bmp", "ro.txt"};
+  std::map<std::string, std::string> before;
+  for (const char* name : kept) before[name] = test::ReadWholeFile(scratch_ / name);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    EXPECT_EQ(RunIn(here, row.command + " > stdout.txt 2> stderr.txt"), row.status);
+    const std::string errors = test::ReadWholeFile(scratch_ / "stderr.txt");
+    EXPECT_NE(errors.find(row.message), std::string::npos) << errors;
+    if (row.quiet) {
+      EXPECT_EQ(test::ReadWholeFile(scratch_ / "stdout.txt"), "");
+    }
+    for (const char* name : kept) EXPECT_EQ(test::ReadWholeFile(scratch_ / name), before[name]) << name;
+    struct stat link {};
+    EXPECT_TRUE(lstat((scratch_ / "link.sgm").c_str(), &link) == 0 && S_ISLNK(link.st_mode));
+    EXPECT_FALSE(test::PathExists(scratch_ / "out.png"));
+    EXPECT_FALSE(test::PathExists(scratch_ / "out.vmb"));
+  }
+}
+
 // What the parser saw reaches the user of every command: its warnings on standard error, beside
 // an output that is made all the same; a misspelt element of a style sheet or navigator costs
 // only itself.
@@ -196,19 +342,29 @@ TEST_F(ToolFailuresTest, TheParsersWarningsReachEveryCommand) {
   }
 }
 
-// compile reads a document as text, render and print do, with the ENTITYRC of the tool's home
-// unless one is named: a listing keeps its line ends in the compiled copy too.
-TEST_F(ToolFailuresTest, CompileTakesTheHomeDefaultsOfTheOtherCommands) {
+// Every command reads a document with the same defaults (the catalog, ENTITYRC and SDATA map of
+// the tool's home unless others are named): a listing keeps its line ends and an SDATA entity its
+// replacement in the compiled copy, in its text and in its tree, as in the source's.
+TEST_F(ToolFailuresTest, EveryCommandTakesTheSameDefaults) {
   scratch_.WriteFile("listing.sgm",
                      "<!DOCTYPE programlisting PUBLIC \"-//OASIS//DTD DocBook V4.1//EN\" [\n"
-                     "<!ELEMENT programlisting - - (#PCDATA)>]>\n<programlisting>one\ntwo</programlisting>\n");
+                     "<!ENTITY % ISOnum PUBLIC \"ISO 8879:1986//ENTITIES Numeric and Special Graphic//EN\">\n"
+                     "%ISOnum;\n<!ELEMENT programlisting - - (#PCDATA)>]>\n"
+                     "<programlisting>one\ntwo &amp; three</programlisting>\n");
+  scratch_.WriteFile("empty.cat", "-- no entries --\n");
   const std::string text = kVmtool + " text --stylesheet " + kApi + "manual.ssh ";
-  ASSERT_EQ(RunIn(scratch_.Path(), kVmtool + " compile listing.sgm listing.vmb 2> /dev/null"), 0);
+  ASSERT_EQ(RunIn(scratch_.Path(), kVmtool + " compile --catalog empty.cat listing.sgm listing.vmb 2> /dev/null"), 0);
   ASSERT_EQ(RunIn(scratch_.Path(), text + "listing.sgm source.txt 2> /dev/null"), 0);
   ASSERT_EQ(RunIn(scratch_.Path(), text + "listing.vmb compiled.txt 2> /dev/null"), 0);
   const std::string source = test::ReadWholeFile(scratch_ / "source.txt");
-  EXPECT_NE(source.find("one\r\ntwo"), std::string::npos) << source;
+  EXPECT_NE(source.find("one\r\ntwo & three"), std::string::npos) << source;
   EXPECT_EQ(test::ReadWholeFile(scratch_ / "compiled.txt"), source);
+  const std::string esis = kVmtool + " esis --catalog empty.cat --positions --marks --all-attrs --styles --model ";
+  const std::string sourceTree = test::CommandOutput("cd '" + scratch_.Path() + "' && " + esis + "listing.sgm 2> /dev/null");
+  EXPECT_NE(sourceTree.find("-one\\ntwo & three\n"), std::string::npos) << sourceTree;
+  EXPECT_EQ(test::CommandOutput("cd '" + scratch_.Path() + "' && " + esis + "listing.vmb 2> /dev/null"), sourceTree);
+  EXPECT_EQ(test::CommandOutput("cd '" + scratch_.Path() + "' && " + kVmtool + " parse --catalog empty.cat listing.sgm"),
+            "bytes 255 elements 1 text 15\n");
 }
 
 // A new file gets the mode the umask gives, a replaced one keeps its own: a PDF, a PNG, a web

@@ -55,7 +55,7 @@ bool ReadBoxesOptions(int argc, char** argv, BoxesOptions& options) {
   const ToolOption table[] = {
       CatalogOption(options.catalogs),
       EntityRcOption(options.entityRc),
-      TextOption("--setup", options.setup),
+      FileOption("--setup", "SETUP file", options.setup),
       TextOption("--element", options.element),
       {"--options", true,
        [&](const char* value) { return ReadNumber(value, 0, 0xFFFF, options.options); }},

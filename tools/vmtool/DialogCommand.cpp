@@ -76,6 +76,7 @@ int RunDialogCommand(int argc, char** argv, bool (*screen)(int* argc, char*** ar
       gtk = true;
     } else if (std::strcmp(argv[i], "--entityrc") == 0 && i + 1 < argc) {
       entityRc = argv[++i];
+      RequireReadableFile("ENTITYRC", entityRc.c_str());
     } else if ((std::strcmp(argv[i], "--script") == 0 || std::strcmp(argv[i], "--png") == 0) &&
                i + 1 < argc) {
       (argv[i][2] == 's' ? scriptPath : png) = argv[i + 1];
@@ -93,6 +94,8 @@ int RunDialogCommand(int argc, char** argv, bool (*screen)(int* argc, char*** ar
     return 1;
   }
 
+  NoteInputFile("script", scriptPath.c_str());
+  if (!OutputsSpareInputs({png.c_str()})) return 2;
   // Without a script the dialogs wait for a person on the screen; headless they are cancelled.
   std::optional<dlg::DialogScript> script;
   if (!scriptPath.empty()) {

@@ -160,18 +160,8 @@ int RunDtdCommand(int argc, char** argv) {
   const char* file = nullptr;
   bool prolog = false;
   const ToolOption table[] = {
-      {"--catalog", true,
-       [&](const char* catalog) {
-         resolver.catalogs.push_back(std::make_unique<Catalog>(Absolute(catalog).c_str()));
-         return true;
-       }},
-      // Read where it stands: the catalogs named before it resolve its entries.
-      {"--entityrc", true,
-       [&](const char* rc) {
-         entityRc = std::make_unique<EntityRc>(&resolver, Absolute(rc).c_str());
-         entityRc->Load();
-         return true;
-       }},
+      SequenceCatalogOption(resolver),
+      SequenceEntityRcOption(resolver, entityRc),
       TextOption("--public", publicId),
       FlagOption("--prolog", prolog),
   };

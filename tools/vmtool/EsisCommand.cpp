@@ -385,20 +385,11 @@ int Usage(const char* command) {
 
 bool ReadOptions(int argc, char** argv, Options& options) {
   const ToolOption table[] = {
-      {"--catalog", true,
-       [&](const char* file) {
-         options.resolver.catalogs.push_back(std::make_unique<Catalog>(Absolute(file).c_str()));
-         return true;
-       }},
-      // Read where it stands: the catalogs named before it resolve its entries.
-      {"--entityrc", true,
-       [&](const char* file) {
-         options.entityRc = std::make_unique<EntityRc>(&options.resolver, Absolute(file).c_str());
-         options.entityRc->Load();
-         return true;
-       }},
+      SequenceCatalogOption(options.resolver),
+      SequenceEntityRcOption(options.resolver, options.entityRc),
       {"--sdata-dir", true,
        [&](const char* dir) {
+         RequireSdataFolder(dir);
          options.sdataDir = Absolute(dir);
          return true;
        }},
@@ -453,7 +444,7 @@ int RunEsisCommand(int argc, char** argv) {
   ToolContext context;
   Options options;
   if (!ReadOptions(argc, argv, options)) return Usage("esis");
-  context.UseSdataDir(options.sdataDir);
+  UseHomeDefaults(context, options.resolver, options.entityRc, options.sdataDir);
   return ParseFile(context, options, [&](SgmlDoc& doc, SgmlParser*) { PrintDoc(doc, options); });
 }
 
@@ -461,8 +452,10 @@ int RunParseCommand(int argc, char** argv) {
   ToolContext context;
   Options options;
   if (!ReadOptions(argc, argv, options)) return Usage("parse");
-  context.UseSdataDir(options.sdataDir);
-  return ParseFile(context, options, [&](SgmlDoc& doc, SgmlParser*) {
+  UseHomeDefaults(context, options.resolver, options.entityRc, options.sdataDir);
+  return ParseFile(context, options, [&](SgmlDoc& doc, SgmlParser* parser) {
+    // A stopped parse has no summary: its error says what became of the file.
+    if (parser && parser->StopFlag()) return;
     std::error_code error;
     auto read = std::filesystem::file_size(options.file, error);
     std::printf("bytes %lld elements %d text %lld\n", static_cast<long long>(read),
@@ -480,15 +473,9 @@ int RunCompileCommand(int argc, char** argv) {
     return 2;
   }
   const char* out = argv[argc - 1];
-  context.UseSdataDir(options.sdataDir);
-  // The defaults text, render and print take, so the compiled copy reads as the source does.
-  const std::string homeCatalog = ToolFolder() + "catalog/catalog";
-  if (std::filesystem::exists(homeCatalog))
-    options.resolver.catalogs.push_back(std::make_unique<Catalog>(homeCatalog.c_str()));
-  if (!options.entityRc) {
-    options.entityRc = std::make_unique<EntityRc>(&options.resolver, (ToolFolder() + "entityrc/entityrc").c_str());
-    options.entityRc->Load();
-  }
+  NoteInputFile("document", options.file);
+  if (!OutputsSpareInputs({out})) return 2;
+  UseHomeDefaults(context, options.resolver, options.entityRc, options.sdataDir);
   int saved = 0;
   sys::NoteSaveError(0);
   int status = ParseFile(context, options, [&](SgmlDoc& doc, SgmlParser* parser) {

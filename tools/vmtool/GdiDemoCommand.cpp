@@ -5,8 +5,10 @@
 #include <cstring>
 #include <string>
 
+#include "ToolSupport.h"
 #include "gdi/Fonts.h"
 #include "gdi/Gdi.h"
+#include "sys/SaveTarget.h"
 
 namespace vmtool {
 
@@ -97,12 +99,13 @@ int RunGdiDemoCommand(int argc, char** argv) {
   PatBlt(dc, 0, 318, kWidth, 30, Rop::kDstInvert);
   RECT focus{20, 360, 300, 390};
   DrawFocusRect(dc, &focus);
+  vm::sys::NoteSaveError(0);
   bool written = WritePng(bitmap, argv[0]);
   SelectObject(dc, oldBitmap);
   DeleteObject(bitmap);
   DeleteDC(dc);
   if (!written) {
-    std::fprintf(stderr, "vmtool: cannot write %s\n", argv[0]);
+    ReportWriteFailure("vmtool", argv[0]);
     return 1;
   }
   return 0;

@@ -32,6 +32,7 @@
 #include "sgml/model/Entity.h"
 #include "sgml/model/SgmlDoc.h"
 #include "sgml/resources/ExtId.h"
+#include "sys/SaveTarget.h"
 #include "wnd/Messages.h"
 #include "wnd/Paint.h"
 #include "wnd/Window.h"
@@ -195,12 +196,14 @@ int Show(const GraphicOptions& o, VmWord hent) {
   else
     std::printf("region none\n");
   int status = 0;
+  sys::NoteSaveError(0);
   if (!wnd::SaveWindowPng(window, o.png)) {
-    std::fprintf(stderr, "vmtool graphic: cannot write %s\n", o.png);
+    ReportWriteFailure("vmtool graphic", o.png);
     status = 4;
   }
+  sys::NoteSaveError(0);
   if (overview && o.overviewPng && !wnd::SaveWindowPng(overview, o.overviewPng)) {
-    std::fprintf(stderr, "vmtool graphic: cannot write %s\n", o.overviewPng);
+    ReportWriteFailure("vmtool graphic", o.overviewPng);
     status = 4;
   }
   if (overview) wnd::DestroyWindow(overview);
@@ -220,6 +223,9 @@ int RunGraphicCommand(int argc, char** argv) {
         stderr);
     return 2;
   }
+  NoteInputFile("picture", options.picture);
+  NoteInputFile("document", options.hotspots.c_str());
+  if (!OutputsSpareInputs({options.png, options.overviewPng})) return 2;
   gdi::UseFixedMetricFonts(options.fixedFonts);
   ToolEngine engine("vmtool graphic", {}, "");
   if (!engine.Started()) return 1;

@@ -68,11 +68,7 @@ int Usage() {
 bool ReadOptions(int argc, char** argv, Options& options) {
   bool describe = false;
   const ToolOption table[] = {
-      {"--catalog", true,
-       [&](const char* file) {
-         options.resolver.catalogs.push_back(std::make_unique<Catalog>(Absolute(file).c_str()));
-         return true;
-       }},
+      SequenceCatalogOption(options.resolver),
       TextOption("--tei", options.tei),
       TextOption("--follow", options.follow),
       TextOption("--links", options.links),
@@ -162,13 +158,15 @@ int RunLocCommand(int argc, char** argv) {
   Options options;
   if (!ReadOptions(argc, argv, options)) return Usage();
   const std::string path = Absolute(options.file);
-  context.UseResolvers(options.resolver.catalogs.empty() ? nullptr : &options.resolver, nullptr);
+  std::unique_ptr<EntityRc> entityRc;
+  UseHomeDefaults(context, options.resolver, entityRc, "");
+  context.UseResolvers(&options.resolver, entityRc.get());
   CountedRef<SgmlDoc> doc;
   if (IsCompiledFile(path)) {
     doc = LoadCompiledFile(context, path);
   } else {
     CountedRef<ExtId> id = ExtId::Make(&options.resolver, nullptr, nullptr, path.c_str(), nullptr, 0);
-    HostSgmlParser parser(Report, 0, &options.resolver, nullptr, nullptr, nullptr);
+    HostSgmlParser parser(Report, 0, &options.resolver, entityRc.get(), nullptr, nullptr);
     parser.ParseDoc(id.Get(), false);
     doc = CountedRef<SgmlDoc>::Share(parser.Document());
   }

@@ -75,7 +75,7 @@ bool ReadPictureOptions(int argc, char** argv, PictureOptions& options) {
   const ToolOption table[] = {
       TextOption("--notation", options.notation),
       TextOption("--pubid", options.publicId),
-      TextOption("--mask", options.mask),
+      FileOption("--mask", "mask", options.mask),
       {"--attr", true,
        [&](const char* value) {
          const std::string text = value;
@@ -248,6 +248,9 @@ int Show(const PictureOptions& options, SgmlDoc& document, Entity* entity) {
 int RunPictureCommand(int argc, char** argv) {
   PictureOptions options;
   if (!ReadPictureOptions(argc, argv, options)) return Usage();
+  NoteInputFile("picture", options.files[0]);
+  NoteInputFile("document", options.hotspots.c_str());
+  if (!OutputsSpareInputs({options.png.c_str()})) return 2;
   gdi::UseFixedMetricFonts(options.fixedFonts);
   ToolEngine engine("vmtool picture", {}, "");
   if (!engine.Started()) return 1;

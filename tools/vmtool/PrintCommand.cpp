@@ -37,6 +37,7 @@
 #include "layout/PrintJob.h"
 #include "layout/PrintLayoutDepth.h"
 #include "print/PrinterOptions.h"
+#include "print/PrinterSource.h"
 #include "sgml/model/SgmlDoc.h"
 #include "sys/SaveTarget.h"
 #include "view/PrintDevice.h"
@@ -96,6 +97,15 @@ std::string PaperNames() {
   std::string names;
   for (int i = 0; i < count; ++i) names += (i ? ", " : "") + std::string(papers[i].name);
   return names;
+}
+
+// The file a "DEVICE,DRIVER,PORT" text names for the PDF printer: its port; empty for others.
+std::string PdfPrinterFile(const std::string& printer) {
+  const size_t first = printer.find(',');
+  const size_t second = first == std::string::npos ? first : printer.find(',', first + 1);
+  if (second == std::string::npos || printer.compare(first + 1, second - first - 1, print::kPdfDriver) != 0)
+    return {};
+  return printer.substr(second + 1);
 }
 
 // One page as listed: its place in the file, number text, first line's position and lines.
@@ -186,6 +196,7 @@ int RunPrintCommand(int argc, char** argv) {
                  PaperNames().c_str());
     return 2;
   }
+  NoteInputFile("document", options.files[0]);
   ToolEngine engine("vmtool print", options.catalogs, options.entityRc);
   if (!engine.Started()) return 1;
   if (!ToolEngine::FontsUsable("vmtool print")) return 5;
@@ -203,6 +214,8 @@ int RunPrintCommand(int argc, char** argv) {
     if (!navigator) return 3;
     navigators.push_back(navigator);
   }
+  // The sheet and navigator read are known now, named or not.
+  if (!OutputsSpareInputs({options.pdf.c_str(), PdfPrinterFile(options.printer).c_str()})) return 2;
   const auto flags = static_cast<uint32_t>(options.flags);
   if (!options.printer.empty()) {
     CurrentPrintSettings().TakeFlags(flags);
@@ -211,11 +224,18 @@ int RunPrintCommand(int argc, char** argv) {
     SetPrintFitGraphics(CurrentPrintSettings().fitGraphics);
     job->Reformat();
     SetPrintFitGraphics(false);
+    sys::NoteSaveError(0);
     const bool written = PrintOnPrinter(job, options.printer, options);
     ReportType1Replacements();
     if (std::fflush(stdout) != 0) return 1;
     if (!written) {
-      std::fprintf(stderr, "vmtool print: cannot print on %s\n", options.printer.c_str());
+      // The PDF printer's file is refused as every output is; the engine's message says no why.
+      const std::string file = PdfPrinterFile(options.printer);
+      if (!file.empty() && sys::LastSaveError() != 0)
+        std::fprintf(stderr, "vmtool print: cannot print on %s: cannot write %s: %s\n", options.printer.c_str(),
+                     file.c_str(), sys::SaveErrorText(sys::LastSaveError()).c_str());
+      else
+        std::fprintf(stderr, "vmtool print: cannot print on %s\n", options.printer.c_str());
       return 4;
     }
     return 0;

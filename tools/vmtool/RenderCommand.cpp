@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -135,10 +134,9 @@ int Render(const RenderOptions& options, DisplayNode* display) {
     std::string log = wnd::DrawingLog(window);
     wnd::RecordDrawing(window, false);
     Library().offscreen = offscreen;
-    std::ofstream trace(options.trace, std::ios::binary);
-    trace << log;
-    if (!trace.flush()) {
-      std::fprintf(stderr, "vmtool render: cannot write %s\n", options.trace.c_str());
+    sys::NoteSaveError(0);
+    if (!SaveWholeFile(options.trace, log)) {
+      ReportWriteFailure("vmtool render", options.trace.c_str());
       wnd::DestroyWindow(window);
       return 4;
     }
@@ -168,6 +166,8 @@ int RunRenderCommand(int argc, char** argv) {
         stderr);
     return 2;
   }
+  NoteInputFile("document", options.files[0]);
+  NoteInputFile("web", options.web.c_str());
   // Before start-up builds the family list from the fonts it finds.
   gdi::UseFixedMetricFonts(options.fixedFonts);
   ToolEngine engine("vmtool render", options.catalogs, options.entityRc);
@@ -183,6 +183,8 @@ int RunRenderCommand(int argc, char** argv) {
                     ? shown.Load(options.files[0], sheet, static_cast<uint32_t>(options.options))
                     : shown.LoadNavigator(options.navigator.c_str(), options.files[0], sheet, options.expand);
   if (!loaded) return 3;
+  // The sheet and navigator read are known now, named or not.
+  if (!OutputsSpareInputs({options.files.back(), options.trace.c_str()})) return 2;
   return Render(options, shown.TakeDisplay());
 }
 

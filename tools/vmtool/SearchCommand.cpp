@@ -42,13 +42,10 @@ int Usage() {
 
 bool ReadOptions(int argc, char** argv, Options& options) {
   const ToolOption table[] = {
-      {"--catalog", true,
-       [&](const char* file) {
-         options.resolver.catalogs.push_back(std::make_unique<Catalog>(Absolute(file).c_str()));
-         return true;
-       }},
+      SequenceCatalogOption(options.resolver),
       {"--sdata-dir", true,
        [&](const char* dir) {
+         RequireSdataFolder(dir);
          options.sdataDir = Absolute(dir);
          return true;
        }},
@@ -128,16 +125,17 @@ int RunSearchCommand(int argc, char** argv) {
   ToolContext context;
   Options options;
   if (!ReadOptions(argc, argv, options)) return Usage();
-  context.UseSdataDir(options.sdataDir);
+  std::unique_ptr<EntityRc> entityRc;
+  UseHomeDefaults(context, options.resolver, entityRc, options.sdataDir);
   const std::string path = Absolute(options.file);
   if (IsCompiledFile(path)) {
-    context.UseResolvers(options.resolver.catalogs.empty() ? nullptr : &options.resolver, nullptr);
+    context.UseResolvers(&options.resolver, entityRc.get());
     CountedRef<SgmlDoc> doc =
         AsksOnlyText(options) ? LoadCompiledText(context, path) : LoadCompiledFile(context, path);
     return doc && doc->Root() ? Search(*doc, options) : 3;
   }
   CountedRef<ExtId> id = ExtId::Make(&options.resolver, nullptr, nullptr, path.c_str(), nullptr, 0);
-  HostSgmlParser parser(Report, 0, &options.resolver, nullptr, nullptr, nullptr);
+  HostSgmlParser parser(Report, 0, &options.resolver, entityRc.get(), nullptr, nullptr);
   parser.ParseDoc(id.Get(), false);
   SgmlDoc* doc = parser.Document();
   return doc && doc->Root() ? Search(*doc, options) : 3;

@@ -164,6 +164,8 @@ int RunStyleSheetCommand(int argc, char** argv) {
         stderr);
     return 2;
   }
+  NoteInputFile("file", options.file);
+  if (!OutputsSpareInputs({options.write})) return 2;
   context.UseHomeResolvers(options.catalogs, options.entityRc);
   CountedRef<ExtId> file;
   CountedRef<SgmlDoc> document = LoadFile(context, options.file, file);
@@ -200,6 +202,8 @@ int RunNavigatorCommand(int argc, char** argv) {
         stderr);
     return 2;
   }
+  NoteInputFile("file", options.file);
+  if (!OutputsSpareInputs({options.write})) return 2;
   context.UseHomeResolvers(options.catalogs, options.entityRc);
   CountedRef<ExtId> file;
   CountedRef<SgmlDoc> document = LoadFile(context, options.file, file);

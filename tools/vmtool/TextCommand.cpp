@@ -38,7 +38,7 @@ bool ReadTextOptions(int argc, char** argv, TextOptions& options) {
   const ToolOption table[] = {
       CatalogOption(options.catalogs),
       EntityRcOption(options.entityRc),
-      TextOption("--setup", options.setup),
+      FileOption("--setup", "SETUP file", options.setup),
       TextOption("--stylesheet", options.sheet),
       TextOption("--element", options.element),
       {"--host-text", true,
@@ -93,12 +93,15 @@ int RunTextCommand(int argc, char** argv) {
         stderr);
     return 2;
   }
+  NoteInputFile("document", options.document);
   ToolContext context;
   context.UseHomeResolvers(options.catalogs, options.entityRc);
   if (options.setup) context.UseSetupFile(options.setup);
   for (const auto& [key, text] : options.hostTexts) context.AddHostText(key, text);
   DocumentWithSheet loaded;
   if (!LoadDocumentWithSheet(context, options.document, options.sheet, loaded)) return 3;
+  // The sheet read is known now, named or not.
+  if (!OutputsSpareInputs({options.out})) return 2;
   ElemNode* element = nullptr;
   if (options.element) {
     element = FindElementById(*loaded.document, options.element);

@@ -1,8 +1,15 @@
 // How a vmtool command reads its arguments.
 #include "ToolOptions.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+
+#include "core/FileStream.h"
 
 namespace vmtool {
 
@@ -32,14 +39,86 @@ ToolOption TextOption(const char* name, std::string& value) {
           }};
 }
 
+namespace {
+
+std::vector<ToolInput>& InputFiles() {
+  static std::vector<ToolInput> inputs;
+  return inputs;
+}
+
+}  // namespace
+
+void NoteInputFile(const char* role, const char* path) {
+  if (path && *path) InputFiles().push_back({role, path});
+}
+
+bool OutputsSpareInputs(std::initializer_list<const char*> outputs) {
+  for (const char* output : outputs) {
+    struct stat out {};
+    if (!output || !*output || std::strcmp(output, "-") == 0 || stat(output, &out) != 0) continue;
+    // A device or a pipe is written through, never replaced.
+    if (!S_ISREG(out.st_mode)) continue;
+    for (const ToolInput& input : InputFiles()) {
+      struct stat in {};
+      if (stat(input.path.c_str(), &in) != 0 || in.st_dev != out.st_dev || in.st_ino != out.st_ino) continue;
+      std::fprintf(stderr, "vmtool: %s is the input %s %s; nothing written\n", output, input.role.c_str(),
+                   input.path.c_str());
+      return false;
+    }
+  }
+  return true;
+}
+
+void RequireReadableFile(const char* kind, const char* path) {
+  NoteInputFile(kind, path);
+  std::optional<std::string> refusal = vm::FileReadRefusal(path);
+  if (!refusal) return;
+  std::fprintf(stderr, "vmtool: cannot read %s %s: %s\n", kind, path, refusal->c_str());
+  throw RefusedOptionFile{};
+}
+
+void RequireSdataFolder(const char* path) {
+  NoteInputFile("SDATA map", (std::string(path) + "/sdata.map").c_str());
+  struct stat status {};
+  const char* refusal = nullptr;
+  if (stat(path, &status) != 0) refusal = std::strerror(errno);
+  else if (!S_ISDIR(status.st_mode)) refusal = std::strerror(ENOTDIR);
+  if (!refusal) {
+    const std::string folder = path;
+    const bool map = !vm::FileReadRefusal((folder + "/sdata.map").c_str());
+    const bool compiled = !vm::FileReadRefusal((folder + "/sdata.mpc").c_str());
+    if (!map && !compiled) refusal = "it holds no readable sdata.map or sdata.mpc";
+  }
+  if (!refusal) return;
+  std::fprintf(stderr, "vmtool: cannot read SDATA folder %s: %s\n", path, refusal);
+  throw RefusedOptionFile{};
+}
+
+ToolOption FileOption(const char* name, const char* kind, const char*& value) {
+  return {name, true, [kind, &value](const char* given) {
+            RequireReadableFile(kind, given);
+            value = given;
+            return true;
+          }};
+}
+
+ToolOption FileOption(const char* name, const char* kind, std::string& value) {
+  return {name, true, [kind, &value](const char* given) {
+            RequireReadableFile(kind, given);
+            value = given;
+            return true;
+          }};
+}
+
 ToolOption CatalogOption(std::vector<std::string>& catalogs) {
   return {"--catalog", true, [&catalogs](const char* file) {
+            RequireReadableFile("catalog", file);
             catalogs.push_back(file);
             return true;
           }};
 }
 
-ToolOption EntityRcOption(std::string& entityRc) { return TextOption("--entityrc", entityRc); }
+ToolOption EntityRcOption(std::string& entityRc) { return FileOption("--entityrc", "ENTITYRC", entityRc); }
 
 bool ReadToolArguments(int argc, char** argv, std::span<const ToolOption> options,
                        const std::function<bool(const char* argument)>& operand) {

@@ -26,8 +26,33 @@ struct ToolOption {
 ToolOption FlagOption(const char* name, bool& set);
 ToolOption TextOption(const char* name, const char*& value);
 ToolOption TextOption(const char* name, std::string& value);
+// The files a command reads, noted as its arguments are taken: each by its part in the command
+// ("document", "style sheet", "catalog"), as given.
+struct ToolInput {
+  std::string role;
+  std::string path;
+};
+void NoteInputFile(const char* role, const char* path);
+// False, after "vmtool: OUT is the input ROLE IN; nothing written" on standard error, when an
+// output names the same file as a noted input (the same device and inode, links followed): a
+// command checks every output so before it writes anything, and ends with status 2 then.
+// Standard output ("-"), empty names and outputs not there yet pass.
+bool OutputsSpareInputs(std::initializer_list<const char*> outputs);
+
+// Thrown by an option reader once it has said on standard error why a file the user named
+// cannot be read: the command ends with status 2 before it does anything.
+struct RefusedOptionFile {};
+// A file an option names is read whole or the command is refused: a missing file, a folder, no
+// regular file (a device, a FIFO) or an unreadable one gives "vmtool: cannot read KIND PATH:
+// REASON" and RefusedOptionFile.
+void RequireReadableFile(const char* kind, const char* path);
+// A folder that holds an SDATA map (sdata.map, or sdata.mpc compiled from it), refused the same.
+void RequireSdataFolder(const char* path);
+// An option whose value is such a file, kept as given.
+ToolOption FileOption(const char* name, const char* kind, const char*& value);
+ToolOption FileOption(const char* name, const char* kind, std::string& value);
 // "--catalog FILE" (repeatable) and "--entityrc FILE", as the commands that start an engine
-// read them.
+// read them, each file checked as above.
 ToolOption CatalogOption(std::vector<std::string>& catalogs);
 ToolOption EntityRcOption(std::string& entityRc);
 

@@ -30,6 +30,7 @@
 #include "sgml/model/ElemNode.h"
 #include "sgml/model/SgmlDoc.h"
 #include "sgml/resources/ExtId.h"
+#include "sgml/resources/ResourceProblems.h"
 #include "sgml/resources/SetupFile.h"
 #include "sgml/resources/StyleSpec.h"
 #include "style/StyleSheet.h"
@@ -67,6 +68,36 @@ CountedRef<StorageName> CatalogSequence::ResolveDoctype(const char* name, int fa
     if (auto found = catalogs[i]->ResolveDoctype(name, last ? fallback : 0)) return found;
   }
   return {};
+}
+
+ToolOption SequenceCatalogOption(CatalogSequence& sequence) {
+  return {"--catalog", true, [&sequence](const char* file) {
+            RequireReadableFile("catalog", file);
+            sequence.catalogs.push_back(std::make_unique<Catalog>(Absolute(file).c_str()));
+            return true;
+          }};
+}
+
+ToolOption SequenceEntityRcOption(CatalogSequence& sequence, std::unique_ptr<EntityRc>& entityRc) {
+  return {"--entityrc", true, [&sequence, &entityRc](const char* file) {
+            RequireReadableFile("ENTITYRC", file);
+            entityRc = std::make_unique<EntityRc>(&sequence, Absolute(file).c_str());
+            entityRc->Load();
+            return true;
+          }};
+}
+
+void UseHomeDefaults(ToolContext& context, CatalogSequence& catalogs, std::unique_ptr<EntityRc>& entityRc,
+                     const std::string& sdataDir) {
+  const std::string homeCatalog = ToolFolder() + "catalog/catalog";
+  if (std::filesystem::exists(homeCatalog))
+    catalogs.catalogs.push_back(std::make_unique<Catalog>(homeCatalog.c_str()));
+  if (!entityRc) {
+    entityRc = std::make_unique<EntityRc>(&catalogs, (ToolFolder() + "entityrc/entityrc").c_str());
+    entityRc->Load();
+  }
+  if (sdataDir.empty()) context.UseHomeSdataMap();
+  else context.UseSdataDir(sdataDir);
 }
 
 std::string Absolute(const char* path) {
@@ -113,14 +144,16 @@ void ToolContext::UseHomeResolvers(const std::vector<std::string>& catalogs,
   homeEntityRc_ = MakeCounted<EntityRc>(homeCatalogs_.Get(), rcPath.c_str());
   homeEntityRc_->Load();
   UseResolvers(homeCatalogs_.Get(), homeEntityRc_.Get());
-  if (!dynamic_cast<SdataMap*>(sdataMap_.get())) {
-    std::string folder = sys::GetProfileString("ZEAPP", "SDATAHOME", "");
-    if (folder.empty()) folder = home + VariantSdataFolder();
-    else if (folder.front() != '/') folder = home + folder;
-    UseSdataDir(folder);
-  }
+  if (!dynamic_cast<SdataMap*>(sdataMap_.get())) UseHomeSdataMap();
   if (DocLoader* loader = GetDocLoader())
     loader->SetResolvers(homeCatalogs_.Get(), homeEntityRc_.Get());
+}
+
+void ToolContext::UseHomeSdataMap() {
+  std::string folder = sys::GetProfileString("ZEAPP", "SDATAHOME", "");
+  if (folder.empty()) folder = ToolFolder() + VariantSdataFolder();
+  else if (folder.front() != '/') folder = ToolFolder() + folder;
+  UseSdataDir(folder);
 }
 
 ToolContext::ToolContext() : EngineContext("/"), previous_(CurrentContext()) {
@@ -223,6 +256,7 @@ StyleSheet* ReadSheet(EngineContext& context, ExtId* id, std::string& reason) {
     reason = "its name does not resolve to a file";
     return nullptr;
   }
+  NoteInputFile("style sheet", path->c_str());
   if (access(path->c_str(), R_OK) != 0) {
     reason = *path + ": " + std::strerror(errno);
     return nullptr;
@@ -301,6 +335,7 @@ bool LoadDocumentWithSheet(EngineContext& context, const char* file, const char*
 
 Navigator* LoadNavigatorFile(EngineContext& context, const char* file) {
   std::string path = Absolute(file);
+  NoteInputFile("navigator", path.c_str());
   if (access(path.c_str(), R_OK) != 0) {
     std::fprintf(stderr, "vmtool: cannot read navigator %s\n", file);
     return nullptr;
@@ -321,6 +356,7 @@ Navigator* LoadNavigatorFile(EngineContext& context, const char* file) {
 Navigator* LoadDocumentNavigator(EngineContext& context, SgmlDoc* document, const char* file) {
   for (const CountedRef<StyleSpec>& spec : document->StyleSpecs()) {
     if (spec->Kind() != StyleSpec::kNavigator) continue;
+    if (std::optional<std::string> path = spec->GetPath()) NoteInputFile("navigator", path->c_str());
     if (DocLoader* loader = context.GetDocLoader(); loader && !loader->FindOrLoad(spec.Get())) {
       std::fprintf(stderr, "vmtool: cannot load the navigator of %s: %s\n", file,
                    loader->LastLoadError().c_str());
@@ -384,6 +420,27 @@ void TellParseMessages(EngineContext& context) {
     std::fprintf(stderr, "%c%d %s:%lld %s\n", error ? 'E' : 'W', number, where.c_str(),
                  static_cast<long long>(position), text.c_str());
   });
+}
+
+void TellResourceProblems() {
+  SetResourceProblemListener([](const char* kind, const std::string& path, const std::string& why) {
+    std::fprintf(stderr, "vmtool: warning: %s %s: %s\n", kind, path.c_str(), why.c_str());
+  });
+}
+
+bool SaveWholeFile(const std::string& path, const std::string& bytes) {
+  sys::SaveTarget target;
+  if (!target.Open(path)) return false;
+  for (size_t done = 0; done < bytes.size();) {
+    const ssize_t n = write(target.Descriptor(), bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      sys::NoteSaveError(n < 0 ? errno : ENOSPC);
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  return target.Commit();
 }
 
 void ReportWriteFailure(const char* who, const char* path) {

@@ -24,6 +24,8 @@ class StyleSheet;
 
 namespace vmtool {
 
+class ToolContext;
+
 // Asks each catalog in turn; the last one with the caller's fallback.
 class CatalogSequence : public vm::EntityResolver {
  public:
@@ -33,6 +35,18 @@ class CatalogSequence : public vm::EntityResolver {
                                                 int fallback) override;
   vm::CountedRef<vm::StorageName> ResolveDoctype(const char* name, int fallback) override;
 };
+
+// "--catalog FILE" read at once into the sequence, and "--entityrc FILE" read where it stands
+// (the catalogs named before it resolve its entries); each file checked as CatalogOption checks it.
+ToolOption SequenceCatalogOption(CatalogSequence& sequence);
+ToolOption SequenceEntityRcOption(CatalogSequence& sequence, std::unique_ptr<vm::EntityRc>& entityRc);
+
+// What text, render and print take, for the commands that parse with a resolver of their own, so
+// that every command reads a document alike and a compiled copy reloads to the tree of its
+// source: the catalog of the tool's home after the named ones, its ENTITYRC unless one was named,
+// and the SDATA map of the folder given, else the home's.
+void UseHomeDefaults(ToolContext& context, CatalogSequence& catalogs, std::unique_ptr<vm::EntityRc>& entityRc,
+                     const std::string& sdataDir);
 
 std::string Absolute(const char* path);
 // The folder of the running program, with a trailing slash.
@@ -62,6 +76,8 @@ class ToolContext : public vm::EngineContext {
   // already, the SDATA map of the [ZEAPP] SDATAHOME folder, else the shipped one there. The
   // context keeps them, and its document loader and caches use them.
   void UseHomeResolvers(const std::vector<std::string>& catalogs, const std::string& entityRc);
+  // The SDATA map of the [ZEAPP] SDATAHOME folder, else the shipped one in the tool's folder.
+  void UseHomeSdataMap();
   // Reads a SETUP file into the context's tables in place of the empty one.
   void UseSetupFile(const std::string& path);
   // The host's answer to the "G" escape of generated text for a key; an unknown key gets none.
@@ -146,6 +162,15 @@ bool ApplyNavExpansion(vm::DisplayNode* display, vm::SgmlDoc* document, const st
 // Every warning and error of the parses the context's document loader makes (documents, style
 // sheets, navigators) on standard error, as `vmtool parse` prints them: "W4 FILE:BYTE TEXT".
 void TellParseMessages(vm::EngineContext& context);
+
+// Every CATALOG, ENTITYRC and SETUP file read in part or not at all, from here on, as
+// "vmtool: warning: KIND PATH: WHY" on standard error: the run goes on without what was lost.
+void TellResourceProblems();
+
+// The bytes written to the path as every writer writes a file (sys::SaveTarget: a link followed,
+// a device written through, a read-only file refused, an old file kept on failure); false with
+// the reason in sys::LastSaveError.
+bool SaveWholeFile(const std::string& path, const std::string& bytes);
 
 // "WHO: cannot write PATH: REASON" on standard error, the reason the last save on this thread
 // noted (sys::LastSaveError; clear it with sys::NoteSaveError(0) before the save).

@@ -18,11 +18,13 @@
 
 #include "ToolEngine.h"
 #include "ToolOptions.h"
+#include "ToolSupport.h"
 #include "context/EngineApp.h"
 #include "context/EngineContext.h"
 #include "gdi/Fonts.h"
 #include "sgml/model/ElemNode.h"
 #include "sgml/model/SgmlDoc.h"
+#include "sys/SaveTarget.h"
 #include "view/HostTreeView.h"
 #include "wnd/Messages.h"
 #include "wnd/Paint.h"
@@ -163,10 +165,11 @@ int ShowTree(const TreeOptions& o, SgmlDoc* document) {
     std::printf("selected %s %u-%u\n", selected->TypeNameText(), selected->Start(), selected->End());
   else
     std::printf("selected none\n");
+  sys::NoteSaveError(0);
   const bool saved = wnd::SaveWindowPng(window, o.png);
   wnd::DestroyWindow(window);
   if (!saved) {
-    std::fprintf(stderr, "vmtool tree: cannot write %s\n", o.png);
+    ReportWriteFailure("vmtool tree", o.png);
     return 4;
   }
   return 0;
@@ -183,6 +186,7 @@ int RunTreeCommand(int argc, char** argv) {
         stderr);
     return 2;
   }
+  NoteInputFile("document", options.document);
   // Before start-up builds the family list from the fonts it finds.
   gdi::UseFixedMetricFonts(options.fixedFonts);
   ToolEngine engine("vmtool tree", options.catalogs, options.entityRc);
@@ -190,6 +194,8 @@ int RunTreeCommand(int argc, char** argv) {
   auto* context = dynamic_cast<EngineContext*>(CurrentContext());
   DocumentWithSheet loaded;
   if (!context || !LoadDocumentWithSheet(*context, options.document, options.sheet, loaded)) return 3;
+  // The sheet read is known now, named or not.
+  if (!OutputsSpareInputs({options.png})) return 2;
   return ShowTree(options, loaded.document.Get());
 }
 

@@ -92,6 +92,9 @@ int RunWebCommand(int argc, char** argv) {
     return true;
   };
   if (!ReadToolArguments(argc, argv, table, operand) || options.files.empty()) return Usage();
+  NoteInputFile("web", options.files[0]);
+  for (size_t i = 1; i < options.files.size(); ++i) NoteInputFile("document", options.files[i]);
+  if (!OutputsSpareInputs({options.save})) return 2;
   ToolContext context;
   context.UseHomeResolvers(options.catalogs, std::string());
   CountedRef<ExtId> webId;

@@ -238,9 +238,12 @@ int RunCommand(int argc, char** argv) {
 int main(int argc, char** argv) {
   // A file-size limit shows as a failed write, not the end of the process.
   std::signal(SIGXFSZ, SIG_IGN);
+  vmtool::TellResourceProblems();
   int status = 1;
   try {
     status = RunCommand(argc, argv);
+  } catch (const vmtool::RefusedOptionFile&) {
+    status = 2;
   } catch (const vm::EngineFatalError&) {
   } catch (const std::exception& error) {
     std::fprintf(stderr, "vmtool: %s\n", error.what());

@@ -33,6 +33,7 @@
 #include "sgml/model/ElemNode.h"
 #include "search/RangeItem.h"
 #include "sgml/model/SgmlDoc.h"
+#include "sys/SaveTarget.h"
 #include "view/ScreenDocView.h"
 #include "view/View.h"
 #include "view/WindowMap.h"
@@ -551,8 +552,9 @@ int RunDemo(const Options& options, DisplayNode* display, SgmlDoc* treeDocument)
   if (graphicView && !GraphicZoomsAndDraws(*graphicView, watch)) return 1;
   if (options.stay) wnd::gtk::RunMessageLoop();
   if (!wnd::IsWindow(child)) return 0;
+  sys::NoteSaveError(0);
   if (!options.image.empty() && !wnd::SaveWindowPng(child, options.image)) {
-    std::fprintf(stderr, "vmtool wnd-demo: cannot write %s\n", options.image.c_str());
+    ReportWriteFailure("vmtool wnd-demo", options.image.c_str());
     return 1;
   }
   if (onScreen) {
@@ -580,6 +582,8 @@ int RunDemo(const Options& options, DisplayNode* display, SgmlDoc* treeDocument)
 int RunWndDemoCommand(int argc, char** argv) {
   Options options;
   if (!ParseOptions(argc, argv, &options)) return 2;
+  for (const char* file : options.files) NoteInputFile("document", file);
+  if (!OutputsSpareInputs({options.shot.c_str(), options.image.c_str()})) return 2;
   if (options.gtk) {
     if (!wnd::gtk::Init(&argc, &argv)) {
       std::fprintf(stderr, "vmtool wnd-demo: no display\n");

@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "DialogCommand.h"
+#include "ToolOptions.h"
+#include "ToolSupport.h"
 #include "WndDemoCommand.h"
 #include "dlg/gtk/GtkDialogBackEnd.h"
 #include "wnd/gtk/GtkScreen.h"
@@ -18,7 +20,12 @@ bool StartScreen(int* argc, char*** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1 && std::strcmp(argv[1], "dialog") == 0)
-    return vmtool::RunDialogCommand(argc - 2, argv + 2, StartScreen);
-  return vmtool::RunWndDemoCommand(argc - 1, argv + 1);
+  vmtool::TellResourceProblems();
+  try {
+    if (argc > 1 && std::strcmp(argv[1], "dialog") == 0)
+      return vmtool::RunDialogCommand(argc - 2, argv + 2, StartScreen);
+    return vmtool::RunWndDemoCommand(argc - 1, argv + 1);
+  } catch (const vmtool::RefusedOptionFile&) {
+    return 2;
+  }
 }

@@ -153,11 +153,16 @@ void SgmlParser::ReadDataRun(bool net) {
     size_t n = stops.Scan(mode, run, count, blanksJoin);
     if (n > 0) {
       if (textCapped_ || textPos_ + static_cast<int64_t>(n) > TextMark::kMaxPosition) {
-        // Near the text limit: byte by byte, so the limit stops the text at the right byte.
-        for (size_t i = 0; i < n && !stop_; ++i) WriteByte(run[i]);
+        // Near the text limit: byte by byte, so the limit stops the text at the right byte and
+        // its message names the place in the file that byte came from.
+        for (size_t i = 0; i < n; ++i) {
+          stream.Consume(1);
+          if (!stop_) WriteByte(run[i]);
+        }
       } else {
         text_->PutRun(run, n);
         textPos_ += static_cast<int64_t>(n);
+        stream.Consume(n);
       }
       if (byteClasses_ && !open_.empty()) {
         ElemNode* node = open_.back().node;
@@ -165,7 +170,6 @@ void SgmlParser::ReadDataRun(bool net) {
           node->SetFlags(node->Flags() | kNodeDoubleByte);
         }
       }
-      stream.Consume(n);
       last_ = run[n - 1];
     }
     if (blanksJoin && n < count && !stop_ && JoinSeparatorsInBlock(stops, mode)) continue;

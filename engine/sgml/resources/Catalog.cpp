@@ -13,12 +13,14 @@
 #include "sgml/resources/ExtIdNormalize.h"
 #include "sgml/resources/InStream.h"
 #include "sgml/resources/ResTokenizer.h"
+#include "sgml/resources/ResourceProblems.h"
 
 namespace vm {
 namespace {
 
 constexpr int kMsgRecursiveCatalog = 11;
 constexpr int kMsgCatalogError = 12;
+constexpr const char* kResourceKind = "catalog";
 
 // The catalogs whose files are being read, outermost first. A catalog on it is never read
 // again (an include of it would read forever), and its size bounds the include depth.
@@ -152,6 +154,7 @@ void Catalog::Load() {
   if (!GetPath(path)) return;
   std::unique_ptr<InStream> input = OpenEntityInput(nullptr, path.c_str());
   if (input) Parse(*input);
+  else NoteUnreadableResource(kResourceKind, path);
 }
 
 void Catalog::Clear() {
@@ -227,6 +230,8 @@ void Catalog::Parse(InStream& input) {
     target->AddEntry(kind, key.c_str(), tokens.Text().c_str());
   }
   if (tokens.Error()) ShowEngineMessage(kMsgCatalogError);
+  if (std::string path; !tokens.Problem().empty() && GetPath(path))
+    NoteResourceProblem(kResourceKind, path, tokens.Problem());
 }
 
 }  // namespace vm

@@ -16,9 +16,12 @@
 #include "sgml/resources/ExtIdNormalize.h"
 #include "sgml/resources/InStream.h"
 #include "sgml/resources/PathMakeRelative.h"
+#include "sgml/resources/ResourceProblems.h"
 
 namespace vm {
 namespace {
+
+constexpr const char* kResourceKind = "ENTITYRC";
 
 // Each search over the include graph takes a new mark; a file already marked is skipped, so
 // files that include each other end the search, and a file reached twice is searched once.
@@ -96,6 +99,7 @@ void EntityRc::Load() {
   } else {
     // A file that is there but does not open is not known; one that is missing may be made.
     readFailed_ = FileAccess(path.c_str()) != 0;
+    NoteUnreadableResource(kResourceKind, path);
   }
 }
 
@@ -103,7 +107,9 @@ void EntityRc::Parse(InStream& input) {
   reload_ = false;
   // In use while its includes load, so none of those loads lets it go.
   CountedRef<EntityRc> use = CountedRef<EntityRc>::Share(this);
-  readFailed_ = !EntityRcReader(*this, input).Run();
+  EntityRcReader reader(*this, input);
+  readFailed_ = !reader.Run();
+  if (!reader.Problem().empty() && fileName_) NoteResourceProblem(kResourceKind, OwnPath(), reader.Problem());
 }
 
 void EntityRc::Clear() {

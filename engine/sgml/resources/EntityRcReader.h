@@ -23,6 +23,8 @@ class EntityRcReader {
   // Reads to the end; false (message 14 shown) when reading stopped at a syntax error or a
   // missing operand. What was read before stays.
   bool Run();
+  // What kept the file from being read as written; empty when nothing did.
+  const std::string& Problem() const { return tokens_.Problem(); }
 
  private:
   // The next token as an operand; false (error set) at the end of input.

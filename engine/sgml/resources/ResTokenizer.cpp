@@ -29,11 +29,23 @@ ResTokenizer::ResTokenizer(InStream& input, const KeywordTable* keywords, bool k
   text_.reserve(kMaxToken + 48);
 }
 
+void ResTokenizer::SetError() {
+  error_ = true;
+  NoteProblem("the file ends inside a statement");
+}
+
+void ResTokenizer::NoteProblem(const std::string& what) {
+  if (problem_.empty()) problem_ = what;
+}
+
+long long ResTokenizer::LastOffset() const { return static_cast<long long>(input_.Tell()) - 1; }
+
 int ResTokenizer::Next() {
   text_.clear();
   for (;;) {
     int c = input_.GetByte();
     if (c == 0) {
+      if (!input_.AtEnd()) NoteProblem("a NUL byte at byte " + std::to_string(LastOffset()) + " ends the reading");
       input_.PushBack();  // a NUL byte ends the input for every later call too
       return kEnd;
     }
@@ -45,8 +57,10 @@ int ResTokenizer::Next() {
 }
 
 bool ResTokenizer::SkipComment() {
+  const long long opened = LastOffset();
   if (input_.GetByte() != '-') {
     error_ = true;
+    NoteProblem("a \"-\" at byte " + std::to_string(opened) + " begins no comment");
     return false;
   }
   for (;;) {
@@ -55,6 +69,8 @@ bool ResTokenizer::SkipComment() {
     if (c == '-') return true;
     if (c == 0) {
       error_ = true;
+      NoteProblem(input_.AtEnd() ? "a comment opened at byte " + std::to_string(opened) + " is not closed"
+                                 : "a NUL byte at byte " + std::to_string(LastOffset()) + " ends the reading");
       return false;
     }
   }
@@ -62,10 +78,18 @@ bool ResTokenizer::SkipComment() {
 
 int ResTokenizer::ReadLiteral(int quote) {
   quote_ = static_cast<char>(quote);
-  while (text_.size() < kMaxToken) {
+  const long long opened = LastOffset();
+  for (;;) {
+    if (text_.size() >= kMaxToken) {
+      NoteProblem("a literal at byte " + std::to_string(opened) + " is longer than " +
+                  std::to_string(kMaxToken) + " characters; it is cut there");
+      break;
+    }
     int c = input_.GetByte();
     if (c == quote) break;
     if (c == 0) {
+      NoteProblem(input_.AtEnd() ? "a literal opened at byte " + std::to_string(opened) + " is not closed"
+                                 : "a NUL byte at byte " + std::to_string(LastOffset()) + " ends the reading");
       input_.PushBack();  // a NUL byte ends the input for the next token too
       break;
     }
@@ -75,8 +99,17 @@ int ResTokenizer::ReadLiteral(int quote) {
 }
 
 int ResTokenizer::ReadWord(int first) {
+  const long long started = LastOffset();
   text_.push_back(static_cast<char>(map_[first]));
-  while (text_.size() < kMaxToken) {
+  for (;;) {
+    if (text_.size() >= kMaxToken) {
+      const int next = input_.GetByte();
+      input_.PushBack();
+      if (!IsSeparatorChar(static_cast<unsigned char>(next)))
+        NoteProblem("a word at byte " + std::to_string(started) + " is longer than " +
+                    std::to_string(kMaxToken) + " characters; it is cut there");
+      break;
+    }
     int c = input_.GetByte();
     if (IsSeparatorChar(static_cast<unsigned char>(c))) {
       input_.PushBack();

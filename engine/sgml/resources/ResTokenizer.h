@@ -33,7 +33,11 @@ class ResTokenizer {
   char Quote() const { return quote_; }
   bool Error() const { return error_; }
   // Readers set it for a statement cut off by the end of input.
-  void SetError() { error_ = true; }
+  void SetError();
+  // The first thing that kept the file from being read as written (a NUL byte, a cut literal
+  // or word, an open comment or literal, a statement cut off), with its byte offset; empty when
+  // none. The reading goes on as it always did; this only says what happened.
+  const std::string& Problem() const { return problem_; }
 
  private:
   // Skips a comment whose first "-" was read; false (error set) when it is no comment or does
@@ -41,11 +45,15 @@ class ResTokenizer {
   bool SkipComment();
   int ReadLiteral(int quote);
   int ReadWord(int first);
+  void NoteProblem(const std::string& what);
+  // The offset of the byte read last.
+  long long LastOffset() const;
 
   InStream& input_;
   const KeywordTable* keywords_;
   const unsigned char* map_;
   std::string text_;
+  std::string problem_;
   char quote_ = 0;
   bool error_ = false;
 };

@@ -8,16 +8,19 @@
 #include "core/CoreContext.h"
 #include "core/EngineGlobals.h"
 #include "core/KeywordTable.h"
+#include "core/PathOps.h"
 #include "sgml/resources/EntityServices.h"
 #include "sgml/resources/ExtId.h"
 #include "sgml/resources/ExtIdNormalize.h"
 #include "sgml/resources/InStream.h"
 #include "sgml/resources/ResTokenizer.h"
+#include "sgml/resources/ResourceProblems.h"
 
 namespace vm {
 namespace {
 
 constexpr int kMsgSetupError = 16;
+constexpr const char* kResourceKind = "SETUP file";
 
 enum SetupKeyword : int32_t { kPublicWord = 4, kEntityWord = 5, kLaunchWord = 6, kFontMapWord = 7 };
 
@@ -57,6 +60,8 @@ SetupFile::SetupFile(const char* path) {
   std::unique_ptr<InStream> input = OpenEntityInput(entity.Get(), nullptr);
   path_ = std::string(path);
   if (input) Parse(*input);
+  // The engine home's SETUP file may well be missing; one that is there and does not open is told.
+  else if (FileAccess(path) != 0) NoteUnreadableResource(kResourceKind, path);
 }
 
 SetupFile::~SetupFile() = default;
@@ -119,6 +124,7 @@ void SetupFile::Parse(InStream& input) {
     }
   }
   if (tokens.Error()) ShowEngineMessage(kMsgSetupError);
+  if (!tokens.Problem().empty() && path_) NoteResourceProblem(kResourceKind, *path_, tokens.Problem());
 }
 
 }  // namespace vm
