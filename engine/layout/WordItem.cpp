@@ -108,6 +108,9 @@ DisplayItem* WordItem::SplitAtWidth(int width, bool force, int blankFrom) {
   const int low = static_cast<int>(CutLength(text, static_cast<size_t>(count), width, blankFrom, force,
                                              [&](size_t n) { return MeasureText(text, static_cast<int>(n)); }));
   if (low == 0) return nullptr;
+  // Blanks that end the word stay with it past the line's edge: on a line of their own they
+  // would show nothing but the continuation mark.
+  if (std::all_of(text + low, text + count, [](char c) { return c == ' '; })) return nullptr;
   auto* tail = new WordItem(Run(), start_ + low, count - low, MeasureText(text + low, count - low), breakAfter_ != 0);
   length_ = static_cast<uint8_t>(low);
   width_ = MeasureText(text, low);

@@ -158,6 +158,10 @@ TEST_F(WordItemTest, PaperCutsRunsWiderThanTheLine) {
        "xxxxxx xxx/57 +12:xxxxxxxx/48"},
       {"the last quarter of what is left of the line", "ab xxxxxx\x01xxxxx", 0, "ab |xxxxxx /54 +12:xxxxx/30"},
       {"cut pieces are one word again before the next break", x30, 200, x30 + "/180"},
+      {"blanks that end a listing line past the width stay on its line, no line of blanks follows",
+       "xxxxxxxx" + std::string(8, '\x01'), 0, "xxxxxxxx        /72"},
+      {"blanks that end a run begun mid-line stay with its last part", "ab xxxxxxx" + std::string(8, '\x01'), 0,
+       "ab /15 xxxxxxx        /66"},
   };
   const LineBreakRules rules = [] {
     LineBreakRules wrap = WrapRules(12);
