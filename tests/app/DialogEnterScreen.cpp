@@ -275,19 +275,29 @@ int main(int argc, char** argv) {
     });
     check("the engine's Specify", hands, outcome);
   }
-  {
-    // The print dialog names the PDF printer's file as it opens; a click into it, Ctrl+A and a
-    // typed name replace it, and Return prints to that file.
+  auto askPrint = [&](const char* what, Hands& hands, const std::string& file) {
     PrintingView view;
     vm::afx::PrintInfo info;
-    info.outputPath = "/tmp/vellumat.pdf";
-    Hands hands{"Print", "/tmp/Front-pads 10.1.pdf", vm::afx::kIdcPdfFile, running, printPicture};
-    hands.clickEntryShowing = info.outputPath;
+    info.outputPath = file;
     const Outcome outcome = RunWithHands(hands, [&] {
       const bool printed = view.Ask(info);
       return Outcome{printed ? vm::dlg::kIdOk : vm::dlg::kIdCancel, info.outputPath};
     });
-    check("Print", hands, outcome);
+    check(what, hands, outcome);
+  };
+  const std::string pdf = "/tmp/vellumat.pdf";
+  {
+    // The print dialog names the PDF printer's file as it opens; a click into it, Ctrl+A and a
+    // typed name replace it, and Return prints to that file.
+    Hands hands{"Print", "/tmp/Front-pads 10.1.pdf", vm::afx::kIdcPdfFile, running, printPicture};
+    hands.clickEntryShowing = pdf;
+    askPrint("Print", hands, pdf);
+  }
+  {
+    // Return at once, with the printer list focused as the dialog opens, prints to the file shown.
+    Hands hands{"Print", "", vm::afx::kIdcPdfFile, running};
+    hands.shown = pdf;
+    askPrint("Print at once", hands, pdf);
   }
   vm::dlg::SetDialogBackEnd(nullptr);
   std::printf("%s\n", ok ? "enter ok" : "enter FAILED");

@@ -122,6 +122,7 @@ class RunningDialog : public DialogObserver {
   bool Act(const DialogAction& action);
   void KeepPicture();
   static gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer data);
+  static gboolean OnKeyPress(GtkWidget* window, GdkEventKey* key, gpointer);
   static gboolean OnScriptStep(gpointer data);
 
   DialogModel& model_;
@@ -242,6 +243,7 @@ void RunningDialog::Build() {
   if (css) g_object_unref(css);
   if (defaultButton) gtk_window_set_default(GTK_WINDOW(dialog_), defaultButton);
   g_signal_connect(dialog_, "delete-event", G_CALLBACK(OnDelete), this);
+  g_signal_connect(dialog_, "key-press-event", G_CALLBACK(OnKeyPress), nullptr);
   DialogChanged();
 }
 
@@ -401,6 +403,19 @@ gboolean RunningDialog::OnDelete(GtkWidget*, GdkEvent*, gpointer data) {
   // The close button means Cancel; the dialog goes when the model ends.
   static_cast<RunningDialog*>(data)->model_.UserClick(kIdCancel);
   return TRUE;
+}
+
+// Enter on a closed drop-down list presses the default button, as in an edit; GTK would open the
+// list instead. An open list has the keyboard to itself and never comes here.
+gboolean RunningDialog::OnKeyPress(GtkWidget* window, GdkEventKey* key, gpointer) {
+  if (key->keyval != GDK_KEY_Return && key->keyval != GDK_KEY_KP_Enter && key->keyval != GDK_KEY_ISO_Enter)
+    return FALSE;
+  GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(window));
+  if (!focus || !gtk_widget_get_ancestor(focus, GTK_TYPE_COMBO_BOX)) return FALSE;
+  // The combo box's own button would take the default's part: the default is pressed directly.
+  GtkWidget* button = gtk_window_get_default_widget(GTK_WINDOW(window));
+  if (!button || !gtk_widget_is_sensitive(button)) return FALSE;
+  return gtk_widget_activate(button);
 }
 
 void RunningDialog::KeepPicture() {
