@@ -42,6 +42,9 @@ class DisplayItem : public ListNode {
   virtual int Descent();
   virtual int SpaceBefore();
   virtual int Width();
+  // The part of Width that trailing blanks take: a line may end in them past its edge, so an item
+  // fits a line when the rest of it does.
+  virtual int TrailingBlankWidth() { return 0; }
   virtual FontEntry* Font();
   virtual ColorEntry* Color();
   virtual int LeftIndent();

@@ -66,7 +66,7 @@ class Breaker {
           if (next->CanBreakAfter()) break;
         }
       }
-      if (rules_.wrapWideRuns && runWidth > available_) {
+      if (rules_.wrapWideRuns && runWidth > available_ && runWidth - run.back()->TrailingBlankWidth() > available_) {
         WrapRun(run, blockStart, item);
         continue;
       }
@@ -163,7 +163,12 @@ class Breaker {
   // Cuts the item to the width (at least one character stays); answers the rest, none when it
   // fitted or cannot be cut.
   static DisplayItem* CutTo(DisplayItem* item, int width) {
-    return item->Width() > width ? item->SplitAtWidth(width, true, BlankFrom(width, width)) : nullptr;
+    return WiderThan(item, width) ? item->SplitAtWidth(width, true, BlankFrom(width, width)) : nullptr;
+  }
+
+  // Blanks that end an item may pass the line's edge: only a word the line cannot hold is cut.
+  static bool WiderThan(DisplayItem* item, int width) {
+    return item->Width() > width && item->Width() - item->TrailingBlankWidth() > width;
   }
 
   // A cut goes to a blank in the last quarter of the line: from the left of an item that has
@@ -176,7 +181,7 @@ class Breaker {
     const int width = available_ - rules_.continuationIndent;
     while (item) {
       DisplayItem* rest = CutTo(item, width);
-      if (!rest && item->Width() > width) {
+      if (!rest && WiderThan(item, width)) {
         FinishLine();
         StartLine(item);
         return;

@@ -101,6 +101,14 @@ int WordItem::PositionAt(int x, int) {
   return start_ + read;
 }
 
+int WordItem::TrailingBlankWidth() {
+  char text[kMaxLength + 1];
+  const int count = ReadText(start_, start_ + length_, text);
+  int ink = count;
+  while (ink > 0 && text[ink - 1] == ' ') --ink;
+  return ink == count ? 0 : width_ - MeasureText(text, ink);
+}
+
 DisplayItem* WordItem::SplitAtWidth(int width, bool force, int blankFrom) {
   if (length_ < 2) return nullptr;
   char text[kMaxLength + 1];

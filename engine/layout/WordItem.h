@@ -34,6 +34,8 @@ class WordItem : public DisplayItem {
   // The character after the word must not begin a line (double-byte line breaking).
   void ForbidBreakAfter() { breakAfter_ = 0; }
   int Width() override { return width_; }
+  // Measured when asked (only a word that does not fit with its blanks is asked).
+  int TrailingBlankWidth() override;
   DisplayItem* SplitAtWidth(int width, bool force, int blankFrom) override;
   bool JoinCut(DisplayItem* next) override;
   void PaintSelection(PaintSpan* span) override;

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <memory>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -130,23 +131,36 @@ TEST(DataFiles, Latin1EntitiesAreThoseOfIsoLat1) {
   EXPECT_EQ(sdataOf(*ours.Doc()), expected);
 }
 
-// Loads the DocBook 4.1 DTD through the project catalog (by parsing the sample) and checks
-// every element name the shipped files use.
+// The DocBook versions the shipped ENTITYRC gives the sheet to, each read through the project
+// catalog.
+const char* const kDocBookVersions[] = {
+    "-//Davenport//DTD DocBook V3.0//EN", "-//OASIS//DTD DocBook V3.1//EN", "-//OASIS//DTD DocBook V4.0//EN",
+    "-//OASIS//DTD DocBook V4.1//EN",     "-//OASIS//DTD DocBook V4.2//EN", "-//OASIS//DTD DocBook V4.3//EN",
+    "-//OASIS//DTD DocBook V4.4//EN",     "-//OASIS//DTD DocBook V4.5//EN",
+};
+
+// Loads every DocBook version's DTD through the project catalog and checks every element name
+// the shipped files use: each is some version's.
 TEST(DataFiles, ShippedFilesNameDocBookElements) {
   test::TestContext context;
-  ParsedSheetDoc sample(test::ReadFileText(VM_SAMPLES_DIR "/docbook/article.sgml"));
-  ASSERT_FALSE(sample.HasError());
-  Dtd* dtd = sample.Parser().GetDtd();
-  ASSERT_NE(dtd, nullptr);
+  std::vector<std::unique_ptr<ParsedSheetDoc>> samples;
+  for (const char* version : kDocBookVersions) {
+    samples.push_back(std::make_unique<ParsedSheetDoc>(std::string("<!DOCTYPE article PUBLIC \"") + version +
+                                                       "\"><article></article>\n"));
+    ASSERT_NE(samples.back()->Parser().GetDtd(), nullptr) << version;
+  }
   auto check = [&](const std::string& list, const char* where) {
     std::stringstream names(list);
     std::string name;
     while (std::getline(names, name, ',')) {
-      // "#NAME" styles a data entity of notation NAME where it stands in the text.
-      if (name[0] == '#')
-        EXPECT_NE(dtd->FindNotation(name.c_str() + 1), nullptr) << where << ": " << name;
-      else
-        EXPECT_NE(dtd->FindElemType(name.c_str()), nullptr) << where << ": " << name;
+      bool found = false;
+      for (const auto& sample : samples) {
+        Dtd* dtd = sample->Parser().GetDtd();
+        // "#NAME" styles a data entity of notation NAME where it stands in the text.
+        found = found || (name[0] == '#' ? dtd->FindNotation(name.c_str() + 1) != nullptr
+                                         : dtd->FindElemType(name.c_str()) != nullptr);
+      }
+      EXPECT_TRUE(found) << where << ": " << name;
     }
   };
   ParsedSheetDoc sheet(test::ReadFileText(VM_DATA_DIR "/stylesheets/docbook41.ssh"));
@@ -168,32 +182,52 @@ TEST(DataFiles, ShippedFilesNameDocBookElements) {
 }
 
 // An element without a style is a block, so a type the sheet forgets breaks sentences apart
-// wherever a document uses it: every type the DocBook 4.1 DTD declares has a style of its own,
-// without context or occurrence, that any element of the type falls back on; so has every
-// notation, for a data entity that stands in running text.
+// wherever a document uses it: every type each DocBook version's DTD declares has a style of its
+// own, without context or occurrence, that any element of the type falls back on; so has every
+// notation, for a data entity that stands in running text. The ENTITYRC names exactly those
+// versions, and the verbatim elements it names are the DTD's.
 TEST(DataFiles, ShippedSheetStylesEveryDocBookElement) {
   test::TestContext context;
-  ParsedSheetDoc sample(test::ReadFileText(VM_SAMPLES_DIR "/docbook/article.sgml"));
-  ASSERT_FALSE(sample.HasError());
-  Dtd* dtd = sample.Parser().GetDtd();
-  ASSERT_NE(dtd, nullptr);
   ParsedSheetDoc parsed(test::ReadFileText(VM_DATA_DIR "/stylesheets/docbook41.ssh"));
   ASSERT_FALSE(parsed.HasError());
   CountedRef<StyleSheet> sheet = MakeCounted<StyleSheet>(parsed.Doc());
-  int types = 0;
-  for (ElementType* type = dtd->FirstElemType(); type; type = dtd->NextElemType()) {
-    ++types;
-    EXPECT_NE(sheet->FindStyleByTag(type->Name()->Text(), kOccurAll), nullptr)
-        << "no style for " << type->Name()->Text();
+  const std::string entityrc = test::ReadFileText(VM_DATA_DIR "/entityrc/entityrc");
+  int versions = 0;
+  for (const char* version : kDocBookVersions) {
+    SCOPED_TRACE(version);
+    ParsedSheetDoc sample(std::string("<!DOCTYPE article PUBLIC \"") + version + "\"><article></article>\n");
+    Dtd* dtd = sample.Parser().GetDtd();
+    ASSERT_NE(dtd, nullptr);
+    int types = 0;
+    for (ElementType* type = dtd->FirstElemType(); type; type = dtd->NextElemType()) {
+      ++types;
+      EXPECT_NE(sheet->FindStyleByTag(type->Name()->Text(), kOccurAll), nullptr)
+          << "no style for " << type->Name()->Text();
+    }
+    EXPECT_GT(types, 300);
+    int notations = 0;
+    for (Notation* notation : dtd->EachNotation()) {
+      ++notations;
+      std::string name = std::string("#") + notation->Name();
+      EXPECT_NE(sheet->FindStyleByTag(name, kOccurAll), nullptr) << "no style for " << name;
+    }
+    EXPECT_GT(notations, 20);
+    const size_t entry = entityrc.find(std::string("PUBLIC \"") + version + "\"");
+    ASSERT_NE(entry, std::string::npos);
+    ++versions;
+    const size_t verbatim = entityrc.find("VERBATIM \"", entry) + 10;
+    std::stringstream names(entityrc.substr(verbatim, entityrc.find('"', verbatim) - verbatim));
+    std::string name;
+    int verbatims = 0;
+    while (names >> name) {
+      ++verbatims;
+      EXPECT_NE(dtd->FindElemType(name.c_str()), nullptr) << "verbatim " << name;
+    }
+    EXPECT_GE(verbatims, 6);
   }
-  EXPECT_GT(types, 350);
-  int notations = 0;
-  for (Notation* notation : dtd->EachNotation()) {
-    ++notations;
-    std::string name = std::string("#") + notation->Name();
-    EXPECT_NE(sheet->FindStyleByTag(name, kOccurAll), nullptr) << "no style for " << name;
-  }
-  EXPECT_GT(notations, 20);
+  size_t entries = 0;
+  for (size_t at = entityrc.find("DocBook V"); at != std::string::npos; at = entityrc.find("DocBook V", at + 1)) ++entries;
+  EXPECT_EQ(entries, static_cast<size_t>(versions));
 }
 
 TEST(DataFiles, SampleIsValidDocBook) {

@@ -1,5 +1,6 @@
 #include "support/PrintedWords.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <map>
@@ -51,6 +52,39 @@ bool OnALaterLine(const PrintedWord& previous, const PrintedWord& next) {
   return next.top >= (previous.top + previous.bottom) / 2;
 }
 
+
+// Whether the column a cut word was printed in could have held it whole on one line. The column
+// is found from the words drawn on the pieces' lines and the line below: it begins at the leftmost
+// word that shares their horizontal extent and ends a cell's padding before the next word to their
+// right (the body's edge, mirroring the left margin, when none is there). Pieces on different
+// pages are not judged.
+bool ColumnHolds(const PrintedPages& print, const std::vector<const PrintedWord*>& cut) {
+  constexpr double kCellPadding = 6;  // points between the text of two neighbouring cells, at least
+  constexpr double kSlack = 0.5;
+  const PrintedWord& first = *cut.front();
+  double whole = 0, left = first.left, right = first.right, bottom = first.bottom;
+  for (const PrintedWord* piece : cut) {
+    if (piece->page != first.page) return false;
+    whole += piece->right - piece->left;
+    left = std::min(left, piece->left);
+    right = std::max(right, piece->right);
+    bottom = std::max(bottom, piece->bottom);
+  }
+  const double lineHeight = first.bottom - first.top;
+  double columnLeft = left, pageLeft = print.width, nextLeft = print.width;
+  for (const PrintedWord& word : print.words) {
+    if (word.page != first.page) continue;
+    pageLeft = std::min(pageLeft, word.left);
+    // The lines of the pieces and the line below them: the line above may be a paragraph that
+    // the table follows.
+    if (word.bottom < first.top + lineHeight / 2 || word.top > bottom + lineHeight) continue;
+    if (word.right > left && word.left < right) columnLeft = std::min(columnLeft, word.left);
+    if (word.left >= right + kSlack) nextLeft = std::min(nextLeft, word.left - kCellPadding);
+  }
+  const double columnRight = nextLeft < print.width ? nextLeft : print.width - pageLeft;
+  return whole <= columnRight - columnLeft;
+}
+
 }  // namespace
 
 PrintedPages ParsePrintedPages(const std::string& html) {
@@ -75,7 +109,7 @@ PrintedPages ParsePrintedPages(const std::string& html) {
 }
 
 std::vector<std::string> WordsMissingFromPrint(const PrintedPages& print, const std::string& exportedText,
-                                               bool breaksForgiven) {
+                                               BrokenWords broken) {
   std::map<std::string, int> printed;
   std::vector<Piece> pieces;
   for (const PrintedWord& word : print.words) {
@@ -84,15 +118,31 @@ std::vector<std::string> WordsMissingFromPrint(const PrintedPages& print, const 
       pieces.push_back({run, &word});
     }
   }
-  // A word broken at line ends: pieces in drawing order, each below the one before.
+  // A word broken at line ends: pieces in drawing order, each on a later line than the one before
+  // and, unless any break is forgiven (a listing goes on at the line's start), below it (a table
+  // may draw the first lines of all its cells before their second lines).
   auto brokenAtLineEnds = [&](const std::string& word) {
+    constexpr size_t kLookAhead = 400;
+    auto below = [&](const PrintedWord& previous, const PrintedWord& next) {
+      return OnALaterLine(previous, next) &&
+             (broken == BrokenWords::kAny || (next.left < previous.right && next.right > previous.left));
+    };
     for (size_t first = 0; first < pieces.size(); ++first) {
+      if (pieces[first].text.size() >= word.size() || word.compare(0, pieces[first].text.size(), pieces[first].text) != 0)
+        continue;
       std::string spelled = pieces[first].text;
-      for (size_t next = first + 1; spelled.size() < word.size() && word.compare(0, spelled.size(), spelled) == 0 &&
-                                    next < pieces.size() && OnALaterLine(*pieces[next - 1].word, *pieces[next].word);
-           ++next)
+      std::vector<const PrintedWord*> cut{pieces[first].word};
+      for (size_t last = first; spelled.size() < word.size();) {
+        size_t next = last + 1;
+        while (next < pieces.size() && next <= last + kLookAhead && !below(*pieces[last].word, *pieces[next].word)) ++next;
+        if (next >= pieces.size() || next > last + kLookAhead ||
+            word.compare(spelled.size(), pieces[next].text.size(), pieces[next].text) != 0)
+          break;
         spelled += pieces[next].text;
-      if (spelled == word && spelled != pieces[first].text) return true;
+        cut.push_back(pieces[next].word);
+        last = next;
+      }
+      if (spelled == word) return broken == BrokenWords::kAny || !ColumnHolds(print, cut);
     }
     return false;
   };
@@ -103,7 +153,7 @@ std::vector<std::string> WordsMissingFromPrint(const PrintedPages& print, const 
       --count;
       continue;
     }
-    if (told.count(word) || (breaksForgiven && brokenAtLineEnds(word))) continue;
+    if (told.count(word) || (broken != BrokenWords::kNone && brokenAtLineEnds(word))) continue;
     told.insert(word);
     missing.push_back(word);
   }

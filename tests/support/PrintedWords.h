@@ -22,13 +22,24 @@ struct PrintedPages {
 // Reads `pdftotext -raw -bbox` output.
 PrintedPages ParsePrintedPages(const std::string& bboxHtml);
 
+// Which words broken at line ends count as printed: pieces drawn one after another, each on a line
+// below the last (or on the next page), that together spell the word.
+enum class BrokenWords {
+  kNone,
+  // Only a word its column could not hold whole; the column is judged from the words printed
+  // around the pieces.
+  kWiderThanColumn,
+  // Every one: a listing line wider than its column goes on inside a word when no blank lies in
+  // the line's last quarter.
+  kAny,
+};
+
 // Words are runs of three or more ASCII letters and digits, compared without case, counted as a
-// multiset. A word the print lacks still counts as printed only when it was broken at line ends
-// (unless `breaksForgiven` is false): pieces drawn one after another, each on a line below the
-// last (or on the next page), that together spell it. Contents pages and headers may add words;
-// only missing ones are answered, in the export's order, once each.
+// multiset. A word the print lacks still counts as printed when it was broken as `broken` allows.
+// Contents pages and headers may add words; only missing ones are answered, in the export's order,
+// once each.
 std::vector<std::string> WordsMissingFromPrint(const PrintedPages& print, const std::string& exportedText,
-                                               bool breaksForgiven = true);
+                                               BrokenWords broken = BrokenWords::kWiderThanColumn);
 
 // Every word whose box passes an edge of the body (inside margins of that many points), as
 // "page N: word".

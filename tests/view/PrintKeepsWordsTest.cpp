@@ -4,7 +4,8 @@
 // and NOTEs, listings of 80 columns, a row taller than a page, rows a span joins taller than a
 // page, a row that fits a page but not beside its table's head) printed by `vmtool print` with the
 // shipped DocBook sheet, read back with pdftotext word by word with their boxes and held against
-// `vmtool text` with the same sheet: every word whole (or broken at line ends) and inside the body.
+// `vmtool text` with the same sheet: every word whole (or broken at line ends where its column
+// cannot hold it, or inside a listing line) and inside the body.
 // Listings wrap at a blank near the line's end and mark a wrap inside a cell. Also what a print
 // does with margins too large for the paper and with a sheet it cannot read.
 #include <gtest/gtest.h>
@@ -29,6 +30,10 @@ const std::string kVmtool = std::string(VM_BIN_DIR) + "/vmtool";
 const std::string kSheet = kSource + "data/stylesheets/docbook41.ssh";
 const std::string kDocBookCatalog = "/usr/share/sgml/docbook/dtd/4.1/catalog";
 const std::string kShapes = std::string(VM_FIXTURES_DIR) + "/view/print-words/";
+// Written manuals of the conformance corpus, of DocBook versions other than 4.1, and the catalog
+// the project ships, which resolves every DocBook version.
+const std::string kManuals = kSource + "tests/conformance/fixtures/";
+const std::string kProjectCatalog = kSource + "data/catalog/catalog";
 
 int RunCommand(const std::string& command) { return WEXITSTATUS(std::system(command.c_str())); }
 
@@ -71,22 +76,28 @@ std::string ExportedText(const std::string& catalog, const std::string& document
 constexpr test::Margins kSheetMargins{72, 72, 72, 72};
 
 // Three HOWTOs of the conformance corpus, normalised as its tests do (tests/view/CMakeLists.txt
-// prepares them), and the shapes that lost words or passed the margin before: each prints every
-// word it exports, and nothing outside the body.
+// prepares them), two written manuals of DocBook 3.1 and 4.2 (the second with the tables of a
+// service manual: torques of eight columns, a schedule of twelve, a diagnosis matrix of sixteen,
+// computers of ten) and the shapes that lost words or passed the margin before: each prints every
+// word it exports, whole wherever its column could hold it, and nothing outside the body.
 TEST(PrintKeepsWordsTest, EveryExportedWordIsPrinted) {
   const char* howtos = std::getenv("VM_PRINT_HOWTO_DIR");
   ASSERT_NE(howtos, nullptr);
   const std::string howtoCatalog = std::string(howtos) + "/catalog";
+  // Listings wider than their column go on inside a word where no blank lies in the line's last
+  // quarter; elsewhere only a word wider than its column may be broken.
+  constexpr auto kListingCuts = test::BrokenWords::kAny;
   struct Case {
     std::string catalog;
     std::string document;
+    test::BrokenWords broken = test::BrokenWords::kWiderThanColumn;
   };
   const Case cases[] = {
-      {howtoCatalog, std::string(howtos) + "/DocBook-Install.sgml"},
+      {howtoCatalog, std::string(howtos) + "/DocBook-Install.sgml", kListingCuts},
       {howtoCatalog, std::string(howtos) + "/IP-Alias.sgml"},
-      {howtoCatalog, std::string(howtos) + "/LinuxGL-QuakeWorld-mini-HOWTO.sgml"},
+      {howtoCatalog, std::string(howtos) + "/LinuxGL-QuakeWorld-mini-HOWTO.sgml", kListingCuts},
       {kDocBookCatalog, kShapes + "wide-url-table.sgml"},
-      {kDocBookCatalog, kShapes + "screen-columns.sgml"},
+      {kDocBookCatalog, kShapes + "screen-columns.sgml", kListingCuts},
       {kDocBookCatalog, kShapes + "long-verbatim.sgml"},
       {kDocBookCatalog, kShapes + "many-columns.sgml"},
       {kDocBookCatalog, kShapes + "notes-in-lists.sgml"},
@@ -94,6 +105,9 @@ TEST(PrintKeepsWordsTest, EveryExportedWordIsPrinted) {
       {kDocBookCatalog, kShapes + "tall-row.sgml"},
       {kDocBookCatalog, kShapes + "spanned-rows.sgml"},
       {kDocBookCatalog, kShapes + "row-under-tall-head.sgml"},
+      {kDocBookCatalog, kShapes + "ten-cells.sgml"},
+      {kProjectCatalog, kManuals + "docbook31-manual.sgml"},
+      {kProjectCatalog, kManuals + "docbook42-manual.sgml"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.document);
@@ -101,7 +115,7 @@ TEST(PrintKeepsWordsTest, EveryExportedWordIsPrinted) {
     ASSERT_GT(exported.size(), 100u);
     Printed printed = PrintToText(c.catalog, c.document, kSheet);
     ASSERT_EQ(printed.status, 0) << printed.listed;
-    EXPECT_EQ(Joined(test::WordsMissingFromPrint(printed.pages, exported)), "");
+    EXPECT_EQ(Joined(test::WordsMissingFromPrint(printed.pages, exported, c.broken)), "");
     EXPECT_EQ(Joined(test::WordsOutsideBody(printed.pages, kSheetMargins)), "");
   }
 }
@@ -144,7 +158,7 @@ TEST(PrintKeepsWordsTest, ListingsWrapAtABlankAndMarkTheirWrapsInCells) {
   const std::string pdf = scratch / "wraps.pdf";
   Printed printed = PrintToText(kDocBookCatalog, document, kSheet, "", pdf);
   ASSERT_EQ(printed.status, 0) << printed.listed;
-  EXPECT_EQ(Joined(test::WordsMissingFromPrint(printed.pages, ExportedText(kDocBookCatalog, document), false)), "");
+  EXPECT_EQ(Joined(test::WordsMissingFromPrint(printed.pages, ExportedText(kDocBookCatalog, document), test::BrokenWords::kNone)), "");
   // The licence line: "modify" passes the body's edge and begins the next line.
   const test::PrintedWord* before = FindWord(printed.pages, "and/or");
   const test::PrintedWord* after = FindWord(printed.pages, "modify");
@@ -158,6 +172,58 @@ TEST(PrintKeepsWordsTest, ListingsWrapAtABlankAndMarkTheirWrapsInCells) {
   ASSERT_GT(next->left - first->left, 6) << "the wrapped line is indented";
   EXPECT_GT(DarkPixels(pdf, next->page, first->left, next->top, next->left - 1, next->bottom), 0)
       << "the arrow stands in the indent";
+}
+
+// A word its column can hold prints whole on a line of its own, though the blank after it does not
+// fit: ten cells "Analog Device 1816" in a list item, with the cells in the body's face (the
+// shipped sheet's smaller face for cells on paper taken out), where "Analog" is wider than its
+// column and "Device" fits it only without its blank.
+TEST(PrintKeepsWordsTest, AWordItsColumnHoldsPrintsWhole) {
+  test::ScratchDir scratch;
+  const std::string sheet = scratch / "body-face-cells.ssh";
+  std::string text = test::ReadWholeFile(kSheet);
+  const std::string smaller = "<QUAL-STYLE QUAL=\"\\outmode(print)\">\n<FONT-SIZE V=9>\n</QUAL-STYLE>\n";
+  size_t removed = 0;
+  for (size_t at = text.find(smaller); at != std::string::npos; at = text.find(smaller, at), ++removed)
+    text.erase(at, smaller.size());
+  ASSERT_EQ(removed, 4u);
+  WriteFile(sheet, text);
+  const std::string document = kShapes + "ten-cells.sgml";
+  Printed printed = PrintToText(kDocBookCatalog, document, sheet);
+  ASSERT_EQ(printed.status, 0) << printed.listed;
+  EXPECT_EQ(Joined(test::WordsMissingFromPrint(printed.pages, ExportedText(kDocBookCatalog, document))), "");
+  int whole = 0;
+  for (const test::PrintedWord& word : printed.pages.words) whole += word.text == "Device";
+  EXPECT_EQ(whole, 10);
+}
+
+// Manuals of DocBook 3.1 and 4.2 read through the project's catalog get the sheet and their
+// verbatim elements from the shipped ENTITYRC: each listing line prints and exports as a line of
+// its own, never run together with the next as text.
+TEST(PrintKeepsWordsTest, ListingsOfEveryDocBookVersionKeepTheirLines) {
+  const std::string& catalog = kProjectCatalog;
+  for (const char* name : {"docbook31-listings.sgml", "docbook42-listings.sgml"}) {
+    SCOPED_TRACE(name);
+    const std::string document = kShapes + name;
+    std::string exported = ExportedText(catalog, document);
+    std::erase(exported, '\r');
+    for (const char* lines : {"rdev /dev/fd0 /dev/fd0\nrdev -R /dev/fd0 0\n", "10:04 vmlinuz\n-rw-r--r--",
+                              "+-----------+\n  | laptop", "Hardware Lab\nBuilding 4"})
+      EXPECT_NE(exported.find(lines), std::string::npos) << lines << "\n" << exported;
+    Printed printed = PrintToText(catalog, document, kSheet);
+    ASSERT_EQ(printed.status, 0) << printed.listed;
+    // Each pair: the second word begins a line below the first's.
+    for (const auto& [first, second] : {std::pair{"/dev/fd0", "-R"}, {"vmlinuz", "boot.map"}, {"etc", "laptop"}, {"Lab", "Building"}}) {
+      const test::PrintedWord* above = FindWord(printed.pages, first);
+      const test::PrintedWord* below = FindWord(printed.pages, second);
+      ASSERT_TRUE(above && below) << first << " " << second;
+      EXPECT_GT(below->top, above->bottom - 1) << first << " " << second;
+    }
+    const test::PrintedWord* command = FindWord(printed.pages, "-R");
+    const test::PrintedWord* start = FindWord(printed.pages, "rdev");
+    ASSERT_TRUE(command && start);
+    EXPECT_LT(start->top, command->top) << "the second command begins its own line";
+  }
 }
 
 // The helpers themselves, on words placed by hand (page, box, text).
@@ -174,9 +240,16 @@ TEST(PrintKeepsWordsTest, MissingWordsAreThoseThePrintLacks) {
       {"a lost column is missing; words the print adds are no fault",
        print({{1, 80, 100, 140, 112, "Manufacturer"}, {1, 150, 100, 180, 112, "Model"}, {1, 80, 60, 120, 70, "Extra"}}),
        "Manufacturer Model Notes\n", "notes"},
-      {"a word broken at two line ends is printed",
+      {"a word broken at two line ends, across a page, is printed",
        print({{1, 80, 100, 110, 112, "Linuxs"}, {1, 80, 113, 100, 125, "upp"}, {2, 80, 72, 100, 84, "ort"}}),
        "Linuxsupport\n", ""},
+      {"a word broken at line ends is printed when wider than its column",
+       print({{1, 80, 100, 110, 112, "Linuxs"}, {1, 88, 113, 108, 125, "upport"}, {1, 116, 100, 140, 112, "yes"}}),
+       "Linuxsupport yes\n", ""},
+      {"a word cut though its column could hold it is not printed",
+       print({{1, 80, 100, 110, 112, "Analo"}, {1, 88, 113, 94, 125, "g"}, {1, 100, 113, 110, 125, "De"},
+              {1, 88, 126, 108, 138, "vice"}, {1, 120, 100, 150, 112, "Analog"}}),
+       "Analog Device Analog\n", "device"},
       {"letters found elsewhere on one line are not the word",
        print({{1, 80, 100, 110, 112, "Linux"}, {1, 120, 100, 160, 112, "support"}}), "Linuxsupport\n",
        "linuxsupport"},
