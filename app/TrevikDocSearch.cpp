@@ -210,7 +210,8 @@ bool CTrevikDoc::SearchFiles(const std::vector<std::string>& names, const FileSe
   bool whole = true;
   // The text is one literal text whatever characters it holds, never a pattern or a phrase of
   // the query language; the elements it must lie in are found by walking up from each hit.
-  const VmWord flags = (search.matchCase ? kFindMatchCase : 0) + kFindWholeText;
+  // The hidden view need not move to a hit.
+  const VmWord flags = (search.matchCase ? kFindMatchCase : 0) + kFindWholeText + kFindNoMove;
   const BlockNames blockNames = ProfileBlockNames();
   if (CheckCd()) {
     SearchProgress progress(names.size());

@@ -74,13 +74,15 @@ std::string Manual(const std::string& word) {
             "</TITLE></ILLUS>\n<PARA>Remove the bolts of the " + part + " and lift it off.</PARA>\n"
             "<PARA>" + filler + "</PARA>\n</STEPGRP>\n"
             "<STEPGRP>\n<ILLUS FIGURE=\"pads\"><PICT FIGURE=\"pads\"><TITLE>Mating faces</TITLE></ILLUS>\n"
-            "<PARA>Discard the old " + word + "; never reuse it.</PARA>\n</STEPGRP>\n</PROCSTEP>\n"
+            "<PARA>Discard the old " + word + "; never reuse it.</PARA>\n<PARA>" + filler + "</PARA>\n"
+            "</STEPGRP>\n</PROCSTEP>\n"
             "<PROCSTEP LABOP=\"3" + n + "4\" SRO=\"30" + n + "B\">\n<TITLE>Installation</TITLE>\n"
             "<STEPGRP>\n<ILLUS FIGURE=\"caliper\"><PICT FIGURE=\"caliper\"><TITLE>New " + word +
             "</TITLE></ILLUS>\n<PARA>Fit a new " + word + " dry, without sealant.</PARA>\n"
             "<PARA>" + filler + "</PARA>\n</STEPGRP>\n"
             "<STEPGRP>\n<ILLUS FIGURE=\"pads\"><PICT FIGURE=\"pads\"><TITLE>Bolts</TITLE></ILLUS>\n"
-            "<PARA>Tighten the bolts in a cross pattern to 10 N&middot;m.</PARA>\n</STEPGRP>\n"
+            "<PARA>Tighten the bolts in a cross pattern to 10 N&middot;m.</PARA>\n<PARA>" + filler + "</PARA>\n"
+            "</STEPGRP>\n"
             "</PROCSTEP>\n</REMOVE>\n";
   }
   return text + "</SERVINFO>\n";

@@ -190,7 +190,7 @@ TEST_F(TrevikDocSearchTest, SearchFilesListsEachHitByFileAndTitle) {
     EXPECT_EQ(Doc().FoundFiles(), files);
     // The text itself is searched, once a file: never a pattern, never inside a query.
     EXPECT_EQ(Lines(mark, "VmFindText ").size(), 2u);
-    EXPECT_EQ(Lines(mark, " pad 8").size(), 2u);
+    EXPECT_EQ(Lines(mark, " pad 24").size(), 2u);
     EXPECT_TRUE(Lines(mark, "VmLoadDoc " + data_ + "/pads.tree").empty()) << "outside the folder";
     EXPECT_EQ(Lines(mark, "VmUnloadDoc").size(), 2u) << "each loaded file is unloaded";
     // The files were laid out in the search's own view, off screen, which is gone afterwards.
