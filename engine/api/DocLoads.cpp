@@ -13,7 +13,9 @@
 #include "sgml/parser/DocLoader.h"
 #include "sgml/parser/HostSgmlParser.h"
 #include "sgml/resources/ExtId.h"
+#include "core/Reentry.h"
 #include "view/DocView.h"
+#include "view/OpenDocView.h"
 #include "view/TreeView.h"
 #include "view/ViewFactory.h"
 
@@ -97,7 +99,18 @@ int CloseDocViews(HostContext& host, SgmlDoc* document) {
   for (TreeView* tree : host.Views().TreeViews()) {
     if (tree->Document() == document) tree->DetachFromWindow();
   }
+  EmptyOpeningViewsOf(document);
   return count;
+}
+
+void MarkDocViewsClosing(HostContext& host, SgmlDoc* document) {
+  for (DocView* view : host.Views().DocViews()) {
+    DisplayNode* display = view->Display();
+    if (view->Document() == document && !(display && display->Kind() == DisplayKind::kPrintJob))
+      MarkClosing(view);
+  }
+  for (TreeView* tree : host.Views().TreeViews())
+    if (tree->Document() == document) MarkClosing(tree);
 }
 
 }  // namespace vm

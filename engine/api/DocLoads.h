@@ -20,5 +20,8 @@ VmWord LoadDocHandle(ExtId* entity, VmWord dtd, VmParseProc progress, VmWord use
 // Detaches the display of every document view that shows the document (event 0 for each view's
 // window), then takes every tree view of it out of its window. Answers the document views.
 int CloseDocViews(HostContext& host, SgmlDoc* document);
+// The views CloseDocViews would close count as closing from now on (they close later, when the
+// outermost frame returns).
+void MarkDocViewsClosing(HostContext& host, SgmlDoc* document);
 
 }  // namespace vm

@@ -154,9 +154,12 @@ VmWord VmUnloadDoc(VmHDoc doc) {
     host->Handles().RemoveDocumentHandles(document.Get());
     if (DocCache* cache = host->GetDocCache(); cache && id) cache->Drop(id.Get());
   };
-  // From inside a host call the document's handles end at once; its views, displays and print
-  // jobs let it go when the frames beneath are done with them.
-  if (TeardownsWait()) host->Handles().RemoveDocumentHandles(document.Get());
+  // From inside a host call the document's handles end at once and its views count as closing;
+  // the views, displays and print jobs let it go when the frames beneath are done with them.
+  if (TeardownsWait()) {
+    host->Handles().RemoveDocumentHandles(document.Get());
+    MarkDocViewsClosing(*host, document.Get());
+  }
   TearDownWhenSafe(unload, document.Get());
   return 1;
 }

@@ -51,6 +51,9 @@ DocView* ShowingViewOf(VmHWnd window) {
   return view && view->Display() && view->Document() ? view : nullptr;
 }
 
+// After a host call: whether a handler closed the view, or its document's views.
+bool Ended(DocView* view) { return IsClosing(view) || view->StoppedShowing(); }
+
 GraphicView* GraphicViewOf(VmWord window) { return GraphicViewOfWindow(Host(), window); }
 
 VmWord TagOf(SgmlDoc* document, ElemNode* element) {
@@ -179,12 +182,12 @@ VmWord VmShowTagInView(VmHWnd window, VmHTag tag, VmWord makeCurrent, VmWord scr
     // Moving records history (event 26) and laying out asks the host for texts: a handler that
     // closes the view ends the call.
     if (scroll) scrollStep();
-    if (IsClosing(view)) return 0;
+    if (Ended(view)) return 0;
     if (mark) {
       view->PlaceLines(18, p);
       view->Relayout();
       if (scroll) scrollStep();
-      if (IsClosing(view)) return 0;
+      if (Ended(view)) return 0;
     }
     // Making the element current and asking for a repaint call no host: the view is still open.
     if (makeCurrent) {
@@ -239,7 +242,7 @@ VmWord VmFindText(VmHWnd window, const char* query, VmWord flags) {
   }
   const VmWord found = view->FindText(query, static_cast<int>(flags));
   // Moving to the hit records history (event 26): a handler may have closed the view.
-  return IsClosing(view) ? 0 : found;
+  return Ended(view) ? 0 : found;
 }
 
 VmWord VmMarkQuery(VmHWnd window, const char* query, VmWord flags) {
@@ -307,7 +310,8 @@ VmWord VmAddSelRange(VmHWnd window, VmWord position, VmWord length) {
   if (!RangeListInsert(marks, start, end)) return 0;
   view->RepaintRange(start, end);
   if (fewBefore) view->OnSelectionChanged();
-  return 1;
+  // The change tells the host (events 24 and 15): a handler may have closed the view.
+  return Ended(view) ? 0 : 1;
 }
 
 VmWord VmGetSelTextSize(VmHWnd window) {

@@ -11,6 +11,7 @@
 #include "context/HandleRegistry.h"
 #include "context/HostContext.h"
 #include "core/CountedRef.h"
+#include "core/Reentry.h"
 #include "layout/WebAnchor.h"
 #include "sgml/model/AttrDef.h"
 #include "sgml/model/ContentNameToken.h"
@@ -336,7 +337,8 @@ VmWord VmShowAttrDialog(VmHWnd owner, VmHTag tag) {
   ChoiceList* list = ListElementAttributes(document.Get(), element);
   if (!list) return 0;
   Host().ShowElementAttrs(owner, nullptr, document.Get(), element, list);
-  return 1;
+  // The dialog's events may have unloaded the element's document.
+  return IsClosing(document.Get()) ? 0 : 1;
 }
 
 }  // namespace vm::exports

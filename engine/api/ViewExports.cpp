@@ -159,8 +159,8 @@ VmWord VmOpenDocView(VmHWnd window, VmHDoc doc, VmHSsh ssh, VmHNav nav, VmHWnd p
   DocView* view = host.Views().OpenDocViewInWindow(
       window, document, sheet, navigator, partner, StartElementOf(startTag, document),
       document ? PositionOf(positionTag) : 0, hostFlags);
-  // A host event while the view opened may have closed it again.
-  return view && document && !IsClosing(view) ? 1 : 0;
+  // A host event while the view opened may have closed it again, or destroyed its window.
+  return view && document && !IsClosing(view) && wnd::IsWindow(window) ? 1 : 0;
 }
 
 VmWord VmOpenTreeView(VmHWnd window, VmHDoc doc, VmHTag tag, VmWord mode, VmWord hostFlags) {
@@ -205,7 +205,11 @@ VmWord VmViewCommand(VmHWnd window, VmWord command) {
   DocView* view = host.Views().FindDocView(window);
   if (command == VM_VIEWCMD_HISTORY_BACK) return host.HistoryBack(view);
   if (command == VM_VIEWCMD_HISTORY_FORWARD) return host.HistoryForward(view);
-  return view ? RunViewCommand(*view, command) : 0;
+  if (!view) return 0;
+  const VmWord answer = RunViewCommand(*view, command);
+  // Moving tells the host (events 0, 26 and 42): a handler may have closed the view, or its
+  // document's views.
+  return IsClosing(view) || view->StoppedShowing() ? 0 : answer;
 }
 
 VmWord VmGetViewKind(VmHWnd window) {

@@ -487,7 +487,9 @@ VmWord VmActivateAnchor(VmHAnchor anchor) {
   WebAnchorImpl* found = AnchorOf(anchor);
   if (!found) return 0;
   found->Follow(nullptr);
-  return 1;
+  // Following tells the host (events 40 and 7): a handler may have deleted the anchor or closed
+  // its web.
+  return AnchorOf(anchor) == found ? 1 : 0;
 }
 
 VmWord VmShowNoteDialog(VmHWnd owner, VmHAnchor anchor) {

@@ -1,7 +1,10 @@
 // The kept-documents cache.
 #include "context/DocCache.h"
 
+#include <memory>
+
 #include "context/EngineContext.h"
+#include "core/Reentry.h"
 #include "sgml/model/SgmlDoc.h"
 #include "sgml/resources/ExtId.h"
 
@@ -34,8 +37,11 @@ void DocCache::DropLast() {
     last = last->Next();
   }
   if (!last) return;
-  delete RemoveAfter(previous);
+  std::shared_ptr<SListItem> entry(RemoveAfter(previous));
   --count_;
+  // From inside a host call an export beneath may still be working on the document: the entry's
+  // use of it goes when the outermost frame returns.
+  if (TeardownsWait()) RunWhenSafe([entry] {});
 }
 
 void DocCache::Remember(SgmlDoc* doc) {

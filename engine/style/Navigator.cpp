@@ -89,8 +89,12 @@ CountedRef<Navigator> Navigator::NavigatorFromEntity(ExtId* entity) {
 }
 
 bool Navigator::Reload() {
+  // As a style sheet's reload: held across the reading's host events, and one the host let go
+  // of meanwhile keeps its bodies and answers failure.
+  CountedRef<Navigator> held = CountedRef<Navigator>::Share(this);
   CountedRef<SgmlDoc> document =
       Entity() ? CurrentStyleHost().LoadEntityDocument(Entity()) : nullptr;
+  if (IsClosing(this)) return false;
   // Replacing the bodies frees what a frame beneath a host call may be formatting with: from
   // inside one it waits for the outermost frame.
   auto replace = [this, document] {
@@ -100,7 +104,7 @@ bool Navigator::Reload() {
       bodies_.Clear();
   };
   if (TeardownsWait())
-    RunWhenSafe([held = CountedRef<Navigator>::Share(this), replace] { replace(); });
+    RunWhenSafe([held, replace] { replace(); });
   else
     replace();
   return document.Get() != nullptr;

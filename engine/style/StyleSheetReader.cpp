@@ -139,13 +139,16 @@ CountedRef<StyleSheet> StyleSheet::StyleSheetFromEntity(ExtId* entity) {
 }
 
 bool StyleSheet::Reload() {
+  // Reading raises host events: the sheet is held across them, and one the host let go of
+  // meanwhile (closing) keeps its rules and answers failure.
+  CountedRef<StyleSheet> held = CountedRef<StyleSheet>::Share(this);
   CountedRef<SgmlDoc> document = LoadAgain();
+  if (IsClosing(this)) return false;
   const bool loaded = document && document->Root();
   // Reading the document frees nothing; replacing the rules and icons frees what a frame beneath
   // a host call may be formatting with, so from inside one it waits for the outermost frame.
   if (TeardownsWait())
-    RunWhenSafe(
-        [held = CountedRef<StyleSheet>::Share(this), document] { held->Replace(document); });
+    RunWhenSafe([held, document] { held->Replace(document); });
   else
     Replace(document);
   return loaded;

@@ -219,8 +219,11 @@ bool DocView::OtherViewShowsRoot(SgmlDoc* document) {
 void DocView::SetDisplay(DisplayNode* display, int32_t topPos, bool relayout) {
   // The display's use passes to the view, or back if the view closed while it waited.
   if (WaitWhileInUse([this, display, topPos, relayout] { SetDisplay(display, topPos, relayout); },
-                     [display] { if (display) display->Release(); }))
+                     [display] { if (display) display->Release(); })) {
+    emptying_ = !display;
     return;
+  }
+  emptying_ = false;
   ViewHost* host = CurrentViewHost();
   SgmlDoc* oldDocument = display_ ? display_->Document() : nullptr;
   SgmlDoc* newDocument = display ? display->Document() : nullptr;

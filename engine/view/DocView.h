@@ -125,6 +125,9 @@ class DocView : public View, public OwnerListItem, public LayoutView, private Li
   VmWord Window() override;
   // The display shown, or none.
   DisplayNode* Display() override { return display_; }
+  // Whether the view shows nothing, or will once the frames beneath are done with it: a frame
+  // that raised a host event asks this afterwards.
+  bool StoppedShowing() const { return !display_ || emptying_; }
   // Whether the view may be reused as the target of a jump.
   virtual bool AcceptsJumps() { return true; }
   // The start of the top line; 0 when there is none.
@@ -390,6 +393,8 @@ class DocView : public View, public OwnerListItem, public LayoutView, private Li
   ElemNode* currentElement_ = nullptr;
   LayoutBox* currentNavEntry_ = nullptr;
   uint16_t flags_ = 0;
+  // The display waiting to take over is none.
+  bool emptying_ = false;
   ColorEntry* bgColor_ = nullptr;
   DeviceRenderer* bgPattern_ = nullptr;  // owned by the device's renderer list
 

@@ -1,10 +1,14 @@
 // Opening a document in a host window.
 #include "view/OpenDocView.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "core/Reentry.h"
 #include "layout/DocDisplay.h"
 #include "layout/NavDisplay.h"
 #include "layout/OpeningWindow.h"
+#include "sgml/model/SgmlDoc.h"
 #include "view/HostDocView.h"
 #include "view/ViewHost.h"
 #include "wnd/Window.h"
@@ -30,11 +34,38 @@ void Raise(VmWord window, VmWord event, VmWord a, VmWord b) {
   if (ViewHost* host = CurrentViewHost()) host->RaiseEvent(window, event, a, b);
 }
 
+// An open under way: its display is made (and the host asked) before the view shows the
+// document, so closing the document's views cannot find it there.
+struct Opening {
+  const SgmlDoc* document;
+  bool viewsClosed = false;
+};
+std::vector<Opening*> openings;
+
+class ListedOpening {
+ public:
+  explicit ListedOpening(Opening& opening) : opening_(opening) { openings.push_back(&opening_); }
+  ~ListedOpening() { openings.erase(std::find(openings.begin(), openings.end(), &opening_)); }
+  ListedOpening(const ListedOpening&) = delete;
+  ListedOpening& operator=(const ListedOpening&) = delete;
+
+ private:
+  Opening& opening_;
+};
+
 }  // namespace
+
+void EmptyOpeningViewsOf(const SgmlDoc* document) {
+  for (Opening* opening : openings)
+    if (opening->document == document) opening->viewsClosed = true;
+}
 
 HostDocView* OpenDocViewInWindow(VmWord window, const DocViewOpening& opening) {
   // A value that is no window must not get a record.
   if (!wnd::IsWindow(window)) return nullptr;
+  // Listed before the view replaces the window's last one, whose going tells the host.
+  Opening listed{opening.document};
+  ListedOpening listing(listed);
   auto* view = new HostDocView(window, opening.hostFlags);
   view->SetPartner(opening.partner);
   if (!opening.document) return view;
@@ -55,9 +86,13 @@ HostDocView* OpenDocViewInWindow(VmWord window, const DocViewOpening& opening) {
     }
     view->ForgetReportedTop();
   }
+  // The document's views closed from the events above leave this one empty too; its document
+  // unloaded meanwhile takes it with its other views when the outermost frame returns.
+  if (listed.viewsClosed && !IsClosing(view)) view->SetDisplayAt(nullptr, 0, false);
   // A view closed or a window destroyed from the events above (even before the view took it)
   // was reported already (or has no window left to report).
-  const bool closing = IsClosing(view) || IsClosing(view->Surface());
+  const bool closing = IsClosing(view) || IsClosing(view->Surface()) || listed.viewsClosed ||
+                       IsClosing(opening.document);
   if (view->Device() && !closing) Raise(window, VM_EV_VIEW_CHANGED, 0, 0);
   // Only the hold taken above left, or its teardown waiting: a handler closed the view.
   const bool closed = closing || view->UseCount() == 1;

@@ -29,5 +29,8 @@ struct DocViewOpening {
 // window or a host's handler closed the view meanwhile. With a document the view shows it, laid
 // out, and the host has heard event 0.
 HostDocView* OpenDocViewInWindow(VmWord window, const DocViewOpening& opening);
+// The views of the document still being opened (their host events under way) end empty, and
+// their opens answer none.
+void EmptyOpeningViewsOf(const SgmlDoc* document);
 
 }  // namespace vm

@@ -11,10 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "CacheEvictingHost.h"
 #include "ManualFixture.h"
 #include "core/EngineMessages.h"
 #include "dlg/DialogScript.h"
 #include "support/HookedWindows.h"
+#include "support/ScratchDir.h"
 #include "view/WindowMap.h"
 #include "wnd/Messages.h"
 #include "wnd/Paint.h"
@@ -358,6 +360,41 @@ TEST_F(ReentryStop, ExportsFromWhatGoesAfterTheHostPhaseAreRefused) {
   EXPECT_TRUE(HasInternalError(engine_, kIePlaceExportDuringStop));
 }
 
+// The refusal is reported once: a host whose message handler calls an export hears of the first
+// refusal only, its own export is refused too, and the stop returns.
+TEST_F(ReentryStop, ARefusalReportsOnceWhenTheMessageHandlerCallsAnExport) {
+  BuildWorld();
+  if (HasFatalFailure()) return;
+  bool inside = false;
+  VmWord lateLoad = -1;
+  std::vector<VmWord> fromHandler;
+  engine_.Listen(VM_EV_LOCKED_OBJECTS, [&](const RecordedEvent&) -> VmWord {
+    if (!inside) {
+      inside = true;
+      EXPECT_EQ(VmShowGraphic(freeWindow_, VmFindDocEnt(figs_, "pic"), 256, 0, 0, 0), 1);
+      Plot::onUnplace = [&] {
+        if (lateLoad == -1) lateLoad = LoadManual();
+      };
+    }
+    return 1;
+  });
+  engine_.Listen(VM_EV_MESSAGE, [&](const RecordedEvent& event) -> VmWord {
+    if (event.a == kMsgInternalError && fromHandler.size() < 4) fromHandler.push_back(LoadManual());
+    return 1;
+  });
+  engine_.Stop();
+  ASSERT_TRUE(inside);
+  EXPECT_EQ(lateLoad, 0);
+  EXPECT_EQ(fromHandler, std::vector<VmWord>{0}) << "the handler heard the refusal again";
+  const auto& messages = engine_.Messages();
+  EXPECT_EQ(std::count_if(messages.begin(), messages.end(),
+                          [](const RecordedMessage& message) {
+                            return message.number == kMsgInternalError &&
+                                   message.args[0] == kIePlaceExportDuringStop;
+                          }),
+            1);
+}
+
 // A document that names its own web holds the web until the document goes; a stop with it still
 // loaded lets the web go while the handle registry is still there.
 TEST(ReentryStopWeb, AStopWithADocumentThatNamesAWebLoaded) {
@@ -523,6 +560,46 @@ TEST_F(ReentryOwnObject, FindTextAnswersZeroWhenItsHistoryEventClosedTheView) {
   EXPECT_EQ(VmFindText(window, "Paragraph 4.6", 0), 0);
   EXPECT_TRUE(reacted) << "the find moved nothing";
   EXPECT_EQ(VmGetViewKind(window), 0);
+}
+
+// A sheet or navigator the host lets go of while its own reload reads the file (event 3), loading
+// past the cache there, is not freed under the reload, which answers failure; a navigator read
+// from a text while the host does the same is loaded.
+TEST_F(ReentryOwnObject, ACacheFreesNothingAnExportIsWorkingOn) {
+  WriteEvictingCopies(Home());
+  const std::string navText = ReadWholeFile(Home() + "manual.nav");
+  const std::string sheetFile = Home() + "manual.ssh";
+  const std::string navFile = Home() + "manual.nav";
+  const struct {
+    const char* name;
+    std::function<VmWord()> load;
+    std::function<VmWord(VmWord)> run;
+    VmWord expected;
+  } rows[] = {
+      {"sheet reload", [&] { return VmLoadSsh(sheetFile.c_str(), nullptr, nullptr, 0); },
+       [](VmWord sheet) { return VmReloadSsh(sheet); }, 0},
+      {"navigator reload", [&] { return VmLoadNav(navFile.c_str(), nullptr, nullptr, 0); },
+       [](VmWord nav) { return VmReloadNav(nav); }, 0},
+      {"navigator from text", [] { return VmWord{0}; },
+       [&](VmWord) { return VmLoadNavText(navText.c_str(), nullptr, nullptr, nullptr, 0) ? VmWord{1} : 0; },
+       1},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const VmWord handle = row.load();
+    bool reacted = false;
+    engine_.Listen(VM_EV_OPEN_ENTITY, [&](const RecordedEvent&) -> VmWord {
+      if (!reacted) {
+        reacted = true;
+        LoadPastTheCaches(Home(), {handle});
+      }
+      return 0;
+    });
+    EXPECT_EQ(row.run(handle), row.expected);
+    engine_.Listen(VM_EV_OPEN_ENTITY, 0);
+    EXPECT_TRUE(reacted) << "nothing was read";
+  }
+  ExpectEngineWorks(Home(), windows_);
 }
 
 // A web's last close at the top level lets it go at once, and its going tells the host (the web

@@ -222,7 +222,8 @@ const std::vector<Trigger>& Triggers() {
          const VmWord answer = VmViewCommand(w.window, VM_VIEWCMD_PAGE_DOWN);
          Paint(w.window);
          return answer;
-       }},
+       },
+       1, 0},
       {"OpenViewVisibility", {VM_EV_ELEMENT_VISIBILITY}, nullptr, OpenAndPaint, 1, 0},
       {"OpenViewColour", {VM_EV_COLOR_NAME}, nullptr, OpenAndPaint},
       {"OpenViewCondition", {VM_EV_CONDITION_FUNCTION}, nullptr, OpenAndPaint, 1, 0},
@@ -383,6 +384,29 @@ TEST_P(ReentryFreeing, Cell) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Formatting, ReentryFreeing, ::testing::ValuesIn(AllCells()), NameOf);
+
+// A picture reloaded from its own paint in a graphic view is replaced only when the outermost
+// frame returns: the view hears of its new picture (event 1) after the handler's reload has
+// returned, never inside it.
+class ReentryPaintReload : public ReentryFreeing {};
+
+TEST_F(ReentryPaintReload, TheViewChangesAfterThePaintNotInsideIt) {
+  Cell cell{nullptr, Reaction::kReloadPictures, &world_};
+  std::vector<std::string> heard;
+  engine_.Listen(VM_EV_GRAPHIC_VIEW_CHANGED, [&](const RecordedEvent& event) -> VmWord {
+    if (event.object == static_cast<VmWord>(world_.pictureWindow) && cell.reacted)
+      heard.push_back(cell.reactionAnswer == -1 ? "inside the reload" : "after it");
+    return 0;
+  });
+  theCell = &cell;
+  Paint(world_.pictureWindow);
+  theCell = nullptr;
+  engine_.Listen(VM_EV_GRAPHIC_VIEW_CHANGED, 0);
+  ASSERT_TRUE(cell.reacted) << "the graphic view's paint never called the handler";
+  EXPECT_EQ(cell.reactionAnswer, 1);
+  EXPECT_EQ(heard, std::vector<std::string>{"after it"});
+  ExpectEngineWorks();
+}
 
 class ReentryKeys : public ManualFixture {
  protected:

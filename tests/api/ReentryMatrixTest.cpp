@@ -1,19 +1,23 @@
 // A host may call any export from inside an event, an enumeration procedure or a window message
 // the engine pumps. Each cell of this matrix runs one export that calls the host (a trigger) and,
 // at the first call, makes one destructive reaction: it closes the view, destroys its window,
-// unloads the document, releases the style sheet, closes the web, deletes an anchor, clears the
-// selection, ends the print job, stops the engine, moves the view, calls the same export again, or
-// shows another view in the window and then destroys it. Under the
-// sanitizers a cell passes when nothing freed is touched, the export answers its normal value or
-// its failure value, and the engine afterwards still loads a document and paints a view.
+// unloads the document, closes the document's views, releases the style sheet, loads past the
+// sheet and navigator caches, closes the web, deletes an anchor, clears the selection, ends the
+// print job, stops the engine, moves the view, calls the same export again, or shows another view
+// in the window and then destroys it. Under the sanitizers a cell passes when nothing freed is
+// touched, the export answers exactly one value (its failure value when the reaction ended what
+// it reports on, else its normal value), and the engine afterwards still loads a document and
+// paints a view.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "CacheEvictingHost.h"
 #include "ManualFixture.h"
 #include "ReentryCells.h"
 #include "NoPrintQueues.h"
@@ -41,7 +45,9 @@ enum class Reaction {
   kCloseView,
   kDestroyWindow,
   kUnloadDoc,
+  kCloseDocViews,
   kReleaseSheet,
+  kEvictCaches,
   kCloseWeb,
   kDeleteCurrentAnchor,
   kDeleteOtherAnchor,
@@ -55,7 +61,8 @@ enum class Reaction {
 
 constexpr Reaction kReactions[] = {
     Reaction::kCloseView,         Reaction::kDestroyWindow,       Reaction::kUnloadDoc,
-    Reaction::kReleaseSheet,      Reaction::kCloseWeb,            Reaction::kDeleteCurrentAnchor,
+    Reaction::kCloseDocViews,     Reaction::kReleaseSheet,        Reaction::kEvictCaches,
+    Reaction::kCloseWeb,          Reaction::kDeleteCurrentAnchor,
     Reaction::kDeleteOtherAnchor, Reaction::kClearSelection,      Reaction::kEndJob,
     Reaction::kStopEngine,        Reaction::kMoveView,            Reaction::kAgain,
     Reaction::kReopenThenDestroy,
@@ -66,7 +73,9 @@ const char* ReactionName(Reaction reaction) {
     case Reaction::kCloseView: return "CloseView";
     case Reaction::kDestroyWindow: return "DestroyWindow";
     case Reaction::kUnloadDoc: return "UnloadDoc";
+    case Reaction::kCloseDocViews: return "CloseDocViews";
     case Reaction::kReleaseSheet: return "ReleaseSheet";
+    case Reaction::kEvictCaches: return "EvictCaches";
     case Reaction::kCloseWeb: return "CloseWeb";
     case Reaction::kDeleteCurrentAnchor: return "DeleteCurrentAnchor";
     case Reaction::kDeleteOtherAnchor: return "DeleteOtherAnchor";
@@ -116,10 +125,21 @@ struct Trigger {
   // What the world needs before the trigger runs (a view, a selection).
   std::function<void(World&)> prepare;
   std::function<VmWord(World&)> run;
-  // What it answers when nobody reacts; a cell may also answer the failure value.
+  // The reactions that end what the export reports on: it answers its failure value after
+  // them, its normal value after every other.
+  std::vector<Reaction> ends;
   VmWord normal = 1;
   VmWord failure = 0;
 };
+
+// What ends an export on the view in the world's window: the view closed, or its document.
+const std::vector<Reaction> kViewEnds = {Reaction::kCloseView, Reaction::kDestroyWindow,
+                                         Reaction::kUnloadDoc, Reaction::kCloseDocViews,
+                                         Reaction::kReopenThenDestroy};
+// An open also ends when the same open, called again from its events, replaced its view.
+const std::vector<Reaction> kOpenEnds = {Reaction::kCloseView,     Reaction::kDestroyWindow,
+                                         Reaction::kUnloadDoc,     Reaction::kCloseDocViews,
+                                         Reaction::kReopenThenDestroy, Reaction::kAgain};
 
 void React();
 
@@ -149,8 +169,14 @@ void React() {
     case Reaction::kUnloadDoc:
       VmUnloadDoc(world.doc);
       break;
+    case Reaction::kCloseDocViews:
+      VmCloseDocViews(world.doc);
+      break;
     case Reaction::kReleaseSheet:
       VmUnlockHandle(world.ssh);
+      break;
+    case Reaction::kEvictCaches:
+      LoadPastTheCaches(world.home, {world.ssh});
       break;
     case Reaction::kCloseWeb:
       VmCloseWeb(world.web);
@@ -235,42 +261,61 @@ intptr_t ReactingWindowProc(wnd::WindowHandle window, unsigned message, uintptr_
 }
 
 const std::vector<Trigger>& Triggers() {
+  using R = Reaction;
   static const std::vector<Trigger> triggers = {
       {"OpenViewElementText", {VM_EV_ELEMENT_TEXT}, nullptr,
-       [](World& w) { return VmOpenDocView(w.window, w.doc, w.ssh, 0, 0, 0, 0, 0); }},
+       [](World& w) { return VmOpenDocView(w.window, w.doc, w.ssh, 0, 0, 0, 0, 0); }, kOpenEnds},
       {"OpenViewStartSet", {VM_EV_VIEW_START_SET}, nullptr,
-       [](World& w) { return VmOpenDocView(w.window, w.doc, w.ssh, 0, 0, 0, 0, 0x4000); }},
+       [](World& w) { return VmOpenDocView(w.window, w.doc, w.ssh, 0, 0, 0, 0, 0x4000); }, kOpenEnds},
+      // The step's events come from the paint and the bars' update, after it has answered.
       {"LineDownPaint", {VM_EV_VIEW_CHANGED}, [](World& w) { OpenView(w); },
        [](World& w) {
          VmWord answer = VmViewCommand(w.window, 3);
          wnd::PumpMessages();
          return answer;
-       }},
+       },
+       {}},
       {"LineDownBars", {VM_EV_SCROLL_BARS}, [](World& w) { OpenView(w, VM_VIEW_HOST_VBAR); },
        [](World& w) {
          VmWord answer = VmViewCommand(w.window, 3);
          wnd::PumpMessages();
          return answer;
-       }},
+       },
+       {}},
       {"ResizeLayout", {VM_EV_ELEMENT_TEXT}, [](World& w) { OpenView(w); },
        [](World& w) {
          wnd::MoveWindow(w.window, 0, 0, 250, 400, true);
          wnd::PumpMessages();
          return VmWord{1};
-       }},
+       },
+       {}},
       {"ShowTagHistory", {VM_EV_HISTORY_STATE},
        [](World& w) { OpenView(w, VM_VIEW_HISTORY | VM_VIEW_DRAG_SELECT); },
-       [](World& w) { return VmShowTagInView(w.window, VmFindTagById(w.doc, "S4"), 1, 1, 1); }},
+       [](World& w) { return VmShowTagInView(w.window, VmFindTagById(w.doc, "S4"), 1, 1, 1); },
+       kViewEnds},
+      // The same on the texts the scroll lays out.
+      {"ShowTagText", {VM_EV_ELEMENT_TEXT},
+       [](World& w) { OpenView(w, VM_VIEW_HISTORY | VM_VIEW_DRAG_SELECT); },
+       [](World& w) { return VmShowTagInView(w.window, VmFindTagById(w.doc, "S9"), 1, 1, 1); },
+       kViewEnds},
       // The view a new one replaces records its place as it goes (event 26), before the new
-      // one has taken the window.
+      // one has taken the window: closing the view there closes the going one, and the new one
+      // opens.
       {"ReopenHistory", {VM_EV_HISTORY_STATE},
        [](World& w) { OpenView(w, VM_VIEW_HISTORY | VM_VIEW_DRAG_SELECT); },
-       [](World& w) { return VmOpenDocView(w.window, w.doc, w.ssh, 0, 0, 0, 0, VM_VIEW_HISTORY); }},
+       [](World& w) { return VmOpenDocView(w.window, w.doc, w.ssh, 0, 0, 0, 0, VM_VIEW_HISTORY); },
+       {R::kDestroyWindow, R::kUnloadDoc, R::kCloseDocViews, R::kReopenThenDestroy}},
+      {"FindText", {VM_EV_HISTORY_STATE}, [](World& w) { OpenView(w, VM_VIEW_HISTORY); },
+       [](World& w) { return VmFindText(w.window, "Paragraph 4.6", 0); }, kViewEnds},
       {"SelectionState", {VM_EV_SELECTION_STATE, VM_EV_MARKS_CHANGED},
        [](World& w) { OpenView(w); },
-       [](World& w) { return VmAddSelRange(w.window, 30, 40); }},
+       [](World& w) { return VmAddSelRange(w.window, 30, 40); }, kViewEnds},
+      {"AttrDialog", {VM_EV_DIALOG_CREATED}, nullptr,
+       [](World& w) { return VmShowAttrDialog(w.window, VmFindTagById(w.doc, "S4")); },
+       {R::kUnloadDoc}},
+      // A job holds its document: one unloaded from its events is printed whole.
       {"JobStep", {VM_EV_ELEMENT_TEXT}, nullptr,
-       [](World& w) { return VmPrintJobStep(w.job, w.dc, 4); }},
+       [](World& w) { return VmPrintJobStep(w.job, w.dc, 4); }, {R::kEndJob}},
       {"BeginJobCount", {VM_EV_ELEMENT_TEXT}, nullptr,
        [](World& w) {
          VmWord count = 0;
@@ -278,9 +323,10 @@ const std::vector<Trigger>& Triggers() {
                                           w.pageHeight, &count);
          if (job) VmEndPrintJob(job);
          return job ? VmWord{1} : VmWord{0};
-       }},
+       },
+       {}},
       {"PrintDoc", {VM_EV_ELEMENT_TEXT}, nullptr,
-       [](World& w) { return VmPrintDoc(w.doc, 0, w.ssh, 0, 0); }},
+       [](World& w) { return VmPrintDoc(w.doc, 0, w.ssh, 0, 0); }, {}},
       // The print loop pumps the host's windows between pages: a window handler reaches the
       // exports without any engine event.
       {"PrintDocPump", {}, nullptr,
@@ -292,32 +338,33 @@ const std::vector<Trigger>& Triggers() {
          VmWord answer = VmPrintDoc(w.doc, 0, w.ssh, 0, 0);
          wnd::DestroyWindow(reacting);
          return answer;
-       }},
+       },
+       {}},
       {"ActivateAnchor", {VM_EV_GOTO_ANCHOR, VM_EV_SHOW_PLACE}, [](World& w) { OpenView(w); },
-       [](World& w) { return VmActivateAnchor(w.pair[0]); }},
+       [](World& w) { return VmActivateAnchor(w.pair[0]); }, {R::kCloseWeb}},
       {"ReloadGraphic", {VM_EV_GRAPHIC_VIEW_CHANGED}, [](World& w) { w.picture = ShowPicture(w); },
-       [](World& w) { return VmReloadEntityDocs(w.picture); }},
+       [](World& w) { return VmReloadEntityDocs(w.picture); }, {}},
       {"EnumSelRanges", {}, OpenViewWithSelection,
-       [](World& w) { return VmEnumSelRanges(w.window, EnumProc(), 0); }, 0},
+       [](World& w) { return VmEnumSelRanges(w.window, EnumProc(), 0); }, {}, 0},
       {"EnumWebAnchors", {}, nullptr,
-       [](World& w) { return VmEnumWebAnchors(w.web, 1, EnumProc(), 0); }, 0},
+       [](World& w) { return VmEnumWebAnchors(w.web, 1, EnumProc(), 0); }, {}, 0},
       {"EnumDocAnchors", {}, nullptr,
-       [](World& w) { return VmEnumDocAnchors(w.doc, 1, EnumProc(), 0); }, 0},
-      {"EnumBookmarks", {}, nullptr, [](World&) { return VmEnumBookmarks(EnumProc(), 0); }, 0},
+       [](World& w) { return VmEnumDocAnchors(w.doc, 1, EnumProc(), 0); }, {}, 0},
+      {"EnumBookmarks", {}, nullptr, [](World&) { return VmEnumBookmarks(EnumProc(), 0); }, {}, 0},
       {"EnumLinkedAnchors", {}, nullptr,
-       [](World& w) { return VmEnumLinkedAnchors(w.anchors.front(), EnumProc(), 0); }, 0},
-      {"EnumDocEnts", {}, nullptr, [](World& w) { return VmEnumDocEnts(w.doc, EnumProc(), 0); }, 0},
+       [](World& w) { return VmEnumLinkedAnchors(w.anchors.front(), EnumProc(), 0); }, {}, 0},
+      {"EnumDocEnts", {}, nullptr, [](World& w) { return VmEnumDocEnts(w.doc, EnumProc(), 0); }, {}, 0},
       {"EnumDocElements", {}, nullptr,
-       [](World& w) { return VmEnumDocElements(w.doc, EnumProc(), 0); }, 0},
+       [](World& w) { return VmEnumDocElements(w.doc, EnumProc(), 0); }, {}, 0},
       {"EnumDocObjects", {}, nullptr,
-       [](World& w) { return VmEnumDocObjects(w.doc, EnumProc(), 0); }, 0},
-      {"EnumStyles", {}, nullptr, [](World& w) { return VmEnumStyles(w.ssh, EnumProc(), 0); }, 0},
+       [](World& w) { return VmEnumDocObjects(w.doc, EnumProc(), 0); }, {}, 0},
+      {"EnumStyles", {}, nullptr, [](World& w) { return VmEnumStyles(w.ssh, EnumProc(), 0); }, {}, 0},
       {"EnumQualStyles", {}, UsePartsSheet,
-       [](World& w) { return VmEnumQualStyles(w.ssh, "PART", 0, EnumProc(), 0); }, 0},
-      {"EnumCachedDocs", {}, CachePlainDoc, [](World&) { return VmEnumCachedDocs(EnumProc(), 0); }, 0},
-      {"EnumSshIcons", {}, UsePartsSheet, [](World& w) { return VmEnumSshIcons(w.ssh, EnumProc(), 0); }, 0},
+       [](World& w) { return VmEnumQualStyles(w.ssh, "PART", 0, EnumProc(), 0); }, {}, 0},
+      {"EnumCachedDocs", {}, CachePlainDoc, [](World&) { return VmEnumCachedDocs(EnumProc(), 0); }, {}, 0},
+      {"EnumSshIcons", {}, UsePartsSheet, [](World& w) { return VmEnumSshIcons(w.ssh, EnumProc(), 0); }, {}, 0},
       {"LocateInView", {}, [](World& w) { OpenView(w); },
-       [](World& w) { return VmLocateInView(w.window, w.anchors.front(), EnumProc(), 0); }, 0},
+       [](World& w) { return VmLocateInView(w.window, w.anchors.front(), EnumProc(), 0); }, {}, 0},
   };
   return triggers;
 }
@@ -350,6 +397,7 @@ class ReentryMatrix : public ManualFixture, public ::testing::WithParamInterface
 
   void BuildWorld() {
     world_.home = Home();
+    WriteEvictingCopies(Home());
     // The manual with entities and processing instructions for the walks over them.
     std::string manual = ReadWholeFile(Home() + "manual.sgm");
     const size_t prolog = manual.find('>') + 1;
@@ -419,8 +467,14 @@ TEST_P(ReentryMatrix, Cell) {
   dlg::DialogScript script;
   const VmWord answer = trigger.run(world_);
   EXPECT_TRUE(cell.reacted) << "the trigger made no host call";
-  EXPECT_TRUE(answer == trigger.normal || answer == trigger.failure)
-      << "answered " << answer << ", normally " << trigger.normal;
+  const Reaction reaction = GetParam().reaction;
+  const bool ended =
+      std::find(trigger.ends.begin(), trigger.ends.end(), reaction) != trigger.ends.end();
+  EXPECT_EQ(answer, ended ? trigger.failure : trigger.normal);
+  // No view of a document unloaded, or whose views were closed, stays in the window.
+  if (reaction == Reaction::kUnloadDoc || reaction == Reaction::kCloseDocViews) {
+    EXPECT_NE(VmGetViewKind(world_.window), 1);
+  }
   theCell = nullptr;
   for (VmWord event : trigger.events) engine_.Listen(event, 0);
   // The refused stop leaves the engine running.

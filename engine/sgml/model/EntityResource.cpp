@@ -1,6 +1,7 @@
 // Entity resources and their lists.
 #include "sgml/model/EntityResource.h"
 
+#include "core/Reentry.h"
 #include "sgml/resources/ExtId.h"
 
 namespace vm {
@@ -36,6 +37,10 @@ void BoundedList::MakeRoom() {
     auto* resource = static_cast<EntityResource*>(item);
     item = item->Prev();
     if (resource->IsUnused()) {
+      // From inside a host call an export beneath may still be working on the entry: it leaves
+      // the list now, closing, and is deleted when the outermost frame returns.
+      if (TeardownsWait())
+        TearDownWhenSafe([held = CountedRef<EntityResource>::Share(resource)] {}, resource);
       Drop(resource);
       --count_;
     }

@@ -61,7 +61,8 @@ class BoundedList : public EntityResourceList {
   explicit BoundedList(uint16_t maximum) : maximum_(maximum) {}
 
   // Counts the entry, then, while the count exceeds the maximum, drops unused entries from the
-  // back (where the oldest stand); an entry in use is never dropped. Then the entry goes in
+  // back (where the oldest stand); an entry in use is never dropped, and one dropped from inside
+  // a host call is deleted only when the outermost frame returns. Then the entry goes in
   // through InsertEntry (uncounted again when that fails) or, for Append, to the front.
   void Insert(CountedRef<EntityResource> entry);
   void Append(CountedRef<EntityResource> entry);
