@@ -7,7 +7,8 @@
 // view, destroy the window, unload the document, release the sheet, close the web, delete an
 // anchor, clear the selection, end the job, stop the engine, refresh the sheet's or the
 // navigator's views, merge a document, change the display mode, reload the sheet or the
-// picture, delete a style rule) or another export of the list. The sheet asks the host while
+// picture, delete a style rule, load and let go of more sheets and navigators than their caches
+// keep) or another export of the list. The sheet asks the host while
 // formatting (texts, visibility, a colour, a condition function) and a picture in the text and
 // in a graphic view is drawn by a notation handler whose paint reacts too. A stop outside every
 // engine call stops the engine for real; the host then starts it again and builds its world
@@ -81,10 +82,11 @@ const std::string& Home() {
     if (!mkdtemp(folder)) std::abort();
     const std::string path = std::string(folder) + "/";
     std::string manual = kManual;
-    for (int section = 1; section <= 6; ++section) {
+    // Short, so that an input's layouts and prints cost little and it gets further.
+    for (int section = 1; section <= 4; ++section) {
       manual += "<SECTION ID=S" + std::to_string(section) + "><TITLE>Part " +
                 std::to_string(section) + "</TITLE>\n";
-      for (int para = 1; para <= 6; ++para)
+      for (int para = 1; para <= 3; ++para)
         manual += std::string(para == 1 ? "<PARA>&plot; " : "<PARA>") +
                   "The caliper bracket holds the pads against the disc while the piston "
                   "presses them, step " + std::to_string(para) + ".</PARA>\n";
@@ -216,7 +218,7 @@ class Host {
     kFindText, kBeginJob, kJobStep, kJobPage, kEndJob, kPrintDoc, kEnumSelRanges,
     kEnumWebAnchors, kEnumBookmarks, kEnumDocEnts, kEnumDocElements, kStopEngine, kPostMessage,
     kRefreshSheetViews, kRefreshNavViews, kOpenNavView, kMergeDoc, kDisplayMode, kReloadSheet,
-    kDeleteStyle, kReloadPictures, kShowPicture, kActionCount
+    kDeleteStyle, kReloadPictures, kShowPicture, kEvictCaches, kActionCount
   };
 
   uint8_t Next() { return at_ < size_ ? data_[at_++] : 0; }
@@ -355,6 +357,18 @@ class Host {
       }
       case kReloadPictures: VmReloadEntityDocs(VmFindDocEnt(doc_, "plot")); break;
       case kShowPicture: VmShowGraphic(window_, VmFindDocEnt(doc_, "plot"), 256, 0, 0, 0); break;
+      case kEvictCaches:
+        // The host's own sheet and navigator let go of too, or not: either may be working
+        // beneath.
+        if (count % 2) {
+          VmUnlockHandle(sheet_);
+          VmUnlockHandle(nav_);
+        }
+        for (int load = 0; load < 6 + count % 4; ++load) {
+          VmUnlockHandle(VmLoadSshText(kSheet, nullptr, nullptr, nullptr, 0));
+          VmUnlockHandle(VmLoadNavText(kNavigator, nullptr, nullptr, nullptr, 0));
+        }
+        break;
       case kActionCount: break;
     }
   }
