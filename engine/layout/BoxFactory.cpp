@@ -67,8 +67,8 @@ LayoutBox* MakeTextRun(Arena& arena, int32_t start, int32_t end, CharFormat* for
 }
 
 LayoutBox* MakeSingleByteTextRun(Arena& arena, int32_t start, int32_t end, CharFormat* format,
-                                 bool link) {
-  return new (arena) TextRunBox(start, end, format, link);
+                                 bool link, bool flow) {
+  return new (arena) TextRunBox(start, end, format, link, flow);
 }
 
 ElemGenTextBox* MakeElemGenText(Arena& arena, int32_t position, TextLine* line,

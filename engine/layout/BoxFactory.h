@@ -92,6 +92,6 @@ WidgetBox* MakeWidget(Arena& arena, ElemNode* element, const FormatKey* formatKe
 // The single-byte text box: every run of the single-byte build, and runs without double-byte
 // characters in the double-byte build.
 LayoutBox* MakeSingleByteTextRun(Arena& arena, int32_t start, int32_t end, CharFormat* format,
-                                 bool link);
+                                 bool link, bool flow = false);
 
 }  // namespace vm

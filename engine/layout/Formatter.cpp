@@ -529,6 +529,8 @@ int64_t Formatter::AddMark(ElemNode* element, TextMark* mark) {
   int64_t position = mark->Position();
   switch (mark->Kind()) {
     case TextMark::kLineEnd:
+      // Text that flows keeps the line end as a blank of its next run.
+      if (flowKept_) return position;
       if (position == lastNewlinePos_ + 1) AddBox(NewEmptyLine(static_cast<int32_t>(position)));
       RequestBlockBreak(0);
       lastNewlinePos_ = position;

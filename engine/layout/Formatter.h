@@ -115,6 +115,8 @@ class Formatter : public DocWalker {
   Arena* BoxArenaOrNull() const { return arena_; }
 
  protected:
+  // Text kept verbatim flows as prose: its line ends and kept blanks are blanks (a note's text).
+  bool flowKept_ = false;
   // Resolves the style with its qualified variants for the element (or the entity reference),
   // pushes it with its format, counts its number and pushes its visibility; 0 when the host
   // said to skip the element's content.

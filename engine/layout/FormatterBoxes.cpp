@@ -33,6 +33,9 @@ LayoutBox* Formatter::NewBlockBreak(int32_t position, int32_t space) {
 }
 
 LayoutBox* Formatter::NewTextRun(int64_t from, int64_t to, bool link, bool doubleByte) {
+  if (flowKept_ && !doubleByte)
+    return MakeSingleByteTextRun(BoxArena(), static_cast<int32_t>(from), static_cast<int32_t>(to), CurrentFormat(),
+                                 link, true);
   return MakeTextRun(BoxArena(), static_cast<int32_t>(from), static_cast<int32_t>(to),
                      CurrentFormat(), link, doubleByte);
 }

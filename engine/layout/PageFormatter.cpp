@@ -295,7 +295,11 @@ void PageFormatter::AddIcon(ElemNode* element, DisplayNode*, Atom*) {
   NodeList* saved = SwapOutput(&body->Content());
   ElemNode* outer = noteElement_;
   noteElement_ = element;
+  // A note called from a listing is prose all the same: its text flows in the note's own lines.
+  const bool flowed = flowKept_;
+  flowKept_ = true;
   InFormat(rootFormat_, [&] { Run(element); });
+  flowKept_ = flowed;
   noteElement_ = outer;
   SwapOutput(saved);
   DropBlockBreak();

@@ -11,10 +11,13 @@ class TextRunBox : public LayoutBox {
   // Bit 31 of the end word: the run lies inside a link source. Text positions are 24-bit, so
   // the bit never meets a position.
   static constexpr uint32_t kLinkBit = 0x80000000u;
+  // Bit 30: the run flows as prose although its text was kept verbatim (a note called from a
+  // listing): its kept blanks and line ends are blanks a line may break at.
+  static constexpr uint32_t kFlowBit = 0x40000000u;
 
-  TextRunBox(int32_t start, int32_t end, CharFormat* format, bool link)
+  TextRunBox(int32_t start, int32_t end, CharFormat* format, bool link, bool flow = false)
       : LayoutBox(start, format),
-        endWord_(static_cast<uint32_t>(end) | (link ? kLinkBit : 0)) {}
+        endWord_(static_cast<uint32_t>(end) | (link ? kLinkBit : 0) | (flow ? kFlowBit : 0)) {}
 
   int32_t TextLength() override { return End() - Position(); }
   // One WordItem per word and one AnchorMarkItem per anchor of the document's location index
@@ -30,8 +33,9 @@ class TextRunBox : public LayoutBox {
   int DragFeedbackValid(MouseTrack&) override { return 0; }
   int DragEnded(MouseTrack&) override { return 0; }
 
-  int32_t End() const { return static_cast<int32_t>(endWord_ & ~kLinkBit); }
+  int32_t End() const { return static_cast<int32_t>(endWord_ & ~(kLinkBit | kFlowBit)); }
   bool IsLink() const { return (endWord_ & kLinkBit) != 0; }
+  bool Flows() const { return (endWord_ & kFlowBit) != 0; }
 
  private:
   uint32_t endWord_;

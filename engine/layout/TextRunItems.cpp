@@ -69,17 +69,19 @@ void TextRunBox::EmitItems(NodeList& items) {
 
   PagedTextReader reader(*text);
   WordBuffer word(*this, items);
+  const bool flows = Flows();
+  auto isBlank = [flows](uint8_t byte) { return byte == ' ' || (flows && (byte == '\1' || byte == '\n')); };
   while (position < end) {
     const int32_t segmentEnd = std::min(nextAnchor, end);
     while (position < segmentEnd) {
       uint8_t byte = reader.At(position);
-      if (byte != ' ' && !word.IsFull()) {
+      if (!isBlank(byte) && !word.IsFull()) {
         word.Put(position, CharToDisplay(byte));
         ++position;
         continue;
       }
       // A blank or a full buffer ends the word after the blanks that still fit.
-      while (position < segmentEnd && !word.IsFull() && reader.At(position) == ' ') {
+      while (position < segmentEnd && !word.IsFull() && isBlank(reader.At(position))) {
         word.Put(position, ' ');
         ++position;
       }

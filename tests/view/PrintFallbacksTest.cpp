@@ -193,6 +193,26 @@ TEST(PrintFallbacksTest, ThePaperIsAnyOfLibpapersOrSaidToBePassedOver) {
   EXPECT_NE(refused.errors.find("--paper b5x: no such paper"), std::string::npos) << refused.errors;
 }
 
+// A note called from a listing is kept verbatim in the source, yet prints as the note's own
+// prose: its source line end is a blank, and its lines break at blanks, not at the width.
+TEST(PrintFallbacksTest, ANoteCalledFromAListingFlowsInItsOwnLines) {
+  test::ScratchDir scratch;
+  Printed printed = Print(scratch, "'" + kPaper + "note-in-listing.sgml' '" + kSheet + "'");
+  ASSERT_EQ(printed.status, 0) << printed.errors;
+  EXPECT_NE(printed.text.find("make install"), std::string::npos) << printed.text;
+  EXPECT_NE(printed.text.find("the configure step chose, so it needs"), std::string::npos) << printed.text;
+  // Every line of the note begins at its left: no line is a continuation of a cut one.
+  const std::string boxes = test::CommandOutput("pdftotext -bbox '" + printed.pdf + "' - 2>/dev/null");
+  auto left = [&](const std::string& word) {
+    const size_t at = boxes.find(">" + word + "</word>");
+    if (at == std::string::npos) return -1.0;
+    const size_t x = boxes.rfind("xMin=\"", at);
+    return std::atof(boxes.c_str() + x + 6);
+  };
+  EXPECT_GT(left("package"), 0) << boxes;
+  EXPECT_EQ(left("package"), left("there.")) << boxes;
+}
+
 // Fonts as an older system has them: the URW families as Type 1 files only, beside Liberation and
 // DejaVu. Nimbus Roman prints in its metric twin, URW Bookman (which has none) in the sans-serif;
 // every face of the PDF carries its program and its text reads back.
