@@ -10,8 +10,11 @@
 // picture, delete a style rule, load and let go of more sheets and navigators than their caches
 // keep) or another export of the list. The sheet asks the host while
 // formatting (texts, visibility, a colour, a condition function) and a picture in the text and
-// in a graphic view is drawn by a notation handler whose paint reacts too. A stop outside every
-// engine call stops the engine for real; the host then starts it again and builds its world
+// in a graphic view is drawn by a notation handler whose paint, unplacing and destroying react
+// too. A stop outside every engine call stops the engine for real, and what it raises (views
+// going, the locked-objects warning, the picture's unplacing and destroying) reacts like any
+// other host call, so a reaction may make again what the stop has let go of (a paged job, a
+// view, a web, a document, a graphic view); the host then starts it again and builds its world
 // anew. At the end of each input the engine must still load a document and paint a view. A
 // fault shows as a sanitizer report.
 //
@@ -160,7 +163,7 @@ class Host {
     if (!VmStartEngine(0, "Reentry", (Home() + "catalog").c_str(), nullptr, nullptr, nullptr,
                        nullptr))
       return false;
-    for (VmWord event : {0, 1, 15, 24, 26, 27, 28, 30, 42, 45, 46})
+    for (VmWord event : {0, 1, 15, 24, 26, 27, 28, 30, 42, 45, 46, 49})
       VmSetCallback(0, event, &Host::Event, reinterpret_cast<VmWord>(this));
     RegisterPlotHandler();
     if (!dc_) dc_ = gdi::CreatePdfDC((Home() + "job.pdf").c_str(), 300, 400, 150);
@@ -239,7 +242,11 @@ class Host {
     return 71;
   }
   static VmWord PlotPlace(VmWord, VmWord, VmWord) { return 72; }
-  static VmWord PlotNothing(VmWord) { return 0; }
+  // The picture's placement and object going (also as a stop lets go of them) react too.
+  static VmWord PlotGoing(VmWord) {
+    if (current) current->React();
+    return 0;
+  }
   static VmWord PlotPaint(VmWord, VmWord, VmWord) {
     if (current) current->React();
     return 0;
@@ -253,11 +260,11 @@ class Host {
       std::vector<VmWord> words(VM_NOTATION_HANDLER_WORDS, 0);
       words[VM_NH_FORMAT] = reinterpret_cast<VmWord>("PLOT");
       words[VM_NH_CREATE_FOR_ENTITY] = reinterpret_cast<VmWord>(&PlotCreate);
-      words[VM_NH_DESTROY] = reinterpret_cast<VmWord>(&PlotNothing);
+      words[VM_NH_DESTROY] = reinterpret_cast<VmWord>(&PlotGoing);
       words[VM_NH_PLACE_IN_TEXT] = reinterpret_cast<VmWord>(&PlotPlace);
       words[VM_NH_PLACE_FOR_PRINT] = reinterpret_cast<VmWord>(&PlotPlace);
       words[VM_NH_PLACE] = reinterpret_cast<VmWord>(&PlotPlace);
-      words[VM_NH_UNPLACE] = reinterpret_cast<VmWord>(&PlotNothing);
+      words[VM_NH_UNPLACE] = reinterpret_cast<VmWord>(&PlotGoing);
       words[VM_NH_PAINT] = reinterpret_cast<VmWord>(&PlotPaint);
       words[VM_NH_PAINT_SCALED] = reinterpret_cast<VmWord>(&PlotPaintScaled);
       return words;

@@ -1,6 +1,7 @@
 // The engine family of exports: start, stop, settings and version identity.
 #include "api/EngineExports.h"
 
+#include <cassert>
 #include <cstring>
 #include <string>
 
@@ -20,7 +21,7 @@
 #include "sgml/resources/EntityRc.h"
 #include "sgml/resources/EntityResolver.h"
 #include "sgml/resources/SetupFile.h"
-#include "api/PrintJobs.h"
+#include "view/PagedJobList.h"
 #include "view/ViewFactory.h"
 #include "view/WindowMap.h"
 
@@ -50,22 +51,25 @@ void StopCurrentEngine() {
         return 0;
       }, true);
     };
-    // First, while the context is whole and the stop is the outermost frame, everything the
-    // stop raises to the host goes: paged jobs, views, the locked-objects warning, the handles'
-    // objects, kept documents and pictures. A host may call exports from those events; what
-    // they tear down runs before the context goes.
-    step(EndOpenPrintJobs);
+    // One sweep lets go of everything the stop raises to the host: paged jobs, views, the
+    // locked-objects warning (once), the handles' objects, kept documents, the webs the host
+    // holds open and pictures; then the teardowns queued meanwhile run.
+    auto sweep = [&step, host] {
+      step([host] { host->PrintJobs().EndAll(); });
+      step([host] { host->Windows().DestroyAll(); });
+      step([host] { host->ReleaseForStop(); });
+      step([host] { host->Frames().RunWaiting(*host); });
+    };
     // Host calls from here on cannot unwind the stop.
     host->BeginTeardown();
-    step([host] { host->Windows().DestroyAll(); });
-    step([host] { host->ReleaseForStop(); });
-    step([host] { host->Frames().RunWaiting(*host); });
-    // Then exports are refused, and whatever the host made from those events goes with the
-    // context.
+    // First while the context is whole and the stop is the outermost frame: a host may call
+    // exports from those events, and so make again what the sweep had let go of.
+    sweep();
+    // Then exports are refused, and the same sweep lets go of whatever the host made meanwhile:
+    // nothing of it is left for the context's deletion, whose order knows nothing of it.
     host->RefuseExports();
-    step([host] { host->Windows().DestroyAll(); });
-    step([host] { host->ReleaseForStop(); });
-    step([host] { host->Frames().RunWaiting(*host); });
+    sweep();
+    assert(!host->HoldsWhatAStopLetsGo() && "the stop's second sweep left something");
     delete host;
   }
   SetCurrentContext(nullptr);

@@ -1,7 +1,6 @@
 // Printing documents: on the current printer in one call, or page by page as a job the host drives
 // on its own DCs (its preview, its own print framework).
 #include <algorithm>
-#include <map>
 #include <memory>
 #include <set>
 #include <vector>
@@ -17,6 +16,7 @@
 #include "layout/PrintLayoutDepth.h"
 #include "layout/TagSet.h"
 #include "sgml/model/SgmlDoc.h"
+#include "view/PagedJobList.h"
 #include "view/PrintDevice.h"
 #include "view/PrintDocView.h"
 #include "view/PrintSettings.h"
@@ -27,34 +27,12 @@ namespace {
 // The largest page extent or resolution a printer device takes (16-bit device units).
 constexpr VmWord kLargestExtent = 32767;
 
-// The paged jobs handed out and not yet ended, by the value the host holds: a number never
-// handed out again, so a stale job is refused even when a new job took its memory.
-std::map<VmPrintJob, PrintDocView*>& OpenJobs() {
-  static std::map<VmPrintJob, PrintDocView*> jobs;
-  return jobs;
-}
+// The current engine's paged jobs, which the guard lets only a started engine reach.
+PagedJobList& OpenJobs() { return GetCurrentHost()->PrintJobs(); }
 
-VmPrintJob NextJobValue() {
-  // Far from the small numbers a host might make up.
-  static VmPrintJob last = 0x10000;
-  return ++last;
-}
-
-PrintDocView* FindJob(VmPrintJob job) {
-  auto found = OpenJobs().find(job);
-  return found != OpenJobs().end() ? found->second : nullptr;
-}
+PrintDocView* FindJob(VmPrintJob job) { return OpenJobs().Find(static_cast<uint64_t>(job)); }
 
 gdi::HDC DcOf(VmHDC dc) { return static_cast<gdi::HDC>(dc); }
-
-void EndJob(VmPrintJob job) {
-  PrintDocView* view = FindJob(job);
-  if (!view) return;
-  OpenJobs().erase(job);
-  PrintDevice* device = view->Printer();
-  // The device lets its view go, and the view its job and laid-out pages.
-  device->Destroy();
-}
 
 // The jobs inside a call: a host event during a step may not step or draw the same job again.
 std::set<PrintDocView*>& BusyJobs() {
@@ -116,10 +94,6 @@ PrintJob* BuildPrintJob(VmHDoc doc, VmHTagSet tagSet, VmHSsh ssh, VmHNav nav, ui
 
 PrintRun CurrentPrintRun(VmWord owner) { return GetCurrentHost()->PrintRunFor(owner); }
 
-void EndOpenPrintJobs() {
-  while (!OpenJobs().empty()) EndJob(OpenJobs().begin()->first);
-}
-
 }  // namespace vm
 
 namespace vm::exports {
@@ -156,9 +130,7 @@ VmPrintJob VmBeginPrintJob(VmHDoc doc, VmHTagSet tagSet, VmHSsh ssh, VmHNav nav,
       view->FirstPage();
     }
   }
-  const VmPrintJob value = NextJobValue();
-  OpenJobs().emplace(value, view);
-  return value;
+  return static_cast<VmPrintJob>(OpenJobs().Add(view));
 }
 
 // The host brackets the call with its own StartPage and EndPage.
@@ -194,8 +166,6 @@ VmWord VmPrintJobStep(VmPrintJob job, VmHDC dc, VmWord code) {
   }
 }
 
-void VmEndPrintJob(VmPrintJob job) {
-  EndJob(job);
-}
+void VmEndPrintJob(VmPrintJob job) { OpenJobs().End(static_cast<uint64_t>(job)); }
 
 }  // namespace vm::exports

@@ -1,4 +1,4 @@
-// Print jobs built from the host's handles, and the paged jobs hosts hold between calls.
+// Print jobs built from the host's handles.
 #pragma once
 
 #include <cstdint>
@@ -19,8 +19,5 @@ PrintJob* BuildPrintJob(VmHDoc doc, VmHTagSet tagSet, VmHSsh ssh, VmHNav nav, ui
 
 // What a print run under the current engine shows: its progress box, its owner and the band fonts.
 PrintRun CurrentPrintRun(VmWord owner);
-
-// Ends every paged job the host left open (the engine stops).
-void EndOpenPrintJobs();
 
 }  // namespace vm

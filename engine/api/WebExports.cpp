@@ -296,12 +296,9 @@ VmWord VmSaveWebAs(VmHWeb web, const char* fileName) {
 VmWord VmCloseWeb(VmHWeb web) {
   WebImpl* found = WebOf(web);
   if (!found) return 0;
-  if (found->HostOpens() <= 1 && found->IsEditing() && found->IsModified()) {
-    // A closing save that fails keeps the web and its handles: the host may save elsewhere, or
-    // end editing and close to discard the changes.
-    if (!found->Save(nullptr)) return 0;
-    found->EndEdit();
-  }
+  // A closing save that fails keeps the web and its handles: the host may save elsewhere, or end
+  // editing and close to discard the changes.
+  if (found->HostOpens() <= 1 && !SaveForLastClose(*found)) return 0;
   // The last close from inside a host call: the web and its anchors go when the outermost frame
   // returns (after anchors deleted before it).
   // Its going raises events; a handler cannot close it a second time.

@@ -180,10 +180,22 @@ void EngineApp::LoadEntityRc(const std::string& path) {
   entityRc_ = EntityRcs().Load(catalog_.Get(), path.c_str());
 }
 
-void EngineApp::Initialize() {
-  const std::string home = EngineHome();
+void EngineApp::MakeMembers() {
+  if (membersMade_) return;
+  membersMade_ = true;
   ReadHostStrings();
   EnsureTempHome();
+  if (!colorTable_) colorTable_ = std::make_unique<AppColorTable>();
+  if (!docLoader_) docLoader_ = std::make_unique<AppDocLoader>(nullptr, nullptr);
+  if (!graphicCache_) graphicCache_ = std::make_unique<StdGraphicCache>(GraphicHostOf(*this));
+  LoadBitmaps();
+  LoadCursors();
+  MakeWorkingMembers();
+}
+
+void EngineApp::Initialize() {
+  const std::string home = EngineHome();
+  MakeMembers();
   if (!catalog_) LoadCatalog(MakeHomePath(Setting(GetCatalogKey(), home + "catalog/catalog")));
   if (!entityRc_) LoadEntityRc(MakeHomePath(Setting(GetEntityRcKey(), home + "entityrc/entityrc")));
   if (!setupFile_) {
@@ -195,11 +207,7 @@ void EngineApp::Initialize() {
     if (!EndsWithSeparator(folder)) folder += '/';
     sdataMap_ = std::make_unique<SdataMap>(folder + "sdata.map", folder + "sdata.mpc");
   }
-  if (!colorTable_) colorTable_ = std::make_unique<AppColorTable>();
-  if (!docLoader_) docLoader_ = std::make_unique<AppDocLoader>(catalog_.Get(), entityRc_.Get());
-  if (!graphicCache_) graphicCache_ = std::make_unique<StdGraphicCache>(GraphicHostOf(*this));
-  LoadBitmaps();
-  LoadCursors();
+  docLoader_->SetResolvers(GetCatalog(), GetEntityRc());
   CompleteSetup();
 }
 

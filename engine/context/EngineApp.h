@@ -121,12 +121,18 @@ class EngineApp : public EngineContext {
   void EnsureTempHome();
   void LoadCatalog(const std::string& path);
   void LoadEntityRc(const std::string& path);
+  // Once: the host strings, the temporary home, and every member that reads no file, each made
+  // when still missing (the colours, the document loader without resolvers, the graphics cache,
+  // bitmaps, cursors, the empty lists and caches). Reading a file may ask the host, and what it
+  // then calls needs these.
+  void MakeMembers();
 
   // The application: instance, owner window, title, resolvers, temporary home, window and dialog
   // maps, bitmaps, cursors, host strings and timers.
   sys::ModuleHandle instance_;
   VmWord ownerWindow_ = 0;
   std::string title_;
+  bool membersMade_ = false;
   CountedRef<Catalog> catalog_;
   CountedRef<EntityRc> entityRc_;
   sys::TempFolder tempHome_;

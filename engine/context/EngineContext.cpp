@@ -333,6 +333,12 @@ int EngineContext::FileAccess(const char* path) { return vm::FileAccess(path); }
 int EngineContext::ShowMessage(int, intptr_t, intptr_t, intptr_t, intptr_t) { return 0; }
 
 void EngineContext::CompleteSetup() {
+  MakeWorkingMembers();
+  if (!sdataMap_) sdataMap_ = std::make_unique<NullSdataMap>();
+  if (!setupFile_) setupFile_ = std::make_unique<SetupFile>(nullptr);
+}
+
+void EngineContext::MakeWorkingMembers() {
   if (!colorTable_) colorTable_ = std::make_unique<ColorTable>();
   if (!docLoader_) docLoader_ = std::make_unique<DocLoader>(GetCatalog(), GetEntityRc());
   if (!webList_) webList_ = std::make_unique<WebList>();
@@ -340,8 +346,6 @@ void EngineContext::CompleteSetup() {
   if (!navDefCache_) navDefCache_ = std::make_unique<NavDefCache>();
   if (!graphicCache_) graphicCache_ = std::make_unique<GraphicCache>();
   if (!notationTable_) notationTable_ = std::make_unique<NotationTable>();
-  if (!sdataMap_) sdataMap_ = std::make_unique<NullSdataMap>();
-  if (!setupFile_) setupFile_ = std::make_unique<SetupFile>(nullptr);
   if (!docCache_) docCache_ = std::make_unique<DocCache>();
   if (!navHistory_) navHistory_ = std::make_unique<NavHistory>(*this);
   for (int i = 0; i < 4; ++i) {

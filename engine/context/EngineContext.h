@@ -265,6 +265,8 @@ class EngineContext : public CoreContext {
                                ChoiceList* choices);
   // Creates every member still missing, with its empty default.
   virtual void CompleteSetup();
+  // The part of CompleteSetup that reads no file: all but the SETUP tables and the SDATA map.
+  void MakeWorkingMembers();
 
   // CoreContext: the host objects of the lower modules, one member each.
   ModuleHost* Host(HostKind kind) override;

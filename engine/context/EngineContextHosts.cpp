@@ -77,12 +77,9 @@ void EngineContext::CloseDocWeb(ExtId* entity) {
   int32_t count = web->DocWebCount() - 1;
   web->SetDocWebCount(count);
   if (count > 0 || web->HostHoldsOpen()) return;
-  if (ClosingSaveDue(*web)) {
-    // A closing save that fails keeps the web with its edits and handles (message 40 told the
-    // host): a later VmCloseWeb saves it or answers 0.
-    if (!web->Save(nullptr)) return;
-    web->EndEdit();
-  }
+  // A closing save that fails keeps the web with its edits and handles (message 40 told the
+  // host): a later VmCloseWeb saves it or answers 0.
+  if (!SaveForLastClose(*web)) return;
   webs.DeleteWeb(web);
 }
 

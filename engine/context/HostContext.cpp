@@ -1,6 +1,9 @@
 // The host context: start-up from the arguments, VM_EV_MESSAGE, and the stop sequence.
 #include "context/HostContext.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "context/DocCache.h"
 #include "context/HandleRegistry.h"
 #include "context/HostDocLoader.h"
@@ -18,6 +21,12 @@
 #include "sgml/resources/ResolverChain.h"
 #include "sgml/resources/SetupFile.h"
 #include "sys/MessageBox.h"
+#include "view/PagedJobList.h"
+#include "view/ViewList.h"
+#include "view/WindowMap.h"
+#include "web/WebFactory.h"
+#include "web/WebImpl.h"
+#include "web/WebList.h"
 
 namespace vm {
 
@@ -30,6 +39,7 @@ bool Given(const char* argument) { return argument && *argument; }
 HostContext::HostContext(sys::ModuleHandle instance, const char* title, HostEventFunction hostEvent)
     : EngineApp(instance, nullptr, title),
       handles_(std::make_unique<HandleRegistry>()),
+      printJobs_(std::make_unique<PagedJobList>()),
       memTexts_(kVirtualFileBuckets),
       procTexts_(kVirtualFileBuckets),
       hostEvent_(hostEvent) {
@@ -39,7 +49,8 @@ HostContext::HostContext(sys::ModuleHandle instance, const char* title, HostEven
 
 HostContext::~HostContext() {
   // A stop has released all this already, raising what it raises while the context was whole;
-  // a context deleted otherwise releases it here.
+  // a context deleted otherwise releases it here, paged jobs first, as a stop does.
+  printJobs_->EndAll();
   ReleaseForStop();
   handles_.reset();
   memTexts_.Clear();
@@ -67,29 +78,62 @@ void HostContext::ReleaseForStop() {
   // The registry stays while its objects go: a web that goes with its last document walks it.
   handles_->ReleaseAll();
   if (DocCache* kept = GetDocCache()) kept->DropAll();
+  CloseHostWebs();
   // What the documents placed is unused now.
   if (graphicCache_) graphicCache_->PurgeUnused();
+}
+
+void HostContext::CloseHostWebs() {
+  WebList* webs = Webs().OpenWebs();
+  if (!webs) return;
+  // Walked on a copy: a save and a going raise events, from which the host may open or close
+  // webs.
+  std::vector<WebImpl*> held;
+  for (const auto& web : webs->Webs())
+    if (web->HostHoldsOpen()) held.push_back(web.get());
+  for (WebImpl* web : held) {
+    // A web the host closed from the stop's events goes with that close.
+    if (!webs->Holds(web) || !web->HostHoldsOpen() || IsClosing(web)) continue;
+    SaveForLastClose(*web);
+    web->SetHostOpens(0);
+    // A web a document still names goes with the document; another after the teardowns the
+    // host asked for from the stop's events (an anchor of it deleted).
+    if (web->DocWebCount() <= 0) {
+      MarkClosing(web);
+      TearDownWhenSafe([webs, web] { if (webs->Holds(web)) webs->DeleteWeb(web); }, web);
+    }
+  }
+}
+
+bool HostContext::HoldsWhatAStopLetsGo() {
+  WebList* webs = Webs().OpenWebs();
+  const bool hostWeb = webs && std::any_of(webs->Webs().begin(), webs->Webs().end(),
+                                           [](const auto& web) { return web->HostHoldsOpen(); });
+  const DocCache* kept = GetDocCache();
+  return !printJobs_->IsEmpty() || Windows().Count() > 0 || !views_->IsEmpty() ||
+         !graphicViews_->IsEmpty() || handles_->First() || (kept && kept->Count() > 0) || hostWeb;
 }
 
 void HostContext::Setup(const char* catalogFile, const char* entityRcFile, const char* setupFile,
                         const char* tempHome, const char* sdataHome) {
   if (Given(tempHome) && !hasTempHome_) SetTempHome(MakeHomePath(tempHome));
+  // Every member that reads no file is made before the first host call: reading each file asks
+  // the host (event 3), and an export from there finds the engine as whole as after the start,
+  // short only of the files still to be read.
+  docLoader_ = std::make_unique<HostDocLoader>(nullptr, nullptr);
+  graphicCache_ = std::make_unique<NotationGraphicCache>(GraphicHostOf(*this));
+  MakeMembers();
   if (Given(catalogFile) && !catalog_) LoadCatalog(MakeHomePath(catalogFile));
   // The catalog may still be none here: the settings' catalog loads later, in Initialize.
   if (Given(entityRcFile) && !entityRc_) LoadEntityRc(MakeHomePath(entityRcFile));
   if (Given(setupFile) && !setupFile_)
     setupFile_ = std::make_unique<SetupFile>(MakeHomePath(setupFile).c_str());
   if (Given(sdataHome) && !sdataMap_) {
-    // The map may compile into a private file in the temporary home.
-    EnsureTempHome();
     // The argument always gets a separator before the file names, even when it ends with one.
     std::string folder = MakeHomePath(sdataHome);
     sdataMap_ = std::make_unique<SdataMap>(folder + "/sdata.map", folder + "/sdata.mpc");
   }
-  docLoader_ = std::make_unique<HostDocLoader>(nullptr, nullptr);
-  graphicCache_ = std::make_unique<NotationGraphicCache>(GraphicHostOf(*this));
   Initialize();
-  docLoader_->SetResolvers(GetCatalog(), GetEntityRc());
 }
 
 int HostContext::ShowMessage(int number, intptr_t arg1, intptr_t arg2, intptr_t arg3,

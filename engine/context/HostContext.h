@@ -19,6 +19,7 @@ class Graphic;
 class GraphicView;
 class HandleRegistry;
 class Navigator;
+class PagedJobList;
 class PlacedGraphic;
 class StyleSheet;
 
@@ -30,16 +31,20 @@ class HostContext : public EngineApp {
   HostContext(sys::ModuleHandle instance, const char* title, HostEventFunction hostEvent);
   ~HostContext() override;
 
-  // Takes each given file for its member when the member is still empty (paths relative to the
-  // home), makes the host's document loader and graphics cache, then runs Initialize.
+  // Makes the host's document loader and graphics cache and every other member that reads no
+  // file, then takes each given file for its member when the member is still empty (paths
+  // relative to the home), then runs Initialize.
   void Setup(const char* catalogFile, const char* entityRcFile, const char* setupFile,
              const char* tempHome, const char* sdataHome);
 
   // What goes before the context at a stop, raising its events to the host (the pending link
-  // source, the locked-objects warning, once, the handles' objects, the kept documents and the
-  // pictures nobody uses); the registry stays, empty. Again later, it releases what the host
-  // made meanwhile.
+  // source, the locked-objects warning, once, the handles' objects, the kept documents, the webs
+  // the host holds open, saved when edited, and the pictures nobody uses); the registry stays,
+  // empty. Again later, it releases what the host made meanwhile.
   void ReleaseForStop();
+  // Whether anything a stop lets go of is still there: paged jobs, engine windows, views,
+  // handles, kept documents, webs the host holds open.
+  bool HoldsWhatAStopLetsGo();
 
   // HostKind::kHostContext: this context, as GetCurrentHost finds it.
   ModuleHost* Host(HostKind kind) override;
@@ -156,6 +161,8 @@ class HostContext : public EngineApp {
     return hostEvent_ ? hostEvent_(object, event, a, b) : 0;
   }
   HandleRegistry& Handles() { return *handles_; }
+  // The paged print jobs the host holds; they go with the context.
+  PagedJobList& PrintJobs() { return *printJobs_; }
   OwningHashTable& MemTexts() { return memTexts_; }
   OwningHashTable& ProcTexts() { return procTexts_; }
   SList& CatalogPushes() { return catalogPushes_; }
@@ -226,10 +233,14 @@ class HostContext : public EngineApp {
                                           HostWnd* overview);
   WebAnchor* MakeSourceAnchor(Web* web);
   void DropLinkSource();
+  // Each web the host holds open goes as its last VmCloseWeb would take it: an edited one saved
+  // first. A save that fails is told (message 40) and the edits go with the web.
+  void CloseHostWebs();
 
   // The host's handles and virtual files, the history state, the event function, the pushed
   // resource files and the pending link source.
   std::unique_ptr<HandleRegistry> handles_;
+  std::unique_ptr<PagedJobList> printJobs_;
   OwningHashTable memTexts_;
   OwningHashTable procTexts_;
   int historyBits_ = 0;

@@ -259,14 +259,18 @@ CachedGraphic* GraphicCache::AcquireEntity(NotationTable& notations, ExtId* enti
 }
 
 void GraphicCache::PurgeUnused() {
+  // Out of the list before any goes: a going graphic tells its notation handler, whose host may
+  // look the same picture up again (and gets a new one) or add others to the list.
+  std::vector<CachedGraphic*> unused;
   for (auto at = graphics_.begin(); at != graphics_.end();) {
     if ((*at)->UseCount() == 0) {
-      delete *at;
+      unused.push_back(*at);
       at = graphics_.erase(at);
     } else {
       ++at;
     }
   }
+  for (CachedGraphic* graphic : unused) delete graphic;
 }
 
 void GraphicCache::DropDocument(SgmlDoc* document) {

@@ -39,4 +39,13 @@ class Web : public WebFace {
   virtual Graphic* IconGraphic(int icon) { (void)icon; return nullptr; }
 };
 
+// The save a web's last close makes: an edited web behind its edits is saved to its own file and
+// its editing ended. False when that save failed (message 40 told); the edits are then kept.
+inline bool SaveForLastClose(Web& web) {
+  if (!web.IsEditing() || !web.IsModified()) return true;
+  if (!web.Save(nullptr)) return false;
+  web.EndEdit();
+  return true;
+}
+
 }  // namespace vm

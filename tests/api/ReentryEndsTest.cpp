@@ -8,13 +8,18 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "CacheEvictingHost.h"
 #include "ManualFixture.h"
+#include "NoPrintQueues.h"
 #include "core/EngineMessages.h"
 #include "dlg/DialogScript.h"
+#include "gdi/Gdi.h"
+#include "print/PrinterSource.h"
+#include "support/BmpFile.h"
 #include "support/HookedWindows.h"
 #include "support/ScratchDir.h"
 #include "view/WindowMap.h"
@@ -61,12 +66,21 @@ const StartTrigger kStartTriggers[] = {
     {"CatalogMessage", VM_EV_MESSAGE, "broken.cat"},
 };
 
-enum class StartReaction { kStop, kLoadShowUnload };
+enum class StartReaction { kStop, kLoadShowUnload, kShowGraphic };
 
 struct StartCase {
   size_t trigger;
   StartReaction reaction;
 };
+
+const char* StartReactionName(StartReaction reaction) {
+  switch (reaction) {
+    case StartReaction::kStop: return "_Stop";
+    case StartReaction::kLoadShowUnload: return "_LoadShowUnload";
+    case StartReaction::kShowGraphic: return "_ShowGraphic";
+  }
+  return "?";
+}
 
 class ReentryStart : public ManualFixture, public ::testing::WithParamInterface<StartCase> {
  protected:
@@ -84,11 +98,18 @@ TEST_P(ReentryStart, TheStartIsAFrame) {
   VmWord loaded = 0;
   VmWord opened = -1;
   VmWord unloaded = -1;
+  VmWord shown = -1;
+  WriteBmp(Home() + "pic.bmp", 60, 40);
+  const std::string figs = "<!DOCTYPE figs [<!NOTATION BMP SYSTEM><!ENTITY pic SYSTEM \"" + Home() +
+                           "pic.bmp\" NDATA BMP><!ELEMENT figs - - (#PCDATA)>]><figs>x</figs>";
   engine_.Listen(trigger.event, [&](const RecordedEvent&) -> VmWord {
     if (reacted) return 0;
     reacted = true;
     if (reaction == StartReaction::kStop) {
       VmStopEngine();
+    } else if (reaction == StartReaction::kShowGraphic) {
+      loaded = VmLoadDocText(figs.c_str(), nullptr, nullptr, 0, nullptr, 0);
+      shown = VmShowGraphic(window, VmFindDocEnt(loaded, "pic"), 256, 0, 0, 0);
     } else {
       loaded = VmLoadDoc((Home() + "manual.sgm").c_str(), nullptr, 0, nullptr, 0);
       opened = VmOpenDocView(window, loaded, 0, 0, 0, 0, 0, 0);
@@ -105,6 +126,11 @@ TEST_P(ReentryStart, TheStartIsAFrame) {
   ASSERT_NE(engine_.Context(), nullptr);
   if (reaction == StartReaction::kStop) {
     EXPECT_TRUE(HasInternalError(engine_, kIePlaceStopInsideHostCall)) << "the stop was not refused";
+  } else if (reaction == StartReaction::kShowGraphic) {
+    // The set-up made the picture cache before its first host call, as it made the loader.
+    EXPECT_NE(loaded, 0);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(VmGetViewKind(window), 3);
   } else {
     // Inside the start the engine is whole: the load and the view work, and the unload waits
     // for the start to return.
@@ -120,10 +146,10 @@ TEST_P(ReentryStart, TheStartIsAFrame) {
 INSTANTIATE_TEST_SUITE_P(
     Cells, ReentryStart,
     ::testing::Values(StartCase{0, StartReaction::kStop}, StartCase{0, StartReaction::kLoadShowUnload},
-                      StartCase{1, StartReaction::kStop}, StartCase{1, StartReaction::kLoadShowUnload}),
+                      StartCase{0, StartReaction::kShowGraphic}, StartCase{1, StartReaction::kStop},
+                      StartCase{1, StartReaction::kLoadShowUnload}, StartCase{1, StartReaction::kShowGraphic}),
     [](const ::testing::TestParamInfo<StartCase>& info) {
-      return std::string(kStartTriggers[info.param.trigger].name) +
-             (info.param.reaction == StartReaction::kStop ? "_Stop" : "_LoadShowUnload");
+      return std::string(kStartTriggers[info.param.trigger].name) + StartReactionName(info.param.reaction);
     });
 
 // ---- Inside a stop ----
@@ -158,10 +184,17 @@ struct Plot {
   }
 };
 
-enum class StopTrigger { kLockedObjects, kViewGoing, kNotationUnplace, kNotationDestroy };
+// The going view (history and host bars, flags 0x480) raises its events: whichever comes first,
+// its history state (26) or its bars handed back (42).
+enum class StopTrigger {
+  kLockedObjects, kViewGoing, kViewHistory, kViewBars, kNotationUnplace, kNotationDestroy
+};
+// The first eight undo or repeat what the stop does; the rest make again what the stop has
+// swept already (a paged job that also prints a page, a print, a view of a new document, an
+// edited web, a document, a sheet, a graphic view), which the stop must end all the same.
 enum class StopReaction {
   kLoadThenUnload, kLoadAndShow, kUnloadDoc, kCloseWeb, kDeleteAnchor, kCloseOtherView,
-  kDestroyWindow, kStopAgain,
+  kDestroyWindow, kStopAgain, kBeginPrintJob, kPrintDoc, kNewWeb, kLoadDoc, kLoadSsh, kShowGraphic,
 };
 
 struct StopCase {
@@ -173,6 +206,8 @@ const char* StopTriggerName(StopTrigger trigger) {
   switch (trigger) {
     case StopTrigger::kLockedObjects: return "LockedObjects";
     case StopTrigger::kViewGoing: return "ViewGoing";
+    case StopTrigger::kViewHistory: return "ViewHistory";
+    case StopTrigger::kViewBars: return "ViewBars";
     case StopTrigger::kNotationUnplace: return "NotationUnplace";
     case StopTrigger::kNotationDestroy: return "NotationDestroy";
   }
@@ -189,28 +224,38 @@ const char* StopReactionName(StopReaction reaction) {
     case StopReaction::kCloseOtherView: return "CloseOtherView";
     case StopReaction::kDestroyWindow: return "DestroyWindow";
     case StopReaction::kStopAgain: return "StopAgain";
+    case StopReaction::kBeginPrintJob: return "BeginPrintJob";
+    case StopReaction::kPrintDoc: return "PrintDoc";
+    case StopReaction::kNewWeb: return "NewWeb";
+    case StopReaction::kLoadDoc: return "LoadDoc";
+    case StopReaction::kLoadSsh: return "LoadSsh";
+    case StopReaction::kShowGraphic: return "ShowGraphic";
   }
   return "?";
 }
 
 std::vector<StopCase> AllStopCases() {
   std::vector<StopCase> cases;
-  for (StopTrigger trigger : {StopTrigger::kLockedObjects, StopTrigger::kViewGoing,
-                              StopTrigger::kNotationUnplace, StopTrigger::kNotationDestroy})
-    for (StopReaction reaction :
-         {StopReaction::kLoadThenUnload, StopReaction::kLoadAndShow, StopReaction::kUnloadDoc,
-          StopReaction::kCloseWeb, StopReaction::kDeleteAnchor, StopReaction::kCloseOtherView,
-          StopReaction::kDestroyWindow, StopReaction::kStopAgain})
-      cases.push_back({trigger, reaction});
+  for (StopTrigger trigger : {StopTrigger::kLockedObjects, StopTrigger::kViewGoing, StopTrigger::kViewHistory,
+                              StopTrigger::kViewBars, StopTrigger::kNotationUnplace, StopTrigger::kNotationDestroy})
+    for (int reaction = 0; reaction <= static_cast<int>(StopReaction::kShowGraphic); ++reaction)
+      cases.push_back({trigger, static_cast<StopReaction>(reaction)});
   return cases;
 }
 
 class ReentryStop : public ManualFixture, public ::testing::WithParamInterface<StopCase> {
  protected:
+  void SetUp() override {
+    previous_ = print::ReplaceSource(std::make_unique<NoPrintQueues>());
+    ManualFixture::SetUp();
+  }
   void TearDown() override {
     Plot::onDestroy = nullptr;
     Plot::onUnplace = nullptr;
     windows_.DestroyAll();
+    engine_.Stop();
+    if (dc_) gdi::DeleteDC(dc_);
+    print::ReplaceSource(std::move(previous_));
   }
 
   // Everything a stop lets go of: a document in a view, a web with anchors, a host-drawn
@@ -229,14 +274,22 @@ class ReentryStop : public ManualFixture, public ::testing::WithParamInterface<S
     }
     Plot::Register();
     std::ofstream(Home() + "pic.plot") << "plot";
-    const std::string figs = "<!DOCTYPE figs [<!NOTATION PLOT SYSTEM><!ENTITY pic SYSTEM \"" + Home() +
-                             "pic.plot\" NDATA PLOT><!ELEMENT figs - - (#PCDATA)>]><figs>x</figs>";
-    figs_ = VmLoadDocText(figs.c_str(), nullptr, nullptr, 0, nullptr, 0);
+    figs_ = LoadFigs();
     ASSERT_NE(figs_, 0);
     picWindow_ = windows_.Make(200, 200);
     ASSERT_EQ(VmShowGraphic(picWindow_, VmFindDocEnt(figs_, "pic"), 256, 0, 0, 0), 1);
     freeWindow_ = windows_.Make(200, 150);
     wnd::PumpMessages();
+    ASSERT_EQ(VmSelectPrinter(("PDF file,vmpdf," + Home() + "printed.pdf").c_str()), 1);
+    dc_ = gdi::CreatePdfDC((Home() + "job.pdf").c_str(), 595, 842, 600);
+    ASSERT_NE(dc_, 0);
+  }
+
+  // A document of one host-drawn picture.
+  VmWord LoadFigs() {
+    const std::string figs = "<!DOCTYPE figs [<!NOTATION PLOT SYSTEM><!ENTITY pic SYSTEM \"" + Home() +
+                             "pic.plot\" NDATA PLOT><!ELEMENT figs - - (#PCDATA)>]><figs>x</figs>";
+    return VmLoadDocText(figs.c_str(), nullptr, nullptr, 0, nullptr, 0);
   }
 
   // The reaction, once; answers whether every export in it answered what it should.
@@ -275,10 +328,39 @@ class ReentryStop : public ManualFixture, public ::testing::WithParamInterface<S
         VmStopEngine();
         answers_ = {HasInternalError(engine_, kIePlaceStopInsideHostCall)};
         break;
+      case StopReaction::kBeginPrintJob: {
+        VmWord pages = 0;
+        job_ = VmBeginPrintJob(LoadManual(), 0, 0, 0, 5, dc_, 600, 600, 4960, 7016, &pages);
+        answers_ = {job_ != 0, pages > 0, VmPrintJobPage(job_, dc_) == 1};
+        break;
+      }
+      case StopReaction::kPrintDoc: {
+        dlg::DialogScript script;
+        answers_ = {VmPrintDoc(LoadManual(), 0, 0, 0, 5) == 1};
+        break;
+      }
+      case StopReaction::kNewWeb: {
+        const VmWord web = VmNewWeb((Home() + "made.web").c_str(), nullptr, "Made");
+        const VmWord anchor = VmBeginWebEdit(web) ? VmNewRangeAnchor(web, LoadManual(), 200, 8, "made") : 0;
+        answers_ = {web != 0, anchor != 0, VmSetAnchorNote(anchor, "made during the stop") == 1};
+        break;
+      }
+      case StopReaction::kLoadDoc:
+        answers_ = {LoadManual() != 0};
+        break;
+      case StopReaction::kLoadSsh:
+        answers_ = {VmLoadSsh((Home() + "manual.ssh").c_str(), nullptr, nullptr, 0) != 0};
+        break;
+      case StopReaction::kShowGraphic:
+        answers_ = {VmShowGraphic(freeWindow_, VmFindDocEnt(LoadFigs(), "pic"), 256, 0, 0, 0) == 1};
+        break;
     }
   }
 
+  std::unique_ptr<print::PrinterSource> previous_;
   HookedWindows windows_;
+  gdi::HDC dc_ = 0;
+  VmPrintJob job_ = 0;
   VmWord doc_ = 0;
   VmWord figs_ = 0;
   VmWord web_ = 0;
@@ -303,13 +385,20 @@ TEST_P(ReentryStop, TheStopRaisesWhileTheContextIsWhole) {
       });
       break;
     case StopTrigger::kViewGoing:
+    case StopTrigger::kViewHistory:
+    case StopTrigger::kViewBars: {
       // Whichever a going view raises first: its bars, its history, its document kept.
-      for (VmWord event : {VM_EV_VIEW_CHANGED, VM_EV_SCROLL_BARS, VM_EV_HISTORY_STATE, VM_EV_DOC_CACHE_CHANGED})
+      std::vector<VmWord> events = {VM_EV_VIEW_CHANGED, VM_EV_SCROLL_BARS, VM_EV_HISTORY_STATE,
+                                    VM_EV_DOC_CACHE_CHANGED};
+      if (GetParam().trigger == StopTrigger::kViewHistory) events = {VM_EV_HISTORY_STATE};
+      if (GetParam().trigger == StopTrigger::kViewBars) events = {VM_EV_SCROLL_BARS};
+      for (VmWord event : events)
         engine_.Listen(event, [react](const RecordedEvent&) -> VmWord {
           react();
           return 0;
         });
       break;
+    }
     case StopTrigger::kNotationUnplace:
       Plot::onUnplace = react;
       break;
@@ -322,12 +411,22 @@ TEST_P(ReentryStop, TheStopRaisesWhileTheContextIsWhole) {
   EXPECT_EQ(engine_.Context(), nullptr);
   for (size_t answer = 0; answer < answers_.size(); ++answer)
     EXPECT_TRUE(answers_[answer]) << "export " << answer << " of the reaction inside the stop";
+  if (reaction == StopReaction::kNewWeb) {
+    EXPECT_NE(ReadWholeFile(Home() + "made.web").find("made during the stop"), std::string::npos)
+        << "the web edited during the stop was not saved";
+  }
   Plot::onDestroy = nullptr;
   Plot::onUnplace = nullptr;
   StartArgs args;
   args.catalogFile = "catalog";
   args.entityRcFile = "entityrc";
   ASSERT_NE(engine_.Start(args), 0);
+  // A job begun during the stop ended with it: its value names nothing in the next engine.
+  if (job_) {
+    EXPECT_EQ(VmPrintJobStep(job_, dc_, 4), 0);
+    EXPECT_EQ(VmPrintJobPage(job_, dc_), 0);
+    VmEndPrintJob(job_);
+  }
   ExpectEngineWorks(Home(), windows_);
 }
 
@@ -413,6 +512,67 @@ TEST(ReentryStopWeb, AStopWithADocumentThatNamesAWebLoaded) {
   engine.Stop();
   EXPECT_EQ(engine.Context(), nullptr);
   EXPECT_EQ(engine.EventsOf(VM_EV_LOCKED_OBJECTS).size(), 1u);
+}
+
+// A web the host opened and edited gets at the stop the closing save a document's web gets there,
+// also while a document names it; a save that fails is told (message 40), and the web goes all
+// the same (14).
+TEST(ReentryStopWeb, AWebTheHostHoldsOpenIsSavedAtTheStop) {
+  enum class Opened { kAlone, kBeforeTheDocument, kAfterTheDocument };
+  struct Row {
+    const char* name;
+    Opened opened;
+    bool saveFails;
+  };
+  const Row rows[] = {
+      {"opened alone", Opened::kAlone, false},
+      {"a document naming it loaded after", Opened::kBeforeTheDocument, false},
+      {"a document naming it loaded before", Opened::kAfterTheDocument, false},
+      {"its file replaced by a folder", Opened::kAlone, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TestEngine engine;
+    StartArgs args;
+    args.catalogFile = VM_BIN_DIR "/catalog/catalog";
+    ASSERT_NE(engine.Start(args), 0);
+    const std::string home = engine.Scratch() / "";
+    const std::string file = home + "host.web";
+    const std::string docweb = row.opened == Opened::kAlone ? "" : "<?DOCWEB \"" + file + "\">";
+    std::ofstream(home + "de.sgm") << docweb << "<!DOCTYPE p [<!ELEMENT p - - (#PCDATA)>]><p>one two</p>";
+    const auto loadDoc = [&] { return VmLoadDoc((home + "de.sgm").c_str(), nullptr, 0, nullptr, 0); };
+    VmWord web = 0, doc = 0;
+    if (row.opened == Opened::kAfterTheDocument) {
+      std::ofstream(file) << "<!DOCTYPE WEB PUBLIC \"-//Merok Information AB//DTD Web v2.00//EN\">"
+                             "<WEB><WEBNAME>Host</WEBNAME></WEB>";
+      doc = loadDoc();
+      web = VmOpenWeb(file.c_str(), nullptr, nullptr, 0);
+    } else {
+      web = VmNewWeb(file.c_str(), nullptr, "Host");
+      doc = loadDoc();
+    }
+    ASSERT_NE(web, 0);
+    ASSERT_NE(doc, 0);
+    ASSERT_EQ(VmBeginWebEdit(web), 1);
+    const VmWord anchor = VmNewRangeAnchor(web, doc, 0, 3, "kept");
+    ASSERT_EQ(VmSetAnchorNote(anchor, "a note kept at the stop"), 1);
+    if (row.saveFails) {
+      std::filesystem::remove(file);
+      std::filesystem::create_directory(file);
+    }
+    engine.Listen(VM_EV_LOCKED_OBJECTS, 1);
+    engine.Listen(VM_EV_WEB_REMOVED);
+    engine.ClearRecords();
+    engine.Stop();
+    const auto& messages = engine.Messages();
+    const bool told = std::any_of(messages.begin(), messages.end(),
+                                  [](const RecordedMessage& message) { return message.number == 40; });
+    EXPECT_EQ(told, row.saveFails);
+    EXPECT_EQ(engine.EventsOf(VM_EV_WEB_REMOVED).size(), 1u);
+    if (!row.saveFails) {
+      EXPECT_NE(ReadWholeFile(file).find("a note kept at the stop"), std::string::npos) << "the edits were dropped";
+    }
+  }
 }
 
 // ---- Enumerations ----
