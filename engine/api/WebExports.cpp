@@ -49,6 +49,9 @@
 namespace vm {
 namespace {
 
+// "Can't create file '%s'".
+constexpr int kMsgCantCreateFile = 32;
+
 // Anchor state bits.
 constexpr VmWord kStateLive = 1;
 constexpr VmWord kStateBookmark = 2;
@@ -231,8 +234,17 @@ VmWord VmNewWeb(const char* fileName, const char* publicId, const char* webName)
   // public identifier), so that documents and webs find it as they find other files.
   CountedRef<ExtId> file = ExtId::Make(Host().GetCatalog(), nullptr, nullptr, fileName, nullptr);
   const std::optional<std::string> path = file->GetPath();
+  const std::string target = path ? *path : fileName;
+  // The file of an open web stays as it is: the new file would empty it under the web, and the
+  // answer would be that web.
+  WebList* webs = OpenWebs();
+  if (!webs) return 0;
+  if (webs->FindWeb(entity.Get()) || webs->FindWeb(file.Get()) || webs->HoldsFile(target.c_str())) {
+    ShowEngineMessage(kMsgCantCreateFile, reinterpret_cast<intptr_t>(target.c_str()));
+    return 0;
+  }
   {
-    FileSink sink(path ? path->c_str() : fileName, nullptr, false);
+    FileSink sink(target.c_str(), nullptr, false);
     const std::string text = NewWebFileText(webName);
     sink.Write(text.data(), text.size());
     if (sink.Close() != 1) return 0;

@@ -152,6 +152,14 @@ std::optional<std::string> FileReadRefusal(const char* path) {
   return refusal;
 }
 
+std::optional<FileIdentity> FileIdentityOf(const char* path) {
+  if (path == nullptr) return std::nullopt;
+  std::optional<std::string> mapped = sys::MapFilePath(path);
+  struct stat st;
+  if (!mapped || stat(mapped->c_str(), &st) != 0) return std::nullopt;
+  return FileIdentity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+}
+
 time_t FileModTime(const char* path) {
   if (path == nullptr) return 0;
   std::optional<std::string> mapped = sys::MapFilePath(path);

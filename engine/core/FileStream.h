@@ -71,6 +71,9 @@ time_t FileModTime(const char* path);
 // The same in nanoseconds, for comparisons finer than a second.
 int64_t FileModTimeNanos(const char* path);
 
+// The identity of the file an engine name leads to, after links; none when nothing is there.
+std::optional<FileIdentity> FileIdentityOf(const char* path);
+
 // 0 for no such file, 1 for a read-only file (no write bit for anyone: true even for root), else 4.
 int FileAccessMode(const char* path);
 

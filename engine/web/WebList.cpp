@@ -2,7 +2,10 @@
 #include "web/WebList.h"
 
 #include <algorithm>
+#include <optional>
+#include <string>
 
+#include "core/FileStream.h"
 #include "sgml/resources/ExtId.h"
 #include "web/WebHost.h"
 #include "web/WebImpl.h"
@@ -31,6 +34,15 @@ WebImpl* WebList::FindWeb(ExtId* entity) const {
   for (const auto& web : webs_)
     if (web->IsActive() && web->Entity() && web->Entity()->Equals(*entity)) return web.get();
   return nullptr;
+}
+
+bool WebList::HoldsFile(const char* path) const {
+  const std::optional<FileIdentity> file = FileIdentityOf(path);
+  if (!file) return false;
+  return std::any_of(webs_.begin(), webs_.end(), [&](const auto& web) {
+    const std::optional<std::string> held = web->Entity() ? web->Entity()->GetPath() : std::nullopt;
+    return held && FileIdentityOf(held->c_str()) == file;
+  });
 }
 
 bool WebList::Holds(const void* web) const {

@@ -23,6 +23,9 @@ class WebList {
   WebImpl* AddWeb(std::unique_ptr<WebImpl> web);
   // The open web of an equal identifier, or none.
   WebImpl* FindWeb(ExtId* entity) const;
+  // Whether a web in the list (one on its way out too) was read from the file the path leads
+  // to, compared by identity so that links and other spellings of the name count.
+  bool HoldsFile(const char* path) const;
   // Whether the web is in the list.
   bool Holds(const void* web) const;
   // Undoes the web's activation (index entries, hotspots, bookmarks, dialogs and handles) and

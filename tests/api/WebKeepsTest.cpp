@@ -416,6 +416,56 @@ TEST_F(WebKeeps, SaveAsLeavesTheOwnFileToSave) {
   EXPECT_EQ(VmCloseWeb(hweb_), 1);
 }
 
+// A new web at the file of an open web (opened by the host or held by a document that names it,
+// under its own name, another spelling or a link) is refused with the file named, before
+// anything is written: the file keeps its anchors, and the open web stays as it was.
+TEST_F(WebKeeps, ANewWebLeavesTheFileOfAnOpenWeb) {
+  ASSERT_NE(VmNewRangeAnchor(hweb_, hdoc_, 3, 5, "kept"), 0);
+  ASSERT_EQ(VmSetAnchorNote(TextAnchor(), "a note worth keeping"), 1);
+  ASSERT_EQ(VmCloseWeb(hweb_), 1);
+  const std::string web = Path("w.web");
+  const std::string old = ReadFile(web);
+  ASSERT_NE(old.find("a note worth keeping"), std::string::npos);
+  std::filesystem::create_directory(Path("sub"));
+  std::filesystem::create_symlink(web, Path("link.web"));
+  std::ofstream(Path("dw.sgm")) << "<?DOCWEB \"w.web\"><!DOCTYPE p [<!ELEMENT p - - (#PCDATA)>]><p>one two</p>";
+  enum class Hold { kOpened, kDocument };
+  for (Hold hold : {Hold::kOpened, Hold::kDocument}) {
+    VmWord held = 0;
+    if (hold == Hold::kOpened) {
+      held = VmOpenWeb(web.c_str(), nullptr, nullptr, 0);
+    } else {
+      held = VmLoadDoc(Path("dw.sgm").c_str(), nullptr, 0, nullptr, 0);
+      std::vector<VmWord> anchors;
+      VmEnumDocAnchors(hdoc_, 1, CollectAnchor, reinterpret_cast<VmWord>(&anchors));
+      ASSERT_EQ(anchors.size(), 2u) << "the document's web is open";
+      for (VmWord anchor : anchors) VmUnlockHandle(anchor);
+    }
+    ASSERT_NE(held, 0);
+    for (const std::string& name : {web, Path("sub/../w.web"), Path("link.web")}) {
+      SCOPED_TRACE(std::to_string(static_cast<int>(hold)) + " " + name);
+      engine_.ClearRecords();
+      EXPECT_EQ(VmNewWeb(name.c_str(), nullptr, "brand new"), 0);
+      ASSERT_EQ(MessageNumbers(), std::vector<int>{kMsgCantCreateFile});
+      EXPECT_NE(engine_.Messages()[0].text.find("w.web"), std::string::npos) << engine_.Messages()[0].text;
+      EXPECT_EQ(ReadFile(web), old);
+      EXPECT_TRUE(std::filesystem::is_symlink(Path("link.web")));
+    }
+    if (hold == Hold::kOpened) {
+      EXPECT_EQ(WebName(held), "Tests");
+      EXPECT_EQ(VmCloseWeb(held), 1);
+    } else {
+      EXPECT_EQ(VmUnloadDoc(held), 1);
+    }
+    EXPECT_EQ(ReadFile(web), old);
+  }
+  // Once no web holds it, the file may be made anew.
+  const VmWord fresh = VmNewWeb(Path("link.web").c_str(), nullptr, "brand new");
+  ASSERT_NE(fresh, 0);
+  EXPECT_EQ(WebName(fresh), "brand new");
+  EXPECT_EQ(VmCloseWeb(fresh), 1);
+}
+
 // Notes the store cannot take (its file grows past the limit) are refused; the notes stored
 // before stay whole.
 TEST_F(WebKeeps, NotesPastTheStoresLimitAreRefused) {
