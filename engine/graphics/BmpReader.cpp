@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include "gdi/PictureLimit.h"
+#include "graphics/PictureTooLarge.h"
 #include "sgml/resources/InStream.h"
 
 namespace vm {
@@ -146,8 +148,11 @@ std::unique_ptr<DibBlock> ReadBmp(InStream& input) {
 
   // Everything is read before the block is made, so a small file that claims a large picture
   // costs no large allocation.
-  if (width < 1 || width > DibBlock::kMaxSide || height < 1 || height > DibBlock::kMaxSide)
+  if (width < 1 || height < 1) return nullptr;
+  if (width > DibBlock::kMaxSide || height > DibBlock::kMaxSide || !gdi::PicturePixelsFit(width, height)) {
+    ShowPictureTooLarge(width, height);
     return nullptr;
+  }
   const size_t rowBytes = DibBlock::RowSize(width, bitCount);
   const size_t wanted = compression == kBiRgb ? rowBytes * static_cast<size_t>(height) : sizeImage;
   if (wanted > DibBlock::kMaxBytes) return nullptr;

@@ -1,6 +1,8 @@
 // The DIB block's layout.
 #include "graphics/DibBlock.h"
 
+#include "gdi/PictureLimit.h"
+
 namespace vm {
 
 DibBlock::DibBlock(int32_t width, int32_t height, int bitCount, int colorCount, bool withMask)
@@ -81,7 +83,8 @@ void DibBlock::Put16(size_t base, size_t offset, uint16_t value) {
 
 std::unique_ptr<DibBlock> AllocDib(int32_t width, int32_t height, int bitCount, int colorCount,
                                    bool withMask) {
-  if (width < 1 || width > DibBlock::kMaxSide || height < 1 || height > DibBlock::kMaxSide)
+  if (width < 1 || width > DibBlock::kMaxSide || height < 1 || height > DibBlock::kMaxSide ||
+      !gdi::PicturePixelsFit(width, height))
     return nullptr;
   if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 24) return nullptr;
   if (colorCount < 0 || colorCount > 256) return nullptr;

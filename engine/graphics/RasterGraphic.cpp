@@ -14,6 +14,7 @@
 #include "graphics/DibGraphic.h"
 #include "graphics/GraphicHost.h"
 #include "graphics/GraphicLoaders.h"
+#include "graphics/PictureTooLarge.h"
 #include "graphics/RasterLibrary.h"
 #include "layout/OutputDevice.h"
 #include "view/ViewWnd.h"
@@ -267,7 +268,11 @@ CachedGraphic* LoadRasterGraphic(RasterLibrary& library, ExtId* entity, ExtId* m
     std::string path;
     if (!ResolveFile(entity, path)) return nullptr;
     const int32_t image = library.Decompress(path.c_str());
-    if (image < 0) return nullptr;
+    if (image < 0) {
+      int64_t width = 0, height = 0;
+      if (library.RefusedSize(&width, &height)) ShowPictureTooLarge(width, height);
+      return nullptr;
+    }
     const int32_t pages = library.Pages(path.c_str());
     int32_t width = 0, height = 0;
     // Natural sizes are 16-bit: a picture without area or past 32767 is refused.

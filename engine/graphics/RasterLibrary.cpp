@@ -46,6 +46,7 @@ int RasterLibrary::Load() {
       return 0;
     }
   }
+  refusedSize_ = Find(handle_, "IMGX_refused_size");
   state_ = 1;
   return 1;
 }
@@ -54,6 +55,7 @@ void RasterLibrary::Unload() {
   if (handle_) sys::FreeLibrary(handle_);
   handle_ = nullptr;
   entries_ = {};
+  refusedSize_ = nullptr;
   // As a library loaded afresh: the next use binds again.
   state_ = 0;
 }
@@ -101,6 +103,11 @@ void RasterLibrary::Print(int32_t image, gdi::HDC dc, int32_t x, int32_t y, int3
 
 void RasterLibrary::SetRop(int32_t image, int32_t rop) {
   if (auto fn = Entry<ImgSetRop>(kSetRop)) fn(image, rop);
+}
+
+bool RasterLibrary::RefusedSize(int64_t* width, int64_t* height) {
+  auto fn = state_ == 1 ? reinterpret_cast<ImgxRefusedSize>(refusedSize_) : nullptr;
+  return fn && fn(width, height) == 1;
 }
 
 namespace {

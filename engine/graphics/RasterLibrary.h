@@ -45,6 +45,9 @@ class RasterLibrary {
   void Display(int32_t image, gdi::HDC dc, int32_t x, int32_t y, int32_t width, int32_t height);
   void Print(int32_t image, gdi::HDC dc, int32_t x, int32_t y, int32_t width, int32_t height);
   void SetRop(int32_t image, int32_t rop);
+  // The size a picture declared when the last decompress refused it as too large; false when it
+  // refused none, or the library cannot tell (the entry is optional).
+  bool RefusedSize(int64_t* width, int64_t* height);
 
  protected:
   // Opening and looking up, replaced by tests that watch the binding.
@@ -61,6 +64,7 @@ class RasterLibrary {
   sys::LibraryHandle handle_ = nullptr;
   int state_ = 0;
   std::array<void*, kEntryCount> entries_{};
+  void* refusedSize_ = nullptr;
 };
 
 // The process's binding of "SNBD6W9S" from the engine's folder.

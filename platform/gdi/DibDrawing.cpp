@@ -5,6 +5,7 @@
 #include "gdi/DeviceTable.h"
 #include "gdi/Gdi.h"
 #include "gdi/PageBitmaps.h"
+#include "gdi/PictureLimit.h"
 #include "gdi/PrinterState.h"
 
 namespace vm::gdi {
@@ -107,7 +108,8 @@ int StretchDIBits(HDC handle, int x, int y, int width, int height, int sourceX, 
   const int64_t sourceTop = static_cast<int64_t>(dib.height) - sourceY - sourceHeight;
   if (HasOpenPage(dc->printer.get())) {
     // A printed page takes the picture as an image; an OR or AND with the page's own pixels
-    // waits for its partner (PageBitmaps.h).
+    // waits for its partner (PageBitmaps.h). Its copy is bounded as a picture read is.
+    if (!PicturePixelsFit(dib.width, dib.height)) return 0;
     Surface picture;
     picture.width = dib.width;
     picture.height = dib.height;
@@ -144,6 +146,7 @@ HBITMAP CreateDIBitmap(HDC handle, const void* header, unsigned init, const void
   if (handle && !FindDc(handle)) return 0;
   DibView dib;
   if (usage != kDibRgbColors || !ViewDib(header, init == kCbmInit ? bits : header, dib)) return 0;
+  if (!PicturePixelsFit(dib.width, dib.height)) return 0;
   std::vector<uint32_t> pixels(static_cast<size_t>(dib.width) * dib.height, kWhitePixel);
   if (init == kCbmInit) {
     DibView source;

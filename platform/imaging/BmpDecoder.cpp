@@ -14,13 +14,13 @@ namespace {
 uint32_t Le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
 uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 
-// Run-length data into one index byte a pixel, rows from the bottom; false on a bad run.
-bool DecodeRle(std::span<const uint8_t> data, int bits, int32_t width, int32_t height, std::vector<uint8_t>& out) {
-  out.assign(static_cast<size_t>(width) * height, 0);
+// Run-length data into the 8-bit image's rows, the first run at the bottom; false on a bad run.
+bool DecodeRle(std::span<const uint8_t> data, int bits, RasterImage& image) {
+  const int32_t width = image.Width(), height = image.Height();
   int64_t x = 0, y = 0;
   size_t i = 0;
   auto put = [&](int index) {
-    if (x < width && y < height) out[static_cast<size_t>(y) * width + x] = static_cast<uint8_t>(index);
+    if (x < width && y < height) image.Row(static_cast<int32_t>(height - 1 - y))[x] = static_cast<uint8_t>(index);
     ++x;
   };
   while (i + 1 < data.size()) {
@@ -92,7 +92,7 @@ std::unique_ptr<RasterImage> DecodeBmp(std::span<const uint8_t> b) {
   if (rawHeight == INT32_MIN) return nullptr;
   const bool topDown = rawHeight < 0;
   const int32_t height = topDown ? -rawHeight : rawHeight;
-  if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) return nullptr;
+  if (!FitsMemory(width, height, 1)) return nullptr;
   if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return nullptr;
   const bool rle = compression == 1 || compression == 2;
   // BITFIELDS (3), and ALPHABITFIELDS (6) whose alpha mask is not read.
@@ -120,13 +120,7 @@ std::unique_ptr<RasterImage> DecodeBmp(std::span<const uint8_t> b) {
   const int outBits = rle ? 8 : bits >= 16 ? 24 : bits;
   auto image = NewImage(width, height, outBits, colors);
   if (!image) return nullptr;
-  if (rle) {
-    std::vector<uint8_t> indexes;
-    if (!DecodeRle(data, bits, width, height, indexes)) return nullptr;
-    for (int32_t y = 0; y < height; ++y)
-      std::copy_n(indexes.data() + static_cast<size_t>(height - 1 - y) * width, width, image->Row(y));
-    return image;
-  }
+  if (rle) return DecodeRle(data, bits, *image) ? std::move(image) : nullptr;
   const size_t rowBytes = (static_cast<size_t>(width) * bits + 31) / 32 * 4;
   if (rowBytes * static_cast<size_t>(height) > data.size()) return nullptr;
   const ColorMask red(masks[0]), green(masks[1]), blue(masks[2]);

@@ -57,8 +57,12 @@ int32_t IMGLOW_set_rop(int32_t image, int32_t rop);
 int32_t IMG_diffusion_color(int32_t image);
 int32_t IMG_octree_color(int32_t image);
 
-// Extras (not bound by the engine): the most bytes one decoded image, or one file read, may take
+// Extras, outside the fifteen: the most bytes one decoded image, or one file read, may take
 // (default 512 MiB); answers the previous limit. How many images are held now.
 uint64_t IMGX_set_memory_limit(uint64_t bytes);
 int32_t IMGX_image_count();
+// Bound by the engine when present: 1 with the size a picture declared when the last decompress
+// on this thread refused it as too large (sides, pixels or bytes), else 0.
+using ImgxRefusedSize = int32_t (*)(int64_t* width, int64_t* height);
+int32_t IMGX_refused_size(int64_t* width, int64_t* height);
 }

@@ -181,12 +181,14 @@ using namespace vm::imaging;
 extern "C" {
 
 __attribute__((visibility("default"))) int32_t IMG_decompress_bitmap(const char* path) {
+  ForgetRefusedSize();
   std::vector<uint8_t> bytes;
   if (!ReadPath(path, bytes)) return -1;
   return Images().Add(DecodeAny(bytes, 0));
 }
 
 __attribute__((visibility("default"))) int32_t IMG_decompress_bitmap_fd(int fd, int32_t, int32_t page) {
+  ForgetRefusedSize();
   std::vector<uint8_t> bytes;
   if (fd < 0 || !ReadAll(fd, bytes)) return -1;
   return Images().Add(DecodeAny(bytes, page));
@@ -282,4 +284,10 @@ __attribute__((visibility("default"))) int32_t IMG_octree_color(int32_t handle) 
 
 __attribute__((visibility("default"))) uint64_t IMGX_set_memory_limit(uint64_t bytes) { return SetMemoryLimit(bytes); }
 __attribute__((visibility("default"))) int32_t IMGX_image_count() { return Images().Count(); }
+__attribute__((visibility("default"))) int32_t IMGX_refused_size(int64_t* width, int64_t* height) {
+  const RefusedSize refused = LastRefusedSize();
+  if (width) *width = refused.width;
+  if (height) *height = refused.height;
+  return refused.width > 0 ? 1 : 0;
+}
 }

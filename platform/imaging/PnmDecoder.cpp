@@ -73,7 +73,7 @@ std::unique_ptr<RasterImage> DecodePnm(std::span<const uint8_t> bytes) {
   const int64_t width = in.Number(), height = in.Number();
   const bool bitmap = kind == 1 || kind == 4;
   const int64_t maxval = bitmap ? 1 : in.Number();
-  if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide || maxval < 1 || maxval > 65535) return nullptr;
+  if (!FitsMemory(width, height, 1) || maxval < 1 || maxval > 65535) return nullptr;
   const bool color = kind == 3 || kind == 6;
   std::unique_ptr<RasterImage> image =
       bitmap ? NewImage(width, height, 1, {{255, 255, 255}, {0, 0, 0}})

@@ -10,6 +10,7 @@ namespace vm::imaging {
 namespace {
 
 std::atomic<uint64_t> memoryLimit{512ull << 20};
+thread_local RefusedSize refusedSize;
 
 void Put32(uint8_t* p, uint32_t v) {
   p[0] = static_cast<uint8_t>(v);
@@ -28,9 +29,15 @@ uint64_t MemoryLimit() { return memoryLimit.load(); }
 uint64_t SetMemoryLimit(uint64_t bytes) { return memoryLimit.exchange(bytes); }
 
 bool FitsMemory(int64_t width, int64_t height, int bitCount) {
-  if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) return false;
-  return static_cast<uint64_t>(RowBytesOf(width, bitCount)) * static_cast<uint64_t>(height) <= MemoryLimit();
+  if (width < 1 || height < 1) return false;
+  const bool fits = width <= kMaxSide && height <= kMaxSide && gdi::PicturePixelsFit(width, height) &&
+                    static_cast<uint64_t>(RowBytesOf(width, bitCount)) * static_cast<uint64_t>(height) <= MemoryLimit();
+  if (!fits) refusedSize = {width, height};
+  return fits;
 }
+
+RefusedSize LastRefusedSize() { return refusedSize; }
+void ForgetRefusedSize() { refusedSize = {}; }
 
 RasterImage::RasterImage(int32_t width, int32_t height, int bitCount, const std::vector<Rgb>& colors)
     : width_(width), height_(height), bitCount_(bitCount), rowBytes_(RowBytesOf(width, bitCount)) {

@@ -10,6 +10,7 @@
 #include <span>
 #include <vector>
 
+#include "gdi/PictureLimit.h"
 #include "gdi/PixelAllocator.h"
 #include "sys/HugeMapping.h"
 
@@ -94,8 +95,16 @@ class RasterImage {
   PixelBytes transparent_;
 };
 
-// The bytes a picture of that size and depth takes, or none past the memory limit.
+// Whether a picture of that size and depth is one to make: sides up to kMaxSide, pixels within
+// the picture bound (gdi/PictureLimit.h), bytes within the memory limit. A refusal notes the size.
 bool FitsMemory(int64_t width, int64_t height, int bitCount);
+// The size FitsMemory last refused on this thread; 0 x 0 when none since the last Forget.
+struct RefusedSize {
+  int64_t width = 0;
+  int64_t height = 0;
+};
+RefusedSize LastRefusedSize();
+void ForgetRefusedSize();
 uint64_t MemoryLimit();
 uint64_t SetMemoryLimit(uint64_t bytes);
 // A new image when the size and depth are acceptable; none otherwise.

@@ -110,7 +110,7 @@ std::unique_ptr<RasterImage> DecodeTiff(std::span<const uint8_t> bytes, int page
   uint16_t bits = 1, samples = 1, photometric = PHOTOMETRIC_MINISWHITE;
   if (!TIFFGetField(tiff.get(), TIFFTAG_IMAGEWIDTH, &width) || !TIFFGetField(tiff.get(), TIFFTAG_IMAGELENGTH, &height))
     return nullptr;
-  if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) return nullptr;
+  if (!FitsMemory(width, height, 1)) return nullptr;
   TIFFGetFieldDefaulted(tiff.get(), TIFFTAG_BITSPERSAMPLE, &bits);
   TIFFGetFieldDefaulted(tiff.get(), TIFFTAG_SAMPLESPERPIXEL, &samples);
   TIFFGetField(tiff.get(), TIFFTAG_PHOTOMETRIC, &photometric);

@@ -4,7 +4,9 @@
 // outlines against golden images (in the fixed-metric font); the metafile and the CGM drawing in
 // real fonts are kept in artifacts/.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -145,6 +147,57 @@ TEST(PictureCommandTest, TheMetafileInRealFontsIsKeptAsAnArtefact) {
   ASSERT_TRUE(picture);
   EXPECT_EQ(picture->Width(), 384);
   EXPECT_EQ(picture->Height(), 192);
+}
+
+// What one run of a command cost: its exit status, processor seconds and peak resident size.
+struct Cost {
+  int status = -1;
+  double seconds = 0;
+  long peakKb = 0;
+  std::string errors;
+};
+
+Cost RunCounted(const std::string& command, const std::string& errorFile) {
+  Cost cost;
+  const pid_t child = fork();
+  if (child == 0) {
+    const std::string line = "exec " + command + " > /dev/null 2> '" + errorFile + "'";
+    execl("/bin/sh", "sh", "-c", line.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  if (child < 0 || wait4(child, &status, 0, &usage) != child) return cost;
+  cost.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  cost.seconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                 static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+  cost.peakKb = usage.ru_maxrss;
+  cost.errors = test::ReadWholeFile(errorFile);
+  return cost;
+}
+
+// A 1,080-byte run-length BMP that declares 20000 x 20000 pixels and holds only its end code is
+// refused at once, with message 44 giving the size, by the picture and graphic-view commands:
+// it costs less than half a second of processor time and 50 MB beyond what the same command
+// costs on a small picture (today's figures without the bound: 26 s and 1.96 GB).
+TEST(PictureCommandTest, APictureDeclaringMorePixelsThanTheBoundIsRefusedAtOnce) {
+  test::ScratchDir scratch;
+  const std::string bomb = kGoldens + "rle8-bomb.bmp";
+  const std::string small = kSamples + "stripes.bmp";
+  const std::string vmtool = std::string(VM_BIN_DIR) + "/vmtool ";
+  const std::string commands[] = {vmtool + "picture --png " + (scratch / "out.png") + " ",
+                                  vmtool + "graphic --size 200x200 --png " + (scratch / "out.png") + " "};
+  for (const std::string& command : commands) {
+    SCOPED_TRACE(command);
+    const Cost usual = RunCounted(command + small, scratch / "usual.err");
+    ASSERT_EQ(usual.status, 0) << usual.errors;
+    const Cost refused = RunCounted(command + bomb, scratch / "bomb.err");
+    EXPECT_NE(refused.status, 0);
+    EXPECT_NE(refused.errors.find("engine message 44: GDIB fail w=20000 h=20000"), std::string::npos)
+        << refused.errors;
+    EXPECT_LT(refused.seconds - usual.seconds, 0.5);
+    EXPECT_LT(refused.peakKb - usual.peakKb, 50 * 1024);
+  }
 }
 
 }  // namespace

@@ -329,6 +329,33 @@ TEST_F(ImagingLibraryTest, HostileAndTruncatedFilesAreRefusedCleanly) {
     EXPECT_LT(library.Decompress(path.c_str()), 0);
   }
   EXPECT_EQ(IMGX_image_count(), before);
+  // A file that declares more pixels than the bound is refused before any is made, and the
+  // library tells the size: a run-length BMP of 20000 x 20000 that holds only its end code, and
+  // pictures in the other formats whose headers claim 10000 x 10000.
+  auto Record = [](std::string text) { return text + std::string(128 - text.size(), ' '); };
+  std::string bomb = ReadBytes(std::string(VM_FIXTURES_DIR) + "/graphics/rle8-bomb.bmp");
+  ASSERT_EQ(bomb.size(), 1080u);
+  const std::string pixels10k = "10000 10000";
+  const std::vector<Hostile> large = {
+      {"rle8-bomb", bomb},
+      {"pnm-bomb", "P5 " + pixels10k + " 255\n"},
+      {"cals-bomb", Record("rtype: 1") + Record("rpelcnt: 10000,10000") + std::string(2048 - 256 + 16, ' ')},
+  };
+  for (const Hostile& file : large) {
+    SCOPED_TRACE(file.name);
+    const std::string path = folder + "hostile-" + file.name;
+    WriteBytes(path, file.bytes);
+    EXPECT_LT(library.Decompress(path.c_str()), 0);
+    int64_t width = 0, height = 0;
+    ASSERT_TRUE(library.RefusedSize(&width, &height));
+    EXPECT_EQ(width * height, file.bytes == bomb ? 400'000'000 : 100'000'000);
+  }
+  // A picture within the bound tells none.
+  const int32_t read = library.Decompress((folder + "rgb.tif").c_str());
+  EXPECT_GE(read, 0);
+  int64_t width = 0, height = 0;
+  EXPECT_FALSE(library.RefusedSize(&width, &height));
+  library.Delete(read);
   // Past the memory limit a picture is refused, within it read.
   const uint64_t previous = IMGX_set_memory_limit(1000);
   EXPECT_LT(library.Decompress((folder + "rgb.tif").c_str()), 0);
@@ -358,7 +385,14 @@ class WatchedLibrary : public RasterLibrary {
 TEST(RasterBindingTest, TheNamesAreLookedUpInOrderAndAMissingOneMakesTheLibraryUnavailable) {
   WatchedLibrary whole(kLibraryPath, "");
   EXPECT_EQ(whole.Load(), 1);
-  EXPECT_EQ(whole.asked, std::vector<std::string>(RasterLibrary::kEntryNames.begin(), RasterLibrary::kEntryNames.end()));
+  std::vector<std::string> names(RasterLibrary::kEntryNames.begin(), RasterLibrary::kEntryNames.end());
+  names.push_back("IMGX_refused_size");
+  EXPECT_EQ(whole.asked, names);
+  // The size of a refusal is an extra: a library without it binds, and tells no size.
+  WatchedLibrary plain(kLibraryPath, "IMGX_refused_size");
+  EXPECT_EQ(plain.Load(), 1);
+  int64_t width = 0, height = 0;
+  EXPECT_FALSE(plain.RefusedSize(&width, &height));
   WatchedLibrary partial(kLibraryPath, "IMG_delete_bitmap");
   EXPECT_EQ(partial.Load(), 0);
   EXPECT_EQ(partial.State(), -1);

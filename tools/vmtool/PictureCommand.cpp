@@ -33,6 +33,7 @@
 #include "context/HostContext.h"
 #include "gdi/Fonts.h"
 #include "gdi/Gdi.h"
+#include "gdi/PictureLimit.h"
 #include "graphics/CachedGraphic.h"
 #include "graphics/DeviceDc.h"
 #include "graphics/DibGraphic.h"
@@ -224,6 +225,12 @@ int Show(const PictureOptions& options, SgmlDoc& document, Entity* entity) {
     if (options.width) measured->SetWidth(options.width);
     const int width = std::max(measured->Width(), 1), height = std::max(measured->Height(), 1);
     measured.reset();
+    if (!gdi::PicturePixelsFit(width, height)) {
+      std::fprintf(stderr, "vmtool: a picture of %d x %d pixels is more than %lld pixels\n", width, height,
+                   static_cast<long long>(gdi::kMaxPicturePixels));
+      graphic->ReleaseUse();
+      return 1;
+    }
     BitmapDevice device(width, height);
     std::unique_ptr<PlacedImage> placed(graphic->CreatePlacement(device));
     if (options.width) placed->SetWidth(options.width);
