@@ -11,7 +11,7 @@
 #include <limits>
 #include <vector>
 
-#include "sys/FileMode.h"
+#include "sys/SaveTarget.h"
 
 namespace vm::afx {
 namespace {
@@ -239,19 +239,14 @@ bool Recordset::GetFieldValue(int index, Variant& value) {
 std::string BuildDatabase(const std::string& path, const std::string& script) {
   struct stat st;
   if (lstat(path.c_str(), &st) == 0) return "file exists: " + path;
-  std::string temp = path + ".XXXXXX";
-  const int fd = mkstemp(temp.data());
-  if (fd < 0) return "cannot create a file beside " + path;
-  // The database is new: the mode a plain create gives, not mkstemp's private one.
-  const bool moded = sys::GiveTargetMode(fd, path);
-  close(fd);
-  if (!moded) {
-    unlink(temp.c_str());
-    return "cannot set the mode of a file beside " + path;
-  }
+  // Built beside the path under a temporary name, as every file the system saves; a new file
+  // gets the mode a plain create gives.
+  sys::SaveTarget target;
+  if (!target.Open(path) || target.TemporaryName().empty())
+    return "cannot create a file beside " + path + ": " + sys::SaveErrorText(target.Error());
   sqlite3* db = nullptr;
   std::string error;
-  if (sqlite3_open_v2(temp.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+  if (sqlite3_open_v2(target.TemporaryName().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
     error = ErrorOf(db);
   } else {
     char* message = nullptr;
@@ -263,10 +258,10 @@ std::string BuildDatabase(const std::string& path, const std::string& script) {
     }
   }
   if (sqlite3_close(db) != SQLITE_OK && error.empty()) error = "cannot close the new database";
-  // link() never replaces: a file that appeared at the path meanwhile stays as it was.
-  if (error.empty() && link(temp.c_str(), path.c_str()) != 0) error = "cannot create " + path;
-  unlink(temp.c_str());
-  return error;
+  if (!error.empty()) return error;
+  // A file that appeared at the path meanwhile stays as it was.
+  if (!target.CommitNew()) return "cannot create " + path + ": " + sys::SaveErrorText(target.Error());
+  return "";
 }
 
 }  // namespace vm::afx

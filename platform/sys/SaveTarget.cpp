@@ -179,7 +179,8 @@ int SaveTarget::Duplicate() {
   return fd;
 }
 
-bool SaveTarget::Commit() {
+// Writes the bytes through to the device, or makes the temporary file whole and closes it.
+bool SaveTarget::Settle() {
   if (fd_ < 0) return Fail(error_ ? error_ : EBADF);
   if (deviceFd_ >= 0) {
     if (!CopyToDevice()) return Fail(errno);
@@ -201,7 +202,23 @@ bool SaveTarget::Commit() {
   const int fd = fd_;
   fd_ = -1;
   if (close(fd) != 0 && errno != EINTR) return Fail(errno);
+  return true;
+}
+
+bool SaveTarget::Commit() {
+  if (!Settle()) return false;
+  if (tempName_.empty()) return true;
   if (rename(tempName_.c_str(), target_.c_str()) != 0) return Fail(errno);
+  tempName_.clear();
+  return true;
+}
+
+bool SaveTarget::CommitNew() {
+  if (!Settle()) return false;
+  if (tempName_.empty()) return true;
+  // link() never replaces what stands at the name.
+  if (link(tempName_.c_str(), target_.c_str()) != 0) return Fail(errno);
+  unlink(tempName_.c_str());
   tempName_.clear();
   return true;
 }

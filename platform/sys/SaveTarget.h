@@ -37,8 +37,14 @@ class SaveTarget {
   // A descriptor of the same open file for a stream of the writer's own to close; -1 (the
   // reason noted) when none can be had.
   int Duplicate();
+  // The name of the file being written, for a writer that must open it by name (a database);
+  // empty when the bytes go to a device or FIFO.
+  const std::string& TemporaryName() const { return tempName_; }
   // Puts the bytes in place; false with Error() set, leaving an old file as it was.
   bool Commit();
+  // As Commit, but only where nothing stands at the name by then: a file made there meanwhile
+  // stays as it is (EEXIST).
+  bool CommitNew();
   // Drops the bytes written; an old file stays as it was.
   void Discard();
 
@@ -51,6 +57,7 @@ class SaveTarget {
   int CreateBesideTarget(bool targetExists);
   int CreateUnnamed();
   bool CopyToDevice();
+  bool Settle();
 
   int fd_ = -1;
   int deviceFd_ = -1;

@@ -170,5 +170,23 @@ TEST(Database, BuildRefusesAnExistingFileAndLeavesNothingOnError) {
   EXPECT_EQ(dir.List(), std::vector<std::string>{"taken.db"});
 }
 
+// A new database gets the mode a plain create gives under the umask, as every saved file does.
+TEST(Database, ANewDatabaseTakesTheModeOfAPlainCreate) {
+  test::ScratchDir dir;
+  const struct {
+    mode_t umask;
+    int mode;
+  } cases[] = {{022, 0644}, {002, 0664}, {077, 0600}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    const std::string path = dir / ("mode" + std::to_string(c.mode) + ".db");
+    const mode_t old = umask(c.umask);
+    const std::string error = BuildDatabase(path, kModels);
+    umask(old);
+    ASSERT_EQ(error, "");
+    EXPECT_EQ(test::FileMode(path), c.mode);
+  }
+}
+
 }  // namespace
 }  // namespace vm::afx

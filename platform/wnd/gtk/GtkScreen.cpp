@@ -1,6 +1,7 @@
 // Start-up, the message loop, the timer clock and screenshots for the GTK 3 screen.
 #include "wnd/gtk/GtkScreen.h"
 
+#include <errno.h>
 #include <gtk/gtk.h>
 #include <unistd.h>
 
@@ -10,7 +11,7 @@
 #include <memory>
 
 #include "gdi/Gdi.h"
-#include "sys/FileMode.h"
+#include "sys/SaveTarget.h"
 #include "sys/Timer.h"
 #include "wnd/Input.h"
 #include "wnd/gtk/GtkWindowBackend.h"
@@ -61,19 +62,35 @@ Screen& TheScreen() {
   return screen;
 }
 
-// Saves a pixbuf through a temporary name in the target folder, so a failure leaves no file.
+gboolean WriteToDescriptor(const gchar* bytes, gsize count, GError** error, gpointer data) {
+  const int fd = *static_cast<int*>(data);
+  while (count > 0) {
+    const ssize_t written = write(fd, bytes, count);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) {
+      g_set_error_literal(error, G_FILE_ERROR, g_file_error_from_errno(written < 0 ? errno : EIO), "write failed");
+      return FALSE;
+    }
+    bytes += written;
+    count -= static_cast<gsize>(written);
+  }
+  return TRUE;
+}
+
+// Saves a pixbuf as every picture the system writes: whole or not at all, through a link to the
+// file it names, as a plain create would make a new file.
 bool SavePixbuf(GdkPixbuf* pixbuf, const std::string& path) {
-  std::string temporary = path + ".XXXXXX";
-  int fd = mkstemp(temporary.data());
-  if (fd < 0) return false;
-  const bool moded = sys::GiveTargetMode(fd, path);
-  close(fd);
-  bool saved = moded && gdk_pixbuf_save(pixbuf, temporary.c_str(), "png", nullptr, nullptr);
-  if (!saved || std::rename(temporary.c_str(), path.c_str()) != 0) {
-    unlink(temporary.c_str());
+  sys::SaveTarget target;
+  if (!target.Open(path)) return false;
+  int fd = target.Descriptor();
+  GError* error = nullptr;
+  const bool saved = gdk_pixbuf_save_to_callback(pixbuf, WriteToDescriptor, &fd, "png", &error, nullptr);
+  if (error) g_error_free(error);
+  if (!saved) {
+    sys::NoteSaveError(EIO);
     return false;
   }
-  return true;
+  return target.Commit();
 }
 
 GdkPixbuf* Grab(GtkWidget* widget) {
