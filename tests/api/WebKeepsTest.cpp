@@ -447,7 +447,8 @@ TEST_F(WebKeeps, ANewWebLeavesTheFileOfAnOpenWeb) {
       engine_.ClearRecords();
       EXPECT_EQ(VmNewWeb(name.c_str(), nullptr, "brand new"), 0);
       ASSERT_EQ(MessageNumbers(), std::vector<int>{kMsgCantCreateFile});
-      EXPECT_NE(engine_.Messages()[0].text.find("w.web"), std::string::npos) << engine_.Messages()[0].text;
+      const std::string file = std::filesystem::path(name).filename();
+      EXPECT_NE(engine_.Messages()[0].text.find(file), std::string::npos) << engine_.Messages()[0].text;
       EXPECT_EQ(ReadFile(web), old);
       EXPECT_TRUE(std::filesystem::is_symlink(Path("link.web")));
     }
