@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <mutex>
 #include <string_view>
 
 namespace vm::imaging {
@@ -10,7 +11,10 @@ namespace vm::imaging {
 namespace {
 
 std::atomic<uint64_t> memoryLimit{512ull << 20};
-thread_local RefusedSize refusedSize;
+// Not thread_local: this library is loaded and unloaded at run time, and a thread-local of an
+// unloaded library leaves the leak checker's scan of thread storage reading a dead block.
+std::mutex refusedMutex;
+RefusedSize refusedSize;
 
 void Put32(uint8_t* p, uint32_t v) {
   p[0] = static_cast<uint8_t>(v);
@@ -32,12 +36,21 @@ bool FitsMemory(int64_t width, int64_t height, int bitCount) {
   if (width < 1 || height < 1) return false;
   const bool fits = width <= kMaxSide && height <= kMaxSide && gdi::PicturePixelsFit(width, height) &&
                     static_cast<uint64_t>(RowBytesOf(width, bitCount)) * static_cast<uint64_t>(height) <= MemoryLimit();
-  if (!fits) refusedSize = {width, height};
+  if (!fits) {
+    std::lock_guard lock(refusedMutex);
+    refusedSize = {width, height};
+  }
   return fits;
 }
 
-RefusedSize LastRefusedSize() { return refusedSize; }
-void ForgetRefusedSize() { refusedSize = {}; }
+RefusedSize LastRefusedSize() {
+  std::lock_guard lock(refusedMutex);
+  return refusedSize;
+}
+void ForgetRefusedSize() {
+  std::lock_guard lock(refusedMutex);
+  refusedSize = {};
+}
 
 RasterImage::RasterImage(int32_t width, int32_t height, int bitCount, const std::vector<Rgb>& colors)
     : width_(width), height_(height), bitCount_(bitCount), rowBytes_(RowBytesOf(width, bitCount)) {

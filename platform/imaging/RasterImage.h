@@ -98,7 +98,7 @@ class RasterImage {
 // Whether a picture of that size and depth is one to make: sides up to kMaxSide, pixels within
 // the picture bound (gdi/PictureLimit.h), bytes within the memory limit. A refusal notes the size.
 bool FitsMemory(int64_t width, int64_t height, int bitCount);
-// The size FitsMemory last refused on this thread; 0 x 0 when none since the last Forget.
+// The size FitsMemory last refused (in this process); 0 x 0 when none since the last Forget.
 struct RefusedSize {
   int64_t width = 0;
   int64_t height = 0;
