@@ -110,8 +110,10 @@ bool HostContext::HoldsWhatAStopLetsGo() {
   const bool hostWeb = webs && std::any_of(webs->Webs().begin(), webs->Webs().end(),
                                            [](const auto& web) { return web->HostHoldsOpen(); });
   const DocCache* kept = GetDocCache();
-  return !printJobs_->IsEmpty() || Windows().Count() > 0 || !views_->IsEmpty() ||
-         !graphicViews_->IsEmpty() || handles_->First() || (kept && kept->Count() > 0) || hostWeb;
+  // Views are counted through their windows: a view bound to no window (made inside the engine,
+  // never through an export) is nothing the host sees and goes with the context.
+  return !printJobs_->IsEmpty() || Windows().Count() > 0 || !graphicViews_->IsEmpty() ||
+         handles_->First() || (kept && kept->Count() > 0) || hostWeb;
 }
 
 void HostContext::Setup(const char* catalogFile, const char* entityRcFile, const char* setupFile,

@@ -42,8 +42,8 @@ class HostContext : public EngineApp {
   // the host holds open, saved when edited, and the pictures nobody uses); the registry stays,
   // empty. Again later, it releases what the host made meanwhile.
   void ReleaseForStop();
-  // Whether anything a stop lets go of is still there: paged jobs, engine windows, views,
-  // handles, kept documents, webs the host holds open.
+  // Whether anything a stop lets go of is still there: paged jobs, engine windows (and so the
+  // views in them), graphic views, handles, kept documents, webs the host holds open.
   bool HoldsWhatAStopLetsGo();
 
   // HostKind::kHostContext: this context, as GetCurrentHost finds it.
