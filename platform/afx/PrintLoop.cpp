@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
+#include <system_error>
 
 #include "afx/App.h"
 #include "afx/BackEnd.h"
@@ -30,6 +31,15 @@ std::optional<int> PageNumber(const std::string& text) {
   int number = std::stoi(text);
   return number >= 1 ? std::optional<int>(number) : std::nullopt;
 }
+
+// A message box over the main frame, answering its button.
+int AskUser(const std::string& text, unsigned style) {
+  App* app = App::Current();
+  FrameWnd* frame = app ? app->MainFrame() : nullptr;
+  return sys::MessageBox(frame ? frame->Window() : 0, text, app ? app->Title() : "", style);
+}
+
+void ReportFailure(const std::string& text) { AskUser(text, sys::kMbOk | sys::kMbIconError); }
 
 class PrintDialog : public Dialog {
  public:
@@ -57,8 +67,16 @@ class PrintDialog : public Dialog {
   }
   void OnOK() override {
     const int row = Model().ListGetSel(kIdcPrinter);
-    info_.printer = row >= 0 ? Model().ListText(kIdcPrinter, row) : print::kPdfDevice;
-    if (info_.printer == print::kPdfDevice) info_.outputPath = PdfPathOf(Model().Text(kIdcPdfFile));
+    const std::string printer = row >= 0 ? Model().ListText(kIdcPrinter, row) : print::kPdfDevice;
+    if (printer == print::kPdfDevice) {
+      const std::string path = PdfPathOf(Model().Text(kIdcPdfFile));
+      if (!MayWritePdf(path)) {
+        Model().SetFocus(kIdcPdfFile);
+        return;
+      }
+      info_.outputPath = path;
+    }
+    info_.printer = printer;
     std::optional<int> from = PageNumber(Model().Text(kIdcFromPage));
     std::optional<int> to = PageNumber(Model().Text(kIdcToPage));
     // A range needs both ends in order; anything else prints every page.
@@ -86,7 +104,23 @@ class PrintDialog : public Dialog {
     request.title = "Print to PDF File";
     request.filters = {{"PDF files", "*.pdf"}};
     request.folder = std::filesystem::path(PdfPathOf(Model().Text(kIdcPdfFile))).parent_path().string();
-    if (std::optional<std::string> chosen = dlg::ChooseFile(request)) Model().SetText(kIdcPdfFile, *chosen);
+    if (std::optional<std::string> chosen = dlg::ChooseFile(request)) {
+      Model().SetText(kIdcPdfFile, *chosen);
+      chosen_ = PdfPathOf(*chosen);
+    }
+  }
+  // A folder is no file to print to; an existing file is replaced only when the user says so,
+  // and the file chooser has already asked about the one it gave.
+  bool MayWritePdf(const std::string& path) const {
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (std::filesystem::is_directory(status)) {
+      AskUser(path + " is a folder.\nType the name of a file for the PDF.", sys::kMbOk | sys::kMbIconError);
+      return false;
+    }
+    if (!std::filesystem::exists(status) || path == chosen_) return true;
+    return AskUser(path + " already exists.\nDo you want to replace it?", sys::kMbYesNo | sys::kMbIconWarning) ==
+           sys::kIdYes;
   }
   // A typed name without a folder goes beside the default file; an empty one is the default.
   static std::string PdfPathOf(const std::string& typed) {
@@ -96,6 +130,7 @@ class PrintDialog : public Dialog {
   }
 
   PrintInfo& info_;
+  std::string chosen_;  // the file last taken from the file chooser
 };
 
 // The DC, deleted with its half-written file when the command ends early.
@@ -121,13 +156,6 @@ struct ScratchPdf {
     if (!path.empty()) ::unlink(path.c_str());
   }
 };
-
-void ReportFailure(const std::string& text) {
-  App* app = App::Current();
-  FrameWnd* frame = app ? app->MainFrame() : nullptr;
-  sys::MessageBox(frame ? frame->Window() : 0, text, app ? app->Title() : "",
-                  sys::kMbOk | sys::kMbIconError);
-}
 
 }  // namespace
 

@@ -9,7 +9,10 @@
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <utility>
@@ -285,11 +288,17 @@ int main(int argc, char** argv) {
     });
     check(what, hands, outcome);
   };
-  const std::string pdf = "/tmp/vellumat.pdf";
+  // Files in a folder of their own: one already there would first ask whether to replace it.
+  char folder[] = "/tmp/vm-enter-XXXXXX";
+  if (!::mkdtemp(folder)) {
+    std::fprintf(stderr, "no scratch folder\n");
+    return 1;
+  }
+  const std::string pdf = std::string(folder) + "/vellumat.pdf";
   {
     // The print dialog names the PDF printer's file as it opens; a click into it, Ctrl+A and a
     // typed name replace it, and Return prints to that file.
-    Hands hands{"Print", "/tmp/Front-pads 10.1.pdf", vm::afx::kIdcPdfFile, running, printPicture};
+    Hands hands{"Print", std::string(folder) + "/Front-pads 10.1.pdf", vm::afx::kIdcPdfFile, running, printPicture};
     hands.clickEntryShowing = pdf;
     askPrint("Print", hands, pdf);
   }
@@ -300,6 +309,7 @@ int main(int argc, char** argv) {
     askPrint("Print at once", hands, pdf);
   }
   vm::dlg::SetDialogBackEnd(nullptr);
+  ::rmdir(folder);
   std::printf("%s\n", ok ? "enter ok" : "enter FAILED");
   return ok ? 0 : 1;
 }

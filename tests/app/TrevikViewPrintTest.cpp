@@ -199,11 +199,14 @@ TEST_F(PrintTest, ThePageSetupChoosesPaperAndOrientationForThisPrintAndTheNext) 
   EXPECT_EQ(kept.paper, "Letter");
   EXPECT_TRUE(kept.landscape);
 
-  // The next print takes the kept choice without being asked.
+  // The next print takes the kept choice without being asked; the same file is replaced after
+  // its question.
   script_.Queue({vm::afx::kIddPrint, Kind::SelectText, vm::afx::kIdcPrinter, vm::print::kPdfDevice});
   script_.Queue({vm::afx::kIddPrint, Kind::Click, vm::dlg::kIdOk, ""});
+  boxes_.Answer(vm::sys::kIdYes);
   mark = Log().size();
   View().OnFilePrint();
+  EXPECT_EQ(boxes_.AnswersLeft(), 0u);
   jobs = Calls(mark, "VmBeginPrintJob");
   ASSERT_EQ(jobs.size(), 1u);
   EXPECT_NE(jobs[0].find(" dc 600 600 6600 5100 = "), std::string::npos) << jobs[0];
@@ -234,6 +237,7 @@ TEST_F(PrintTest, PrintViewAndSelectionMarkTheirPartAfterTheTitle) {
   EXPECT_EQ(Added(mark), (Lines{"STEP:S1", "STEP:S2", "STEP:S3", "TITLE:Title"}));
   // A visible part from the title on: the set holds the title already, and that is no failure.
   ASSERT_TRUE(EngineDoubleSetVisible(Pane(3), "ROOT DESCENDANT (1 TITLE)", "ROOT DESCENDANT (1 STEP)"));
+  std::filesystem::remove(pdf_);  // each print to a file not there yet
   script_.Queue({vm::afx::kIddPrint, Kind::Click, vm::dlg::kIdOk, ""});
   const size_t boxes = boxes_.Boxes().size();
   mark = Log().size();
@@ -243,6 +247,7 @@ TEST_F(PrintTest, PrintViewAndSelectionMarkTheirPartAfterTheTitle) {
   EXPECT_EQ(boxes_.Boxes().size(), boxes) << "nothing failed";
   // A selection: the dialog starts with Selection chosen; the print-view request was used up.
   ::setenv("ENGINE_DOUBLE_SELECTION", "9:2", 1);
+  std::filesystem::remove(pdf_);
   script_.Queue({vm::afx::kIddPrint, Kind::Click, vm::dlg::kIdOk, ""});
   mark = Log().size();
   EXPECT_TRUE(Frame().OnCommand(kIdPrintDocument));
@@ -285,6 +290,7 @@ TEST_F(PrintTest, ACancelledViewOrFigurePrintLeavesTheNextPrintWhole) {
     EXPECT_TRUE(Frame().OnCommand(command));
     EXPECT_EQ(Calls(mark, "VmBeginPrintJob"), Lines{}) << "cancelled";
     Frame().ActivatePane(1);
+    std::filesystem::remove(pdf_);  // each print to a file not there yet
     script_.Queue({vm::afx::kIddPrint, Kind::Click, vm::dlg::kIdOk, ""});
     mark = Log().size();
     EXPECT_TRUE(Frame().OnCommand(kIdPrintDocument));
@@ -377,6 +383,98 @@ TEST_F(PrintTest, ThePrintDialogNamesThePdfFileAndTakesAnother) {
   }
   EXPECT_EQ(script_.Failures(), Lines{});
   EXPECT_EQ(script_.Left(), 0u);
+}
+
+// A file that is there is replaced only when the user says so; No leaves the dialog open for
+// another name. The file chooser's own question is not asked twice, and a folder is refused.
+TEST_F(PrintTest, ThePrintDialogAsksBeforeItReplacesAFile) {
+  StartWithVehicle();
+  Show("brakes.tree");
+  WriteProfile("BaseValue=12\n[Print]\nPdfFile=" + pdf_ + "\n");
+  const std::string earlier = "%PDF-1.4 the section printed before\n";
+  const std::string other = scratch_ / "other.pdf";
+  const std::string typed = scratch_ / "typed.pdf";
+  const std::string fresh = scratch_ / "fresh.pdf";
+  const std::string chosen = scratch_ / "chosen.pdf";
+  const std::string folder = scratch_ / "folder.pdf";
+  std::filesystem::create_directory(folder);
+  auto replace = [](const std::string& path) { return path + " already exists.\nDo you want to replace it?"; };
+  using Kind = vm::dlg::DialogAction::Kind;
+  using vm::afx::kIddPrint;
+  using vm::afx::kIdcPdfFile;
+  using vm::dlg::kFileSaveName;
+  using vm::dlg::kIdOk;
+  struct Case {
+    const char* what;
+    std::string file;                            // there before with `earlier` unless fresh or the folder
+    std::vector<vm::dlg::DialogAction> before;   // before OK
+    std::vector<int> answers;                    // to the message boxes
+    Lines asked;                                 // the message boxes' texts
+    std::vector<vm::dlg::DialogAction> after;    // after OK, in the dialog still open
+    bool replaced;                               // the file holds a new PDF
+    std::string written;                         // the status bar's file; empty: nothing printed
+  } cases[] = {
+      {"the name shown, No, then another",
+       pdf_, {}, {vm::sys::kIdNo}, {replace(pdf_)},
+       {{kIddPrint, Kind::Wait, kIdcPdfFile, pdf_}, {kIddPrint, Kind::Type, kIdcPdfFile, other},
+        {kIddPrint, Kind::Click, kIdOk, ""}},
+       false, other},
+      {"typed, No, then Cancel",
+       typed, {{kIddPrint, Kind::Type, kIdcPdfFile, typed}}, {vm::sys::kIdNo}, {replace(typed)},
+       {{kIddPrint, Kind::Click, vm::dlg::kIdCancel, ""}}, false, ""},
+      {"typed, Yes", typed, {{kIddPrint, Kind::Type, kIdcPdfFile, typed}}, {vm::sys::kIdYes}, {replace(typed)}, {},
+       true, typed},
+      {"a new name", fresh, {{kIddPrint, Kind::Type, kIdcPdfFile, fresh}}, {}, {}, {}, true, fresh},
+      {"chosen, the chooser asked",
+       chosen,
+       {{kIddPrint, Kind::Click, vm::afx::kIdcPdfBrowse, ""},
+        {0, Kind::Type, kIdOk, chosen, -1, kFileSaveName},
+        {0, Kind::Click, kIdOk, "", -1, kFileSaveName},
+        {0, Kind::Click, kIdOk, "", -1, kFileSaveName}},
+       {}, {}, {}, true, chosen},
+      {"a folder",
+       folder, {{kIddPrint, Kind::Type, kIdcPdfFile, folder}}, {vm::sys::kIdOk},
+       {folder + " is a folder.\nType the name of a file for the PDF."},
+       {{kIddPrint, Kind::Wait, kIdcPdfFile, folder}, {kIddPrint, Kind::Click, vm::dlg::kIdCancel, ""}}, false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.file != fresh && c.file != folder) scratch_.WriteFile(std::filesystem::path(c.file).filename().string(), earlier);
+    std::filesystem::remove(other);
+    Frame().ShowMessageText("");
+    const std::string idle = Frame().GetStatusBar()->Panes()[0].text;
+    const size_t boxes = boxes_.Boxes().size();
+    for (int answer : c.answers) boxes_.Answer(answer);
+    for (const vm::dlg::DialogAction& action : c.before) script_.Queue(action);
+    script_.Queue({kIddPrint, Kind::Click, kIdOk, ""});
+    for (const vm::dlg::DialogAction& action : c.after) script_.Queue(action);
+    View().OnFilePrint();
+    Lines asked;
+    for (size_t i = boxes; i < boxes_.Boxes().size(); ++i) asked.push_back(boxes_.Boxes()[i].text);
+    EXPECT_EQ(asked, c.asked);
+    for (size_t i = boxes; i < boxes_.Boxes().size() && i - boxes < c.answers.size(); ++i)
+      EXPECT_EQ(boxes_.Boxes()[i].style & 0xF0u, c.answers[i - boxes] == vm::sys::kIdOk ? vm::sys::kMbIconError : vm::sys::kMbIconWarning);
+    EXPECT_EQ(script_.Left(), 0u) << "the dialog ended early";
+    EXPECT_EQ(boxes_.AnswersLeft(), 0u);
+    if (c.file == folder) {
+      EXPECT_TRUE(std::filesystem::is_directory(folder));
+      EXPECT_TRUE(std::filesystem::is_empty(folder));
+    } else if (c.replaced) {
+      const std::string now = vm::test::ReadWholeFile(c.file);
+      EXPECT_EQ(now.rfind("%PDF", 0), 0u);
+      EXPECT_TRUE(now != earlier) << "replaced";
+    } else {
+      EXPECT_TRUE(vm::test::ReadWholeFile(c.file) == earlier) << "kept byte for byte";
+    }
+    EXPECT_EQ(Frame().GetStatusBar()->Panes()[0].text, c.written.empty() ? idle : "PDF written to " + c.written);
+    if (c.written == other) {
+      EXPECT_TRUE(std::filesystem::exists(other));
+    }
+  }
+  EXPECT_EQ(std::count(script_.Seen().begin(), script_.Seen().end(), std::string(kFileSaveName) + " replace " + chosen + "?"), 1)
+      << "the chooser asked once";
+  EXPECT_EQ(script_.Failures(), Lines{});
+  EXPECT_EQ(boxes_.Unexpected(), 0);
 }
 
 TEST_F(PrintTest, ADoubleClickOpensAFigureOrMakesAStepCurrent) {
