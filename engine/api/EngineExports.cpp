@@ -15,6 +15,7 @@
 #include "context/LibraryGlobals.h"
 #include "context/WindowPalettes.h"
 #include "core/BlockCache.h"
+#include "core/CoreContext.h"
 #include "core/EngineMessages.h"
 #include "core/Reentry.h"
 #include "core/TempFileTable.h"

@@ -27,9 +27,10 @@ template <typename Result, typename Body>
 Result ExportGuard(Result failure, Body&& body, bool allowedWhenDamaged = false,
                    bool needsEngine = false) {
   if (needsEngine && !GetCurrentHost()) return failure;
-  if (!allowedWhenDamaged && RefusedByStop()) return failure;
-  DamageState scratch;
   CoreContext* context = CurrentContext();
+  // Only a context being deleted by a stop refuses (and reports it once).
+  if (!allowedWhenDamaged && context && context->RefusesExports() && RefusedByStop()) return failure;
+  DamageState scratch;
   DamageState& damage = context ? context->Damage() : scratch;
   return EntryGuard(
       damage, failure,

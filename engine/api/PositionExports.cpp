@@ -348,23 +348,31 @@ VmWord VmEnumSelRanges(VmHWnd window, VmEnumProc proc, VmWord userData) {
   DocView* view = DocViewOf(window);
   if (!view || !proc) return 0;
   // The procedure may clear the selection or close the view: the ranges are copied first, a
-  // range gone meanwhile is skipped and a closed view ends the walk.
+  // range gone meanwhile is skipped and a closed view ends the walk. The marks are looked at
+  // again only after the host entered the engine, so a walk that calls nothing back stays
+  // linear however many ranges it hands over.
   auto rangesOf = [](DocView& shown) {
     std::vector<VmRangeRecord> ranges;
     for (RangeItem* range = MarksOf(shown).FirstItem(); range; range = range->NextItem())
       ranges.push_back({range->Start(), range->End() - range->Start()});
     return ranges;
   };
+  auto before = [](const VmRangeRecord& a, const VmRangeRecord& b) {
+    return a.start != b.start ? a.start < b.start : a.length < b.length;
+  };
   const std::vector<VmRangeRecord> ranges = rangesOf(*view);
+  std::vector<VmRangeRecord> stillMarked;  // sorted; meaningful once `reentered`
+  bool reentered = false;
+  uint64_t seen = FramesEntered();
   for (size_t at = 0; at < ranges.size(); ++at) {
     if (IsClosing(view)) break;
-    if (at > 0) {
-      const std::vector<VmRangeRecord> now = rangesOf(*view);
-      auto same = [&](const VmRangeRecord& r) {
-        return r.start == ranges[at].start && r.length == ranges[at].length;
-      };
-      if (std::none_of(now.begin(), now.end(), same)) continue;
+    if (FramesEntered() != seen) {
+      stillMarked = rangesOf(*view);
+      std::sort(stillMarked.begin(), stillMarked.end(), before);
+      reentered = true;
+      seen = FramesEntered();
     }
+    if (reentered && !std::binary_search(stillMarked.begin(), stillMarked.end(), ranges[at], before)) continue;
     VmRangeRecord record = ranges[at];
     if (VmWord answer = CallHostProcedure(proc, reinterpret_cast<VmWord>(&record), userData))
       return answer;

@@ -4,6 +4,7 @@
 #include "context/EngineApp.h"
 
 #include "context/EventTable.h"
+#include "core/CoreContext.h"
 #include "core/EngineMessages.h"
 #include "graphics/GraphicFactory.h"
 #include "layout/GraphicRegion.h"

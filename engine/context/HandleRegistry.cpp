@@ -194,7 +194,8 @@ void HandleRegistry::RemoveDocumentHandles(SgmlDoc* document) {
 uint32_t HandleRegistry::Insert(HandleEntry* entry) {
   ++nextNumber_;
   table_.Insert(entry);
-  byObject_.emplace(entry->Object(), entry);
+  // An owned object (a cursor, a set) is made for its one handle and never looked up by address.
+  if (entry->Policy().hold != HandlePolicy::Hold::kOwned) byObject_.emplace(entry->Object(), entry);
   return entry->Number();
 }
 
@@ -204,9 +205,12 @@ HandleEntry* HandleRegistry::LookupKind(uint32_t handle, HandleKind kind) const 
 }
 
 HandleEntry* HandleRegistry::Lookup(uint32_t handle) const {
+  if (lastFound_ && lastFound_->Number() == handle) return lastFound_;
   unsigned char key[4];
   for (int i = 0; i < 4; ++i) key[i] = static_cast<unsigned char>(handle >> (8 * i));
-  return static_cast<HandleEntry*>(table_.Find(key, sizeof(key)));
+  HandleEntry* entry = static_cast<HandleEntry*>(table_.Find(key, sizeof(key)));
+  if (entry) lastFound_ = entry;
+  return entry;
 }
 
 HandleEntry* HandleRegistry::FindByObject(const void* object) const {
@@ -226,6 +230,7 @@ uint16_t HandleRegistry::Unlock(uint32_t handle) {
 }
 
 void HandleRegistry::Remove(HandleEntry* entry) {
+  if (entry == lastFound_) lastFound_ = nullptr;
   auto found = byObject_.find(entry->Object());
   if (found != byObject_.end() && found->second == entry) byObject_.erase(found);
   table_.RemoveRecord(entry);

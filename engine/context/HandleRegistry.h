@@ -156,7 +156,8 @@ class HandleRegistry {
   // whatever its locks. The scan starts again after each removal, as deleting an entry may
   // change the table.
   void RemoveDocumentHandles(SgmlDoc* document);
-  // The entry of the object, or none; a lookup, not a walk.
+  // The entry of an object not made for its handle (not a cursor or a set), or none; a lookup,
+  // not a walk.
   HandleEntry* FindByObject(const void* object) const;
   // One lock less; at 0 the entry goes. Answers the remaining count, or kUnknownHandle for 0 or
   // a handle the registry does not hold.
@@ -203,8 +204,10 @@ class HandleRegistry {
   }
 
   OwningHashTable table_;
+  // The entry found last: a host walking the tree calls export after export on one handle.
+  mutable HandleEntry* lastFound_ = nullptr;
   HashTable::Iterator walk_;
-  // Every entry in the table by its object (an object has at most one entry).
+  // The entries of objects not made for their handle, by object (an object has at most one entry).
   std::unordered_map<const void*, HandleEntry*> byObject_;
   uint32_t nextNumber_ = 2;
   std::string logPath_;

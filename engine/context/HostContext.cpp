@@ -44,6 +44,7 @@ HostContext::HostContext(sys::ModuleHandle instance, const char* title, HostEven
       procTexts_(kVirtualFileBuckets),
       hostEvent_(hostEvent) {
   navHistory_ = std::make_unique<HostNavHistory>(*this);
+  SetContextHost(&self_);
   handles_->SetResourceLogPath(std::string(EngineHome()) + "vmres.log");
 }
 
@@ -61,6 +62,7 @@ HostContext::~HostContext() {
   }
   while (PopCatalog()) {
   }
+  SetContextHost(nullptr);
 }
 
 void HostContext::ReleaseForStop() {
@@ -157,7 +159,7 @@ ModuleHost* HostContext::Host(HostKind kind) {
 
 HostContext* GetCurrentHost() {
   CoreContext* context = CurrentContext();
-  ModuleHost* host = context ? context->Host(HostKind::kHostContext) : nullptr;
+  ModuleHost* host = context ? context->ContextHost() : nullptr;
   return host ? &static_cast<HostContext::Self*>(host)->context : nullptr;
 }
 

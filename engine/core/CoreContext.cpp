@@ -9,8 +9,6 @@
 namespace vm {
 namespace {
 
-CoreContext* current = nullptr;
-
 // The texts of the messages this layer raises itself; the engine context's table holds them all.
 void PrintMessage(int number, intptr_t arg1) {
   switch (number) {
@@ -35,24 +33,26 @@ void PrintMessage(int number, intptr_t arg1) {
 
 }  // namespace
 
-CoreContext* CurrentContext() { return current; }
+namespace detail {
+CoreContext* currentContext = nullptr;
+}  // namespace detail
 
-void SetCurrentContext(CoreContext* context) { current = context; }
+void SetCurrentContext(CoreContext* context) { detail::currentContext = context; }
 
 int ShowEngineMessage(int number, intptr_t arg1, intptr_t arg2, intptr_t arg3, intptr_t arg4) {
-  if (current != nullptr) return current->ShowMessage(number, arg1, arg2, arg3, arg4);
+  if (CoreContext* context = CurrentContext()) return context->ShowMessage(number, arg1, arg2, arg3, arg4);
   PrintMessage(number, arg1);
   return 0;
 }
 
 HostCallWatch::HostCallWatch()
-    : context_(current), damagedBefore_(current && current->Damage().IsDamaged()) {}
+    : context_(CurrentContext()), damagedBefore_(context_ && context_->Damage().IsDamaged()) {}
 
 void HostCallWatch::AfterCall() const {
   // A nested export failed fatally while the host ran: the engine state this call stands on can
   // no longer be trusted, so the enclosing export unwinds too. The nested export already reported
   // the error; this one carries no message of its own. Nothing unwinds out of a teardown.
-  if (context_ && context_ == current && !damagedBefore_ && context_->Damage().IsDamaged() &&
+  if (context_ && context_ == CurrentContext() && !damagedBefore_ && context_->Damage().IsDamaged() &&
       !context_->IsTearingDown()) {
     throw EngineFatalError(-1, intptr_t{0});
   }

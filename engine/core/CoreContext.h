@@ -36,6 +36,8 @@ class CoreContext {
   // The object that answers the module's questions of the context (a HostKind::kLayout answer
   // is a LayoutHost, and so on), or none when the context answers none of that kind.
   virtual ModuleHost* Host(HostKind kind) { (void)kind; return nullptr; }
+  // Host(HostKind::kHostContext) as a plain read: every export asks it.
+  ModuleHost* ContextHost() const { return contextHost_; }
 
   // Set when a fatal error reached an entry guard; then only the calls allowed on a damaged
   // context run (stop and the version queries).
@@ -50,7 +52,13 @@ class CoreContext {
   // The engine frames on the stack and the teardowns waiting for the outermost one.
   Reentry& Frames() { return frames_; }
 
+ protected:
+  // The context that answers HostKind::kHostContext names its answer here, and takes it back
+  // before its members go.
+  void SetContextHost(ModuleHost* host) { contextHost_ = host; }
+
  private:
+  ModuleHost* contextHost_ = nullptr;
   DamageState damage_;
   Reentry frames_;
   bool tearingDown_ = false;
@@ -58,9 +66,25 @@ class CoreContext {
 };
 
 // The one context through which the engine reaches its settings and its host; none before the
-// engine starts and after it stops. Used from the host's thread only.
-CoreContext* CurrentContext();
+// engine starts and after it stops. Used from the host's thread only; read inline because every
+// export and every frame asks it.
+namespace detail {
+extern CoreContext* currentContext;
+}  // namespace detail
+inline CoreContext* CurrentContext() { return detail::currentContext; }
 void SetCurrentContext(CoreContext* context);
+
+// An engine frame is entered and left by every export: inline, with the teardowns' walk only when
+// something waits.
+inline EngineFrame::EngineFrame() : context_(CurrentContext()) {
+  CountFrameEntered();
+  if (context_) context_->Frames().EnterFrame();
+}
+
+inline EngineFrame::~EngineFrame() {
+  // A stop inside the frame deleted the context it entered.
+  if (context_ && context_ == CurrentContext()) context_->Frames().LeaveFrame(*context_);
+}
 
 // ShowMessage of the current context; with no context, the message goes to standard error.
 int ShowEngineMessage(int number, intptr_t arg1 = 0, intptr_t arg2 = 0, intptr_t arg3 = 0,

@@ -28,11 +28,6 @@ bool Reentry::IsClosing(uint64_t object) const {
   return object && std::find(closing_.begin(), closing_.end(), object) != closing_.end();
 }
 
-void Reentry::LeaveFrame(CoreContext& context) {
-  if (frames_ == 1) RunWaiting(context);
-  --frames_;
-}
-
 void Reentry::RunWaiting(CoreContext& context) {
   if (frames_ != 1) return;
   // Still counted as a frame, and the list is walked by index: what a teardown asks for queues
@@ -49,14 +44,10 @@ void Reentry::RunWaiting(CoreContext& context) {
   closing_.clear();
 }
 
-EngineFrame::EngineFrame() : context_(CurrentContext()) {
-  if (context_) context_->Frames().EnterFrame();
-}
-
-EngineFrame::~EngineFrame() {
-  // A stop inside the frame deleted the context it entered.
-  if (context_ && context_ == CurrentContext()) context_->Frames().LeaveFrame(*context_);
-}
+namespace detail {
+// The engine runs on its host's thread.
+uint64_t framesEntered = 0;
+}  // namespace detail
 
 void TearDownKeysWhenSafe(std::initializer_list<uint64_t> keys, std::function<void()> teardown) {
   if (CoreContext* context = CurrentContext())

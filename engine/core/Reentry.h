@@ -47,8 +47,12 @@ class Reentry {
   bool IsClosing(uint64_t object) const;
 
   void EnterFrame() { ++frames_; }
-  // The outermost frame runs the waiting teardowns (and those they ask for) before it leaves.
-  void LeaveFrame(CoreContext& context);
+  // The outermost frame runs the waiting teardowns (and those they ask for) before it leaves,
+  // and ends what was only marked closing.
+  void LeaveFrame(CoreContext& context) {
+    if (frames_ == 1 && (!waiting_.empty() || !closing_.empty())) RunWaiting(context);
+    --frames_;
+  }
   // Runs the waiting teardowns (and those they ask for) now; only the outermost frame may, as
   // the stop does before it deletes the context.
   void RunWaiting(CoreContext& context);
@@ -63,11 +67,11 @@ class Reentry {
 };
 
 // A frame of the current context for the length of a scope (nothing without a context). A frame
-// whose context was stopped meanwhile leaves nothing.
+// whose context was stopped meanwhile leaves nothing. Defined in core/CoreContext.h.
 class EngineFrame {
  public:
-  EngineFrame();
-  ~EngineFrame();
+  inline EngineFrame();
+  inline ~EngineFrame();
   EngineFrame(const EngineFrame&) = delete;
   EngineFrame& operator=(const EngineFrame&) = delete;
 
@@ -108,6 +112,14 @@ bool TeardownsWait();
 // Whether an engine frame other than the current one is on the stack: the current call came
 // from a host call the engine made.
 bool InsideHostCall();
+// How many engine frames were entered so far, in any context. The same count before and after a
+// host call: the host entered nothing of the engine's meanwhile, so nothing the engine holds
+// changed under the caller.
+namespace detail {
+extern uint64_t framesEntered;
+}  // namespace detail
+inline uint64_t FramesEntered() { return detail::framesEntered; }
+inline void CountFrameEntered() { ++detail::framesEntered; }
 // Whether the current context is being deleted by a stop, which refuses every export from then
 // on; the refusal is reported as an internal error (not again from inside that report's event).
 bool RefusedByStop();

@@ -202,6 +202,57 @@ TEST_F(PositionExports, TheSelectionIsSetAndRead) {
   EXPECT_TRUE(Ranges().empty());
 }
 
+// The walk hands over the ranges marked when it began, in order; a range its procedure took away
+// is skipped, one it added is not visited, and a procedure that calls the engine without touching
+// the marks changes nothing.
+TEST_F(PositionExports, TheRangesWalkFollowsWhatItsProcedureChanges) {
+  const int32_t beta = Find("beta"), gear = Find("gear"), axle = Find("axle"), two = Find("two gear");
+  using Ranges = std::vector<std::pair<VmWord, VmWord>>;
+  struct Walk {
+    VmWord window;
+    int reaction;
+    int32_t axle, two;
+    Ranges seen;
+  };
+  struct Case {
+    const char* name;
+    int reaction;  // on the first range: 0 none, 1 read only, 2 clear, 3 clear and mark the last again
+    Ranges expected;
+  };
+  const Case cases[] = {
+      {"untouched", 0, {{beta, 4}, {gear, 4}, {axle, 4}}},
+      {"read only", 1, {{beta, 4}, {gear, 4}, {axle, 4}}},
+      {"cleared", 2, {{beta, 4}}},
+      {"cleared, the last marked again, another added", 3, {{beta, 4}, {axle, 4}}},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(VmSelectRange(window_, beta, 4), 1);
+    ASSERT_EQ(VmAddSelRange(window_, gear, 4), 1);
+    ASSERT_EQ(VmAddSelRange(window_, axle, 4), 1);
+    Walk walk{window_, c.reaction, axle, two, {}};
+    VmEnumSelRanges(
+        window_,
+        [](VmWord item, VmWord data) -> VmWord {
+          auto* record = reinterpret_cast<VmRangeRecord*>(item);
+          auto* walk = reinterpret_cast<Walk*>(data);
+          walk->seen.emplace_back(record->start, record->length);
+          if (walk->seen.size() == 1) {
+            VmWord start = 0, length = 0;
+            if (walk->reaction == 1) VmGetVisibleRange(walk->window, &start, &length);
+            if (walk->reaction >= 2) VmClearSelection(walk->window);
+            if (walk->reaction == 3) {
+              VmAddSelRange(walk->window, walk->axle, 4);
+              VmAddSelRange(walk->window, walk->two, 3);
+            }
+          }
+          return 0;
+        },
+        reinterpret_cast<VmWord>(&walk));
+    EXPECT_EQ(walk.seen, c.expected) << c.name;
+    VmClearSelection(window_);
+  }
+}
+
 TEST_F(PositionExports, WhatLiesUnderAPoint) {
   wnd::PumpMessages();
   const VmWord position = VmPosAtPoint(window_, 3, 5);

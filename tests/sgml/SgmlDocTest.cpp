@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "core/Atom.h"
 #include "core/EngineGlobals.h"
@@ -110,6 +111,34 @@ TEST_F(SgmlDocTest, ElemAtAndElemSpanning) {
   EXPECT_EQ(doc_->ElemSpanning(2, 6), root);  // B and C: their common ancestor
   EXPECT_EQ(doc_->ElemSpanning(6, 8), c);
   EXPECT_EQ(doc_->ElemSpanning(6, 11), nullptr);
+}
+
+// The answer does not depend on the lookups before it: every position looked up in order, in
+// reverse and scattered gives what a walk from the root gives, empty elements and elements that
+// start or end together included.
+TEST_F(SgmlDocTest, ElemAtAnswersTheSameWhateverWasLookedUpBefore) {
+  Build("<D>x<A><B>bb<E></E>b</B>a<C>c<F>ff</F></C></A>y<G></G><H>h<I>ii<J>j</J></I></H>z"
+        "<K><L><M>mm</M></L></K></D>");
+  auto walked = [&](int64_t position) -> ElemNode* {
+    ElemNode* at = doc_->Root();
+    if (!at->Holds(position)) return nullptr;
+    for (ElemNode* child = at->FirstChild(); child;) {
+      if (child->Holds(position)) {
+        at = child;
+        child = child->FirstChild();
+      } else {
+        child = child->NextSibling();
+      }
+    }
+    return at;
+  };
+  const int64_t end = doc_->Root()->End();
+  std::vector<int64_t> order;
+  for (int64_t p = -1; p <= end + 1; ++p) order.push_back(p);
+  for (int64_t p = end + 1; p >= -1; --p) order.push_back(p);
+  for (int64_t step = 1; step < 8; ++step)
+    for (int64_t p = 0; p <= end; ++p) order.push_back((p * step * 5) % (end + 1));
+  for (int64_t position : order) EXPECT_EQ(doc_->ElemAt(position), walked(position)) << position;
 }
 
 TEST_F(SgmlDocTest, ElemAtWithoutRootIsNone) {

@@ -135,6 +135,7 @@ TextMark* SgmlDoc::FindMarkAt(int64_t position) const {
 
 void SgmlDoc::BeginBuild() {
   if (text_) text_->BeginWrite();
+  lastElemAt_ = nullptr;
   arena_ = std::make_unique<DocArena>();
 }
 
@@ -184,12 +185,36 @@ ElemNode* SgmlDoc::FindById(const char* text) const {
 ElemNode* SgmlDoc::ElemAt(int64_t position) const {
   ElemNode* at = root_;
   if (!at || !at->Holds(position)) return nullptr;
+  // Lookups mostly come in document order (a search's hits, a walk over the text): from the last
+  // answer's nearest ancestor holding the position, the scan goes on past the child it came up
+  // from instead of passing every earlier sibling again at each level. Siblings hold ordered,
+  // disjoint ranges, so the child found is the same.
+  ElemNode* resume = nullptr;
+  if (lastElemAt_) {
+    ElemNode* holding = nullptr;
+    ElemNode* cameFrom = nullptr;
+    ElemNode* top = nullptr;
+    for (ElemNode* e = lastElemAt_, *below = nullptr; e; below = e, e = e->Parent()) {
+      if (!holding && e->Holds(position)) {
+        holding = e;
+        cameFrom = below;
+      }
+      top = e;
+    }
+    if (top == root_ && holding) {
+      at = holding;
+      if (cameFrom && position >= cameFrom->End()) resume = cameFrom;
+    }
+  }
   for (;;) {
-    ElemNode* child = at->FirstChild();
+    ElemNode* child = resume ? resume->NextSibling() : at->FirstChild();
+    resume = nullptr;
     while (child && !child->Holds(position)) child = child->NextSibling();
-    if (!child) return at;
+    if (!child) break;
     at = child;
   }
+  lastElemAt_ = at;
+  return at;
 }
 
 ElemNode* SgmlDoc::ElemSpanning(int64_t from, int64_t to) const {

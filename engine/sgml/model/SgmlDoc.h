@@ -150,7 +150,10 @@ class SgmlDoc : public EntityResource {
   // A previous store is released.
   void SetText(CountedRef<PagedText> text);
   void CreateIdIndex();
-  void SetRoot(ElemNode* root) { root_ = root; }
+  void SetRoot(ElemNode* root) {
+    root_ = root;
+    lastElemAt_ = nullptr;
+  }
   // A new use record of the type (in the arena) at the front of the list; takes a use of it.
   void AddElemTypeUse(ElementType* type);
   // The same at the end of the list: a loaded document keeps the order it was saved in.
@@ -242,6 +245,8 @@ class SgmlDoc : public EntityResource {
   CountedRef<ExtId> dtdId_;
   std::optional<std::string> title_;
   ElemNode* root_ = nullptr;
+  // The last answer of ElemAt, where the next lookup starts; nodes live as long as the arena.
+  mutable ElemNode* lastElemAt_ = nullptr;
   CountedRef<PagedText> text_;
   int64_t textLength_ = 0;
   std::unique_ptr<IdTable> idIndex_;
