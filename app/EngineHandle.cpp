@@ -57,6 +57,8 @@ bool CEngineHandle::MoveTo(const std::string& ladder) {
   return handle_ && CallVmTagMoveTei(handle_, ladder.c_str()) != 0;
 }
 
+const char* CEngineHandle::NameText() const { return handle_ ? CallVmGetTagName(handle_) : nullptr; }
+
 std::string CEngineHandle::GetName() const {
   return handle_ ? Text(CallVmGetTagName(handle_)) : "";
 }

@@ -46,6 +46,9 @@ class CEngineHandle {
   bool MoveTo(const std::string& ladder);
 
   std::string GetName() const;
+  // The engine's own text of the name, which stays at one address while the document is loaded;
+  // none without an element.
+  const char* NameText() const;
   // The three texts are read into 300-byte buffers: at most 299 characters.
   std::string GetText() const;
   std::string GetLocation() const;

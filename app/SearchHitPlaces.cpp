@@ -47,18 +47,57 @@ HitPlaces::HitPlaces(VmHDoc doc, std::vector<std::string> elements, BlockNames n
   if (elements_.size() > kMaxElements) elements_.resize(kMaxElements);
 }
 
-HitPlaces::Rung HitPlaces::MakeRung(const CEngineHandle& element, const std::string& name, VmWord start,
-                                    VmWord length) {
-  Rung rung{name, start, length, {}, SameName(name, names_.title), -1};
-  for (size_t i = 0; i < elements_.size(); ++i) rung.elements[i] = SameName(name, elements_[i]);
-  if (IsBlockNamed(element, name, names_)) {
-    Block block;
-    block.element.Assign(element);
-    block.range = {start, length};
-    blocks_.push_back(std::move(block));
-    rung.block = static_cast<int>(blocks_.size() - 1);
+const HitPlaces::NameFacts& HitPlaces::FactsOf(const char* name) {
+  // The engine answers an element type's name at one address for as long as the document is
+  // loaded, so the name is compared with the searched ones once a type, not once an element.
+  for (const NameFacts& facts : facts_)
+    if (facts.name == name) return facts;
+  const std::string text = name ? name : "";
+  NameFacts facts{name, {}, SameName(text, names_.title), false};
+  facts.caption = facts.title || SameName(text, names_.figure) || SameName(text, names_.table);
+  for (size_t i = 0; i < elements_.size(); ++i) facts.elements[i] = SameName(text, elements_[i]);
+  facts_.push_back(facts);
+  return facts_.back();
+}
+
+HitPlaces::Rung HitPlaces::MakeRung(CEngineHandle& element, const char* name, VmWord start, VmWord length,
+                                    bool checkBlock) {
+  const NameFacts& facts = FactsOf(name);
+  Rung rung{name, start, length, facts.elements, facts.title, -1};
+  if (facts.caption) return rung;
+  if (!checkBlock) {
+    rung.block = kUnchecked;
+    return rung;
   }
+  rung.block = BlockAt(element, start, length);
   return rung;
+}
+
+int HitPlaces::BlockAt(CEngineHandle& element, VmWord start, VmWord length) {
+  // The handle looks at the first child and comes back: a second handle for it would cost a
+  // copy and a release for every element climbed. A block's title is read then too, so no
+  // handle stays locked for it.
+  int block = -1;
+  if (element.GoFirstChild()) {
+    if (FactsOf(element.NameText()).title) {
+      blocks_.push_back({{start, length}, element.GetText()});
+      block = static_cast<int>(blocks_.size() - 1);
+    }
+    element.GoParent();
+  }
+  return block;
+}
+
+int HitPlaces::BlockOfRung(size_t index, const VmRangeRecord& hit) {
+  Rung& rung = ladder_[index];
+  if (rung.block != kUnchecked) return rung.block;
+  // The rung is `index` steps above the hit's innermost element.
+  CEngineHandle element;
+  element.SetAtDocPos(doc_, hit.start);
+  bool there = element.IsValid();
+  for (size_t step = 0; there && step < index; ++step) there = element.GoParent();
+  rung.block = there ? BlockAt(element, rung.start, rung.length) : -1;
+  return rung.block;
 }
 
 HitPlaces::Place HitPlaces::Locate(const VmRangeRecord& hit) {
@@ -72,41 +111,35 @@ HitPlaces::Place HitPlaces::Locate(const VmRangeRecord& hit) {
     return place;
   }
   // A hit in the last hit's innermost element shares its ladder; another climbs until it meets
-  // one of the last ladder's elements and shares the rest.
+  // one of the last ladder's elements and shares the rest. Above the block found for this hit
+  // an element's first child is looked at only when a later hit needs it.
   if (ladder_.empty() || ladder_[0].start != start || ladder_[0].length != length) {
-    std::vector<Rung> fresh;
+    fresh_.clear();
+    bool blockFound = false;
     for (;;) {
-      const std::string name = element.GetName();
+      const char* name = element.NameText();
       auto known = std::find_if(ladder_.begin(), ladder_.end(), [&](const Rung& rung) {
         return rung.start == start && rung.length == length && rung.name == name;
       });
       if (known != ladder_.end()) {
-        fresh.insert(fresh.end(), std::make_move_iterator(known), std::make_move_iterator(ladder_.end()));
+        fresh_.insert(fresh_.end(), known, ladder_.end());
         break;
       }
-      fresh.push_back(MakeRung(element, name, start, length));
+      fresh_.push_back(MakeRung(element, name, start, length, !blockFound));
+      blockFound = blockFound || (fresh_.back().block >= 0 && Holds(start, length, hit));
       if (!element.GoParent() || !element.GetRange(&start, &length)) break;
     }
-    ladder_ = std::move(fresh);
+    ladder_.swap(fresh_);
   }
-  for (const Rung& rung : ladder_) {
+  for (size_t index = 0; index < ladder_.size(); ++index) {
+    const Rung& rung = ladder_[index];
     if (!Holds(rung.start, rung.length, hit)) continue;
     if (rung.title && !place.title) place.title = VmRangeRecord{rung.start, rung.length};
-    if (place.block < 0) place.block = rung.block;
+    if (place.block < 0) place.block = BlockOfRung(index, hit);
     // For titles, the elements from the title up hold it.
     if (!ofTitle_ || place.title) place.inElement |= rung.elements;
   }
   return place;
-}
-
-const std::string& HitPlaces::BlockTitle(int index) {
-  Block& block = blocks_[static_cast<size_t>(index)];
-  if (!block.title) {
-    CEngineHandle title;
-    title.Assign(block.element);
-    block.title = title.GoFirstChild() ? title.GetText() : "";
-  }
-  return *block.title;
 }
 
 }  // namespace trevik

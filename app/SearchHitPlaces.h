@@ -45,29 +45,43 @@ class HitPlaces {
   HitPlaces(VmHDoc doc, std::vector<std::string> elements, BlockNames names, bool ofTitle);
   Place Locate(const VmRangeRecord& hit);
   VmRangeRecord BlockRange(int block) const { return blocks_[static_cast<size_t>(block)].range; }
-  // The text of the block's title, read once.
-  const std::string& BlockTitle(int block);
+  const std::string& BlockTitle(int block) const { return blocks_[static_cast<size_t>(block)].title; }
 
  private:
   struct Rung {
-    std::string name;
+    const char* name = nullptr;  // the engine's, see FactsOf
     VmWord start = 0, length = 0;
     std::bitset<kMaxElements> elements;
     bool title = false;
-    int block = -1;
+    int block = -1;  // or kUnchecked
   };
   struct Block {
-    CEngineHandle element;
     VmRangeRecord range{};
-    std::optional<std::string> title;
+    std::string title;
   };
-  Rung MakeRung(const CEngineHandle& element, const std::string& name, VmWord start, VmWord length);
+  // What an element type's name tells: which searched elements it is, and whether it is a title,
+  // or a title, figure or table (a caption's holder, never a block).
+  struct NameFacts {
+    const char* name;
+    std::bitset<kMaxElements> elements;
+    bool title;
+    bool caption;
+  };
+  const NameFacts& FactsOf(const char* name);
+  static constexpr int kUnchecked = -2;  // a rung's block before its first child was looked at
+  Rung MakeRung(CEngineHandle& element, const char* name, VmWord start, VmWord length, bool checkBlock);
+  // The block index of the handle's element (-1: none), the handle back where it was.
+  int BlockAt(CEngineHandle& element, VmWord start, VmWord length);
+  // The rung's block index, its first child looked at now when it was not yet.
+  int BlockOfRung(size_t index, const VmRangeRecord& hit);
 
   VmHDoc doc_;
   std::vector<std::string> elements_;
   BlockNames names_;
   bool ofTitle_;
   std::vector<Rung> ladder_;  // the last hit's innermost element first
+  std::vector<Rung> fresh_;   // the next ladder while it is climbed
+  std::vector<NameFacts> facts_;
   std::vector<Block> blocks_;
 };
 

@@ -234,11 +234,13 @@ class CTrevikDoc : public vm::afx::Document, public VehicleSelectionHost {
   // the hits of each part (element) in turn; the joined query goes last into the found files.
   // A progress box shows the file searched; false when its Cancel stopped the search early.
   bool SearchFiles(const std::vector<std::string>& names, const FileSearch& search);
+  // Empties the found files, hit titles and hit ranges, as each search starts.
+  void ClearSearchResults();
   // Lists a file's hits part by part: one line for each block holding hits, named after the
   // block's title and opening at its first hit there.
   void ListHits(const std::string& path, VmHDoc doc, const std::vector<VmRangeRecord>& hits,
                 const FileSearch& search, const BlockNames& blockNames, SearchProgress& progress);
-  void AddHit(const std::string& title, const std::string& file, const VmRangeRecord& hit);
+  void AddHit(std::string title, const std::string& file, const VmRangeRecord& hit);
   void RunMatchList();
   // Opens found file `line` at its hit and marks the hits there.
   void OpenMatch(size_t line);
@@ -277,7 +279,6 @@ class CTrevikDoc : public vm::afx::Document, public VehicleSelectionHost {
   void ShowNavigatorButtons(bool textNavigator, bool graphicalNavigator);
   void RegisterBookCommands();
   void RegisterSearchCommands();
-  void ClearSearchResults();
   void OpenCrossReference(const CEngineHandle& element, std::string text, const std::string& file,
                           int procedure);
   const char* AnswerText(const std::string& text);

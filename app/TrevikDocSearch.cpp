@@ -247,7 +247,7 @@ void CTrevikDoc::ListHits(const std::string& path, VmHDoc doc, const std::vector
   }
   CEngineHandle root;
   root.SetRoot(doc);
-  const std::string location = GetLocationText(root);
+  const std::string label = GetLocationText(root) + "  :  ";
   // A hit of the block listed last adds no line (its title is not even read): a line opens its
   // block, which shows every hit there.
   std::optional<VmRangeRecord> lastBlock;
@@ -257,15 +257,19 @@ void CTrevikDoc::ListHits(const std::string& path, VmHDoc doc, const std::vector
       const VmRangeRecord block = place.block >= 0 ? places.BlockRange(place.block) : VmRangeRecord{0, 0};
       if (lastBlock && SameRange(*lastBlock, block)) continue;
       lastBlock = block;
-      AddHit(location + "  :  " + (place.block >= 0 ? places.BlockTitle(place.block) : std::string()), path,
-             place.hit);
+      std::string title;
+      static const std::string kNoTitle;
+      const std::string& blockTitle = place.block >= 0 ? places.BlockTitle(place.block) : kNoTitle;
+      title.reserve(label.size() + blockTitle.size());
+      title.append(label).append(blockTitle);
+      AddHit(std::move(title), path, place.hit);
     }
   }
 }
 
-void CTrevikDoc::AddHit(const std::string& title, const std::string& file, const VmRangeRecord& hit) {
+void CTrevikDoc::AddHit(std::string title, const std::string& file, const VmRangeRecord& hit) {
   // The file goes in with its title, so line i of the list always opens the file of hit i.
-  hitTitles_.push_back(title);
+  hitTitles_.push_back(std::move(title));
   foundFiles_.push_back(file);
   hitRanges_.push_back(hit);
 }
