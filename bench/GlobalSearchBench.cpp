@@ -186,14 +186,15 @@ int main(int argc, char** argv) {
   double longestTurn = 0;
   for (int round = 0; round < kRounds; ++round) {
     for (const trevik::FileSearch* run : {&common, &absent}) {
-      const size_t first = doc->FoundFiles().size();
+      // Each search starts with an empty list, as the command's does.
+      doc->ClearSearchResults();
       dialogs.longest = 0;
       const Clock::time_point start = Clock::now();
       doc->SearchFiles(names, *run);
       const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
       longestTurn = std::max(longestTurn, dialogs.longest);
       (run == &common ? commonTimes : absentTimes).push_back(seconds);
-      (run == &common ? listed : listedAbsent) = doc->FoundFiles().size() - first - 1;
+      (run == &common ? listed : listedAbsent) = doc->FoundFiles().size() - 1;
     }
   }
   boxes.Answer(vm::sys::kIdYes);
