@@ -1,0 +1,122 @@
+// Where the global search places its hits, on the real engine: the searched elements holding each
+// hit and the block it is listed under, whichever hits came before it. The engine is the viewer's
+// own, bound while the viewer runs headless; the places are read at the script's screenshot.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "EngineStubs.h"
+#include "SearchHitPlaces.h"
+#include "TrevikApp.h"
+#include "afx/HeadlessBackEnd.h"
+#include "support/EnvOverride.h"
+#include "support/ScratchDir.h"
+
+namespace trevik {
+namespace {
+
+class RunningBackEnd : public vm::afx::HeadlessBackEnd {
+ public:
+  explicit RunningBackEnd(std::function<void()> work) : work_(std::move(work)) {}
+  bool SaveScreenshot(vm::afx::FrameWnd&, const std::string&) override {
+    work_();
+    return true;
+  }
+
+ private:
+  std::function<void()> work_;
+};
+
+// A section with its own paragraphs around a subsection, a figure with a caption, a note without
+// a title and a hit that runs out of its paragraph; SEC, SUB and NOTE are searched.
+const char kDocument[] =
+    "<!DOCTYPE SEC [<!ELEMENT SEC - - (TITLE, (PARA|SUB|ILLUS|NOTE)*)>"
+    "<!ELEMENT SUB - - (TITLE, (PARA|ILLUS)*)><!ELEMENT NOTE - - (PARA*)>"
+    "<!ELEMENT ILLUS - - (TITLE)><!ELEMENT (TITLE|PARA) - - (#PCDATA|EM)*><!ELEMENT EM - - (#PCDATA)>]>"
+    "<SEC><TITLE>Outer word</TITLE><PARA>lead</PARA>"
+    "<SUB><TITLE>Inner</TITLE><PARA>a word</PARA><ILLUS><TITLE>word caption</TITLE></ILLUS></SUB>"
+    "<PARA>b word</PARA><NOTE><PARA>c word</PARA></NOTE><PARA>d <EM>word</EM> wo</PARA><PARA>rd e</PARA></SEC>";
+
+struct Placed {
+  std::string block;     // the title of the block listed, "-" for none
+  std::string elements;  // the searched elements holding the hit
+  bool operator==(const Placed&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Placed& placed) {
+  return out << "{" << placed.block << ", " << placed.elements << "}";
+}
+
+TEST(SearchHitPlaces, EachHitIsListedUnderTheNearestBlockHoldingItWhateverCameBefore) {
+  vm::test::ScratchDir scratch;
+  const std::string build = VM_SAMPLE_BUILD_DIR;
+  scratch.WriteFile("trevik.ini", vm::test::ReadWholeFile(build + "/trevik.ini"));
+  scratch.WriteFile("win.ini", vm::test::ReadWholeFile(build + "/win.ini") + "MAINHOME=" + scratch.Path() +
+                                   "\nTEMPHOME=" + scratch.Path() + "\n");
+  scratch.WriteFile("places.script",
+                    "wait-ready\nidle\nscreenshot " + (scratch / "shot.png") +
+                        "\nanswer yes\nclose\n");
+  vm::test::EnvOverride profile("TREVIK_INI", scratch / "trevik.ini");
+  vm::test::EnvOverride winIni("VELLUMAT_WIN_INI", scratch / "win.ini");
+
+  const std::vector<std::string> searched = {"SEC", "SUB", "NOTE"};
+  std::vector<std::vector<Placed>> orders;
+  bool ran = false;
+  RunningBackEnd backEnd([&] {
+    ran = true;
+    const VmHDoc doc = CallVmLoadDocText(kDocument, nullptr, nullptr, 0, nullptr, 0);
+    ASSERT_NE(doc, 0);
+    std::string text(static_cast<size_t>(CallVmGetDocLength(doc)), '\0');
+    CallVmGetDocText(doc, 0, static_cast<VmWord>(text.size()), text.data());
+    // Every "word" before the last paragraph's "wo", then a hit from that "wo" into the next
+    // paragraph.
+    const size_t across = text.find("word wo") + 5;
+    std::vector<VmRangeRecord> hits;
+    for (size_t at = text.find("word"); at < across; at = text.find("word", at + 1))
+      hits.push_back({static_cast<VmWord>(at), 4});
+    hits.push_back({static_cast<VmWord>(across), 4});
+    // In document order, and from the subsection's paragraph on: its hit finds its block in the
+    // subsection and leaves the section's first child unlooked at until the paragraph after the
+    // subsection needs it.
+    for (const std::vector<size_t>& order : std::vector<std::vector<size_t>>{{0, 1, 2, 3, 4, 5, 6}, {1, 3, 4, 6}}) {
+      HitPlaces places(doc, searched, BlockNames{"TITLE", "ILLUS", "TABLE"}, false);
+      std::vector<Placed> placed;
+      for (size_t index : order) {
+        const HitPlaces::Place place = places.Locate(hits[index]);
+        std::string elements;
+        for (size_t i = 0; i < searched.size(); ++i)
+          if (place.inElement[i]) elements += (elements.empty() ? "" : "+") + searched[i];
+        placed.push_back({place.block >= 0 ? places.BlockTitle(place.block) : "-", elements});
+      }
+      orders.push_back(placed);
+    }
+    CallVmUnloadDoc(doc);
+  });
+  TrevikOptions options;
+  options.backEnd = &backEnd;
+  options.script = scratch / "places.script";
+  EXPECT_EQ(RunTrevik(options), 0);
+  ASSERT_TRUE(ran);
+  ASSERT_EQ(orders.size(), 2u);
+  // 0 the section's title, 1 the subsection's paragraph, 2 its figure's caption, 3 the section's
+  // own paragraph after the subsection, 4 the note's paragraph, 5 the emphasised word, 6 the hit
+  // running from "wo" into the next paragraph (held by the section alone).
+  EXPECT_EQ(orders[0], (std::vector<Placed>{{"Outer word", "SEC"},
+                                             {"Inner", "SEC+SUB"},
+                                             {"Inner", "SEC+SUB"},
+                                             {"Outer word", "SEC"},
+                                             {"Outer word", "SEC+NOTE"},
+                                             {"Outer word", "SEC"},
+                                             {"Outer word", "SEC"}}));
+  EXPECT_EQ(orders[1], (std::vector<Placed>{{"Inner", "SEC+SUB"},
+                                             {"Outer word", "SEC"},
+                                             {"Outer word", "SEC+NOTE"},
+                                             {"Outer word", "SEC"}}));
+  EXPECT_FALSE(vm::test::PathExists(scratch / "vmres.log")) << "the engine stopped with locked objects";
+}
+
+}  // namespace
+}  // namespace trevik
