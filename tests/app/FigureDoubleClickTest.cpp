@@ -8,6 +8,7 @@
 
 #include "EngineHandle.h"
 #include "EngineStubs.h"
+#include "SampleSettings.h"
 #include "TextCase.h"
 #include "TrevikApp.h"
 #include "TrevikDoc.h"
@@ -73,16 +74,12 @@ class DoubleClickingBackEnd : public vm::afx::HeadlessBackEnd {
 TEST(FigureDoubleClick, OpensTheZoomWindowWhereTheHitTestAnswersAPartOfTheFigure) {
   vm::test::ScratchDir scratch;
   const std::string build = VM_SAMPLE_BUILD_DIR;
-  scratch.WriteFile("trevik.ini", vm::test::ReadWholeFile(build + "/trevik.ini"));
-  scratch.WriteFile("win.ini", vm::test::ReadWholeFile(build + "/win.ini") + "MAINHOME=" +
-                                   scratch.Path() + "\nTEMPHOME=" + scratch.Path() + "\n");
+  test::SampleSettings settings(scratch);
   scratch.WriteFile("figure.script",
                     "wait-ready\nidle\ndialog 177 select 1019 Orla Wagon\ndialog 177 select 1018 2001\n"
                     "dialog 177 click 1\ncommand 32795\ncommand 32793\n"
                     "answer-file " + build + "/data/OW2001EN/brakes.sgm\ncommand 57601\nidle\n"
                     "screenshot " + (scratch / "shot.png") + "\nanswer yes\nclose\n");
-  vm::test::EnvOverride profile("TREVIK_INI", scratch / "trevik.ini");
-  vm::test::EnvOverride winIni("VELLUMAT_WIN_INI", scratch / "win.ini");
   DoubleClickingBackEnd backEnd;
   TrevikOptions options;
   options.backEnd = &backEnd;

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "SampleSettings.h"
 #include "TrevikApp.h"
 #include "afx/HeadlessBackEnd.h"
 #include "support/EnvOverride.h"
@@ -68,14 +69,9 @@ TEST(PrintScenario, TheSampleSectionPrintsToAPdfUnderItsHeader) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     vm::test::ScratchDir scratch;
-    const std::string build = VM_SAMPLE_BUILD_DIR;
     const std::string pdf = scratch / "printed.pdf";
-    scratch.WriteFile("trevik.ini", vm::test::ReadWholeFile(build + "/trevik.ini") +
-                                        "\n[Print]\nPdfFile=" + pdf + "\n");
-    scratch.WriteFile("win.ini", vm::test::ReadWholeFile(build + "/win.ini") + "MAINHOME=" +
-                                     scratch.Path() + "\nTEMPHOME=" + scratch.Path() + "\n");
-    vm::test::EnvOverride profile("TREVIK_INI", scratch / "trevik.ini");
-    vm::test::EnvOverride winIni("VELLUMAT_WIN_INI", scratch / "win.ini");
+    test::SampleSettings settings(scratch, test::SampleSettings::SampleProfile() + "\n[Print]\nPdfFile=" + pdf +
+                                               "\n");
     vm::test::EnvOverride dataPath("DATA_PATH", std::string(VM_SAMPLE_SOURCE_DIR) + "/data");
     vm::test::EnvOverride pdfFile("PDF_FILE", pdf);
     vm::test::EnvOverride command("PRINT_COMMAND", c.command);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "EngineStubs.h"
+#include "SampleSettings.h"
 #include "SearchHitPlaces.h"
 #include "TrevikApp.h"
 #include "afx/HeadlessBackEnd.h"
@@ -52,15 +53,10 @@ std::ostream& operator<<(std::ostream& out, const Placed& placed) {
 
 TEST(SearchHitPlaces, EachHitIsListedUnderTheNearestBlockHoldingItWhateverCameBefore) {
   vm::test::ScratchDir scratch;
-  const std::string build = VM_SAMPLE_BUILD_DIR;
-  scratch.WriteFile("trevik.ini", vm::test::ReadWholeFile(build + "/trevik.ini"));
-  scratch.WriteFile("win.ini", vm::test::ReadWholeFile(build + "/win.ini") + "MAINHOME=" + scratch.Path() +
-                                   "\nTEMPHOME=" + scratch.Path() + "\n");
+  test::SampleSettings settings(scratch);
   scratch.WriteFile("places.script",
                     "wait-ready\nidle\nscreenshot " + (scratch / "shot.png") +
                         "\nanswer yes\nclose\n");
-  vm::test::EnvOverride profile("TREVIK_INI", scratch / "trevik.ini");
-  vm::test::EnvOverride winIni("VELLUMAT_WIN_INI", scratch / "win.ini");
 
   const std::vector<std::string> searched = {"SEC", "SUB", "NOTE"};
   std::vector<std::vector<Placed>> orders;

@@ -16,6 +16,7 @@
 #include "EngineHandle.h"
 #include "EngineHelpers.h"
 #include "EngineStubs.h"
+#include "SampleSettings.h"
 #include "TrevikApp.h"
 #include "TrevikDoc.h"
 #include "afx/FrameWnd.h"
@@ -129,9 +130,7 @@ TEST(SearchOpensHit, TheBlockHoldingTheHitOpensWithTheHitMarkedInView) {
   const std::string dataKey = "DataPath=" + build + "/data";
   ASSERT_NE(profile.find(dataKey), std::string::npos);
   profile.replace(profile.find(dataKey), dataKey.size(), "DataPath=" + (scratch / "data"));
-  scratch.WriteFile("trevik.ini", profile);
-  scratch.WriteFile("win.ini", vm::test::ReadWholeFile(build + "/win.ini") + "MAINHOME=" + scratch.Path() +
-                                   "\nTEMPHOME=" + scratch.Path() + "\n");
+  test::SampleSettings settings(scratch, profile);
 
   const std::string pads = scratch / "data/OW2000EN/brakes.sgm";
   const std::string engine = scratch / "data/OW2000EN/engspec.sgm";
@@ -192,8 +191,6 @@ TEST(SearchOpensHit, TheBlockHoldingTheHitOpensWithTheHitMarkedInView) {
   script += "answer yes\nclose\n";
   scratch.WriteFile("open-hit.script", script);
 
-  vm::test::EnvOverride profileVar("TREVIK_INI", scratch / "trevik.ini");
-  vm::test::EnvOverride winIni("VELLUMAT_WIN_INI", scratch / "win.ini");
   vm::test::EnvOverride shots("SHOTS", scratch.Path());
   PaneNotingBackEnd backEnd(texts, flags, rowsOfHit);
   TrevikOptions options;

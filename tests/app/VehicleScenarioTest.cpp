@@ -11,6 +11,7 @@
 
 #include "EngineHandle.h"
 #include "EngineStubs.h"
+#include "SampleSettings.h"
 #include "TrevikApp.h"
 #include "TrevikDoc.h"
 #include "afx/FrameWnd.h"
@@ -90,13 +91,8 @@ std::map<std::string, std::string> Files(const std::string& folder) {
 
 TEST(VehicleScenario, RunsHeadlessOnTheRealEngine) {
   vm::test::ScratchDir scratch;
-  const std::string build = VM_SAMPLE_BUILD_DIR;
   const std::string source = VM_SAMPLE_SOURCE_DIR;
-  scratch.WriteFile("trevik.ini", vm::test::ReadWholeFile(build + "/trevik.ini"));
-  scratch.WriteFile("win.ini", vm::test::ReadWholeFile(build + "/win.ini") + "MAINHOME=" +
-                                   scratch.Path() + "\nTEMPHOME=" + scratch.Path() + "\n");
-  vm::test::EnvOverride profile("TREVIK_INI", scratch / "trevik.ini");
-  vm::test::EnvOverride winIni("VELLUMAT_WIN_INI", scratch / "win.ini");
+  test::SampleSettings settings(scratch);
   vm::test::EnvOverride dataPath("DATA_PATH", source + "/data");
   // Kept for a person to compare with the screen run's picture.
   const std::string picture = VM_HEADLESS_VEHICLE_PNG;
@@ -134,11 +130,7 @@ TEST(VehicleScenario, RunsHeadlessOnTheRealEngine) {
 TEST(SearchScenario, RunsHeadlessOnTheRealEngine) {
   vm::test::ScratchDir scratch;
   const std::string build = VM_SAMPLE_BUILD_DIR;
-  scratch.WriteFile("trevik.ini", vm::test::ReadWholeFile(build + "/trevik.ini"));
-  scratch.WriteFile("win.ini", vm::test::ReadWholeFile(build + "/win.ini") + "MAINHOME=" +
-                                   scratch.Path() + "\nTEMPHOME=" + scratch.Path() + "\n");
-  vm::test::EnvOverride profile("TREVIK_INI", scratch / "trevik.ini");
-  vm::test::EnvOverride winIni("VELLUMAT_WIN_INI", scratch / "win.ini");
+  test::SampleSettings settings(scratch);
   // The screenshots are app.trevik_search's to compare.
   vm::test::EnvOverride shots("SHOTS", scratch.Path());
   PaneNotingBackEnd backEnd;
@@ -226,9 +218,7 @@ TEST(SearchScenario, TypedTextsAreFoundAsTheCurrentDocumentsSearchFindsThem) {
   const std::string dataKey = "DataPath=" + build + "/data";
   ASSERT_NE(profile.find(dataKey), std::string::npos);
   profile.replace(profile.find(dataKey), dataKey.size(), "DataPath=" + (scratch / "data"));
-  scratch.WriteFile("trevik.ini", profile);
-  scratch.WriteFile("win.ini", vm::test::ReadWholeFile(build + "/win.ini") + "MAINHOME=" +
-                                   scratch.Path() + "\nTEMPHOME=" + scratch.Path() + "\n");
+  test::SampleSettings settings(scratch, profile);
 
   // Each row twice: Global Search (screenshot 2i) and Torque Search (2i + 1), each opening the
   // listed line; a line missing from the list or any message box fails the script.
@@ -252,8 +242,6 @@ TEST(SearchScenario, TypedTextsAreFoundAsTheCurrentDocumentsSearchFindsThem) {
   script += "answer yes\nclose\n";
   scratch.WriteFile("typed.script", script);
 
-  vm::test::EnvOverride profileVar("TREVIK_INI", scratch / "trevik.ini");
-  vm::test::EnvOverride winIni("VELLUMAT_WIN_INI", scratch / "win.ini");
   vm::test::EnvOverride shots("SHOTS", scratch.Path());
   SearchNotingBackEnd backEnd(texts);
   TrevikOptions options;
