@@ -2,6 +2,7 @@
 #include "graphics/BmpReader.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -155,7 +156,11 @@ std::unique_ptr<DibBlock> ReadBmp(InStream& input) {
   }
   const size_t rowBytes = DibBlock::RowSize(width, bitCount);
   const size_t wanted = compression == kBiRgb ? rowBytes * static_cast<size_t>(height) : sizeImage;
-  if (wanted > DibBlock::kMaxBytes) return nullptr;
+  // The file's pixels are held beside the picture made of them.
+  if (!gdi::PictureBytesFit(width, height, bitCount, static_cast<int64_t>(std::min<size_t>(wanted, INT64_MAX)))) {
+    ShowPictureTooLarge(width, height);
+    return nullptr;
+  }
   std::vector<uint8_t> table;
   std::vector<uint8_t> pixels;
   if (!ReadExactly(input, 4 * static_cast<size_t>(colors), table)) return nullptr;

@@ -11,6 +11,7 @@
 #include "gdi/Gdi.h"
 #include "graphics/GraphicHost.h"
 #include "graphics/MetafileGraphic.h"
+#include "graphics/PictureTooLarge.h"
 
 namespace vm {
 
@@ -95,9 +96,10 @@ int CgmFilter::Load() {
   if (!form || !getFilterInfo_ || !importGr_) {
     sys::FreeLibrary(handle_);
     handle_ = nullptr;
-    getFilterInfo_ = importGr_ = nullptr;
+    getFilterInfo_ = importGr_ = leftOut_ = nullptr;
     return 0;
   }
+  leftOut_ = Find(handle_, "CGMX_left_out");
   dpiX_ = gdi::GetDeviceCaps(gdi::ScreenDC(), gdi::kLogPixelsX);
   dpiY_ = gdi::GetDeviceCaps(gdi::ScreenDC(), gdi::kLogPixelsY);
   form_ = form;
@@ -107,7 +109,7 @@ int CgmFilter::Load() {
 void CgmFilter::Unload() {
   if (handle_) sys::FreeLibrary(handle_);
   handle_ = nullptr;
-  getFilterInfo_ = importGr_ = nullptr;
+  getFilterInfo_ = importGr_ = leftOut_ = nullptr;
   form_.reset();
 }
 
@@ -128,6 +130,10 @@ CachedGraphic* CgmFilter::Import(ExtId* entity) {
   if (!MakeCgmFileRecord(path, record, keep)) return nullptr;
   CgmImportResult result{};
   if (reinterpret_cast<CgmImportGR>(importGr_)(0, record.data(), &result, block) != 0) return nullptr;
+  // Cell arrays left out for their size are said once a metafile, by the first one's size.
+  int64_t leftWidth = 0, leftHeight = 0;
+  if (leftOut_ && reinterpret_cast<CgmxLeftOut>(leftOut_)(&leftWidth, &leftHeight) > 0)
+    ShowPictureTooLarge(leftWidth, leftHeight);
   const std::optional<CgmSize> size =
       CgmNaturalSize(form, result.left, result.top, result.right, result.bottom, result.unitsPerInch, dpiX_, dpiY_);
   if (!size) {

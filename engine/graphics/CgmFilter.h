@@ -74,6 +74,7 @@ class CgmFilter {
   std::optional<int> form_;
   void* getFilterInfo_ = nullptr;
   void* importGr_ = nullptr;
+  void* leftOut_ = nullptr;  // CGMX_left_out, an extra: none in a filter without it
   int dpiX_ = 96;
   int dpiY_ = 96;
 };

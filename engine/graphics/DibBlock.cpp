@@ -1,6 +1,8 @@
 // The DIB block's layout.
 #include "graphics/DibBlock.h"
 
+#include <algorithm>
+
 #include "gdi/PictureLimit.h"
 
 namespace vm {
@@ -93,7 +95,7 @@ std::unique_ptr<DibBlock> AllocDib(int32_t width, int32_t height, int bitCount, 
                  DibBlock::RowSize(width, bitCount) * static_cast<size_t>(height);
   if (withMask)
     total += DibBlock::kInfoHeaderSize + 8 + DibBlock::RowSize(width, 1) * static_cast<size_t>(height);
-  if (total > DibBlock::kMaxBytes) return nullptr;
+  if (total > std::min(DibBlock::kMaxBytes, static_cast<size_t>(gdi::kPictureBudgetBytes))) return nullptr;
   return std::make_unique<DibBlock>(width, height, bitCount, colorCount, withMask);
 }
 

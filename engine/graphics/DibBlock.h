@@ -79,7 +79,7 @@ class DibBlock {
 
 // A zeroed block for a picture of that size, or none when the sides are not 1..32767, the bit
 // count is not 1, 4, 8 or 24, the picture passes the pixel bound (gdi/PictureLimit.h), or the
-// block would be larger than kMaxBytes.
+// block would be larger than kMaxBytes or a picture's budget.
 std::unique_ptr<DibBlock> AllocDib(int32_t width, int32_t height, int bitCount, int colorCount,
                                    bool withMask);
 

@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 #include "CgmFilterApi.h"
@@ -41,6 +43,16 @@ bool ReadFile(const char* path, std::vector<uint8_t>& bytes) {
   return ok;
 }
 
+// The last import's cell arrays left out for their size: how many, and the first one's size.
+std::mutex& LeftOutMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+std::array<int64_t, 3>& LeftOut() {
+  static std::array<int64_t, 3> leftOut{};
+  return leftOut;
+}
+
 }  // namespace
 
 extern "C" {
@@ -59,14 +71,29 @@ __attribute__((visibility("default"))) int32_t ImportGR(intptr_t, const uint8_t*
   const char* path = reinterpret_cast<const char*>(fileRecord + kCgmFileRecordPath);
   if (!memchr(path, '\0', kCgmFileRecordBytes - kCgmFileRecordPath)) return 2;
   std::vector<uint8_t> bytes;
+  {
+    std::lock_guard lock(LeftOutMutex());
+    LeftOut() = {};
+  }
   if (!ReadFile(path, bytes)) return 3;
   const std::optional<vm::cgm::CgmPicture> picture = vm::cgm::ReadCgm(bytes);
   if (!picture) return 4;
+  {
+    std::lock_guard lock(LeftOutMutex());
+    LeftOut() = {static_cast<int64_t>(picture->leftOut), picture->leftOutWidth, picture->leftOutHeight};
+  }
   const vm::gdi::HMETAFILE metafile =
       vm::gdi::SetMetaFileBitsEx(static_cast<unsigned>(picture->metafile.size()), picture->metafile.data());
   if (!metafile) return 5;
   *result = {metafile, picture->left, picture->top, picture->right, picture->bottom, picture->unitsPerInch};
   return 0;
+}
+
+__attribute__((visibility("default"))) int32_t CGMX_left_out(int64_t* width, int64_t* height) {
+  std::lock_guard lock(LeftOutMutex());
+  if (width) *width = LeftOut()[1];
+  if (height) *height = LeftOut()[2];
+  return static_cast<int32_t>(std::min<int64_t>(LeftOut()[0], INT32_MAX));
 }
 
 // Version 29.0: the generation whose units per inch read unsigned.

@@ -27,8 +27,13 @@ using CgmGetFilterInfo = int32_t (*)(int16_t version, const char* key, void** op
 using CgmImportGR = int32_t (*)(intptr_t printerDc, const uint8_t* fileRecord, CgmImportResult* result,
                                 void* optionBlock);
 using CgmFileVersion = uint32_t (*)();
+// An extra the engine binds when present: how many cell arrays the last import left out for
+// their size (past a picture's, or past the metafile's total), with the first one's cells across
+// and down.
+using CgmxLeftOut = int32_t (*)(int64_t* width, int64_t* height);
 
 int32_t GetFilterInfo(int16_t version, const char* key, void** optionBlock, int32_t* flags);
 int32_t ImportGR(intptr_t printerDc, const uint8_t* fileRecord, CgmImportResult* result, void* optionBlock);
 uint32_t CgmFilterFileVersion();
+int32_t CGMX_left_out(int64_t* width, int64_t* height);
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "WmfWriter.h"
+#include "gdi/PictureLimit.h"
 
 namespace vm::cgm {
 
@@ -18,6 +19,10 @@ constexpr double kLogicalSide = 30000.0;
 constexpr size_t kMaxElements = 10'000'000;
 // A cell array of more cells is left out (its picture would pass 12 MB).
 constexpr int64_t kMaxCells = 4'000'000;
+// The cell arrays of a metafile take at most this many bytes of pictures between them; those
+// past it are left out. The metafile is held in up to four copies while it is made, handed to
+// the engine and drawn, all within a picture's budget.
+constexpr int64_t kCellArrayBudget = gdi::kPictureBudgetBytes / 6;
 // A slanted cell array of more runs of one colour is left out.
 constexpr size_t kMaxCellRuns = 65'536;
 
@@ -197,6 +202,9 @@ class Converter {
   // Points c + a cos t + b sin t for t from `from` over `sweep`: a circle for a = (r, 0), b = (0, r),
   // any ellipse for a and b its conjugate half-diameters.
   bool CellArray(Params& p);
+  void LeaveOut(int64_t nx, int64_t ny) {
+    if (leftOut_++ == 0) firstLeftOut_ = {nx, ny};
+  }
   void DrawCells(const std::vector<Rgb>& cells, int nx, int ny, double p[2], double q[2], double r[2]);
   void Arc(double cx, double cy, double ax, double ay, double bx, double by, double from, double sweep, int close);
 
@@ -207,6 +215,9 @@ class Converter {
   bool done_ = false;
   int pictures_ = 0;
   WmfPoint textAt_;
+  int64_t cellBytes_ = 0;
+  size_t leftOut_ = 0;
+  std::array<int64_t, 2> firstLeftOut_{0, 0};
 };
 
 void Converter::BeginBody() {
@@ -265,9 +276,15 @@ bool Converter::CellArray(Params& p) {
   if (!p.Ok()) return false;
   const bool indexed = s_.colorMode == 0;
   if (precision == 0) precision = indexed ? s_.colorIndexBits : s_.colorBits;
-  // Arrays past what a picture can hold, or colours wider than 32 bits, are left out.
-  if (nx < 1 || ny < 1 || nx > 32767 || ny > 32767 || nx * ny > kMaxCells || precision < 1 || precision > 32)
+  // Arrays without cells, or colours wider than 32 bits, are left out; so are arrays past what a
+  // picture can hold or past the metafile's total, said with their size.
+  if (nx < 1 || ny < 1 || precision < 1 || precision > 32) return true;
+  const int64_t bytes = (nx * 3 + 3) / 4 * 4 * ny;
+  if (nx > 32767 || ny > 32767 || nx * ny > kMaxCells || cellBytes_ + bytes > kCellArrayBudget) {
+    LeaveOut(nx, ny);
     return true;
+  }
+  cellBytes_ += bytes;
   const int bits = static_cast<int>(precision);
   auto colour = [&]() -> Rgb {
     if (indexed) return Indexed(p.Bits(bits));
@@ -334,7 +351,10 @@ void Converter::DrawCells(const std::vector<Rgb>& cells, int nx, int ny, double 
     for (int i = 0; i < nx; ++i)
       if (i == 0 || cells[static_cast<size_t>(j * nx + i)].Ref() != cells[static_cast<size_t>(j * nx + i - 1)].Ref())
         ++runs;
-  if (runs > kMaxCellRuns) return;
+  if (runs > kMaxCellRuns) {
+    LeaveOut(nx, ny);
+    return;
+  }
   out_.SelectNullPen();
   for (int j = 0; j < ny; ++j) {
     for (int i = 0; i < nx;) {
@@ -619,6 +639,9 @@ std::optional<CgmPicture> Converter::Result(size_t elements) {
   if (!(perInch >= 1 && perInch <= 65535)) return std::nullopt;
   picture.unitsPerInch = static_cast<uint16_t>(std::lround(perInch));
   picture.elements = elements;
+  picture.leftOut = leftOut_;
+  picture.leftOutWidth = firstLeftOut_[0];
+  picture.leftOutHeight = firstLeftOut_[1];
   return picture;
 }
 

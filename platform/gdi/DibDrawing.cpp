@@ -85,6 +85,60 @@ bool IsSourceRop(Rop rop) {
   return rop == Rop::kSrcCopy || rop == Rop::kSrcPaint || rop == Rop::kSrcAnd || rop == Rop::kSrcInvert;
 }
 
+// One axis of the part of a picture a printed page shows: `count` pixels of the copy, and how
+// the copy stands for the source part (offset and span as BitmapToPage takes them). Where the
+// picture is finer than the page a copy pixel is the source pixel under a page pixel's centre,
+// as a window shows it; else it is a source pixel.
+struct PrintedAxis {
+  int64_t count = 0;
+  int offset = 0;
+  int span = 0;
+  bool perPagePixel = false;
+  int64_t first = 0;  // the first source pixel, or the first page pixel when perPagePixel
+  int64_t destination = 0, destinationSpan = 0, source = 0, sourceSpan = 0;
+
+  int64_t Source(int64_t i) const {
+    if (!perPagePixel) return first + i;
+    return source + ((2 * (first + i - destination) + 1) * sourceSpan) / (2 * destinationSpan);
+  }
+};
+
+// The axis of the destination [to, to + toSpan) on a page of `page` pixels (0: unknown), drawing
+// the source [from, from + fromSpan) of a picture `side` pixels long.
+PrintedAxis PrintedPart(int64_t to, int64_t toSpan, int64_t from, int64_t fromSpan, int64_t side, int64_t page) {
+  PrintedAxis axis;
+  axis.destination = to;
+  axis.destinationSpan = toSpan;
+  axis.source = from;
+  axis.sourceSpan = fromSpan;
+  const int64_t shownFirst = std::max<int64_t>(to, 0);
+  const int64_t shownEnd = page > 0 ? std::min(to + toSpan, page) : to + toSpan;
+  if (shownEnd <= shownFirst) return axis;
+  // The source pixels under the shown page pixels, within the picture.
+  const int64_t sourceFirst = std::max<int64_t>(from + (shownFirst - to) * fromSpan / toSpan, 0);
+  const int64_t sourceEnd = std::min(from + ((shownEnd - to) * fromSpan + toSpan - 1) / toSpan, side);
+  if (sourceEnd <= sourceFirst) return axis;
+  if (sourceEnd - sourceFirst <= shownEnd - shownFirst) {
+    axis.count = sourceEnd - sourceFirst;
+    axis.first = sourceFirst;
+    axis.offset = static_cast<int>(from - sourceFirst);
+    axis.span = static_cast<int>(fromSpan);
+    return axis;
+  }
+  axis.perPagePixel = true;
+  // Only the page pixels whose centre falls on the picture.
+  int64_t first = shownFirst, end = shownEnd;
+  axis.first = 0;
+  while (first < end && axis.Source(first) < sourceFirst) ++first;
+  while (end > first && axis.Source(end - 1) >= sourceEnd) --end;
+  if (end <= first) return axis;
+  axis.count = end - first;
+  axis.first = first;
+  axis.offset = static_cast<int>(to - first);
+  axis.span = static_cast<int>(toSpan);
+  return axis;
+}
+
 }  // namespace
 
 int StretchDIBits(HDC handle, int x, int y, int width, int height, int sourceX, int sourceY,
@@ -108,17 +162,27 @@ int StretchDIBits(HDC handle, int x, int y, int width, int height, int sourceX, 
   const int64_t sourceTop = static_cast<int64_t>(dib.height) - sourceY - sourceHeight;
   if (HasOpenPage(dc->printer.get())) {
     // A printed page takes the picture as an image; an OR or AND with the page's own pixels
-    // waits for its partner (PageBitmaps.h). Its copy is bounded as a picture read is.
+    // waits for its partner (PageBitmaps.h). A picture past the pixel bound is not drawn, as it
+    // is not read. The copy holds only the part on the page, at the page's resolution where the
+    // picture's is finer.
     if (!PicturePixelsFit(dib.width, dib.height)) return 0;
-    Surface picture;
-    picture.width = dib.width;
-    picture.height = dib.height;
-    picture.pixels.resize(static_cast<size_t>(dib.width) * dib.height);
-    for (int row = 0; row < dib.height; ++row)
-      for (int column = 0; column < dib.width; ++column)
-        picture.pixels[static_cast<size_t>(row) * dib.width + column] = dib.PixelFromTop(column, row);
-    BitmapToPage(*dc->printer, picture, rop, sourceX, static_cast<int>(sourceTop), sourceWidth, sourceHeight, x, y,
-                 width, height);
+    const PrinterState& printer = *dc->printer;
+    const PrintedAxis across = PrintedPart(x, width, sourceX, sourceWidth, dib.width, printer.horzRes);
+    const PrintedAxis down = PrintedPart(y, height, sourceTop, sourceHeight, dib.height, printer.vertRes);
+    if (across.count <= 0 || down.count <= 0) return sourceHeight;
+    if (!PictureBytesFit(across.count, down.count, 32)) return 0;
+    Surface part;
+    part.width = static_cast<int>(across.count);
+    part.height = static_cast<int>(down.count);
+    part.pixels.resize(static_cast<size_t>(part.width) * part.height);
+    std::vector<int> columns(static_cast<size_t>(part.width));
+    for (int i = 0; i < part.width; ++i) columns[static_cast<size_t>(i)] = static_cast<int>(across.Source(i));
+    for (int j = 0; j < part.height; ++j) {
+      const int row = static_cast<int>(down.Source(j));
+      uint32_t* out = part.pixels.data() + static_cast<size_t>(j) * part.width;
+      for (int i = 0; i < part.width; ++i) out[i] = dib.PixelFromTop(columns[static_cast<size_t>(i)], row);
+    }
+    BitmapToPage(*dc->printer, part, rop, across.offset, down.offset, across.span, down.span, x, y, width, height);
     return sourceHeight;
   }
   Surface* surface = SurfaceOf(dc);
@@ -146,7 +210,8 @@ HBITMAP CreateDIBitmap(HDC handle, const void* header, unsigned init, const void
   if (handle && !FindDc(handle)) return 0;
   DibView dib;
   if (usage != kDibRgbColors || !ViewDib(header, init == kCbmInit ? bits : header, dib)) return 0;
-  if (!PicturePixelsFit(dib.width, dib.height)) return 0;
+  // The bitmap is a 32-bit copy of the picture, within a picture's budget.
+  if (!PictureBytesFit(dib.width, dib.height, 32)) return 0;
   std::vector<uint32_t> pixels(static_cast<size_t>(dib.width) * dib.height, kWhitePixel);
   if (init == kCbmInit) {
     DibView source;

@@ -118,11 +118,13 @@ std::unique_ptr<RasterImage> DecodeBmp(std::span<const uint8_t> b) {
   if (offset >= b.size()) return nullptr;
   const std::span<const uint8_t> data = b.subspan(offset);
   const int outBits = rle ? 8 : bits >= 16 ? 24 : bits;
+  if (!FitsMemory(width, height, outBits, b.size())) return nullptr;
+  // Plain rows are all in the file before the picture is made; run-length rows fill it as they come.
+  const size_t rowBytes = (static_cast<size_t>(width) * bits + 31) / 32 * 4;
+  if (!rle && rowBytes * static_cast<size_t>(height) > data.size()) return nullptr;
   auto image = NewImage(width, height, outBits, colors);
   if (!image) return nullptr;
   if (rle) return DecodeRle(data, bits, *image) ? std::move(image) : nullptr;
-  const size_t rowBytes = (static_cast<size_t>(width) * bits + 31) / 32 * 4;
-  if (rowBytes * static_cast<size_t>(height) > data.size()) return nullptr;
   const ColorMask red(masks[0]), green(masks[1]), blue(masks[2]);
   for (int32_t y = 0; y < height; ++y) {
     const uint8_t* from = data.data() + rowBytes * static_cast<size_t>(topDown ? y : height - 1 - y);

@@ -46,7 +46,8 @@ std::unique_ptr<RasterImage> DecodeCals(std::span<const uint8_t> bytes) {
   if (comma == std::string::npos) return nullptr;
   const long width = std::strtol(count.c_str(), nullptr, 10);
   const long height = std::strtol(count.c_str() + comma + 1, nullptr, 10);
-  if (!FitsMemory(width, height, 1)) return nullptr;
+  // The page and the file wrapped in a TIFF beside the file.
+  if (!FitsMemory(width, height, 1, 2 * bytes.size())) return nullptr;
   const std::span<const uint8_t> data = bytes.subspan(kHeaderBytes);
   if (data.size() > UINT32_MAX - 512) return nullptr;
 

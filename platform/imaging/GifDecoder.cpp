@@ -130,9 +130,11 @@ GifPtr Open(MemFile& file) {
   return GifPtr(gif);
 }
 
-// The canvas and its copy for "restore to previous" take four and five bytes a pixel.
-bool CanvasFits(const Canvas& canvas) {
-  return FitsMemory(canvas.width, canvas.height, 24) && FitsMemory(canvas.width, canvas.height, 72);
+// What a frame's decode holds at once a pixel of the screen: the screen (a word and a
+// transparency byte), its copy for "restore to previous", and the picture made of it with its
+// transparency; beside two copies of the file (the session's and the caller's).
+bool CanvasFits(const Canvas& canvas, size_t fileBytes) {
+  return FitsMemory(canvas.width, canvas.height, 40 + 40 + 24 + kTransparencyBits, 2 * fileBytes);
 }
 
 // A file's decode where it stopped: the reader just past the frame shown, and the screen with
@@ -161,7 +163,7 @@ std::unique_ptr<Session> NewSession(std::span<const uint8_t> bytes) {
   Canvas& canvas = session->canvas;
   canvas.width = session->gif->SWidth;
   canvas.height = session->gif->SHeight;
-  if (!CanvasFits(canvas)) return nullptr;
+  if (!CanvasFits(canvas, bytes.size())) return nullptr;
   const size_t count = static_cast<size_t>(canvas.width) * canvas.height;
   canvas.pixels.assign(count, 0xFFFFFF);
   canvas.clear.assign(count, 1);
@@ -263,7 +265,7 @@ std::unique_ptr<RasterImage> DecodeGif(std::span<const uint8_t> bytes, int frame
   if (frame < 0 || frame >= kMaxFrames) return nullptr;
   std::unique_ptr<Session> session = KeptSessions().Take(bytes, frame);
   // The memory limit may have fallen since.
-  if (session && !CanvasFits(session->canvas)) session.reset();
+  if (session && !CanvasFits(session->canvas, bytes.size())) session.reset();
   if (!session) session = NewSession(bytes);
   if (!session) return nullptr;
   while (session->shown < frame)

@@ -61,6 +61,8 @@ int32_t IMG_octree_color(int32_t image);
 // (default 512 MiB); answers the previous limit. How many images are held now.
 uint64_t IMGX_set_memory_limit(uint64_t bytes);
 int32_t IMGX_image_count();
+// The bytes of picture buffers made so far in this process (made, not necessarily written).
+uint64_t IMGX_picture_bytes_made();
 // Bound by the engine when present: 1 with the size a picture declared when the last decompress
 // on this thread refused it as too large (sides, pixels or bytes), else 0.
 using ImgxRefusedSize = int32_t (*)(int64_t* width, int64_t* height);

@@ -284,6 +284,7 @@ __attribute__((visibility("default"))) int32_t IMG_octree_color(int32_t handle) 
 
 __attribute__((visibility("default"))) uint64_t IMGX_set_memory_limit(uint64_t bytes) { return SetMemoryLimit(bytes); }
 __attribute__((visibility("default"))) int32_t IMGX_image_count() { return Images().Count(); }
+__attribute__((visibility("default"))) uint64_t IMGX_picture_bytes_made() { return PictureBytesMade(); }
 __attribute__((visibility("default"))) int32_t IMGX_refused_size(int64_t* width, int64_t* height) {
   const RefusedSize refused = LastRefusedSize();
   if (width) *width = refused.width;

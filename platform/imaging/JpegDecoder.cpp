@@ -1,5 +1,6 @@
 // JPEG pictures through libjpeg: greyscale stays 8 bits with a grey table, colour becomes 24-bit.
 // libjpeg reports errors by longjmp: nothing with a destructor lives between setjmp and the calls.
+#include <algorithm>
 #include <climits>
 #include <csetjmp>
 #include <cstdio>
@@ -22,9 +23,10 @@ struct ErrorTrap {
 };
 
 [[noreturn]] void Fail(j_common_ptr info) { longjmp(reinterpret_cast<ErrorTrap*>(info->err)->jump, 1); }
-// A file cut short is refused rather than shown with grey rows; other warnings pass.
+// A file cut short, at its end or by a marker inside its coded data, is refused rather than
+// shown with grey rows; other warnings pass.
 void Warn(j_common_ptr info, int level) {
-  if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF) Fail(info);
+  if (level < 0 && (info->err->msg_code == JWRN_JPEG_EOF || info->err->msg_code == JWRN_HIT_MARKER)) Fail(info);
 }
 void NoMessage(j_common_ptr) {}
 
@@ -60,7 +62,17 @@ bool Decode(std::span<const uint8_t> bytes, std::unique_ptr<RasterImage>& out) {
   if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK) Fail(reinterpret_cast<j_common_ptr>(&info));
   const bool grey = info.jpeg_color_space == JCS_GRAYSCALE;
   info.out_color_space = grey ? JCS_GRAYSCALE : JCS_EXT_BGR;
-  if (!FitsMemory(info.image_width, info.image_height, grey ? 8 : 24)) Fail(reinterpret_cast<j_common_ptr>(&info));
+  // A file of several scans (progressive, or one component a scan) keeps every coefficient of
+  // the picture, two bytes each, until its last scan. The picture's rows are made as the file
+  // is read (RasterImage.h), so a file cut short costs what it holds.
+  size_t coefficients = 0;
+  if (info.progressive_mode || info.comps_in_scan < info.num_components)
+    for (int c = 0; c < info.num_components; ++c)
+      coefficients += size_t{128} * info.comp_info[c].width_in_blocks * info.comp_info[c].height_in_blocks;
+  if (!FitsMemory(info.image_width, info.image_height, grey ? 8 : 24, bytes.size() + coefficients))
+    Fail(reinterpret_cast<j_common_ptr>(&info));
+  info.mem->max_memory_to_use = static_cast<long>(std::min<uint64_t>(
+      {MemoryLimit(), static_cast<uint64_t>(gdi::kPictureBudgetBytes), static_cast<uint64_t>(LONG_MAX)}));
   out = NewImage(info.image_width, info.image_height, grey ? 8 : 24, grey ? Greys() : std::vector<Rgb>{});
   if (!out) Fail(reinterpret_cast<j_common_ptr>(&info));
   jpeg_start_decompress(&info);

@@ -121,12 +121,12 @@ class RowReader {
 std::unique_ptr<RasterImage> DecodeByRows(std::span<const uint8_t> bytes) {
   RowReader reader(bytes);
   if (!reader.Start()) return nullptr;
-  // The picture, and while it is read a 32-bit copy for WholeAlpha.
-  const int bits = reader.WholeAlpha() ? 24 + 32 : reader.Alpha() ? 32 : 24;
-  if (!FitsMemory(reader.Width(), reader.Height(), bits)) return nullptr;
+  // The picture and its transparency, and while it is read a 32-bit copy for WholeAlpha.
+  const int bits = 24 + (reader.Alpha() ? kTransparencyBits : 0) + (reader.WholeAlpha() ? 32 : 0);
+  if (!FitsMemory(reader.Width(), reader.Height(), bits, bytes.size())) return nullptr;
   auto image = NewImage(reader.Width(), reader.Height(), 24);
   if (!image) return nullptr;
-  PixelBytes transparent(reader.Alpha() ? static_cast<size_t>(reader.Width()) * reader.Height() : 0, 0);
+  PixelBytes transparent(reader.Alpha() ? static_cast<size_t>(reader.Width()) * reader.Height() : 0);
   const size_t rowCount = reader.WholeAlpha() ? reader.Height() : 1;
   PixelBytes rows(reader.Alpha() ? static_cast<size_t>(reader.Width()) * 4 * rowCount : 0);
   bool any = false;
@@ -141,7 +141,7 @@ std::unique_ptr<RasterImage> DecodeSimplified(std::span<const uint8_t> bytes) {
   png.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_memory(&png, bytes.data(), bytes.size())) return nullptr;
   const bool alpha = (png.format & PNG_FORMAT_FLAG_ALPHA) != 0;
-  if (!FitsMemory(png.width, png.height, alpha ? 32 : 24)) {
+  if (!FitsMemory(png.width, png.height, alpha ? 24 + 32 + kTransparencyBits : 24, bytes.size())) {
     png_image_free(&png);
     return nullptr;
   }
@@ -161,7 +161,7 @@ std::unique_ptr<RasterImage> DecodeSimplified(std::span<const uint8_t> bytes) {
   const size_t width = png.width;
   PixelBytes pixels(PNG_IMAGE_SIZE(png));
   if (!png_image_finish_read(&png, nullptr, pixels.data(), 0, nullptr)) return nullptr;
-  PixelBytes transparent(width * png.height, 0);
+  PixelBytes transparent(width * png.height);
   bool any = false;
   for (int32_t y = 0; y < image->Height(); ++y) {
     uint8_t* row = image->Row(y);
@@ -175,9 +175,33 @@ std::unique_ptr<RasterImage> DecodeSimplified(std::span<const uint8_t> bytes) {
   return image;
 }
 
+// Whether the file is long enough for the picture its header declares: deflate codes at most
+// 258 bytes in two bits, so the compressed rows take at least 1/1032 of their size. A few bytes
+// that declare a large picture are refused before it is made.
+bool LongEnough(std::span<const uint8_t> bytes) {
+  if (bytes.size() < 26) return false;
+  auto be32 = [&](size_t at) {
+    return uint64_t{bytes[at]} << 24 | uint64_t{bytes[at + 1]} << 16 | uint64_t{bytes[at + 2]} << 8 | bytes[at + 3];
+  };
+  const uint64_t width = be32(16), height = be32(20), depth = bytes[24];
+  static constexpr uint64_t kChannels[] = {1, 0, 3, 1, 2, 0, 4};
+  const uint64_t channels = bytes[25] < 7 ? kChannels[bytes[25]] : 0;
+  // Sides past the pixel bound are the bound's to refuse, and their product could overflow.
+  if (channels == 0 || width > UINT32_MAX / 2 || height > UINT32_MAX / 2 || !gdi::PicturePixelsFit(width, height))
+    return true;
+  const uint64_t rowBytes = (width * channels * depth + 7) / 8;
+  if (static_cast<uint64_t>(bytes.size()) * 1032 >= rowBytes * height) return true;
+  // A picture past the budget is refused as that (with its size noted), whatever the file holds.
+  const bool alpha = channels == 2 || channels == 4;
+  FitsMemory(static_cast<int64_t>(width), static_cast<int64_t>(height), alpha ? 24 + kTransparencyBits : 24,
+             bytes.size());
+  return false;
+}
+
 }  // namespace
 
 std::unique_ptr<RasterImage> DecodePng(std::span<const uint8_t> bytes) {
+  if (!LongEnough(bytes)) return nullptr;
   if (auto image = DecodeByRows(bytes)) return image;
   return DecodeSimplified(bytes);
 }

@@ -75,6 +75,11 @@ std::unique_ptr<RasterImage> DecodePnm(std::span<const uint8_t> bytes) {
   const int64_t maxval = bitmap ? 1 : in.Number();
   if (!FitsMemory(width, height, 1) || maxval < 1 || maxval > 65535) return nullptr;
   const bool color = kind == 3 || kind == 6;
+  if (!FitsMemory(width, height, bitmap ? 1 : color ? 24 : 8, bytes.size())) return nullptr;
+  // Every sample takes at least a byte of the file (a bit in P4): a file that cannot hold the
+  // picture is refused before it is made.
+  const int64_t samples = width * height * (color ? 3 : 1);
+  if ((kind == 4 ? (width + 7) / 8 * height : samples) > static_cast<int64_t>(bytes.size())) return nullptr;
   std::unique_ptr<RasterImage> image =
       bitmap ? NewImage(width, height, 1, {{255, 255, 255}, {0, 0, 0}})
              : NewImage(width, height, color ? 24 : 8, color ? std::vector<Rgb>{} : Greys());

@@ -29,12 +29,20 @@ size_t RowBytesOf(int64_t width, int bitCount) {
 
 }  // namespace
 
+namespace {
+std::atomic<uint64_t> pictureBytesMade{0};
+}  // namespace
+
+void NotePictureBytes(size_t bytes) { pictureBytesMade.fetch_add(bytes, std::memory_order_relaxed); }
+uint64_t PictureBytesMade() { return pictureBytesMade.load(std::memory_order_relaxed); }
+
 uint64_t MemoryLimit() { return memoryLimit.load(); }
 uint64_t SetMemoryLimit(uint64_t bytes) { return memoryLimit.exchange(bytes); }
 
-bool FitsMemory(int64_t width, int64_t height, int bitCount) {
+bool FitsMemory(int64_t width, int64_t height, int bitCount, size_t otherBytes) {
   if (width < 1 || height < 1) return false;
-  const bool fits = width <= kMaxSide && height <= kMaxSide && gdi::PicturePixelsFit(width, height) &&
+  const bool fits = width <= kMaxSide && height <= kMaxSide &&
+                    gdi::PictureBytesFit(width, height, bitCount, static_cast<int64_t>(otherBytes)) &&
                     static_cast<uint64_t>(RowBytesOf(width, bitCount)) * static_cast<uint64_t>(height) <= MemoryLimit();
   if (!fits) {
     std::lock_guard lock(refusedMutex);
@@ -56,7 +64,7 @@ RasterImage::RasterImage(int32_t width, int32_t height, int bitCount, const std:
     : width_(width), height_(height), bitCount_(bitCount), rowBytes_(RowBytesOf(width, bitCount)) {
   colorCount_ = bitCount == 24 ? 0 : static_cast<int>(std::min<size_t>(colors.size(), size_t{1} << bitCount));
   const size_t headerBytes = 40 + 4 * static_cast<size_t>(colorCount_);
-  dib_.assign(headerBytes + rowBytes_ * static_cast<size_t>(height), 0);
+  dib_.resize(headerBytes + rowBytes_ * static_cast<size_t>(height));
   uint8_t* h = dib_.data();
   Put32(h, 40);
   Put32(h + 4, static_cast<uint32_t>(width));

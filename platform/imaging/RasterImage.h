@@ -4,10 +4,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <new>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "gdi/PictureLimit.h"
@@ -20,7 +22,13 @@ inline constexpr int32_t kMaxSide = 32767;
 
 // Where picture-sized buffers live: megabytes written once, so each whole 2 MB of them comes in a
 // huge page (a fresh page's fault costs more than its filling); the rest, and every buffer in a
-// sanitizer build, in ordinary pages, so a picture takes no more memory than its size.
+// sanitizer build, in ordinary pages, so a picture takes no more memory than its size. Fresh
+// memory is zero and a buffer made with only a size is not written: its pages cost nothing until
+// its rows arrive, so a file cut short costs no more than the rows it holds.
+// Counts the bytes of picture buffers made (in this process).
+void NotePictureBytes(size_t bytes);
+uint64_t PictureBytesMade();
+
 template <class T>
 struct PictureAllocator {
   using value_type = T;
@@ -33,16 +41,24 @@ struct PictureAllocator {
 
   T* allocate(size_t count) {
     const size_t bytes = count * sizeof(T);
-    if (!Mapped(bytes)) return static_cast<T*>(::operator new(bytes));
-    if (void* memory = sys::MapHuge(bytes)) return static_cast<T*>(memory);
-    throw std::bad_alloc();
+    void* memory = Mapped(bytes) ? sys::MapHuge(bytes) : std::calloc(count, sizeof(T));
+    if (!memory) throw std::bad_alloc();
+    NotePictureBytes(bytes);
+    return static_cast<T*>(memory);
   }
   void deallocate(T* memory, size_t count) {
     const size_t bytes = count * sizeof(T);
     if (Mapped(bytes))
       sys::UnmapHuge(memory, bytes);
     else
-      ::operator delete(memory);
+      std::free(memory);
+  }
+  // Made without a value: left as the zero the memory came with.
+  template <class U>
+  void construct(U*) noexcept {}
+  template <class U, class... Args>
+  void construct(U* at, Args&&... args) {
+    ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
   }
 
   template <class U>
@@ -95,9 +111,15 @@ class RasterImage {
   PixelBytes transparent_;
 };
 
-// Whether a picture of that size and depth is one to make: sides up to kMaxSide, pixels within
-// the picture bound (gdi/PictureLimit.h), bytes within the memory limit. A refusal notes the size.
-bool FitsMemory(int64_t width, int64_t height, int bitCount);
+// Whether a picture of that size is one to make when it holds `bitCount` bits a pixel at once
+// (its rows, a decoder's buffers, its transparency and the copies drawing makes, together) besides
+// `otherBytes` (the file read whole): sides up to kMaxSide, pixels within the picture bound,
+// bytes within the picture budget (gdi/PictureLimit.h) and the memory limit. A refusal notes the
+// size.
+bool FitsMemory(int64_t width, int64_t height, int bitCount, size_t otherBytes = 0);
+// Bits a pixel that a picture with transparency holds besides its rows: a byte a pixel while it
+// is read, and for drawing a 1-bit mask and a 24-bit copy black where it is transparent.
+inline constexpr int kTransparencyBits = 8 + 1 + 24;
 // The size FitsMemory last refused (in this process); 0 x 0 when none since the last Forget.
 struct RefusedSize {
   int64_t width = 0;

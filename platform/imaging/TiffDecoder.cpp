@@ -3,6 +3,7 @@
 #include <tiffio.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "imaging/RasterImage.h"
@@ -76,26 +77,98 @@ std::unique_ptr<RasterImage> DecodeBilevel(TIFF* tiff, uint32_t width, uint32_t 
   return image;
 }
 
-std::unique_ptr<RasterImage> DecodeRgba(TIFF* tiff, uint32_t width, uint32_t height) {
-  if (!FitsMemory(width, height, 32)) return nullptr;
-  auto image = NewImage(width, height, 24);
-  if (!image) return nullptr;
-  std::vector<uint32_t> raster(static_cast<size_t>(width) * height);
-  if (!TIFFReadRGBAImageOriented(tiff, width, height, raster.data(), ORIENTATION_TOPLEFT, 0)) return nullptr;
-  bool anyTransparent = false;
-  PixelBytes transparent(raster.size(), 0);
-  for (uint32_t y = 0; y < height; ++y) {
-    uint8_t* row = image->Row(static_cast<int32_t>(y));
+// Rows of 0xAABBGGRR words into the picture and its transparency.
+void PutRgba(RasterImage& image, PixelBytes& transparent, bool& anyTransparent, const uint32_t* raster,
+             uint32_t first, uint32_t count) {
+  const uint32_t width = static_cast<uint32_t>(image.Width());
+  for (uint32_t y = first; y < first + count; ++y) {
+    uint8_t* row = image.Row(static_cast<int32_t>(y));
+    const uint32_t* from = raster + static_cast<size_t>(y - first) * width;
     for (uint32_t x = 0; x < width; ++x) {
-      const uint32_t p = raster[static_cast<size_t>(y) * width + x];
+      const uint32_t p = from[x];
       row[3 * x] = static_cast<uint8_t>(TIFFGetB(p));
       row[3 * x + 1] = static_cast<uint8_t>(TIFFGetG(p));
       row[3 * x + 2] = static_cast<uint8_t>(TIFFGetR(p));
       if (TIFFGetA(p) < 128) transparent[static_cast<size_t>(y) * width + x] = 1, anyTransparent = true;
     }
   }
+}
+
+// Rows a band read through the RGBA reader takes at once.
+constexpr uint32_t kBandRows = 256;
+
+std::unique_ptr<RasterImage> DecodeRgba(TIFF* tiff, uint32_t width, uint32_t height, size_t fileBytes) {
+  uint16_t extra = 0, orientation = ORIENTATION_TOPLEFT;
+  uint16_t* extraKinds = nullptr;
+  TIFFGetFieldDefaulted(tiff, TIFFTAG_EXTRASAMPLES, &extra, &extraKinds);
+  TIFFGetFieldDefaulted(tiff, TIFFTAG_ORIENTATION, &orientation);
+  // Pages stored top row first are read a band of whole strips or tiles at a time; the others
+  // whole. The band's 32-bit rows and the library's buffer for a strip (or a row of tiles) are
+  // held beside the picture.
+  const bool banded = orientation == ORIENTATION_TOPLEFT;
+  uint32_t unit = height;
+  uint64_t buffer = 0;
+  if (TIFFIsTiled(tiff)) {
+    uint32_t tileWidth = 0;
+    TIFFGetField(tiff, TIFFTAG_TILEWIDTH, &tileWidth);
+    TIFFGetField(tiff, TIFFTAG_TILELENGTH, &unit);
+    if (tileWidth > 0) buffer = TIFFTileSize64(tiff) * ((uint64_t{width} + tileWidth - 1) / tileWidth);
+  } else {
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &unit);
+    buffer = TIFFStripSize64(tiff);
+  }
+  unit = std::clamp<uint32_t>(unit, 1, height);
+  const uint32_t band = banded ? std::min(height, unit * std::max<uint32_t>(1, kBandRows / unit)) : height;
+  const uint64_t working = buffer + uint64_t{band} * width * 4;
+  const int bits = 24 + (extra > 0 ? kTransparencyBits : 0);
+  if (!FitsMemory(width, height, bits, fileBytes + std::min<uint64_t>(working, SIZE_MAX / 2))) return nullptr;
+  auto image = NewImage(width, height, 24);
+  if (!image) return nullptr;
+  bool anyTransparent = false;
+  PixelBytes transparent(static_cast<size_t>(width) * height);
+  if (!banded) {
+    std::vector<uint32_t> raster(static_cast<size_t>(width) * height);
+    if (!TIFFReadRGBAImageOriented(tiff, width, height, raster.data(), ORIENTATION_TOPLEFT, 0)) return nullptr;
+    PutRgba(*image, transparent, anyTransparent, raster.data(), 0, height);
+  } else {
+    char message[1024] = {};
+    TIFFRGBAImage reader;
+    if (!TIFFRGBAImageOK(tiff, message) || !TIFFRGBAImageBegin(&reader, tiff, 0, message)) return nullptr;
+    reader.req_orientation = ORIENTATION_TOPLEFT;
+    std::vector<uint32_t> raster(static_cast<size_t>(width) * band);
+    bool read = true;
+    for (uint32_t y = 0; y < height && read; y += band) {
+      const uint32_t rows = std::min(band, height - y);
+      reader.row_offset = static_cast<int>(y);
+      reader.col_offset = 0;
+      read = TIFFRGBAImageGet(&reader, raster.data(), width, rows) != 0;
+      if (read) PutRgba(*image, transparent, anyTransparent, raster.data(), y, rows);
+    }
+    TIFFRGBAImageEnd(&reader);
+    if (!read) return nullptr;
+  }
   if (anyTransparent) image->Transparent() = std::move(transparent);
   return image;
+}
+
+// Whether the file is long enough for the page it declares, where the page's compression has a
+// greatest ratio: a few bytes that declare a large page are refused before it is made.
+bool LongEnough(TIFF* tiff, uint32_t width, uint32_t height, size_t fileBytes) {
+  uint16_t compression = COMPRESSION_NONE, bits = 1, samples = 1;
+  TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
+  TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bits);
+  TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
+  uint64_t ratio = 0;
+  switch (compression) {
+    case COMPRESSION_NONE: ratio = 1; break;
+    case COMPRESSION_PACKBITS: ratio = 64; break;  // 128 bytes from two
+    case COMPRESSION_DEFLATE:
+    case COMPRESSION_ADOBE_DEFLATE: ratio = 1032; break;  // 258 bytes from two bits
+    case COMPRESSION_LZW: ratio = 4096; break;  // a code of at least 9 bits for at most 4096 bytes
+    default: return true;  // fax, JPEG and the rest: no useful bound
+  }
+  const uint64_t rowBytes = (uint64_t{width} * samples * bits + 7) / 8;
+  return uint64_t{fileBytes} * ratio >= rowBytes * height;
 }
 
 }  // namespace
@@ -110,14 +183,16 @@ std::unique_ptr<RasterImage> DecodeTiff(std::span<const uint8_t> bytes, int page
   uint16_t bits = 1, samples = 1, photometric = PHOTOMETRIC_MINISWHITE;
   if (!TIFFGetField(tiff.get(), TIFFTAG_IMAGEWIDTH, &width) || !TIFFGetField(tiff.get(), TIFFTAG_IMAGELENGTH, &height))
     return nullptr;
-  if (!FitsMemory(width, height, 1)) return nullptr;
   TIFFGetFieldDefaulted(tiff.get(), TIFFTAG_BITSPERSAMPLE, &bits);
   TIFFGetFieldDefaulted(tiff.get(), TIFFTAG_SAMPLESPERPIXEL, &samples);
   TIFFGetField(tiff.get(), TIFFTAG_PHOTOMETRIC, &photometric);
-  if (bits == 1 && samples == 1 && !TIFFIsTiled(tiff.get()) &&
-      (photometric == PHOTOMETRIC_MINISWHITE || photometric == PHOTOMETRIC_MINISBLACK))
-    return DecodeBilevel(tiff.get(), width, height, photometric);
-  return DecodeRgba(tiff.get(), width, height);
+  const bool bilevel = bits == 1 && samples == 1 && !TIFFIsTiled(tiff.get()) &&
+                       (photometric == PHOTOMETRIC_MINISWHITE || photometric == PHOTOMETRIC_MINISBLACK);
+  if (!FitsMemory(width, height, bilevel ? 1 : 24, bytes.size()) ||
+      !LongEnough(tiff.get(), width, height, bytes.size()))
+    return nullptr;
+  if (bilevel) return DecodeBilevel(tiff.get(), width, height, photometric);
+  return DecodeRgba(tiff.get(), width, height, bytes.size());
 }
 
 int CountTiffPages(std::span<const uint8_t> bytes) {

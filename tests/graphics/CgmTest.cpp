@@ -9,7 +9,10 @@
 #include <functional>
 #include <memory>
 
+#include <dlfcn.h>
+
 #include "BitmapDevice.h"
+#include "cgm/CgmFilterApi.h"
 #include "CgmFixtures.h"
 #include "context/HandleRegistry.h"
 #include "graphics/CgmFilter.h"
@@ -236,6 +239,38 @@ TEST_F(CgmImportTest, AnUnknownVersionMakesCgmAbsentForGood) {
   EXPECT_EQ(filter.Load(), 0);
   EXPECT_EQ(filter.Import(Entity("drawing")), nullptr);
   EXPECT_EQ(filter.finds, 1);
+}
+
+// A metafile's cell arrays take at most a sixth of a picture's budget between them (32 MiB): of
+// three 2,000 x 2,000 arrays (12 MB of picture each) the third is left out, and the filter tells
+// how many were and the first one's size (which the engine shows as message 44); two pass.
+TEST(CgmCellArrayTest, ArraysPastTheMetafilesTotalAreLeftOutAndTold) {
+  test::ScratchDir scratch;
+  void* library = dlopen(kFilterPath.c_str(), RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(library, nullptr) << dlerror();
+  auto info = reinterpret_cast<CgmGetFilterInfo>(dlsym(library, "GetFilterInfo"));
+  auto import = reinterpret_cast<CgmImportGR>(dlsym(library, "ImportGR"));
+  auto leftOut = reinterpret_cast<CgmxLeftOut>(dlsym(library, "CGMX_left_out"));
+  ASSERT_TRUE(info && import && leftOut);
+  void* block = nullptr;
+  int32_t flags = 0;
+  ASSERT_EQ(info(1, "test", &block, &flags), 1);
+  // Three arrays; then a drawing without any, after which none is told.
+  for (const auto& [arrays, left] : {std::pair{3, 1}, std::pair{0, 0}}) {
+    SCOPED_TRACE(arrays);
+    const std::string path = scratch / ("arrays" + std::to_string(arrays) + ".cgm");
+    ASSERT_TRUE(fixtures::WriteCgm(path, fixtures::CgmRunCodedCellArrays(arrays, 2000, 2000)));
+    std::array<uint8_t, kCgmFileRecordBytes> record{};
+    std::memcpy(record.data() + kCgmFileRecordPath, path.c_str(), path.size() + 1);
+    CgmImportResult result{};
+    ASSERT_EQ(import(0, record.data(), &result, block), 0);
+    gdi::DeleteMetaFile(result.metafile);
+    int64_t width = 0, height = 0;
+    EXPECT_EQ(leftOut(&width, &height), left);
+    EXPECT_EQ(width, left ? 2000 : 0);
+    EXPECT_EQ(height, left ? 2000 : 0);
+  }
+  dlclose(library);
 }
 
 }  // namespace

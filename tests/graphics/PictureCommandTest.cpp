@@ -8,11 +8,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "CgmFixtures.h"
+#include "PictureTestFiles.h"
+#include "RasterFixtures.h"
 #include "support/ScratchDir.h"
 #include "sys/Resource.h"
 
@@ -197,6 +201,62 @@ TEST(PictureCommandTest, APictureDeclaringMorePixelsThanTheBoundIsRefusedAtOnce)
         << refused.errors;
     EXPECT_LT(refused.seconds - usual.seconds, 0.5);
     EXPECT_LT(refused.peakKb - usual.peakKb, 50 * 1024);
+  }
+}
+
+std::string CgmText(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+// A picture whose decoded rows, working buffers, transparency and drawing copies would pass a
+// picture's budget (192 MiB), though within the pixel bound, is refused with message 44 giving
+// its size in every format the engine reads, before its rows are made: each file below is its
+// header, and the refusal costs no more than 30 MB beyond the same command on a small picture.
+// The built-in BMP reader (8 bits at most: 179 MB with its file's rows at the pixel bound), XBM
+// and XPM (sides up to 1,024) and CALS (1 bit) cannot pass the budget within the pixel bound.
+// The pixel bound itself: sides whose product is exactly 89,478,485 (14,351 x 6,235) pass the
+// size check (the fax page below is then refused as cut short, with no message 44); one row more
+// is refused with message 44. A metafile's cell array past 4,000,000 cells is left out with
+// message 44 naming its cells across and down, and the drawing is still shown (the arrays past
+// the metafile's total: CgmImportTest).
+TEST(PictureCommandTest, APictureOverTheBudgetIsRefusedWithItsSizeInEveryFormatBeforeItsRowsAreMade) {
+  test::ScratchDir scratch;
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* notation;
+    const char* message;  // none: no message 44
+    int status;
+  };
+  const Case cases[] = {
+      {"rgba.png", test::PngHeader(6000, 6000, 6, 8), "GIF", "GDIB fail w=6000 h=6000", 1},
+      {"rgb.png", test::PngHeader(9000, 9000, 2, 8), "GIF", "GDIB fail w=9000 h=9000", 1},
+      {"colour.jpg", test::JpegDeclaring(scratch.Path(), 9000, 9000), "GIF", "GDIB fail w=9000 h=9000", 1},
+      {"rgb.tif", test::TiffHeader(9000, 9000, 1, 8, 3), "GIF", "GDIB fail w=9000 h=9000", 1},
+      {"screen.gif", "GIF89a" + test::Le16(4000) + test::Le16(4000) + std::string(3, '\0') + ";", "GIF",
+       "GDIB fail w=4000 h=4000", 1},
+      {"rgb.bmp", "BM" + test::Le32(54) + test::Le32(0) + test::Le32(54) + test::Le32(40) + test::Le32(9000) +
+                      test::Le32(9000) + test::Le16(1) + test::Le16(24) +
+                      std::string(24 + 16, '\0'),
+       "GIF", "GDIB fail w=9000 h=9000", 1},
+      {"rgb.ppm", "P6 9000 9000 255\n", "GIF", "GDIB fail w=9000 h=9000", 1},
+      {"at-bound.tif", test::TiffHeader(14351, 6235, 4, 1, 1), "GIF", nullptr, 1},
+      {"row-past.tif", test::TiffHeader(14351, 6236, 4, 1, 1), "GIF", "GDIB fail w=14351 h=6236", 1},
+      {"large-array.cgm", CgmText(fixtures::CgmRunCodedCellArrays(1, 2001, 2000)), "CGM",
+       "GDIB fail w=2001 h=2000", 0},
+  };
+  const std::string vmtool = std::string(VM_BIN_DIR) + "/vmtool picture ";
+  const Cost usual = RunCounted(vmtool + kSamples + "stripes.bmp", scratch / "usual.err");
+  ASSERT_EQ(usual.status, 0) << usual.errors;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    scratch.WriteFile(c.name, c.bytes);
+    const Cost cost = RunCounted(vmtool + "--notation " + c.notation + " " + (scratch / c.name), scratch / "err");
+    EXPECT_EQ(cost.status, c.status) << cost.errors;
+    const size_t shown = cost.errors.find("engine message 44: ");
+    if (c.message)
+      EXPECT_NE(cost.errors.find(std::string("engine message 44: ") + c.message), std::string::npos) << cost.errors;
+    else
+      EXPECT_EQ(shown, std::string::npos) << cost.errors;
+    EXPECT_LT(cost.peakKb - usual.peakKb, 30 * 1024) << "peak " << cost.peakKb << " KB";
   }
 }
 

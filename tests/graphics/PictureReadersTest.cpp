@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "PictureTestFiles.h"
+#include "support/ScratchDir.h"
+#include "support/TestContext.h"
 #include "graphics/BmpReader.h"
 #include "graphics/PlaceableMetafile.h"
 #include "graphics/XbmReader.h"
@@ -105,7 +107,11 @@ TEST(BmpReaderTest, SidesUpTo32767AreRead) {
   EXPECT_EQ(ReadBmpText(MakeBmp(spec)), "1x32767 1/2");
 }
 
+// A picture past the pixel bound is refused from its header, with message 44 giving its size;
+// one within it whose file holds no pixels is refused without. The run-length file that holds
+// only its end code (the reader the engine uses without the imaging library) says its size too.
 TEST(BmpReaderTest, ASmallFileClaimingAHugePictureIsRefused) {
+  test::TestContext context;
   BmpSpec spec;
   spec.bitCount = 8;
   spec.colors = 256;
@@ -115,6 +121,13 @@ TEST(BmpReaderTest, ASmallFileClaimingAHugePictureIsRefused) {
   spec.width = 8000;
   spec.height = 8000;  // allowed, but the file holds no pixels
   EXPECT_EQ(ReadBmpText(MakeBmp(spec)), "none");
+  const std::string bomb = test::ReadWholeFile(std::string(VM_FIXTURES_DIR) + "/graphics/rle8-bomb.bmp");
+  EXPECT_EQ(ReadBmpText(std::vector<uint8_t>(bomb.begin(), bomb.end())), "none");
+  ASSERT_EQ(context.MessageNumbers(), (std::vector<int>{44, 44}));
+  EXPECT_EQ(context.Messages()[0].args[0], 30000);
+  EXPECT_EQ(context.Messages()[0].args[1], 30000);
+  EXPECT_EQ(context.Messages()[1].args[0], 20000);
+  EXPECT_EQ(context.Messages()[1].args[1], 20000);
 }
 
 std::string ReadXbmText(const std::string& text) {

@@ -1,6 +1,11 @@
 // Picture files for the reader tests.
 #include "PictureTestFiles.h"
 
+#include <fstream>
+#include <iterator>
+
+#include "RasterFixtures.h"
+
 namespace vm::test {
 
 namespace {
@@ -84,6 +89,64 @@ std::string Describe(const DibBlock* dib) {
     }
   }
   return out;
+}
+
+std::string Le16(uint32_t v) { return {char(v), char(v >> 8)}; }
+std::string Le32(uint32_t v) { return {char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; }
+
+namespace {
+
+std::string Be32(uint32_t v) { return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; }
+
+uint32_t Crc32(const std::string& bytes) {
+  uint32_t crc = 0xFFFFFFFF;
+  for (unsigned char byte : bytes) {
+    crc ^= byte;
+    for (int bit = 0; bit < 8; ++bit) crc = crc & 1 ? (crc >> 1) ^ 0xEDB88320 : crc >> 1;
+  }
+  return ~crc;
+}
+
+}  // namespace
+
+std::string PngHeader(uint32_t width, uint32_t height, int colorType, int depth) {
+  auto chunk = [](const std::string& type, const std::string& data) {
+    return Be32(static_cast<uint32_t>(data.size())) + type + data + Be32(Crc32(type + data));
+  };
+  const std::string ihdr = Be32(width) + Be32(height) + std::string{char(depth), char(colorType), 0, 0, 0};
+  return "\x89PNG\r\n\x1A\n" + chunk("IHDR", ihdr) + chunk("IEND", "");
+}
+
+std::string TiffHeader(uint32_t width, uint32_t height, int compression, int bits, int samples) {
+  std::string entries;
+  int count = 0;
+  auto entry = [&](uint16_t tag, uint16_t type, uint32_t value) {
+    entries += Le16(tag) + Le16(type) + Le32(1) + (type == 3 ? Le16(value) + Le16(0) : Le32(value));
+    ++count;
+  };
+  entry(256, 4, width);
+  entry(257, 4, height);
+  entry(258, 3, static_cast<uint32_t>(bits));
+  entry(259, 3, static_cast<uint32_t>(compression));
+  entry(262, 3, samples == 3 ? 2 : 0);
+  entry(273, 4, 4096);
+  entry(277, 3, static_cast<uint32_t>(samples));
+  entry(278, 4, height);
+  entry(279, 4, 1000);
+  return "II*" + std::string(1, '\0') + Le32(8) + Le16(static_cast<uint32_t>(count)) + entries + Le32(0);
+}
+
+std::string JpegDeclaring(const std::string& folder, uint16_t width, uint16_t height) {
+  const std::string path = folder + "/small.jpg";
+  if (!fixtures::WriteJpeg(path, 16, 16)) return {};
+  std::ifstream in(path, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const size_t frame = bytes.find("\xFF\xC0");
+  if (frame == std::string::npos || frame + 9 > bytes.size()) return {};
+  // Marker, length, precision, then height and width.
+  bytes[frame + 5] = char(height >> 8), bytes[frame + 6] = char(height);
+  bytes[frame + 7] = char(width >> 8), bytes[frame + 8] = char(width);
+  return bytes;
 }
 
 }  // namespace vm::test

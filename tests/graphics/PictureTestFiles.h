@@ -36,4 +36,15 @@ std::vector<uint8_t> MakeWmf(int left, int top, int right, int bottom, int perIn
 // separated by "|"; the mask as "." and "#" rows after " mask ". None as "none".
 std::string Describe(const DibBlock* dib);
 
+std::string Le16(uint32_t v);
+std::string Le32(uint32_t v);
+// A PNG that is only its header and its end: the colour type and depth given.
+std::string PngHeader(uint32_t width, uint32_t height, int colorType, int depth);
+// A little-endian TIFF of one page that is only its directory (its one strip past the end of
+// the file): the compression, bits a sample and samples a pixel given (RGB for 3 samples, white
+// is zero for 1).
+std::string TiffHeader(uint32_t width, uint32_t height, int compression, int bits, int samples);
+// A baseline colour JPEG of 16 x 16 (written in the folder) whose frame header then declares the size.
+std::string JpegDeclaring(const std::string& folder, uint16_t width, uint16_t height);
+
 }  // namespace vm::test

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <string>
 
 #include "BitmapDevice.h"
 #include "PictureTestFiles.h"
@@ -363,6 +364,55 @@ TEST_F(ImagingLibraryTest, HostileAndTruncatedFilesAreRefusedCleanly) {
   const int32_t image = library.Decompress((folder + "rgb.tif").c_str());
   EXPECT_GE(image, 0);
   library.Delete(image);
+}
+
+// The peak resident size of this process since the last reset, in KB.
+long PeakKb() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+  return 0;
+}
+void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+// A file cut short costs no more than what it holds. Pictures within the budget whose files are
+// their headers: a PNG, or a TIFF stored plain, in PackBits, LZW or Deflate, shorter than the
+// least its picture needs at its format's greatest compression is refused before any picture
+// buffer is made; a JPEG (whose arithmetic coding has no useful bound) has its picture made, but
+// the rows are not written until they arrive: 75 MB made, a few touched. None says its size.
+TEST_F(ImagingLibraryTest, AFileCutShortCostsNoMoreThanItHolds) {
+  const std::string folder = Samples().Path() + "/";
+  struct Cut {
+    const char* name;
+    std::string bytes;
+    bool made;
+  };
+  const Cut cuts[] = {
+      {"rgba16.png", test::PngHeader(5000, 5000, 6, 16), false},
+      {"plain.tif", test::TiffHeader(5000, 5000, 1, 8, 3), false},
+      {"packbits.tif", test::TiffHeader(5000, 5000, 32773, 8, 3), false},
+      {"lzw.tif", test::TiffHeader(5000, 5000, 5, 8, 3), false},
+      {"deflate.tif", test::TiffHeader(5000, 5000, 8, 8, 3), false},
+      {"colour.jpg", test::JpegDeclaring(folder, 5000, 5000), true},
+  };
+  RasterLibrary& library = Library();
+  for (const Cut& cut : cuts) {
+    SCOPED_TRACE(cut.name);
+    WriteBytes(folder + "cut-" + cut.name, cut.bytes);
+    const uint64_t before = IMGX_picture_bytes_made();
+    ResetPeak();
+    const long peak = PeakKb();
+    EXPECT_LT(library.Decompress((folder + "cut-" + cut.name).c_str()), 0);
+    const uint64_t made = IMGX_picture_bytes_made() - before;
+    if (cut.made)
+      EXPECT_GE(made, 75'000'000u);
+    else
+      EXPECT_EQ(made, 0u);
+    EXPECT_LT(PeakKb() - peak, 16 * 1024);
+    int64_t width = 0, height = 0;
+    EXPECT_FALSE(library.RefusedSize(&width, &height));
+  }
 }
 
 // Records the names asked for; a name in `missing` is not found.

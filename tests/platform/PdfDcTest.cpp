@@ -613,3 +613,129 @@ TEST_F(PdfDcTest, AFullDiskFailsEndDocAndKeepsTheOlderFile) {
 
 }  // namespace
 }  // namespace vm::gdi
+
+namespace vm::gdi {
+namespace {
+
+// A 24-bit DIB (header and bottom-up rows) of `width` x `height`, red in its left half and blue
+// in its right.
+struct HalvesDib {
+  std::vector<uint8_t> info = std::vector<uint8_t>(40, 0);
+  std::vector<uint8_t> bits;
+  HalvesDib(int width, int height) {
+    auto put32 = [&](size_t at, uint32_t v) {
+      for (int i = 0; i < 4; ++i) info[at + i] = static_cast<uint8_t>(v >> (8 * i));
+    };
+    put32(0, 40);
+    put32(4, static_cast<uint32_t>(width));
+    put32(8, static_cast<uint32_t>(height));
+    info[12] = 1;
+    info[14] = 24;
+    const size_t row = (static_cast<size_t>(width) * 3 + 3) / 4 * 4;
+    bits.assign(row * height, 0);
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) bits[row * y + 3 * x + (x < width / 2 ? 2 : 0)] = 255;
+  }
+};
+
+// The colour of page 1's pixel (x, y) rendered at 72 dpi, 0xRRGGBB; -1 when it cannot be read.
+long PagePixel(const std::string& pdf, int x, int y) {
+  const std::string image = vm::test::CommandOutput("pdftoppm -f 1 -l 1 -r 72 '" + pdf + "'");
+  int width = 0, height = 0, depth = 0, read = 0;
+  if (std::sscanf(image.c_str(), "P6 %d %d %d%n", &width, &height, &depth, &read) != 3 || x >= width || y >= height)
+    return -1;
+  const size_t at = static_cast<size_t>(read + 1) + 3 * (static_cast<size_t>(y) * width + x);
+  if (image.size() < at + 3) return -1;
+  const auto* p = reinterpret_cast<const unsigned char*>(image.data()) + at;
+  return long{p[0]} << 16 | p[1] << 8 | p[2];
+}
+
+// A picture printed is copied at the page's resolution of the part printed: a 2,000 x 1,000
+// picture drawn 200 x 100 on a 72 dpi page goes in as 200 x 100 pixels, one drawn over the page's
+// corner as the 100 x 50 on the page, and a 4 x 4 picture drawn enlarged as its 4 x 4; each shows
+// its halves where they fall.
+TEST_F(PdfDcTest, APrintedPictureIsCopiedAtThePagesResolutionOfThePartPrinted) {
+  const std::string path = scratch_ / "halves.pdf";
+  HDC dc = CreatePdfDC(path.c_str(), 595, 842, 72);
+  ASSERT_NE(dc, 0);
+  ASSERT_GT(StartDoc(dc, "halves"), 0);
+  ASSERT_GT(StartPage(dc), 0);
+  const HalvesDib large(2000, 1000), small(4, 4);
+  EXPECT_GT(StretchDIBits(dc, 100, 100, 200, 100, 0, 0, 2000, 1000, large.bits.data(), large.info.data(),
+                          kDibRgbColors, Rop::kSrcCopy), 0);
+  EXPECT_GT(StretchDIBits(dc, 495, 792, 200, 100, 0, 0, 2000, 1000, large.bits.data(), large.info.data(),
+                          kDibRgbColors, Rop::kSrcCopy), 0);
+  EXPECT_GT(StretchDIBits(dc, 100, 300, 200, 200, 0, 0, 4, 4, small.bits.data(), small.info.data(), kDibRgbColors,
+                          Rop::kSrcCopy), 0);
+  EXPECT_GT(EndPage(dc), 0);
+  EXPECT_GT(EndDoc(dc), 0);
+  DeleteDC(dc);
+  const std::string list = vm::test::CommandOutput("pdfimages -list '" + path + "'");
+  std::vector<std::string> sizes;
+  std::istringstream lines(list);
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::istringstream fields(line);
+    std::string page, number, type, width, height;
+    if (fields >> page >> number >> type >> width >> height && type == "image") sizes.push_back(width + "x" + height);
+  }
+  EXPECT_EQ(sizes, (std::vector<std::string>{"200x100", "100x50", "4x4"})) << list;
+  EXPECT_EQ(PagePixel(path, 150, 150), 0xFF0000);
+  EXPECT_EQ(PagePixel(path, 250, 150), 0x0000FF);
+  EXPECT_EQ(PagePixel(path, 545, 817), 0xFF0000);
+  EXPECT_EQ(PagePixel(path, 150, 400), 0xFF0000);
+  EXPECT_EQ(PagePixel(path, 250, 400), 0x0000FF);
+}
+
+// Drawing copies are bounded as pictures read are: a device bitmap of a DIB past the pixel bound
+// (20,000 x 20,000) or past a picture's budget as 32-bit pixels (7,100 x 7,100: 202 MB) is
+// refused from its header, without allocating; one within them is made. A DIB past the pixel
+// bound is not printed.
+TEST_F(PdfDcTest, CopiesPastThePictureBoundsAreRefusedFromTheHeader) {
+  auto header = [](int width, int height) {
+    std::vector<uint8_t> info(40, 0);
+    auto put32 = [&](size_t at, uint32_t v) {
+      for (int i = 0; i < 4; ++i) info[at + i] = static_cast<uint8_t>(v >> (8 * i));
+    };
+    put32(0, 40);
+    put32(4, static_cast<uint32_t>(width));
+    put32(8, static_cast<uint32_t>(height));
+    info[12] = 1;
+    info[14] = 24;
+    return info;
+  };
+  // The peak resident size from here on.
+  std::FILE* clear = std::fopen("/proc/self/clear_refs", "w");
+  if (clear) std::fputs("5", clear), std::fclose(clear);
+  auto peakKb = [] {
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    char line[256];
+    long kb = 0;
+    while (status && std::fgets(line, sizeof line, status))
+      if (std::sscanf(line, "VmHWM: %ld", &kb) == 1) break;
+    if (status) std::fclose(status);
+    return kb;
+  };
+  const long before = peakKb();
+  EXPECT_EQ(CreateDIBitmap(0, header(20000, 20000).data(), 0, nullptr, nullptr, kDibRgbColors), 0);
+  EXPECT_EQ(CreateDIBitmap(0, header(7100, 7100).data(), 0, nullptr, nullptr, kDibRgbColors), 0);
+  EXPECT_LT(peakKb() - before, 20 * 1024);
+  const HBITMAP made = CreateDIBitmap(0, header(100, 100).data(), 0, nullptr, nullptr, kDibRgbColors);
+  EXPECT_NE(made, 0);
+  DeleteObject(made);
+  const std::string path = scratch_ / "bound.pdf";
+  HDC dc = CreatePdfDC(path.c_str(), 595, 842, 72);
+  ASSERT_NE(dc, 0);
+  ASSERT_GT(StartDoc(dc, "bound"), 0);
+  ASSERT_GT(StartPage(dc), 0);
+  const uint8_t pixel[4] = {0, 0, 255, 0};
+  EXPECT_EQ(StretchDIBits(dc, 0, 0, 10, 10, 0, 0, 1, 1, pixel, header(20000, 20000).data(), kDibRgbColors,
+                          Rop::kSrcCopy), 0);
+  EXPECT_GT(StretchDIBits(dc, 0, 0, 10, 10, 0, 0, 1, 1, pixel, header(1, 1).data(), kDibRgbColors, Rop::kSrcCopy), 0);
+  EXPECT_GT(EndPage(dc), 0);
+  EXPECT_GT(EndDoc(dc), 0);
+  DeleteDC(dc);
+}
+
+}  // namespace
+}  // namespace vm::gdi

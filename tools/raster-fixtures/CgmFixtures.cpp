@@ -140,6 +140,26 @@ std::vector<uint8_t> CgmCellArrays() {
   return cgm.Bytes();
 }
 
+std::vector<uint8_t> CgmRunCodedCellArrays(int count, int nx, int ny) {
+  CgmEncoder cgm;
+  Open(cgm, 1000, 600);
+  for (int n = 0; n < count; ++n) {
+    // Rows across from P (100, 500) to R (900, 500), the last row at Q (900, 100).
+    std::vector<uint8_t> array = CgmEncoder::Ints({100, 500, 900, 100, 900, 500, nx, ny, 8, 0});
+    for (int j = 0; j < ny; ++j) {
+      // One run a row, its colour stepping with the array and the row; 5 bytes padded to 6.
+      const std::vector<uint8_t> count16 = CgmEncoder::Ints({nx});
+      const std::vector<uint8_t> colour = ColorParam((n * 37 + j) % 256, (n * 11) % 256, (j * 7) % 256);
+      array.insert(array.end(), count16.begin(), count16.end());
+      array.insert(array.end(), colour.begin(), colour.end());
+      array.push_back(0);
+    }
+    cgm.Element(4, 9, array);
+  }
+  Close(cgm);
+  return cgm.Bytes();
+}
+
 std::vector<uint8_t> CgmManyLines(int count) {
   CgmEncoder cgm;
   Open(cgm, 10000, 10000);

@@ -35,6 +35,9 @@ std::vector<uint8_t> CgmSlantedPie();
 // Two cell arrays: a packed one with rows across, and one of runs with rows going up.
 std::vector<uint8_t> CgmCellArrays();
 std::vector<uint8_t> CgmManyLines(int count);
+// `count` run-coded cell arrays of nx x ny cells (8-bit direct colour), each over the same place
+// of a 1000 x 600 drawing, each row one run of one colour: a few bytes a row for any width.
+std::vector<uint8_t> CgmRunCodedCellArrays(int count, int nx, int ny);
 // `count` diagonal lines, each 300 units each way, `width` times the nominal line width, on a
 // 1000 x 600 drawing (the thick-line benchmark's picture).
 std::vector<uint8_t> CgmDiagonalLines(int count, int width);

@@ -115,6 +115,32 @@ bool WriteJpeg(const std::string& path, int width, int height) {
   return std::fclose(file) == 0;
 }
 
+bool WriteGreyJpeg(const std::string& path, int width, int height) {
+  FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) return false;
+  jpeg_compress_struct info;
+  jpeg_error_mgr errors;
+  info.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&info);
+  jpeg_stdio_dest(&info, file);
+  info.image_width = static_cast<JDIMENSION>(width);
+  info.image_height = static_cast<JDIMENSION>(height);
+  info.input_components = 1;
+  info.in_color_space = JCS_GRAYSCALE;
+  jpeg_set_defaults(&info);
+  jpeg_set_quality(&info, 95, TRUE);
+  jpeg_start_compress(&info, TRUE);
+  std::vector<uint8_t> row(static_cast<size_t>(width));
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) row[static_cast<size_t>(x)] = static_cast<uint8_t>((x + y) * 255 / (width + height));
+    JSAMPROW line = row.data();
+    jpeg_write_scanlines(&info, &line, 1);
+  }
+  jpeg_finish_compress(&info);
+  jpeg_destroy_compress(&info);
+  return std::fclose(file) == 0;
+}
+
 bool WritePng(const std::string& path, int width, int height) {
   std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4, 0);
   const double cx = (width - 1) / 2.0, cy = (height - 1) / 2.0, r = std::min(width, height) / 3.0;

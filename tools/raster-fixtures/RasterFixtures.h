@@ -17,6 +17,8 @@ bool WriteFaxTiff(const std::string& path, int width, int height, int pages);
 bool WriteRgbTiff(const std::string& path, int width, int height);
 // The same gradient as a baseline JPEG at quality 95.
 bool WriteJpeg(const std::string& path, int width, int height);
+// 8-bit grey at quality 95: a ramp along x + y.
+bool WriteGreyJpeg(const std::string& path, int width, int height);
 // RGBA: a green disc (radius a third of the smaller side) on a transparent ground; a red
 // square of a quarter of each side in the top left corner, opaque.
 bool WritePng(const std::string& path, int width, int height);

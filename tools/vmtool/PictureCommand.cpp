@@ -39,6 +39,7 @@
 #include "graphics/DibGraphic.h"
 #include "graphics/GraphicCache.h"
 #include "graphics/NotationTable.h"
+#include "graphics/PictureTooLarge.h"
 #include "graphics/PlacedImage.h"
 #include "graphics/RasterGraphic.h"
 #include "graphics/RasterLibrary.h"
@@ -225,9 +226,17 @@ int Show(const PictureOptions& options, SgmlDoc& document, Entity* entity) {
     if (options.width) measured->SetWidth(options.width);
     const int width = std::max(measured->Width(), 1), height = std::max(measured->Height(), 1);
     measured.reset();
-    if (!gdi::PicturePixelsFit(width, height)) {
-      std::fprintf(stderr, "vmtool: a picture of %d x %d pixels is more than %lld pixels\n", width, height,
-                   static_cast<long long>(gdi::kMaxPicturePixels));
+    // The drawing's 32-bit bitmap is a copy of the picture: with the picture's pixels held, it
+    // stays within a picture's budget.
+    const int64_t held = gdi::PictureBytes(graphic->NaturalWidth(), graphic->NaturalHeight(), bits);
+    if (!gdi::PictureBytesFit(width, height, 32, held)) {
+      if (!gdi::PicturePixelsFit(width, height))
+        std::fprintf(stderr, "vmtool: a picture of %d x %d pixels is more than %lld pixels\n", width, height,
+                     static_cast<long long>(gdi::kMaxPicturePixels));
+      else
+        std::fprintf(stderr, "vmtool: a picture of %d x %d pixels is more than a picture's budget of %lld bytes\n",
+                     width, height, static_cast<long long>(gdi::kPictureBudgetBytes));
+      ShowPictureTooLarge(width, height);
       graphic->ReleaseUse();
       return 1;
     }
