@@ -171,6 +171,7 @@ int DialogModel::ListAdd(int id, const std::string& text) {
     at = std::upper_bound(list->rows.begin(), list->rows.end(), text);
   const int index = static_cast<int>(at - list->rows.begin());
   list->rows.insert(at, text);
+  ++list->rowsRevision;
   if (list->selection >= index) ++list->selection;
   for (int& selected : list->selections)
     if (selected >= index) ++selected;
@@ -181,10 +182,22 @@ int DialogModel::ListAdd(int id, const std::string& text) {
 void DialogModel::ListReset(int id) {
   if (ControlState* list = FindList(id)) {
     list->rows.clear();
+    ++list->rowsRevision;
     list->selection = -1;
     list->selections.clear();
     Changed(id);
   }
+}
+
+void DialogModel::ListSetRows(int id, std::vector<std::string> rows) {
+  ControlState* list = FindList(id);
+  if (!list) return;
+  if (list->layout.sorted) std::stable_sort(rows.begin(), rows.end());
+  list->rows = std::move(rows);
+  ++list->rowsRevision;
+  list->selection = -1;
+  list->selections.clear();
+  Changed(id);
 }
 
 int DialogModel::ListCount(int id) const {

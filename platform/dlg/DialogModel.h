@@ -38,6 +38,7 @@ struct ControlState {
   bool readOnly = false;
   bool visible = true;
   int horizontalExtent = 0;  // list boxes: how wide the rows scroll, in pixels
+  unsigned rowsRevision = 0;  // lists and combo boxes: counts the changes of their rows
 };
 
 class DialogModel {
@@ -92,6 +93,9 @@ class DialogModel {
   // Lists and combo boxes. Indexes outside the rows are refused (-1 or false), never read.
   int ListAdd(int id, const std::string& text);  // the new row's index; sorted lists insert in order
   void ListReset(int id);
+  // Every row at once, one change for a screen to follow however many rows (a sorted list
+  // sorts them); the selection is cleared.
+  void ListSetRows(int id, std::vector<std::string> rows);
   int ListCount(int id) const;
   int ListGetSel(int id) const;  // -1 when nothing is selected (a multiple-selection list: the last row clicked)
   bool ListSetSel(int id, int index);  // -1 clears; no notification; a multiple-selection list keeps that row only

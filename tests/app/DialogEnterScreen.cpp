@@ -2,18 +2,31 @@
 // the X server (XTest) into the focused one-line edit, then Return. Each dialog must end through
 // its default button with the typed text; a dialog Return leaves open is cancelled after a few
 // seconds and counts as a failure. The looks with the typed text of Global Search (argv[1]) and of
-// the print dialog (argv[2]) are saved.
+// the print dialog (argv[2]) are saved. Keys alone then drive the vehicle dialog (Return and keypad
+// Enter with either list focused, its look with each list focused saved beside argv[1]), Global
+// Search with the focus tabbed to Cancel, and a match list of many rows: shown at once, the
+// windows' turns never held up, the processor idle once it shows.
+// Before X11's headers, whose macros (Bool, None) would clash with their names.
+#include "ModelSelectDlg.h"
+#include "afx/Database.h"
+
 #include <X11/Xlib.h>
 #include <X11/XKBlib.h>
 #include <X11/extensions/XTest.h>
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <vector>
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <utility>
 
@@ -157,6 +170,180 @@ struct Hands {
     }
     return false;
   }
+};
+
+// A key as the hand presses it, with Shift held or not.
+struct Key {
+  KeySym sym;
+  bool shift = false;
+};
+
+// The focused widget's left edge in its window, -1 without one.
+int FocusX(GtkWindow* window) {
+  GtkWidget* focus = gtk_window_get_focus(window);
+  int x = -1, y = -1;
+  if (!focus || !gtk_widget_translate_coordinates(focus, GTK_WIDGET(window), 0, 0, &x, &y)) return -1;
+  return x;
+}
+
+const char* FocusLabel(GtkWindow* window) {
+  GtkWidget* focus = gtk_window_get_focus(window);
+  return focus && GTK_IS_BUTTON(focus) ? gtk_button_get_label(GTK_BUTTON(focus)) : nullptr;
+}
+
+void SavePicture(GtkWindow* window, const std::string& path) {
+  while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+  GdkWindow* shown = gtk_widget_get_window(GTK_WIDGET(window));
+  GdkPixbuf* pixels = gdk_pixbuf_get_from_window(shown, 0, 0, gdk_window_get_width(shown), gdk_window_get_height(shown));
+  if (!pixels || !gdk_pixbuf_save(pixels, path.c_str(), "png", nullptr, nullptr)) std::printf("cannot write %s\n", path.c_str());
+  if (pixels) g_object_unref(pixels);
+}
+
+// Presses keys one a tick on the dialog whose caption is given; before the last key it notes the
+// focused widget's left edge and saves the look. With tabTo, Tab is pressed first until the
+// focused button says that.
+struct KeyHands {
+  KeyHands(std::string caption, std::vector<Key> keys, std::function<DialogModel*()> model, std::string picture = {})
+      : caption(std::move(caption)), keys(std::move(keys)), model(std::move(model)), picture(std::move(picture)) {}
+  std::string caption;
+  std::vector<Key> keys;
+  std::function<DialogModel*()> model;
+  std::string picture;
+  std::string tabTo;
+  size_t next = 0;
+  int ticks = 0;
+  int tabs = 0;
+  int focusX = -1;  // of the widget the last key went to
+  std::string failure;
+
+  static gboolean Tick(gpointer data) { return static_cast<KeyHands*>(data)->Step() ? G_SOURCE_CONTINUE : G_SOURCE_REMOVE; }
+
+  bool Step() {
+    if (++ticks > kPatienceTicks) {
+      failure = next < keys.size() ? "the keys never went in" : "the last key left the dialog open";
+      if (DialogModel* running = model(); running && !running->Ended()) running->End(vm::dlg::kIdCancel);
+      return false;
+    }
+    GtkWindow* window = ShownWindow(caption);
+    if (!window) return true;
+    Display* display = GDK_WINDOW_XDISPLAY(gtk_widget_get_window(GTK_WIDGET(window)));
+    if (!gtk_window_is_active(window)) {
+      gtk_window_present(window);
+      return true;
+    }
+    if (!tabTo.empty()) {
+      const char* label = FocusLabel(window);
+      if (!label || tabTo != label) {
+        if (++tabs > 30) {
+          failure = "Tab never reached " + tabTo;
+          tabTo.clear();
+          return true;
+        }
+        PressKey(display, XK_Tab);
+        XFlush(display);
+        return true;
+      }
+      tabTo.clear();
+    }
+    if (next >= keys.size()) return true;
+    if (next + 1 == keys.size()) {
+      focusX = FocusX(window);
+      if (!picture.empty()) SavePicture(window, picture);
+    }
+    const Key& key = keys[next++];
+    const KeyCode shiftCode = XKeysymToKeycode(display, XK_Shift_L);
+    if (key.shift) XTestFakeKeyEvent(display, shiftCode, True, 0);
+    PressKey(display, key.sym);
+    if (key.shift) XTestFakeKeyEvent(display, shiftCode, False, 0);
+    XFlush(display);
+    ticks = 0;
+    return true;
+  }
+};
+
+template <typename Run>
+auto RunWithKeys(KeyHands& hands, Run run) {
+  g_timeout_add(kTickMs, &KeyHands::Tick, &hands);
+  auto outcome = run();
+  g_source_remove_by_user_data(&hands);
+  return outcome;
+}
+
+class NoteVehicle : public trevik::VehicleSelectionHost {
+ public:
+  std::string DataPath() const override { return "/data"; }
+  void SetVehicle(const trevik::VehicleState& chosen) override { vehicle = chosen; }
+  void OpenNavigator(const std::string&) override {}
+  trevik::VehicleState vehicle;
+};
+
+// A match list of many rows: OK ends it with the selected row.
+class ManyRows : public vm::afx::Dialog {
+ public:
+  explicit ManyRows(std::vector<std::string> rows) : Dialog(trevik::MatchListTemplate()), rows_(std::move(rows)) {}
+  int chosen = -1;
+
+ protected:
+  bool OnInitDialog() override {
+    Model().ListSetRows(static_cast<int>(trevik::kIdcMatchList), std::move(rows_));
+    Model().ListSetSel(static_cast<int>(trevik::kIdcMatchList), 0);
+    Model().SetFocus(static_cast<int>(trevik::kIdcMatchList));
+    return false;
+  }
+  void OnOK() override {
+    chosen = Model().ListGetSel(static_cast<int>(trevik::kIdcMatchList));
+    EndDialog(vm::dlg::kIdOk);
+  }
+
+ private:
+  std::vector<std::string> rows_;
+};
+
+std::string WholeFile(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+double ProcessorSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Watches the main loop's turns while a list dialog comes up: the longest gap between two turns
+// until the list is drawn, how long it took, and the processor time spent in the second after.
+struct ListWatch {
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point start = Clock::now(), last = start, shownAt{};
+  double longestGap = 0;
+  double toShown = -1;
+  double idleFrom = 0;
+  double busy = -1;  // processor seconds in the second after the list showed
+  bool done = false;
+
+  static gboolean Tick(gpointer data) { return static_cast<ListWatch*>(data)->Step() ? G_SOURCE_CONTINUE : G_SOURCE_REMOVE; }
+  bool Step() {
+    const Clock::time_point now = Clock::now();
+    if (toShown < 0) longestGap = std::max(longestGap, std::chrono::duration<double>(now - last).count());
+    last = now;
+    GtkWindow* window = ShownWindow("Documents containing matches..");
+    if (toShown < 0) {
+      if (!window || !gtk_widget_get_mapped(GTK_WIDGET(window))) return true;
+      toShown = std::chrono::duration<double>(now - start).count();
+      shownAt = now;
+      idleFrom = ProcessorSeconds();
+      return true;
+    }
+    if (now - shownAt < std::chrono::seconds(1)) return true;
+    busy = ProcessorSeconds() - idleFrom;
+    // Measured: the hands may press their keys.
+    if (then) g_timeout_add(kTickMs, &KeyHands::Tick, then);
+    return false;
+  }
+  KeyHands* then = nullptr;
 };
 
 // Search Current Document's OK searches and stays open; here it only notes the text and ends, so
@@ -303,11 +490,92 @@ int main(int argc, char** argv) {
     askPrint("Print", hands, pdf);
   }
   {
-    // Return at once, with the printer list focused as the dialog opens, prints to the file shown.
-    Hands hands{"Print", "", vm::afx::kIdcPdfFile, running};
+    // Return at once, with the printer list focused as the dialog opens, prints to the file shown
+    // (its look as it opens: the field shows the end of the path, the file's name).
+    Hands hands{"Print", "", vm::afx::kIdcPdfFile, running,
+                printPicture.empty() ? "" : printPicture.substr(0, printPicture.rfind('.')) + "-opened.png"};
     hands.shown = pdf;
     askPrint("Print at once", hands, pdf);
   }
+
+  // The vehicle dialog over the sample's database: a year chosen with the arrow keys in the year
+  // list (focused as the dialog opens), then Return or keypad Enter there, or in the model list
+  // reached with Shift+Tab.
+  const std::string database = std::string(folder) + "/sample.db";
+  const std::string built = vm::afx::BuildDatabase(database, WholeFile(VM_SAMPLE_SQL));
+  if (!built.empty()) std::printf("FAILED: no sample database: %s\n", built.c_str());
+  const std::string base = picture.empty() ? "" : picture.substr(0, picture.rfind('.'));
+  struct VehicleCase {
+    const char* what;
+    std::vector<Key> keys;
+    int focusX;  // the list the last key went to: the model list's left edge or the year list's
+    std::string picture;
+  } vehicleCases[] = {
+      {"vehicle: Return in the year list", {{XK_Down}, {XK_Return}}, 220, base.empty() ? "" : base + "-vehicle-years.png"},
+      {"vehicle: keypad Enter in the year list", {{XK_Down}, {XK_KP_Enter}}, 220, ""},
+      {"vehicle: Return in the model list", {{XK_Down}, {XK_Tab, true}, {XK_Return}}, 10,
+       base.empty() ? "" : base + "-vehicle-models.png"},
+  };
+  for (const VehicleCase& c : vehicleCases) {
+    if (!built.empty()) {
+      ok = false;
+      break;
+    }
+    trevik::VehicleDatabase db(database);
+    NoteVehicle host;
+    trevik::CModelSelectDlg dialog("Select Vehicle and Model Year", db, host);
+    KeyHands hands{"Select Vehicle and Model Year", c.keys, running, c.picture};
+    const int result = RunWithKeys(hands, [&] { return dialog.DoModal(); });
+    // The dialog's templates are placed in pixels by the dialog font: the edges are compared
+    // loosely.
+    const bool inList = hands.focusX >= c.focusX - 8 && hands.focusX <= c.focusX + 40;
+    const bool held = hands.failure.empty() && result == vm::dlg::kIdOk && !host.vehicle.year.empty() && inList;
+    std::printf("%s: %s result %d year \"%s\" focus at %d%s%s\n", held ? "ok" : "FAILED", c.what, result,
+                host.vehicle.year.c_str(), hands.focusX, hands.failure.empty() ? "" : ": ", hands.failure.c_str());
+    ok = ok && held;
+  }
+  {
+    // Return on a button that is not the default presses that button: Tab to Cancel, Return.
+    trevik::CGlobalSearchDlg dialog;
+    KeyHands hands{"Global Search", {{XK_Return}}, running};
+    hands.tabTo = "Cancel";
+    const int result = RunWithKeys(hands, [&] { return dialog.DoModal(); });
+    const bool held = hands.failure.empty() && result == vm::dlg::kIdCancel;
+    std::printf("%s: Global Search, Return on Cancel: result %d%s%s\n", held ? "ok" : "FAILED", result,
+                hands.failure.empty() ? "" : ": ", hands.failure.c_str());
+    ok = ok && held;
+  }
+  {
+    // 600,000 rows, as a common word over many manuals lists: the list shows at once with the
+    // windows turning, the processor idle once it shows, and Return opens the row chosen with
+    // the arrow keys.
+    constexpr int kRows = 600000;
+    std::vector<std::string> rows;
+    rows.reserve(kRows);
+    for (int i = 0; i < kRows; ++i)
+      rows.push_back("30-1  :  Valve cover " + std::to_string(i) + " Removal and Installation");
+    ManyRows dialog(std::move(rows));
+    KeyHands hands{"Documents containing matches..", {{XK_Down}, {XK_Down}, {XK_Return}}, running,
+                   base.empty() ? "" : base + "-match-list.png"};
+    // The keys wait until the second after the list showed has been measured.
+    ListWatch watch;
+    watch.then = &hands;
+    g_timeout_add(20, &ListWatch::Tick, &watch);
+    const int result = dialog.DoModal();
+    g_source_remove_by_user_data(&hands);
+    g_source_remove_by_user_data(&watch);
+    // Loose bounds, for the sanitizers' build too (the figures against their goals are the
+    // benchmark's): a list filled row by row took seconds in GTK and kept the processor busy
+    // for most of a minute after it showed.
+    const bool held = hands.failure.empty() && result == vm::dlg::kIdOk && dialog.chosen == 2 &&
+                      watch.toShown >= 0 && watch.toShown < 4.0 && watch.busy >= 0 && watch.busy < 0.4;
+    std::printf("%s: a list of %d rows shown in %.3f s, longest gap between turns %.3f s, processor %.3f s in "
+                "the second after, row %d opened%s%s\n",
+                held ? "ok" : "FAILED", kRows, watch.toShown, watch.longestGap, watch.busy, dialog.chosen,
+                hands.failure.empty() ? "" : ": ", hands.failure.c_str());
+    ok = ok && held;
+  }
+  ::unlink(database.c_str());
   vm::dlg::SetDialogBackEnd(nullptr);
   ::rmdir(folder);
   std::printf("%s\n", ok ? "enter ok" : "enter FAILED");

@@ -11,12 +11,16 @@
 
 #include "dlg/DialogScript.h"
 #include "dlg/gtk/GtkMnemonic.h"
+#include "dlg/gtk/GtkRowList.h"
 
 namespace vm::dlg::gtk {
 namespace {
 
-// Dialog texts are Windows-1252; GTK wants UTF-8.
+// Dialog texts are Windows-1252; GTK wants UTF-8. Plain ASCII, most of every list, is the same
+// in both and needs no converter.
 std::string Utf8(const std::string& text) {
+  if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    return text;
   gsize written = 0;
   gchar* converted = g_convert(text.data(), static_cast<gssize>(text.size()), "UTF-8",
                                "WINDOWS-1252", nullptr, &written, nullptr);
@@ -61,6 +65,32 @@ const char kCompactCss[] =
     "checkbutton { min-height: 0; padding: 0; }\n"
     "frame > border { border-color: #a0a0a0; }\n";
 
+// Which list has the keys shows at a glance: its selected row in the selection colour and a
+// coloured frame, another list's selected row in grey.
+const char kListFocusCss[] =
+    "treeview.view:selected { background-color: #c8c8c8; color: #000000; }\n"
+    "treeview.view:selected:focus { background-color: #3584e4; color: #ffffff; }\n"
+    "scrolledwindow.vm-list-focus { border: 1px solid #3584e4; box-shadow: inset 0 0 0 1px #3584e4; }\n";
+
+GtkCssProvider* ListFocusCss() {
+  static GtkCssProvider* css = [] {
+    GtkCssProvider* made = gtk_css_provider_new();
+    gtk_css_provider_load_from_data(made, kListFocusCss, -1, nullptr);
+    return made;
+  }();
+  return css;
+}
+
+gboolean OnListFocus(GtkWidget* view, GdkEvent* event, gpointer) {
+  GtkWidget* frame = gtk_widget_get_parent(view);
+  GtkStyleContext* style = gtk_widget_get_style_context(frame);
+  if (event->focus_change.in)
+    gtk_style_context_add_class(style, "vm-list-focus");
+  else
+    gtk_style_context_remove_class(style, "vm-list-focus");
+  return FALSE;
+}
+
 void Compact(GtkWidget* widget, GtkCssProvider* css) {
   if (!css) return;
   gtk_style_context_add_provider(gtk_widget_get_style_context(widget), GTK_STYLE_PROVIDER(css),
@@ -80,6 +110,9 @@ void Compact(GtkWidget* widget, GtkCssProvider* css) {
                           },
                           css);
 }
+
+// What a list's frame and vertical scroll bar take of its width.
+constexpr int kListChrome = 20;
 
 // A scripted step waits this long, so each state shows on the screen for a moment.
 constexpr guint kScriptStepMs = 150;
@@ -104,10 +137,10 @@ class RunningDialog : public DialogObserver {
     int id = 0;
     GtkWidget* widget = nullptr;
     GtkWidget* keys = nullptr;  // what takes the focus: a list's tree view, not its scroller
-    GtkListStore* store = nullptr;
     GtkTreeSelection* selection = nullptr;
     GtkTextBuffer* buffer = nullptr;  // multi-line edits
     ControlKind kind = ControlKind::StaticText;
+    unsigned rowsRevision = ~0u;  // the model's rows the list shows
   };
 
   void Build();
@@ -196,14 +229,20 @@ void RunningDialog::Build() {
         }
         break;
       case ControlKind::ListBox: {
-        control.store = gtk_list_store_new(1, G_TYPE_STRING);
-        GtkWidget* view = gtk_tree_view_new_with_model(GTK_TREE_MODEL(control.store));
-        g_object_unref(control.store);  // the view holds it
+        GtkWidget* view = gtk_tree_view_new();
         gtk_tree_view_set_headers_visible(GTK_TREE_VIEW(view), FALSE);
-        gtk_tree_view_append_column(
-            GTK_TREE_VIEW(view),
-            gtk_tree_view_column_new_with_attributes("", gtk_cell_renderer_text_new(), "text", 0,
-                                                     nullptr));
+        // Rows of one height and a column of a set width: GTK never measures the rows one by one,
+        // which on a list of many thousand rows kept the processor busy long after it showed.
+        GtkTreeViewColumn* column =
+            gtk_tree_view_column_new_with_attributes("", gtk_cell_renderer_text_new(), "text", 0, nullptr);
+        gtk_tree_view_column_set_sizing(column, GTK_TREE_VIEW_COLUMN_FIXED);
+        gtk_tree_view_column_set_fixed_width(column, std::max(layout.width - kListChrome, 1));
+        gtk_tree_view_append_column(GTK_TREE_VIEW(view), column);
+        gtk_tree_view_set_fixed_height_mode(GTK_TREE_VIEW(view), TRUE);
+        gtk_style_context_add_provider(gtk_widget_get_style_context(view), GTK_STYLE_PROVIDER(ListFocusCss()),
+                                       GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+        g_signal_connect(view, "focus-in-event", G_CALLBACK(OnListFocus), nullptr);
+        g_signal_connect(view, "focus-out-event", G_CALLBACK(OnListFocus), nullptr);
         control.selection = gtk_tree_view_get_selection(GTK_TREE_VIEW(view));
         if (layout.multiSelect) gtk_tree_selection_set_mode(control.selection, GTK_SELECTION_MULTIPLE);
         control.keys = view;
@@ -212,6 +251,8 @@ void RunningDialog::Build() {
                                        layout.hScroll ? GTK_POLICY_AUTOMATIC : GTK_POLICY_NEVER,
                                        GTK_POLICY_AUTOMATIC);
         gtk_scrolled_window_set_shadow_type(GTK_SCROLLED_WINDOW(widget), GTK_SHADOW_IN);
+        gtk_style_context_add_provider(gtk_widget_get_style_context(widget), GTK_STYLE_PROVIDER(ListFocusCss()),
+                                       GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
         gtk_container_add(GTK_CONTAINER(widget), view);
         break;
       }
@@ -247,15 +288,33 @@ void RunningDialog::Build() {
   DialogChanged();
 }
 
+// The view reads the model's rows as it draws them: a list of any length is given at once. A
+// change of the selection alone leaves the rows as they are.
 void RunningDialog::FillList(Control& control) {
   muted_ = true;
-  gtk_list_store_clear(control.store);
-  const int count = model_.ListCount(control.id);
-  for (int i = 0; i < count; ++i) {
-    GtkTreeIter row;
-    gtk_list_store_append(control.store, &row);
-    gtk_list_store_set(control.store, &row, 0, Utf8(model_.ListText(control.id, i)).c_str(), -1);
+  const ControlState* state = model_.Find(control.id);
+  if (state && state->rowsRevision != control.rowsRevision) {
+    control.rowsRevision = state->rowsRevision;
+    GtkTreeView* view = GTK_TREE_VIEW(control.keys);
+    // A list that scrolls sideways: its column as wide as the longest row, measured once.
+    GtkTreeViewColumn* column = gtk_tree_view_get_column(view, 0);
+    const std::string* widest = nullptr;
+    if (state->layout.hScroll)
+      for (const std::string& row : state->rows)
+        if (!widest || row.size() > widest->size()) widest = &row;
+    if (column && widest) {
+      PangoLayout* layout = gtk_widget_create_pango_layout(control.keys, Utf8(*widest).c_str());
+      int width = 0;
+      pango_layout_get_pixel_size(layout, &width, nullptr);
+      g_object_unref(layout);
+      constexpr int kCellPadding = 8;
+      gtk_tree_view_column_set_fixed_width(column, std::max(width + kCellPadding, state->layout.width - kListChrome));
+    }
+    GtkTreeModel* rows = NewRowList(&state->rows, Utf8);
+    gtk_tree_view_set_model(view, rows);
+    g_object_unref(rows);  // the view holds it
   }
+  gtk_tree_selection_unselect_all(control.selection);
   for (int selected : model_.ListSelections(control.id)) {
     GtkTreePath* path = gtk_tree_path_new_from_indices(selected, -1);
     gtk_tree_selection_select_path(control.selection, path);
@@ -271,7 +330,7 @@ void RunningDialog::ControlChanged(int id) {
   Control& control = found->second;
   gtk_widget_set_sensitive(control.widget, model_.IsEnabled(id));
   gtk_widget_set_visible(control.widget, model_.IsVisible(id));
-  if (control.store) FillList(control);
+  if (control.selection) FillList(control);
   const std::string text = model_.Text(id);
   muted_ = true;
   switch (control.kind) {
@@ -298,8 +357,11 @@ void RunningDialog::ControlChanged(int id) {
         gtk_text_view_set_editable(GTK_TEXT_VIEW(control.keys), !model_.IsReadOnly(id));
       } else {
         const std::string shown = Utf8(text);
-        if (shown != gtk_entry_get_text(GTK_ENTRY(control.widget)))
+        // A text the program puts in shows its end: of a long path, the file's name.
+        if (shown != gtk_entry_get_text(GTK_ENTRY(control.widget))) {
           gtk_entry_set_text(GTK_ENTRY(control.widget), shown.c_str());
+          gtk_editable_set_position(GTK_EDITABLE(control.widget), -1);
+        }
         gtk_editable_set_editable(GTK_EDITABLE(control.widget), !model_.IsReadOnly(id));
       }
       break;
@@ -405,16 +467,20 @@ gboolean RunningDialog::OnDelete(GtkWidget*, GdkEvent*, gpointer data) {
   return TRUE;
 }
 
-// Enter on a closed drop-down list presses the default button, as in an edit; GTK would open the
-// list instead. An open list has the keyboard to itself and never comes here.
+// Enter on a closed drop-down list or in a list presses the default button, as in an edit; GTK
+// would open the drop-down list, or activate the list's row (a double click, which a dialog need
+// not answer). An open drop-down list has the keyboard to itself and never comes here. With the
+// default button disabled, Enter in a list does nothing.
 gboolean RunningDialog::OnKeyPress(GtkWidget* window, GdkEventKey* key, gpointer) {
   if (key->keyval != GDK_KEY_Return && key->keyval != GDK_KEY_KP_Enter && key->keyval != GDK_KEY_ISO_Enter)
     return FALSE;
   GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(window));
-  if (!focus || !gtk_widget_get_ancestor(focus, GTK_TYPE_COMBO_BOX)) return FALSE;
+  const bool list = focus && GTK_IS_TREE_VIEW(focus);
+  if (!focus || (!list && !gtk_widget_get_ancestor(focus, GTK_TYPE_COMBO_BOX))) return FALSE;
   // The combo box's own button would take the default's part: the default is pressed directly.
   GtkWidget* button = gtk_window_get_default_widget(GTK_WINDOW(window));
-  if (!button || !gtk_widget_is_sensitive(button)) return FALSE;
+  if (!button) return FALSE;
+  if (!gtk_widget_is_sensitive(button)) return list;
   return gtk_widget_activate(button);
 }
 
