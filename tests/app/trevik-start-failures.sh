@@ -21,9 +21,12 @@ check() {  # what, expected status, expected line, command...
 }
 check "no display" 1 'Trevik needs a graphical display (DISPLAY or WAYLAND_DISPLAY is not set)' \
   env -u DISPLAY -u WAYLAND_DISPLAY "$trevik"
+# A display number nothing serves: neither its socket nor its lock file is there.
+free=77
+while [ -e "/tmp/.X11-unix/X$free" ] || [ -e "/tmp/.X$free-lock" ]; do free=$((free + 1)); done
 check "display without a server" 1 \
-  'Trevik cannot open the graphical display DISPLAY=:77 (no display server answers there)' \
-  env -u WAYLAND_DISPLAY DISPLAY=:77 "$trevik"
+  "Trevik cannot open the graphical display DISPLAY=:$free (no display server answers there)" \
+  env -u WAYLAND_DISPLAY DISPLAY=:$free "$trevik"
 printf '<?xml version="1.0"?>\n<!DOCTYPE fontconfig SYSTEM "fonts.dtd">\n<fontconfig/>\n' \
   > "$scratch/empty.conf"
 check "no font" 1 \

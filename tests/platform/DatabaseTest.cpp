@@ -162,7 +162,7 @@ TEST(Database, DeclaredTypesGiveTheirVariants) {
 TEST(Database, BuildRefusesAnExistingFileAndLeavesNothingOnError) {
   test::ScratchDir dir;
   dir.WriteFile("taken.db", "not a database");
-  EXPECT_NE(BuildDatabase(dir / "taken.db", kModels), "");
+  EXPECT_EQ(BuildDatabase(dir / "taken.db", kModels), "file exists: " + (dir / "taken.db"));
   EXPECT_EQ(test::ReadWholeFile(dir / "taken.db"), "not a database");
 
   const std::string broken = std::string(kModels) + "INSERT INTO t_nowhere VALUES (1);";
