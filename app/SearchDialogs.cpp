@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "EngineHelpers.h"
@@ -43,52 +44,79 @@ bool ShowsHit(VmHWnd pane, int x, int y, const VmRangeRecord& hit) {
          static_cast<VmWord>(position) < hit.start + hit.length;
 }
 
-// The first row of the pane at or after `from` and before `to` where column x shows the hit; -1
-// when none does.
-int HitRow(VmHWnd pane, int x, int from, int to, const VmRangeRecord& hit) {
-  for (int y = from; y < to; ++y)
-    if (ShowsHit(pane, x, y, hit)) return y;
+// Where the pane draws the hit: the rows from its top to its bottom in the column that first
+// shows it. Not drawn: top is -1.
+struct HitBox {
+  int top = -1;
+  int bottom = -1;  // one past the last row
+};
+
+HitBox HitRowsAt(VmHWnd pane, int x, int height, const VmRangeRecord& hit) {
+  HitBox box;
+  for (int y = 0; y < height; ++y) {
+    if (!ShowsHit(pane, x, y, hit)) {
+      if (box.top >= 0) break;
+      continue;
+    }
+    if (box.top < 0) box.top = y;
+    box.bottom = y + 1;
+  }
+  return box;
+}
+
+// A column that shows the hit somewhere in the pane; -1 when none does. Coarse columns first, as
+// most hits are words wider than the coarse step; a narrower one is found by the fine pass.
+int HitColumn(VmHWnd pane, int width, int height, const VmRangeRecord& hit) {
+  for (int step : {16, 4})
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; x += step)
+        if (ShowsHit(pane, x, y, hit)) return x;
   return -1;
 }
 
-// The dialog stands over the pane's top, where the engine puts the hit it moves to: the hit
-// the pane shows first is scrolled down until it stands below the dialog, then a line more, so
-// that the line before it shows too.
-void KeepHitClearOf(VmHWnd pane, const vm::dlg::DialogModel::Place& dialog) {
-  constexpr int kColumnStep = 4;
-  constexpr int kMostLines = 60;
-  int width = 0, height = 0;
-  const int covered = RowsUnder(pane, dialog, &width, &height);
-  VmWord first = 0, length = 0;
-  if (covered <= 0 || !CallVmGetVisibleRange(pane, &first, &length)) return;
+// The first hit starting after `after`, or the last hit when none does; none without hits.
+std::optional<VmRangeRecord> HitAfter(VmHWnd pane, VmWord after, bool orAt) {
   const std::vector<VmRangeRecord> hits = ViewRanges(pane);
-  auto shown = std::find_if(hits.begin(), hits.end(), [&](const VmRangeRecord& hit) {
-    return hit.start >= first && hit.start < first + length;
-  });
-  if (shown == hits.end()) return;
-  // Where under the dialog the hit stands, if it does: the first column that shows it.
-  int column = -1, row = -1;
-  for (int y = 0; y < covered && column < 0; ++y)
-    for (int x = 0; x < width; x += kColumnStep)
-      if (ShowsHit(pane, x, y, *shown)) {
-        column = x;
-        row = y;
-        break;
-      }
-  if (column < 0) return;
-  for (int lines = 0; lines < kMostLines && row >= 0 && row < covered; ++lines) {
-    VmWord before = 0;
-    CallVmGetVisibleRange(pane, &before, &length);
-    CallVmViewCommand(pane, VM_VIEWCMD_LINE_UP);
-    VmWord after = 0;
-    CallVmGetVisibleRange(pane, &after, &length);
-    if (after == before) return;  // the document's top
-    row = HitRow(pane, column, 0, height, *shown);
-  }
-  CallVmViewCommand(pane, VM_VIEWCMD_LINE_UP);
+  if (hits.empty()) return std::nullopt;
+  for (const VmRangeRecord& hit : hits)
+    if (hit.start > after || (orAt && hit.start == after)) return hit;
+  return hits.back();
+}
+
+VmWord FirstVisible(VmHWnd pane) {
+  VmWord first = 0, length = 0;
+  CallVmGetVisibleRange(pane, &first, &length);
+  return first;
 }
 
 }  // namespace
+
+void KeepHitClearOf(VmHWnd pane, const vm::dlg::DialogModel::Place& dialog, const VmRangeRecord& hit) {
+  constexpr int kMostSteps = 200;
+  int width = 0, height = 0;
+  const int covered = RowsUnder(pane, dialog, &width, &height);
+  if (covered <= 0) return;
+  const int column = HitColumn(pane, width, height, hit);
+  if (column < 0) return;
+  HitBox box = HitRowsAt(pane, column, height, hit);
+  // Each line up moves the text down, a line or, over a figure or a tall heading, a part of it;
+  // the hit goes down until its box is clear of the dialog, then one line more so that the line
+  // before it shows too. A step that does not move the hit (the document's top) ends the walk,
+  // and so does one that would push the hit off the pane's foot: it stays where it shows whole.
+  if (box.top >= covered) return;
+  bool clear = false;
+  for (int steps = 0; steps < kMostSteps && box.top >= 0; ++steps) {
+    CallVmViewCommand(pane, VM_VIEWCMD_LINE_UP);
+    const HitBox moved = HitRowsAt(pane, column, height, hit);
+    if (moved.top < 0 || moved.bottom >= height || moved.top <= box.top) {
+      if (moved.top != box.top) CallVmViewCommand(pane, VM_VIEWCMD_LINE_DOWN);
+      return;
+    }
+    box = moved;
+    if (clear) return;
+    clear = box.top >= covered;
+  }
+}
 
 vm::dlg::DialogTemplate LocalSearchTemplate() {
   vm::dlg::DialogTemplate dialog;
@@ -164,14 +192,20 @@ void CLocalSearchDlg::OnOK() {
   const std::string text = Model().Text(Id(kIdcLocalText));
   const bool matchCase = Model().IsChecked(Id(kIdcLocalMatchCase));
   if (CMainFrame* frame = doc_.Frame()) frame->ActivatePane(3);
-  const VmWord count = CallVmFindText(doc_.PaneWindow(3), text.c_str(), (matchCase ? 1 : 0) + 8);
+  const VmHWnd pane = doc_.PaneWindow(3);
+  // The engine goes to the first hit after the pane's top, or the last hit, unless it shows.
+  const VmWord top = FirstVisible(pane);
+  const VmWord count = CallVmFindText(pane, text.c_str(), (matchCase ? 1 : 0) + 8);
   Model().SetText(Id(kIdcLocalCount), MatchCountText(count));
-  KeepHitClearOf(doc_.PaneWindow(3), Model().Placement());
+  if (std::optional<VmRangeRecord> hit = HitAfter(pane, top, false)) KeepHitClearOf(pane, Model().Placement(), *hit);
 }
 
 void CLocalSearchDlg::Step(int command) {
-  CallVmViewCommand(doc_.PaneWindow(3), command);
-  KeepHitClearOf(doc_.PaneWindow(3), Model().Placement());
+  // A step that moved puts its hit at the pane's top; one that did not leaves the view alone.
+  const VmHWnd pane = doc_.PaneWindow(3);
+  if (!CallVmViewCommand(pane, command)) return;
+  if (std::optional<VmRangeRecord> hit = HitAfter(pane, FirstVisible(pane), true))
+    KeepHitClearOf(pane, Model().Placement(), *hit);
 }
 
 void CLocalSearchDlg::OnCancel() {
@@ -185,14 +219,14 @@ CMatchListDlg::CMatchListDlg(CTrevikDoc& doc) : Dialog(MatchListTemplate()), doc
 
 bool CMatchListDlg::OnInitDialog() {
   PlaceTopLeft(Model());
-  for (const std::string& title : doc_.HitTitles()) Model().ListAdd(Id(kIdcMatchList), title);
+  Model().ListSetRows(Id(kIdcMatchList), doc_.MatchListLines());
   Model().SetFocus(Id(kIdcMatchList));
   return false;
 }
 
 void CMatchListDlg::OnOK() {
   const int line = Model().ListGetSel(Id(kIdcMatchList));
-  if (line >= 0) doc_.OpenMatch(static_cast<size_t>(line));
+  if (line >= 0) doc_.OpenMatch(static_cast<size_t>(line), &Model().Placement());
 }
 
 void CMatchListDlg::OnCancel() {

@@ -4,9 +4,11 @@
 // scripted only, and the local search and the match list stay open for any number of OKs.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "afx/Dialog.h"
+#include "api/Vellumat.h"
 
 namespace trevik {
 
@@ -15,6 +17,11 @@ class CTrevikDoc;
 vm::dlg::DialogTemplate LocalSearchTemplate();
 vm::dlg::DialogTemplate MatchListTemplate();
 vm::dlg::DialogTemplate SearchEntryTemplate(unsigned id, const char* caption, const char* prompt);
+
+// A dialog stands over the pane where the engine puts the hit it moves to: the view moves down
+// until the hit's box as the pane draws it is below the dialog, and a line more, so the line
+// before it shows too.
+void KeepHitClearOf(VmHWnd pane, const vm::dlg::DialogModel::Place& dialog, const VmRangeRecord& hit);
 
 // The count field's text: the number in decimal, or "99999+" above the five digits the field
 // is made for (a count is never cut to its first digits).

@@ -242,11 +242,16 @@ class CTrevikDoc : public vm::afx::Document, public VehicleSelectionHost {
                 const FileSearch& search, const BlockNames& blockNames, SearchProgress& progress);
   void AddHit(std::string title, const std::string& file, const VmRangeRecord& hit);
   void RunMatchList();
-  // Opens found file `line` at its hit and marks the hits there.
-  void OpenMatch(size_t line);
+  // Opens found file `line` at its hit and marks the hits there; the hit is kept clear of the
+  // list when it is given.
+  void OpenMatch(size_t line, const vm::dlg::DialogModel::Place* list = nullptr);
   const std::vector<std::string>& FoundFiles() const { return foundFiles_; }
   const std::vector<std::string>& HitTitles() const { return hitTitles_; }
   const std::vector<VmRangeRecord>& HitRanges() const { return hitRanges_; }
+  // The files the last search could not open, as listed: never searched.
+  const std::vector<std::string>& UnopenedFiles() const { return unopenedFiles_; }
+  // What the match list shows: a line for each hit title, then one for each file not searched.
+  std::vector<std::string> MatchListLines() const;
   const std::string& TypeDigits() const { return typeDigits_; }
   bool TorqueMode() const { return torqueMode_; }
   void SetTorqueMode(bool on) { torqueMode_ = on; }
@@ -333,6 +338,7 @@ class CTrevikDoc : public vm::afx::Document, public VehicleSelectionHost {
   std::vector<std::string> hitTitles_;
   // The hit each title opens at.
   std::vector<VmRangeRecord> hitRanges_;
+  std::vector<std::string> unopenedFiles_;
   std::string typeDigits_;
   // What marks the hits in an opened file, and its search flags.
   std::pair<std::string, VmWord> markQuery_;

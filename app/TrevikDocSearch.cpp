@@ -130,6 +130,30 @@ void CTrevikDoc::ClearSearchResults() {
   foundFiles_.clear();
   hitTitles_.clear();
   hitRanges_.clear();
+  unopenedFiles_.clear();
+}
+
+namespace {
+
+constexpr char kNotSearched[] = "Not searched, cannot be opened: ";
+
+// "No match" says which files were not searched: a few by name, the rest counted.
+std::string NotSearchedText(const std::vector<std::string>& files) {
+  constexpr size_t kNamed = 5;
+  std::string text;
+  for (size_t i = 0; i < files.size() && i < kNamed; ++i) text.append("\n").append(kNotSearched).append(files[i]);
+  if (files.size() > kNamed) text += "\n... and " + std::to_string(files.size() - kNamed) + " more";
+  return text;
+}
+
+}  // namespace
+
+std::vector<std::string> CTrevikDoc::MatchListLines() const {
+  std::vector<std::string> lines;
+  lines.reserve(hitTitles_.size() + unopenedFiles_.size());
+  lines = hitTitles_;
+  for (const std::string& file : unopenedFiles_) lines.push_back(kNotSearched + file);
+  return lines;
 }
 
 void CTrevikDoc::OnGlobalSearch() {
@@ -174,7 +198,7 @@ void CTrevikDoc::OnGlobalSearch() {
       return;
     }
     // A search cancelled before it found anything says nothing of the files it did not search.
-    if (whole) ShowText(LoadText(kIdErrNoMatches) + request.text + ">");
+    if (whole) ShowText(LoadText(kIdErrNoMatches) + request.text + ">" + NotSearchedText(unopenedFiles_));
   }
 }
 
@@ -216,10 +240,17 @@ bool CTrevikDoc::SearchFiles(const std::vector<std::string>& names, const FileSe
   if (CheckCd()) {
     SearchProgress progress(names.size());
     for (size_t index = 0; index < names.size() && progress.Step(index, names[index]); ++index) {
+      // A file that cannot be opened is named, so that no match never means "not searched".
       std::optional<std::string> path = vm::sys::JoinBelow(dataFolderPath_, names[index]);
-      if (!path) continue;
+      if (!path) {
+        unopenedFiles_.push_back(names[index]);
+        continue;
+      }
       CEngineHandle doc(LoadDocFile(*path, 0, false));
-      if (!doc.IsValid()) continue;
+      if (!doc.IsValid()) {
+        unopenedFiles_.push_back(*path);
+        continue;
+      }
       ShowDocInWindowRaw(window.Get(), doc.Get(), 0, 0, 0, 0, 0, displayOptions_);
       std::vector<VmRangeRecord> hits;
       if (CallVmFindText(window.Get(), search.text.c_str(), flags) > 0) hits = ViewRanges(window.Get());
@@ -284,7 +315,7 @@ void CTrevikDoc::RunMatchList() {
   torqueMode_ = false;
 }
 
-void CTrevikDoc::OpenMatch(size_t line) {
+void CTrevikDoc::OpenMatch(size_t line, const vm::dlg::DialogModel::Place* list) {
   if (line >= hitTitles_.size() || line >= foundFiles_.size() || line >= hitRanges_.size()) return;
   const std::string file = foundFiles_[line];
   const VmRangeRecord hit = hitRanges_[line];
@@ -297,8 +328,10 @@ void CTrevikDoc::OpenMatch(size_t line) {
   // lies below the first screen.
   CallVmFindText(PaneWindow(3), markQuery_.first.c_str(), markQuery_.second | kFindNoMove);
   ScrollHitIntoView(PaneWindow(3), hit);
+  // Under the list, the hit moves clear of it.
   // The step tracking takes over from the view as opened: its first scroll, not the list's
   // closing, moves the selection from the marked hits to the step read.
+  if (list) KeepHitClearOf(PaneWindow(3), *list, hit);
   currentStep_.SetFirstVisible(PaneWindow(3));
   SyncNavigatorCursorTo("");
 }
@@ -404,7 +437,7 @@ void CTrevikDoc::OnTorqueSearch() {
       SyncNavigatorCursorTo("");
     }
     if (foundFiles_.size() == 1) {
-      if (whole) ShowText("Error6:No files found which contained <" + part + ">");
+      if (whole) ShowText("Error6:No files found which contained <" + part + ">" + NotSearchedText(unopenedFiles_));
       ClearSearchResults();
       continue;
     }

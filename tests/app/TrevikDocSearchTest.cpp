@@ -279,7 +279,11 @@ TEST_F(TrevikDocSearchTest, GlobalSearchMessagesAndTheDocumentType) {
   };
   const std::vector<Case> cases = {
       {"", {}, {"Error13:No search string entered"}, -1},
-      {"zzz", {}, {"Error14:No Matches found for <zzz>"}, -1},
+      // The files the database lists that could not be opened are named: "No Matches" is not
+      // "not searched". A name outside the data folder is named as the database gives it.
+      {"zzz", {}, {"Error14:No Matches found for <zzz>\nNot searched, cannot be opened: ../links.tree\n"
+                   "Not searched, cannot be opened: " + File("missing.tree") + "\n"
+                   "Not searched, cannot be opened: ../pads.tree"}, -1},
       {"pad", {kIdcSearchMaintenance}, {"Error6:No files found which contained <pad>"}, -1},
       {"pad", {kIdcSearchRemoveInstall}, {}, 0},
       // pads.tree, a specifications file, holds the text in titles but in no SPEC element.
