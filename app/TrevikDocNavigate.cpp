@@ -142,9 +142,9 @@ void CTrevikDoc::OnBottom() {
   CEngineHandle last;
   last.SetLastVisible(pane);
   if (!last.IsValid()) return;
-  // The view ends one line below a whole last page.
-  for (const char* command : {"bottom", "pageup", "linedown", "linedown", "lineup", "linedown"})
-    ScrollCommand(pane, command, 0);
+  // The engine's bottom already shows the whole last page, its last line at the pane's foot; a
+  // page up after it would step a screen back from the end.
+  ScrollCommand(pane, "bottom", 0);
 }
 
 void CTrevikDoc::ScrollSpecToTop() {

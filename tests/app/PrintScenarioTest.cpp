@@ -60,8 +60,8 @@ TEST(PrintScenario, TheSampleSectionPrintsToAPdfUnderItsHeader) {
        "Clips that are bent", -1},
       {"a selection in the note", "57607", "selection", "HOME", "5 3", "60 165 300 165", 1, "Replace the pads",
        "Remove the lower caliper guide bolt", -1},
-      // END shows the last screen, which starts at the link in the note with text after it.
-      {"the visible part at the end", "32775", "", "END", "5 3", "5 3 5 3", 1, "the caliper figure",
+      // END shows the last screen, down to the document's last line.
+      {"the visible part at the end", "32775", "", "END", "5 3", "5 3 5 3", 1, "Fit the wheels and lower the vehicle.",
        "Front Brake Pads Removal and Installation", -1},
       // The link "101012B" selects the pad fitting's step group, whose figure the graphics pane shows.
       {"the figure", "32774", "", "HOME", "130 186", "5 3 5 3", 1, "", "Push the piston", 1},

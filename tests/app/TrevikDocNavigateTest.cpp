@@ -36,7 +36,7 @@ TEST_F(NavigateTest, ScrollCommandsIssueTheirViewCommands) {
     Lines viewCommands;
   } cases[] = {
       {kIdTop, {"0"}},      {kIdPageUp, {"1"}},   {kIdLineUp, {"2"}},
-      {kIdLineDown, {"3"}}, {kIdPageDown, {"4"}}, {kIdBottom, {"5", "1", "3", "3", "2", "3"}},
+      {kIdLineDown, {"3"}}, {kIdPageDown, {"4"}}, {kIdBottom, {"5"}},
   };
   for (const Case& c : cases) {
     mark = Log().size();
@@ -306,7 +306,10 @@ TEST_F(NavigateTest, LayoutsSetTheirButtonsAndChecks) {
   EXPECT_EQ(RunTrevik(options), 0);
   size_t mark = 0;
   Lines bottom = Calls(mark, "VmViewCommand");
-  ASSERT_GE(bottom.size(), 6u) << "End ran Bottom of Document";
+  // "WINDOW 5": the engine's bottom.
+  EXPECT_TRUE(std::any_of(bottom.begin(), bottom.end(), [](const std::string& call) {
+    return call.size() > 2 && call.compare(call.size() - 2, 2, " 5") == 0;
+  })) << "End ran Bottom of Document";
 }
 
 // The navigator of the mode shows again: a graphical navigation page, else the text navigator
