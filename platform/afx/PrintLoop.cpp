@@ -118,6 +118,13 @@ class PrintDialog : public Dialog {
       AskUser(path + " is a folder.\nType the name of a file for the PDF.", sys::kMbOk | sys::kMbIconError);
       return false;
     }
+    // Said here, while the name can still be mended, not after the dialog has closed.
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    if (!folder.empty() && !std::filesystem::is_directory(folder, error)) {
+      AskUser("There is no folder " + folder.string() + ".\nType the name of a file in a folder that exists.",
+              sys::kMbOk | sys::kMbIconError);
+      return false;
+    }
     if (!std::filesystem::exists(status) || path == chosen_) return true;
     return AskUser(path + " already exists.\nDo you want to replace it?", sys::kMbYesNo | sys::kMbIconWarning) ==
            sys::kIdYes;

@@ -398,6 +398,7 @@ TEST_F(PrintTest, ThePrintDialogAsksBeforeItReplacesAFile) {
   const std::string chosen = scratch_ / "chosen.pdf";
   const std::string folder = scratch_ / "folder.pdf";
   std::filesystem::create_directory(folder);
+  const std::string missing = scratch_ / "nowhere/missing.pdf";
   auto replace = [](const std::string& path) { return path + " already exists.\nDo you want to replace it?"; };
   using Kind = vm::dlg::DialogAction::Kind;
   using vm::afx::kIddPrint;
@@ -436,10 +437,14 @@ TEST_F(PrintTest, ThePrintDialogAsksBeforeItReplacesAFile) {
        folder, {{kIddPrint, Kind::Type, kIdcPdfFile, folder}}, {vm::sys::kIdOk},
        {folder + " is a folder.\nType the name of a file for the PDF."},
        {{kIddPrint, Kind::Wait, kIdcPdfFile, folder}, {kIddPrint, Kind::Click, vm::dlg::kIdCancel, ""}}, false, ""},
+      {"a folder that is not there",
+       missing, {{kIddPrint, Kind::Type, kIdcPdfFile, missing}}, {vm::sys::kIdOk},
+       {"There is no folder " + (scratch_ / "nowhere") + ".\nType the name of a file in a folder that exists."},
+       {{kIddPrint, Kind::Wait, kIdcPdfFile, missing}, {kIddPrint, Kind::Click, vm::dlg::kIdCancel, ""}}, false, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    if (c.file != fresh && c.file != folder) scratch_.WriteFile(std::filesystem::path(c.file).filename().string(), earlier);
+    if (c.file != fresh && c.file != folder && c.file != missing) scratch_.WriteFile(std::filesystem::path(c.file).filename().string(), earlier);
     std::filesystem::remove(other);
     Frame().ShowMessageText("");
     const std::string idle = Frame().GetStatusBar()->Panes()[0].text;
@@ -459,6 +464,8 @@ TEST_F(PrintTest, ThePrintDialogAsksBeforeItReplacesAFile) {
     if (c.file == folder) {
       EXPECT_TRUE(std::filesystem::is_directory(folder));
       EXPECT_TRUE(std::filesystem::is_empty(folder));
+    } else if (c.file == missing) {
+      EXPECT_FALSE(std::filesystem::exists(scratch_ / "nowhere"));
     } else if (c.replaced) {
       const std::string now = vm::test::ReadWholeFile(c.file);
       EXPECT_EQ(now.rfind("%PDF", 0), 0u);
