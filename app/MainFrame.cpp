@@ -6,6 +6,7 @@
 #include "TrevikIds.h"
 #include "afx/App.h"
 #include "sys/MessageBox.h"
+#include "wnd/Messages.h"
 
 namespace trevik {
 namespace {
@@ -59,48 +60,66 @@ void CMainFrame::OnClose() {
   FrameWnd::OnClose();
 }
 
-void CMainFrame::LayoutPanes() {
+void CMainFrame::RecordSize() {
   vm::gdi::RECT client = ClientRect();
   width_ = client.right - client.left;
   height_ = client.bottom - client.top;
   leftWidth_ = width_ / 3;
   navigatorHeight_ = height_;
-  outer_.SetColumnInfo(0, leftWidth_, 0);
-  outer_.SetColumnInfo(1, leftWidth_, 0);
+}
+
+void CMainFrame::SetLayoutSizes(Layout layout) {
+  layout_ = layout;
+  switch (layout) {
+    case Layout::kNone:
+      break;
+    case Layout::kNormal:
+      outer_.SetColumnInfo(0, leftWidth_, 0);
+      outer_.SetColumnInfo(1, leftWidth_, 0);
+      inner_.SetRowInfo(0, navigatorHeight_, 0);
+      break;
+    case Layout::kFigure:
+      outer_.SetColumnInfo(0, leftWidth_ * 3 / 2 - 10, 0);
+      inner_.SetRowInfo(0, 0, 0);
+      break;
+    case Layout::kDocumentOnly:
+      outer_.SetColumnInfo(0, 0, 1);
+      break;
+    case Layout::kNavigatorOnly:
+      outer_.SetColumnInfo(0, width_, 0);
+      outer_.SetColumnInfo(1, 0, 0);
+      inner_.SetRowInfo(0, navigatorHeight_, 0);
+      break;
+  }
+}
+
+void CMainFrame::LayoutPanes() {
+  RecordSize();
+  SetLayoutSizes(Layout::kNormal);
   outer_.RecalcLayout();
-  inner_.SetRowInfo(0, navigatorHeight_, 0);
   inner_.RecalcLayout();
   ActivatePane(3);
 }
 
 void CMainFrame::ShowFigureLayout() {
-  outer_.SetColumnInfo(0, leftWidth_ * 3 / 2 - 10, 0);
+  SetLayoutSizes(Layout::kFigure);
   outer_.RecalcLayout();
-  inner_.SetRowInfo(0, 0, 0);
   inner_.RecalcLayout();
   ActivatePane(3);
 }
 
 void CMainFrame::ShowDocumentOnly(bool on) {
-  if (on) {
-    outer_.SetColumnInfo(0, 0, 1);
-    outer_.RecalcLayout();
-  } else {
-    outer_.SetColumnInfo(0, leftWidth_, 0);
-    outer_.RecalcLayout();
-    inner_.SetRowInfo(0, navigatorHeight_, 0);
-    inner_.RecalcLayout();
-  }
+  SetLayoutSizes(on ? Layout::kDocumentOnly : Layout::kNormal);
+  outer_.RecalcLayout();
+  if (!on) inner_.RecalcLayout();
   ActivatePane(3);
 }
 
 void CMainFrame::SetPaneLayout(int kind) {
   switch (kind) {
     case 0:
-      outer_.SetColumnInfo(0, width_, 0);
-      outer_.SetColumnInfo(1, 0, 0);
+      SetLayoutSizes(Layout::kNavigatorOnly);
       outer_.RecalcLayout();
-      inner_.SetRowInfo(0, navigatorHeight_, 0);
       inner_.RecalcLayout();
       ActivatePane(1);
       break;
@@ -113,6 +132,16 @@ void CMainFrame::SetPaneLayout(int kind) {
     default:
       break;
   }
+}
+
+intptr_t CMainFrame::WindowProc(unsigned message, uintptr_t wordParam, intptr_t longParam) {
+  // The sizes come from the frame's own size every time: a column kept from the old size would
+  // leave the navigator narrow in a wide window, or show a hidden pane in the strip beside it.
+  if (message == vm::wnd::kWmSize && layout_ != Layout::kNone) {
+    RecordSize();
+    SetLayoutSizes(layout_);
+  }
+  return FrameWnd::WindowProc(message, wordParam, longParam);
 }
 
 void CMainFrame::ActivatePane(int pane) {

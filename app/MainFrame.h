@@ -36,7 +36,16 @@ class CMainFrame : public vm::afx::FrameWnd {
   int RecordedLeftWidth() const { return leftWidth_; }
   int RecordedNavigatorHeight() const { return navigatorHeight_; }
 
+ protected:
+  // A new size lays the panes out again, in the layout shown, from the frame's new size.
+  intptr_t WindowProc(unsigned message, uintptr_t wordParam, intptr_t longParam) override;
+
  private:
+  enum class Layout { kNone, kNormal, kFigure, kDocumentOnly, kNavigatorOnly };
+  // Sets the splitters' sizes for the layout from the recorded sizes; the frame places them.
+  void SetLayoutSizes(Layout layout);
+  void RecordSize();
+  Layout layout_ = Layout::kNone;
   vm::afx::SplitterWnd outer_;
   vm::afx::SplitterWnd inner_;
   int width_ = 0;

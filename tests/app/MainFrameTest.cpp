@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "EngineViews.h"
 #include "HexWord.h"
@@ -150,6 +153,54 @@ TEST_F(MainFrameTest, LaysThePanesOutForEachLayout) {
   frame.HideToolbarButton(kIdZoom200, false);
   EXPECT_FALSE(bottom->Buttons()[18].hidden);
   EXPECT_TRUE(bottom->Buttons()[19].hidden);
+}
+
+// A new size lays the panes out again from the frame's own size, in the layout shown: a column
+// kept from the old size left the navigator narrow in a wider window and the hidden document pane
+// showing in the strip beside it. Large, small and large again.
+TEST_F(MainFrameTest, AResizeLaysThePanesOutInTheLayoutShownFromTheNewSize) {
+  ASSERT_TRUE(Start());
+  const int bar = kSplitterBar;
+  CMainFrame& frame = Frame();
+  frame.LayoutPanes();
+  struct Layout {
+    const char* what;
+    std::function<void()> show;
+    // The three panes' rectangles at a width and a height.
+    std::function<std::vector<RECT>(int, int)> rects;
+  } layouts[] = {
+      {"normal", [&] { frame.ShowDocumentOnly(false); },
+       [&](int w, int h) {
+         return std::vector<RECT>{{0, 0, w / 3, h - bar}, {0, h, w / 3, h}, {w / 3 + bar, 0, w, h}};
+       }},
+      {"figure", [&] { frame.ShowFigureLayout(); },
+       [&](int w, int h) {
+         const int left = w / 3 * 3 / 2 - 10;
+         return std::vector<RECT>{{0, 0, left, 0}, {0, bar, left, h}, {left + bar, 0, w, h}};
+       }},
+      {"navigator alone", [&] { frame.SetPaneLayout(0); },
+       [&](int w, int h) {
+         return std::vector<RECT>{{0, 0, w - bar, h - bar}, {0, h, w - bar, h}, {w, 0, w, h}};
+       }},
+  };
+  for (const Layout& layout : layouts) {
+    SCOPED_TRACE(layout.what);
+    frame.SetClientSize(1200, 800);
+    layout.show();
+    for (auto [w, h] : {std::pair{1500, 1000}, std::pair{360, 260}, std::pair{1500, 1000}}) {
+      SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+      frame.SetClientSize(w, h);
+      const std::vector<RECT> expected = layout.rects(w, h);
+      for (int pane = 1; pane <= 3; ++pane) EXPECT_TRUE(IsRect(Pane(pane), expected[static_cast<size_t>(pane - 1)])) << pane;
+    }
+  }
+  // The document alone: the left column stays closed at every size.
+  frame.ShowDocumentOnly(true);
+  for (auto [w, h] : {std::pair{1500, 1000}, std::pair{360, 260}}) {
+    frame.SetClientSize(w, h);
+    EXPECT_TRUE(IsRect(Pane(3), {bar, 0, w, h}));
+    EXPECT_EQ(PaneRect(Pane(1)).right, 0);
+  }
 }
 
 TEST_F(MainFrameTest, CommandsTakeTheRouteViewDocumentFrameApplication) {

@@ -223,9 +223,12 @@ void GtkWindowBackend::WindowMoved(WindowHandle window) {
     gtk_fixed_move(GTK_FIXED(parent->fixed), w->grid, rect.left, rect.top);
   }
   if (width != w->placed.right - w->placed.left || height != w->placed.bottom - w->placed.top) {
-    gtk_widget_set_size_request(w->grid, width, height);
+    gtk_widget_set_size_request(w->grid, std::max(width, 0), std::max(height, 0));
   }
   w->placed = rect;
+  // A child given no room (a pane its splitter hides) is not shown: its scroll bars' own least
+  // size would otherwise draw it as a strip, and its allocation would size the model back up.
+  if (width <= 0 || height <= 0) visible = false;
   if (visible != gtk_widget_get_visible(w->grid)) gtk_widget_set_visible(w->grid, visible);
 }
 
