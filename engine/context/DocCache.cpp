@@ -64,8 +64,10 @@ void DocCache::Remember(SgmlDoc* doc) {
 void DocCache::Drop(const ExtId* entity) {
   DocCacheEntry* found = Find(entity);
   if (!found) return;
-  delete Unlink(found);
+  // Out of the list and the count before the document goes, which may call the host.
+  std::unique_ptr<DocCacheEntry> entry(Unlink(found));
   --count_;
+  entry.reset();
   if (EngineContext* context = CurrentEngineContext()) context->OnDocCacheChanged(this);
 }
 

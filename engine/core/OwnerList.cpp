@@ -94,8 +94,9 @@ void OwnerList::LetGoAll() {
 OwningList::~OwningList() { OwningList::Clear(); }
 
 void OwningList::Clear() {
-  // Each deletion unlinks the item, so First() moves on.
-  while (OwnerListItem* item = First()) delete item;
+  // Each item leaves the list before it is deleted: its destructor may call the host, which
+  // must not find it through the list.
+  while (OwnerListItem* item = PopFirst()) delete item;
 }
 
 BorrowingList::~BorrowingList() { LetGoAll(); }

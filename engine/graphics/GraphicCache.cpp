@@ -59,7 +59,10 @@ void DeleteOrOrphan(CachedGraphic* graphic) {
 }  // namespace
 
 GraphicCache::~GraphicCache() {
-  for (CachedGraphic* graphic : graphics_) DeleteOrOrphan(graphic);
+  // The list is emptied before any graphic goes: a going one tells its notation handler.
+  std::list<CachedGraphic*> going;
+  going.swap(graphics_);
+  for (CachedGraphic* graphic : going) DeleteOrOrphan(graphic);
 }
 
 CachedGraphic* GraphicCache::Acquire(SgmlDoc* document, ElemNode* element, ExtId* entity,
@@ -211,14 +214,18 @@ void GraphicCache::RepaintOutlines(const std::vector<CachedGraphic*>& changed) {
 }
 
 void GraphicCache::EvictUnused() {
+  // Out of the list before any goes, as in PurgeUnused: the handler's host may ask for the same
+  // picture again (a new graphic) or make others, evicting in turn.
+  std::vector<CachedGraphic*> evicted;
   size_t count = graphics_.size();
   for (auto at = graphics_.end(); count > kKeptGraphics && at != graphics_.begin();) {
     --at;
     if ((*at)->UseCount() != 0) continue;
-    delete *at;
+    evicted.push_back(*at);
     at = graphics_.erase(at);
     --count;
   }
+  for (CachedGraphic* graphic : evicted) delete graphic;
 }
 
 void GraphicCache::SetDescent(CachedGraphic& graphic, ElemNode* element, ExtId* entity) {
@@ -280,7 +287,9 @@ void GraphicCache::DropDocument(SgmlDoc* document) {
   RepaintOutlines(changed);
   // Inline graphics, and entity graphics requested through the document: none may keep it. An
   // entity graphic still shown stays cached without it: out of the cache, the hotspots it holds
-  // of other documents and of webs would no longer follow them when they go.
+  // of other documents and of webs would no longer follow them when they go. Every one leaves
+  // the list before any goes (a going one tells its notation handler).
+  std::vector<CachedGraphic*> going;
   for (auto at = graphics_.begin(); at != graphics_.end();) {
     CachedGraphic* graphic = *at;
     if (graphic->Document() != document) {
@@ -289,10 +298,11 @@ void GraphicCache::DropDocument(SgmlDoc* document) {
       graphic->ForgetDocument();
       ++at;
     } else {
-      DeleteOrOrphan(graphic);
+      going.push_back(graphic);
       at = graphics_.erase(at);
     }
   }
+  for (CachedGraphic* graphic : going) DeleteOrOrphan(graphic);
 }
 
 void GraphicCache::Remove(CachedGraphic* graphic) {

@@ -72,7 +72,11 @@ PlacedHostGraphic::PlacedHostGraphic(HostGraphic& graphic, OutputDevice& device,
       [handler, placementObject] { (*handler)->Call(VM_NH_UNPLACE, placementObject); });
 }
 
-PlacedHostGraphic::~PlacedHostGraphic() { life_->End(); }
+PlacedHostGraphic::~PlacedHostGraphic() {
+  // The graphic no longer lists the placement when the host hears it go.
+  Picture().RemovePlacement(this);
+  life_->End();
+}
 
 void PlacedHostGraphic::Draw(int x, int y, bool highlighted) { DrawWithinScope(*this, life_, x, y, highlighted); }
 

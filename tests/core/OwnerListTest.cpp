@@ -132,6 +132,24 @@ TEST(OwnerList, AnOwningListDeletesItsItems) {
   EXPECT_EQ(deaths, 7);
 }
 
+// An item's own destructor runs with the item out of the list: what it calls (the host, for a
+// placement that unplaces) cannot find it there.
+TEST(OwnerList, AnOwningListTakesEachItemOutBeforeDeletingIt) {
+  struct Going : OwnerListItem {
+    explicit Going(std::vector<bool>* listed) : listed_(listed) {}
+    ~Going() override { listed_->push_back(Owner() != nullptr); }
+    std::vector<bool>* listed_;
+  };
+  std::vector<bool> listed;
+  {
+    OwningList list;
+    for (int i = 0; i < 2; ++i) list.Append(new Going(&listed));
+    list.Clear();
+    list.Append(new Going(&listed));
+  }
+  EXPECT_EQ(listed, std::vector<bool>(3, false));
+}
+
 TEST(OwnerList, ABorrowingListLetsGoOfItsItemsWhenDestroyed) {
   int deaths = 0;
   std::vector<std::unique_ptr<Item>> items;

@@ -3,6 +3,10 @@
 // document's graphics.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <memory>
+
 #include "PictureTestFiles.h"
 #include "api/Vellumat.h"
 #include "context/HandleRegistry.h"
@@ -378,6 +382,78 @@ TEST_F(GraphicCacheTest, AFailedReloadClearsTheGraphicViewAndTellsTheHost) {
   EXPECT_EQ(events[0].object, window);
   device->DetachClient();
   wnd::DestroyWindow(window);
+}
+
+// A graphic that tells when it goes, as a host-drawn picture tells its notation handler.
+class GoingGraphic final : public CachedGraphic {
+ public:
+  explicit GoingGraphic(const std::function<void(CachedGraphic*)>* onGoing)
+      : CachedGraphic(8, 4), onGoing_(onGoing) {}
+  ~GoingGraphic() override {
+    if (*onGoing_) (*onGoing_)(this);
+  }
+
+ private:
+  const std::function<void(CachedGraphic*)>* onGoing_;
+};
+
+class GoingCache final : public GraphicCache {
+ public:
+  explicit GoingCache(const std::function<void(CachedGraphic*)>* onGoing) : onGoing_(onGoing) {}
+  CachedGraphic* CreateForEntity(ExtId*, const char*, ExtId*) override { return new GoingGraphic(onGoing_); }
+
+ private:
+  const std::function<void(CachedGraphic*)>* onGoing_;
+};
+
+// On every path that deletes a graphic (eviction, a document's drop, the cache's end) the graphic
+// has left the list before it goes: what its going calls finds it no more, and a request for the
+// same picture from there makes a new one, which stays cached.
+TEST_F(GraphicCacheTest, AGoingGraphicIsListedNoMoreOnEveryPathThatDeletesIt) {
+  enum Path { kEviction, kDocumentDrop, kCacheEnd };
+  for (Path path : {kEviction, kDocumentDrop, kCacheEnd}) {
+    SCOPED_TRACE(path);
+    std::function<void(CachedGraphic*)> onGoing;
+    auto cache = std::make_unique<GoingCache>(&onGoing);
+    GraphicCache* listing = cache.get();
+    const FormatKey* xbm = notations_->InternFormat("XBM");
+    auto acquire = [&](const char* name, SgmlDoc* document) {
+      CachedGraphic* graphic = listing->Acquire(document, nullptr, Ent(name), xbm, nullptr, true);
+      EXPECT_NE(graphic, nullptr);
+      return graphic;
+    };
+    CachedGraphic* first = acquire("s1", doc_);
+    first->ReleaseUse();
+    CachedGraphic* made = nullptr;
+    bool went = false;
+    onGoing = [&](CachedGraphic* graphic) {
+      if (graphic != first || went) return;
+      went = true;
+      const auto& listed = listing->Graphics();
+      EXPECT_EQ(std::find(listed.begin(), listed.end(), graphic), listed.end());
+      EXPECT_EQ(listing->FindByAddress(graphic), nullptr);
+      if (path == kCacheEnd) return;
+      made = acquire("s1", nullptr);
+      EXPECT_NE(made, graphic);
+      if (made) made->ReleaseUse();
+    };
+    switch (path) {
+      case kEviction:
+        for (const char* name : {"s2", "s3", "s4", "s5", "s6", "s7", "s8"}) acquire(name, doc_)->ReleaseUse();
+        break;
+      case kDocumentDrop:
+        listing->DropDocument(doc_);
+        break;
+      case kCacheEnd:
+        cache.reset();
+        break;
+    }
+    EXPECT_TRUE(went);
+    if (cache) {
+      EXPECT_EQ(cache->FindByAddress(made), made) << "the picture made as the old one went";
+    }
+    onGoing = nullptr;
+  }
 }
 
 TEST(InlineDataStreamTest, ReadsTheElementsTextWithPreservedSpacesAsBlanks) {

@@ -1,6 +1,8 @@
 // Entity resources and their lists.
 #include "sgml/model/EntityResource.h"
 
+#include <vector>
+
 #include "core/Reentry.h"
 #include "sgml/resources/ExtId.h"
 
@@ -33,6 +35,9 @@ EntityResource* EntityResourceList::FindOrCreate(ExtId* key) {
 CountedRef<EntityResource> EntityResourceList::Create(ExtId*) { return nullptr; }
 
 void BoundedList::MakeRoom() {
+  // Every dropped entry leaves the list and the count before any goes: a going sheet lets go of
+  // its pictures, whose handlers may call the host, which may load and drop more.
+  std::vector<CountedRef<EntityResource>> dropped;
   for (OwnerListItem* item = Last(); item && count_ > maximum_;) {
     auto* resource = static_cast<EntityResource*>(item);
     item = item->Prev();
@@ -41,6 +46,7 @@ void BoundedList::MakeRoom() {
       // the list now, closing, and is deleted when the outermost frame returns.
       if (TeardownsWait())
         TearDownWhenSafe([held = CountedRef<EntityResource>::Share(resource)] {}, resource);
+      dropped.push_back(CountedRef<EntityResource>::Share(resource));
       Drop(resource);
       --count_;
     }

@@ -87,6 +87,10 @@ DocWebRef::~DocWebRef() {
 SgmlDoc::SgmlDoc(ExtId* entity) : EntityResource(entity) {}
 
 SgmlDoc::~SgmlDoc() {
+  // Out of the loader's list before the going is told: the pictures it drops call their
+  // handlers, whose host may load this document's file again (a new parse) or walk the loaded
+  // documents.
+  Unlink();
   if (SgmlHost* host = CurrentSgmlHost()) host->DocumentClosing(this);
   hotspots_.DeleteAll();
   marks_.DeleteAll();
