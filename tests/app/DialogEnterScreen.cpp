@@ -103,6 +103,7 @@ struct Hands {
   std::string picture;                  // where its look with the typed text goes; empty: none
   std::string shown;                    // what the edit shows before Return
   std::string clickEntryShowing;        // first click into the edit showing this and select all
+  bool scrolledToEnd = false;           // the edit, too narrow for its text, shows the end
   enum Stage { kFocus, kTyped, kReturned } stage = kFocus;
   int ticks = 0;
   std::string failure;
@@ -151,6 +152,12 @@ struct Hands {
       }
       case kTyped:
         if (!model() || model()->Text(edit) != shown) return true;
+        if (GtkWidget* entry = scrolledToEnd ? EntryShowing(GTK_WIDGET(window), shown) : nullptr) {
+          while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+          gint offset = 0;
+          g_object_get(entry, "scroll-offset", &offset, nullptr);
+          if (offset <= 0) failure = "the edit shows the start of its text, not its end";
+        }
         if (!picture.empty()) {
           while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
           GdkWindow* shown = gtk_widget_get_window(GTK_WIDGET(window));
@@ -494,6 +501,7 @@ int main(int argc, char** argv) {
     // (its look as it opens: the field shows the end of the path, the file's name).
     Hands hands{"Print", "", vm::afx::kIdcPdfFile, running,
                 printPicture.empty() ? "" : printPicture.substr(0, printPicture.rfind('.')) + "-opened.png"};
+    hands.scrolledToEnd = true;
     hands.shown = pdf;
     askPrint("Print at once", hands, pdf);
   }
