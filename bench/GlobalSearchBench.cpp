@@ -11,6 +11,13 @@
 // per-hit work is small beside loading the files), and the longest time between two turns of
 // the windows (the progress box's pumps) at most 0.2 s.
 //
+// Then, on a screen (DISPLAY; run it under Xvfb), past the search to the usable list: the common
+// word over 200 files (the manual 196 times and the sample's four), the match list shown in GTK
+// as the command shows it. Printed beside their goals: the time from the search's end until the
+// list is drawn and the windows turn again, with the search, at most 1.5 times the search alone;
+// the longest gap between two turns of the windows from the search's end until then at most
+// 0.2 s; and the processor time in the second after the list shows (idle: near 0).
+//
 // usage: global_search_bench [WORD]   (default: gasket)
 #include <stdlib.h>
 #include <strings.h>
@@ -34,6 +41,11 @@
 #include "afx/HeadlessBackEnd.h"
 #include "afx/ScriptedMessageBoxes.h"
 #include "dlg/DialogBackEnd.h"
+#include "dlg/gtk/GtkDialogBackEnd.h"
+#include "gdi/Gdi.h"
+
+#include <gtk/gtk.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -45,6 +57,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kRounds = 3;
 constexpr int kCopies = 40;
+constexpr int kListCopies = 196;  // with the sample's four files: 200
 constexpr int kBlocks = 600;
 constexpr double kGoalRatio = 1.5;
 constexpr double kGoalTurn = 0.2;
@@ -120,6 +133,80 @@ class TurnTimingDialogs : public vm::dlg::HeadlessDialogBackEnd {
 };
 
 const char* Verdict(bool met) { return met ? "met" : "not met"; }
+
+double ProcessorSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// The screen's dialogs, noting the modal dialog that runs and the longest gap between two turns
+// of a modeless box.
+class ScreenDialogs : public vm::dlg::DialogBackEnd {
+ public:
+  explicit ScreenDialogs(vm::dlg::DialogBackEnd& screen) : screen_(screen) {}
+  int RunModal(vm::dlg::DialogModel& model) override {
+    running = &model;
+    const int result = screen_.RunModal(model);
+    running = nullptr;
+    return result;
+  }
+  void ShowModeless(vm::dlg::DialogModel& model) override {
+    screen_.ShowModeless(model);
+    last_ = Clock::now();
+  }
+  void PumpModeless(vm::dlg::DialogModel& model) override {
+    screen_.PumpModeless(model);
+    const Clock::time_point now = Clock::now();
+    longest = std::max(longest, std::chrono::duration<double>(now - last_).count());
+    last_ = now;
+  }
+  void CloseModeless(vm::dlg::DialogModel& model) override { screen_.CloseModeless(model); }
+  vm::dlg::DialogModel* running = nullptr;
+  double longest = 0;
+
+ private:
+  vm::dlg::DialogBackEnd& screen_;
+  Clock::time_point last_;
+};
+
+// Watches the main loop's turns from the search's end: the longest gap until the list is drawn,
+// the time until then, the processor time in the second after; then cancels the list.
+struct ListWatch {
+  ScreenDialogs* dialogs = nullptr;
+  Clock::time_point last{}, usableAt{};
+  double longestGap = 0;
+  double toUsable = -1;
+  double idleFrom = 0;
+  double busy = -1;
+  static gboolean Tick(gpointer data) { return static_cast<ListWatch*>(data)->Step() ? G_SOURCE_CONTINUE : G_SOURCE_REMOVE; }
+  bool Step() {
+    const Clock::time_point now = Clock::now();
+    if (toUsable < 0) longestGap = std::max(longestGap, std::chrono::duration<double>(now - last).count());
+    last = now;
+    vm::dlg::DialogModel* list = dialogs->running;
+    if (toUsable < 0) {
+      bool shown = false;
+      GList* windows = gtk_window_list_toplevels();
+      for (GList* at = windows; at; at = at->next)
+        if (const char* title = gtk_window_get_title(GTK_WINDOW(at->data));
+            title && std::string(title) == "Documents containing matches.." && gtk_widget_get_mapped(GTK_WIDGET(at->data)))
+          shown = true;
+      g_list_free(windows);
+      if (!shown) return true;
+      toUsable = std::chrono::duration<double>(now - start).count();
+      usableAt = now;
+      idleFrom = ProcessorSeconds();
+      return true;
+    }
+    if (now - usableAt < std::chrono::seconds(1)) return true;
+    busy = ProcessorSeconds() - idleFrom;
+    if (list) list->End(vm::dlg::kIdCancel);
+    return false;
+  }
+  Clock::time_point start{};
+};
 
 }  // namespace
 
@@ -197,6 +284,31 @@ int main(int argc, char** argv) {
       (run == &common ? listed : listedAbsent) = doc->FoundFiles().size() - 1;
     }
   }
+  // Past the search to the usable list, on the screen: 200 files.
+  const bool screen = gtk_init_check(&argc, &argv);
+  double listSearch = 0;
+  size_t listLines = 0;
+  ListWatch watch;
+  if (screen) {
+    // Pango under GTK holds fontconfig's objects at the exit.
+    vm::gdi::KeepSharedCachesAtUnload();
+    vm::dlg::gtk::InstallGtkDialogs();
+    ScreenDialogs onScreen(vm::dlg::CurrentDialogBackEnd());
+    vm::dlg::SetDialogBackEnd(&onScreen);
+    std::vector<std::string> many(kListCopies, "manual.sgm");
+    for (size_t i = kCopies; i < names.size(); ++i) many.push_back(names[i]);
+    doc->ClearSearchResults();
+    const Clock::time_point start = Clock::now();
+    doc->SearchFiles(many, common);
+    watch.start = watch.last = Clock::now();
+    listSearch = std::chrono::duration<double>(watch.start - start).count();
+    listLines = doc->HitTitles().size();
+    watch.dialogs = &onScreen;
+    g_timeout_add(10, &ListWatch::Tick, &watch);
+    doc->RunMatchList();
+    g_source_remove_by_user_data(&watch);
+    vm::dlg::SetDialogBackEnd(&dialogs);
+  }
   boxes.Answer(vm::sys::kIdYes);
   static_cast<trevik::CMainFrame*>(app.MainFrame())->OnCommand(vm::afx::kIdAppExit);
   app.Run();
@@ -215,5 +327,19 @@ int main(int argc, char** argv) {
               Verdict(ratio <= kGoalRatio));
   std::printf("goal: the windows' turn at least every %.1f s: longest gap %.3f s: %s\n", kGoalTurn, longestTurn,
               Verdict(longestTurn <= kGoalTurn));
+  if (!screen) {
+    std::printf("the list on the screen: not measured (no display; run under Xvfb)\n");
+    return 0;
+  }
+  const double whole = listSearch + watch.toUsable;
+  std::printf("\"%s\" over %d files: the search %.2f s, %zu lines listed; the list usable %.3f s after the "
+              "search's end\n",
+              word.c_str(), kListCopies + static_cast<int>(names.size()) - kCopies, listSearch, listLines,
+              watch.toUsable);
+  std::printf("goal: the list usable within %.1f times the search itself: %.2f times: %s\n", kGoalRatio,
+              listSearch > 0 ? whole / listSearch : 0, Verdict(watch.toUsable >= 0 && whole <= kGoalRatio * listSearch));
+  std::printf("goal: the windows' turn at least every %.1f s until the list shows: longest gap %.3f s: %s\n",
+              kGoalTurn, watch.longestGap, Verdict(watch.longestGap <= kGoalTurn));
+  std::printf("the processor in the second after the list shows: %.3f s (idle: near 0)\n", watch.busy);
   return 0;
 }
