@@ -150,14 +150,12 @@ std::unique_ptr<DibBlock> ReadBmp(InStream& input) {
   // Everything is read before the block is made, so a small file that claims a large picture
   // costs no large allocation.
   if (width < 1 || height < 1) return nullptr;
-  if (width > DibBlock::kMaxSide || height > DibBlock::kMaxSide || !gdi::PicturePixelsFit(width, height)) {
-    ShowPictureTooLarge(width, height);
-    return nullptr;
-  }
+  // Within the pixel bound, and with the file's pixels held beside the picture made of them
+  // within a picture's budget.
   const size_t rowBytes = DibBlock::RowSize(width, bitCount);
   const size_t wanted = compression == kBiRgb ? rowBytes * static_cast<size_t>(height) : sizeImage;
-  // The file's pixels are held beside the picture made of them.
-  if (!gdi::PictureBytesFit(width, height, bitCount, static_cast<int64_t>(std::min<size_t>(wanted, INT64_MAX)))) {
+  if (width > DibBlock::kMaxSide || height > DibBlock::kMaxSide ||
+      !gdi::PictureBytesFit(width, height, bitCount, static_cast<int64_t>(std::min<size_t>(wanted, INT64_MAX)))) {
     ShowPictureTooLarge(width, height);
     return nullptr;
   }

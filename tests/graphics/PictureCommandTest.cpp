@@ -260,5 +260,50 @@ TEST(PictureCommandTest, APictureOverTheBudgetIsRefusedWithItsSizeInEveryFormatB
   }
 }
 
+// vmtool picture --png draws on a 32-bit bitmap of the drawing's size, a copy of the picture:
+// past the pixel bound (a 1 x 20,000 BMP 8,192 wide: 8,192 x 32,767) or, with the picture's pixels
+// beside it, past a picture's budget (a 1 x 1 BMP 8,192 wide: 256 MiB) it is refused at once,
+// with message 44, and no PNG is written; 2,048 wide (16 MiB) it is drawn.
+TEST(PictureCommandTest, TheDrawingsBitmapIsBoundedAsAPictureIs) {
+  test::ScratchDir scratch;
+  auto bmp = [](int height) {
+    test::BmpSpec spec;
+    spec.bitCount = 1;
+    spec.colors = 2;
+    spec.width = 1;
+    spec.height = height;
+    spec.pixels.assign(4 * static_cast<size_t>(height), 0);
+    const std::vector<uint8_t> bytes = test::MakeBmp(spec);
+    return std::string(bytes.begin(), bytes.end());
+  };
+  scratch.WriteFile("tall.bmp", bmp(20000));
+  scratch.WriteFile("dot.bmp", bmp(1));
+  struct Case {
+    const char* file;
+    int width;
+    int status;
+    const char* said;
+  } cases[] = {
+      {"tall.bmp", 8192, 1, "a picture of 8192 x 32767 pixels is more than 89478485 pixels"},
+      {"dot.bmp", 8192, 1, "a picture of 8192 x 8192 pixels is more than a picture's budget of 201326592 bytes"},
+      {"dot.bmp", 2048, 0, nullptr},
+  };
+  const std::string vmtool = std::string(VM_BIN_DIR) + "/vmtool picture ";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " " + std::to_string(c.width));
+    std::filesystem::remove(scratch / "out.png");
+    const Cost cost = RunCounted(vmtool + "--width " + std::to_string(c.width) + " --png " + (scratch / "out.png") +
+                                     " " + (scratch / c.file),
+                                 scratch / "err");
+    EXPECT_EQ(cost.status, c.status) << cost.errors;
+    EXPECT_EQ(std::filesystem::exists(scratch / "out.png"), c.status == 0);
+    if (c.said) {
+      EXPECT_NE(cost.errors.find(c.said), std::string::npos) << cost.errors;
+      const std::string size = "w=8192 h=" + std::string(c.width == 8192 && c.file[0] == 't' ? "32767" : "8192");
+      EXPECT_NE(cost.errors.find("engine message 44: GDIB fail " + size), std::string::npos) << cost.errors;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vm

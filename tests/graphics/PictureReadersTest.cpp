@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "PictureTestFiles.h"
-#include "support/ScratchDir.h"
-#include "support/TestContext.h"
 #include "graphics/BmpReader.h"
 #include "graphics/PlaceableMetafile.h"
 #include "graphics/XbmReader.h"
 #include "graphics/XpmReader.h"
 #include "sgml/resources/MemInStream.h"
+#include "support/ScratchDir.h"
+#include "support/TestContext.h"
 
 namespace vm {
 namespace {
@@ -123,11 +123,27 @@ TEST(BmpReaderTest, ASmallFileClaimingAHugePictureIsRefused) {
   EXPECT_EQ(ReadBmpText(MakeBmp(spec)), "none");
   const std::string bomb = test::ReadWholeFile(std::string(VM_FIXTURES_DIR) + "/graphics/rle8-bomb.bmp");
   EXPECT_EQ(ReadBmpText(std::vector<uint8_t>(bomb.begin(), bomb.end())), "none");
-  ASSERT_EQ(context.MessageNumbers(), (std::vector<int>{44, 44}));
-  EXPECT_EQ(context.Messages()[0].args[0], 30000);
-  EXPECT_EQ(context.Messages()[0].args[1], 30000);
-  EXPECT_EQ(context.Messages()[1].args[0], 20000);
-  EXPECT_EQ(context.Messages()[1].args[1], 20000);
+  // Run-length data the file declares is held beside the picture: 300 MB of it passes a
+  // picture's budget whatever the picture's size.
+  BmpSpec runs = EightBitRle({4, 9, 0, 1});
+  runs.width = 100;
+  runs.height = 100;
+  runs.sizeImage = 300'000'000;
+  EXPECT_EQ(ReadBmpText(MakeBmp(runs)), "none");
+  ASSERT_EQ(context.MessageNumbers(), (std::vector<int>{44, 44, 44}));
+  const std::pair<intptr_t, intptr_t> sizes[] = {{30000, 30000}, {20000, 20000}, {100, 100}};
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(context.Messages()[i].args[0], sizes[i].first);
+    EXPECT_EQ(context.Messages()[i].args[1], sizes[i].second);
+  }
+}
+
+// A block is made within the pixel bound and a picture's budget (192 MiB): a 24-bit picture of
+// 9,000 x 9,000 (243 MB, within the block limit of 256 MiB) is not, nor one past the pixel bound.
+TEST(DibBlockTest, ABlockIsMadeWithinTheBudget) {
+  EXPECT_EQ(AllocDib(9000, 9000, 24, 0, false), nullptr);
+  EXPECT_EQ(AllocDib(20000, 20000, 1, 2, false), nullptr);
+  EXPECT_NE(AllocDib(100, 100, 24, 0, false), nullptr);
 }
 
 std::string ReadXbmText(const std::string& text) {
