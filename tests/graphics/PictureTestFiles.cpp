@@ -114,7 +114,9 @@ std::string PngHeader(uint32_t width, uint32_t height, int colorType, int depth)
     return Be32(static_cast<uint32_t>(data.size())) + type + data + Be32(Crc32(type + data));
   };
   const std::string ihdr = Be32(width) + Be32(height) + std::string{char(depth), char(colorType), 0, 0, 0};
-  return "\x89PNG\r\n\x1A\n" + chunk("IHDR", ihdr) + chunk("IEND", "");
+  // The start of a zlib stream: enough for a reader to begin the rows.
+  return "\x89PNG\r\n\x1A\n" + chunk("IHDR", ihdr) + chunk("IDAT", std::string("\x78\x9C\x00\x00", 4)) +
+         chunk("IEND", "");
 }
 
 std::string TiffHeader(uint32_t width, uint32_t height, int compression, int bits, int samples) {
