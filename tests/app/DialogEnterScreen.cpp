@@ -5,7 +5,7 @@
 // the print dialog (argv[2]) are saved. Keys alone then drive the vehicle dialog (Return and keypad
 // Enter with either list focused, its look with each list focused saved beside argv[1]), Global
 // Search with the focus tabbed to Cancel, and a match list of many rows: shown at once, the
-// windows' turns never held up, the processor idle once it shows.
+// windows' turns never held up while its rows follow, the processor idle once they have.
 // Before X11's headers, whose macros (Bool, None) would clash with their names.
 #include "ModelSelectDlg.h"
 #include "afx/Database.h"
@@ -320,31 +320,56 @@ double ProcessorSeconds() {
          static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
+// The rows the tree view inside the widget holds; -1 without one.
+int TreeRows(GtkWidget* widget) {
+  if (GTK_IS_TREE_VIEW(widget)) {
+    GtkTreeModel* model = gtk_tree_view_get_model(GTK_TREE_VIEW(widget));
+    return model ? gtk_tree_model_iter_n_children(model, nullptr) : 0;
+  }
+  if (!GTK_IS_CONTAINER(widget)) return -1;
+  GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+  int rows = -1;
+  for (GList* at = children; at && rows < 0; at = at->next) rows = TreeRows(GTK_WIDGET(at->data));
+  g_list_free(children);
+  return rows;
+}
+
 // Watches the main loop's turns while a list dialog comes up: the longest gap between two turns
-// until the list is drawn, how long it took, and the processor time spent in the second after.
+// until the list is drawn and how long that took; then how long until the view holds every row
+// (a long list's rows follow turn by turn) and the processor time in the second after that.
 struct ListWatch {
   using Clock = std::chrono::steady_clock;
-  Clock::time_point start = Clock::now(), last = start, shownAt{};
-  double longestGap = 0;
+  Clock::time_point start = Clock::now(), last = start, shownAt{}, wholeAt{};
+  int rows = 0;
+  double longestGap = 0;       // until the list shows
+  double longestGrowing = 0;   // while its rows follow
   double toShown = -1;
+  double toWhole = -1;         // from the list showing
   double idleFrom = 0;
-  double busy = -1;  // processor seconds in the second after the list showed
-  bool done = false;
+  double busy = -1;  // processor seconds in the second after the view held every row
 
   static gboolean Tick(gpointer data) { return static_cast<ListWatch*>(data)->Step() ? G_SOURCE_CONTINUE : G_SOURCE_REMOVE; }
   bool Step() {
     const Clock::time_point now = Clock::now();
-    if (toShown < 0) longestGap = std::max(longestGap, std::chrono::duration<double>(now - last).count());
+    const double gap = std::chrono::duration<double>(now - last).count();
+    if (toShown < 0) longestGap = std::max(longestGap, gap);
+    else if (toWhole < 0) longestGrowing = std::max(longestGrowing, gap);
     last = now;
     GtkWindow* window = ShownWindow("Documents containing matches..");
     if (toShown < 0) {
       if (!window || !gtk_widget_get_mapped(GTK_WIDGET(window))) return true;
       toShown = std::chrono::duration<double>(now - start).count();
       shownAt = now;
+      return true;
+    }
+    if (toWhole < 0) {
+      if (!window || TreeRows(GTK_WIDGET(window)) < rows) return true;
+      toWhole = std::chrono::duration<double>(now - shownAt).count();
+      wholeAt = now;
       idleFrom = ProcessorSeconds();
       return true;
     }
-    if (now - shownAt < std::chrono::seconds(1)) return true;
+    if (now - wholeAt < std::chrono::seconds(1)) return true;
     busy = ProcessorSeconds() - idleFrom;
     // Measured: the hands may press their keys.
     if (then) g_timeout_add(kTickMs, &KeyHands::Tick, then);
@@ -567,20 +592,22 @@ int main(int argc, char** argv) {
                    base.empty() ? "" : base + "-match-list.png"};
     // The keys wait until the second after the list showed has been measured.
     ListWatch watch;
+    watch.rows = kRows;
     watch.then = &hands;
     g_timeout_add(20, &ListWatch::Tick, &watch);
     const int result = dialog.DoModal();
     g_source_remove_by_user_data(&hands);
     g_source_remove_by_user_data(&watch);
     // Loose bounds, for the sanitizers' build too (the figures against their goals are the
-    // benchmark's): a list filled row by row took seconds in GTK and kept the processor busy
-    // for most of a minute after it showed.
+    // benchmark's): a list filled row by row took seconds in GTK before it showed, with the
+    // windows dead, and kept the processor busy for most of a minute after.
     const bool held = hands.failure.empty() && result == vm::dlg::kIdOk && dialog.chosen == 2 &&
-                      watch.toShown >= 0 && watch.toShown < 4.0 && watch.busy >= 0 && watch.busy < 0.4;
-    std::printf("%s: a list of %d rows shown in %.3f s, longest gap between turns %.3f s, processor %.3f s in "
-                "the second after, row %d opened%s%s\n",
-                held ? "ok" : "FAILED", kRows, watch.toShown, watch.longestGap, watch.busy, dialog.chosen,
-                hands.failure.empty() ? "" : ": ", hands.failure.c_str());
+                      watch.toShown >= 0 && watch.toShown < 1.0 && watch.longestGap < 1.0 &&
+                      watch.longestGrowing < 1.0 && watch.toWhole >= 0 && watch.busy >= 0 && watch.busy < 0.4;
+    std::printf("%s: a list of %d rows shown in %.3f s (longest gap between turns %.3f s), every row in the view "
+                "%.3f s later (longest gap %.3f s), processor %.3f s in the second after, row %d opened%s%s\n",
+                held ? "ok" : "FAILED", kRows, watch.toShown, watch.longestGap, watch.toWhole, watch.longestGrowing,
+                watch.busy, dialog.chosen, hands.failure.empty() ? "" : ": ", hands.failure.c_str());
     ok = ok && held;
   }
   ::unlink(database.c_str());

@@ -113,6 +113,8 @@ void Compact(GtkWidget* widget, GtkCssProvider* css) {
 
 // What a list's frame and vertical scroll bar take of its width.
 constexpr int kListChrome = 20;
+// The rows a long list shows at once; the rest follow turn by turn.
+constexpr int kFirstRows = 20000;
 
 // A scripted step waits this long, so each state shows on the screen for a moment.
 constexpr guint kScriptStepMs = 150;
@@ -141,10 +143,15 @@ class RunningDialog : public DialogObserver {
     GtkTextBuffer* buffer = nullptr;  // multi-line edits
     ControlKind kind = ControlKind::StaticText;
     unsigned rowsRevision = ~0u;  // the model's rows the list shows
+    GtkTreeModel* growing = nullptr;  // a long list's rows, told to the view turn by turn
+    guint growSource = 0;
   };
 
   void Build();
   void FillList(Control& control);
+  void SelectRows(Control& control);
+  static gboolean GrowList(gpointer data);
+  void StopGrowing();
   static void OnSelectionChanged(GtkTreeSelection* selection, gpointer data);
   static void OnRowActivated(GtkTreeView*, GtkTreePath* path, GtkTreeViewColumn*, gpointer data);
   static void OnClicked(GtkButton*, gpointer data);
@@ -310,17 +317,54 @@ void RunningDialog::FillList(Control& control) {
       constexpr int kCellPadding = 8;
       gtk_tree_view_column_set_fixed_width(column, std::max(width + kCellPadding, state->layout.width - kListChrome));
     }
-    GtkTreeModel* rows = NewRowList(&state->rows, Utf8);
+    // GTK gives each row told a node of its own: a long list shows its first rows at once and
+    // is told the rest turn by turn, so that the windows keep turning while it grows.
+    if (control.growSource) g_source_remove(control.growSource);
+    control.growSource = 0;
+    const bool longList = state->rows.size() > static_cast<size_t>(kFirstRows);
+    GtkTreeModel* rows = NewRowList(&state->rows, Utf8, longList ? kFirstRows : -1);
     gtk_tree_view_set_model(view, rows);
     g_object_unref(rows);  // the view holds it
+    control.growing = longList ? rows : nullptr;
+    if (longList) control.growSource = g_idle_add(GrowList, &control);
   }
+  SelectRows(control);
+  muted_ = false;
+}
+
+gboolean RunningDialog::GrowList(gpointer data) {
+  auto* control = static_cast<Control*>(data);
+  // About a twentieth of a second a turn.
+  constexpr gint64 kTurnUs = 50000;
+  constexpr int kChunk = 2000;
+  const gint64 start = g_get_monotonic_time();
+  int left = 1;
+  while (left > 0 && g_get_monotonic_time() - start < kTurnUs) left = RowListGrow(control->growing, kChunk);
+  if (left > 0) return G_SOURCE_CONTINUE;
+  control->growSource = 0;
+  control->growing = nullptr;
+  // A selected row among those told last shows now.
+  control->owner->muted_ = true;
+  control->owner->SelectRows(*control);
+  control->owner->muted_ = false;
+  return G_SOURCE_REMOVE;
+}
+
+void RunningDialog::StopGrowing() {
+  for (auto& [id, control] : controls_)
+    if (control.growSource) {
+      g_source_remove(control.growSource);
+      control.growSource = 0;
+    }
+}
+
+void RunningDialog::SelectRows(Control& control) {
   gtk_tree_selection_unselect_all(control.selection);
   for (int selected : model_.ListSelections(control.id)) {
     GtkTreePath* path = gtk_tree_path_new_from_indices(selected, -1);
     gtk_tree_selection_select_path(control.selection, path);
     gtk_tree_path_free(path);
   }
-  muted_ = false;
 }
 
 void RunningDialog::ControlChanged(int id) {
@@ -581,8 +625,9 @@ int RunningDialog::Run() {
   if (!model_.Ended()) g_main_loop_run(loop_);
   g_main_loop_unref(loop_);
   loop_ = nullptr;
-  // A step still pending must not fire on a dialog that is gone.
+  // A step still pending must not fire on a dialog that is gone, nor a list grow.
   g_source_remove_by_user_data(this);
+  StopGrowing();
   model_.SetObserver(nullptr);
   gtk_widget_destroy(dialog_);
   dialog_ = nullptr;
@@ -612,6 +657,7 @@ void RunningDialog::Close() {
       script->Fail(DescribeDialog(model_.Template()) + ": cannot write " + path);
   }
   model_.SetObserver(forward_);
+  StopGrowing();
   gtk_widget_destroy(dialog_);
   dialog_ = nullptr;
   if (picture_) g_object_unref(picture_);
