@@ -68,8 +68,13 @@ constexpr const char* kParseMessages[] = {
     "Unexpected EOF",
     "Unsupported character encoding: '%s'",
     "Parsing '%s'",
+    "Literal too long: cut to %s bytes",
+    "Non-SGML character number 0 dropped %s",
+    "Web '%s' not opened: it is a document being loaded",
+    "Marked section not closed before the end of the document",
+    "Web '%s' not opened: webs load webs more than 16 deep",
 };
-static_assert(std::size(kParseMessages) == 54);
+static_assert(std::size(kParseMessages) == 59);
 
 constexpr VmWord kMessageFlag = 2;
 constexpr size_t kTextLimit = 199;

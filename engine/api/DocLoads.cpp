@@ -42,7 +42,8 @@ VmWord LoadDocHandle(ExtId* entity, VmWord dtd, VmParseProc progress, VmWord use
   HostContext& host = *GetCurrentHost();
   DocLoader* loader = host.GetDocLoader();
   CountedRef<SgmlDoc> doc;
-  if (EntityResource* found = loader ? FindResource(*loader, entity) : nullptr) {
+  // A document being unloaded is no answer: its handle would die as the unload ends.
+  if (EntityResource* found = loader ? FindOpenResource(*loader, entity) : nullptr) {
     doc = CountedRef<SgmlDoc>::Share(static_cast<SgmlDoc*>(found));
   } else {
     // A value that is no live HDTD gives a plain parse.

@@ -133,7 +133,8 @@ VmWord VmGetViewDoc(VmHWnd window) {
   if (!document) {
     if (TreeView* tree = views.FindTreeView(window)) document = tree->Document();
   }
-  return document ? Handles().RegisterDoc(document) : 0;
+  // A document being unloaded gets no new handle: its views are emptying.
+  return document && !IsClosing(document) ? Handles().RegisterDoc(document) : 0;
 }
 
 VmWord VmCloseDocViews(VmHDoc doc) {
@@ -148,6 +149,10 @@ VmWord VmUnloadDoc(VmHDoc doc) {
   // A web the document alone holds open is saved first: one that cannot be saved keeps the
   // document and the web as they are (message 40), as a failed VmCloseWeb keeps its web.
   if (!host->SaveWebsClosingWith(document.Get())) return 0;
+  // Closing from here on, whether the teardown waits or not: the events of its views and
+  // pictures may load the file again, which must parse it anew rather than answer this one,
+  // and no view shows it again nor a new handle reaches it.
+  MarkClosing(document.Get());
   auto unload = [host, document, id = CountedRef<ExtId>::Share(document->Entity())] {
     CloseDocViews(*host, document.Get());
     host->DocumentClosing(document.Get());

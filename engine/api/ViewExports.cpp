@@ -151,6 +151,8 @@ VmWord VmOpenDocView(VmHWnd window, VmHDoc doc, VmHSsh ssh, VmHNav nav, VmHWnd p
   if (!Fits32(hostFlags) || !wnd::IsWindow(window)) return 0;
   HostContext& host = Host();
   SgmlDoc* document = Handles().LookupDocHandle(HandleFromWord(doc));
+  // A document being unloaded is shown no more: the view opens empty, as for a bad handle.
+  if (document && IsClosing(document)) document = nullptr;
   CountedRef<SgmlDoc> held = CountedRef<SgmlDoc>::Share(document);
   Navigator* navigator = document ? host.ChooseNavigator(document, nav) : nullptr;
   StyleSheet* sheet =
@@ -165,7 +167,7 @@ VmWord VmOpenDocView(VmHWnd window, VmHDoc doc, VmHSsh ssh, VmHNav nav, VmHWnd p
 
 VmWord VmOpenTreeView(VmHWnd window, VmHDoc doc, VmHTag tag, VmWord mode, VmWord hostFlags) {
   SgmlDoc* document = Handles().LookupDocHandle(HandleFromWord(doc));
-  if (!document || !Fits32(hostFlags)) return 0;
+  if (!document || IsClosing(document) || !Fits32(hostFlags)) return 0;
   CountedRef<SgmlDoc> held = CountedRef<SgmlDoc>::Share(document);
   TreeView* tree = Host().Views().OpenTreeViewInWindow(window, document, StartElementOf(tag, document),
                                                        mode, hostFlags);

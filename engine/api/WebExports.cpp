@@ -249,7 +249,11 @@ VmWord VmNewWeb(const char* fileName, const char* publicId, const char* webName)
     sink.Write(text.data(), text.size());
     if (sink.Close() != 1) return 0;
   }
-  return LoadWebHandle(entity.Get(), nullptr, 0);
+  const VmWord handle = LoadWebHandle(entity.Get(), nullptr, 0);
+  // Its file holds only what was just written: a save loses nothing of it, whether or not the
+  // catalog found the web DTD to read it back.
+  if (WebImpl* made = WebOf(handle)) made->SetReadWhole(true);
+  return handle;
 }
 
 VmWord VmOpenWeb(const char* systemId, const char* publicId, VmParseProc progress, VmWord userData) {

@@ -31,7 +31,9 @@ CountedRef<SgmlDoc> ContextSgmlHost::LoadDocument(ExtId* entity) {
 void ContextSgmlHost::DocumentLoaded(SgmlDoc* document) { context_.DocumentLoaded(document); }
 void ContextSgmlHost::DocumentClosing(SgmlDoc* document) { context_.DocumentClosing(document); }
 void ContextSgmlHost::DocumentMerged(SgmlDoc* document) { context_.DocumentMerged(document); }
-void ContextSgmlHost::OpenDocWeb(ExtId* web) { context_.OpenDocWeb(web); }
+SgmlHost::DocWebOpening ContextSgmlHost::OpenDocWeb(ExtId* web) {
+  return context_.OpenDocWeb(web);
+}
 void ContextSgmlHost::CloseDocWeb(ExtId* web) { context_.CloseDocWeb(web); }
 
 }  // namespace vm

@@ -26,7 +26,7 @@ class ContextSgmlHost final : public SgmlHost {
   void DocumentLoaded(SgmlDoc* document) override;
   void DocumentClosing(SgmlDoc* document) override;
   void DocumentMerged(SgmlDoc* document) override;
-  void OpenDocWeb(ExtId* web) override;
+  DocWebOpening OpenDocWeb(ExtId* web) override;
   void CloseDocWeb(ExtId* web) override;
 
  private:

@@ -195,7 +195,7 @@ class EngineContext : public CoreContext {
   virtual void DocumentLoaded(SgmlDoc* document);
   virtual void DocumentClosing(SgmlDoc* document);
   virtual void DocumentMerged(SgmlDoc* document);
-  virtual void OpenDocWeb(ExtId* web);
+  virtual SgmlHost::DocWebOpening OpenDocWeb(ExtId* web);
   virtual void CloseDocWeb(ExtId* web);
   // Saves the edited webs that the document alone holds open, as its going would close them;
   // false (message 40 shown) when one could not be saved.

@@ -7,6 +7,7 @@
 #include "layout/DisplayFactory.h"
 #include "sgml/model/SgmlDoc.h"
 #include "sgml/parser/DocLoader.h"
+#include "sgml/parser/SgmlParser.h"
 #include "sgml/parser/SdataCharMap.h"
 #include "sgml/parser/SdataMap.h"
 #include "sgml/resources/ResolverChain.h"
@@ -40,30 +41,42 @@ void EngineContext::DocumentMerged(SgmlDoc* document) {
   Displays().ReformatDocumentUsers(document);
 }
 
-void EngineContext::OpenDocWeb(ExtId* entity) {
+SgmlHost::DocWebOpening EngineContext::OpenDocWeb(ExtId* entity) {
   WebFactory& webs = Webs();
   if (Web* web = webs.FindWeb(entity)) {
     // A web the host opened itself (negative count) is not the documents' to close.
     int32_t count = web->DocWebCount();
-    if (count >= 0) web->SetDocWebCount(count + 1);
-    return;
+    if (count < 0) return SgmlHost::DocWebOpening::kHostHeld;
+    web->SetDocWebCount(count + 1);
+    return SgmlHost::DocWebOpening::kCounted;
   }
+  // A web file is loaded as a document, whose own DOCWEB entries load the next: one naming a
+  // document whose parse has not ended would parse it again, without end.
+  if (SgmlParser::DocumentBeingParsed(*entity)) return SgmlHost::DocWebOpening::kInLoadChain;
+  if (SgmlParser::DocumentParsesActive() >= SgmlParser::kMaxDocWebDepth)
+    return SgmlHost::DocWebOpening::kChainTooLong;
   CountedRef<SgmlDoc> doc = LoadDocument(entity);
-  if (!doc) return;
-  if (Web* web = webs.AddWebFromDocument(doc.Get(), entity)) web->SetDocWebCount(1);
+  if (!doc) return SgmlHost::DocWebOpening::kNotLoaded;
+  Web* web = webs.AddWebFromDocument(doc.Get(), entity);
+  if (!web) return SgmlHost::DocWebOpening::kNotLoaded;
+  web->SetDocWebCount(1);
+  return SgmlHost::DocWebOpening::kCounted;
 }
 
 namespace {
 
 // A web's closing save falls to the last document naming it unless the host holds the web open:
 // the host's close saves it then.
-bool ClosingSaveDue(Web& web) { return !web.HostHoldsOpen() && web.IsEditing() && web.IsModified(); }
+bool ClosingSaveDue(Web& web) {
+  return !web.HostHoldsOpen() && web.IsEditing() && web.IsModified() && web.ReadWhole();
+}
 
 }  // namespace
 
 bool EngineContext::SaveWebsClosingWith(SgmlDoc* document) {
   WebFactory& webs = Webs();
   for (EntityResource* ref = document->Webs().FirstResource(); ref; ref = ref->NextResource()) {
+    if (!static_cast<DocWebRef*>(ref)->Counted()) continue;
     Web* web = ref->Entity() ? webs.FindWeb(ref->Entity()) : nullptr;
     if (web && web->DocWebCount() == 1 && ClosingSaveDue(*web) && !web->Save(nullptr)) return false;
   }
@@ -79,7 +92,7 @@ void EngineContext::CloseDocWeb(ExtId* entity) {
   if (count > 0 || web->HostHoldsOpen()) return;
   // A closing save that fails keeps the web with its edits and handles (message 40 told the
   // host): a later VmCloseWeb saves it or answers 0.
-  if (!SaveForLastClose(*web)) return;
+  if (!SaveUnasked(*web)) return;
   webs.DeleteWeb(web);
 }
 

@@ -6,6 +6,7 @@
 // object that already has a handle adds a lock to that handle. The last unlock removes the entry.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -178,6 +179,12 @@ class HandleRegistry {
   static bool Equal(const HandleEntry& a, const HandleEntry& b);
   // The name of a kind as the resource log writes it ("HDOC").
   static const char* KindName(HandleKind kind);
+
+  // The number the next handle gets comes after this one (from 2 on): a registry made after
+  // another's engine stopped goes on after the last number that one gave.
+  void ContinueAfter(uint32_t last) { nextNumber_ = std::max(nextNumber_, last + 1); }
+  // The last number given (1 before the first).
+  uint32_t LastGiven() const { return nextNumber_ - 1; }
 
   // Where the destructor writes the resource log when entries remain; none: no log.
   void SetResourceLogPath(std::string path) { logPath_ = std::move(path); }

@@ -36,6 +36,12 @@ bool Given(const char* argument) { return argument && *argument; }
 
 }  // namespace
 
+namespace {
+// The last handle number an engine of this process gave: a handle of a stopped engine names
+// nothing in the next one, which goes on after it.
+uint32_t lastHandleOfProcess = 1;
+}  // namespace
+
 HostContext::HostContext(sys::ModuleHandle instance, const char* title, HostEventFunction hostEvent)
     : EngineApp(instance, nullptr, title),
       handles_(std::make_unique<HandleRegistry>()),
@@ -46,6 +52,7 @@ HostContext::HostContext(sys::ModuleHandle instance, const char* title, HostEven
   navHistory_ = std::make_unique<HostNavHistory>(*this);
   SetContextHost(&self_);
   handles_->SetResourceLogPath(std::string(EngineHome()) + "vmres.log");
+  handles_->ContinueAfter(lastHandleOfProcess);
 }
 
 HostContext::~HostContext() {
@@ -53,6 +60,7 @@ HostContext::~HostContext() {
   // a context deleted otherwise releases it here, paged jobs first, as a stop does.
   printJobs_->EndAll();
   ReleaseForStop();
+  lastHandleOfProcess = std::max(lastHandleOfProcess, handles_->LastGiven());
   handles_.reset();
   memTexts_.Clear();
   procTexts_.Clear();
@@ -96,7 +104,7 @@ void HostContext::CloseHostWebs() {
   for (WebImpl* web : held) {
     // A web the host closed from the stop's events goes with that close.
     if (!webs->Holds(web) || !web->HostHoldsOpen() || IsClosing(web)) continue;
-    SaveForLastClose(*web);
+    SaveUnasked(*web);
     web->SetHostOpens(0);
     // A web a document still names goes with the document; another after the teardowns the
     // host asked for from the stop's events (an anchor of it deleted).

@@ -31,6 +31,9 @@ class Web : public WebFace {
   virtual bool IsModified() = 0;
   // Writes the web to the stream, or to its own storage when none is given; true when written.
   virtual bool Save(OutSink* stream) = 0;
+  // Whether the web holds all its file held: the web DTD was found and every anchor read. A
+  // web read short would lose the rest to a save no one asked for.
+  virtual bool ReadWhole() { return true; }
   virtual void EndEdit() = 0;
 
   // The icon graphics the web shows beside anchors with notes, bookmarks and links; none when
@@ -47,5 +50,9 @@ inline bool SaveForLastClose(Web& web) {
   web.EndEdit();
   return true;
 }
+
+// The save no host asked for, which the stop and a web's last naming document make: a web read
+// short is left as its file holds it, its edits dropped with it.
+inline bool SaveUnasked(Web& web) { return !web.ReadWhole() || SaveForLastClose(web); }
 
 }  // namespace vm

@@ -312,36 +312,39 @@ void WebImpl::Deactivate() {
 
 namespace {
 
-bool CantSave() {
-  ShowEngineMessage(kMsgCantSaveWeb);
+// The file that was not written goes with the message: a host holding several webs can tell
+// which one failed.
+bool CantSave(const std::optional<std::string>& path) {
+  ShowEngineMessage(kMsgCantSaveWeb, reinterpret_cast<intptr_t>(path ? path->c_str() : ""));
   return false;
 }
 
 }  // namespace
 
 bool WebImpl::WriteFile(const char* path, ExtId* entity) {
+  const std::optional<std::string> target = std::string(path);
   const std::optional<std::string> text = WebFileText(*this);
-  if (!text) return CantSave();
+  if (!text) return CantSave(target);
   // Written in full beside the old file, then put in its place; LF line ends as every file the
   // engine writes.
   FileSink sink(path, entity, false);
-  if (!sink.IsOpen()) return CantSave();
+  if (!sink.IsOpen()) return CantSave(target);
   sink.Write(text->data(), text->size());
-  return sink.Close() == 1 ? true : CantSave();
+  return sink.Close() == 1 ? true : CantSave(target);
 }
 
 bool WebImpl::Save(OutSink* stream) {
+  const std::optional<std::string> path = entity_ ? entity_->GetPath() : std::nullopt;
   if (!stream) {
-    const std::optional<std::string> path = entity_ ? entity_->GetPath() : std::nullopt;
-    if (!path) return CantSave();
+    if (!path) return CantSave(path);
     if (!WriteFile(path->c_str(), entity_.Get())) return false;
     modified_ = false;
     return true;
   }
   const std::optional<std::string> text = WebFileText(*this);
-  if (!text || !stream->IsOpen()) return CantSave();
+  if (!text || !stream->IsOpen()) return CantSave(path);
   stream->Write(text->data(), text->size());
-  return stream->Failed() ? CantSave() : true;
+  return stream->Failed() ? CantSave(path) : true;
 }
 
 bool WebImpl::SaveAs(const char* path) { return path && *path && WriteFile(path, nullptr); }

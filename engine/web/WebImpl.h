@@ -62,6 +62,9 @@ class WebImpl final : public Web {
   // The reader's: only when the web has no name yet.
   void SetReadName(std::string name);
 
+  bool ReadWhole() override { return readWhole_; }
+  void SetReadWhole(bool whole) { readWhole_ = whole; }
+
   // 2 when the web file's root had a VERSION not below "2.00", else 0.
   int Version() const { return version_; }
   void SetVersion(int version) { version_ = version; }
@@ -184,6 +187,7 @@ class WebImpl final : public Web {
   int version_ = 0;
   bool editing_ = false;
   bool modified_ = false;
+  bool readWhole_ = true;
   bool active_ = false;
 };
 

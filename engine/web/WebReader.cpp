@@ -16,6 +16,7 @@
 #include "core/StrRoutines.h"
 #include "graphics/ElementHotspot.h"
 #include "sgml/model/ElemNode.h"
+#include "sgml/model/ElementType.h"
 #include "sgml/model/Entity.h"
 #include "sgml/model/ExternalEntity.h"
 #include "sgml/model/SgmlDoc.h"
@@ -91,6 +92,10 @@ class Reader {
     if (WebHost* host = CurrentWebHost()) web_.SetCharMap(host->CharMapOf(&doc_));
     web_.SetFileText(FileText(doc_));
     ElemNode* root = doc_.Root();
+    // Without the web DTD (no ELEMENT declaration gave the root a model) the anchors' IDs and
+    // references are no IDs: nothing that names one is read. A file that is no web is not read
+    // whole either: a save would put a web in its place.
+    web_.SetReadWhole(Is(root, "WEB") && root->Type()->Model());
     if (!root) return;
     FirstPass(root);
     ReadLinks(root);
@@ -120,6 +125,7 @@ class Reader {
     Walk(root, [this](ElemNode* element) {
       if (Is(element, "ANCHOR")) {
         WebAnchorImpl* anchor = ReadAnchor(*element);
+        if (!anchor) web_.SetReadWhole(false);
         const char* id = element->GetIdValue();
         if (anchor && id) ids_.emplace(id, anchor);
         return false;

@@ -14,6 +14,7 @@
 #include FT_CID_H
 
 #include <algorithm>
+#include <cerrno>
 #include <array>
 #include <cstdlib>
 #include <climits>
@@ -28,6 +29,7 @@
 #include "gdi/PdfPages.h"
 #include "gdi/ScreenPng.h"
 #include "gdi/SfntMetrics.h"
+#include "sys/SaveTarget.h"
 
 namespace vm::gdi {
 
@@ -352,8 +354,11 @@ class FreeTypeFontSource final : public FontSource, public PdfFace {
 };
 
 cairo_status_t WriteChunk(void* closure, const unsigned char* data, unsigned int length) {
-  return std::fwrite(data, 1, length, static_cast<std::FILE*>(closure)) == length ? CAIRO_STATUS_SUCCESS
-                                                                                   : CAIRO_STATUS_WRITE_ERROR;
+  errno = 0;
+  if (std::fwrite(data, 1, length, static_cast<std::FILE*>(closure)) == length) return CAIRO_STATUS_SUCCESS;
+  // The reason (a full disk, a file size limit) is told with the failed print.
+  sys::NoteSaveError(errno ? errno : EIO);
+  return CAIRO_STATUS_WRITE_ERROR;
 }
 
 void SetColor(cairo_t* cr, COLORREF color) {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -20,6 +21,7 @@
 #include "gdi/FontSource.h"
 #include "gdi/PdfFace.h"
 #include "gdi/SfntMetrics.h"
+#include "sys/SaveTarget.h"
 
 namespace vm::gdi {
 
@@ -737,7 +739,13 @@ class PdfPages final : public PageDocument {
   }
 
   void Flush() {
-    if (!out_.empty() && std::fwrite(out_.data(), 1, out_.size(), file_) != out_.size()) ok_ = false;
+    errno = 0;
+    if (!out_.empty() && std::fwrite(out_.data(), 1, out_.size(), file_) != out_.size()) {
+      // The reason (a full disk, a file size limit) is told with the failed print; the first
+      // one counts.
+      if (ok_) sys::NoteSaveError(errno ? errno : EIO);
+      ok_ = false;
+    }
     written_ += out_.size();
     out_.clear();
   }

@@ -140,6 +140,7 @@ int EndDoc(HDC dc) {
   PrinterState* printer = PrinterOf(dc);
   if (!printer || !printer->docStarted) return -1;
   if (printer->pageOpen) EndPage(dc);
+  sys::NoteSaveError(0);
   bool written = printer->document->Finish();
   printer->document.reset();
   std::FILE* file = printer->file;
@@ -147,7 +148,8 @@ int EndDoc(HDC dc) {
   errno = 0;
   written = std::fflush(file) == 0 && written;
   written = std::fclose(file) == 0 && written;
-  if (!written) sys::NoteSaveError(errno);
+  // A write the document made failed first and said why; the close may find nothing left to say.
+  if (!written && (errno != 0 || sys::LastSaveError() == 0)) sys::NoteSaveError(errno);
   written = written && printer->target->Commit();
   printer->target.reset();
   printer->docStarted = false;

@@ -271,5 +271,36 @@ TEST(ResourceLog, ReplacesALinkPlantedAtItsName) {
   EXPECT_EQ(ReadBytes(target), "keep me");
 }
 
+// The log is of what the host left at the stop, written once: a handle the host registers later
+// in the stop (from the message of the web save that failed, after the handles went) neither
+// writes it again nor takes the first one's place in it.
+TEST(ResourceLog, IsWrittenOnceWhatTheStopRegistersAfterwards) {
+  test::TestEngine engine;
+  ASSERT_NE(engine.Start(), 0);
+  const std::string home = engine.Scratch() / "";
+  std::ofstream(home + "left.sgm") << "<!DOCTYPE D [<!ELEMENT D - - ANY>]><D>left</D>";
+  std::ofstream(home + "late.sgm") << "<!DOCTYPE D [<!ELEMENT D - - ANY>]><D>late</D>";
+  ASSERT_NE(VmLoadDoc((home + "left.sgm").c_str(), nullptr, 0, nullptr, 0), 0);
+  const std::string file = home + "w.web";
+  const VmWord web = VmNewWeb(file.c_str(), nullptr, "w");
+  ASSERT_NE(web, 0);
+  ASSERT_EQ(VmBeginWebEdit(web), 1);
+  ASSERT_EQ(VmSetWebName(web, "changed"), 1);
+  std::filesystem::remove(file);
+  std::filesystem::create_directory(file);
+  VmWord late = -1;
+  engine.Listen(VM_EV_LOCKED_OBJECTS, 1);
+  engine.Listen(VM_EV_MESSAGE, [&](const test::RecordedEvent& event) -> VmWord {
+    if (event.a == 40 && late == -1) late = VmLoadDoc((home + "late.sgm").c_str(), nullptr, 0, nullptr, 0);
+    return 0;
+  });
+  engine.Stop();
+  ASSERT_NE(late, -1) << "the web's save did not fail at the stop";
+  ASSERT_NE(late, 0);
+  const std::string log = ReadBytes(engine.Prog() + "vmres.log");
+  EXPECT_NE(log.find("left.sgm"), std::string::npos) << log;
+  EXPECT_EQ(log.find("late.sgm"), std::string::npos) << log;
+}
+
 }  // namespace
 }  // namespace vm

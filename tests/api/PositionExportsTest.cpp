@@ -211,12 +211,14 @@ TEST_F(PositionExports, TheRangesWalkFollowsWhatItsProcedureChanges) {
   struct Walk {
     VmWord window;
     int reaction;
-    int32_t axle, two;
+    int32_t axle, two, gear;
     Ranges seen;
   };
   struct Case {
     const char* name;
-    int reaction;  // on the first range: 0 none, 1 read only, 2 clear, 3 clear and mark the last again
+    // On the first range: 0 none, 1 read only, 2 clear, 3 clear and mark the last again, 4 clear
+    // and mark the second again and the last longer (a range of the same start is another range).
+    int reaction;
     Ranges expected;
   };
   const Case cases[] = {
@@ -224,12 +226,13 @@ TEST_F(PositionExports, TheRangesWalkFollowsWhatItsProcedureChanges) {
       {"read only", 1, {{beta, 4}, {gear, 4}, {axle, 4}}},
       {"cleared", 2, {{beta, 4}}},
       {"cleared, the last marked again, another added", 3, {{beta, 4}, {axle, 4}}},
+      {"cleared, the second marked again, the last longer", 4, {{beta, 4}, {gear, 4}}},
   };
   for (const Case& c : cases) {
     ASSERT_EQ(VmSelectRange(window_, beta, 4), 1);
     ASSERT_EQ(VmAddSelRange(window_, gear, 4), 1);
     ASSERT_EQ(VmAddSelRange(window_, axle, 4), 1);
-    Walk walk{window_, c.reaction, axle, two, {}};
+    Walk walk{window_, c.reaction, axle, two, gear, {}};
     VmEnumSelRanges(
         window_,
         [](VmWord item, VmWord data) -> VmWord {
@@ -243,6 +246,10 @@ TEST_F(PositionExports, TheRangesWalkFollowsWhatItsProcedureChanges) {
             if (walk->reaction == 3) {
               VmAddSelRange(walk->window, walk->axle, 4);
               VmAddSelRange(walk->window, walk->two, 3);
+            }
+            if (walk->reaction == 4) {
+              VmAddSelRange(walk->window, walk->gear, 4);
+              VmAddSelRange(walk->window, walk->axle, 5);
             }
           }
           return 0;

@@ -301,6 +301,25 @@ TEST_F(ViewExports, ViewCommands) {
   EXPECT_EQ(VmViewCommand(bare, 11), 1) << "and forward again";
 }
 
+// A command whose own events empty the view (its document's views closed from the history
+// event, the view left open on nothing) answers 0, as one whose events close it does.
+TEST_F(ViewExports, ACommandWhoseEventsEmptiedTheViewAnswers0) {
+  VmWord doc = LoadManual();
+  VmWord window = Open(doc, 0, 0, VM_VIEW_HISTORY);
+  wnd::PumpMessages();
+  VmWord closed = -1;
+  engine_.Listen(VM_EV_HISTORY_STATE, [&](const RecordedEvent&) -> VmWord {
+    if (closed == -1) closed = VmCloseDocViews(doc);
+    return 0;
+  });
+  // Going to the end leaves a place in the history, which tells the host (26).
+  EXPECT_EQ(VmViewCommand(window, VM_VIEWCMD_BOTTOM), 0);
+  engine_.Listen(VM_EV_HISTORY_STATE, 0);
+  EXPECT_EQ(closed, 1) << "the command raised no history event";
+  ASSERT_NE(DocViewOf(window), nullptr) << "the view was closed, not emptied";
+  EXPECT_EQ(DocViewOf(window)->Display(), nullptr);
+}
+
 // The hit commands go from mark to mark: first, last, and one back or on from what is shown.
 TEST_F(ViewExports, HitCommandsStepOverTheMarks) {
   VmWord window = Open(LoadManual());

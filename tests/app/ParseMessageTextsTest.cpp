@@ -10,10 +10,8 @@
 namespace {
 
 TEST(ParseMessageTextsTest, TheViewerShowsTheEnginesTexts) {
-  // Newer than the viewer's table: a literal cut to its limit and dropped NUL bytes, which the
-  // viewer shows without text.
-  const std::set<int> unknownToViewer = {vm::ParseMsgNumber(vm::ParseMsg::kLiteralCut),
-                                         vm::ParseMsgNumber(vm::ParseMsg::kNulsDropped)};
+  // Messages newer than the viewer's table, which it would show without text: none today.
+  const std::set<int> unknownToViewer = {};
   for (const vm::ParseMessageInfo& info : vm::ParseMessageTable()) {
     const int number = vm::ParseMsgNumber(info.message);
     const std::string shown = trevik::ParseMessageText(number, "ARG");

@@ -150,7 +150,10 @@ TEST_F(CatalogTest, DeepIncludesAreRefused) {
                           " CATALOG \"c" + std::to_string(i + 1) + "\"");
   }
   CountedRef<Catalog> top = Use(scratch / "c0");
-  EXPECT_EQ(MessageTexts(11), std::vector<std::string>{scratch / "c64"});
+  // A limit, not a recursion: "Error in CATALOG", once.
+  EXPECT_TRUE(MessageTexts(11).empty());
+  ASSERT_EQ(context_.Messages().size(), 1u);
+  EXPECT_EQ(context_.Messages()[0].number, 12);
   EXPECT_EQ(Public(top.Get(), "-//L63//EN"), scratch / "f63");
   EXPECT_EQ(Public(top.Get(), "-//L64//EN"), "<none>");
 }
@@ -168,8 +171,9 @@ TEST_F(CatalogTest, IncludesThroughLinkedFoldersStop) {
     if (static_cast<Catalog*>(item)->FindPublic("-//C//EN")) ++read;
   }
   EXPECT_EQ(read, Catalog::kMaxFilesPerLoad);
-  EXPECT_FALSE(MessageTexts(11).empty());
-  EXPECT_EQ(MessageTexts(11).size(), context_.Messages().size());
+  // Every name is another: what stops them is the limits (12), nothing recurs (11).
+  EXPECT_FALSE(context_.Messages().empty());
+  for (const auto& message : context_.Messages()) EXPECT_EQ(message.number, 12);
   EXPECT_EQ(Public(top.Get(), "-//C//EN"), scratch / "c.dtd");
 }
 

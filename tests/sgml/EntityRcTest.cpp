@@ -136,7 +136,10 @@ TEST_F(EntityRcTest, DeepIncludesAreRefused) {
                            std::to_string(i + 1) + "\"");
   }
   CountedRef<EntityRc> top = Use(scratch_ / "rc0");
-  EXPECT_EQ(MessageTexts(13), std::vector<std::string>{scratch_ / "rc64"});
+  // A limit, not a recursion: "Error in ENTITYRC", once.
+  EXPECT_TRUE(MessageTexts(13).empty());
+  ASSERT_EQ(context_.Messages().size(), 1u);
+  EXPECT_EQ(context_.Messages()[0].number, 14);
   EXPECT_STREQ(top->FindDocTitle("-//L63//EN"), "T");
   EXPECT_EQ(top->FindDocTitle("-//L64//EN"), nullptr);
 }
@@ -153,8 +156,9 @@ TEST_F(EntityRcTest, IncludesThroughLinkedFoldersStop) {
     if (static_cast<EntityRc*>(item)->FindDocType("-//R//EN")) ++read;
   }
   EXPECT_EQ(read, EntityRc::kMaxFilesPerLoad);
-  EXPECT_FALSE(MessageTexts(13).empty());
-  EXPECT_EQ(MessageTexts(13).size(), context_.Messages().size());
+  // Every name is another: what stops them is the limits (14), nothing recurs (13).
+  EXPECT_FALSE(context_.Messages().empty());
+  for (const auto& message : context_.Messages()) EXPECT_EQ(message.number, 14);
   EXPECT_STREQ(top->FindDocTitle("-//R//EN"), "T");
 }
 

@@ -71,6 +71,26 @@ TEST(ResTokenizerTest, LongTokensAreCutAt2000) {
   EXPECT_EQ(Tokens(word, true), (std::vector<std::string>{"2:" + std::string(2000, 'w'), "2:www"}));
 }
 
+// A word of exactly the limit is whole: only one longer is told as cut.
+TEST(ResTokenizerTest, OnlyAWordLongerThanTheLimitIsToldCut) {
+  struct Case {
+    std::string input;
+    bool told;
+  };
+  const Case cases[] = {
+      {std::string(1999, 'w'), false},          {std::string(2000, 'w'), false},
+      {std::string(2000, 'w') + " next", false}, {std::string(2000, 'w') + "\n", false},
+      {std::string(2001, 'w'), true},           {std::string(2001, 'w') + " next", true},
+  };
+  for (const Case& c : cases) {
+    MemInStream in(c.input.data(), c.input.size());
+    ResTokenizer tokens(in, nullptr, true);
+    while (tokens.Next() != ResTokenizer::kEnd) {
+    }
+    EXPECT_EQ(!tokens.Problem().empty(), c.told) << c.input.size() << ": " << tokens.Problem();
+  }
+}
+
 TEST(ResTokenizerTest, KeywordsAnswerTheirCodes) {
   const KeywordDef defs[] = {{"PUBLIC", 4}, {"LAUNCH", 6}};
   KeywordTable keywords(32, defs);

@@ -210,6 +210,12 @@ TEST(ParseMessageTable, NumbersTextsAndSeverities) {
       {ParseMsg::kLiteralCut, 54, ParseSeverity::kWarning, "4000", "Literal too long: cut to 4000 bytes"},
       {ParseMsg::kNulsDropped, 55, ParseSeverity::kWarning, "2 times, the first at byte 9",
        "Non-SGML character number 0 dropped 2 times, the first at byte 9"},
+      {ParseMsg::kDocWebInLoadChain, 56, ParseSeverity::kWarning, "d.sgm",
+       "Web 'd.sgm' not opened: it is a document being loaded"},
+      {ParseMsg::kSectionOpenAtEnd, 57, ParseSeverity::kWarning, nullptr,
+       "Marked section not closed before the end of the document"},
+      {ParseMsg::kDocWebChainTooLong, 58, ParseSeverity::kWarning, "d.sgm",
+       "Web 'd.sgm' not opened: webs load webs more than 16 deep"},
   };
   for (const Row& row : rows) {
     const ParseMessageInfo* info = FindParseMessage(row.number);
@@ -218,10 +224,10 @@ TEST(ParseMessageTable, NumbersTextsAndSeverities) {
     EXPECT_EQ(info->severity, row.severity) << info->name;
     EXPECT_EQ(ParseMessageText(row.number, row.argument), row.text);
   }
-  EXPECT_EQ(ParseMessageTable().size(), 56u);
-  EXPECT_EQ(FindParseMessage(56), nullptr);
+  EXPECT_EQ(ParseMessageTable().size(), 59u);
+  EXPECT_EQ(FindParseMessage(59), nullptr);
   EXPECT_EQ(FindParseMessage(-1), nullptr);
-  EXPECT_EQ(ParseMessageText(56, "x"), "");
+  EXPECT_EQ(ParseMessageText(59, "x"), "");
 }
 
 }  // namespace

@@ -275,7 +275,17 @@ int RunPictureCommand(int argc, char** argv) {
     SgmlDoc* document = handle ? GetCurrentHost()->Handles().LookupDocHandle(static_cast<uint32_t>(handle)) : nullptr;
     Entity* entity = document ? HotspotEntity(*document, Absolute(options.files[0])) : nullptr;
     const int status = entity ? Show(options, *document, entity) : 1;
-    if (!entity) std::fprintf(stderr, "vmtool: no hotspot of %s names %s\n", options.hotspots.c_str(), options.files[0]);
+    if (!document) {
+      // A document that did not load names no picture: say why it did not.
+      std::error_code why;
+      const bool there = std::filesystem::exists(Absolute(options.hotspots.c_str()), why);
+      std::fprintf(stderr, "vmtool: cannot load the document %s: %s\n", options.hotspots.c_str(),
+                   !there && !why ? "the file does not exist"
+                   : why          ? why.message().c_str()
+                                  : "it does not parse");
+    } else if (!entity) {
+      std::fprintf(stderr, "vmtool: no hotspot of %s names %s\n", options.hotspots.c_str(), options.files[0]);
+    }
     if (handle) VmUnloadDoc(handle);
     return status;
   }

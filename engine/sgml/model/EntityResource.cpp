@@ -12,13 +12,26 @@ EntityResource::EntityResource(ExtId* entity) : entity_(CountedRef<ExtId>::Share
 
 EntityResource::~EntityResource() = default;
 
-EntityResource* FindResource(const OwnerList& list, const ExtId* key) {
+namespace {
+
+template <typename Accept>
+EntityResource* FindResourceIf(const OwnerList& list, const ExtId* key, Accept accept) {
   for (OwnerListItem* item = list.First(); item; item = item->Next()) {
     auto* resource = static_cast<EntityResource*>(item);
     ExtId* entity = resource->Entity();
-    if (!key ? !entity : entity && entity->Equals(*key)) return resource;
+    if ((!key ? !entity : entity && entity->Equals(*key)) && accept(resource)) return resource;
   }
   return nullptr;
+}
+
+}  // namespace
+
+EntityResource* FindResource(const OwnerList& list, const ExtId* key) {
+  return FindResourceIf(list, key, [](EntityResource*) { return true; });
+}
+
+EntityResource* FindOpenResource(const OwnerList& list, const ExtId* key) {
+  return FindResourceIf(list, key, [](EntityResource* resource) { return !IsClosing(resource); });
 }
 
 EntityResource* EntityResourceList::FindOrCreate(ExtId* key) {

@@ -41,6 +41,8 @@ class EntityResource : public OwnerListItem, public RefCounted<EntityResource>, 
 // The first item of the list, front to back, whose identifier equals key (ExtId::Equals); a null
 // key finds the first item without an identifier.
 EntityResource* FindResource(const OwnerList& list, const ExtId* key);
+// The same, passing over an item that is closing: what a load or an open may answer.
+EntityResource* FindOpenResource(const OwnerList& list, const ExtId* key);
 
 class EntityResourceList : public CountedList<EntityResource> {
  public:

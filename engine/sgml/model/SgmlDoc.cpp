@@ -80,7 +80,7 @@ void GraphicHotspotList::AddHotspot(SgmlDoc& document, HotspotElemNode* element,
 }
 
 DocWebRef::~DocWebRef() {
-  if (!Entity()) return;
+  if (!Entity() || !counted_) return;
   if (SgmlHost* host = CurrentSgmlHost()) host->CloseDocWeb(Entity());
 }
 
@@ -123,11 +123,17 @@ void SgmlDoc::AddNotationUse(CountedRef<Notation> notation) {
 void SgmlDoc::SetDtdId(ExtId* dtdId) { dtdId_ = CountedRef<ExtId>::Share(dtdId); }
 
 void SgmlDoc::OpenWebs() {
+  for (EntityResource* ref = webs_.FirstResource(); ref; ref = ref->NextResource())
+    OpenWeb(*static_cast<DocWebRef*>(ref));
+}
+
+SgmlHost::DocWebOpening SgmlDoc::OpenWeb(DocWebRef& ref) {
   SgmlHost* host = CurrentSgmlHost();
-  if (!host) return;
-  for (EntityResource* ref = webs_.FirstResource(); ref; ref = ref->NextResource()) {
-    if (ref->Entity()) host->OpenDocWeb(ref->Entity());
-  }
+  if (ref.Counted()) return SgmlHost::DocWebOpening::kCounted;
+  if (!host || !ref.Entity()) return SgmlHost::DocWebOpening::kNotLoaded;
+  const SgmlHost::DocWebOpening opening = host->OpenDocWeb(ref.Entity());
+  ref.SetCounted(opening == SgmlHost::DocWebOpening::kCounted);
+  return opening;
 }
 
 TextMark* SgmlDoc::FindMarkAt(int64_t position) const {

@@ -21,6 +21,7 @@
 #include "sgml/model/LinkRuleTable.h"
 #include "sgml/model/LocationIndex.h"
 #include "sgml/model/TextMark.h"
+#include "sgml/resources/SgmlHost.h"
 #include "sgml/resources/StyleSpec.h"
 
 namespace vm {
@@ -89,8 +90,13 @@ class DocWebRef : public EntityResource {
  public:
   explicit DocWebRef(ExtId* entity) : EntityResource(entity) {}
 
+  // Whether the web counted this document when it opened: only then is the count given back.
+  bool Counted() const { return counted_; }
+  void SetCounted(bool counted) { counted_ = counted; }
+
  private:
   ~DocWebRef() override;
+  bool counted_ = false;
 };
 
 // The document's DOCWEB entries, one per web however often it is named.
@@ -187,8 +193,10 @@ class SgmlDoc : public EntityResource {
   // Enters a copied hotspot under its GRAPHIC entity, when that names an external entity.
   void AddCopiedHotspot(HotspotElemNode* copy);
   // Opens, or counts one more document on, the web of every DOCWEB entry; a web that cannot be
-  // loaded is skipped.
+  // loaded is skipped, and so is one naming a document being loaded.
   void OpenWebs();
+  // The same for one entry of the document's list.
+  SgmlHost::DocWebOpening OpenWeb(DocWebRef& ref);
 
   // The DTD's identifier: takes a use; a previous one is released.
   void SetDtdId(ExtId* dtdId);

@@ -76,7 +76,8 @@ void DocLoader::SetResolvers(EntityResolver* resolver, EntityRc* entityRc) {
 }
 
 CountedRef<SgmlDoc> DocLoader::FindOrLoad(ExtId* entity) {
-  if (EntityResource* found = FindResource(*this, entity)) {
+  // A document being unloaded is no answer: a load made meanwhile parses the file again.
+  if (EntityResource* found = FindOpenResource(*this, entity)) {
     Prepend(found);
     return CountedRef<SgmlDoc>::Share(static_cast<SgmlDoc*>(found));
   }
@@ -119,7 +120,7 @@ CountedRef<SgmlDoc> DocLoader::LoadCompiled(std::unique_ptr<VmbSource> source, c
     name = virtualName.c_str();
   }
   CountedRef<ExtId> id = MakeCounted<ExtId>(catalog, nullptr, nullptr, name, publicId, 0);
-  if (EntityResource* found = FindResource(*this, id.Get())) {
+  if (EntityResource* found = FindOpenResource(*this, id.Get())) {
     Prepend(found);
     return CountedRef<SgmlDoc>::Share(static_cast<SgmlDoc*>(found));
   }

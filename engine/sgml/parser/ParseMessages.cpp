@@ -66,6 +66,12 @@ constexpr ParseMessageInfo kMessages[] = {
      "Literal too long: cut to %s bytes"},
     {ParseMsg::kNulsDropped, "NulsDropped", ParseSeverity::kWarning, ParseArg::kText,
      "Non-SGML character number 0 dropped %s"},
+    {ParseMsg::kDocWebInLoadChain, "DocWebInLoadChain", ParseSeverity::kWarning, ParseArg::kText,
+     "Web '%s' not opened: it is a document being loaded"},
+    {ParseMsg::kSectionOpenAtEnd, "SectionOpenAtEnd", ParseSeverity::kWarning, ParseArg::kNone,
+     "Marked section not closed before the end of the document"},
+    {ParseMsg::kDocWebChainTooLong, "DocWebChainTooLong", ParseSeverity::kWarning, ParseArg::kText,
+     "Web '%s' not opened: webs load webs more than 16 deep"},
 };
 
 constexpr bool NumbersAreIndexes() {

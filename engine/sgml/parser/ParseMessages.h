@@ -65,6 +65,9 @@ enum class ParseMsg : int {
   kParsing = 53,
   kLiteralCut = 54,
   kNulsDropped = 55,
+  kDocWebInLoadChain = 56,
+  kSectionOpenAtEnd = 57,
+  kDocWebChainTooLong = 58,
 };
 
 enum class ParseSeverity : int {

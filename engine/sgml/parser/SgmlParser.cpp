@@ -28,6 +28,8 @@ SgmlParser::TestHook& Hook() {
   return hook;
 }
 std::atomic<long> tempDocCounter{0};
+// The innermost document parse of this thread; each names the one it began inside.
+thread_local SgmlParser* innermostParse = nullptr;
 }  // namespace
 
 SgmlParser::SgmlParser(EntityResolver* resolver, EntityRc* entityRc, Dtd* dtd, SgmlDoc* doc)
@@ -57,6 +59,22 @@ void SgmlParser::EnsureModel(ExtId* entity) {
 
 void SgmlParser::ParseDoc(ExtId* entity, bool dtdOnly) {
   EnsureModel(entity);
+  // Known as being parsed until it returns: only a whole parse opens webs and loads more.
+  struct Active {
+    SgmlParser& parser;
+    explicit Active(SgmlParser& p, ExtId* parsed) : parser(p) {
+      parser.parsingDoc_ = CountedRef<ExtId>::Share(parsed);
+      parser.outerParse_ = innermostParse;
+      innermostParse = &parser;
+    }
+    ~Active() {
+      innermostParse = parser.outerParse_;
+      parser.outerParse_ = nullptr;
+      parser.parsingDoc_.Reset();
+    }
+  };
+  std::optional<Active> active;
+  if (!dtdOnly) active.emplace(*this, entity);
   if (Hook()) {
     Hook()(*this, entity, dtdOnly);
     return;
@@ -181,6 +199,19 @@ void SgmlParser::SetVerbatim(const char* names) {
     if (ElementType* type = dtd_ ? dtd_->FindElemType(name.c_str()) : nullptr)
       type->SetFlags(type->Flags() | kElemVerbatim);
   }
+}
+
+bool SgmlParser::DocumentBeingParsed(const ExtId& entity) {
+  for (const SgmlParser* parse = innermostParse; parse; parse = parse->outerParse_) {
+    if (parse->parsingDoc_ && parse->parsingDoc_->Equals(entity)) return true;
+  }
+  return false;
+}
+
+int SgmlParser::DocumentParsesActive() {
+  int count = 0;
+  for (const SgmlParser* parse = innermostParse; parse; parse = parse->outerParse_) ++count;
+  return count;
 }
 
 SgmlParser::TestHook SgmlParser::SetTestHook(TestHook hook) {

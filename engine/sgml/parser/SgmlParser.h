@@ -110,11 +110,22 @@ class SgmlParser {
 
   // Installs the hook for every later parse (none removes it); answers the previous one.
   static TestHook SetTestHook(TestHook hook);
+  // Whether a document parse of an equal identifier has begun and not ended on this thread:
+  // loading it again from inside itself would begin again without end.
+  static bool DocumentBeingParsed(const ExtId& entity);
+  // How many document parses have begun and not ended on this thread.
+  static int DocumentParsesActive();
+  // Webs named by DOCWEB are parsed inside the parse that names them: deeper than this the
+  // chain holds names of one file in other spellings, each level another.
+  static constexpr int kMaxDocWebDepth = 16;
   // A new identifier "Z:\TMP-DOC\<n>" without resolver, n counted per process from 0.
   static CountedRef<ExtId> NewTempDocId();
 
   // The innermost input's identifier with its position, else the innermost one that has one;
-  // none when no input has one. Borrowed from the input, like TopExtId's.
+  // none when no input has one. Borrowed from the input, like TopExtId's. While the webs of the
+  // document open, the place of the DOCWEB instruction being opened stands for it, in this
+  // parse and in a parse it begins that has no input yet; so does a section's start for the
+  // message that the document's end closed it.
   ExtId* CurrentExtId(int64_t& position) const;
   bool HasInput() const { return !inputs_.empty(); }
   // The innermost input's own identifier; none when it has none or no input is open.
@@ -310,6 +321,20 @@ class SgmlParser {
   std::vector<const AttrDef*> specifiedDefs_;  // the definitions the current tag specified
   bool literalCut_ = false;  // the literal being read lost bytes to its limit
   CountedRef<ExtId> docExtId_;
+  // A file and a byte in it: where a DOCWEB instruction stood.
+  struct Place {
+    CountedRef<ExtId> file;
+    int64_t position = 0;
+  };
+  // The first place each DOCWEB entry was named.
+  std::unordered_map<const void*, Place> docWebPlaces_;
+  // Where the message being reported belongs when the inputs are past it: the DOCWEB whose web
+  // is opening, the start of a marked section the document's end closed.
+  const Place* placeOverride_ = nullptr;
+  bool sectionEndTold_ = false;
+  // The document parse this one began inside, and what this one parses (none for a DTD).
+  SgmlParser* outerParse_ = nullptr;
+  CountedRef<ExtId> parsingDoc_;
   // The first DOCTITLE path; the ENTITYRC's default when empty.
   std::string titlePath_;
   AttrDefSet globalSets_[4];
@@ -406,6 +431,9 @@ class SgmlParser {
   static constexpr long kMaxEntityOpenings = 10000000;
   void BeginInstance();
   void EndInstance();
+  // Opens the webs of the document's DOCWEB entries; one naming a document being loaded is
+  // skipped with a warning at the instruction's place.
+  void OpenDocWebs();
   // ReadChar with CR LF and a lone CR folded to LF, as content reads them.
   int ReadContentChar() {
     int c = ReadChar();

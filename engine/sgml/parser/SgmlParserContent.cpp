@@ -365,6 +365,8 @@ void SgmlParser::SkipDeclInContent() {
 }
 
 void SgmlParser::ParseContentMarkedSection() {
+  Place start;
+  start.file = CountedRef<ExtId>::Share(CurrentExtId(start.position));
   commentsOn_ = paramRefsOn_ = true;
   int status = kReservedInclude;
   for (;;) {
@@ -398,6 +400,14 @@ void SgmlParser::ParseContentMarkedSection() {
     ++msDepth_;
     ParseContent();
     --msDepth_;
+  }
+  // The document ended inside the section: what it held is kept, and the host hears of the
+  // innermost section left open, once, at its start.
+  if (atEnd_ && !stop_ && !sectionEndTold_) {
+    sectionEndTold_ = true;
+    placeOverride_ = &start;
+    Report(ParseMsg::kSectionOpenAtEnd);
+    placeOverride_ = nullptr;
   }
 }
 

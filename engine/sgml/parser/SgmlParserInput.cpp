@@ -590,6 +590,14 @@ void SgmlParser::NormalizeList(std::string& text) {
 }
 
 ExtId* SgmlParser::CurrentExtId(int64_t& position) const {
+  const Place* webPlace = placeOverride_;
+  // A document a DOCWEB instruction asked for, that failed before any input opened, is placed
+  // at the instruction.
+  if (!webPlace && inputs_.empty() && outerParse_) webPlace = outerParse_->placeOverride_;
+  if (webPlace && webPlace->file) {
+    position = webPlace->position;
+    return webPlace->file.Get();
+  }
   for (auto it = inputs_.rbegin(); it != inputs_.rend(); ++it) {
     if (ExtId* id = it->stream->Entity()) {
       position = it->stream->Tell() - static_cast<int64_t>(it->pending.size());

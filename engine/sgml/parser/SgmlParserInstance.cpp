@@ -113,9 +113,27 @@ void SgmlParser::EndInstance() {
   building_ = false;
   // The webs named by DOCWEB open once the document is whole; a stopped parse gives a document
   // the loader throws away, so it opens none.
-  if (!stop_) doc_->OpenWebs();
+  if (!stop_) OpenDocWebs();
   open_.clear();
   idRefChecks_.clear();
+}
+
+void SgmlParser::OpenDocWebs() {
+  for (EntityResource* ref = doc_->Webs().FirstResource(); ref; ref = ref->NextResource()) {
+    auto found = docWebPlaces_.find(ref);
+    placeOverride_ = found == docWebPlaces_.end() ? nullptr : &found->second;
+    const SgmlHost::DocWebOpening opening = doc_->OpenWeb(*static_cast<DocWebRef*>(ref));
+    if (opening == SgmlHost::DocWebOpening::kInLoadChain ||
+        opening == SgmlHost::DocWebOpening::kChainTooLong) {
+      std::optional<std::string> path = ref->Entity()->GetPath();
+      ReportAs(ParseSeverity::kWarning,
+               opening == SgmlHost::DocWebOpening::kInLoadChain ? ParseMsg::kDocWebInLoadChain
+                                                                : ParseMsg::kDocWebChainTooLong,
+               path ? path->c_str() : ref->Entity()->Format().c_str());
+    }
+    placeOverride_ = nullptr;
+  }
+  docWebPlaces_.clear();
 }
 
 void SgmlParser::ParseInstance(bool hasDtd) {

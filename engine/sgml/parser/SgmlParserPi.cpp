@@ -192,7 +192,10 @@ void SgmlParser::ProcessPi(const std::string& text) {
     if (const char* file = PiNextLiteral(text.c_str() + 6, length)) {
       CountedRef<ExtId> id = MakeCounted<ExtId>(resolver_, BaseDirectory(), nullptr,
                                                 std::string(file, length).c_str(), nullptr, 0);
-      doc_->Webs().FindOrCreate(id.Get());
+      const EntityResource* entry = doc_->Webs().FindOrCreate(id.Get());
+      Place place;
+      place.file = CountedRef<ExtId>::Share(CurrentExtId(place.position));
+      if (entry) docWebPlaces_.try_emplace(entry, std::move(place));
     }
   } else if (PiKeyword(text, "NIDREF")) {
     std::vector<std::string> tokens = PiTokens(text.c_str() + 5);

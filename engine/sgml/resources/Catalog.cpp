@@ -164,7 +164,6 @@ void Catalog::Clear() {
 }
 
 bool Catalog::RefusesInclude(const std::string& path) {
-  if (ReadingStack().size() >= kMaxIncludeDepth || FilesRead() >= kMaxFilesPerLoad) return true;
   std::string key = PathCompareKey(nullptr, path.c_str());
   if (ReachesMarked(key, NewSearchMark())) return true;
   for (Catalog* reading : ReadingStack()) {
@@ -175,6 +174,16 @@ bool Catalog::RefusesInclude(const std::string& path) {
 
 bool Catalog::Include(const std::string& path) {
   if (path.size() >= kMaxPathLength) return false;
+  // A limit passed is an error of the file, not a recursion: nothing recurs in a long chain.
+  const char* limit = ReadingStack().size() >= kMaxIncludeDepth ? "catalogs nested more than 64 deep"
+                      : FilesRead() >= kMaxFilesPerLoad ? "more than 256 catalog files in one load"
+                                                        : nullptr;
+  if (limit) {
+    ShowEngineMessage(kMsgCatalogError);
+    if (std::string own; GetPath(own))
+      NoteResourceProblem(kResourceKind, own, std::string(limit) + ": " + path + " not read");
+    return false;
+  }
   if (RefusesInclude(path)) {
     ShowEngineMessage(kMsgRecursiveCatalog, reinterpret_cast<intptr_t>(path.c_str()));
     return false;

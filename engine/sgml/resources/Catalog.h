@@ -32,7 +32,8 @@ struct CatalogEntry {
 class Catalog : public EntityResolver, public OwnerListItem {
  public:
   enum EntryKind : int { kPublic = 1, kEntity = 2, kParamEntity = 3, kDoctype = 4 };
-  // Includes nested deeper than this are refused like recursive ones.
+  // Includes nested deeper than this are refused as an error of the file (message 12, the
+  // resource listener told the limit).
   static constexpr size_t kMaxIncludeDepth = 64;
   // One load reads at most this many files: distinct names for one file (links to folders,
   // "a/../a/") could otherwise multiply the reading with every level.
@@ -53,7 +54,7 @@ class Catalog : public EntityResolver, public OwnerListItem {
   // Reads the file (when it has one and it opens) with Parse.
   void Load();
   // Reads statements from the input; shows message 12 after a syntax error, keeping what was
-  // read before it, and message 11 for an include that would recurse.
+  // read before it, message 11 for an include that would recurse and 12 for one past a limit.
   void Parse(InStream& input);
   // Drops every entry and include; the catalog needs reading again.
   void Clear();

@@ -44,7 +44,8 @@ struct EntityRcInclude {
 class EntityRc : public EntityResolver, public OwnerListItem {
  public:
   enum StyleKind : int { kStyleSheet = 0, kNavigator = 1 };
-  // Includes nested deeper than this are refused like recursive ones.
+  // Includes nested deeper than this are refused as an error of the file (message 14, the
+  // resource listener told the limit).
   static constexpr int kMaxIncludeDepth = 64;
   // One load reads at most this many files: distinct names for one file (links to folders,
   // "a/../a/") could otherwise multiply the reading with every level.

@@ -6,6 +6,7 @@
 #include "sgml/resources/EntityRc.h"
 #include "sgml/resources/EntityRcList.h"
 #include "sgml/resources/ExtIdNormalize.h"
+#include "sgml/resources/ResourceProblems.h"
 
 namespace vm {
 namespace {
@@ -136,9 +137,19 @@ void EntityRcReader::Include() {
   if (!Operand(path)) return;
   std::string resolved = ResolvePath(path.c_str(), file_.DirectoryText());
   if (resolved.size() >= EntityRc::kMaxPathLength) return;
-  bool tooMuch = ReadingDepth() >= EntityRc::kMaxIncludeDepth ||
-                 FilesRead() >= EntityRc::kMaxFilesPerLoad;
-  if (tooMuch || file_.IncludesPath(resolved.c_str())) {
+  // A limit passed is an error of the file, not a recursion: nothing recurs in a long chain.
+  const char* limit = ReadingDepth() >= EntityRc::kMaxIncludeDepth
+                          ? "ENTITYRC files nested more than 64 deep"
+                          : FilesRead() >= EntityRc::kMaxFilesPerLoad
+                                ? "more than 256 ENTITYRC files in one load"
+                                : nullptr;
+  if (limit) {
+    ShowEngineMessage(kMsgEntityRcError);
+    if (file_.fileName_)
+      NoteResourceProblem("ENTITYRC", file_.OwnPath(), std::string(limit) + ": " + resolved + " not read");
+    return;
+  }
+  if (file_.IncludesPath(resolved.c_str())) {
     ShowEngineMessage(kMsgRecursiveEntityRc, reinterpret_cast<intptr_t>(resolved.c_str()));
     return;
   }

@@ -53,8 +53,17 @@ class SgmlHost : public ModuleHost {
   virtual void DocumentClosing(SgmlDoc* document) = 0;
   // Another document was merged into this one: what displays it must be formatted again.
   virtual void DocumentMerged(SgmlDoc* document) = 0;
-  // The document names a web with DOCWEB: open it (or count one more document using it).
-  virtual void OpenDocWeb(ExtId* web) = 0;
+  // The document names a web with DOCWEB: open it (or count one more document using it). What
+  // came of it: only a counted web is given back by CloseDocWeb.
+  enum class DocWebOpening {
+    kCounted,      // opened, or one more document counted on it
+    kHostHeld,     // a web the host opened itself: the documents leave it alone
+    kNotLoaded,    // its file gives no document
+    kInLoadChain,  // it names a document being loaded (itself or one up the chain): not loaded
+    kChainTooLong, // webs loading webs deeper than a document holds (names that differ in
+                   // spelling only, each level another): not loaded
+  };
+  virtual DocWebOpening OpenDocWeb(ExtId* web) = 0;
   // One document that opened the web through DOCWEB let go of it; the last closes it.
   virtual void CloseDocWeb(ExtId* web) = 0;
 };
