@@ -40,7 +40,7 @@ int LineAlignment(uint8_t cellFlags) {
   }
 }
 
-// A tab that a sheet generates to part cells in exported text takes no room inside a grid.
+// A tab that a sheet generates to part cells in exported text (the grid parts its own cells).
 bool IsGeneratedTab(DisplayItem* item) {
   return dynamic_cast<TabItem*>(item) && dynamic_cast<GenTextBox*>(item->Box());
 }
@@ -152,11 +152,15 @@ void CalsCellBlock::BuildLines(int width, bool wrapWide) {
       if (SgmlDoc* document = CurrentLayoutDocument()) document->Locations().FindFrom(first->Position());
     }
     for (LayoutBox* box = cell_->FirstBox(); box; box = box->Next()) box->EmitItems(items);
+    // Only the tabs before the cell's content part it from the cell before; those of an
+    // ENTRYTBL's inner entries part them from each other inside the cell.
     for (auto* item = static_cast<DisplayItem*>(items.First()); item;) {
       auto* next = item->Next();
       if (IsGeneratedTab(item)) {
         items.Remove(item);
         delete item;
+      } else if (item->Width() > 0) {
+        break;
       }
       item = next;
     }

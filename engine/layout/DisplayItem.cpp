@@ -42,6 +42,9 @@ int DisplayItem::IsGenerated() { return box_->IsGenerated(); }
 void DisplayItem::PaintSelection(PaintSpan* span) { box_->PaintSelection(span); }
 void DisplayItem::Paint(int x, int y) { box_->Paint(x, y); }
 void DisplayItem::SetTabWidth(int width) { box_->SetTabWidth(width); }
+void DisplayItem::PlaceTab(int x, int lineStop) {
+  if (lineStop >= 1) SetTabWidth(lineStop - x % lineStop);
+}
 void DisplayItem::FitWidth(int width) { box_->FitWidth(width); }
 
 void DisplayItem::SplitToWidth(int spaceLeft, int pageHeight, NodeList& items) {

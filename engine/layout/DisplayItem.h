@@ -62,6 +62,9 @@ class DisplayItem : public ListNode {
   virtual void Paint(int x, int y);
   virtual int MinWidth() { return Width(); }
   virtual void SetTabWidth(int width);
+  // The line places the item at x (from its indent), where its stops are every `lineStop` units:
+  // a tab takes the width to its next stop; any other item keeps its width.
+  virtual void PlaceTab(int x, int lineStop);
   virtual void FitWidth(int width);
   // Paper's last resort for text wider than its line: the item keeps its first characters that
   // fit the width and answers the rest as a new item that follows it (the caller places it).
@@ -71,6 +74,12 @@ class DisplayItem : public ListNode {
   // cut (the base).
   virtual DisplayItem* SplitAtWidth(int width, bool force, int blankFrom) {
     (void)width, (void)force, (void)blankFrom;
+    return nullptr;
+  }
+  // Only a cut after a blank inside `width` at or beyond `blankFrom` (the item's first character
+  // may be that blank); none when there is no such blank.
+  virtual DisplayItem* SplitAtBlank(int width, int blankFrom) {
+    (void)width, (void)blankFrom;
     return nullptr;
   }
   // Takes back the rest that SplitAtWidth cut off, when `next` is that rest (a new break at

@@ -77,7 +77,7 @@ class ItemMaker {
       char c = text[at];
       if (stopAtEscape && c == kGenTextEsc) return at;
       if (c == '\t') {
-        Add(new TabItem(&box_));
+        Add(new TabItem(&box_, 0, TabItem::BlankWidth(font_)));
         ++at;
         continue;
       }

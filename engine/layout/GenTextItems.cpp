@@ -73,11 +73,30 @@ int TextItem::Ascent() { return FontAscent(Font()); }
 int TextItem::Descent() { return FontDescent(Font()); }
 void TextItem::Paint(int x, int y) { DrawString(*this, x, y, text_); }
 
+int TextItem::TrailingBlankWidth() {
+  const size_t ink = text_.find_last_not_of(' ') + 1;
+  if (ink == text_.size()) return 0;
+  return width_ - MeasureText(CurrentOutputDevice(), Font(), text_.data(), static_cast<int>(ink));
+}
+
 DisplayItem* TextItem::SplitAtWidth(int width, bool force, int blankFrom) {
+  return Cut([&](const std::function<int(size_t)>& measure) {
+    return CutLength(text_.data(), text_.size(), width, blankFrom, force, measure);
+  });
+}
+
+DisplayItem* TextItem::SplitAtBlank(int width, int blankFrom) {
+  return Cut([&](const std::function<int(size_t)>& measure) {
+    return BlankCutLength(text_.data(), text_.size(), width, blankFrom, measure);
+  });
+}
+
+DisplayItem* TextItem::Cut(const std::function<size_t(const std::function<int(size_t)>&)>& rule) {
   OutputDevice* device = CurrentOutputDevice();
   auto measure = [&](size_t count) { return MeasureText(device, Font(), text_.data(), static_cast<int>(count)); };
-  const size_t low = CutLength(text_.data(), text_.size(), width, blankFrom, force, measure);
-  if (low == 0) return nullptr;
+  const size_t low = rule(measure);
+  // A blank that ends the word stays with it past the line's edge.
+  if (low == 0 || text_.find_first_not_of(' ', low) == std::string::npos) return nullptr;
   std::string rest = text_.substr(low);
   const int32_t restWidth = MeasureText(device, Font(), rest.data(), static_cast<int>(rest.size()));
   TextItem* tail = MakeRest(std::move(rest), restWidth);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,7 +27,9 @@ class TextItem : public DisplayItem {
   int Descent() override;
   int Width() override { return width_; }
   void Paint(int x, int y) override;
+  int TrailingBlankWidth() override;
   DisplayItem* SplitAtWidth(int width, bool force, int blankFrom) override;
+  DisplayItem* SplitAtBlank(int width, int blankFrom) override;
   bool JoinCut(DisplayItem* next) override;
 
   const std::string& Text() const { return text_; }
@@ -38,6 +41,10 @@ class TextItem : public DisplayItem {
   }
 
  private:
+  // Keeps the head the rule answers the length of (0: none), given the measure of a head, and
+  // answers the rest.
+  DisplayItem* Cut(const std::function<size_t(const std::function<int(size_t)>&)>& rule);
+
   std::string text_;
   int32_t width_;
   bool cut_ = false;

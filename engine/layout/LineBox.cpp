@@ -14,7 +14,7 @@ namespace vm {
 
 namespace {
 
-// The tab stop in device units, 25 points; below 1 (a device under 3 dots per inch) there is no
+// The line's tab stop in device units, 25 points; below 1 (a device under 3 dots per inch) there is no
 // stop, and tabs keep their width.
 int TabStop() {
   OutputDevice* device = CurrentOutputDevice();
@@ -40,6 +40,7 @@ int DecorationY(int kind, int baseline, int d, int e) {
 
 LineBox::LineBox(DisplayItem* item, int available) {
   items_.Append(item);
+  PlaceAt(item, 0);
   width_ = item->Width();
   if (width_ > available) {
     item->FitWidth(available);
@@ -61,11 +62,32 @@ void LineBox::Grow(DisplayItem* item) {
   descent_ = std::max(descent_, item->Descent() + shift);
 }
 
+void LineBox::PlaceAt(DisplayItem* item, int x) { item->PlaceTab(x, TabStop()); }
+
+void LineBox::PlaceAtEnd(DisplayItem* item) { PlaceAt(item, width_); }
+
 void LineBox::AddItem(DisplayItem* item) {
   items_.Append(item);
-  int stop = TabStop();
-  if (stop >= 1) item->SetTabWidth(stop - width_ % stop);
+  PlaceAtEnd(item);
   Grow(item);
+}
+
+void LineBox::TakeItemsAfter(DisplayItem* item, NodeList& items) {
+  while (LastItem() && LastItem() != item) items.Prepend(items_.PopLast());
+  width_ = 0;
+  ascent_ = 0;
+  descent_ = 0;
+  bool first = true;
+  for (DisplayItem* kept = FirstItem(); kept; kept = kept->Next()) {
+    if (first) {
+      width_ = kept->Width();
+      ascent_ = kept->Ascent() - kept->BaselineShift();
+      descent_ = kept->Descent() + kept->BaselineShift();
+      first = false;
+      continue;
+    }
+    Grow(kept);
+  }
 }
 
 int LineBox::PlacedX(int x, int available) {

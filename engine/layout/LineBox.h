@@ -1,6 +1,7 @@
 // One laid-out line of display items: it owns them, keeps its ascent, descent and width as items
-// join, places tabs on stops of 25 points, and paints, hit-tests, highlights and notifies its
-// items with the line's alignment. Lines sit in a view's or a composite item's line list.
+// join, places tabs on stops of 25 points (a source tab in a fixed-pitch face on every eighth
+// column), and paints, hit-tests, highlights and notifies its items with the line's alignment.
+// Lines sit in a view's or a composite item's line list.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +31,14 @@ class LineBox : public ListNode {
 
   // Appends the item, gives it the width to the next tab stop, and grows the line.
   void AddItem(DisplayItem* item);
+  // Gives the item the width it would take at the line's end (a tab's to its next stop), before
+  // the item is placed there or elsewhere.
+  void PlaceAtEnd(DisplayItem* item);
+  // The same at x of a line.
+  static void PlaceAt(DisplayItem* item, int x);
+  // Moves the items after `item` to the front of `items` and measures the line again without
+  // them (a cut moved back to an earlier place of the line).
+  void TakeItemsAfter(DisplayItem* item, NodeList& items);
   // Paints the items at the line whose top is y, then decorations and the change bar.
   void Paint(int x, int y, int available);
   // Each item overlapping the ranges from `range` on paints its selection; answers the first

@@ -1,6 +1,9 @@
 // Line breaking.
 #include "layout/LineBreaker.h"
 
+#include <climits>
+#include <cstddef>
+#include <deque>
 #include <vector>
 
 #include "layout/DisplayItem.h"
@@ -31,7 +34,7 @@ class Breaker {
     if (rules_.wrapWideRuns) {
       // The first item's run goes through the same cut as any other.
       if (firstRest) ContinueWith(firstRest);
-      std::vector<DisplayItem*> run;
+      std::vector<DisplayItem*> run{first};
       if (!first->CanBreakAfter()) {
         while (DisplayItem* next = Peek()) {
           if (next->IsBlockStart()) break;
@@ -41,7 +44,7 @@ class Breaker {
           if (next->CanBreakAfter()) break;
         }
       }
-      PlaceWrapped(run, 0);
+      PlaceWrapped(run, 1);
     } else if (!first->CanBreakAfter()) {
       // The run that must stay with the first item joins its line, fitting or not.
       while (DisplayItem* next = Peek()) {
@@ -55,22 +58,23 @@ class Breaker {
       Fit(item);
       bool blockStart = rules_.blockStartsNewLine && item->IsBlockStart();
       std::vector<DisplayItem*> run{item};
-      int runWidth = item->Width();
       if (!item->CanBreakAfter()) {
         while (DisplayItem* next = Peek()) {
           if (next->IsBlockStart()) break;
           items_.PopFirst();
           Fit(next);
           run.push_back(next);
-          runWidth += next->Width();
           if (next->CanBreakAfter()) break;
         }
       }
+      // Tabs take their widths where the run would stand: on a line of its own, then after
+      // what the line holds.
+      const int runWidth = RunWidth(run, 0);
       if (rules_.wrapWideRuns && runWidth > available_ && runWidth - run.back()->TrailingBlankWidth() > available_) {
         WrapRun(run, blockStart, item);
         continue;
       }
-      if (blockStart || line_->Width() + runWidth > lineAvailable_) {
+      if (blockStart || line_->Width() + RunWidth(run, line_->Width()) > lineAvailable_) {
         FinishLine();
         if (blockStart) {
           available_ = AvailableFor(item);
@@ -143,21 +147,76 @@ class Breaker {
     PlaceWrapped(run, 1);
   }
 
+  // The run's width from x on, each tab taking its width there.
+  static int RunWidth(const std::vector<DisplayItem*>& run, int x) {
+    int width = 0;
+    for (DisplayItem* item : run) {
+      LineBox::PlaceAt(item, x + width);
+      width += item->Width();
+    }
+    return width;
+  }
+
+  // Places the run from `from` on; where a line is full, the run goes on to continuation lines.
+  // The cut goes after the last blank of the line's last quarter whichever of the run's items
+  // holds it (a tab is all blank), else inside the item that passes the line's end. Blanks that
+  // end an item may pass the edge.
   void PlaceWrapped(const std::vector<DisplayItem*>& run, size_t from) {
-    for (size_t i = from; i < run.size(); ++i) {
-      DisplayItem* rest = run[i];
-      const int room = lineAvailable_ - line_->Width();
-      if (rest->Width() <= room) {
-        line_->AddItem(rest);
+    std::deque<DisplayItem*> pending(run.begin() + static_cast<std::ptrdiff_t>(from), run.end());
+    // The run's first item on the current line (the line's last when the run began before).
+    DisplayItem* runStart = from > 0 ? line_->LastItem() : nullptr;
+    while (!pending.empty()) {
+      DisplayItem* item = pending.front();
+      pending.pop_front();
+      line_->PlaceAtEnd(item);
+      const int x = line_->Width();
+      const int room = lineAvailable_ - x;
+      if (item->Width() - item->TrailingBlankWidth() <= room) {
+        line_->AddItem(item);
+        if (!runStart) runStart = item;
         continue;
       }
-      // As much as fits where the line ends (nothing when not even a character does).
-      if (DisplayItem* tail = rest->SplitAtWidth(room, false, BlankFrom(room, lineAvailable_))) {
-        line_->AddItem(rest);
-        rest = tail;
+      const int quarter = lineAvailable_ - lineAvailable_ / 4;
+      std::vector<DisplayItem*> moved;
+      if (DisplayItem* tail = item->SplitAtBlank(room, quarter - x)) {
+        line_->AddItem(item);
+        moved.push_back(tail);
+      } else if (CutBehind(runStart, quarter, moved)) {
+        moved.push_back(item);
+      } else if (DisplayItem* piece = item->SplitAtWidth(room, false, INT_MAX)) {
+        // As much as fits where the line ends (nothing when not even a character does).
+        line_->AddItem(item);
+        moved.push_back(piece);
+      } else {
+        moved.push_back(item);
       }
-      ContinueWith(rest);
+      pending.insert(pending.begin(), moved.begin() + 1, moved.end());
+      ContinueWith(moved.front());
+      runStart = line_->LastItem();
     }
+  }
+
+  // Cuts the current line after the last blank that starts in its last quarter (at `quarter` or
+  // beyond) and that one of the run's items on it holds, from `first` on; what follows the cut
+  // goes to `moved`, in order. False when no such blank is there.
+  bool CutBehind(DisplayItem* first, int quarter, std::vector<DisplayItem*>& moved) {
+    if (!first) return false;
+    int right = line_->Width();
+    for (DisplayItem* item = line_->LastItem(); item && right > quarter; item = item->Prev()) {
+      const int left = right - item->Width();
+      const int trailing = item->TrailingBlankWidth();
+      DisplayItem* tail = nullptr;
+      if ((trailing > 0 && right - trailing >= quarter) || (tail = item->SplitAtBlank(item->Width(), quarter - left))) {
+        NodeList after;
+        line_->TakeItemsAfter(item, after);
+        if (tail) moved.push_back(tail);
+        while (auto* next = static_cast<DisplayItem*>(after.PopFirst())) moved.push_back(next);
+        return true;
+      }
+      if (item == first) break;
+      right = left;
+    }
+    return false;
   }
 
   // Cuts the item to the width (at least one character stays); answers the rest, none when it

@@ -5,6 +5,9 @@
 
 namespace vm {
 
-void TabBox::EmitItems(NodeList& items) { items.Append(new TabItem(this)); }
+// A tab of the source: in a fixed-pitch face its stops are the source's columns.
+void TabBox::EmitItems(NodeList& items) {
+  items.Append(new TabItem(this, TabItem::ColumnStops(Font()), TabItem::BlankWidth(Font())));
+}
 
 }  // namespace vm

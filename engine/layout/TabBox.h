@@ -1,4 +1,4 @@
-// A tab: a tab character in copied text. Each layout places a TabItem of its own, which the
+// A tab: a tab character of the source. Each layout places a TabItem of its own, which the
 // line makes as wide as the next tab stop needs; the box's own width is left unused.
 #pragma once
 

@@ -13,4 +13,9 @@ namespace vm {
 size_t CutLength(const char* text, size_t count, int width, int blankFrom, bool force,
                  const std::function<int(size_t)>& measure);
 
+// Only the cut at a blank: up to and with the last blank inside `width` that starts at or beyond
+// `blankFrom` and is not the text's last character (the first may be); 0 when there is none.
+size_t BlankCutLength(const char* text, size_t count, int width, int blankFrom,
+                      const std::function<int(size_t)>& measure);
+
 }  // namespace vm

@@ -110,11 +110,23 @@ int WordItem::TrailingBlankWidth() {
 }
 
 DisplayItem* WordItem::SplitAtWidth(int width, bool force, int blankFrom) {
+  return Cut([&](const char* text, size_t count, const std::function<int(size_t)>& measure) {
+    return CutLength(text, count, width, blankFrom, force, measure);
+  });
+}
+
+DisplayItem* WordItem::SplitAtBlank(int width, int blankFrom) {
+  return Cut([&](const char* text, size_t count, const std::function<int(size_t)>& measure) {
+    return BlankCutLength(text, count, width, blankFrom, measure);
+  });
+}
+
+DisplayItem* WordItem::Cut(const CutRule& rule) {
   if (length_ < 2) return nullptr;
   char text[kMaxLength + 1];
   const int count = ReadText(start_, start_ + length_, text);
-  const int low = static_cast<int>(CutLength(text, static_cast<size_t>(count), width, blankFrom, force,
-                                             [&](size_t n) { return MeasureText(text, static_cast<int>(n)); }));
+  const auto low = static_cast<int>(rule(text, static_cast<size_t>(count),
+                                         [&](size_t n) { return MeasureText(text, static_cast<int>(n)); }));
   if (low == 0) return nullptr;
   // Blanks that end the word stay with it past the line's edge: on a line of their own they
   // would show nothing but the continuation mark.

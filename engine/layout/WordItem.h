@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 #include "layout/DisplayItem.h"
 
@@ -37,6 +38,7 @@ class WordItem : public DisplayItem {
   // Measured when asked (only a word that does not fit with its blanks is asked).
   int TrailingBlankWidth() override;
   DisplayItem* SplitAtWidth(int width, bool force, int blankFrom) override;
+  DisplayItem* SplitAtBlank(int width, int blankFrom) override;
   bool JoinCut(DisplayItem* next) override;
   void PaintSelection(PaintSpan* span) override;
   void Paint(int x, int y) override;
@@ -51,6 +53,9 @@ class WordItem : public DisplayItem {
   // Copies [from, to) of the word's text through the display map; answers the count.
   int ReadText(int32_t from, int32_t to, char* out) const;
   int MeasureText(const char* text, int length);
+  // Keeps the head the rule answers the length of (0: none) and answers the rest.
+  using CutRule = std::function<size_t(const char*, size_t, const std::function<int(size_t)>&)>;
+  DisplayItem* Cut(const CutRule& rule);
 
   int32_t start_;
   uint8_t length_;

@@ -215,6 +215,20 @@ TEST_F(GenTextItemsTest, TemplatesGiveTheirItems) {
   }
 }
 
+// Generated words are cut for paper as a text run's words are: the blank that ends one may pass
+// the line's edge, and is never cut off to stand alone.
+TEST_F(GenTextItemsTest, AGeneratedWordsBlankIsNeverCutOffAlone) {
+  Emit(Gen("See page"));
+  auto* see = dynamic_cast<TextItem*>(Item(0));
+  ASSERT_NE(see, nullptr);
+  EXPECT_EQ(see->TrailingBlankWidth(), 3);
+  EXPECT_EQ(Item(1)->TrailingBlankWidth(), 0);
+  // "See" fits 18, its blank does not.
+  EXPECT_EQ(see->SplitAtWidth(18, false, 1000), nullptr);
+  EXPECT_EQ(see->SplitAtBlank(18, 0), nullptr);
+  EXPECT_EQ(see->Text(), "See ");
+}
+
 struct PageRow {
   const char* templateText;
   int32_t page;

@@ -49,6 +49,8 @@ struct TabRow {
   int dpi;
   int widthBefore;  // 0: the tab begins the line
   int tabWidth;
+  int ownStop = 0;  // the tab's own stops (a source tab's columns in a fixed-pitch face)
+  int least = 0;    // the narrowest it may be (a blank)
 };
 
 TEST_F(LineBoxTest, TabsReachTheNextStop) {
@@ -56,18 +58,24 @@ TEST_F(LineBoxTest, TabsReachTheNextStop) {
       {"72 dpi at 30", 72, 30, 20},
       {"72 dpi at 50", 72, 50, 25},
       {"96 dpi at 40", 96, 40, 26},
-      {"begins the line", 72, 0, 10},
+      {"begins the line: to the first stop", 72, 0, 25},
       // 25 points are 0 units: no stop, and no division by zero.
       {"2 dpi", 2, 30, 10},
+      {"its own stops: eight columns of 6", 72, 30, 18, 48},
+      {"its own stops, on a stop: the next", 72, 48, 48, 48},
+      {"a stop closer than a blank: the one after", 72, 48, 27, 0, 4},
+      {"a stop a blank away is kept", 72, 46, 4, 0, 4},
+      // A hanging label leaves the line's start left of its indent.
+      {"left of the indent: the stop at the indent", 72, -5, 5},
   };
   for (const TabRow& row : rows) {
     SCOPED_TRACE(row.name);
     RecordingDevice device(row.dpi, row.dpi);
     ScopedCurrentView current(nullptr, &device);
     auto* tabBox = new (boxes_.Memory()) TabBox(0, nullptr);
-    auto* tab = new TabItem(tabBox);
+    auto* tab = new TabItem(tabBox, row.ownStop, row.least);
     TestBox* after = Add(Wide(7), "after");
-    if (row.widthBefore > 0) {
+    if (row.widthBefore != 0) {
       line_ = std::make_unique<LineBox>(TestBoxes::ItemOf(Add(Wide(row.widthBefore))), 1000);
       line_->AddItem(tab);
     } else {

@@ -28,6 +28,8 @@ TEST(TextCutTest, TheHeadThatFitsEndsAtABlankInTheQuarterElseAtACharacter) {
       {"a blank just past the head still ends it", "abc defg", 30, 0, false, 4},
       {"a blank that ends the text is no place to cut", "abc ", 30, 0, false, 3},
       {"one character is never cut", "a", 0, 0, true, 0},
+      {"a blank that begins the text ends the head when it lies in the quarter", " abcd", 25, 0, false, 1},
+      {"a blank that begins the text before the quarter is passed over", " abcd", 25, 5, false, 2},
   };
   for (const Case& c : cases) {
     const size_t count = std::strlen(c.text);
@@ -35,6 +37,14 @@ TEST(TextCutTest, TheHeadThatFitsEndsAtABlankInTheQuarterElseAtACharacter) {
               c.head)
         << c.what;
   }
+}
+
+TEST(TextCutTest, TheCutAtABlankOnlyIsNoneWithoutOne) {
+  const auto measure = [](size_t n) { return static_cast<int>(n) * 10; };
+  EXPECT_EQ(BlankCutLength("abcdefgh", 8, 35, 0, measure), 0u);
+  EXPECT_EQ(BlankCutLength("ab cd ef", 8, 75, 20, measure), 6u);
+  EXPECT_EQ(BlankCutLength("abc ", 4, 40, 0, measure), 0u) << "a blank that ends the text";
+  EXPECT_EQ(BlankCutLength(" abc", 4, 5, 0, measure), 1u);
 }
 
 }  // namespace

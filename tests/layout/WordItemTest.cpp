@@ -2,6 +2,7 @@
 // tests, painting, selection, links, icons and their renderers.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 #include <random>
 #include <string>
@@ -18,6 +19,7 @@
 #include "layout/MouseTrack.h"
 #include "layout/PrintLayoutDepth.h"
 #include "layout/TabBox.h"
+#include "layout/TabItem.h"
 #include "layout/TextRunBox.h"
 #include "layout/WordItem.h"
 #include "search/RangeList.h"
@@ -198,6 +200,92 @@ TEST_F(WordItemTest, PaperCutsRunsWiderThanTheLine) {
     EXPECT_EQ(describe(lines_), row.lines);
     lines_.DeleteAll();
   }
+}
+
+// The same paper wrapping over runs of several items, as a listing line with tabs and inline
+// elements makes them: a tab never ends the run, and the cut goes after the last blank of the
+// line's last quarter (from 45 on) whichever item holds it, a tab being all blank. The runs are
+// parted by "|" in `parts`, "\t" standing for a tab of the source (stops of 33 units).
+TEST_F(WordItemTest, PaperCutsAfterTheLastBlankOfTheLineWhicheverItemHoldsIt) {
+  struct Row {
+    const char* name;
+    std::vector<std::string> parts;
+    std::string lines;
+  };
+  const std::vector<Row> rows = {
+      {"a tab does not end the run: the line goes on behind the arrow", {"abc", "\t", "yyyyyyyyy"},
+       "abc|<tab>|yyyy/57 +12:yyyyy/30"},
+      {"a blank that ends an earlier item", {"xxxxxxxx\x01", "yyyyyyyy"}, "xxxxxxxx /51 +12:yyyyyyyy/48"},
+      {"a blank inside an earlier item", {"xxxxxxxx\x01" "a", "bbbb"}, "xxxxxxxx /51 +12:a|bbbb/30"},
+      {"an earlier blank before the quarter is passed over", {"xxxxxx\x01" "ab", "cccc"},
+       "xxxxxx ab|c/57 +12:ccc/18"},
+      {"a blank that begins the item passing the edge", {"xxxxxxxx", "\x01yyyy"}, "xxxxxxxx| /51 +12:yyyy/24"},
+      {"a tab passes the edge: the line ends after it", {"xxxxxxxxx", "\t", "yy"},
+       "xxxxxxxxx|<tab>/66 +12:yy/12"},
+      {"a run's tabs are measured where they stand before it is found too wide", {"ab ", "xxxxxx", "\t", "y"},
+       "ab |xxxxxx|<tab>/66 +12:y/6"},
+      {"blanks that end a piece of a continuation pass its edge", {std::string(18, 'x') + "\x01\x01\x01\x01"},
+       "xxxxxxxxxx/60 +12:xxxxxxxx    /60"},
+      {"every trailing blank of an item may pass the edge", {"xxxxxxxx\x01\x01", "y\x01\x01"},
+       "xxxxxxxx  |y  /66"},
+  };
+  const LineBreakRules rules = [] {
+    LineBreakRules wrap = WrapRules(12);
+    wrap.width = 60;
+    return wrap;
+  }();
+  auto describe = [](const NodeList& lines) {
+    std::string out;
+    for (auto* line = static_cast<LineBox*>(lines.First()); line; line = line->Next()) {
+      if (!out.empty()) out += " ";
+      if (dynamic_cast<ContinuationLineBox*>(line)) out += "+" + std::to_string(line->LeftIndent()) + ":";
+      for (DisplayItem* item = line->FirstItem(); item; item = item->Next()) {
+        std::string text(static_cast<size_t>(item->Length()), '\0');
+        item->Box()->CopyText(item->StartPos(), item->EndPos(), text.data());
+        if (dynamic_cast<TabItem*>(item)) text = "<tab>";
+        out += (item == line->FirstItem() ? "" : "|") + text;
+      }
+      out += "/" + std::to_string(line->Width());
+    }
+    return out;
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::string text;
+    for (const std::string& part : row.parts) text += part == "\t" ? "\x01" : part;
+    Doc(text);
+    items_.DeleteAll();
+    doc_->Locations().FindFrom(0);
+    int32_t at = 0;
+    for (const std::string& part : row.parts) {
+      const auto length = static_cast<int32_t>(part.size());
+      if (part == "\t") {
+        auto* tab = new (arena_) TabBox(at, plain_.get());
+        boxes_.Append(tab);
+        tab->EmitItems(items_);
+      } else {
+        Run(at, at + length)->EmitItems(items_);
+      }
+      at += length;
+    }
+    ScopedPrintLayout printing;
+    BreakIntoLines(items_, lines_, rules);
+    EXPECT_EQ(describe(lines_), row.lines);
+    lines_.DeleteAll();
+  }
+}
+
+// A cut leaves no piece of blanks alone: what is left after the cut would be nothing but blanks.
+TEST_F(WordItemTest, ACutLeavesNoPieceOfBlanksAlone) {
+  Doc("xxxxxxxx" + std::string(8, '\x01'));
+  Emit(Run(0, 16));
+  ScopedPrintLayout printing;
+  ASSERT_NE(Word(0), nullptr);
+  EXPECT_EQ(Word(0)->TrailingBlankWidth(), 24);
+  EXPECT_EQ(Word(0)->SplitAtWidth(48, false, INT_MAX), nullptr);
+  EXPECT_EQ(Word(0)->SplitAtWidth(48, true, 0), nullptr);
+  EXPECT_EQ(Word(0)->SplitAtBlank(60, 0), nullptr);
+  EXPECT_EQ(Word(0)->Width(), 72);
 }
 
 struct AnchorRow {
@@ -632,11 +720,12 @@ TEST_F(WordItemTest, TabsKeepTheirWidthPerLayout) {
   lay(600, wide);
   lay(55, narrow);
   auto* first = static_cast<LineBox*>(wide.First());
-  // "abcdefgh " is 51 wide; the tab reaches 66 (the stop at 33 units), then "x".
+  // "abcdefgh " is 51 wide; the tab reaches 66 (the stop at 33 units), then "x". On the narrow
+  // line the tab goes on to the next line with "x" and reaches the first stop there.
   ASSERT_EQ(first->Next(), nullptr);
   auto* narrowFirst = static_cast<LineBox*>(narrow.First());
   ASSERT_NE(narrowFirst->Next(), nullptr);
-  EXPECT_EQ(narrowFirst->Next()->FirstItem()->Width(), 10);
+  EXPECT_EQ(narrowFirst->Next()->FirstItem()->Width(), 33);
   device_.ClearLogs();
   first->Paint(0, 0, 600);
   EXPECT_EQ(device_.LogText(), "DrawText 0 11 \"abcdefgh \" #000000\nDrawText 66 11 \"x\" #000000\n");

@@ -12,6 +12,7 @@
 
 #include <sys/wait.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -364,6 +365,91 @@ TEST(PrintKeepsWordsTest, CommandsRefuseASheetTheyCannotRead) {
       EXPECT_EQ(RunCommand(kVmtool + " " + command + " > /dev/null 2> '" + err + "'"), 3);
       EXPECT_NE(test::ReadWholeFile(err).find("cannot read style sheet"), std::string::npos) << test::ReadWholeFile(err);
     }
+  }
+}
+
+// Listing lines print as written: a tab goes on to the next eighth column of a fixed-pitch face
+// (a proportional one keeps stops of 25 points), a line that goes on after its tabs past the
+// body's edge goes on behind the arrow, not as a line of its own, and the cut goes after the
+// last blank of the line's last quarter though an inline element (a QUOTE, a REPLACEABLE)
+// follows it: every word whole.
+TEST(PrintKeepsWordsTest, ListingLinesPrintAsWritten) {
+  const std::string document = kShapes + "tabbed-listings.sgml";
+  Printed printed = PrintToText(kDocBookCatalog, document, kSheet);
+  ASSERT_EQ(printed.status, 0) << printed.listed;
+  const test::PrintedPages& print = printed.pages;
+  EXPECT_EQ(Joined(test::WordsMissingFromPrint(print, ExportedText(kDocBookCatalog, document), test::BrokenWords::kNone)), "");
+  EXPECT_EQ(Joined(test::WordsOutsideBody(print, kSheetMargins)), "");
+  auto left = [&](const char* text) {
+    const test::PrintedWord* word = FindWord(print, text);
+    EXPECT_NE(word, nullptr) << text;
+    return word ? word->left : -1000.0;
+  };
+  // Eight columns of 10-point Courier are 48 points.
+  const double column0 = left("ab");
+  for (const auto& [text, columns] : {std::pair{"cd", 8}, {"ef", 16}, {"abcdefg", 0}, {"gh", 8}, {"ij", 16},
+                                      {"abcdefgh", 0}, {"kl", 16}})
+    EXPECT_NEAR(left(text) - column0, columns * 6.0, 0.5) << text;
+  // The literal layout's proportional face: stops of 25 points.
+  EXPECT_NEAR(left("Stage") - left("Torque"), 50, 0.5);
+  EXPECT_NEAR(left("Angle") - left("Torque"), 100, 0.5);
+  // The tabbed command line: "chown" stays on the line of "SET"; what passes the edge goes on
+  // indented behind the arrow.
+  const test::PrintedWord* set = FindWord(print, "SET");
+  const test::PrintedWord* chown = FindWord(print, "chown");
+  const test::PrintedWord* rest = FindWord(print, "file-name-three");
+  ASSERT_TRUE(set && chown && rest);
+  EXPECT_NEAR(chown->top, set->top, 1);
+  EXPECT_NEAR(chown->left - set->left, 32 * 6.0, 0.5);
+  EXPECT_GT(rest->top, set->bottom - 1);
+  EXPECT_GT(rest->left - set->left, 6) << "the rest is indented behind the arrow";
+  // The cuts before the inline elements: "even" ends its line, the quoted word begins the next;
+  // "flow=xon" ends its line, the replaceable begins the next.
+  for (const auto& [before, after] : {std::pair{"even", "\u201cfoot-hold\u201d"}, {"flow=xon", "<syslinux_flow_control>"}}) {
+    const test::PrintedWord* end = FindWord(print, before);
+    const test::PrintedWord* start = FindWord(print, after);
+    ASSERT_TRUE(end && start) << before << " " << after;
+    EXPECT_GT(start->top, end->bottom - 1) << after;
+  }
+}
+
+// An ENTRYTBL is one cell whose inner rows are its lines and whose inner entries stand apart at
+// least a blank, on paper and on the screen: "Stage 1" and "30 N·m" never read "Stage 130 N·m".
+TEST(PrintKeepsWordsTest, AnEntryTablesCellsStandApart) {
+  const std::string document = kShapes + "entrytbl.sgml";
+  Printed printed = PrintToText(kDocBookCatalog, document, kSheet);
+  ASSERT_EQ(printed.status, 0) << printed.listed;
+  EXPECT_EQ(Joined(test::WordsMissingFromPrint(printed.pages, ExportedText(kDocBookCatalog, document))), "");
+  EXPECT_EQ(FindWord(printed.pages, "130"), nullptr);
+  for (const auto& [first, second] : {std::pair{"1", "30"}, {"2", "+90"}}) {
+    const test::PrintedWord* stage = FindWord(printed.pages, first);
+    const test::PrintedWord* value = FindWord(printed.pages, second);
+    ASSERT_TRUE(stage && value) << first;
+    EXPECT_NEAR(value->top, stage->top, 1) << "an inner row is a line";
+    EXPECT_GE(value->left - stage->right, 2.2) << "a blank of 9 points at least";
+  }
+  const test::PrintedWord* one = FindWord(printed.pages, "1");
+  const test::PrintedWord* two = FindWord(printed.pages, "2");
+  ASSERT_TRUE(one && two);
+  EXPECT_GT(two->top, one->bottom - 1) << "the second inner row is the next line";
+  // The screen: the items of the cell's lines as `vmtool layout` lays them out.
+  const std::string lines = test::CommandOutput(kVmtool + " layout --real-fonts --catalog " + kDocBookCatalog + " '" +
+                                                document + "' '" + kSheet + "' 2>/dev/null");
+  for (const auto& [first, second] : {std::pair{"\"1\"", "\"30 \""}, {"\"2\"", "\"+90 \""}}) {
+    std::istringstream in(lines);
+    std::string line;
+    int stageRight = -1;
+    int valueLeft = -1;
+    while (std::getline(in, line)) {
+      int x = 0;
+      int width = 0;
+      if (std::sscanf(line.c_str(), " WordItem %*d %*d x %d width %d", &x, &width) != 2) continue;
+      if (line.ends_with(first)) stageRight = x + width;
+      if (line.ends_with(second) && stageRight >= 0 && valueLeft < 0) valueLeft = x;
+    }
+    ASSERT_GE(stageRight, 0) << lines;
+    ASSERT_GE(valueLeft, 0) << lines;
+    EXPECT_GE(valueLeft - stageRight, 3) << first;
   }
 }
 
