@@ -453,5 +453,54 @@ TEST(PrintKeepsWordsTest, AnEntryTablesCellsStandApart) {
   }
 }
 
+// A list item's or a step's number or bullet stands on the line of whatever block opens the item:
+// a paragraph, an admonition (its heading or title), a listing, a synopsis, a titled table, a
+// list, a quotation, an example, a sidebar; substeps stand under their step's text.
+TEST(PrintKeepsWordsTest, ListLabelsStandWithTheBlocksTheyOpen) {
+  const std::string document = kShapes + "list-openings.sgml";
+  Printed printed = PrintToText(kDocBookCatalog, document, kSheet);
+  ASSERT_EQ(printed.status, 0) << printed.listed;
+  const std::vector<test::PrintedWord>& words = printed.pages.words;
+  EXPECT_EQ(Joined(test::WordsMissingFromPrint(printed.pages, ExportedText(kDocBookCatalog, document))), "");
+  EXPECT_EQ(Joined(test::WordsOutsideBody(printed.pages, kSheetMargins)), "");
+  // Label and the first word drawn after it, in the document's order: the items, then the steps.
+  const std::vector<std::pair<std::string, std::string>> opening = {
+      {"1.", "Alpha"},     {"2.", "Bravo"},   {"3.", "Charlie."}, {"4.", "Note"},      {"5.", "Tip"},
+      {"6.", "Important"}, {"7.", "Caution"}, {"8.", "Warning"},  {"9.", "India"},     {"10.", "Juliet"},
+      {"11.", "Kilo$"},    {"12.", "Lima"},   {"13.", "Mike"},    {"14.", "November"}, {"16.", "Table"},
+      {"17.", "\u2022"},   {"19.", "Sierra"}, {"20.", "Tango"},   {"21.", "Uniform"},  {"22.", "Victor"},
+      {"23.", "1."},       {"24.", "Xray"},   {"25.", "Yankee"},
+  };
+  std::vector<std::pair<std::string, std::string>> expected = opening;
+  expected.insert(expected.end(), {{"\u2022", "Warning"}, {"\u2022", "Zebra$"}});
+  expected.insert(expected.end(), opening.begin(), opening.end());
+  expected.insert(expected.end(), {{"26.", "Substeps"}, {"a.", "Firstsub"}, {"b.", "Warning"}});
+  // A heading in another face may be drawn before its label: the two are found in either order.
+  size_t at = 0;
+  for (const auto& [label, first] : expected) {
+    auto pair = [&](size_t i) {
+      return (words[i].text == label && words[i + 1].text == first) || (words[i].text == first && words[i + 1].text == label);
+    };
+    while (at + 1 < words.size() && !pair(at)) ++at;
+    ASSERT_LT(at + 1, words.size()) << label << " " << first << " not found in order";
+    const bool labelFirst = words[at].text == label;
+    const test::PrintedWord& labelWord = words[labelFirst ? at : at + 1];
+    const test::PrintedWord& firstWord = words[labelFirst ? at + 1 : at];
+    EXPECT_NEAR(firstWord.top, labelWord.top, 3) << label << " " << first << ": the label stands alone";
+    EXPECT_GT(firstWord.left, labelWord.right) << label << " " << first;
+    at += 2;
+  }
+  // Substeps: their letters stand right of their step's number, under the step's text.
+  const test::PrintedWord* step = nullptr;
+  const test::PrintedWord* text = nullptr;
+  const test::PrintedWord* sub = nullptr;
+  for (size_t i = 0; i + 1 < words.size(); ++i) {
+    if (words[i].text == "26.") step = &words[i], text = &words[i + 1];
+    if (words[i].text == "a.") sub = &words[i];
+  }
+  ASSERT_TRUE(step && text && sub);
+  EXPECT_GE(sub->left, text->left - 0.5) << "a substep's letter stands under its step's text";
+}
+
 }  // namespace
 }  // namespace vm
