@@ -18,6 +18,9 @@
 // The exit status is 0 either way.
 //
 // usage: picture_budget_bench
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -100,8 +103,11 @@ void PrintRow(const std::string& what, const Run& run, double goalMb, double goa
   const char* verdict = withinDraw ? (run.refused44 ? "met (drawn, message 44 for parts left out)" : "met (drawn)")
                         : refused  ? "met (refused with message 44)"
                                    : "NOT met";
-  std::printf("  %-44s exit %d  %8.1f MB  %6.2f s   goal <= %.0f MB and <= %.0f s, or message 44: %s\n",
-              what.c_str(), run.result.status, run.Mb(), run.result.cpuSeconds, goalMb, goalSeconds, verdict);
+  const std::string goal = "goal <= " + std::to_string(static_cast<int>(goalMb)) + " MB" +
+                           (goalSeconds < 1e6 ? " and <= " + std::to_string(static_cast<int>(goalSeconds)) + " s" : "") +
+                           ", or message 44";
+  std::printf("  %-44s exit %d  %8.1f MB  %6.2f s   %s: %s\n", what.c_str(), run.result.status, run.Mb(),
+              run.result.cpuSeconds, goal.c_str(), verdict);
 }
 
 std::string Article(const std::vector<std::string>& files) {
@@ -126,43 +132,56 @@ int main() {
 
   std::printf("picture_budget_bench: writing the pictures...\n");
   std::fflush(stdout);
+  // The pictures are written by a child: a child's peak size counts its parent's size when it
+  // was started, so this process stays small.
+  const pid_t writer = fork();
+  const bool writing = writer == 0;
   std::vector<Picture> pictures;
   auto add = [&](const std::string& name, const std::string& file, const std::string& size, bool written) {
-    if (!written) {
-      std::fprintf(stderr, "picture_budget_bench: could not write %s\n", file.c_str());
-      return;
-    }
+    if (writing && !written) std::fprintf(stderr, "picture_budget_bench: could not write %s\n", file.c_str());
     pictures.push_back({name, file, size});
   };
-  add("reference PNG", TmpPath("small.png"), "64 x 64", fx::WritePng(TmpPath("small.png"), 64, 64));
+  add("reference PNG", TmpPath("small.png"), "64 x 64", !writing || fx::WritePng(TmpPath("small.png"), 64, 64));
   add("RGBA PNG at the bound", TmpPath("rgba-bound.png"), "9459 x 9459",
-      fx::WritePng(TmpPath("rgba-bound.png"), 9459, 9459));
+      !writing || fx::WritePng(TmpPath("rgba-bound.png"), 9459, 9459));
   add("RGBA PNG within the budget", TmpPath("rgba-budget.png"), "5300 x 5300",
-      fx::WritePng(TmpPath("rgba-budget.png"), 5300, 5300));
+      !writing || fx::WritePng(TmpPath("rgba-budget.png"), 5300, 5300));
   add("colour JPEG at the bound", TmpPath("colour-bound.jpg"), "9459 x 9459",
-      fx::WriteJpeg(TmpPath("colour-bound.jpg"), 9459, 9459));
+      !writing || fx::WriteJpeg(TmpPath("colour-bound.jpg"), 9459, 9459));
   add("colour JPEG within the budget", TmpPath("colour-budget.jpg"), "7680 x 7680",
-      fx::WriteJpeg(TmpPath("colour-budget.jpg"), 7680, 7680));
+      !writing || fx::WriteJpeg(TmpPath("colour-budget.jpg"), 7680, 7680));
   add("grey JPEG at the bound", TmpPath("grey-bound.jpg"), "14351 x 6235",
-      fx::WriteGreyJpeg(TmpPath("grey-bound.jpg"), 14351, 6235));
+      !writing || fx::WriteGreyJpeg(TmpPath("grey-bound.jpg"), 14351, 6235));
   add("LZW RGB TIFF at the bound", TmpPath("rgb-bound.tif"), "9459 x 9459",
-      fx::WriteRgbTiff(TmpPath("rgb-bound.tif"), 9459, 9459));
-  add("LZW RGB TIFF within the budget", TmpPath("rgb-budget.tif"), "7000 x 7000",
-      fx::WriteRgbTiff(TmpPath("rgb-budget.tif"), 7000, 7000));
+      !writing || fx::WriteRgbTiff(TmpPath("rgb-bound.tif"), 9459, 9459));
+  add("LZW RGB TIFF within the budget", TmpPath("rgb-budget.tif"), "6000 x 6000",
+      !writing || fx::WriteRgbTiff(TmpPath("rgb-budget.tif"), 6000, 6000));
   add("G4 fax TIFF at the bound", TmpPath("fax-bound.tif"), "14351 x 6235",
-      fx::WriteFaxTiff(TmpPath("fax-bound.tif"), 14351, 6235, 1));
-  add("GIF at the bound", TmpPath("bound.gif"), "9459 x 9459", fx::WriteGif(TmpPath("bound.gif"), 9459, 9459, 1));
-  add("GIF within the budget", TmpPath("budget.gif"), "3000 x 3000", fx::WriteGif(TmpPath("budget.gif"), 3000, 3000, 1));
+      !writing || fx::WriteFaxTiff(TmpPath("fax-bound.tif"), 14351, 6235, 1));
+  add("GIF at the bound", TmpPath("bound.gif"), "9459 x 9459", !writing || fx::WriteGif(TmpPath("bound.gif"), 9459, 9459, 1));
+  add("GIF within the budget", TmpPath("budget.gif"), "3000 x 3000",
+      !writing || fx::WriteGif(TmpPath("budget.gif"), 3000, 3000, 1));
   add("8-bit BMP at the bound (built-in reader)", TmpPath("grey-bound.bmp"), "14351 x 6235",
-      WriteGreyBmp(TmpPath("grey-bound.bmp"), 14351, 6235));
+      !writing || WriteGreyBmp(TmpPath("grey-bound.bmp"), 14351, 6235));
   const std::string cgm = TmpPath("arrays.cgm");
-  const bool cgmWritten = fx::WriteCgm(cgm, fx::CgmRunCodedCellArrays(100, 2000, 2000));
+  const bool cgmWritten = !writing || fx::WriteCgm(cgm, fx::CgmRunCodedCellArrays(100, 2000, 2000));
   std::vector<std::string> grey(6, TmpPath("grey-bound.jpg")), colour(6, TmpPath("colour-bound.jpg"));
   const std::string sheet = std::string(VM_SOURCE_DIR) + "/data/stylesheets/docbook41.ssh";
-  const std::string catalog = "/usr/share/sgml/docbook/dtd/4.1/catalog";
-  std::ofstream(TmpPath("grey.sgm")) << Article(grey);
-  std::ofstream(TmpPath("colour.sgm")) << Article(colour);
-  std::ofstream(TmpPath("none.sgm")) << Article({});
+  const std::string catalog = TmpPath("catalog");
+  if (writing) {
+    std::ofstream(catalog) << "CATALOG \"" << VM_SOURCE_DIR << "/data/catalog/catalog\"\n"
+                           << "CATALOG \"/usr/share/sgml/docbook/dtd/4.1/catalog\"\n";
+    std::ofstream(TmpPath("grey.sgm")) << Article(grey);
+    std::ofstream(TmpPath("colour.sgm")) << Article(colour);
+    std::ofstream(TmpPath("none.sgm")) << Article({});
+    std::fflush(nullptr);
+    _exit(0);
+  }
+  int status = 0;
+  if (writer < 0 || waitpid(writer, &status, 0) != writer || !WIFEXITED(status)) {
+    std::fprintf(stderr, "picture_budget_bench: the pictures could not be written\n");
+    return 1;
+  }
 
   std::printf("\nPictures (view: vmtool graphic --size 1000x800; png: vmtool picture --png at natural size)\n");
   for (const Picture& picture : pictures) {

@@ -229,6 +229,8 @@ TEST(PictureCommandTest, APictureOverTheBudgetIsRefusedWithItsSizeInEveryFormatB
   const Case cases[] = {
       {"rgba.png", test::PngHeader(6000, 6000, 6, 8), "GIF", "GDIB fail w=6000 h=6000", 1},
       {"rgb.png", test::PngHeader(9000, 9000, 2, 8), "GIF", "GDIB fail w=9000 h=9000", 1},
+      // Whole: 24 bits a pixel would fit; with its transparency and drawing copies it does not.
+      {"whole-rgba.png", test::FlatPng(5400, 5400, 6), "GIF", "GDIB fail w=5400 h=5400", 1},
       {"colour.jpg", test::JpegDeclaring(scratch.Path(), 9000, 9000), "GIF", "GDIB fail w=9000 h=9000", 1},
       {"rgb.tif", test::TiffHeader(9000, 9000, 1, 8, 3), "GIF", "GDIB fail w=9000 h=9000", 1},
       {"screen.gif", "GIF89a" + test::Le16(4000) + test::Le16(4000) + std::string(3, '\0') + ";", "GIF",

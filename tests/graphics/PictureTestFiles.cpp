@@ -1,6 +1,8 @@
 // Picture files for the reader tests.
 #include "PictureTestFiles.h"
 
+#include <png.h>
+
 #include <fstream>
 #include <iterator>
 
@@ -117,6 +119,28 @@ std::string PngHeader(uint32_t width, uint32_t height, int colorType, int depth)
   // The start of a zlib stream: enough for a reader to begin the rows.
   return "\x89PNG\r\n\x1A\n" + chunk("IHDR", ihdr) + chunk("IDAT", std::string("\x78\x9C\x00\x00", 4)) +
          chunk("IEND", "");
+}
+
+std::string FlatPng(uint32_t width, uint32_t height, int colorType) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!info) return {};
+  std::string out;
+  png_set_write_fn(
+      png, &out,
+      [](png_structp writer, png_bytep data, size_t size) {
+        static_cast<std::string*>(png_get_io_ptr(writer))->append(reinterpret_cast<const char*>(data), size);
+      },
+      nullptr);
+  png_set_IHDR(png, info, width, height, 8, colorType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  png_set_filter(png, 0, PNG_FILTER_NONE);
+  png_write_info(png, info);
+  std::vector<uint8_t> row(png_get_rowbytes(png, info), 0);
+  for (uint32_t y = 0; y < height; ++y) png_write_row(png, row.data());
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return out;
 }
 
 std::string TiffHeader(uint32_t width, uint32_t height, int compression, int bits, int samples) {

@@ -41,6 +41,8 @@ std::string Le32(uint32_t v);
 // A PNG that is its header, the first bytes of its rows and its end: the colour type and depth
 // given.
 std::string PngHeader(uint32_t width, uint32_t height, int colorType, int depth);
+// A whole PNG of 8-bit samples, every one 0 (transparent black with alpha), in few bytes.
+std::string FlatPng(uint32_t width, uint32_t height, int colorType);
 // A little-endian TIFF of one page that is only its directory (its one strip past the end of
 // the file): the compression, bits a sample and samples a pixel given (RGB for 3 samples, white
 // is zero for 1).

@@ -227,8 +227,10 @@ int Show(const PictureOptions& options, SgmlDoc& document, Entity* entity) {
     const int width = std::max(measured->Width(), 1), height = std::max(measured->Height(), 1);
     measured.reset();
     // The drawing's 32-bit bitmap is a copy of the picture: with the picture's pixels held, it
-    // stays within a picture's budget.
-    const int64_t held = gdi::PictureBytes(graphic->NaturalWidth(), graphic->NaturalHeight(), bits);
+    // stays within a picture's budget. A 24-bit picture of the imaging library may have
+    // transparency, drawn through a 1-bit mask and a black-backed 24-bit copy.
+    const int heldBits = raster && bits == 24 ? 24 + 8 + 1 + 24 : bits;
+    const int64_t held = gdi::PictureBytes(graphic->NaturalWidth(), graphic->NaturalHeight(), heldBits);
     if (!gdi::PictureBytesFit(width, height, 32, held)) {
       if (!gdi::PicturePixelsFit(width, height))
         std::fprintf(stderr, "vmtool: a picture of %d x %d pixels is more than %lld pixels\n", width, height,
