@@ -468,7 +468,7 @@ TEST(PrintKeepsWordsTest, ListLabelsStandWithTheBlocksTheyOpen) {
       {"1.", "Alpha"},     {"2.", "Bravo"},   {"3.", "Charlie."}, {"4.", "Note"},      {"5.", "Tip"},
       {"6.", "Important"}, {"7.", "Caution"}, {"8.", "Warning"},  {"9.", "India"},     {"10.", "Juliet"},
       {"11.", "Kilo$"},    {"12.", "Lima"},   {"13.", "Mike"},    {"14.", "November"}, {"16.", "Table"},
-      {"17.", "\u2022"},   {"19.", "Sierra"}, {"20.", "Tango"},   {"21.", "Uniform"},  {"22.", "Victor"},
+      {"17.", "\u2022"},   {"18.", "1."},     {"19.", "Sierra"}, {"20.", "Tango"},   {"21.", "Uniform"},  {"22.", "Victor"},
       {"23.", "1."},       {"24.", "Xray"},   {"25.", "Yankee"},
   };
   std::vector<std::pair<std::string, std::string>> expected = opening;
