@@ -14,6 +14,7 @@ void NodeList::Append(ListNode* node) {
     first_ = node;
   }
   last_ = node;
+  if (watched_) NodeLinked(node);
 }
 
 void NodeList::Prepend(ListNode* node) {
@@ -25,6 +26,7 @@ void NodeList::Prepend(ListNode* node) {
     last_ = node;
   }
   first_ = node;
+  if (watched_) NodeLinked(node);
 }
 
 void NodeList::InsertBefore(ListNode* at, ListNode* node) {
@@ -36,6 +38,7 @@ void NodeList::InsertBefore(ListNode* at, ListNode* node) {
     first_ = node;
   }
   at->prev_ = node;
+  if (watched_) NodeLinked(node);
 }
 
 void NodeList::InsertAfter(ListNode* at, ListNode* node) {
@@ -47,6 +50,7 @@ void NodeList::InsertAfter(ListNode* at, ListNode* node) {
     last_ = node;
   }
   at->next_ = node;
+  if (watched_) NodeLinked(node);
 }
 
 void NodeList::Remove(ListNode* node) {
@@ -62,6 +66,7 @@ void NodeList::Remove(ListNode* node) {
   }
   node->prev_ = nullptr;
   node->next_ = nullptr;
+  if (watched_) NodeUnlinked(node);
 }
 
 ListNode* NodeList::PopFirst() {
@@ -78,6 +83,10 @@ ListNode* NodeList::PopLast() {
 
 void NodeList::AppendAll(NodeList& other) {
   if (&other == this || !other.first_) return;
+  if (watched_ || other.watched_) {
+    while (ListNode* node = other.PopFirst()) Append(node);
+    return;
+  }
   if (last_) {
     last_->next_ = other.first_;
     other.first_->prev_ = last_;
@@ -91,6 +100,10 @@ void NodeList::AppendAll(NodeList& other) {
 
 void NodeList::PrependAll(NodeList& other) {
   if (&other == this || !other.first_) return;
+  if (watched_ || other.watched_) {
+    while (ListNode* node = other.PopLast()) Prepend(node);
+    return;
+  }
   if (first_) {
     first_->prev_ = other.last_;
     other.last_->next_ = first_;
@@ -103,7 +116,10 @@ void NodeList::PrependAll(NodeList& other) {
 }
 
 void NodeList::DeleteAll() {
+  const bool watched = watched_;
+  if (watched) ClearingAll();
   while (ListNode* node = PopFirst()) delete node;
+  if (watched) ClearedAll();
 }
 
 }  // namespace vm

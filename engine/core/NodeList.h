@@ -49,9 +49,20 @@ class NodeList {
   ListNode* Last() const { return last_; }
   bool IsEmpty() const { return first_ == nullptr; }
 
+ protected:
+  // A list that keeps something per node (an index) watches itself: it hears of each node just
+  // linked and just unlinked, and of DeleteAll before and after it deletes. The whole-list moves
+  // then go node by node. A plain list pays one test of a flag.
+  void SetWatched(bool watched) { watched_ = watched; }
+  virtual void NodeLinked(ListNode* node) { (void)node; }
+  virtual void NodeUnlinked(ListNode* node) { (void)node; }
+  virtual void ClearingAll() {}
+  virtual void ClearedAll() {}
+
  private:
   ListNode* first_ = nullptr;
   ListNode* last_ = nullptr;
+  bool watched_ = false;
 };
 
 }  // namespace vm

@@ -218,6 +218,24 @@ void CalsGridLayout::IndexRows() {
   for (size_t r = 0; r < rows; ++r) rowStart[r + 1] += rowStart[r];
   std::vector<size_t> next(rowStart.begin(), rowStart.end() - 1);
   for (const auto& block : blocks) byRow[next[rowOf(*block)]++] = block.get();
+  reach.assign(rows, 0);
+  for (const auto& block : blocks) {
+    const size_t row = rowOf(*block);
+    reach[row] = std::max(reach[row], std::min(block->Cell()->LastRow(), grid->rows - 1));
+  }
+  for (size_t r = 0; r < rows; ++r) reach[r] = std::max(reach[r], std::max(r > 0 ? reach[r - 1] : 0, static_cast<int32_t>(r)));
+}
+
+std::pair<int32_t, int32_t> CalsGridLayout::RowsBetween(int from, int to) const {
+  const auto rows = static_cast<int32_t>(std::min(bottom.size(), reach.size()));
+  if (rows == 0 || to < 0) return {0, -1};
+  // The first row ending at or below `from`, then the first row whose cells reach it; the last
+  // row beginning at or above `to` (each row begins where the one before it ends).
+  const auto shown = static_cast<int32_t>(std::lower_bound(bottom.begin(), bottom.begin() + rows, from) - bottom.begin());
+  if (shown == rows) return {0, -1};
+  const auto first = static_cast<int32_t>(std::lower_bound(reach.begin(), reach.begin() + rows, shown) - reach.begin());
+  const auto last = static_cast<int32_t>(std::upper_bound(bottom.begin(), bottom.begin() + rows, to) - bottom.begin());
+  return {first, std::min(last, rows - 1)};
 }
 
 std::span<CalsCellBlock* const> CalsGridLayout::BlocksOfRows(int32_t first, int32_t last) const {
@@ -519,7 +537,17 @@ void CalsTableItem::PaintRows(int x, int top, int32_t first, int32_t last, int s
   }
 }
 
-void CalsTableItem::Paint(int x, int y) { PaintRows(x, y - height_, 0, INT32_MAX, 0); }
+void CalsTableItem::Paint(int x, int y) {
+  OutputDevice* device = CurrentOutputDevice();
+  if (!device) return;
+  // Only the rows the device shows, as a printed page paints only its slice's rows.
+  const int top = y - height_;
+  for (const CalsGridLayout& grid : grids_) {
+    const int gridTop = top + grid.top;
+    const auto [first, last] = grid.RowsBetween(-gridTop, device->Height() - gridTop);
+    if (first <= last) PaintRows(x, top, grid.firstRow + first, grid.firstRow + last, 0);
+  }
+}
 
 namespace {
 

@@ -76,11 +76,17 @@ struct CalsGridLayout {
   // blocks begin there, one more entry closing the last row: a page finds its rows' cells at once.
   std::vector<CalsCellBlock*> byRow;
   std::vector<size_t> rowStart;
+  // Per row, the last row that a cell beginning in it or above it reaches: the screen finds the
+  // cells that reach down into its first row without looking at those above.
+  std::vector<int32_t> reach;
 
   // Sorts the blocks into `byRow`.
   void IndexRows();
   // The blocks of the cells that begin in the grid's rows [first, last] (clamped to the grid).
   std::span<CalsCellBlock* const> BlocksOfRows(int32_t first, int32_t last) const;
+  // The grid's rows [first, last] (first > last: none) holding every cell that shows between
+  // `from` and `to` below the grid's top.
+  std::pair<int32_t, int32_t> RowsBetween(int from, int to) const;
   int Left(int32_t column) const { return column > 0 ? right[static_cast<size_t>(column - 1)] : 0; }
   int Top(int32_t row) const { return row > 0 ? bottom[static_cast<size_t>(row - 1)] : 0; }
 };

@@ -23,11 +23,15 @@ uint64_t viewBindings = 0;
 
 }  // namespace
 
-DisplayNode::DisplayNode(ElemNode* element) : element_(element) { ++liveNodes; }
+DisplayNode::DisplayNode(ElemNode* element) : element_(element) {
+  ++liveNodes;
+  SetWatched(true);
+}
 
 DisplayNode::DisplayNode(DisplayNode* display, ElemNode* element, CharFormat* format)
     : element_(element) {
   ++liveNodes;
+  SetWatched(true);
   if (!display) return;
   try {
     // Linked before the pass, so nodes made inside it become this node's children; closed on

@@ -79,6 +79,9 @@ class DisplayNode : public NodeList, public TreeNode {
 
   // The first box of the node's list, or none; the rest follow by LayoutBox::Next.
   virtual LayoutBox* FirstBox();
+  // Grows with every box linked into or taken out of the node's list: what is worked out from
+  // the boxes (the text they span) is worked out again only when it moved.
+  uint64_t BoxChanges() const { return boxChanges_; }
   // A node of its own for an element shown behind an icon, made under this one during a pass
   // and formatted at once; the tree owns it.
   virtual DisplayNode* NewSubDisplay(ElemNode* element, CharFormat* format);
@@ -116,6 +119,9 @@ class DisplayNode : public NodeList, public TreeNode {
   // unlinks itself as it goes, taking its siblings out of the chain being deleted.)
   void DeleteChildNodes();
   void SetElement(ElemNode* element) { element_ = element; }
+  void NodeLinked(ListNode*) override { ++boxChanges_; }
+  void NodeUnlinked(ListNode*) override { ++boxChanges_; }
+  void ClearedAll() override { ++boxChanges_; }
 
  private:
   // Reports and drops the views that show this node; they must not keep a freed display.
@@ -129,6 +135,7 @@ class DisplayNode : public NodeList, public TreeNode {
   void InsertView(ShowingView showing);
 
   ElemNode* element_ = nullptr;
+  uint64_t boxChanges_ = 0;
   CountedRef<Atom> pageColor_;
   // Latest binding first.
   std::vector<ShowingView> views_;

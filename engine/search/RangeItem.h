@@ -8,6 +8,7 @@
 namespace vm {
 
 class ElemNode;
+struct RangeIndexNode;
 
 class RangeItem : public ListNode {
  public:
@@ -24,6 +25,11 @@ class RangeItem : public ListNode {
 
   RangeItem* PrevItem() const { return static_cast<RangeItem*>(Prev()); }
   RangeItem* NextItem() const { return static_cast<RangeItem*>(Next()); }
+
+ private:
+  friend class RangeIndex;
+  // The item's place in its list's index, while the list keeps one.
+  RangeIndexNode* indexNode_ = nullptr;
 };
 
 // A plain text range: search hits, selections and marks.

@@ -5,6 +5,56 @@
 
 namespace vm {
 
+RangeList::~RangeList() {
+  // The items go with the list; neither the index nor the watchers hear of them.
+  watchers_.clear();
+  index_.reset();
+  SetWatched(false);
+}
+
+const RangeIndex& RangeList::Index() const {
+  if (!index_) {
+    index_ = std::make_unique<RangeIndex>(*this);
+    const_cast<RangeList*>(this)->Rewatch();
+  }
+  return *index_;
+}
+
+void RangeList::AddWatcher(RangeListWatcher* watcher) {
+  watchers_.push_back(watcher);
+  Rewatch();
+}
+
+void RangeList::RemoveWatcher(RangeListWatcher* watcher) {
+  std::erase(watchers_, watcher);
+  Rewatch();
+}
+
+void RangeList::NodeLinked(ListNode* node) {
+  auto* item = static_cast<RangeItem*>(node);
+  if (index_) index_->Linked(item);
+  for (RangeListWatcher* watcher : watchers_) watcher->Linked(*item);
+}
+
+void RangeList::NodeUnlinked(ListNode* node) {
+  if (clearing_) return;
+  auto* item = static_cast<RangeItem*>(node);
+  if (index_) index_->Unlinked(item);
+  for (RangeListWatcher* watcher : watchers_) watcher->Unlinked(*item);
+}
+
+void RangeList::ClearingAll() {
+  // Made again at the next lookup: cheaper than taking every item out of it.
+  index_.reset();
+  for (RangeListWatcher* watcher : watchers_) watcher->Cleared();
+  clearing_ = true;
+}
+
+void RangeList::ClearedAll() {
+  clearing_ = false;
+  Rewatch();
+}
+
 int RangeList::Count() const {
   int count = 0;
   for (RangeItem* item = FirstItem(); item; item = item->NextItem()) ++count;
@@ -28,22 +78,19 @@ int RangeListInsert(RangeList& list, int32_t start, int32_t end) {
     list.Prepend(new TextSpan(start, end));
     return 1;
   }
-  for (RangeItem* item = first; item; item = item->NextItem()) {
-    if (item->Start() <= start) continue;
-    if (item->Start() < end) return 0;
-    RangeItem* prev = item->PrevItem();
-    if (prev && prev->End() > start) return 0;
-    list.InsertBefore(item, new TextSpan(start, end));
-    return 1;
-  }
-  return 0;
+  // The first item starting after `start`; none when `start` lies in the last item.
+  RangeItem* item = list.Index().FirstStartingAfter(start);
+  if (!item || item->Start() < end) return 0;
+  RangeItem* prev = item->PrevItem();
+  if (prev && prev->End() > start) return 0;
+  list.InsertBefore(item, new TextSpan(start, end));
+  return 1;
 }
 
 RangeItem* RangeListFindBefore(const RangeList& list, int32_t position) {
-  for (RangeItem* item = list.LastItem(); item; item = item->PrevItem()) {
-    if (item->End() <= position) return item;
-  }
-  return list.FirstItem();
+  if (list.IsEmpty()) return nullptr;
+  RangeItem* item = list.Index().LastEndingBy(position);
+  return item ? item : list.FirstItem();
 }
 
 void RangeListUnion(RangeList& list, RangeList& other) {

@@ -14,6 +14,8 @@
 #include "layout/DisplayNode.h"
 #include "layout/DrawingLevel.h"
 #include "layout/LayoutHost.h"
+#include "view/HitBarTicks.h"
+#include "view/MarkUnion.h"
 #include "view/ViewHost.h"
 #include "view/ViewList.h"
 #include "view/ViewPlaces.h"
@@ -46,10 +48,13 @@ std::unique_ptr<NodeList> NewMarks() {
 
 }  // namespace
 
-DocView::DocView() : View(nullptr), marks_(NewMarks()) {}
+DocView::DocView() : View(nullptr), marks_(NewMarks()), markUnion_(std::make_unique<MarkUnion>(MarkList())),
+    hitBarTicks_(std::make_unique<HitBarTicks>(MarkList())) {}
 
 DocView::DocView(ViewSurface* surface, DisplayNode* display, uint16_t flags)
-    : View(surface), marks_(NewMarks()), display_(display), flags_(flags & ~kViewKeptBits) {
+    : View(surface), marks_(NewMarks()), markUnion_(std::make_unique<MarkUnion>(MarkList())),
+      hitBarTicks_(std::make_unique<HitBarTicks>(MarkList())), display_(display),
+      flags_(flags & ~kViewKeptBits) {
   if (display_) {
     rootElement_ = display_->Element();
     ApplyDisplayBackground();
@@ -233,6 +238,7 @@ void DocView::SetDisplay(DisplayNode* display, int32_t topPos, bool relayout) {
   {
     ScopedDocView current(this);
     lines_.DropLines();
+    boxSpan_ = {};
     marks_->DeleteAll();
     ClearHilite();
     if (ViewSurface* surface = Surface())

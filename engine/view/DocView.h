@@ -30,6 +30,8 @@ class DisplayNode;
 class ElemNode;
 class ExtId;
 class RangeList;
+class MarkUnion;
+class HitBarTicks;
 struct LocateRequest;
 class Format;
 class Graphic;
@@ -388,6 +390,10 @@ class DocView : public View, public OwnerListItem, public LayoutView, private Li
   int16_t lastMouseX_ = 0;
   int16_t lastMouseY_ = 0;
   std::unique_ptr<NodeList> marks_;
+  // Kept with the marks (declared after them, so they go first): the union the paint inverts and
+  // the rows of the hit-mark bar's ticks.
+  std::unique_ptr<MarkUnion> markUnion_;
+  std::unique_ptr<HitBarTicks> hitBarTicks_;
   DisplayNode* display_ = nullptr;
   ElemNode* rootElement_ = nullptr;
   ElemNode* currentElement_ = nullptr;
@@ -403,6 +409,17 @@ class DocView : public View, public OwnerListItem, public LayoutView, private Li
   bool SelectionRepaintsWindow();
   void PaintDragRange();
   void SetVerticalBar(ViewSurface& surface, int height);
+  // The text the display's boxes span, first box start to last box end, counted again only when
+  // the display or its boxes changed.
+  struct BoxSpanCache {
+    DisplayNode* display = nullptr;
+    LayoutBox* first = nullptr;
+    uint64_t boxChanges = 0;
+    int32_t start = 0;
+    int32_t end = 0;
+  };
+  const BoxSpanCache& BoxSpan();
+  BoxSpanCache boxSpan_;
   ExtId* hiliteEntity_ = nullptr;  // one use held
   std::unique_ptr<Hotspot> hiliteRegion_;
 };

@@ -19,26 +19,20 @@
 
 namespace vm {
 
-namespace {
-
-// The text positions the display's boxes span, first box start to last box end.
-struct TextSpanOfBoxes {
-  int32_t start = 0;
-  int32_t end = 0;
-};
-
-TextSpanOfBoxes BoxSpan(DisplayNode* display) {
-  LayoutBox* box = display ? display->FirstBox() : nullptr;
-  if (!box) return {};
-  TextSpanOfBoxes span{box->Position(), 0};
-  while (box->Next()) box = box->Next();
-  span.end = box->Position() + box->TextLength();
-  return span;
-}
-
-}  // namespace
-
 RangeList& DocView::MarkList() { return static_cast<RangeList&>(*marks_); }
+
+const DocView::BoxSpanCache& DocView::BoxSpan() {
+  DisplayNode* display = Display();
+  LayoutBox* box = display ? display->FirstBox() : nullptr;
+  const uint64_t changes = display ? display->BoxChanges() : 0;
+  if (display == boxSpan_.display && box == boxSpan_.first && changes == boxSpan_.boxChanges) return boxSpan_;
+  boxSpan_ = {display, box, changes, 0, 0};
+  if (!box) return boxSpan_;
+  boxSpan_.start = box->Position();
+  while (box->Next()) box = box->Next();
+  boxSpan_.end = box->Position() + box->TextLength();
+  return boxSpan_;
+}
 
 PlacedGraphic* PlacementOf(DeviceRenderer* renderer) { return dynamic_cast<PlacedGraphic*>(renderer); }
 
@@ -101,9 +95,7 @@ void DocView::PaintMarks() {
   OutputDevice* device = Device();
   if (!TopLine() || !device) return;
   ScopedDocView current(this);
-  RangeList merged;
-  AppendRangeUnion(MarkList(), merged);
-  RangeItem* range = RangeListFindBefore(merged, TopLine()->StartPos());
+  RangeItem* range = markUnion_->SpanBefore(TopLine()->StartPos());
   for (VisibleLine v(TopLine(), YOffset(), XOffset(), device->Width(), device->Height());
        v.line && range; v.Advance()) {
     const int32_t lineStart = v.line->StartPos();
@@ -116,7 +108,7 @@ void DocView::PaintMarks() {
     int32_t start = 0;
     int32_t end = 0;
     RootRange(&start, &end);
-    PaintHitMarkBar(*device, marks, start, end, FirstVisiblePos(), LastVisiblePos());
+    PaintHitMarkBar(*device, *hitBarTicks_, start, end, FirstVisiblePos(), LastVisiblePos());
   }
 }
 
@@ -151,7 +143,7 @@ void DocView::PaintDragRange() {
 }
 
 void DocView::SetVerticalBar(ViewSurface& surface, int height) {
-  const TextSpanOfBoxes text = BoxSpan(Display());
+  const BoxSpanCache& text = BoxSpan();
   const int32_t total = text.end - text.start;
   const int32_t visible = LastVisiblePos() - FirstVisiblePos();
   if (total > visible) {

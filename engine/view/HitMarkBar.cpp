@@ -9,7 +9,7 @@ int HitBarY(int32_t position, int32_t start, int32_t end, int height) {
   return static_cast<int>(int64_t{position - int64_t{start}} * height / (int64_t{end} - start));
 }
 
-void PaintHitMarkBar(OutputDevice& device, const RangeList& marks, int32_t start, int32_t end,
+void PaintHitMarkBar(OutputDevice& device, HitBarTicks& ticks, int32_t start, int32_t end,
                      int32_t firstVisible, int32_t lastVisible) {
   const int width = device.Width();
   const int height = device.Height();
@@ -18,10 +18,9 @@ void PaintHitMarkBar(OutputDevice& device, const RangeList& marks, int32_t start
   device.SelectColor(device.StdColor(OutputDevice::kBlack));
   device.DrawLine(left - 1, 0, left - 1, height);
   if (end <= start) return;
-  for (RangeItem* mark = marks.FirstItem(); mark; mark = mark->NextItem()) {
-    int y = HitBarY(mark->Start(), start, end, height);
-    device.DrawLine(left, y, width, y);
-  }
+  const std::vector<int32_t>& rows = ticks.Rows(start, end, height);
+  for (size_t y = 0; y < rows.size(); ++y)
+    if (rows[y] > 0) device.DrawLine(left, static_cast<int>(y), width, static_cast<int>(y));
   device.InvertRect(left, HitBarY(firstVisible, start, end, height), width,
                     HitBarY(lastVisible, start, end, height));
 }

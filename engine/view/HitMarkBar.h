@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "search/RangeList.h"
+#include "view/HitBarTicks.h"
 
 namespace vm {
 
@@ -17,9 +17,9 @@ inline constexpr int kHitBarWidth = 15;
 int HitBarY(int32_t position, int32_t start, int32_t end, int height);
 
 // Paints the bar over the device's extent for marks in a text [start, end), with the visible
-// text [firstVisible, lastVisible). A text of no length draws the empty bar: no ticks, no
-// stretch, nothing divided by 0.
-void PaintHitMarkBar(OutputDevice& device, const RangeList& marks, int32_t start, int32_t end,
+// text [firstVisible, lastVisible): a line on each row that holds a mark's tick. A text of no
+// length draws the empty bar: no ticks, no stretch, nothing divided by 0.
+void PaintHitMarkBar(OutputDevice& device, HitBarTicks& ticks, int32_t start, int32_t end,
                      int32_t firstVisible, int32_t lastVisible);
 
 }  // namespace vm

@@ -646,5 +646,42 @@ TEST_F(CalsTableTest, SlicesShareTheItemTheLineHandedOn) {
   line.DeleteAll();
 }
 
+// On screen a table paints the cells of the rows the device shows: exactly what painting every
+// row draws there, wherever the table lies across the device's edges, a cell joining rows from
+// above the top edge included.
+TEST_F(CalsTableTest, TheScreenPaintsTheRowsItShowsAsEveryRowWould) {
+  std::string body;
+  for (int r = 0; r < 60; ++r)
+    body += "<ROW><ENTRY>r" + std::to_string(r) + "</ENTRY><ENTRY" + (r % 17 == 3 ? " MOREROWS=7" : "") + ">" +
+            (r % 5 == 0 ? "<P>x</P><P>y</P>" : "z") + "</ENTRY></ROW>";
+  CalsTableBox* table = Formatted("<DOC><TABLE><TGROUP COLS=2><THEAD><ROW><ENTRY>h</ENTRY><ENTRY>i</ENTRY></ROW>"
+                                  "</THEAD><TBODY>" + body + "</TBODY></TGROUP><TGROUP COLS=1><TBODY>" + body +
+                                  "</TBODY></TGROUP></TABLE></DOC>");
+  ASSERT_NE(table, nullptr);
+  ScopedLayoutDocument reading(doc_);
+  auto* item = new CalsTableItem(table);
+  RecordingDevice window(72, 72, 400, 60);
+  current_.reset();
+  current_.emplace(nullptr, &window);
+  const int height = item->Ascent();
+  ASSERT_GT(height, 600);
+  int painted = 0;
+  for (int y = -10; y < height + 80; y += 3) {
+    SCOPED_TRACE(y);
+    window.ClearLogs();
+    item->Paint(0, y);
+    const std::vector<std::string> shown = window.Log();
+    window.ClearLogs();
+    item->PaintRows(0, y - height, 0, INT32_MAX, 0);
+    ASSERT_EQ(shown, window.Log());
+    painted += shown.empty() ? 0 : 1;
+  }
+  EXPECT_GT(painted, 100);
+  item->Release();
+  // The fixture's device is current again before the window goes.
+  current_.reset();
+  current_.emplace(nullptr, &device_);
+}
+
 }  // namespace
 }  // namespace vm

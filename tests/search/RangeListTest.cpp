@@ -1,6 +1,9 @@
 // Range lists: ordered insertion, lookup, containment and the set operations.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -59,6 +62,162 @@ TEST(RangeListFindBeforeTest, ScansBackwardsAndFallsBackToTheFirst) {
   };
   for (const Row& row : {Row{5, 10}, Row{20, 10}, Row{45, 30}, Row{60, 50}, Row{1000, 50}}) {
     EXPECT_EQ(RangeListFindBefore(list, row.position)->Start(), row.start) << row.position;
+  }
+}
+
+// The walks the lookups stand for, over the list itself: the first item from the front starting
+// after `start` (the ordered insertion's step), the last from the back ending by `position`.
+int WalkInsert(Spans& model, int32_t start, int32_t end) {
+  if (model.empty() || start >= model.back().second) {
+    model.emplace_back(start, end);
+    return 1;
+  }
+  if (end <= model.front().first) {
+    model.insert(model.begin(), {start, end});
+    return 1;
+  }
+  for (size_t i = 0; i < model.size(); ++i) {
+    if (model[i].first <= start) continue;
+    if (model[i].first < end || (i > 0 && model[i - 1].second > start)) return 0;
+    model.insert(model.begin() + static_cast<std::ptrdiff_t>(i), {start, end});
+    return 1;
+  }
+  return 0;
+}
+
+RangeItem* WalkFindBefore(const RangeList& list, int32_t position) {
+  for (RangeItem* item = list.LastItem(); item; item = item->PrevItem())
+    if (item->End() <= position) return item;
+  return list.FirstItem();
+}
+
+Spans SpansOf(const RangeList& list) {
+  Spans spans;
+  for (RangeItem* item = list.FirstItem(); item; item = item->NextItem()) spans.emplace_back(item->Start(), item->End());
+  return spans;
+}
+
+// Ranges added in any order make the same selection, and every answer on the way is the walk's.
+TEST(RangeListInsertTest, AnyOrderGivesTheSameSelectionAsTheWalk) {
+  // Forty ranges of 3 characters, 10 apart; the steps below insert them (and others) in turn.
+  Spans ranges;
+  for (int32_t i = 0; i < 40; ++i) ranges.emplace_back(i * 10, i * 10 + 3);
+  Spans interleaved;
+  for (size_t i = 0; i < ranges.size(); i += 2) interleaved.push_back(ranges[i]);
+  for (size_t i = 1; i < ranges.size(); i += 2) interleaved.push_back(ranges[i]);
+  Spans shuffled = ranges;
+  std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(7));
+  Spans reversed(ranges.rbegin(), ranges.rend());
+  Spans overlapping = shuffled;
+  for (auto [start, end] : ranges) overlapping.emplace_back(start + 1, end + 4);      // into the next gap
+  for (auto [start, end] : ranges) overlapping.emplace_back(start - 2, start + 1);    // across a start
+  for (auto [start, end] : ranges) overlapping.emplace_back(start - 1, end + 1);      // around one
+  Spans adjacent = shuffled;
+  for (auto [start, end] : ranges) adjacent.emplace_back(end, end + 7);               // gap filled
+  struct Row {
+    const char* name;
+    Spans added;
+    // Every this many steps the item in the middle of the list is taken out (0: never).
+    int removeEvery;
+  };
+  const Row rows[] = {
+      {"in order", ranges, 0},
+      {"two interleaved ascending passes", interleaved, 0},
+      {"shuffled", shuffled, 0},
+      {"reversed", reversed, 0},
+      {"shuffled, then overlapping ones refused", overlapping, 0},
+      {"shuffled, then the gaps filled to touch both sides", adjacent, 0},
+      {"shuffled, with items removed between", shuffled, 3},
+      {"overlapping, with items removed between", overlapping, 4},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    RangeList list;
+    Spans model;
+    int step = 0;
+    for (auto [start, end] : row.added) {
+      SCOPED_TRACE(testing::Message() << "[" << start << "," << end << ")");
+      ASSERT_EQ(RangeListInsert(list, start, end), WalkInsert(model, start, end));
+      if (row.removeEvery && ++step % row.removeEvery == 0) {
+        RangeItem* middle = list.FirstItem();
+        for (size_t i = 0; i < model.size() / 2; ++i) middle = middle->NextItem();
+        list.Remove(middle);
+        delete middle;
+        model.erase(model.begin() + static_cast<std::ptrdiff_t>(model.size() / 2));
+      }
+      ASSERT_EQ(SpansOf(list), model);
+    }
+    if (!row.removeEvery) {
+      // Whatever the order, the ranges that went in are those of the same set in order.
+      Spans sorted = model;
+      std::sort(sorted.begin(), sorted.end());
+      EXPECT_EQ(model, sorted);
+      EXPECT_TRUE(Disjoint(model));
+    }
+    for (int32_t position = -5; position < 420; ++position)
+      ASSERT_EQ(RangeListFindBefore(list, position), WalkFindBefore(list, position)) << position;
+  }
+}
+
+// The index follows every way a list changes, and lists in no order (appended as they come)
+// answer as the walks do.
+TEST(RangeListIndexTest, EveryChangeOfTheListKeepsTheWalksAnswers) {
+  std::mt19937 random(11);
+  auto pick = [&](int32_t below) { return static_cast<int32_t>(random() % static_cast<uint32_t>(below)); };
+  auto nth = [](const RangeList& list, int32_t n) {
+    RangeItem* item = list.FirstItem();
+    while (item && n-- > 0) item = item->NextItem();
+    return item;
+  };
+  RangeList list;
+  RangeList other;
+  for (int step = 0; step < 3000; ++step) {
+    SCOPED_TRACE(step);
+    const int32_t count = list.Count();
+    const int32_t start = pick(500) - 20;
+    const int32_t end = start + pick(30) - 3;  // some end before they start
+    switch (pick(12)) {
+      case 0: RangeListAdd(list, start, end); break;
+      case 1: list.Prepend(new TextSpan(start, end)); break;
+      case 2:
+        if (RangeItem* at = nth(list, pick(count + 1))) list.InsertBefore(at, new TextSpan(start, end));
+        break;
+      case 3:
+        if (RangeItem* at = nth(list, pick(count + 1))) list.InsertAfter(at, new TextSpan(start, end));
+        break;
+      case 4:
+        if (RangeItem* gone = nth(list, pick(count + 1))) {
+          list.Remove(gone);
+          delete gone;
+        }
+        break;
+      case 5: delete list.PopFirst(); break;
+      case 6: delete list.PopLast(); break;
+      case 7:
+        RangeListAdd(other, start, end);
+        RangeListAdd(other, end, end + 5);
+        if (pick(2)) list.AppendAll(other); else list.PrependAll(other);
+        break;
+      case 8:
+        // Items that leave for another list are out of this one's index.
+        for (int i = pick(4); i > 0 && !list.IsEmpty(); --i) other.Append(list.PopFirst());
+        other.DeleteAll();
+        break;
+      case 9:
+        if (pick(20) == 0) list.DeleteAll();
+        break;
+      default: {
+        Spans model = SpansOf(list);
+        // The walk's answer is only defined that way where the list was in order before; on any
+        // list it must agree with the walk over the same items.
+        const Spans before = model;
+        const int expected = WalkInsert(model, start, end);
+        ASSERT_EQ(RangeListInsert(list, start, end), expected);
+        ASSERT_EQ(SpansOf(list), model) << "from " << testing::PrintToString(before);
+      }
+    }
+    for (int32_t position : {start, end, start - 1, end + 1, pick(540) - 30})
+      ASSERT_EQ(RangeListFindBefore(list, position), WalkFindBefore(list, position)) << position;
   }
 }
 

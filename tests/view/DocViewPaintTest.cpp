@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <random>
 #include <memory>
 #include <string>
 #include <vector>
@@ -432,6 +433,78 @@ TEST_F(DocViewPaintTest, TheHitMarkBarMakesSelectionRepaintTheWindow) {
     EXPECT_EQ(std::count(log_.begin(), log_.end(), "Invalidate"), row.bar ? 1 : 0);
     EXPECT_EQ(LinesOf(DrawingLog(window_), "PatBlt").empty(), row.bar);
   }
+  cells_->element = nullptr;
+  view_->SetDisplay(nullptr, 0, false);
+}
+
+// Marks and the hit-mark bar paint the pixels they always have while marks come, go and overlap
+// and the window pages: the hashes below were taken before the view kept its marks merged and
+// the bar's rows counted.
+TEST_F(DocViewPaintTest, MarksAndTheHitMarkBarPaintAsBefore) {
+  cells_->AddLines(60);
+  VmWord handle = VmLoadDocText(("<NOTE><P>" + std::string(600, 'x') + "</P></NOTE>").c_str(), nullptr,
+                                nullptr, 0, nullptr, 0);
+  ASSERT_NE(handle, 0u);
+  SgmlDoc* document = host_->Handles().LookupDocHandle(HandleFromWord(handle));
+  ASSERT_NE(document, nullptr);
+  cells_->element = document->Root();
+  std::vector<uint64_t> hashes;
+  for (uint16_t flags : {uint16_t{0}, uint16_t{DocView::kShowsHitBar}}) {
+    PaintingView* view = ShowCells(flags);
+    RangeList& marks = static_cast<RangeList&>(view->Marks());
+    // Short marks, a few long ones over several, some of no length, in no order.
+    std::mt19937 random(3);
+    for (int i = 0; i < 200; ++i) {
+      const auto start = static_cast<int32_t>(random() % 600);
+      const auto length = static_cast<int32_t>(i % 25 == 0 ? random() % 60 : random() % 7);
+      RangeListAdd(marks, start, start + length);
+    }
+    auto paint = [&] {
+      Paint();
+      // FNV-1a over the window's pixels.
+      uint64_t hash = 14695981039346656037u;
+      for (uint32_t pixel : Pixels(window_)) hash = (hash ^ pixel) * 1099511628211u;
+      hashes.push_back(hash);
+    };
+    paint();
+    view->PageDown();
+    paint();
+    view->PageDown();
+    paint();
+    // Every third mark goes.
+    int n = 0;
+    for (RangeItem* mark = marks.FirstItem(); mark;) {
+      RangeItem* next = mark->NextItem();
+      if (++n % 3 == 0) {
+        marks.Remove(mark);
+        delete mark;
+      }
+      mark = next;
+    }
+    paint();
+    for (int32_t start : {205, 233, 241, 260, 262}) RangeListAdd(marks, start, start + 4);
+    view->LineUp();
+    paint();
+    marks.DeleteAll();
+    RangeListAdd(marks, 250, 280);
+    RangeListAdd(marks, 251, 252);
+    paint();
+  }
+  const std::vector<uint64_t> before = {
+      0x7002d6a735dde209u,
+      0x14220b8a391119c1u,
+      0x9b63fe323a503201u,
+      0x93163b767da98c31u,
+      0xde2ee39ffb5af3edu,
+      0xc9be8ba39e1931c5u,
+      0xd6a0879e55222465u,
+      0x7d5355fd0c97fe05u,
+      0x811e1bb532061d69u,
+      0xdcc0e5cfe9a0f5b1u,
+      0xec1c5f0e1f980a0eu,
+      0x097b47d081a9e052u,
+  };
+  EXPECT_EQ(hashes, before);
   cells_->element = nullptr;
   view_->SetDisplay(nullptr, 0, false);
 }

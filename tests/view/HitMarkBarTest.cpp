@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -59,7 +60,8 @@ TEST_F(HitMarkBarTest, DrawsTicksAndTheVisibleStretch) {
     RecordingDevice device(72, 72, row.width, row.height);
     RangeList marks;
     Fill(marks, row.marks);
-    PaintHitMarkBar(device, marks, row.start, row.end, row.first, row.last);
+    HitBarTicks ticks(marks);
+    PaintHitMarkBar(device, ticks, row.start, row.end, row.first, row.last);
     const int left = row.width - kHitBarWidth;
     std::vector<std::string> expected = {
         "FillRect " + std::to_string(left) + " 0 " + std::to_string(row.width) + " " +
@@ -97,6 +99,62 @@ TEST(MarkUnionTest, OverlapsMergeIntoOneRange) {
     AppendRangeUnion(marks, merged);
     EXPECT_EQ(SpansOf(merged), row.expected);
     EXPECT_EQ(SpansOf(marks), row.marks);
+  }
+}
+
+// The union and the bar's rows kept beside a mark list answer, after every change of the list, as
+// made afresh from it would.
+TEST(MarkUnionTest, KeptAsTheMarksChangeAsIfMadeAfresh) {
+  std::mt19937 random(5);
+  auto pick = [&](int32_t below) { return static_cast<int32_t>(random() % static_cast<uint32_t>(below)); };
+  RangeList marks;
+  MarkUnion kept(marks);
+  HitBarTicks ticks(marks);
+  RangeList other;
+  for (int step = 0; step < 4000; ++step) {
+    SCOPED_TRACE(step);
+    const int32_t start = pick(400);
+    // Mostly short marks, some long ones joining many, some of no length or ending before they start.
+    const int32_t length = pick(10) == 0 ? pick(120) : pick(12) - 2;
+    const int32_t count = marks.Count();
+    switch (pick(10)) {
+      case 0: marks.Prepend(new TextSpan(start, start + length)); break;
+      case 1: RangeListInsert(marks, start, start + length); break;
+      case 2:
+      case 3: {
+        RangeItem* gone = marks.FirstItem();
+        for (int32_t n = pick(count + 1); gone && n > 0; --n) gone = gone->NextItem();
+        if (gone) {
+          marks.Remove(gone);
+          delete gone;
+        }
+        break;
+      }
+      case 4:
+        if (pick(30) == 0) marks.DeleteAll();
+        else {
+          RangeListAdd(other, start, start + length);
+          marks.AppendAll(other);
+        }
+        break;
+      default: RangeListAdd(marks, start, start + length);
+    }
+    // Looked at now and then, as paints do; changes in between are kept or made again.
+    if (pick(3) != 0) continue;
+    RangeList fresh;
+    AppendRangeUnion(marks, fresh);
+    ASSERT_EQ(SpansOf(kept.Spans()), SpansOf(fresh));
+    auto extent = [](const RangeItem* item) {
+      return item ? std::make_pair(item->Start(), item->End()) : std::make_pair(-1, -1);
+    };
+    for (int32_t position : {start, start + length, pick(420)})
+      ASSERT_EQ(extent(kept.SpanBefore(position)), extent(RangeListFindBefore(fresh, position))) << position;
+    // The same bar mostly, so the rows are kept rather than counted again.
+    const int height = pick(10) ? 50 : 37;
+    std::vector<int32_t> rows(static_cast<size_t>(height), 0);
+    for (RangeItem* mark = marks.FirstItem(); mark; mark = mark->NextItem())
+      if (int y = HitBarY(mark->Start(), 0, 400, height); y >= 0 && y < height) ++rows[static_cast<size_t>(y)];
+    ASSERT_EQ(ticks.Rows(0, 400, height), rows);
   }
 }
 
