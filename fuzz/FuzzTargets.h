@@ -43,6 +43,7 @@ int FuzzTrevikRules(const uint8_t* data, size_t size);
 int FuzzGnavPage(const uint8_t* data, size_t size);
 int FuzzStyleProps(const uint8_t* data, size_t size);
 int FuzzReentry(const uint8_t* data, size_t size);
+int FuzzDocWebChain(const uint8_t* data, size_t size);
 
 struct FuzzTarget {
   const char* name;
@@ -73,6 +74,7 @@ inline constexpr FuzzTarget kFuzzTargets[] = {
     {"navigator", FuzzNavigator},
     {"styleprops", FuzzStyleProps},
     {"reentry", FuzzReentry},
+    {"docweb", FuzzDocWebChain},
     {"profile", FuzzProfile},
     {"format", FuzzFormat},
     {"layout", FuzzLayout},

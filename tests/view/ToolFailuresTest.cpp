@@ -13,6 +13,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "support/BmpFile.h"
 #include "support/CommandOutput.h"
@@ -413,6 +414,84 @@ TEST_F(ToolFailuresTest, ATextExportGoesToStandardOutputOrADevice) {
   EXPECT_EQ(RunIn(scratch_.Path(), text + " /dev/null"), 0);
   EXPECT_EQ(test::CommandOutput("cd '" + scratch_.Path() + "' && " + text + " /dev/stdout | wc -c"),
             std::to_string(expected.size()) + "\n");
+}
+
+// A limit passed is told as the limit it is: a long chain of catalogs or ENTITYRC files is an
+// error of the file naming the next (messages 12 and 14, the warning naming the limit), no
+// recursion; an ENTITYRC read in part says why, as a catalog does; a word of the tokenizer's
+// full length is no cut word; a marked section the document's end closed is told; a missing
+// hotspot document is missing; and a print that finds no room keeps the reason.
+TEST_F(ToolFailuresTest, LimitsAndReasonsAreToldAsTheyAre) {
+  const std::string& here = scratch_.Path();
+  scratch_.WriteFile("d.sgm", "<!DOCTYPE a [<!ELEMENT a - - (#PCDATA)>]><a>text</a>\n");
+  for (int i = 0; i < 300; ++i)
+    scratch_.WriteFile("c" + std::to_string(i) + ".cat", "CATALOG \"c" + std::to_string(i + 1) + ".cat\"\n");
+  std::string wide;
+  for (int i = 0; i < 300; ++i) {
+    scratch_.WriteFile("w" + std::to_string(i) + ".cat", "PUBLIC \"-//W" + std::to_string(i) + "//EN\" w.dtd\n");
+    wide += "CATALOG \"w" + std::to_string(i) + ".cat\"\n";
+  }
+  scratch_.WriteFile("wide.cat", wide);
+  for (int i = 0; i < 70; ++i)
+    scratch_.WriteFile("e" + std::to_string(i) + ".rc", "ENTITYRC \"e" + std::to_string(i + 1) + ".rc\"\n");
+  scratch_.WriteFile("open.rc", "PUBLIC \"open literal\n");
+  scratch_.WriteFile("word2000.cat", "PUBLIC \"-//A//EN\" " + std::string(2000, 'w') + "\n");
+  scratch_.WriteFile("word2001.cat", "PUBLIC \"-//A//EN\" " + std::string(2001, 'w') + "\n");
+  scratch_.WriteFile("section.sgm", "<!DOCTYPE a [<!ELEMENT a - - (#PCDATA)>]><a>text <![ INCLUDE [ inside</a>\n");
+  scratch_.WriteFile("closed.sgm", "<!DOCTYPE a [<!ELEMENT a - - (#PCDATA)>]><a>text <![ INCLUDE [ inside ]]></a>\n");
+  for (const char* name : {"manual.sgm", "manual.ssh", "manual.dtd", "catalog"})
+    scratch_.WriteFile(name, test::ReadWholeFile(kApi + name));
+  test::WriteBmp(scratch_ / "pic.bmp", 8, 8);
+  // Writing past two blocks fails as a full disk does, with the reason of its own.
+  const std::string small = "ulimit -f 2 && trap '' XFSZ && ";
+  struct Row {
+    const char* what;
+    std::string command;
+    std::vector<std::string> said;     // parts of standard error
+    std::vector<std::string> notSaid;  // what must not be there
+    int status;
+  };
+  const Row rows[] = {
+      {"a chain of 300 catalogs", kVmtool + " esis --catalog c0.cat d.sgm",
+       {"vmtool: engine message 12: Error in CATALOG\n",
+        "vmtool: warning: catalog " + here + "/c63.cat: catalogs nested more than 64 deep: " + here +
+            "/c64.cat not read\n"},
+       {"Recursive"}, 0},
+      {"a catalog of 300 catalogs", kVmtool + " esis --catalog wide.cat d.sgm",
+       {"vmtool: engine message 12: Error in CATALOG\n",
+        "vmtool: warning: catalog " + here + "/wide.cat: more than 256 catalog files in one load: " + here +
+            "/w255.cat not read\n"},
+       {"Recursive"}, 0},
+      {"a chain of 70 ENTITYRC files", kVmtool + " esis --entityrc e0.rc d.sgm",
+       {"vmtool: engine message 14: Error in ENTITYRC\n",
+        "vmtool: warning: ENTITYRC " + here + "/e63.rc: ENTITYRC files nested more than 64 deep: " + here +
+            "/e64.rc not read\n"},
+       {"Recursive"}, 0},
+      {"an ENTITYRC with an open literal", kVmtool + " esis --entityrc open.rc d.sgm",
+       {"vmtool: warning: ENTITYRC " + here + "/open.rc: a literal opened at byte 7 is not closed\n"}, {}, 0},
+      {"a word of 2000 characters", kVmtool + " esis --catalog word2000.cat d.sgm", {}, {"longer than"}, 0},
+      {"a word of 2001 characters", kVmtool + " esis --catalog word2001.cat d.sgm",
+       {"vmtool: warning: catalog " + here + "/word2001.cat: a word at byte 18 is longer than 2000 characters; it "
+        "is cut there\n"},
+       {}, 0},
+      {"a marked section open at the end", kVmtool + " parse section.sgm",
+       {"W57 " + here + "/section.sgm:52 Marked section not closed before the end of the document\n"}, {}, 0},
+      {"a marked section closed", kVmtool + " parse closed.sgm", {}, {"W57"}, 0},
+      {"hotspots of a missing document", kVmtool + " picture --hotspots nosuch.sgm pic.bmp",
+       {"vmtool: cannot load the document nosuch.sgm: the file does not exist\n"}, {"no hotspot"}, 1},
+      {"print --pdf with no room", small + kVmtool + " print --catalog catalog --pdf out.pdf manual.sgm",
+       {"vmtool print: cannot write out.pdf: File too large\n"}, {"the write failed"}, 4},
+      {"the PDF printer with no room",
+       small + kVmtool + " print --catalog catalog --printer \"PDF file,vmpdf," + here + "/out.pdf\" manual.sgm",
+       {"cannot write " + here + "/out.pdf: File too large\n"}, {"the write failed"}, 4},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    EXPECT_EQ(RunIn(here, row.command + " > stdout.txt 2> stderr.txt"), row.status);
+    const std::string errors = test::ReadWholeFile(scratch_ / "stderr.txt");
+    for (const std::string& part : row.said) EXPECT_NE(errors.find(part), std::string::npos) << errors;
+    for (const std::string& part : row.notSaid) EXPECT_EQ(errors.find(part), std::string::npos) << errors;
+  }
 }
 
 }  // namespace

@@ -332,6 +332,8 @@ class SgmlParser {
   // is opening, the start of a marked section the document's end closed.
   const Place* placeOverride_ = nullptr;
   bool sectionEndTold_ = false;
+  // Set by the content loop when it read a section's "]]>".
+  bool sectionClosed_ = false;
   // The document parse this one began inside, and what this one parses (none for a DTD).
   SgmlParser* outerParse_ = nullptr;
   CountedRef<ExtId> parsingDoc_;

@@ -128,7 +128,10 @@ void SgmlParser::ParseContent() {
       case '&': ParseReference(); break;
       case '\n': ContentLineEnd(); break;
       case ']':
-        if (ContentCloseBracket()) return;
+        if (ContentCloseBracket()) {
+          sectionClosed_ = true;
+          return;
+        }
         break;
       default: ContentBlank(c); break;
     }
@@ -384,6 +387,9 @@ void SgmlParser::ParseContentMarkedSection() {
     status = code;
   }
   commentsOn_ = paramRefsOn_ = false;
+  // Whether the document went on past the section's end: its "]]>" read, or (for a section of
+  // text or an ignored one) the input not ended.
+  bool closed = true;
   if (status == kReservedIgnore) {
     SkipIgnoredSection();
   } else if (status == kReservedCdata || status == kReservedRcdata) {
@@ -398,12 +404,16 @@ void SgmlParser::ParseContentMarkedSection() {
       return;
     }
     ++msDepth_;
+    sectionClosed_ = false;
     ParseContent();
+    closed = sectionClosed_ || (!atEnd_ && !open_.empty());
+    sectionClosed_ = false;
     --msDepth_;
   }
-  // The document ended inside the section: what it held is kept, and the host hears of the
-  // innermost section left open, once, at its start.
-  if (atEnd_ && !stop_ && !sectionEndTold_) {
+  if (status == kReservedIgnore || status == kReservedCdata || status == kReservedRcdata) closed = !atEnd_;
+  // The document ended inside the section (its input, or its element): what it held is kept,
+  // and the host hears of the innermost section left open, once, at its start.
+  if (!closed && !stop_ && !sectionEndTold_) {
     sectionEndTold_ = true;
     placeOverride_ = &start;
     Report(ParseMsg::kSectionOpenAtEnd);
