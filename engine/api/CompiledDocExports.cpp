@@ -3,6 +3,7 @@
 #include "VmExportBodies.h"
 #include "context/CompiledDocs.h"
 #include "context/HandleRegistry.h"
+#include "context/HeldFiles.h"
 #include "context/HostContext.h"
 #include "core/CountedRef.h"
 #include "sgml/model/SgmlDoc.h"
@@ -32,7 +33,10 @@ namespace vm::exports {
 VmWord VmSaveCompiledDoc(VmHDoc doc, const char* fileName) {
   CountedRef<SgmlDoc> document = HeldDoc(doc);
   if (!document || !fileName) return 0;
-  return SaveCompiledDoc(*document, fileName);
+  if (SaveCompiledDoc(*document, fileName) != 1) return 0;
+  // The objects of the file written leave the name lookup: the next load reads it.
+  FileWrittenOver(*GetCurrentHost(), fileName, nullptr);
+  return 1;
 }
 
 VmWord VmWriteCompiledDoc(VmHDoc doc, VmWord hostData, VmWord* sectionsOut,

@@ -11,6 +11,7 @@
 #include "VmExportBodies.h"
 #include "api/HostCopy.h"
 #include "context/HandleRegistry.h"
+#include "context/HeldFiles.h"
 #include "context/HostContext.h"
 #include "context/StyleSheetCache.h"
 #include "context/VirtualLoad.h"
@@ -181,20 +182,34 @@ std::string EmptyResourceText(const char* doctype, const char* publicId, const c
   return text;
 }
 
-// Writes the empty document to the file the name gives, then loads it. Nothing is loaded unless
-// the file was fully written and put in place: a cached object of that file would otherwise be
-// answered although the file still holds its old content.
+// Writes the empty document to the file the name gives, then loads it. A file the engine holds
+// an object of, in any kind, stays as it is (message 32): the new file would empty it under that
+// object, whose handle would be the answer. Nothing is loaded unless the file was fully written
+// and put in place.
 VmWord NewResource(const char* fileName, const char* publicId, const char* name,
-                   const char* doctype, const char* doctypePublicId, ResourceLoad load) {
+                   const char* doctype, const char* doctypePublicId, ResourceCache* cache,
+                   ResourceLoad load) {
   if (!fileName) return 0;
   CountedRef<ExtId> target = ExtId::Make(nullptr, nullptr, nullptr, fileName, nullptr);
   std::optional<std::string> path = target->GetPath();
   if (!path) return 0;
+  CountedRef<ExtId> entity = ExtId::Make(Host().GetCatalog(), nullptr, nullptr, fileName, publicId);
+  if (EngineHoldsFile(Host(), path->c_str()) || (cache && cache->Find(entity.Get()))) {
+    ShowEngineMessage(kMsgCantCreateFile, reinterpret_cast<intptr_t>(path->c_str()));
+    return 0;
+  }
   OutFile out(path->c_str(), true);
   if (!out.IsOpen()) return 0;
   out.PutStr(EmptyResourceText(doctype, doctypePublicId, name).c_str());
   if (out.Close() != 1) return 0;
-  return LoadByIds(fileName, publicId, nullptr, 0, load);
+  return load(entity.Get(), nullptr, 0);
+}
+
+// After a save: other objects of the file written leave the name lookup, so that a load reads
+// what was written.
+VmWord Saved(VmWord written, const char* path, const void* saved) {
+  if (written == 1) FileWrittenOver(Host(), path, saved);
+  return written;
 }
 
 // Saves through a text-mode sink on the file name. The writer reports a sink that never opened
@@ -204,13 +219,24 @@ VmWord SaveAs(Resource* resource, const char* fileName, int message) {
   if (!resource || !fileName) return 0;
   CountedRef<ExtId> id = ExtId::Make(nullptr, nullptr, nullptr, fileName, nullptr);
   std::optional<std::string> path = id->GetPath();
-  FileSink sink(path ? path->c_str() : fileName, id.Get(), true);
+  const std::string target = path ? *path : fileName;
+  FileSink sink(target.c_str(), id.Get(), true);
   if (!resource->Write(&sink)) return 0;
   if (sink.Close() != 1) {
     ShowEngineMessage(message);
     return 0;
   }
-  return 1;
+  return Saved(1, target.c_str(), resource);
+}
+
+// Saves to the object's own file.
+template <typename Resource>
+VmWord SaveOwn(Resource* resource) {
+  if (!resource) return 0;
+  const std::optional<std::string> path =
+      resource->Entity() ? resource->Entity()->GetPath() : std::nullopt;
+  const VmWord written = resource->Write(nullptr);
+  return path ? Saved(written, path->c_str(), resource) : written;
 }
 
 // Holds a navigator for an enumeration: the host may unlock its last HNAV meanwhile.
@@ -288,7 +314,8 @@ VmWord VmRemoveNavAssoc(const char* dtdPublicId, const char* assocName, const ch
 
 VmWord VmNewSsh(const char* fileName, const char* publicId, const char* sheetName) {
   return NewResource(fileName, publicId, sheetName, "STYLESHEET",
-                     "-//Merok Information AB//DTD Stylesheet v2.00//EN", LoadSshHandle);
+                     "-//Merok Information AB//DTD Stylesheet v2.00//EN", Host().GetStyleSheetCache(),
+                     LoadSshHandle);
 }
 
 VmWord VmLoadSsh(const char* systemId, const char* publicId, VmParseProc progress,
@@ -326,10 +353,7 @@ VmWord VmGetViewSsh(VmHWnd window) {
   return sheet ? Handles().RegisterSsh(sheet) : 0;
 }
 
-VmWord VmSaveSsh(VmHSsh ssh) {
-  StyleSheet* sheet = Handles().LookupSshHandle(HandleFromWord(ssh));
-  return sheet ? sheet->Write(nullptr) : 0;
-}
+VmWord VmSaveSsh(VmHSsh ssh) { return SaveOwn(Handles().LookupSshHandle(HandleFromWord(ssh))); }
 
 VmWord VmSaveSshAs(VmHSsh ssh, const char* fileName) {
   return SaveAs(Handles().LookupSshHandle(HandleFromWord(ssh)), fileName,
@@ -338,7 +362,8 @@ VmWord VmSaveSshAs(VmHSsh ssh, const char* fileName) {
 
 VmWord VmNewNav(const char* fileName, const char* publicId, const char* navName) {
   return NewResource(fileName, publicId, navName, "TOC-DEF",
-                     "-//Merok Information AB//DTD Navigator v2.00//EN", LoadNavHandle);
+                     "-//Merok Information AB//DTD Navigator v2.00//EN", Host().GetNavDefCache(),
+                     LoadNavHandle);
 }
 
 VmWord VmLoadNav(const char* systemId, const char* publicId, VmParseProc progress,
@@ -376,10 +401,7 @@ VmWord VmGetViewNav(VmHWnd window) {
   return navigator ? Handles().RegisterNav(navigator) : 0;
 }
 
-VmWord VmSaveNav(VmHNav nav) {
-  Navigator* navigator = Handles().LookupNavHandle(HandleFromWord(nav));
-  return navigator ? navigator->Write(nullptr) : 0;
-}
+VmWord VmSaveNav(VmHNav nav) { return SaveOwn(Handles().LookupNavHandle(HandleFromWord(nav))); }
 
 VmWord VmSaveNavAs(VmHNav nav, const char* fileName) {
   return SaveAs(Handles().LookupNavHandle(HandleFromWord(nav)), fileName,

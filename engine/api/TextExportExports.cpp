@@ -2,6 +2,7 @@
 // formatted by a style sheet.
 #include "VmExportBodies.h"
 #include "context/HandleRegistry.h"
+#include "context/HeldFiles.h"
 #include "context/HostContext.h"
 #include "web/TagCursor.h"
 #include "core/CountedRef.h"
@@ -49,7 +50,10 @@ VmWord VmExportText(VmHDoc doc, VmHTag tag, VmHSsh ssh, const char* fileName) {
   // The document too is held: a host unlocking its last HDOC or HTAG must not free it mid-walk.
   CountedRef<SgmlDoc> held = CountedRef<SgmlDoc>::Share(document);
   if (!held || !sheet.Get() || !fileName) return 0;
-  return ExportPlainText(*held, element, *sheet.Get(), fileName);
+  if (ExportPlainText(*held, element, *sheet.Get(), fileName) != 1) return 0;
+  // The objects of the file written leave the name lookup: the next load reads it.
+  FileWrittenOver(*GetCurrentHost(), fileName, nullptr);
+  return 1;
 }
 
 }  // namespace vm::exports

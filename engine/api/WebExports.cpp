@@ -17,6 +17,7 @@
 #include "context/EntHandle.h"
 #include "context/HandleRegistry.h"
 #include "context/HandleSnapshot.h"
+#include "context/HeldFiles.h"
 #include "context/HostContext.h"
 #include "context/VirtualLoad.h"
 #include "core/CharTable.h"
@@ -48,9 +49,6 @@
 
 namespace vm {
 namespace {
-
-// "Can't create file '%s'".
-constexpr int kMsgCantCreateFile = 32;
 
 // Anchor state bits.
 constexpr VmWord kStateLive = 1;
@@ -235,11 +233,12 @@ VmWord VmNewWeb(const char* fileName, const char* publicId, const char* webName)
   CountedRef<ExtId> file = ExtId::Make(Host().GetCatalog(), nullptr, nullptr, fileName, nullptr);
   const std::optional<std::string> path = file->GetPath();
   const std::string target = path ? *path : fileName;
-  // The file of an open web stays as it is: the new file would empty it under the web, and the
-  // answer would be that web.
+  // The file of an open web, or of any object the engine holds, stays as it is: the new file
+  // would empty it under that object, and the answer would be the open web.
   WebList* webs = OpenWebs();
   if (!webs) return 0;
-  if (webs->FindWeb(entity.Get()) || webs->FindWeb(file.Get()) || webs->HoldsFile(target.c_str())) {
+  if (webs->FindWeb(entity.Get()) || webs->FindWeb(file.Get()) ||
+      EngineHoldsFile(Host(), target.c_str())) {
     ShowEngineMessage(kMsgCantCreateFile, reinterpret_cast<intptr_t>(target.c_str()));
     return 0;
   }
@@ -301,12 +300,18 @@ VmWord VmEndWebEdit(VmHWeb web) {
 VmWord VmSaveWeb(VmHWeb web) {
   WebImpl* found = EditedWeb(web);
   if (!found || !found->IsModified()) return 0;
-  return found->Save(nullptr) ? 1 : 0;
+  const std::optional<std::string> path = found->Entity() ? found->Entity()->GetPath() : std::nullopt;
+  if (!found->Save(nullptr)) return 0;
+  if (path) FileWrittenOver(Host(), path->c_str(), found);
+  return 1;
 }
 
 VmWord VmSaveWebAs(VmHWeb web, const char* fileName) {
   WebImpl* found = WebOf(web);
-  return found && fileName && found->SaveAs(fileName) ? 1 : 0;
+  if (!found || !fileName || !found->SaveAs(fileName)) return 0;
+  // Other objects of the file written leave the name lookup: the next open reads it.
+  FileWrittenOver(Host(), fileName, found);
+  return 1;
 }
 
 VmWord VmCloseWeb(VmHWeb web) {

@@ -20,6 +20,7 @@ enum EngineMessage : int {
   kMsgCantSaveNavigator = 18,
   kMsgUnclosedPage = 19,     // a display deleted while a view still shows it
   kMsgNotVmb = 24,           // a compiled document that does not read
+  kMsgCantCreateFile = 32,   // "Can't create file '%s'"
   kMsgQualifierSyntax = 28,  // a style or navigator condition that does not parse
   kMsgCantLoadFont = 43,
   kMsgDocumentErrors = 46,

@@ -160,6 +160,13 @@ std::optional<FileIdentity> FileIdentityOf(const char* path) {
   return FileIdentity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
 }
 
+bool IsSameFile(const char* a, const char* b) {
+  if (!a || !b) return false;
+  if (std::strcmp(a, b) == 0) return true;
+  const std::optional<FileIdentity> file = FileIdentityOf(a);
+  return file && FileIdentityOf(b) == file;
+}
+
 time_t FileModTime(const char* path) {
   if (path == nullptr) return 0;
   std::optional<std::string> mapped = sys::MapFilePath(path);

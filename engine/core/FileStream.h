@@ -73,6 +73,8 @@ int64_t FileModTimeNanos(const char* path);
 
 // The identity of the file an engine name leads to, after links; none when nothing is there.
 std::optional<FileIdentity> FileIdentityOf(const char* path);
+// Whether two engine names are one file: the same text, or the same identity after links.
+bool IsSameFile(const char* a, const char* b);
 
 // 0 for no such file, 1 for a read-only file (no write bit for anyone: true even for root), else 4.
 int FileAccessMode(const char* path);

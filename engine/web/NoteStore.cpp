@@ -4,15 +4,10 @@
 #include <cstdint>
 
 #include "core/CoreContext.h"
+#include "core/EngineMessages.h"
 #include "core/TempFileTable.h"
 
 namespace vm {
-
-namespace {
-
-constexpr int kMsgCantCreateFile = 32;
-
-}  // namespace
 
 NoteStore::NoteStore() : name_(MakeTempFileName()) {
   file_ = name_.empty() ? nullptr : std::fopen(name_.c_str(), "w+b");

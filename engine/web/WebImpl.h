@@ -145,6 +145,10 @@ class WebImpl final : public Web {
   // Between Activate and Deactivate: a picture made now collects the web's anchors on it (not
   // while the web goes, when the host may still be hearing of it).
   bool IsActive() const { return active_; }
+  // Once its file was written anew from elsewhere (a save over it), the web is no longer found
+  // by name or file: the next open reads the file. Its handles keep what it holds.
+  void LeaveNameLookup() { inNameLookup_ = false; }
+  bool InNameLookup() const { return inNameLookup_; }
   // Only takes the anchors out of the loaded documents' indexes, telling nobody.
   void DetachLoadedDocuments();
 
@@ -181,6 +185,7 @@ class WebImpl final : public Web {
   std::unique_ptr<NoteStore> notes_;
   Icon icons_[kIcons];
   WebList* list_ = nullptr;
+  bool inNameLookup_ = true;
   int32_t counter_ = 0;
   int32_t docWebCount_ = 0;
   int32_t hostOpens_ = 0;

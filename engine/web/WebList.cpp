@@ -27,22 +27,37 @@ WebImpl* WebList::AddWeb(std::unique_ptr<WebImpl> web) {
   return added;
 }
 
+namespace {
+
+std::optional<FileIdentity> IdentityOf(const ExtId* entity) {
+  const std::optional<std::string> path = entity ? entity->GetPath() : std::nullopt;
+  return path ? FileIdentityOf(path->c_str()) : std::nullopt;
+}
+
+}  // namespace
+
+bool WebList::ReadFrom(const WebImpl& web, const char* path) {
+  const std::optional<std::string> held = web.Entity() ? web.Entity()->GetPath() : std::nullopt;
+  return held && IsSameFile(held->c_str(), path);
+}
+
 WebImpl* WebList::FindWeb(ExtId* entity) const {
   if (!entity) return nullptr;
   // A web on its way out is not opened again (its going's events may ask): an open from there
   // reads the file into a web of its own.
+  auto found = [&](const auto& web) { return web->IsActive() && web->InNameLookup(); };
   for (const auto& web : webs_)
-    if (web->IsActive() && web->Entity() && web->Entity()->Equals(*entity)) return web.get();
+    if (found(web) && web->Entity() && web->Entity()->Equals(*entity)) return web.get();
+  // Another name of the same file (a link): one file is one web, whose saves keep every edit.
+  const std::optional<FileIdentity> file = IdentityOf(entity);
+  if (!file) return nullptr;
+  for (const auto& web : webs_)
+    if (found(web) && IdentityOf(web->Entity()) == file) return web.get();
   return nullptr;
 }
 
 bool WebList::HoldsFile(const char* path) const {
-  const std::optional<FileIdentity> file = FileIdentityOf(path);
-  if (!file) return false;
-  return std::any_of(webs_.begin(), webs_.end(), [&](const auto& web) {
-    const std::optional<std::string> held = web->Entity() ? web->Entity()->GetPath() : std::nullopt;
-    return held && FileIdentityOf(held->c_str()) == file;
-  });
+  return std::any_of(webs_.begin(), webs_.end(), [&](const auto& web) { return ReadFrom(*web, path); });
 }
 
 bool WebList::Holds(const void* web) const {

@@ -21,11 +21,15 @@ class WebList {
   // Takes the web, appends it and activates it (its anchors indexed in the loaded documents,
   // its bookmarks listed, its graphics' hotspots rebuilt).
   WebImpl* AddWeb(std::unique_ptr<WebImpl> web);
-  // The open web of an equal identifier, or none.
+  // The open web of an equal identifier, else of the same file after links (device and inode);
+  // none for a web on its way out or out of the name lookup.
   WebImpl* FindWeb(ExtId* entity) const;
-  // Whether a web in the list (one on its way out too) was read from the file the path leads
-  // to, compared by identity so that links and other spellings of the name count.
+  // Whether a web in the list (one on its way out or out of the name lookup too) was read from
+  // the file the path leads to: the same path, or the same file by identity, so that links and
+  // other spellings of the name count.
   bool HoldsFile(const char* path) const;
+  // Whether the web was read from the file the path leads to (the same path or file).
+  static bool ReadFrom(const WebImpl& web, const char* path);
   // Whether the web is in the list.
   bool Holds(const void* web) const;
   // Undoes the web's activation (index entries, hotspots, bookmarks, dialogs and handles) and

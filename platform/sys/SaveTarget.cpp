@@ -79,6 +79,19 @@ bool WriteAll(int fd, const char* bytes, size_t size) {
   return true;
 }
 
+// Every byte of `from`, from its start, written to `to` where it stands.
+bool CopyAll(int from, int to) {
+  if (lseek(from, 0, SEEK_SET) != 0) return false;
+  char buffer[65536];
+  for (;;) {
+    ssize_t got = read(from, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return false;
+    if (got == 0) return true;
+    if (!WriteAll(to, buffer, static_cast<size_t>(got))) return false;
+  }
+}
+
 }  // namespace
 
 SaveTarget::~SaveTarget() { Discard(); }
@@ -118,6 +131,9 @@ bool SaveTarget::Open(const std::string& path, AtLink atLink) {
   }
   if (exists) {
     if (int refusal = RefusalOf(st)) return Fail(refusal);
+    // A rename would part the names of a file that has several: each would keep a file of its
+    // own. Such a file is written over in place at Commit (and keeps its owner and mode).
+    copyOver_ = atLink == AtLink::kFollow && st.st_nlink > 1;
     keepOwnerAndMode_ = true;
     oldMode_ = st.st_mode & 07777;
     oldUid_ = st.st_uid;
@@ -158,16 +174,28 @@ int SaveTarget::CreateUnnamed() {
   return fd;
 }
 
-bool SaveTarget::CopyToDevice() {
-  if (lseek(fd_, 0, SEEK_SET) != 0) return false;
-  char buffer[65536];
-  for (;;) {
-    ssize_t got = read(fd_, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return false;
-    if (got == 0) return true;
-    if (!WriteAll(deviceFd_, buffer, static_cast<size_t>(got))) return false;
+bool SaveTarget::CopyToDevice() { return CopyAll(fd_, deviceFd_); }
+
+bool SaveTarget::CopyOverTarget() {
+  if (fd_ < 0) return Fail(error_ ? error_ : EBADF);
+  struct stat st;
+  if (fsync(fd_) != 0 || fstat(fd_, &st) != 0) return Fail(errno);
+  const int target = open(target_.c_str(), O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+  if (target < 0) return Fail(errno);
+  // Room for the new bytes is taken before the first is written: a disk that cannot hold them
+  // leaves the target as it was. File systems that cannot reserve are written as they are.
+  bool written = st.st_size == 0 || fallocate(target, FALLOC_FL_KEEP_SIZE, 0, st.st_size) == 0 ||
+                 errno == EOPNOTSUPP || errno == ENOSYS;
+  written = written && CopyAll(fd_, target) && ftruncate(target, st.st_size) == 0 &&
+            fsync(target) == 0;
+  int error = written ? 0 : errno;
+  if (close(target) != 0 && errno != EINTR && written) {
+    written = false;
+    error = errno;
   }
+  if (!written) return Fail(error ? error : EIO);
+  Discard();
+  return true;
 }
 
 int SaveTarget::Duplicate() {
@@ -206,6 +234,7 @@ bool SaveTarget::Settle() {
 }
 
 bool SaveTarget::Commit() {
+  if (copyOver_) return CopyOverTarget();
   if (!Settle()) return false;
   if (tempName_.empty()) return true;
   if (rename(tempName_.c_str(), target_.c_str()) != 0) return Fail(errno);
@@ -230,6 +259,7 @@ void SaveTarget::Discard() {
   if (!tempName_.empty()) unlink(tempName_.c_str());
   tempName_.clear();
   keepOwnerAndMode_ = false;
+  copyOver_ = false;
 }
 
 int CheckSaveTarget(const std::string& path) {

@@ -12,6 +12,9 @@ namespace vm::sys {
 // - no file, or a regular file: a new file beside it under an exclusively created temporary
 //   name, renamed over it at Commit (a new file gets 0666 less the umask, a replaced one keeps
 //   its mode and, where the process may give it away, its owner);
+// - a regular file with more than one name (hard links): the temporary file is written whole
+//   first (a full disk found there leaves the target as it was), then copied over the target in
+//   place and synced at Commit, so every name still names the one file;
 // - a symbolic link: followed, so the file it names is replaced and the link stays; or, with
 //   AtLink::kReplace (names others could plant links at), the link itself is replaced;
 // - a character device or a FIFO: written as it is (opened at Open, so a pipe's reader is let
@@ -57,6 +60,7 @@ class SaveTarget {
   int CreateBesideTarget(bool targetExists);
   int CreateUnnamed();
   bool CopyToDevice();
+  bool CopyOverTarget();
   bool Settle();
 
   int fd_ = -1;
@@ -65,6 +69,7 @@ class SaveTarget {
   std::string target_;
   std::string tempName_;
   bool keepOwnerAndMode_ = false;
+  bool copyOver_ = false;
   mode_t oldMode_ = 0;
   uid_t oldUid_ = 0;
   gid_t oldGid_ = 0;

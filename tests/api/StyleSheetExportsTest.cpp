@@ -140,14 +140,17 @@ TEST_F(StyleSheetExports, NewFilesHoldExactlyTheEmptyDocument) {
             "<TOC-DEF>\r\n</TOC-DEF>\r\n");
 }
 
-TEST_F(StyleSheetExports, ANewFileOverALoadedSheetAnswersItAndAReloadEmptiesIt) {
+// The loaded sheet's file stays as it is: a new file there would empty it under the sheet.
+TEST_F(StyleSheetExports, ANewFileOverALoadedSheetIsRefusedAndAReloadKeepsIt) {
   const std::string file = Home() + "manual.ssh";
+  const std::string old = ReadWholeFile(file);
   VmWord ssh = VmLoadSsh(file.c_str(), nullptr, nullptr, 0);
   ASSERT_NE(Sheet(ssh)->FindStyleList("TITLE"), nullptr);
-  EXPECT_EQ(VmNewSsh(file.c_str(), nullptr, nullptr), ssh);
-  EXPECT_NE(Sheet(ssh)->FindStyleList("TITLE"), nullptr) << "answered from the cache";
+  EXPECT_EQ(VmNewSsh(file.c_str(), nullptr, nullptr), 0);
+  EXPECT_EQ(MessagesNumbered(kMsgCantCreateFile), 1);
+  EXPECT_EQ(ReadWholeFile(file), old);
   EXPECT_EQ(VmReloadSsh(ssh), 1);
-  EXPECT_EQ(Sheet(ssh)->FindStyleList("TITLE"), nullptr);
+  EXPECT_NE(Sheet(ssh)->FindStyleList("TITLE"), nullptr);
 }
 
 // The atomic save refuses a read-only target, also for root: nothing is loaded from a file that

@@ -1,8 +1,11 @@
 // Entity resources and their lists.
 #include "sgml/model/EntityResource.h"
 
+#include <optional>
+#include <string>
 #include <vector>
 
+#include "core/FileStream.h"
 #include "core/Reentry.h"
 #include "sgml/resources/ExtId.h"
 
@@ -14,12 +17,26 @@ EntityResource::~EntityResource() = default;
 
 namespace {
 
+std::optional<FileIdentity> IdentityOf(const ExtId* entity) {
+  const std::optional<std::string> path = entity ? entity->GetPath() : std::nullopt;
+  return path ? FileIdentityOf(path->c_str()) : std::nullopt;
+}
+
 template <typename Accept>
 EntityResource* FindResourceIf(const OwnerList& list, const ExtId* key, Accept accept) {
   for (OwnerListItem* item = list.First(); item; item = item->Next()) {
     auto* resource = static_cast<EntityResource*>(item);
+    if (!resource->InNameLookup()) continue;
     ExtId* entity = resource->Entity();
     if ((!key ? !entity : entity && entity->Equals(*key)) && accept(resource)) return resource;
+  }
+  // Another name of the same file: a link, or a spelling the storage does not normalise.
+  const std::optional<FileIdentity> file = IdentityOf(key);
+  if (!file) return nullptr;
+  for (OwnerListItem* item = list.First(); item; item = item->Next()) {
+    auto* resource = static_cast<EntityResource*>(item);
+    if (resource->InNameLookup() && IdentityOf(resource->Entity()) == file && accept(resource))
+      return resource;
   }
   return nullptr;
 }
@@ -32,6 +49,12 @@ EntityResource* FindResource(const OwnerList& list, const ExtId* key) {
 
 EntityResource* FindOpenResource(const OwnerList& list, const ExtId* key) {
   return FindResourceIf(list, key, [](EntityResource* resource) { return !IsClosing(resource); });
+}
+
+bool ResourceReadFrom(const EntityResource& resource, const char* path) {
+  const std::optional<std::string> held =
+      resource.Entity() ? resource.Entity()->GetPath() : std::nullopt;
+  return held && IsSameFile(held->c_str(), path);
 }
 
 EntityResource* EntityResourceList::FindOrCreate(ExtId* key) {

@@ -30,19 +30,31 @@ class EntityResource : public OwnerListItem, public RefCounted<EntityResource>, 
   ExtId* Entity() const { return entity_.Get(); }
   EntityResource* NextResource() const { return static_cast<EntityResource*>(Next()); }
 
+  // Once its file was written anew from elsewhere (a save over it), the object is no longer
+  // found by name or file: the next load reads the file. Its users keep what they hold.
+  void LeaveNameLookup() { inNameLookup_ = false; }
+  bool InNameLookup() const { return inNameLookup_; }
+
  protected:
   friend class RefCounted<EntityResource>;
   ~EntityResource() override;
 
  private:
   CountedRef<ExtId> entity_;
+  bool inNameLookup_ = true;
 };
 
-// The first item of the list, front to back, whose identifier equals key (ExtId::Equals); a null
-// key finds the first item without an identifier.
+// The item of the list, front to back, whose identifier equals key (ExtId::Equals); else the
+// first whose file is the key's file after links (device and inode), so that one file read
+// under two names is one object. Items out of the name lookup are never found. A null key
+// finds the first item without an identifier.
 EntityResource* FindResource(const OwnerList& list, const ExtId* key);
 // The same, passing over an item that is closing: what a load or an open may answer.
 EntityResource* FindOpenResource(const OwnerList& list, const ExtId* key);
+
+// Whether the item was read from the file the path leads to (the same path, or the same device
+// and inode after links), whether or not it is still in the name lookup.
+bool ResourceReadFrom(const EntityResource& resource, const char* path);
 
 class EntityResourceList : public CountedList<EntityResource> {
  public:
