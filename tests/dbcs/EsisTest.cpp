@@ -25,7 +25,9 @@ TEST(DbcsEsis, ATrailBracketEndsASectionOnlyInTheSingleByteBuild) {
                     "<!DOCTYPE D [<!ELEMENT D - O (#PCDATA|P)*><!ELEMENT P - - (#PCDATA)>]>"
                     "<D><![ INCLUDE [a\x83]]>b<P>c</P></D>");
   EXPECT_EQ(Esis("", file), "(D plain 0\n-a\x83" "b\n(P plain 0\n-c\n)P\n)D\nC1\nD-\n");
-  EXPECT_EQ(Esis("--j", file), "(D plain 32\n-a\x83]]>b\n(P plain 0\n-c\n)P\n)D\nC1\nD-\n");
+  // In the double-byte build the section stays open to the end, which is told at its start.
+  EXPECT_EQ(Esis("--j", file), "W57 " + file + ":76 Marked section not closed before the end of the "
+                               "document\n(D plain 32\n-a\x83]]>b\n(P plain 0\n-c\n)P\n)D\nC1\nD-\n");
 }
 
 // CDATA and RCDATA sections flag the element holding them; the double-byte dump writes a trail

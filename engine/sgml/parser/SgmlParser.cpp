@@ -28,8 +28,10 @@ SgmlParser::TestHook& Hook() {
   return hook;
 }
 std::atomic<long> tempDocCounter{0};
-// The innermost document parse of this thread; each names the one it began inside.
-thread_local SgmlParser* innermostParse = nullptr;
+// The innermost document parse; each names the one it began inside. A plain variable, not a
+// thread-local: the engine runs on its host's one thread, and a thread-local of a library unloaded
+// before exit leaves the leak checker reading a dead block.
+SgmlParser* innermostParse = nullptr;
 }  // namespace
 
 SgmlParser::SgmlParser(EntityResolver* resolver, EntityRc* entityRc, Dtd* dtd, SgmlDoc* doc)
