@@ -617,20 +617,26 @@ TEST_F(PdfDcTest, AFullDiskFailsEndDocAndKeepsTheOlderFile) {
 namespace vm::gdi {
 namespace {
 
+// The 40-byte header of a 24-bit bottom-up DIB of `width` x `height`.
+std::vector<uint8_t> DibHeader24(int width, int height) {
+  std::vector<uint8_t> info(40, 0);
+  auto put32 = [&](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) info[at + i] = static_cast<uint8_t>(v >> (8 * i));
+  };
+  put32(0, 40);
+  put32(4, static_cast<uint32_t>(width));
+  put32(8, static_cast<uint32_t>(height));
+  info[12] = 1;
+  info[14] = 24;
+  return info;
+}
+
 // A 24-bit DIB (header and bottom-up rows) of `width` x `height`, red in its left half and blue
 // in its right.
 struct HalvesDib {
-  std::vector<uint8_t> info = std::vector<uint8_t>(40, 0);
+  std::vector<uint8_t> info;
   std::vector<uint8_t> bits;
-  HalvesDib(int width, int height) {
-    auto put32 = [&](size_t at, uint32_t v) {
-      for (int i = 0; i < 4; ++i) info[at + i] = static_cast<uint8_t>(v >> (8 * i));
-    };
-    put32(0, 40);
-    put32(4, static_cast<uint32_t>(width));
-    put32(8, static_cast<uint32_t>(height));
-    info[12] = 1;
-    info[14] = 24;
+  HalvesDib(int width, int height) : info(DibHeader24(width, height)) {
     const size_t row = (static_cast<size_t>(width) * 3 + 3) / 4 * 4;
     bits.assign(row * height, 0);
     for (int y = 0; y < height; ++y)
@@ -692,18 +698,6 @@ TEST_F(PdfDcTest, APrintedPictureIsCopiedAtThePagesResolutionOfThePartPrinted) {
 // refused from its header, without allocating; one within them is made. A DIB past the pixel
 // bound is not printed.
 TEST_F(PdfDcTest, CopiesPastThePictureBoundsAreRefusedFromTheHeader) {
-  auto header = [](int width, int height) {
-    std::vector<uint8_t> info(40, 0);
-    auto put32 = [&](size_t at, uint32_t v) {
-      for (int i = 0; i < 4; ++i) info[at + i] = static_cast<uint8_t>(v >> (8 * i));
-    };
-    put32(0, 40);
-    put32(4, static_cast<uint32_t>(width));
-    put32(8, static_cast<uint32_t>(height));
-    info[12] = 1;
-    info[14] = 24;
-    return info;
-  };
   // The peak resident size from here on.
   std::FILE* clear = std::fopen("/proc/self/clear_refs", "w");
   if (clear) std::fputs("5", clear), std::fclose(clear);
@@ -717,10 +711,10 @@ TEST_F(PdfDcTest, CopiesPastThePictureBoundsAreRefusedFromTheHeader) {
     return kb;
   };
   const long before = peakKb();
-  EXPECT_EQ(CreateDIBitmap(0, header(20000, 20000).data(), 0, nullptr, nullptr, kDibRgbColors), 0);
-  EXPECT_EQ(CreateDIBitmap(0, header(7100, 7100).data(), 0, nullptr, nullptr, kDibRgbColors), 0);
+  EXPECT_EQ(CreateDIBitmap(0, DibHeader24(20000, 20000).data(), 0, nullptr, nullptr, kDibRgbColors), 0);
+  EXPECT_EQ(CreateDIBitmap(0, DibHeader24(7100, 7100).data(), 0, nullptr, nullptr, kDibRgbColors), 0);
   EXPECT_LT(peakKb() - before, 20 * 1024);
-  const HBITMAP made = CreateDIBitmap(0, header(100, 100).data(), 0, nullptr, nullptr, kDibRgbColors);
+  const HBITMAP made = CreateDIBitmap(0, DibHeader24(100, 100).data(), 0, nullptr, nullptr, kDibRgbColors);
   EXPECT_NE(made, 0);
   DeleteObject(made);
   const std::string path = scratch_ / "bound.pdf";
@@ -729,9 +723,9 @@ TEST_F(PdfDcTest, CopiesPastThePictureBoundsAreRefusedFromTheHeader) {
   ASSERT_GT(StartDoc(dc, "bound"), 0);
   ASSERT_GT(StartPage(dc), 0);
   const uint8_t pixel[4] = {0, 0, 255, 0};
-  EXPECT_EQ(StretchDIBits(dc, 0, 0, 10, 10, 0, 0, 1, 1, pixel, header(20000, 20000).data(), kDibRgbColors,
+  EXPECT_EQ(StretchDIBits(dc, 0, 0, 10, 10, 0, 0, 1, 1, pixel, DibHeader24(20000, 20000).data(), kDibRgbColors,
                           Rop::kSrcCopy), 0);
-  EXPECT_GT(StretchDIBits(dc, 0, 0, 10, 10, 0, 0, 1, 1, pixel, header(1, 1).data(), kDibRgbColors, Rop::kSrcCopy), 0);
+  EXPECT_GT(StretchDIBits(dc, 0, 0, 10, 10, 0, 0, 1, 1, pixel, DibHeader24(1, 1).data(), kDibRgbColors, Rop::kSrcCopy), 0);
   EXPECT_GT(EndPage(dc), 0);
   EXPECT_GT(EndDoc(dc), 0);
   DeleteDC(dc);

@@ -89,7 +89,11 @@ bool WriteRgbTiff(const std::string& path, int width, int height) {
   return ok;
 }
 
-bool WriteJpeg(const std::string& path, int width, int height) {
+namespace {
+
+// A baseline JPEG at quality 95 of `components` channels (1 grey, 3 RGB), each row filled by `fill`.
+template <typename FillRow>
+bool WriteJpegRows(const std::string& path, int width, int height, int components, FillRow fill) {
   FILE* file = std::fopen(path.c_str(), "wb");
   if (!file) return false;
   jpeg_compress_struct info;
@@ -99,14 +103,14 @@ bool WriteJpeg(const std::string& path, int width, int height) {
   jpeg_stdio_dest(&info, file);
   info.image_width = static_cast<JDIMENSION>(width);
   info.image_height = static_cast<JDIMENSION>(height);
-  info.input_components = 3;
-  info.in_color_space = JCS_RGB;
+  info.input_components = components;
+  info.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
   jpeg_set_defaults(&info);
   jpeg_set_quality(&info, 95, TRUE);
   jpeg_start_compress(&info, TRUE);
-  std::vector<uint8_t> row(static_cast<size_t>(width) * 3);
+  std::vector<uint8_t> row(static_cast<size_t>(width) * components);
   for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) Gradient(x, y, width, height, &row[3 * static_cast<size_t>(x)]);
+    fill(y, row.data());
     JSAMPROW line = row.data();
     jpeg_write_scanlines(&info, &line, 1);
   }
@@ -115,30 +119,18 @@ bool WriteJpeg(const std::string& path, int width, int height) {
   return std::fclose(file) == 0;
 }
 
+}  // namespace
+
+bool WriteJpeg(const std::string& path, int width, int height) {
+  return WriteJpegRows(path, width, height, 3, [&](int y, uint8_t* row) {
+    for (int x = 0; x < width; ++x) Gradient(x, y, width, height, &row[3 * static_cast<size_t>(x)]);
+  });
+}
+
 bool WriteGreyJpeg(const std::string& path, int width, int height) {
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) return false;
-  jpeg_compress_struct info;
-  jpeg_error_mgr errors;
-  info.err = jpeg_std_error(&errors);
-  jpeg_create_compress(&info);
-  jpeg_stdio_dest(&info, file);
-  info.image_width = static_cast<JDIMENSION>(width);
-  info.image_height = static_cast<JDIMENSION>(height);
-  info.input_components = 1;
-  info.in_color_space = JCS_GRAYSCALE;
-  jpeg_set_defaults(&info);
-  jpeg_set_quality(&info, 95, TRUE);
-  jpeg_start_compress(&info, TRUE);
-  std::vector<uint8_t> row(static_cast<size_t>(width));
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) row[static_cast<size_t>(x)] = static_cast<uint8_t>((x + y) * 255 / (width + height));
-    JSAMPROW line = row.data();
-    jpeg_write_scanlines(&info, &line, 1);
-  }
-  jpeg_finish_compress(&info);
-  jpeg_destroy_compress(&info);
-  return std::fclose(file) == 0;
+  return WriteJpegRows(path, width, height, 1, [&](int y, uint8_t* row) {
+    for (int x = 0; x < width; ++x) row[x] = static_cast<uint8_t>((x + y) * 255 / (width + height));
+  });
 }
 
 bool WritePng(const std::string& path, int width, int height) {
