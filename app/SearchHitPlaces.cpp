@@ -69,16 +69,18 @@ HitPlaces::Rung HitPlaces::MakeRung(CEngineHandle& element, const char* name, Vm
     rung.block = kUnchecked;
     return rung;
   }
-  rung.block = BlockAt(element, start, length);
+  rung.block = BlockAt(element, start, length, &rung.leaf);
   return rung;
 }
 
-int HitPlaces::BlockAt(CEngineHandle& element, VmWord start, VmWord length) {
+int HitPlaces::BlockAt(CEngineHandle& element, VmWord start, VmWord length, bool* leaf) {
   // The handle looks at the first child and comes back: a second handle for it would cost a
   // copy and a release for every element climbed. A block's title is read then too, so no
   // handle stays locked for it.
   int block = -1;
-  if (element.GoFirstChild()) {
+  const bool child = element.GoFirstChild();
+  if (leaf) *leaf = !child;
+  if (child) {
     if (FactsOf(element.NameText()).title) {
       blocks_.push_back({{start, length}, element.GetText()});
       block = static_cast<int>(blocks_.size() - 1);
@@ -100,9 +102,39 @@ int HitPlaces::BlockOfRung(size_t index, const VmRangeRecord& hit) {
   return rung.block;
 }
 
+bool HitPlaces::SameAsLast(const VmRangeRecord& hit) const {
+  if (!lastHit_ || ladder_.empty() || !ladder_[0].leaf || hit.length < 1) return false;
+  const Rung& element = ladder_[0];
+  // The element the engine finds at any position inside it is that one: it has none inside.
+  return hit.start >= lastHit_->start && Holds(element.start, element.length, *lastHit_) &&
+         Holds(element.start, element.length, hit);
+}
+
+std::vector<HitPlaces::Place> HitPlaces::LocateListed(const std::vector<VmRangeRecord>& hits,
+                                                      const std::function<void()>& pump) {
+  std::vector<Place> listed;
+  auto blockRange = [this](const Place& place) {
+    return place.block >= 0 ? BlockRange(place.block) : VmRangeRecord{0, 0};
+  };
+  size_t seen = 0;
+  for (const VmRangeRecord& hit : hits) {
+    if (++seen % 256 == 0 && pump) pump();
+    if (SameAsLast(hit)) continue;
+    Place place = Locate(hit);
+    if (!listed.empty()) {
+      const Place& last = listed.back();
+      const VmRangeRecord a = blockRange(place), b = blockRange(last);
+      if (a.start == b.start && a.length == b.length && (place.inElement & ~last.inElement).none()) continue;
+    }
+    listed.push_back(std::move(place));
+  }
+  return listed;
+}
+
 HitPlaces::Place HitPlaces::Locate(const VmRangeRecord& hit) {
   Place place;
   place.hit = hit;
+  lastHit_ = hit;
   CEngineHandle element;
   element.SetAtDocPos(doc_, hit.start);
   VmWord start = 0, length = 0;

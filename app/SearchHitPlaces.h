@@ -5,6 +5,7 @@
 #pragma once
 
 #include <bitset>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,6 +45,11 @@ class HitPlaces {
 
   HitPlaces(VmHDoc doc, std::vector<std::string> elements, BlockNames names, bool ofTitle);
   Place Locate(const VmRangeRecord& hit);
+  // The places of hits in document order that a list of one line a block can need: a hit of the
+  // block the last kept place has, in none of the elements that one was not in, adds no line and
+  // is left out; one in the element without child elements that held the last hit is left out
+  // before the engine is asked anything. `pump` runs every 256 hits.
+  std::vector<Place> LocateListed(const std::vector<VmRangeRecord>& hits, const std::function<void()>& pump);
   VmRangeRecord BlockRange(int block) const { return blocks_[static_cast<size_t>(block)].range; }
   const std::string& BlockTitle(int block) const { return blocks_[static_cast<size_t>(block)].title; }
 
@@ -54,6 +60,7 @@ class HitPlaces {
     std::bitset<kMaxElements> elements;
     bool title = false;
     int block = -1;  // or kUnchecked
+    bool leaf = false;  // known to have no child element
   };
   struct Block {
     VmRangeRecord range{};
@@ -70,8 +77,12 @@ class HitPlaces {
   const NameFacts& FactsOf(const char* name);
   static constexpr int kUnchecked = -2;  // a rung's block before its first child was looked at
   Rung MakeRung(CEngineHandle& element, const char* name, VmWord start, VmWord length, bool checkBlock);
-  // The block index of the handle's element (-1: none), the handle back where it was.
-  int BlockAt(CEngineHandle& element, VmWord start, VmWord length);
+  // The block index of the handle's element (-1: none), the handle back where it was; whether it
+  // has a child element in *leaf.
+  int BlockAt(CEngineHandle& element, VmWord start, VmWord length, bool* leaf = nullptr);
+  // Placed as the last hit Locate saw: it lies, after that one, in the same element without child
+  // elements that held that one whole.
+  bool SameAsLast(const VmRangeRecord& hit) const;
   // The rung's block index, its first child looked at now when it was not yet.
   int BlockOfRung(size_t index, const VmRangeRecord& hit);
 
@@ -83,6 +94,7 @@ class HitPlaces {
   std::vector<Rung> fresh_;   // the next ladder while it is climbed
   std::vector<NameFacts> facts_;
   std::vector<Block> blocks_;
+  std::optional<VmRangeRecord> lastHit_;
 };
 
 }  // namespace trevik

@@ -270,12 +270,7 @@ void CTrevikDoc::ListHits(const std::string& path, VmHDoc doc, const std::vector
                           const FileSearch& search, const BlockNames& blockNames, SearchProgress& progress) {
   // Each hit climbs once, whatever the number of parts.
   HitPlaces places(doc, search.elements, blockNames, search.titlesOnly);
-  std::vector<HitPlaces::Place> located;
-  located.reserve(hits.size());
-  for (const VmRangeRecord& hit : hits) {
-    located.push_back(places.Locate(hit));
-    if (located.size() % 256 == 0) progress.Pump();
-  }
+  const std::vector<HitPlaces::Place> located = places.LocateListed(hits, [&progress] { progress.Pump(); });
   CEngineHandle root;
   root.SetRoot(doc);
   const std::string label = GetLocationText(root) + "  :  ";

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "EngineStubs.h"
@@ -111,6 +113,80 @@ TEST(SearchHitPlaces, EachHitIsListedUnderTheNearestBlockHoldingItWhateverCameBe
                                              {"Outer word", "SEC"},
                                              {"Outer word", "SEC+NOTE"},
                                              {"Outer word", "SEC"}}));
+  EXPECT_FALSE(vm::test::PathExists(scratch / "vmres.log")) << "the engine stopped with locked objects";
+}
+
+// The lines a list by block shows (per searched element, a line when the block differs from the
+// last line's), as the global search makes them from places.
+std::vector<std::string> LinesOf(HitPlaces& places, const std::vector<HitPlaces::Place>& located, size_t parts) {
+  std::vector<std::string> lines;
+  std::optional<VmRangeRecord> lastBlock;
+  for (size_t part = 0; part < parts; ++part)
+    for (const HitPlaces::Place& place : located) {
+      if (!place.inElement[part]) continue;
+      const VmRangeRecord block = place.block >= 0 ? places.BlockRange(place.block) : VmRangeRecord{0, 0};
+      if (lastBlock && lastBlock->start == block.start && lastBlock->length == block.length) continue;
+      lastBlock = block;
+      lines.push_back(std::to_string(part) + " " + (place.block >= 0 ? places.BlockTitle(place.block) : "-") +
+                      " @" + std::to_string(place.hit.start));
+    }
+  return lines;
+}
+
+// Hits left out before they are placed change no line: every hit placed, and only those that can
+// add a line, list the same lines (common words: many hits a paragraph, in paragraphs with and
+// without child elements, in titles, captions, notes and nested blocks, and one running on).
+TEST(SearchHitPlaces, HitsLeftOutChangeNoLine) {
+  vm::test::ScratchDir scratch;
+  test::SampleSettings settings(scratch);
+  scratch.WriteFile("lines.script",
+                    "wait-ready\nidle\nscreenshot " + (scratch / "shot.png") + "\nanswer yes\nclose\n");
+  const char* const document =
+      "<!DOCTYPE SEC [<!ELEMENT SEC - - (TITLE, (PARA|SUB|ILLUS|NOTE)*)>"
+      "<!ELEMENT SUB - - (TITLE, (PARA|ILLUS|SUB)*)><!ELEMENT NOTE - - (PARA*)>"
+      "<!ELEMENT ILLUS - - (TITLE)><!ELEMENT (TITLE|PARA) - - (#PCDATA|EM)*><!ELEMENT EM - - (#PCDATA)>]>"
+      "<SEC><TITLE>Outer the the</TITLE><PARA>the x the y the</PARA><PARA>the</PARA>"
+      "<SUB><TITLE>Inner the</TITLE><PARA>the the <EM>the</EM> the</PARA><ILLUS><TITLE>the caption the</TITLE>"
+      "</ILLUS><SUB><TITLE>Deep</TITLE><PARA>the the</PARA></SUB><PARA>the after the</PARA></SUB>"
+      "<PARA>the the</PARA><NOTE><PARA>the the the</PARA></NOTE><PARA>the <EM>the</EM> the th</PARA>"
+      "<PARA>e the</PARA></SEC>";
+  const std::vector<std::vector<std::string>> searches = {
+      {"SEC", "SUB", "NOTE"}, {"NOTE", "SUB"}, {"PARA", "TITLE"}, {"EM", "SUB"}};
+  std::vector<std::pair<std::vector<std::string>, std::vector<std::string>>> compared;
+  size_t leftOut = 0;
+  bool ran = false;
+  RunningBackEnd backEnd([&] {
+    ran = true;
+    const VmHDoc doc = CallVmLoadDocText(document, nullptr, nullptr, 0, nullptr, 0);
+    ASSERT_NE(doc, 0);
+    std::string text(static_cast<size_t>(CallVmGetDocLength(doc)), '\0');
+    CallVmGetDocText(doc, 0, static_cast<VmWord>(text.size()), text.data());
+    std::vector<VmRangeRecord> hits;
+    for (size_t at = text.find("the"); at != std::string::npos; at = text.find("the", at + 1))
+      hits.push_back({static_cast<VmWord>(at), 3});
+    for (const std::vector<std::string>& searched : searches)
+      for (bool ofTitle : {false, true}) {
+        HitPlaces every(doc, searched, BlockNames{"TITLE", "ILLUS", "TABLE"}, ofTitle);
+        std::vector<HitPlaces::Place> all;
+        for (const VmRangeRecord& hit : hits) all.push_back(every.Locate(hit));
+        HitPlaces listed(doc, searched, BlockNames{"TITLE", "ILLUS", "TABLE"}, ofTitle);
+        const std::vector<HitPlaces::Place> kept = listed.LocateListed(hits, nullptr);
+        leftOut += all.size() - kept.size();
+        compared.emplace_back(LinesOf(every, all, searched.size()), LinesOf(listed, kept, searched.size()));
+      }
+    CallVmUnloadDoc(doc);
+  });
+  TrevikOptions options;
+  options.backEnd = &backEnd;
+  options.script = scratch / "lines.script";
+  EXPECT_EQ(RunTrevik(options), 0);
+  ASSERT_TRUE(ran);
+  ASSERT_EQ(compared.size(), 8u);
+  for (const auto& [every, kept] : compared) {
+    EXPECT_FALSE(every.empty());
+    EXPECT_EQ(kept, every);
+  }
+  EXPECT_GT(leftOut, 60u);
   EXPECT_FALSE(vm::test::PathExists(scratch / "vmres.log")) << "the engine stopped with locked objects";
 }
 
