@@ -107,6 +107,18 @@ int OpenRegular(const std::string& path, int openFlags) {
 
 }  // namespace
 
+namespace {
+
+FileReadListener fileReadListener = nullptr;
+
+}  // namespace
+
+void SetFileReadListener(FileReadListener listener) { fileReadListener = listener; }
+
+void NoteFileRead(const std::string& path) {
+  if (fileReadListener) fileReadListener(path);
+}
+
 std::unique_ptr<FileStream> FileOpen(const char* path, int flags) {
   if (path == nullptr) return nullptr;
   std::optional<std::string> mapped = sys::MapFilePath(path);
@@ -133,6 +145,7 @@ std::unique_ptr<FileStream> FileOpen(const char* path, int flags) {
   if (flags & kFileNoFollow) openFlags |= O_NOFOLLOW;
   int fd = OpenRegular(*mapped, openFlags);
   if (fd < 0) return nullptr;
+  if (canRead && !canWrite) NoteFileRead(*mapped);
   return std::make_unique<FileStream>(fd, canRead, canWrite);
 }
 

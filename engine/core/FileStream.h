@@ -62,6 +62,13 @@ class FileStream : public ByteStream {
 // (a folder, a FIFO, a device) gives none, at once. None also for names that have no file here.
 std::unique_ptr<FileStream> FileOpen(const char* path, int flags);
 
+// Who hears the path (as mapped) of each file opened for reading, and of each file another
+// reader is handed by path (a picture library's): a tool that must never write over a file its
+// run read. One for the process, none by default; set before the engine starts.
+using FileReadListener = void (*)(const std::string& path);
+void SetFileReadListener(FileReadListener listener);
+void NoteFileRead(const std::string& path);
+
 // Why the file cannot be read as a whole file: the system's reason ("No such file or directory",
 // "Is a directory", "Permission denied") or "not a regular file"; none when it opens for reading.
 std::optional<std::string> FileReadRefusal(const char* path);

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "cgm/CgmFilterApi.h"
+#include "core/FileStream.h"
 #include "gdi/Gdi.h"
 #include "graphics/GraphicHost.h"
 #include "graphics/MetafileGraphic.h"
@@ -119,6 +120,7 @@ CachedGraphic* CgmFilter::Import(ExtId* entity) {
   GraphicHost* host = CurrentGraphicHost();
   std::string path;
   if (!(host ? host->ResolveEntityFile(entity, path) : EntityOwnFile(entity, path))) return nullptr;
+  NoteFileRead(path);
   void* block = nullptr;
   int32_t flags = 0;
   reinterpret_cast<CgmGetFilterInfo>(getFilterInfo_)(1, "RIVUDUZ", &block, &flags);

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/FileStream.h"
 #include "core/RectClipScaled.h"
 #include "core/StrRoutines.h"
 #include "graphics/DeviceDc.h"
@@ -40,7 +41,10 @@ bool PositiveNumber(const char* text, int32_t* value) {
 
 bool ResolveFile(ExtId* entity, std::string& path) {
   GraphicHost* host = CurrentGraphicHost();
-  return host ? host->ResolveEntityFile(entity, path) : EntityOwnFile(entity, path);
+  if (!(host ? host->ResolveEntityFile(entity, path) : EntityOwnFile(entity, path))) return false;
+  // The imaging library opens it by this path.
+  NoteFileRead(path);
+  return true;
 }
 
 }  // namespace

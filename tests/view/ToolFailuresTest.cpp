@@ -166,6 +166,8 @@ TEST_F(ToolFailuresTest, OutputsNamingInputsAndUnreadableFilesAreToldAndRefused)
   ASSERT_EQ(mkdir((scratch_ / "folder").c_str(), 0755), 0);
   scratch_.WriteFile("ro.txt", "read-only");
   ASSERT_EQ(chmod((scratch_ / "ro.txt").c_str(), 0444), 0);
+  scratch_.WriteFile("ro.pdf", "%PDF-1.4 read-only");
+  ASSERT_EQ(chmod((scratch_ / "ro.pdf").c_str(), 0444), 0);
   scratch_.WriteFile("inc-zero.cat", "CATALOG \"/dev/zero\"\n");
   scratch_.WriteFile("inc-folder.cat", "CATALOG \"folder\"\n");
   scratch_.WriteFile("long.cat", "PUBLIC \"" + std::string(1 << 20, 'x') + "\" x.dtd\n");
@@ -265,8 +267,8 @@ TEST_F(ToolFailuresTest, OutputsNamingInputsAndUnreadableFilesAreToldAndRefused)
        4},
       {"the PDF printer in a missing folder", pdfPrinter + "none/out.pdf\" manual.sgm",
        "cannot write " + here + "/none/out.pdf: No such file or directory\n", 4},
-      {"the PDF printer at a read-only file", pdfPrinter + "ro.txt\" manual.sgm",
-       "cannot write " + here + "/ro.txt: Permission denied\n", 4},
+      {"the PDF printer at a read-only file", pdfPrinter + "ro.pdf\" manual.sgm",
+       "cannot write " + here + "/ro.pdf: Permission denied\n", 4},
       {"render's trace at a read-only file", kVmtool + " render --trace ro.txt" + manual + "out.png",
        "vmtool render: cannot write ro.txt: Permission denied\n", 4, true},
       {"graphic at a folder", kVmtool + " graphic --size 50x50 --png folder pic.bmp",
@@ -292,6 +294,77 @@ TEST_F(ToolFailuresTest, OutputsNamingInputsAndUnreadableFilesAreToldAndRefused)
     EXPECT_FALSE(test::PathExists(scratch_ / "out.png"));
     EXPECT_FALSE(test::PathExists(scratch_ / "out.vmb"));
   }
+}
+
+// A run's output is compared with every file the run read, not only those its command line names:
+// a chapter, the DTD, a catalog a catalog includes, the navigator the ENTITYRC names, a picture
+// the document draws. An output already there that is not of the command's own kind (PNG for
+// render and picture, PDF for print, VMB01 for compile) is no earlier result of it and is refused
+// too: a forgotten output name that lands on a sheet stays a sheet.
+TEST_F(ToolFailuresTest, OutputsOverFilesTheRunReadOrOfAnotherKindAreRefused) {
+  for (const char* name : {"manual.sgm", "manual.ssh", "manual.dtd", "manual.nav", "catalog", "entityrc"})
+    scratch_.WriteFile(name, test::ReadWholeFile(kApi + name));
+  scratch_.WriteFile("book.dtd", "<!ELEMENT book - - (#PCDATA)><!NOTATION BMP SYSTEM>"
+                                 "<!ENTITY pic SYSTEM \"pic.bmp\" NDATA BMP>\n");
+  scratch_.WriteFile("book.sgm", "<!DOCTYPE book SYSTEM \"book.dtd\" [<!ENTITY ch SYSTEM \"ch.sgm\">]>"
+                                 "<book>&ch; &pic;</book>\n");
+  scratch_.WriteFile("ch.sgm", "The chapter's own text.\n");
+  scratch_.WriteFile("book.ssh", "<!DOCTYPE STYLESHEET PUBLIC \"-//Merok Information AB//DTD Stylesheet v2.00//EN\">"
+                                 "<STYLESHEET NAME=\"Book\"><STYLE TAG=\"BOOK\"><BREAK-BEFORE></STYLE></STYLESHEET>\n");
+  test::WriteBmp(scratch_ / "pic.bmp", 8, 8);
+  scratch_.WriteFile("inner.cat", "-- included by top.cat --\n");
+  scratch_.WriteFile("top.cat", "CATALOG \"inner.cat\"\n");
+  const std::string& here = scratch_.Path();
+  struct Row {
+    const char* what;
+    std::string command;
+    std::string message;  // a part of standard error
+  };
+  const Row rows[] = {
+      // Files the run read.
+      {"text over a chapter the document includes", kVmtool + " text book.sgm ch.sgm",
+       "vmtool: ch.sgm is the input file " + here + "/ch.sgm; nothing written\n"},
+      {"text over the document's DTD", kVmtool + " text book.sgm book.dtd",
+       "vmtool: book.dtd is the input file " + here + "/book.dtd; nothing written\n"},
+      {"text over a catalog the named one includes", kVmtool + " text --catalog top.cat book.sgm inner.cat",
+       "vmtool: inner.cat is the input file " + here + "/inner.cat; nothing written\n"},
+      {"render's trace over a picture the document draws",
+       kVmtool + " render --trace pic.bmp book.sgm book.ssh out.png",
+       "vmtool: pic.bmp is the input file " + here + "/pic.bmp; nothing written\n"},
+      {"print over the navigator the ENTITYRC names",
+       kVmtool + " print --catalog catalog --entityrc entityrc --doc-nav --pdf manual.nav manual.sgm",
+       "vmtool: manual.nav is the input navigator " + here + "/manual.nav; nothing written\n"},
+      // Files of another kind.
+      {"compile over a chapter", kVmtool + " compile book.sgm ch.sgm",
+       "vmtool: ch.sgm is no compiled (VMB01) file; nothing written (remove it first to replace it)\n"},
+      {"print over a picture", kVmtool + " print --pdf pic.bmp book.sgm",
+       "vmtool: pic.bmp is no PDF file; nothing written"},
+      {"render with its output forgotten: a sheet the document does not use",
+       kVmtool + " render --catalog catalog book.sgm manual.ssh",
+       "vmtool: manual.ssh is no PNG file; nothing written"},
+      {"print with its output forgotten: a sheet", kVmtool + " print --pdf book.ssh book.sgm",
+       "vmtool: book.ssh is no PDF file; nothing written"},
+      {"a picture drawn over a document", kVmtool + " picture --png book.sgm pic.bmp",
+       "vmtool: book.sgm is no PNG file; nothing written"},
+  };
+  const char* const kept[] = {"ch.sgm", "book.dtd", "inner.cat", "pic.bmp", "manual.nav", "manual.ssh", "book.ssh",
+                              "book.sgm"};
+  std::map<std::string, std::string> before;
+  for (const char* name : kept) before[name] = test::ReadWholeFile(scratch_ / name);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    EXPECT_EQ(RunIn(here, row.command + " > stdout.txt 2> stderr.txt"), 2);
+    const std::string errors = test::ReadWholeFile(scratch_ / "stderr.txt");
+    EXPECT_NE(errors.find(row.message), std::string::npos) << errors;
+    for (const char* name : kept) EXPECT_EQ(test::ReadWholeFile(scratch_ / name), before[name]) << name;
+    EXPECT_FALSE(test::PathExists(scratch_ / "out.png"));
+  }
+  // An output of the command's own kind, or an empty file, is replaced as before.
+  ASSERT_EQ(RunIn(here, kVmtool + " compile book.sgm book.vmb"), 0);
+  EXPECT_EQ(RunIn(here, kVmtool + " compile book.sgm book.vmb"), 0);
+  scratch_.WriteFile("empty.png", "");
+  EXPECT_EQ(RunIn(here, kVmtool + " picture --png empty.png pic.bmp"), 0);
+  EXPECT_EQ(RunIn(here, kVmtool + " picture --png empty.png pic.bmp"), 0);
 }
 
 // What the parser saw reaches the user of every command: its warnings on standard error, beside
@@ -374,12 +447,14 @@ TEST_F(ToolFailuresTest, WrittenFilesTakeTheModeAPlainCreateWould) {
   struct Output {
     const char* name;
     std::string command;  // writes OUT
+    std::string old;      // an earlier output of the same kind
   };
   const Output outputs[] = {
-      {"out.pdf", kVmtool + " print --pdf out.pdf " + kManual + " > /dev/null"},
-      {"out.png", kVmtool + " render " + kManual + " out.png"},
-      {"out.web", kVmtool + " web --save out.web " + kSource + "tests/fixtures/web/webs/links.web > /dev/null"},
-      {"out.txt", kVmtool + " text --stylesheet " + kApi + "manual.ssh manual.vmb out.txt"},
+      {"out.pdf", kVmtool + " print --pdf out.pdf " + kManual + " > /dev/null", "%PDF-old"},
+      {"out.png", kVmtool + " render " + kManual + " out.png", std::string("\x89PNG\r\n\x1a\n", 8) + "old"},
+      {"out.web", kVmtool + " web --save out.web " + kSource + "tests/fixtures/web/webs/links.web > /dev/null",
+       "old"},
+      {"out.txt", kVmtool + " text --stylesheet " + kApi + "manual.ssh manual.vmb out.txt", "old"},
   };
   struct Case {
     const char* umask;
@@ -394,11 +469,11 @@ TEST_F(ToolFailuresTest, WrittenFilesTakeTheModeAPlainCreateWould) {
       const std::string path = scratch_ / output.name;
       std::remove(path.c_str());
       if (c.existing) {
-        scratch_.WriteFile(output.name, "old");
+        scratch_.WriteFile(output.name, output.old);
         ASSERT_EQ(chmod(path.c_str(), static_cast<mode_t>(c.mode)), 0);
       }
       ASSERT_EQ(RunIn(scratch_.Path(), std::string("umask ") + c.umask + " && " + output.command), 0);
-      EXPECT_NE(test::ReadWholeFile(path), "old");
+      EXPECT_NE(test::ReadWholeFile(path), output.old);
       EXPECT_EQ(test::FileMode(path), c.mode);
     }
   }
@@ -414,6 +489,13 @@ TEST_F(ToolFailuresTest, ATextExportGoesToStandardOutputOrADevice) {
   EXPECT_EQ(RunIn(scratch_.Path(), text + " /dev/null"), 0);
   EXPECT_EQ(test::CommandOutput("cd '" + scratch_.Path() + "' && " + text + " /dev/stdout | wc -c"),
             std::to_string(expected.size()) + "\n");
+  // A device is written through, never taken for an input: not even for an input that is the
+  // same device (an SDATA folder whose source map is silenced by a link to /dev/null, read
+  // through its compiled map).
+  ASSERT_EQ(mkdir((scratch_ / "quiet").c_str(), 0755), 0);
+  scratch_.WriteFile("quiet/sdata.mpc", test::ReadWholeFile(std::string(VM_BIN_DIR) + "/sdata/sdata.mpc"));
+  ASSERT_EQ(symlink("/dev/null", (scratch_ / "quiet/sdata.map").c_str()), 0);
+  EXPECT_EQ(RunIn(scratch_.Path(), kVmtool + " compile --sdata-dir quiet " + kApi + "plain.sgm /dev/null"), 0);
 }
 
 // A limit passed is told as the limit it is: a long chain of catalogs or ENTITYRC files is an

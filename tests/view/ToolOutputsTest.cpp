@@ -27,18 +27,21 @@ struct Writer {
   const char* name;
   std::string before;  // the command up to its output
   std::string after;   // what follows the output
+  std::string old;     // an earlier output of its kind, which it replaces
 };
+
+const std::string kOldPng = std::string("\x89PNG\r\n\x1a\n", 8) + "old";
 
 // Run in a folder holding manual.vmb and pic.xbm.
 const Writer kWriters[] = {
-    {"text", kVmtool + " text --stylesheet " + kApi + "manual.ssh manual.vmb ", ""},
-    {"compile", kVmtool + " compile --catalog " + kApi + "catalog " + kApi + "manual.sgm ", ""},
-    {"render", kVmtool + " render " + kManual + " ", ""},
-    {"print", kVmtool + " print --pdf ", " " + kManual},
-    {"picture", kVmtool + " picture --png ", " pic.xbm"},
-    {"stylesheet", kVmtool + " stylesheet --write ", " " + kApi + "manual.ssh"},
-    {"navigator", kVmtool + " navigator --write ", " " + kApi + "manual.nav"},
-    {"web", kVmtool + " web --save ", " " + kFixtures + "web/webs/links.web"},
+    {"text", kVmtool + " text --stylesheet " + kApi + "manual.ssh manual.vmb ", "", "old"},
+    {"compile", kVmtool + " compile --catalog " + kApi + "catalog " + kApi + "manual.sgm ", "", "VMB01old"},
+    {"render", kVmtool + " render " + kManual + " ", "", kOldPng},
+    {"print", kVmtool + " print --pdf ", " " + kManual, "%PDF-old"},
+    {"picture", kVmtool + " picture --png ", " pic.xbm", kOldPng},
+    {"stylesheet", kVmtool + " stylesheet --write ", " " + kApi + "manual.ssh", "old"},
+    {"navigator", kVmtool + " navigator --write ", " " + kApi + "manual.nav", "old"},
+    {"web", kVmtool + " web --save ", " " + kFixtures + "web/webs/links.web", "old"},
 };
 
 struct Outcome {
@@ -80,15 +83,15 @@ TEST_F(ToolOutputsTest, EveryWriterMeetsWhatStandsAtItsOutputAlike) {
     const std::string name = writer.name;
 
     // A regular file is replaced whole.
-    scratch_.WriteFile(name + ".out", "old");
+    scratch_.WriteFile(name + ".out", writer.old);
     Outcome run = RunWriter(scratch_, writer, name + ".out");
     EXPECT_EQ(run.status, 0) << run.errors;
     const std::string written = test::ReadWholeFile(scratch_ / (name + ".out"));
-    EXPECT_NE(written, "old");
+    EXPECT_NE(written, writer.old);
     EXPECT_FALSE(written.empty());
 
     // A link is written through: the file it names gets the output, the link stays.
-    scratch_.WriteFile(name + ".real", "old");
+    scratch_.WriteFile(name + ".real", writer.old);
     ASSERT_EQ(symlink((name + ".real").c_str(), (scratch_ / (name + ".link")).c_str()), 0);
     run = RunWriter(scratch_, writer, name + ".link");
     EXPECT_EQ(run.status, 0) << run.errors;

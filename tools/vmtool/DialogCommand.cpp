@@ -95,7 +95,7 @@ int RunDialogCommand(int argc, char** argv, bool (*screen)(int* argc, char*** ar
   }
 
   NoteInputFile("script", scriptPath.c_str());
-  if (!OutputsSpareInputs({png.c_str()})) return 2;
+  if (!OutputsSpareInputs({png.c_str()}, OutputKind::kPng)) return 2;
   // Without a script the dialogs wait for a person on the screen; headless they are cancelled.
   std::optional<dlg::DialogScript> script;
   if (!scriptPath.empty()) {

@@ -474,14 +474,18 @@ int RunCompileCommand(int argc, char** argv) {
   }
   const char* out = argv[argc - 1];
   NoteInputFile("document", options.file);
-  if (!OutputsSpareInputs({out})) return 2;
+  if (!OutputsSpareInputs({out}, OutputKind::kCompiled)) return 2;
   UseHomeDefaults(context, options.resolver, options.entityRc, options.sdataDir);
   int saved = 0;
+  bool refused = false;
   sys::NoteSaveError(0);
   int status = ParseFile(context, options, [&](SgmlDoc& doc, SgmlParser* parser) {
     if (parser && parser->StopFlag()) return;
-    saved = SaveCompiledDoc(doc, out);
+    // Every file the parse read is known now: a chapter, the DTD, a catalog.
+    refused = !OutputsSpareInputs({out}, OutputKind::kCompiled);
+    if (!refused) saved = SaveCompiledDoc(doc, out);
   });
+  if (refused) return 2;
   if (status != 0) {
     std::fprintf(stderr, "vmtool: %s: the parse stopped; nothing saved\n", options.file);
     return 1;

@@ -225,7 +225,7 @@ int RunGraphicCommand(int argc, char** argv) {
   }
   NoteInputFile("picture", options.picture);
   NoteInputFile("document", options.hotspots.c_str());
-  if (!OutputsSpareInputs({options.png, options.overviewPng})) return 2;
+  if (!OutputsSpareInputs({options.png, options.overviewPng}, OutputKind::kPng)) return 2;
   gdi::UseFixedMetricFonts(options.fixedFonts);
   ToolEngine engine("vmtool graphic", {}, "");
   if (!engine.Started()) return 1;

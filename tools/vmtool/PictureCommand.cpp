@@ -251,6 +251,11 @@ int Show(const PictureOptions& options, SgmlDoc& document, Entity* entity) {
     for (int tick = 0; tick < options.ticks; ++tick) sys::AdvanceClock(RasterGraphic::kTickMs);
     if (options.ticks > 0) std::printf("page shown %d\n", raster ? raster->CurrentFrame() : 0);
     placed.reset();
+    // What the drawing read is known now (a mask, the hotspot document's files).
+    if (!OutputsSpareInputs({options.png.c_str()}, OutputKind::kPng)) {
+      graphic->ReleaseUse();
+      return 2;
+    }
     sys::NoteSaveError(0);
     if (!options.png.empty() && !gdi::WritePng(device.Bitmap(), options.png)) {
       ReportWriteFailure("vmtool", options.png.c_str());
@@ -268,7 +273,7 @@ int RunPictureCommand(int argc, char** argv) {
   if (!ReadPictureOptions(argc, argv, options)) return Usage();
   NoteInputFile("picture", options.files[0]);
   NoteInputFile("document", options.hotspots.c_str());
-  if (!OutputsSpareInputs({options.png.c_str()})) return 2;
+  if (!OutputsSpareInputs({options.png.c_str()}, OutputKind::kPng)) return 2;
   gdi::UseFixedMetricFonts(options.fixedFonts);
   ToolEngine engine("vmtool picture", {}, "");
   if (!engine.Started()) return 1;

@@ -215,7 +215,7 @@ int RunPrintCommand(int argc, char** argv) {
     navigators.push_back(navigator);
   }
   // The sheet and navigator read are known now, named or not.
-  if (!OutputsSpareInputs({options.pdf.c_str(), PdfPrinterFile(options.printer).c_str()})) return 2;
+  if (!OutputsSpareInputs({options.pdf.c_str(), PdfPrinterFile(options.printer).c_str()}, OutputKind::kPdf)) return 2;
   const auto flags = static_cast<uint32_t>(options.flags);
   if (!options.printer.empty()) {
     CurrentPrintSettings().TakeFlags(flags);

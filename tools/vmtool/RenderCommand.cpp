@@ -123,6 +123,11 @@ int Render(const RenderOptions& options, DisplayNode* display) {
                     outer.bottom - outer.top + options.height - client.cy, true);
     Repaint(window);
   }
+  // The pictures the paint read are known now.
+  if (!OutputsSpareInputs({options.files.back()}, OutputKind::kPng) || !OutputsSpareInputs({options.trace.c_str()})) {
+    wnd::DestroyWindow(window);
+    return 2;
+  }
   if (!options.trace.empty()) {
     // The off-screen bitmap's DC records nothing; straight to the window the same calls leave
     // the same pixels.
@@ -184,7 +189,8 @@ int RunRenderCommand(int argc, char** argv) {
                     : shown.LoadNavigator(options.navigator.c_str(), options.files[0], sheet, options.expand);
   if (!loaded) return 3;
   // The sheet and navigator read are known now, named or not.
-  if (!OutputsSpareInputs({options.files.back(), options.trace.c_str()})) return 2;
+  if (!OutputsSpareInputs({options.files.back()}, OutputKind::kPng) || !OutputsSpareInputs({options.trace.c_str()}))
+    return 2;
   return Render(options, shown.TakeDisplay());
 }
 

@@ -7,9 +7,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <optional>
+#include <string_view>
 
 #include "core/FileStream.h"
+#include "sgml/parser/VmbWriter.h"
 
 namespace vmtool {
 
@@ -49,10 +52,47 @@ std::vector<ToolInput>& InputFiles() {
 }  // namespace
 
 void NoteInputFile(const char* role, const char* path) {
-  if (path && *path) InputFiles().push_back({role, path});
+  if (!path || !*path) return;
+  // A file read again (each page of a picture, each load of an entity) is noted once.
+  for (const ToolInput& input : InputFiles())
+    if (input.path == path) return;
+  InputFiles().push_back({role, path});
 }
 
-bool OutputsSpareInputs(std::initializer_list<const char*> outputs) {
+void NoteEveryFileRead() {
+  vm::SetFileReadListener([](const std::string& path) { NoteInputFile("file", path.c_str()); });
+}
+
+namespace {
+
+// The kind's name and the bytes its files begin with.
+struct KindMark {
+  const char* name;
+  std::string_view head;
+};
+
+std::optional<KindMark> MarkOf(OutputKind kind) {
+  switch (kind) {
+    case OutputKind::kAny: return std::nullopt;
+    case OutputKind::kPng: return KindMark{"PNG", std::string_view("\x89PNG\r\n\x1a\n", 8)};
+    case OutputKind::kPdf: return KindMark{"PDF", "%PDF-"};
+    case OutputKind::kCompiled: return KindMark{"compiled (VMB01)", vm::vmb::kMagic};
+  }
+  return std::nullopt;
+}
+
+// Whether a regular file is empty or begins with the kind's bytes.
+bool EmptyOrOfKind(const char* path, off_t size, const KindMark& mark) {
+  if (size == 0) return true;
+  std::ifstream file(path, std::ios::binary);
+  std::string head(mark.head.size(), '\0');
+  return file.read(head.data(), static_cast<std::streamsize>(head.size())) && head == mark.head;
+}
+
+}  // namespace
+
+bool OutputsSpareInputs(std::initializer_list<const char*> outputs, OutputKind kind) {
+  const std::optional<KindMark> mark = MarkOf(kind);
   for (const char* output : outputs) {
     struct stat out {};
     if (!output || !*output || std::strcmp(output, "-") == 0 || stat(output, &out) != 0) continue;
@@ -63,6 +103,11 @@ bool OutputsSpareInputs(std::initializer_list<const char*> outputs) {
       if (stat(input.path.c_str(), &in) != 0 || in.st_dev != out.st_dev || in.st_ino != out.st_ino) continue;
       std::fprintf(stderr, "vmtool: %s is the input %s %s; nothing written\n", output, input.role.c_str(),
                    input.path.c_str());
+      return false;
+    }
+    if (mark && !EmptyOrOfKind(output, out.st_size, *mark)) {
+      std::fprintf(stderr, "vmtool: %s is no %s file; nothing written (remove it first to replace it)\n", output,
+                   mark->name);
       return false;
     }
   }

@@ -33,11 +33,20 @@ struct ToolInput {
   std::string path;
 };
 void NoteInputFile(const char* role, const char* path);
+// Every file the engine reads from now on (an entity, a DTD, a catalog, a picture) is noted as
+// an input "file" too, so that an output is compared with what the run read, not only with what
+// its command line names.
+void NoteEveryFileRead();
+// What a command writes. An output already there of another kind is no earlier result of the
+// same command: it is refused (a user who means to replace it removes it first).
+enum class OutputKind { kAny, kPng, kPdf, kCompiled };
 // False, after "vmtool: OUT is the input ROLE IN; nothing written" on standard error, when an
-// output names the same file as a noted input (the same device and inode, links followed): a
-// command checks every output so before it writes anything, and ends with status 2 then.
-// Standard output ("-"), empty names and outputs not there yet pass.
-bool OutputsSpareInputs(std::initializer_list<const char*> outputs);
+// output names the same file as a noted input (the same device and inode, links followed), or
+// after "vmtool: OUT is no KIND file; nothing written" when it is a regular file that is not
+// empty and not of the kind: a command checks every output so after its load and before it
+// writes anything, and ends with status 2 then. Standard output ("-"), empty names and outputs
+// not there yet pass.
+bool OutputsSpareInputs(std::initializer_list<const char*> outputs, OutputKind kind = OutputKind::kAny);
 
 // Thrown by an option reader once it has said on standard error why a file the user named
 // cannot be read: the command ends with status 2 before it does anything.

@@ -195,7 +195,7 @@ int RunTreeCommand(int argc, char** argv) {
   DocumentWithSheet loaded;
   if (!context || !LoadDocumentWithSheet(*context, options.document, options.sheet, loaded)) return 3;
   // The sheet read is known now, named or not.
-  if (!OutputsSpareInputs({options.png})) return 2;
+  if (!OutputsSpareInputs({options.png}, OutputKind::kPng)) return 2;
   return ShowTree(options, loaded.document.Get());
 }
 

@@ -24,6 +24,7 @@
 #include "PrintersCommand.h"
 #include "RenderCommand.h"
 #include "TextCommand.h"
+#include "ToolOptions.h"
 #include "TreeCommand.h"
 #include "WebCommand.h"
 #include "ToolSupport.h"
@@ -239,6 +240,7 @@ int main(int argc, char** argv) {
   // A file-size limit shows as a failed write, not the end of the process.
   std::signal(SIGXFSZ, SIG_IGN);
   vmtool::TellResourceProblems();
+  vmtool::NoteEveryFileRead();
   int status = 1;
   try {
     status = RunCommand(argc, argv);
