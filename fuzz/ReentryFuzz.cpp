@@ -8,7 +8,9 @@
 // anchor, clear the selection, end the job, stop the engine, refresh the sheet's or the
 // navigator's views, merge a document, change the display mode, reload the sheet or the
 // picture, delete a style rule, load and let go of more sheets and navigators than their caches
-// keep) or another export of the list. The sheet asks the host while
+// keep, show and let go of more pictures than the picture cache keeps, shrink the document
+// cache, let go of a document's handle) or another export of the list. A second document holds
+// host-drawn pictures of its own, so pictures go with each of the caches' drops. The sheet asks the host while
 // formatting (texts, visibility, a colour, a condition function) and a picture in the text and
 // in a graphic view is drawn by a notation handler whose paint, unplacing and destroying react
 // too. A stop outside every engine call stops the engine for real, and what it raises (views
@@ -59,6 +61,20 @@ constexpr const char* kNavigator =
     "<!DOCTYPE TOC-DEF PUBLIC \"-//Merok Information AB//DTD Navigator v2.00//EN\">"
     "<TOC-DEF NAME=\"Contents\"><TOC BODY=\"SECTION\" TITLE=\"TITLE\"></TOC-DEF>";
 
+// A second document with host-drawn pictures: two in its text, and seven more that the host
+// shows one after another in a graphic view, past what the picture cache keeps unused.
+constexpr int kEvictingPictures = 7;
+
+std::string FiguresText(const std::string& home) {
+  std::string text = "<!DOCTYPE FIGS [<!ELEMENT FIGS - - (#PCDATA)><!NOTATION PLOT SYSTEM>"
+                     "<!ENTITY plot SYSTEM \"" + home + "pic.plot\" NDATA PLOT>"
+                     "<!ENTITY plot2 SYSTEM \"" + home + "pic2.plot\" NDATA PLOT>";
+  for (int n = 1; n <= kEvictingPictures; ++n)
+    text += "<!ENTITY p" + std::to_string(n) + " SYSTEM \"" + home + "p" + std::to_string(n) +
+            ".plot\" NDATA PLOT>";
+  return text + "]><FIGS>Figure &plot; and figure &plot2;.</FIGS>\n";
+}
+
 // A document of the manual's type, merged into it.
 constexpr const char* kMerged =
     "<!DOCTYPE MANUAL [<!ELEMENT MANUAL - - (TITLE, SECTION+)><!ELEMENT SECTION - - (TITLE, "
@@ -97,6 +113,9 @@ const std::string& Home() {
     }
     std::ofstream(path + "manual.sgm") << manual << "</MANUAL>\n";
     std::ofstream(path + "pic.plot") << "plot";
+    std::ofstream(path + "pic2.plot") << "plot";
+    for (int n = 1; n <= kEvictingPictures; ++n) std::ofstream(path + "p" + std::to_string(n) + ".plot") << "plot";
+    std::ofstream(path + "figs.sgm") << FiguresText(path);
     std::ofstream(path + "catalog") << "CATALOG \"" VM_DATA_DIR "/catalog/catalog\"\n";
     std::ofstream(path + "win.ini") << "[ZEAPP]\nMAINHOME=" << path << "\nTEMPHOME=" << path << "\n";
     setenv("VELLUMAT_WIN_INI", (path + "win.ini").c_str(), 1);
@@ -139,9 +158,9 @@ class Host {
   }
 
   void Stop() {
-    for (wnd::WindowHandle window : {window_, pumped_})
+    for (wnd::WindowHandle window : {window_, pumped_, pictures_})
       if (wnd::IsWindow(window)) wnd::DestroyWindow(window);
-    window_ = pumped_ = 0;
+    window_ = pumped_ = pictures_ = 0;
     if (dc_) gdi::DeleteDC(dc_);
     dc_ = 0;
     VmStopEngine();
@@ -177,6 +196,11 @@ class Host {
     quiet_ = true;
     if (!wnd::IsWindow(window_)) window_ = MakeWindow(300, 200, HookedProc);
     if (!wnd::IsWindow(pumped_)) pumped_ = MakeWindow(10, 10, &Host::PumpedProc);
+    if (!wnd::IsWindow(pictures_)) pictures_ = MakeWindow(120, 120, HookedProc);
+    figs_ = VmLoadDoc((Home() + "figs.sgm").c_str(), nullptr, 0, nullptr, 0);
+    docs_.push_back(figs_);
+    // The engine's own capacity, which an input may lower.
+    VmSetDocCacheSize(4);
     Run(kLoadDoc);
     sheet_ = VmLoadSshText(kSheet, nullptr, nullptr, nullptr, 0);
     nav_ = VmLoadNavText(kNavigator, nullptr, nullptr, nullptr, 0);
@@ -201,8 +225,9 @@ class Host {
     docs_.clear();
     VmUnlockHandle(sheet_);
     VmUnlockHandle(nav_);
+    VmCloseView(pictures_);
     job_ = 0;
-    web_ = doc_ = sheet_ = nav_ = merged_ = 0;
+    web_ = doc_ = sheet_ = nav_ = merged_ = figs_ = 0;
     anchors_.clear();
   }
 
@@ -221,7 +246,8 @@ class Host {
     kFindText, kBeginJob, kJobStep, kJobPage, kEndJob, kPrintDoc, kEnumSelRanges,
     kEnumWebAnchors, kEnumBookmarks, kEnumDocEnts, kEnumDocElements, kStopEngine, kPostMessage,
     kRefreshSheetViews, kRefreshNavViews, kOpenNavView, kMergeDoc, kDisplayMode, kReloadSheet,
-    kDeleteStyle, kReloadPictures, kShowPicture, kEvictCaches, kActionCount
+    kDeleteStyle, kReloadPictures, kShowPicture, kEvictCaches, kEvictPictures, kDocCache, kUnlockDoc,
+    kActionCount
   };
 
   uint8_t Next() { return at_ < size_ ? data_[at_++] : 0; }
@@ -293,7 +319,8 @@ class Host {
     switch (action) {
       case kNothing: break;
       case kLoadDoc:
-        doc_ = VmLoadDoc((Home() + "manual.sgm").c_str(), nullptr, 0, nullptr, 0);
+        // The manual, or the second document with host-drawn pictures.
+        doc_ = VmLoadDoc((Home() + (count % 2 ? "figs.sgm" : "manual.sgm")).c_str(), nullptr, 0, nullptr, 0);
         docs_.push_back(doc_);
         break;
       case kOpenView: VmOpenDocView(window_, doc_, sheet_, 0, 0, 0, 0, 0x4000 | 128 | 16); break;
@@ -363,7 +390,10 @@ class Host {
         break;
       }
       case kReloadPictures: VmReloadEntityDocs(VmFindDocEnt(doc_, "plot")); break;
-      case kShowPicture: VmShowGraphic(window_, VmFindDocEnt(doc_, "plot"), 256, 0, 0, 0); break;
+      case kShowPicture:
+        VmShowGraphic(count % 3 == 2 ? pictures_ : window_, VmFindDocEnt(doc_, count % 3 == 1 ? "plot2" : "plot"),
+                      256, 0, 0, 0);
+        break;
       case kEvictCaches:
         // The host's own sheet and navigator let go of too, or not: either may be working
         // beneath.
@@ -375,6 +405,22 @@ class Host {
           VmUnlockHandle(VmLoadSshText(kSheet, nullptr, nullptr, nullptr, 0));
           VmUnlockHandle(VmLoadNavText(kNavigator, nullptr, nullptr, nullptr, 0));
         }
+        break;
+      case kEvictPictures:
+        // Each shown and let go of: the picture cache evicts the oldest unused ones, whose
+        // handler hears them go.
+        for (int n = 1; n <= 4 + count % 4; ++n) {
+          VmShowGraphic(pictures_, VmFindDocEnt(figs_, ("p" + std::to_string(n)).c_str()), 256, 0, 0, 0);
+          VmCloseView(pictures_);
+        }
+        break;
+      case kDocCache:
+        // A view turned from a document keeps it here; a smaller cache drops the oldest.
+        VmSetDocCacheSize(count % 3);
+        break;
+      case kUnlockDoc:
+        // The document's handle goes: a view or the document cache may be its last holder.
+        VmUnlockHandle(doc_);
         break;
       case kActionCount: break;
     }
@@ -409,6 +455,8 @@ class Host {
   VmWord sheet_ = 0;
   VmWord nav_ = 0;
   VmWord merged_ = 0;
+  VmWord figs_ = 0;
+  wnd::WindowHandle pictures_ = 0;
   VmWord web_ = 0;
   int webs_ = 0;
   std::vector<VmWord> anchors_;
