@@ -314,6 +314,20 @@ TEST_F(ToolFailuresTest, OutputsOverFilesTheRunReadOrOfAnotherKindAreRefused) {
   test::WriteBmp(scratch_ / "pic.bmp", 8, 8);
   scratch_.WriteFile("inner.cat", "-- included by top.cat --\n");
   scratch_.WriteFile("top.cat", "CATALOG \"inner.cat\"\n");
+  // An empty file is of every kind: only its being read keeps it.
+  scratch_.WriteFile("hollow-ch.sgm", "");
+  scratch_.WriteFile("hollow.sgm", "<!DOCTYPE book SYSTEM \"book.dtd\" [<!ENTITY ch SYSTEM \"hollow-ch.sgm\">]>"
+                                   "<book>&ch;</book>\n");
+  scratch_.WriteFile("hot.sgm", "<!DOCTYPE h [<!NOTATION BMP SYSTEM><!ENTITY pic SYSTEM \"pic.bmp\" NDATA BMP>"
+                                "<!ENTITY ch SYSTEM \"hollow-ch.sgm\"><!ELEMENT h - - (hs, t)>"
+                                "<!ELEMENT (hs|t) - - (#PCDATA)><!ATTLIST hs MEROK-AF NAME #FIXED HOTSPOT "
+                                "GRAPHIC ENTITY #REQUIRED LINKEND IDREF #REQUIRED RX CDATA #IMPLIED RY CDATA #IMPLIED "
+                                "RW CDATA #IMPLIED RH CDATA #IMPLIED><!ATTLIST t ID ID #REQUIRED>]>"
+                                "<h><hs graphic=pic linkend=t rx=0 ry=0 rw=900 rh=900></hs><t id=t>&ch;</t></h>\n");
+  // A metafile the CGM filter opens by its path.
+  scratch_.WriteFile("clear.cgm", "BEGMF 'clear text';\nENDMF;\n");
+  scratch_.WriteFile("drawn.sgm", "<!DOCTYPE book [<!ELEMENT book - - (#PCDATA)><!NOTATION CGM SYSTEM>"
+                                  "<!ENTITY d SYSTEM \"clear.cgm\" NDATA CGM>]><book>Drawn: &d;</book>\n");
   const std::string& here = scratch_.Path();
   struct Row {
     const char* what;
@@ -334,6 +348,15 @@ TEST_F(ToolFailuresTest, OutputsOverFilesTheRunReadOrOfAnotherKindAreRefused) {
       {"print over the navigator the ENTITYRC names",
        kVmtool + " print --catalog catalog --entityrc entityrc --doc-nav --pdf manual.nav manual.sgm",
        "vmtool: manual.nav is the input navigator " + here + "/manual.nav; nothing written\n"},
+      {"render's trace over a metafile the document draws",
+       kVmtool + " render --trace clear.cgm drawn.sgm book.ssh out.png",
+       "vmtool: clear.cgm is the input file " + here + "/clear.cgm; nothing written\n"},
+      // Read during the load, not before: the empty chapter passes the first check.
+      {"compile over an empty chapter", kVmtool + " compile hollow.sgm hollow-ch.sgm",
+       "vmtool: hollow-ch.sgm is the input file " + here + "/hollow-ch.sgm; nothing written\n"},
+      {"a picture drawn over an empty chapter of its hotspots' document",
+       kVmtool + " picture --hotspots hot.sgm --png hollow-ch.sgm pic.bmp",
+       "vmtool: hollow-ch.sgm is the input file " + here + "/hollow-ch.sgm; nothing written\n"},
       // Files of another kind.
       {"compile over a chapter", kVmtool + " compile book.sgm ch.sgm",
        "vmtool: ch.sgm is no compiled (VMB01) file; nothing written (remove it first to replace it)\n"},
@@ -346,9 +369,15 @@ TEST_F(ToolFailuresTest, OutputsOverFilesTheRunReadOrOfAnotherKindAreRefused) {
        "vmtool: book.ssh is no PDF file; nothing written"},
       {"a picture drawn over a document", kVmtool + " picture --png book.sgm pic.bmp",
        "vmtool: book.sgm is no PNG file; nothing written"},
+      {"a tree over a sheet", kVmtool + " tree --size 100x100 --png book.ssh book.sgm",
+       "vmtool: book.ssh is no PNG file; nothing written"},
+      {"a graphic view over a sheet", kVmtool + " graphic --size 50x50 --png book.ssh pic.bmp",
+       "vmtool: book.ssh is no PNG file; nothing written"},
+      {"a dialog over a sheet", kVmtool + " dialog input --png book.ssh Caption Label",
+       "vmtool: book.ssh is no PNG file; nothing written"},
   };
-  const char* const kept[] = {"ch.sgm", "book.dtd", "inner.cat", "pic.bmp", "manual.nav", "manual.ssh", "book.ssh",
-                              "book.sgm"};
+  const char* const kept[] = {"ch.sgm",   "book.dtd",   "inner.cat", "pic.bmp",      "manual.nav",
+                              "manual.ssh", "book.ssh", "book.sgm", "clear.cgm", "hollow-ch.sgm"};
   std::map<std::string, std::string> before;
   for (const char* name : kept) before[name] = test::ReadWholeFile(scratch_ / name);
   for (const Row& row : rows) {
