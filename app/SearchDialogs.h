@@ -1,7 +1,8 @@
 // The search dialogs besides Global Search: 130 "Search Current Document" (counts and steps
 // through the hits of the document pane), 149 the match list, 185 "SRO Search" and 186 "Torque
-// Search" (one text each). They run as modal dialogs: the dialog back ends' modeless form is
-// scripted only, and the local search and the match list stay open for any number of OKs.
+// Search" (one text each). The match list is modeless: the frame stays usable beside it, and
+// the document closes it (CTrevikDoc::CloseMatchList). The others run as modal dialogs; the
+// local search stays open for any number of OKs.
 #pragma once
 
 #include <optional>

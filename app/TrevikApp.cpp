@@ -70,6 +70,11 @@ bool CTrevikApp::PreTranslateMessage(unsigned message, uintptr_t wordParam, intp
   return App::PreTranslateMessage(message, wordParam, longParam);
 }
 
+void CTrevikApp::OnIdle() {
+  if (CTrevikDoc* doc = CTrevikDoc::Active()) doc->TendMatchList();
+  App::OnIdle();
+}
+
 void CTrevikApp::OnAppAbout() {
   MessageBox("Trevik, the Ombra document viewer\nVersion 1.0",
              vm::sys::kMbOk | vm::sys::kMbIconInformation);

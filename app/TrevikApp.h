@@ -25,6 +25,9 @@ class CTrevikApp : public vm::afx::App {
   int ExitInstance() override;
   // Any key takes the data tip away, whichever window it goes to, an accelerator included.
   bool PreTranslateMessage(unsigned message, uintptr_t wordParam, intptr_t longParam) override;
+  // The modeless match list's turn (a script's actions for it, an ended list closed), then the
+  // frame's and the script's.
+  void OnIdle() override;
 
  private:
   void OnAppAbout();

@@ -8,6 +8,7 @@
 #include "EngineHelpers.h"
 #include "EngineStubs.h"
 #include "MainFrame.h"
+#include "SearchDialogs.h"
 #include "TrevikIds.h"
 #include "afx/App.h"
 #include "afx/BackEnd.h"
@@ -87,6 +88,8 @@ void CTrevikDoc::OnCloseDocument() {
 }
 
 void CTrevikDoc::ReleaseHandles() {
+  // The list opens files into the frame's panes: it goes with them.
+  CloseMatchList();
   for (CEngineHandle& cell : searchCells_) cell.Reset();
   graphNavigator_.reset();
   if (navigator_ && navigatorOwned_) CallVmUnlockHandle(navigator_);

@@ -25,6 +25,7 @@
 namespace trevik {
 
 class CMainFrame;
+class CMatchListDlg;
 class SearchProgress;
 
 // The information type of the document shown: 0 none, 3 disassembly, 4 in vehicle, 5 vehicle
@@ -241,7 +242,15 @@ class CTrevikDoc : public vm::afx::Document, public VehicleSelectionHost {
   void ListHits(const std::string& path, VmHDoc doc, const std::vector<VmRangeRecord>& hits,
                 const FileSearch& search, const BlockNames& blockNames, SearchProgress& progress);
   void AddHit(std::string title, const std::string& file, const VmRangeRecord& hit);
+  // Shows the match list of the search just run, modeless: the frame stays usable beside it.
+  // A script's actions for it that are due play at once (and at each TendMatchList).
   void RunMatchList();
+  // The idle turn: plays the list's due script actions; an ended list is closed.
+  void TendMatchList();
+  // Closes the list, if one shows, and forgets its search: a new search replaces it, and it
+  // goes before the document or the frame does.
+  void CloseMatchList();
+  bool MatchListShown() const;
   // Opens found file `line` at its hit and marks the hits there; the hit is kept clear of the
   // list when it is given.
   void OpenMatch(size_t line, const vm::dlg::DialogModel::Place* list = nullptr);
@@ -351,6 +360,8 @@ class CTrevikDoc : public vm::afx::Document, public VehicleSelectionHost {
   bool linkLanguageOn_ = false;
   // The figure wrapper the document pane prints.
   std::string printText_;
+  // Last: it goes first, before what its handlers read.
+  std::unique_ptr<CMatchListDlg> matchList_;
 };
 
 }  // namespace trevik

@@ -157,6 +157,8 @@ std::vector<std::string> CTrevikDoc::MatchListLines() const {
 }
 
 void CTrevikDoc::OnGlobalSearch() {
+  // A new search replaces the list of the last one.
+  CloseMatchList();
   // The dialog comes back after a message as the technician left it.
   GlobalSearchRequest shown;
   for (;;) {
@@ -301,8 +303,27 @@ void CTrevikDoc::AddHit(std::string title, const std::string& file, const VmRang
 }
 
 void CTrevikDoc::RunMatchList() {
-  CMatchListDlg dialog(*this);
-  dialog.DoModal();
+  if (matchList_) matchList_->DestroyWindow();
+  auto list = std::make_unique<CMatchListDlg>(*this);
+  list->Create();
+  matchList_ = std::move(list);
+  if (matchList_->Ended()) CloseMatchList();
+}
+
+void CTrevikDoc::TendMatchList() {
+  if (!matchList_) return;
+  matchList_->PlayDueActions();
+  if (matchList_->Ended()) CloseMatchList();
+}
+
+bool CTrevikDoc::MatchListShown() const { return matchList_ != nullptr; }
+
+void CTrevikDoc::CloseMatchList() {
+  if (!matchList_) return;
+  // Taken out first: nothing reached while it closes finds a list half gone.
+  std::unique_ptr<CMatchListDlg> list = std::move(matchList_);
+  list->DestroyWindow();
+  list.reset();
   typeDigits_.clear();
   ClearSearchResults();
   markQuery_ = {};
@@ -404,6 +425,7 @@ int CTrevikDoc::ReadTorqueFiles(std::vector<std::string>* names) {
 }
 
 void CTrevikDoc::OnTorqueSearch() {
+  CloseMatchList();
   ClearSearchResults();
   std::string start, first;
   SaveViewPosition(&start, &first);

@@ -172,7 +172,7 @@ class ScreenDialogs : public vm::dlg::DialogBackEnd {
 };
 
 // Watches the main loop's turns from the search's end: the longest gap until the list is drawn,
-// the time until then, the processor time in the second after; then cancels the list.
+// the time until then, the processor time in the second after; then done.
 struct ListWatch {
   ScreenDialogs* dialogs = nullptr;
   Clock::time_point last{}, usableAt{};
@@ -180,12 +180,12 @@ struct ListWatch {
   double toUsable = -1;
   double idleFrom = 0;
   double busy = -1;
+  bool done = false;
   static gboolean Tick(gpointer data) { return static_cast<ListWatch*>(data)->Step() ? G_SOURCE_CONTINUE : G_SOURCE_REMOVE; }
   bool Step() {
     const Clock::time_point now = Clock::now();
     if (toUsable < 0) longestGap = std::max(longestGap, std::chrono::duration<double>(now - last).count());
     last = now;
-    vm::dlg::DialogModel* list = dialogs->running;
     if (toUsable < 0) {
       bool shown = false;
       GList* windows = gtk_window_list_toplevels();
@@ -202,7 +202,7 @@ struct ListWatch {
     }
     if (now - usableAt < std::chrono::seconds(1)) return true;
     busy = ProcessorSeconds() - idleFrom;
-    if (list) list->End(vm::dlg::kIdCancel);
+    done = true;
     return false;
   }
   Clock::time_point start{};
@@ -305,7 +305,10 @@ int main(int argc, char** argv) {
     listLines = doc->HitTitles().size();
     watch.dialogs = &onScreen;
     g_timeout_add(10, &ListWatch::Tick, &watch);
+    // The list is modeless: the program's own loop turns while it shows.
     doc->RunMatchList();
+    while (!watch.done && doc->MatchListShown()) gtk_main_iteration_do(TRUE);
+    doc->CloseMatchList();
     g_source_remove_by_user_data(&watch);
     vm::dlg::SetDialogBackEnd(&dialogs);
   }

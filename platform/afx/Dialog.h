@@ -1,5 +1,5 @@
-// A modal dialog of the application: its template, the init hook, OK and Cancel, and handlers
-// chosen by control and notification, over platform/dlg's model and back ends.
+// A dialog of the application, modal or modeless: its template, the init hook, OK and Cancel, and
+// handlers chosen by control and notification, over platform/dlg's model and back ends.
 #pragma once
 
 #include <functional>
@@ -22,7 +22,20 @@ class Dialog : public dlg::DialogListener {
   int DoModal();
   void EndDialog(int result);
 
-  // The running dialog's model; only valid inside DoModal.
+  // Modeless: makes the model, runs OnInitDialog, shows the dialog beside the program's other
+  // windows (which keep taking input) and returns; the handlers run as the user acts. A script's
+  // actions for it that are due are played at once and at each PlayDueActions. The dialog stays
+  // until DestroyWindow (or the object goes), also once ended: its owner closes it outside the
+  // handlers, never from inside one.
+  void Create();
+  void PlayDueActions();
+  bool IsOpen() const { return shown_; }
+  // Ended by EndDialog (OK, Cancel, the close button) or never created.
+  bool Ended() const { return !model_ || model_->Ended(); }
+  // Closes a modeless dialog; safe to repeat.
+  void DestroyWindow();
+
+  // The running dialog's model; only valid inside DoModal or between Create and DestroyWindow.
   dlg::DialogModel& Model() { return *model_; }
 
  protected:
@@ -37,6 +50,7 @@ class Dialog : public dlg::DialogListener {
 
  private:
   void OnNotify(int id, int code) override;
+  void MakeModel();
 
   struct Handler {
     int id;
@@ -46,6 +60,7 @@ class Dialog : public dlg::DialogListener {
   dlg::DialogTemplate spec_;
   std::unique_ptr<dlg::DialogModel> model_;
   std::vector<Handler> handlers_;
+  bool shown_ = false;  // modeless and on the screen
 };
 
 }  // namespace vm::afx

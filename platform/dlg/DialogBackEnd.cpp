@@ -94,7 +94,7 @@ void DialogBackEnd::ShowModeless(DialogModel& model) {
   model.SetObserver(recorder.get());
 }
 
-void DialogBackEnd::PumpModeless(DialogModel& model) {
+void DialogBackEnd::PlayModeless(DialogModel& model) {
   DialogScript* script = CurrentDialogScript();
   while (script && !model.Ended()) {
     const DialogAction* action = script->Peek(model.Template());
@@ -107,6 +107,8 @@ void DialogBackEnd::PumpModeless(DialogModel& model) {
                    std::to_string(taken.control));
   }
 }
+
+void DialogBackEnd::PumpModeless(DialogModel& model) { PlayModeless(model); }
 
 void DialogBackEnd::CloseModeless(DialogModel& model) {
   model.SetObserver(nullptr);

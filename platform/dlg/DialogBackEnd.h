@@ -23,6 +23,10 @@ class DialogBackEnd {
   virtual void ShowModeless(DialogModel& model);
   virtual void PumpModeless(DialogModel& model);
   virtual void CloseModeless(DialogModel& model);
+  // The script's turn alone for a modeless dialog (PumpModeless plays it too): its actions that
+  // are due, nothing without a script. The screen's events are not taken, so a caller outside
+  // the screen's turn is never entered again from here.
+  virtual void PlayModeless(DialogModel& model);
   // The file chooser; the default plays the script (ChooseFileScripted).
   virtual std::optional<std::string> ChooseFile(const FileRequest& request) { return ChooseFileScripted(request); }
 };

@@ -65,6 +65,10 @@ class DialogModel {
   const Place& Placement() const { return place_; }
   void SetPlacement(const Place& place, bool topmost);
   bool Topmost() const { return topmost_; }
+  // A modeless dialog the user works beside: the program's other windows keep taking input while
+  // it shows (a progress box, by default, holds them off).
+  void SetOthersTakeInput(bool on) { othersTakeInput_ = on; }
+  bool OthersTakeInput() const { return othersTakeInput_; }
 
   // The control that takes the keys when the dialog shows; 0 leaves it to the back end. A static
   // text or an unknown id is refused (false), keeping the focus where it was.
@@ -133,6 +137,7 @@ class DialogModel {
   std::string caption_;
   Place place_;
   bool topmost_ = false;
+  bool othersTakeInput_ = false;
   int focus_ = 0;
   uintptr_t handle_ = 0;
   int raised_ = 0;

@@ -4,8 +4,9 @@
 // seconds and counts as a failure. The looks with the typed text of Global Search (argv[1]) and of
 // the print dialog (argv[2]) are saved. Keys alone then drive the vehicle dialog (Return and keypad
 // Enter with either list focused, its look with each list focused saved beside argv[1]), Global
-// Search with the focus tabbed to Cancel, and a match list of many rows: shown at once, the
-// windows' turns never held up while its rows follow, the processor idle once they have.
+// Search with the focus tabbed to Cancel, and a modeless match list of many rows: shown at once,
+// the windows' turns never held up while its rows follow, the processor idle once they have,
+// another window clicked while it shows.
 // Before X11's headers, whose macros (Bool, None) would clash with their names.
 #include "ModelSelectDlg.h"
 #include "afx/Database.h"
@@ -371,11 +372,22 @@ struct ListWatch {
     }
     if (now - wholeAt < std::chrono::seconds(1)) return true;
     busy = ProcessorSeconds() - idleFrom;
-    // Measured: the hands may press their keys.
-    if (then) g_timeout_add(kTickMs, &KeyHands::Tick, then);
+    // Measured: a click on the other window's button while the list shows, then the keys.
+    if (other) {
+      int x = 0, y = 0, bx = 0, by = 0;
+      gdk_window_get_origin(gtk_widget_get_window(gtk_widget_get_toplevel(other)), &x, &y);
+      gtk_widget_translate_coordinates(other, gtk_widget_get_toplevel(other), 10, 10, &bx, &by);
+      Display* display = GDK_WINDOW_XDISPLAY(gtk_widget_get_window(other));
+      XTestFakeMotionEvent(display, -1, x + bx, y + by, 0);
+      XTestFakeButtonEvent(display, 1, True, 0);
+      XTestFakeButtonEvent(display, 1, False, 0);
+      XFlush(display);
+    }
+    if (then) g_timeout_add(kTickMs * 4, &KeyHands::Tick, then);
     return false;
   }
   KeyHands* then = nullptr;
+  GtkWidget* other = nullptr;  // a button of another window, clicked once the list is measured
 };
 
 // Search Current Document's OK searches and stays open; here it only notes the text and ends, so
@@ -420,6 +432,9 @@ class NotingBackEnd : public vm::dlg::DialogBackEnd {
     running = nullptr;
     return result;
   }
+  void ShowModeless(DialogModel& model) override { screen_.ShowModeless(model); }
+  void PumpModeless(DialogModel& model) override { screen_.PumpModeless(model); }
+  void CloseModeless(DialogModel& model) override { screen_.CloseModeless(model); }
   DialogModel* running = nullptr;
 
  private:
@@ -579,35 +594,54 @@ int main(int argc, char** argv) {
     ok = ok && held;
   }
   {
-    // 600,000 rows, as a common word over many manuals lists: the list shows at once with the
-    // windows turning, the processor idle once it shows, and Return opens the row chosen with
-    // the arrow keys.
+    // 600,000 rows, as a common word over many manuals lists, in the modeless list beside
+    // another window (the frame): the list shows at once with the windows turning, the processor
+    // idle soon after it shows, a click on the other window's button goes through while it
+    // shows, and Return opens the row chosen with the arrow keys.
     constexpr int kRows = 600000;
     std::vector<std::string> rows;
     rows.reserve(kRows);
     for (int i = 0; i < kRows; ++i)
       rows.push_back("30-1  :  Valve cover " + std::to_string(i) + " Removal and Installation");
+    GtkWidget* frame = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_title(GTK_WINDOW(frame), "Frame");
+    gtk_window_move(GTK_WINDOW(frame), 500, 300);
+    GtkWidget* button = gtk_button_new_with_label("Frame's button");
+    gtk_container_add(GTK_CONTAINER(frame), button);
+    bool frameClicked = false;
+    g_signal_connect(button, "clicked", G_CALLBACK(+[](GtkButton*, gpointer data) { *static_cast<bool*>(data) = true; }),
+                     &frameClicked);
+    gtk_widget_show_all(frame);
     ManyRows dialog(std::move(rows));
-    KeyHands hands{"Documents containing matches..", {{XK_Down}, {XK_Down}, {XK_Return}}, running,
+    KeyHands hands{"Documents containing matches..", {{XK_Down}, {XK_Down}, {XK_Return}},
+                   [&dialog]() -> DialogModel* { return dialog.IsOpen() ? &dialog.Model() : nullptr; },
                    base.empty() ? "" : base + "-match-list.png"};
-    // The keys wait until the second after the list showed has been measured.
+    // The click and the keys wait until the second after the list showed has been measured.
     ListWatch watch;
     watch.rows = kRows;
     watch.then = &hands;
+    watch.other = button;
     g_timeout_add(20, &ListWatch::Tick, &watch);
-    const int result = dialog.DoModal();
+    dialog.Create();
+    while (!dialog.Ended()) gtk_main_iteration_do(TRUE);
+    const bool modeless = dialog.IsOpen();
+    dialog.DestroyWindow();
     g_source_remove_by_user_data(&hands);
     g_source_remove_by_user_data(&watch);
+    gtk_widget_destroy(frame);
     // Loose bounds, for the sanitizers' build too (the figures against their goals are the
     // benchmark's): a list filled row by row took seconds in GTK before it showed, with the
     // windows dead, and kept the processor busy for most of a minute after.
-    const bool held = hands.failure.empty() && result == vm::dlg::kIdOk && dialog.chosen == 2 &&
+    const bool held = hands.failure.empty() && modeless && frameClicked && dialog.chosen == 2 &&
                       watch.toShown >= 0 && watch.toShown < 1.0 && watch.longestGap < 1.0 &&
-                      watch.longestGrowing < 1.0 && watch.toWhole >= 0 && watch.busy >= 0 && watch.busy < 0.4;
+                      watch.longestGrowing < 1.0 && watch.toWhole >= 0 && watch.toWhole < 5.0 && watch.busy >= 0 &&
+                      watch.busy < 0.4;
     std::printf("%s: a list of %d rows shown in %.3f s (longest gap between turns %.3f s), every row in the view "
-                "%.3f s later (longest gap %.3f s), processor %.3f s in the second after, row %d opened%s%s\n",
+                "%.3f s later (longest gap %.3f s), processor %.3f s in the second after, the other window %s, "
+                "row %d opened%s%s\n",
                 held ? "ok" : "FAILED", kRows, watch.toShown, watch.longestGap, watch.toWhole, watch.longestGrowing,
-                watch.busy, dialog.chosen, hands.failure.empty() ? "" : ": ", hands.failure.c_str());
+                watch.busy, frameClicked ? "clicked" : "NOT clicked", dialog.chosen,
+                hands.failure.empty() ? "" : ": ", hands.failure.c_str());
     ok = ok && held;
   }
   ::unlink(database.c_str());

@@ -86,10 +86,28 @@ struct Seen {
   long marks = 0;
 };
 
-// The headless dialogs, calling `after` after each scripted action of every dialog.
+// The dialog (or list) stands over the pane, and the hit's box is below it, whole in the pane.
+void ExpectHitClear(const Seen& note) {
+  SCOPED_TRACE(note.what);
+  EXPECT_GT(note.covered, 0) << "the dialog stands over the pane";
+  EXPECT_GE(note.hit.top, note.covered) << "the hit's box is below the dialog (-1: not on the screen)";
+  EXPECT_LE(note.hit.bottom, note.height) << "and whole in the pane";
+}
+
+// The headless dialogs, noting the scripted actions of every dialog (`before` and `after` each)
+// and the modeless ones shown and closed.
 class NotingDialogs : public vm::dlg::HeadlessDialogBackEnd {
  public:
   std::function<void(DialogModel&, const DialogAction&)> before, after;
+  std::function<void(DialogModel&)> shown, closed;
+  void ShowModeless(DialogModel& model) override {
+    HeadlessDialogBackEnd::ShowModeless(model);
+    if (shown) shown(model);
+  }
+  void CloseModeless(DialogModel& model) override {
+    if (closed) closed(model);
+    HeadlessDialogBackEnd::CloseModeless(model);
+  }
   int RunModal(DialogModel& model) override {
     vm::dlg::DialogScript* script = vm::dlg::CurrentDialogScript();
     while (!model.Ended()) {
@@ -100,12 +118,29 @@ class NotingDialogs : public vm::dlg::HeadlessDialogBackEnd {
         if (!model.Ended()) model.End(vm::dlg::kIdCancel);
         break;
       }
-      if (before) before(model, *action);
-      if (!vm::dlg::ApplyAction(model, *action) && script)
-        script->Fail(vm::dlg::DescribeDialog(model.Template()) + ": could not act");
-      if (after) after(model, *action);
+      Act(model, *action);
     }
     return model.Result();
+  }
+  // The match list is modeless: the actions due for it are noted alike.
+  void PlayModeless(DialogModel& model) override {
+    vm::dlg::DialogScript* script = vm::dlg::CurrentDialogScript();
+    while (script && !model.Ended()) {
+      const DialogAction* due = script->Peek(model.Template());
+      if (!due) break;
+      const DialogAction action = *due;
+      script->Pop();
+      Act(model, action);
+    }
+  }
+
+ private:
+  void Act(DialogModel& model, const DialogAction& action) {
+    if (before) before(model, action);
+    if (!vm::dlg::ApplyAction(model, action))
+      if (vm::dlg::DialogScript* script = vm::dlg::CurrentDialogScript())
+        script->Fail(vm::dlg::DescribeDialog(model.Template()) + ": could not act");
+    if (after) after(model, action);
   }
 };
 
@@ -238,11 +273,8 @@ TEST_F(TechnicianPace, ALocalSearchHitIsClearOfTheDialogAfterAFigureAndAHeading)
   EXPECT_EQ(Run(steps), 0);
   ASSERT_EQ(seen.size(), 9u);
   for (const Seen& note : seen) {
-    SCOPED_TRACE(note.what);
-    EXPECT_GT(note.covered, 0) << "the dialog stands over the pane";
-    EXPECT_GT(note.marks, 0);
-    EXPECT_GE(note.hit.top, note.covered) << "the hit's box is below the dialog (-1: not on the screen)";
-    EXPECT_LE(note.hit.bottom, note.height) << "and whole in the pane";
+    EXPECT_GT(note.marks, 0) << note.what;
+    ExpectHitClear(note);
   }
 }
 
@@ -279,11 +311,37 @@ TEST_F(TechnicianPace, AHitOpenedFromTheListIsClearOfItAndShowsItsStepFigure) {
       "idle\nscreenshot ${SHOTS}/figure.png\n";
   EXPECT_EQ(Run(steps), 0);
   ASSERT_EQ(seen.size(), 2u);
-  const Seen& torque = seen[0];
-  EXPECT_GT(torque.covered, 0) << "the list stands over the pane";
-  EXPECT_GE(torque.hit.top, torque.covered) << "the hit's box is below the list (-1: not on the screen)";
-  EXPECT_LE(torque.hit.bottom, torque.height);
+  ExpectHitClear(seen[0]);
   EXPECT_EQ(figure, expected) << "the step group's figure: the caliper swung down, not the block's first (pads)";
+}
+
+// The match list is modeless: the frame takes commands while it shows (a file opened), the
+// list's OK opens a hit later, a new search replaces it, and it goes before the frame's panes at
+// the run's end.
+TEST_F(TechnicianPace, TheMatchListStaysBesideTheFrameUntilReplacedOrTheFrameGoes) {
+  std::vector<std::string> events;
+  auto isList = [](const DialogModel& model) { return model.Template().id == static_cast<int>(kIddMatchList); };
+  dialogs_.shown = [&](DialogModel& model) {
+    if (isList(model)) events.push_back("shown");
+  };
+  dialogs_.closed = [&](DialogModel& model) {
+    if (!isList(model)) return;
+    CTrevikDoc* doc = CTrevikDoc::Active();
+    events.push_back(doc && vm::wnd::IsWindow(doc->PaneWindow(3)) ? "closed" : "closed without the panes");
+  };
+  backEnd_.step = [&](CTrevikDoc& doc, const std::string& name) {
+    events.push_back(name + (doc.MatchListShown() ? " beside the list " : " alone ") +
+                     fs::path(doc.CurrentFile()).filename().string());
+  };
+  const std::string steps =
+      "dialog 186 type 1025 Tightening torques\ndialog 186 click 1\ncommand 32790\nscreenshot ${SHOTS}/listed.png\n"
+      "answer-file ${DATA}/brakes.sgm\ncommand 57601\nscreenshot ${SHOTS}/opened.png\n"
+      "dialog 149 select-index 1016 0\ndialog 149 click 1\nidle\nscreenshot ${SHOTS}/hit.png\n"
+      "dialog 186 type 1025 Tightening torques\ndialog 186 click 1\ncommand 32790\nscreenshot ${SHOTS}/again.png\n";
+  EXPECT_EQ(Run(steps), 0);
+  EXPECT_EQ(events, (std::vector<std::string>{"shown", "listed beside the list start.sgm", "opened beside the list brakes.sgm",
+                                              "hit beside the list engspec.sgm", "closed", "shown",
+                                              "again beside the list engspec.sgm", "closed"}));
 }
 
 // A file the database lists that cannot be opened is named after the hits, never passed over

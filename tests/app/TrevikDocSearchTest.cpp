@@ -200,7 +200,18 @@ TEST_F(TrevikDocSearchTest, SearchFilesListsEachHitByFileAndTitle) {
     EXPECT_EQ(shown[1].rfind(searchView, 0), 0u) << "one view for the whole search";
     for (int pane = 1; pane <= 3; ++pane) EXPECT_NE(searchView, "VmOpenDocView " + Hex(Pane(pane)));
     EXPECT_EQ(Doc().Views().size(), 3u);
-    Doc().RunMatchList();  // nothing queued: the list is cancelled and the results go
+    // The list is modeless: it shows, with the search's results, until its Cancel (at the
+    // next idle turn) or the document closes it.
+    Doc().RunMatchList();
+    EXPECT_TRUE(Doc().MatchListShown());
+    EXPECT_EQ(Doc().FoundFiles(), files);
+    if (c.torque) {
+      QueueClick(kIddMatchList, vm::dlg::kIdCancel);
+      Doc().TendMatchList();
+    } else {
+      Doc().CloseMatchList();
+    }
+    EXPECT_FALSE(Doc().MatchListShown());
     EXPECT_TRUE(Doc().FoundFiles().empty());
     EXPECT_FALSE(Doc().TorqueMode());
   }
@@ -242,7 +253,7 @@ TEST_F(TrevikDocSearchTest, GlobalSearchFindsTheWholePhraseAndOpensAHit) {
     GlobalFileQuery query = BuildFileQuery(request, [](const std::string&) { return "PARA"; });
     Doc().SearchFiles({"phrases.tree", "brake.tree"}, query.search);
     EXPECT_EQ(Doc().FoundFiles(), (std::vector<std::string>{File("phrases.tree"), QueryParts(query.search)[0]}));
-    Doc().RunMatchList();
+    Doc().ClearSearchResults();
   }
 }
 

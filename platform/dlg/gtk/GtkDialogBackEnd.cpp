@@ -178,8 +178,9 @@ class RunningDialog : public DialogObserver {
 void RunningDialog::Build() {
   dialog_ = gtk_dialog_new();
   // A modeless dialog too (a progress box) keeps the program's other windows from input while it
-  // shows, so that the work it follows is not started again or closed under it.
-  gtk_window_set_modal(GTK_WINDOW(dialog_), TRUE);
+  // shows, so that the work it follows is not started again or closed under it; one the user
+  // works beside (a match list) leaves them free.
+  gtk_window_set_modal(GTK_WINDOW(dialog_), !model_.OthersTakeInput());
   GtkWidget* area = gtk_dialog_get_content_area(GTK_DIALOG(dialog_));
   GtkWidget* fixed = gtk_fixed_new();
   gtk_box_pack_start(GTK_BOX(area), fixed, TRUE, TRUE, 0);
@@ -658,6 +659,8 @@ void RunningDialog::Close() {
   }
   model_.SetObserver(forward_);
   StopGrowing();
+  // The widgets going say nothing to the model (a list's selection emptied is not the user's).
+  muted_ = true;
   gtk_widget_destroy(dialog_);
   dialog_ = nullptr;
   if (picture_) g_object_unref(picture_);
