@@ -79,13 +79,6 @@ gboolean IterNext(GtkTreeModel* model, GtkTreeIter* iter) { return SetIter(Self(
 
 gboolean IterPrevious(GtkTreeModel* model, GtkTreeIter* iter) { return SetIter(Self(model), iter, Index(iter) - 1); }
 
-gboolean IterChildren(GtkTreeModel* model, GtkTreeIter* iter, GtkTreeIter* parent) {
-  if (parent) {
-    iter->stamp = 0;
-    return FALSE;
-  }
-  return SetIter(Self(model), iter, 0);
-}
 
 gboolean IterHasChild(GtkTreeModel*, GtkTreeIter*) { return FALSE; }
 
@@ -97,6 +90,10 @@ gboolean IterNthChild(GtkTreeModel* model, GtkTreeIter* iter, GtkTreeIter* paren
     return FALSE;
   }
   return SetIter(Self(model), iter, n);
+}
+
+gboolean IterChildren(GtkTreeModel* model, GtkTreeIter* iter, GtkTreeIter* parent) {
+  return IterNthChild(model, iter, parent, 0);
 }
 
 gboolean IterParent(GtkTreeModel*, GtkTreeIter* iter, GtkTreeIter*) {
