@@ -848,26 +848,30 @@ void CalsTableItem::PaintSelection(PaintSpan* span) {
   int32_t tableStart = StartPos();
   RangeItem* first = span->range;
   for (const CalsGridLayout& grid : grids_) {
-    // Cells are not in text order everywhere: each grid, and each cell that starts before the
-    // one painted last, goes back to the ranges the table began with.
+    // Only the rows the device shows, as Paint. Cells are not in text order everywhere: each
+    // grid, and each cell that starts before the one painted last, goes back to the ranges the
+    // table began with; a cell's first range is looked up in the list when the painter has one.
+    const int gridTop = top + grid.top;
+    const auto [firstRow, lastRow] = grid.RowsBetween(-gridTop, device->Height() - gridTop);
     RangeItem* range = first;
     int32_t lastStart = INT32_MIN;
-    for (const auto& block : grid.blocks) {
+    for (CalsCellBlock* block : grid.BlocksOfRows(firstRow, lastRow)) {
       CalsCell* cell = block->Cell();
       if (cell->start < lastStart) range = first;
       lastStart = cell->start;
+      range = SeekRange(*span, range, cell->start);
       CalsCellRect rect = RectOf(grid, cell);
       int lineTop = top + rect.top + block->ContentTop(rect.bottom - rect.top);
       for (LineBox* line = block->FirstLine(); line && range; line = line->Next()) {
         range = line->PaintRanges(span->left + rect.left + CalsCellBlock::LineLeft(line), lineTop,
-                                  block->LineAvailable(line), range);
+                                  block->LineAvailable(line), range, span->list);
         lineTop += line->Height();
       }
-      if (!range) range = nullptr;
     }
   }
   while (first && first->End() < tableStart) first = first->NextItem();
-  span->range = first;
+  // What follows the table needs no range that ends inside it.
+  span->range = SeekRange(*span, first, EndPos());
 }
 
 int CalsTableItem::MatchesLocate(LocateRequest& request, int x, int y) {

@@ -97,7 +97,7 @@ void CompositeItem::PaintSelection(PaintSpan* span) {
   if (!device || !span) return;
   int top = span->baseline + BaselineShift() - Ascent();
   for (LineBox* line = FirstLine(); line && span->range && top <= device->Height(); line = line->Next()) {
-    span->range = line->PaintRanges(span->left + LineLeft(line), top, LineAvailable(line), span->range);
+    span->range = line->PaintRanges(span->left + LineLeft(line), top, LineAvailable(line), span->range, span->list);
     top += line->Height();
   }
 }

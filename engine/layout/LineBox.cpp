@@ -142,7 +142,7 @@ void LineBox::Paint(int x, int y, int available) {
   if (changeBar) device->DrawChangeBar(baseline - maxAscent, baseline + maxDescent);
 }
 
-RangeItem* LineBox::PaintRanges(int x, int y, int available, RangeItem* range) {
+RangeItem* LineBox::PaintRanges(int x, int y, int available, RangeItem* range, const RangeList* list) {
   int left = PlacedX(x, available);
   DisplayItem* first = FirstItem();
   int spaceBefore = first ? first->SpaceBefore() : 0;
@@ -150,6 +150,7 @@ RangeItem* LineBox::PaintRanges(int x, int y, int available, RangeItem* range) {
   span.top = y + spaceBefore;
   span.height = Height() - spaceBefore;
   span.baseline = y + ascent_;
+  span.list = list;
   for (DisplayItem* item = first; item && range; item = item->Next()) {
     int32_t start = item->StartPos();
     while (range && range->End() <= start) range = range->NextItem();

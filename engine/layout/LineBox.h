@@ -12,6 +12,7 @@
 namespace vm {
 
 class RangeItem;
+class RangeList;
 struct LocateRequest;
 
 class LineBox : public ListNode {
@@ -42,8 +43,9 @@ class LineBox : public ListNode {
   // Paints the items at the line whose top is y, then decorations and the change bar.
   void Paint(int x, int y, int available);
   // Each item overlapping the ranges from `range` on paints its selection; answers the first
-  // range not finished with, none when the ranges ran out.
-  RangeItem* PaintRanges(int x, int y, int available, RangeItem* range);
+  // range not finished with, none when the ranges ran out. `list`, when given, is the ordered list
+  // without overlaps the ranges belong to (see PaintSpan).
+  RangeItem* PaintRanges(int x, int y, int available, RangeItem* range, const RangeList* list = nullptr);
   // The first non-zero answer of the items' MatchesLocate.
   int FindObject(LocateRequest& request, int x, int y, int available);
   // The item under x (the last one beyond the line's end), x from the area's left edge and y

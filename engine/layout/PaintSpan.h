@@ -3,9 +3,11 @@
 // range to continue with. An item leaves `range` at the first range that reaches beyond it.
 #pragma once
 
-namespace vm {
+#include <cstdint>
 
-class RangeItem;
+#include "search/RangeList.h"
+
+namespace vm {
 
 class PaintSpan {
  public:
@@ -14,6 +16,17 @@ class PaintSpan {
   int height = 0;
   int baseline = 0;
   RangeItem* range = nullptr;
+  // The list `range` belongs to, in order and without overlaps, when the painter has one: an item
+  // that paints only part of itself looks up where its part's ranges begin instead of walking.
+  const RangeList* list = nullptr;
 };
+
+// Where ranges for text from `position` on go on from: `from`, or further on the last range of
+// the span's list that ends by `position` (those before it cannot reach that text).
+inline RangeItem* SeekRange(const PaintSpan& span, RangeItem* from, int32_t position) {
+  if (!span.list || !from) return from;
+  RangeItem* found = RangeListFindBefore(*span.list, position);
+  return found && found->End() > from->End() ? found : from;
+}
 
 }  // namespace vm

@@ -104,6 +104,51 @@ void StyleTableItem::PlaceCellsOnGrid() {
   std::stable_sort(byLastColumn_.begin(), byLastColumn_.end(),
                    [](auto* a, auto* b) { return a->LastColumn() < b->LastColumn(); });
   std::stable_sort(byLastRow_.begin(), byLastRow_.end(), [](auto* a, auto* b) { return a->LastRow() < b->LastRow(); });
+  const size_t rowCount = static_cast<size_t>(std::max(rows_, 0));
+  auto rowOf = [&](const StyleTableCellItem& cell) {
+    return static_cast<size_t>(std::clamp<int32_t>(cell.Row(), 0, std::max(rows_ - 1, 0)));
+  };
+  rowStart_.assign(rowCount + 1, 0);
+  byFirstRow_.assign(rowCount > 0 ? cells_.size() : 0, 0);
+  reach_.assign(rowCount, 0);
+  if (rowCount == 0) return;
+  for (const auto& cell : cells_) ++rowStart_[rowOf(*cell) + 1];
+  for (size_t r = 0; r < rowCount; ++r) rowStart_[r + 1] += rowStart_[r];
+  std::vector<size_t> next(rowStart_.begin(), rowStart_.end() - 1);
+  for (size_t i = 0; i < cells_.size(); ++i) {
+    const size_t row = rowOf(*cells_[i]);
+    byFirstRow_[next[row]++] = i;
+    reach_[row] = std::max(reach_[row], std::min(cells_[i]->LastRow(), rows_ - 1));
+  }
+  for (size_t r = 0; r < rowCount; ++r)
+    reach_[r] = std::max({reach_[r], r > 0 ? reach_[r - 1] : 0, static_cast<int32_t>(r)});
+}
+
+std::pair<int32_t, int32_t> StyleTableItem::RowsBetween(int from, int to) const {
+  if (rows_ <= 0 || to < 0 || tops_.size() != static_cast<size_t>(rows_) + 1) return {0, -1};
+  // The first row ending at or below `from`, then the first row whose cells reach it; the last
+  // row beginning at or above `to`.
+  const auto ends = tops_.begin() + 1;
+  const auto shown = static_cast<int32_t>(std::lower_bound(ends, tops_.end(), from) - ends);
+  if (shown == rows_) return {0, -1};
+  const auto first = static_cast<int32_t>(std::lower_bound(reach_.begin(), reach_.end(), shown) - reach_.begin());
+  const auto last =
+      static_cast<int32_t>(std::upper_bound(tops_.begin(), tops_.begin() + rows_, to) - tops_.begin()) - 1;
+  return {first, last};
+}
+
+std::vector<StyleTableCellItem*> StyleTableItem::CellsOfRows(int32_t first, int32_t last) const {
+  std::vector<StyleTableCellItem*> found;
+  first = std::max(first, 0);
+  last = std::min(last, rows_ - 1);
+  if (first > last || rowStart_.size() != static_cast<size_t>(rows_) + 1) return found;
+  std::vector<size_t> places(byFirstRow_.begin() + static_cast<std::ptrdiff_t>(rowStart_[static_cast<size_t>(first)]),
+                             byFirstRow_.begin() + static_cast<std::ptrdiff_t>(rowStart_[static_cast<size_t>(last) + 1]));
+  // Painted in the table's cell order, as a walk over every cell paints them.
+  std::sort(places.begin(), places.end());
+  found.reserve(places.size());
+  for (size_t place : places) found.push_back(cells_[place].get());
+  return found;
 }
 
 int32_t StyleTableItem::Length() { return Box()->TextLength(); }
@@ -168,9 +213,8 @@ void StyleTableItem::PaintRows(int x, int top, int32_t first, int32_t last) {
   // Lines on the table's right and bottom edges stay inside it.
   int maxX = x + std::max(width_ - 1, 0);
   int maxY = top + std::max(height_ - 1, 0);
-  for (const auto& cell : cells_) {
+  for (StyleTableCellItem* cell : CellsOfRows(first, last)) {
     const StyleTableCell* c = cell->Cell();
-    if (cell->Row() < first || cell->Row() > last) continue;
     int l = 0;
     int t = 0;
     int r = 0;
@@ -194,7 +238,9 @@ void StyleTableItem::Paint(int x, int y) {
   OutputDevice* device = CurrentOutputDevice();
   if (!device) return;
   int top = y - height_;
-  PaintRows(x, top, 0, INT32_MAX);
+  // Only the rows the device shows, as a printed page paints only its run's rows.
+  const auto [first, last] = RowsBetween(-top, device->Height() - top);
+  if (first <= last) PaintRows(x, top, first, last);
   if (width_ <= 0 || height_ <= 0) return;
   int right = x + width_ - 1;
   int bottom = top + height_ - 1;
@@ -278,11 +324,16 @@ void StyleTableItem::PaintSelection(PaintSpan* span) {
   RangeItem* first = span->range;
   RangeItem* range = first;
   int32_t lastStart = INT32_MIN;
-  for (const auto& cell : cells_) {
+  // Only the cells of the rows the device shows, as Paint; a cell's first range is looked up in
+  // the list when the painter has one.
+  OutputDevice* device = CurrentOutputDevice();
+  const auto [firstRow, lastRow] = device ? RowsBetween(-top, device->Height() - top) : std::pair<int32_t, int32_t>{0, -1};
+  for (StyleTableCellItem* cell : CellsOfRows(firstRow, lastRow)) {
     int32_t start = cell->StartPos();
     if (start < lastStart) range = first;
     lastStart = start;
     if (!range) continue;
+    range = SeekRange(*span, range, start);
     int l = 0;
     int t = 0;
     int r = 0;
@@ -290,13 +341,14 @@ void StyleTableItem::PaintSelection(PaintSpan* span) {
     RectOf(*cell, &l, &t, &r, &b);
     int lineTop = top + t;
     for (LineBox* line = cell->FirstLine(); line && range; line = line->Next()) {
-      range = line->PaintRanges(span->left + l + LineLeft(line), lineTop, LineAvailable(*cell, line), range);
+      range = line->PaintRanges(span->left + l + LineLeft(line), lineTop, LineAvailable(*cell, line), range, span->list);
       lineTop += line->Height();
     }
   }
   int32_t tableStart = StartPos();
   while (first && first->End() < tableStart) first = first->NextItem();
-  span->range = first;
+  // What follows the table needs no range that ends inside it.
+  span->range = SeekRange(*span, first, EndPos());
 }
 
 int StyleTableItem::MatchesLocate(LocateRequest& request, int x, int y) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "core/CountedRef.h"
@@ -99,17 +100,28 @@ class StyleTableItem : public DisplayItem, public RefCounted<StyleTableItem> {
   void RectOf(const StyleTableCellItem& cell, int* left, int* top, int* right, int* bottom) const;
   // Paints the cells whose first row lies in [first, last] with the table's top at `top`.
   void PaintRows(int x, int top, int32_t first, int32_t last);
+  // The grid rows [first, last] (first > last: none) holding every cell that shows between
+  // `from` and `to` below the table's top.
+  std::pair<int32_t, int32_t> RowsBetween(int from, int to) const;
   uint8_t Border() const { return border_; }
 
  private:
   void PlaceCellsOnGrid();
   void LayOutFromCells();
   StyleTableCellItem* CellAt(int x, int y, int* left, int* top);
+  // The cells whose first row lies in [first, last], in the table's cell order.
+  std::vector<StyleTableCellItem*> CellsOfRows(int32_t first, int32_t last) const;
 
   std::vector<std::unique_ptr<StyleTableCellItem>> cells_;
   // The cells in the order of their last column, and of their last row.
   std::vector<StyleTableCellItem*> byLastColumn_;
   std::vector<StyleTableCellItem*> byLastRow_;
+  // The cells' places in `cells_` by the row they begin in, per row where its cells begin there
+  // (one more entry closing the last row), and per row the last row that a cell beginning in it
+  // or above reaches: a paint finds the cells of the rows it shows at once.
+  std::vector<size_t> byFirstRow_;
+  std::vector<size_t> rowStart_;
+  std::vector<int32_t> reach_;
   int32_t columns_ = 0;
   int32_t rows_ = 0;
   int minWidth_ = 0;

@@ -101,7 +101,7 @@ void DocView::PaintMarks() {
     const int32_t lineStart = v.line->StartPos();
     while (range && range->End() <= lineStart) range = range->NextItem();
     if (range && range->Start() <= v.line->EndPos())
-      range = v.line->PaintRanges(v.Left(), v.top, v.Available(), range);
+      range = v.line->PaintRanges(v.Left(), v.top, v.Available(), range, &markUnion_->Spans());
   }
   RangeList& marks = MarkList();
   if ((flags_ & kShowsHitBar) && marks.FirstItem() && marks.FirstItem()->NextItem()) {

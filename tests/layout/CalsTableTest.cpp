@@ -13,11 +13,14 @@
 #include "layout/CurrentView.h"
 #include "layout/LineBox.h"
 #include "layout/PrintLayoutDepth.h"
+#include "layout/PaintSpan.h"
 #include "layout/RecordingDevice.h"
+#include "search/RangeList.h"
 #include "style/Format.h"
 #include "support/FixedFontGuard.h"
 #include "support/TestBox.h"
 #include "FormatterFixture.h"
+#include "InvertedRows.h"
 
 namespace vm {
 namespace {
@@ -646,17 +649,22 @@ TEST_F(CalsTableTest, SlicesShareTheItemTheLineHandedOn) {
   line.DeleteAll();
 }
 
-// On screen a table paints the cells of the rows the device shows: exactly what painting every
-// row draws there, wherever the table lies across the device's edges, a cell joining rows from
-// above the top edge included.
-TEST_F(CalsTableTest, TheScreenPaintsTheRowsItShowsAsEveryRowWould) {
+// Two grids of 60 rows, every fifth cell two lines high, a cell joining eight rows every 17,
+// and a paragraph after the table.
+std::string LongTable() {
   std::string body;
   for (int r = 0; r < 60; ++r)
     body += "<ROW><ENTRY>r" + std::to_string(r) + "</ENTRY><ENTRY" + (r % 17 == 3 ? " MOREROWS=7" : "") + ">" +
             (r % 5 == 0 ? "<P>x</P><P>y</P>" : "z") + "</ENTRY></ROW>";
-  CalsTableBox* table = Formatted("<DOC><TABLE><TGROUP COLS=2><THEAD><ROW><ENTRY>h</ENTRY><ENTRY>i</ENTRY></ROW>"
-                                  "</THEAD><TBODY>" + body + "</TBODY></TGROUP><TGROUP COLS=1><TBODY>" + body +
-                                  "</TBODY></TGROUP></TABLE></DOC>");
+  return "<DOC><TABLE><TGROUP COLS=2><THEAD><ROW><ENTRY>h</ENTRY><ENTRY>i</ENTRY></ROW></THEAD><TBODY>" + body +
+         "</TBODY></TGROUP><TGROUP COLS=1><TBODY>" + body + "</TBODY></TGROUP></TABLE><P>after the table</P></DOC>";
+}
+
+// On screen a table paints the cells of the rows the device shows: exactly what painting every
+// row draws there, wherever the table lies across the device's edges, a cell joining rows from
+// above the top edge included.
+TEST_F(CalsTableTest, TheScreenPaintsTheRowsItShowsAsEveryRowWould) {
+  CalsTableBox* table = Formatted(LongTable());
   ASSERT_NE(table, nullptr);
   ScopedLayoutDocument reading(doc_);
   auto* item = new CalsTableItem(table);
@@ -679,6 +687,56 @@ TEST_F(CalsTableTest, TheScreenPaintsTheRowsItShowsAsEveryRowWould) {
   EXPECT_GT(painted, 100);
   item->Release();
   // The fixture's device is current again before the window goes.
+  current_.reset();
+  current_.emplace(nullptr, &device_);
+}
+
+// Marks on screen are painted over the rows the device shows, each cell's first mark looked up
+// in the list: the window shows the same marks as a walk over every row from the first mark (the
+// whole table on a tall device), wherever the table lies across the window's edges, and what
+// follows the table goes on from a mark no further than the walk's.
+TEST_F(CalsTableTest, TheScreenMarksTheRowsItShowsAsEveryRowWould) {
+  CalsTableBox* table = Formatted(LongTable());
+  ASSERT_NE(table, nullptr);
+  ScopedLayoutDocument reading(doc_);
+  auto* item = new CalsTableItem(table);
+  const int height = item->Ascent();
+  const int32_t end = item->EndPos();
+  // Short marks five characters apart, a long one across cells every twentieth.
+  RangeList marks;
+  for (int32_t at = 0, n = 0; at < static_cast<int32_t>(doc_->TextLength()); ++n) {
+    const int32_t length = n % 20 == 7 ? 30 : 2;
+    RangeListAdd(marks, at, at + length);
+    at += length + 3;
+  }
+  ASSERT_GT(marks.LastItem()->End(), end);
+  const int below = height + 200;
+  RecordingDevice window(72, 72, 400, 60);
+  RecordingDevice whole(72, 72, 400, below + height + 200);
+  auto paint = [&](RecordingDevice& device, int y, const RangeList* list) {
+    current_.reset();
+    current_.emplace(nullptr, &device);
+    device.ClearLogs();
+    PaintSpan span;
+    span.baseline = y;
+    span.range = marks.FirstItem();
+    span.list = list;
+    item->PaintSelection(&span);
+    RangeItem* next = span.range;
+    while (next && next->End() <= end) next = next->NextItem();
+    return next;
+  };
+  int marked = 0;
+  for (int y = -10; y < height + 80; y += 3) {
+    SCOPED_TRACE(y);
+    RangeItem* next = paint(window, y, &marks);
+    const std::vector<std::string> shown = test::InvertedRows(window.Log(), 0, 60);
+    ASSERT_EQ(next, paint(whole, below + y, nullptr));
+    ASSERT_EQ(shown, test::InvertedRows(whole.Log(), below, below + 60));
+    marked += shown.empty() ? 0 : 1;
+  }
+  EXPECT_GT(marked, 100);
+  item->Release();
   current_.reset();
   current_.emplace(nullptr, &device_);
 }

@@ -3,6 +3,8 @@
 // and the print split into runs of rows.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +20,7 @@
 #include "support/FixedFontGuard.h"
 #include "support/TestBox.h"
 #include "FormatterFixture.h"
+#include "InvertedRows.h"
 
 namespace vm {
 namespace {
@@ -322,6 +325,100 @@ TEST_F(StyleTableTest, NoticesReachTheBoxesInsideCells) {
     item->Release();
   }
   table->~StyleTableBox();
+}
+
+// On screen a style table paints and marks the cells of the rows the device shows: exactly what
+// painting every row draws there, and the marks a walk over every cell from the first mark shows
+// (the whole table on a tall device), wherever the table lies across the device's edges. Cells
+// join up to seven rows from above the top edge, some rows are two lines high, and the second
+// column's cells come in the document from the last row up, so cell order is not row order.
+TEST_F(StyleTableTest, TheScreenPaintsAndMarksTheRowsItShowsAsEveryRowWould) {
+  std::string first, second;
+  for (int r = 1; r <= 60; ++r) {
+    if (r % 17 == 3)
+      first += "<SQ ROWSTART=" + std::to_string(r) + " COLSTART=1 ROWSPAN=7>r" + std::to_string(r) + "</SQ>";
+    else if (r % 17 < 3 || r % 17 > 9)
+      first += "<SQ ROWSTART=" + std::to_string(r) + " COLSTART=1>r" + std::to_string(r) + "</SQ>";
+    second = "<SQ ROWSTART=" + std::to_string(r) + " COLSTART=2>" + (r % 5 == 0 ? "<P>x y</P><P>z</P>" : "w v") +
+             "</SQ>" + second;
+  }
+  StyleTableBox* table = Formatted("<DOC><T>" + first + second + "</T><P>after the table</P></DOC>");
+  ASSERT_NE(table, nullptr);
+  ScopedLayoutDocument reading(doc_);
+  auto* item = new StyleTableItem(table);
+  ASSERT_EQ(item->Rows(), 60);
+  const int height = item->Ascent();
+  ASSERT_GT(height, 600);
+  const int32_t end = item->EndPos();
+  RangeList marks;
+  for (int32_t at = 0, n = 0; at < static_cast<int32_t>(doc_->TextLength()); ++n) {
+    const int32_t length = n % 20 == 7 ? 30 : 2;
+    RangeListAdd(marks, at, at + length);
+    at += length + 3;
+  }
+  const int below = height + 200;
+  RecordingDevice window(72, 72, 400, 60);
+  RecordingDevice whole(72, 72, 400, below + height + 200);
+  auto use = [&](RecordingDevice& device) {
+    current_.reset();
+    current_.emplace(nullptr, &device);
+    device.ClearLogs();
+  };
+  auto mark = [&](RecordingDevice& device, int y, const RangeList* list) {
+    use(device);
+    PaintSpan span;
+    span.baseline = y;
+    span.range = marks.FirstItem();
+    span.list = list;
+    item->PaintSelection(&span);
+    RangeItem* next = span.range;
+    while (next && next->End() <= end) next = next->NextItem();
+    return next;
+  };
+  int painted = 0;
+  int marked = 0;
+  for (int y = -10; y < height + 80; y += 3) {
+    SCOPED_TRACE(y);
+    use(window);
+    item->Paint(0, y);
+    const std::vector<std::string> shown = window.Log();
+    window.ClearLogs();
+    item->PaintRows(0, y - height, 0, INT32_MAX);
+    const std::vector<std::string> rows = window.Log();
+    // Then only the table's own rules.
+    ASSERT_GE(shown.size(), rows.size());
+    ASSERT_EQ(std::vector<std::string>(shown.begin(), shown.begin() + static_cast<std::ptrdiff_t>(rows.size())), rows);
+    ASSERT_LE(shown.size() - rows.size(), 4u);
+    for (size_t i = rows.size(); i < shown.size(); ++i) EXPECT_EQ(shown[i].rfind("DrawLine ", 0), 0u) << shown[i];
+    painted += rows.empty() ? 0 : 1;
+    // In the table's cell order: the first column's cells, then the second's from the last row up.
+    bool second = false;
+    int above = INT_MAX;
+    for (const std::string& line : rows) {
+      int x = 0, baseline = 0;
+      char word[8] = "";
+      if (std::sscanf(line.c_str(), "DrawText %d %d \"%7[^\"]", &x, &baseline, word) != 3) continue;
+      if (x < item->ColumnEdges()[1]) {
+        ASSERT_FALSE(second) << line;
+      } else {
+        second = true;
+        if (word[0] != 'w') continue;
+        ASSERT_LT(baseline, above) << line;
+        above = baseline;
+      }
+    }
+
+    RangeItem* next = mark(window, y, &marks);
+    const std::vector<std::string> inverted = test::InvertedRows(window.Log(), 0, 60);
+    ASSERT_EQ(next, mark(whole, below + y, nullptr));
+    ASSERT_EQ(inverted, test::InvertedRows(whole.Log(), below, below + 60));
+    marked += inverted.empty() ? 0 : 1;
+  }
+  EXPECT_GT(painted, 100);
+  EXPECT_GT(marked, 100);
+  item->Release();
+  current_.reset();
+  current_.emplace(nullptr, &device_);
 }
 
 }  // namespace
