@@ -19,13 +19,14 @@
 // usage: table_bench
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "CalsBenchFiles.h"
 #include "ChildProcess.h"
+#include "Median.h"
 #include "StartedEngine.h"
 #include "api/Vellumat.h"
 #include "context/EngineContext.h"
@@ -42,21 +43,18 @@
 namespace {
 
 using bench::Context;
+using bench::Median;
 using bench::NewViewWindow;
 using bench::Paint;
 using bench::Parse;
 using bench::SelfCpuSeconds;
+using bench::TmpPath;
 
 constexpr double kGoalRatio = 3;
 constexpr int kRounds = 5;
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
 constexpr int kResizedWidth = 700;
-
-std::string TmpPath(const std::string& name) {
-  const char* tmp = std::getenv("TMPDIR");
-  return std::string(tmp && *tmp ? tmp : "/tmp") + "/" + name;
-}
 
 // The cells of one row: part number, name, quantity, torque, note, and a reference. Every 25th
 // row starts a MOREROWS pair; every 100th is a group heading spanning all six columns.
@@ -147,23 +145,6 @@ void WriteHtml(const std::string& path, const std::vector<Row>& rows) {
   out << "</tbody></table><p>End of list</p></body></html>\n";
 }
 
-void WriteSheet(const std::string& path) {
-  std::ofstream out(path);
-  out << "<!DOCTYPE STYLESHEET PUBLIC \"-//Merok Information AB//DTD Stylesheet v2.00//EN\">\n"
-         "<STYLESHEET NAME=\"tables\">\n"
-         "<STYLE TAG=\"P\"><BREAK-BEFORE><BREAK-AFTER></STYLE>\n"
-         "<STYLE TAG=\"TABLE\"><TABLE V=TBL-CALS><BREAK-BEFORE><BREAK-AFTER></STYLE>\n"
-         "<STYLE TAG=\"TITLE\"><BREAK-BEFORE><BREAK-AFTER><FONT-SLANT V=Italic></STYLE>\n"
-         "<STYLE TAG=\"THEAD\"><FONT-WEIGHT V=Bold></STYLE>\n"
-         "<STYLE TAG=\"ENTRY\"><BREAK-BEFORE><BREAK-AFTER></STYLE>\n"
-         "</STYLESHEET>\n";
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values.empty() ? 0 : values[values.size() / 2];
-}
-
 struct Figures {
   int rows = 0;
   double load = 0;
@@ -240,7 +221,7 @@ int main() {
   int status = 0;
   {
     const std::string sheetPath = TmpPath("vm-table-bench.ssh");
-    WriteSheet(sheetPath);
+    bench::WriteCalsSheet(sheetPath, "tables");
     vm::CountedRef<vm::ExtId> sheetId =
         vm::MakeCounted<vm::ExtId>(Context().GetCatalog(), nullptr, nullptr, sheetPath.c_str(), nullptr, 0);
     vm::StyleSheet* sheet = Context().GetStyleSheetCache()->Get(sheetId.Get());

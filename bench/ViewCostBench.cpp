@@ -20,7 +20,6 @@
 // usage: view_cost_bench
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -28,7 +27,9 @@
 #include <string>
 #include <vector>
 
+#include "CalsBenchFiles.h"
 #include "ChildProcess.h"
+#include "Median.h"
 #include "StartedEngine.h"
 #include "api/Vellumat.h"
 #include "context/EngineContext.h"
@@ -42,7 +43,9 @@
 
 namespace {
 
+using bench::Median;
 using bench::SelfCpuSeconds;
+using bench::TmpPath;
 
 constexpr int kRounds = 3;
 constexpr int kPages = 30;
@@ -51,11 +54,6 @@ constexpr int kLength = 5;
 constexpr int kParagraphs = 110000;
 constexpr unsigned kWithBar = vm::ScreenDocView::kWindowFlags;
 constexpr unsigned kWithoutBar = vm::ScreenDocView::kWindowFlags & ~unsigned{vm::DocView::kShowsHitBar};
-
-std::string TmpPath(const std::string& name) {
-  const char* tmp = std::getenv("TMPDIR");
-  return std::string(tmp && *tmp ? tmp : "/tmp") + "/" + name;
-}
 
 void WriteProse(const std::string& path) {
   static const char* kWords[] = {"gasket", "torque", "the", "bolt", "cover", "seal", "housing", "pump"};
@@ -91,22 +89,6 @@ void WriteTable(const std::string& path, int rows) {
         << " Nm</ENTRY><ENTRY>Check thread and seat</ENTRY><ENTRY>Fig. " << 1 + i / 40 << "</ENTRY></ROW>\n";
   }
   out << "</TBODY></TGROUP></TABLE><P>End of list</P></DOC>\n";
-}
-
-void WriteSheet(const std::string& path) {
-  std::ofstream out(path);
-  out << "<!DOCTYPE STYLESHEET PUBLIC \"-//Merok Information AB//DTD Stylesheet v2.00//EN\">\n"
-         "<STYLESHEET NAME=\"costs\">\n"
-         "<STYLE TAG=\"P\"><BREAK-BEFORE><BREAK-AFTER></STYLE>\n"
-         "<STYLE TAG=\"TABLE\"><TABLE V=TBL-CALS><BREAK-BEFORE><BREAK-AFTER></STYLE>\n"
-         "<STYLE TAG=\"THEAD\"><FONT-WEIGHT V=Bold></STYLE>\n"
-         "<STYLE TAG=\"ENTRY\"><BREAK-BEFORE><BREAK-AFTER></STYLE>\n"
-         "</STYLESHEET>\n";
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values.empty() ? 0 : values[values.size() / 2];
 }
 
 // A parsed document shown in a headless window's view with the flags.
@@ -186,7 +168,7 @@ int main() {
   {
     const std::string sheetPath = TmpPath("vm-view-cost-bench.ssh");
     const std::string prose = TmpPath("vm-view-cost-bench-prose.sgm");
-    WriteSheet(sheetPath);
+    bench::WriteCalsSheet(sheetPath, "costs");
     WriteProse(prose);
     vm::CountedRef<vm::ExtId> sheetId =
         vm::MakeCounted<vm::ExtId>(bench::Context().GetCatalog(), nullptr, nullptr, sheetPath.c_str(), nullptr, 0);

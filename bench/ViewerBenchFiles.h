@@ -2,12 +2,13 @@
 // built sample profile pointed at a benchmark's own data folder.
 #pragma once
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "Median.h"
 
 namespace bench {
 
@@ -16,11 +17,6 @@ inline std::string ReadFile(const std::filesystem::path& path) {
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
-}
-
-inline double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values.empty() ? 0 : values[values.size() / 2];
 }
 
 // The built profile with its data folder replaced and no start file.
