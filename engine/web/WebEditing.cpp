@@ -135,7 +135,9 @@ bool WebImpl::RemoveAnchor(WebAnchorImpl* anchor) {
   if (!entry) return false;
   EntityLoc& location = anchor->Location();
   if (location.IsTextLoc()) {
-    if (SgmlDoc* document = LoadedDocumentOf(location.Entity())) {
+    // Out of every document of its file that indexed it, not only the first listed: none may
+    // keep it once it goes.
+    for (SgmlDoc* document : LoadedDocumentsOf(location.Entity())) {
       document->Locations().Remove(anchor);
       RelayoutViewsOf(document);
     }

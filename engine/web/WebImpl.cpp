@@ -65,6 +65,15 @@ SgmlDoc* LoadedDocumentOf(ExtId* entity) {
   return nullptr;
 }
 
+std::vector<SgmlDoc*> LoadedDocumentsOf(ExtId* entity) {
+  std::vector<SgmlDoc*> found;
+  GraphicHost* graphics = CurrentGraphicHost();
+  if (!graphics || !entity) return found;
+  for (SgmlDoc* document : graphics->LoadedDocuments())
+    if (document->Entity() && document->Entity()->Equals(*entity)) found.push_back(document);
+  return found;
+}
+
 void RelayoutViewsOf(SgmlDoc* document) {
   LayoutHost* layout = CurrentLayoutHost();
   DisplayFactory* displays = layout ? layout->Displays() : nullptr;

@@ -198,6 +198,9 @@ class WebImpl final : public Web {
 
 // The first loaded document whose entity equals this one, or none.
 SgmlDoc* LoadedDocumentOf(ExtId* entity);
+// Every loaded document whose entity equals this one: a document being unloaded and the fresh
+// parse a load made meanwhile are both listed for a while.
+std::vector<SgmlDoc*> LoadedDocumentsOf(ExtId* entity);
 // The views of the document's displays lay out again (anchor marks came or went).
 void RelayoutViewsOf(SgmlDoc* document);
 

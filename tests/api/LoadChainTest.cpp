@@ -289,6 +289,51 @@ TEST_F(LoadChain, ALoadDuringAnUnloadIsAFreshDocument) {
   EXPECT_EQ(LoadedDocs().size(), 0u);
 }
 
+// An anchor deleted while its document unloads goes from every document of the file that indexed
+// it: a job keeps the going document listed, the host loads the file anew from the unload's event
+// (the web indexes the anchor there too) and deletes the anchor, which goes when the unload ends.
+TEST_F(LoadChain, AnAnchorDeletedDuringAnUnloadLeavesEveryDocumentOfItsFile) {
+  const std::string file = Home() + "p1.sgm";
+  std::ofstream(file) << kDoctype << "<D>one two three</D>";
+  gdi::HDC dc = gdi::CreatePdfDC((Home() + "job.pdf").c_str(), 595, 842, 600);
+  ASSERT_NE(dc, 0);
+  const wnd::WindowHandle window = windows_.Make(300, 200);
+  const VmWord going = VmLoadDoc(file.c_str(), nullptr, 0, nullptr, 0);
+  ASSERT_NE(going, 0);
+  const VmWord web = VmNewWeb((Home() + "p1.web").c_str(), nullptr, "W");
+  ASSERT_NE(web, 0);
+  ASSERT_EQ(VmBeginWebEdit(web), 1);
+  const VmWord anchor = VmNewRangeAnchor(web, going, 4, 3, "two");
+  ASSERT_NE(anchor, 0);
+  ASSERT_EQ(VmOpenDocView(window, going, 0, 0, 0, 0, 0, 0x4000), 1);
+  VmWord pages = 0;
+  const VmWord job = VmBeginPrintJob(going, 0, 0, 0, 5, dc, 600, 600, 4960, 7016, &pages);
+  ASSERT_NE(job, 0);
+  VmWord loaded = -1;
+  VmWord deleted = -1;
+  engine_.Listen(VM_EV_VIEW_CHANGED, [&](const RecordedEvent&) -> VmWord {
+    if (loaded != -1) return 0;
+    loaded = VmLoadDoc(file.c_str(), nullptr, 0, nullptr, 0);
+    deleted = VmDeleteAnchor(anchor);
+    return 0;
+  });
+  ASSERT_EQ(VmUnloadDoc(going), 1);
+  ASSERT_NE(loaded, -1) << "no event came from the unload";
+  ASSERT_NE(loaded, 0);
+  EXPECT_EQ(deleted, 1);
+  ASSERT_NE(Doc(loaded), nullptr);
+  // The going document, which the job keeps, and the fresh one.
+  const std::vector<SgmlDoc*> docs = LoadedDocs();
+  EXPECT_EQ(docs.size(), 2u);
+  for (SgmlDoc* doc : docs)
+    EXPECT_EQ(doc->Locations().First(), nullptr) << (doc == Doc(loaded) ? "the fresh" : "the going")
+                                                 << " document still indexes the deleted anchor";
+  VmEndPrintJob(job);
+  EXPECT_EQ(VmCloseWeb(web), 1);
+  EXPECT_EQ(VmUnloadDoc(loaded), 1);
+  gdi::DeleteDC(dc);
+}
+
 // Paged jobs the host left open end in the stop's first sweep, while exports still answer: four
 // jobs, each on a document with a picture the host draws, and each picture's VM_NH_DESTROY can
 // still load a document (none is refused, none left for the context's deletion).
