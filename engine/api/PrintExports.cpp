@@ -7,6 +7,7 @@
 
 #include "VmExportBodies.h"
 #include "api/PrintJobs.h"
+#include "core/CountedRef.h"
 #include "context/DocTagSet.h"
 #include "context/HandleRegistry.h"
 #include "context/HostContext.h"
@@ -75,7 +76,10 @@ PrintJob* BuildPrintJob(VmHDoc doc, VmHTagSet tagSet, VmHSsh ssh, VmHNav nav, ui
   settings.TakeFlags(flags);
   HostContext& host = *GetCurrentHost();
   HandleRegistry& handles = host.Handles();
-  SgmlDoc* document = handles.LookupDocHandle(HandleFromWord(doc));
+  // Held for the call: reading the sheet or navigator the document names raises events (3), whose
+  // host may let go of the document's last handle.
+  CountedRef<SgmlDoc> held = CountedRef<SgmlDoc>::Share(handles.LookupDocHandle(HandleFromWord(doc)));
+  SgmlDoc* document = held.Get();
   if (!document) return nullptr;
   StyleSheet* sheet = host.ChooseStyleSheet(document, ssh);
   std::vector<Navigator*> navigators;

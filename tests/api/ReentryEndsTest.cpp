@@ -762,6 +762,111 @@ TEST_F(ReentryOwnObject, ACacheFreesNothingAnExportIsWorkingOn) {
   ExpectEngineWorks(Home(), windows_);
 }
 
+// The kept-documents cache holds a document's last use, and the document alone names a web
+// (its DOCWEB). Following an anchor of that web reads the target's file (event 3), where the host
+// closes the views of the document shown, so that the cache (capacity 1) keeps that one and lets
+// the kept one go: the document, and with it the web whose anchor is being followed, go when the
+// follow is done, which answers as usual.
+TEST_F(ReentryOwnObject, TheKeptDocumentsCacheFreesNothingAnExportIsWorkingOn) {
+  std::filesystem::copy_file(Home() + "manual.sgm", Home() + "target.sgm");
+  const std::string webFile = Home() + "kept.web";
+  {
+    const VmWord target = VmLoadDoc((Home() + "target.sgm").c_str(), nullptr, 0, nullptr, 0);
+    const VmWord web = VmNewWeb(webFile.c_str(), nullptr, "Kept");
+    ASSERT_EQ(VmBeginWebEdit(web), 1);
+    const VmWord from = VmNewRangeAnchor(web, target, 100, 8, "from");
+    const VmWord to = VmNewRangeAnchor(web, target, 2000, 8, "to");
+    ASSERT_EQ(VmLinkAnchors(from, to), 1);
+    ASSERT_EQ(VmSetBookmark(from, 1), 1);
+    ASSERT_EQ(VmSaveWeb(web), 1);
+    ASSERT_EQ(VmEndWebEdit(web), 1);
+    ASSERT_EQ(VmCloseWeb(web), 1);
+    ASSERT_EQ(VmUnloadDoc(target), 1);
+  }
+  // The fixture's catalog knows no web DTD: the web names the one beside it.
+  std::filesystem::copy_file(VM_BIN_DIR "/catalog/web.dtd", Home() + "web.dtd");
+  std::string saved = ReadWholeFile(webFile);
+  const std::string publicId = "\"-//Merok Information AB//DTD Web v2.00//EN\"";
+  ASSERT_NE(saved.find(publicId), std::string::npos);
+  saved.insert(saved.find(publicId) + publicId.size(), " \"web.dtd\"");
+  std::ofstream(webFile) << saved;
+  std::ofstream(Home() + "kept.sgm") << "<?DOCWEB \"kept.web\"><!DOCTYPE D [<!ELEMENT D - - ANY>]><D>kept</D>";
+  VmSetDocCacheSize(1);
+  const VmWord kept = VmLoadDoc((Home() + "kept.sgm").c_str(), nullptr, 0, nullptr, 0);
+  const VmWord plain = VmLoadDoc((Home() + "plain.sgm").c_str(), nullptr, 0, nullptr, 0);
+  ASSERT_NE(kept, 0);
+  ASSERT_NE(plain, 0);
+  const wnd::WindowHandle window = windows_.Make(300, 200);
+  ASSERT_EQ(VmOpenDocView(window, kept, 0, 0, 0, 0, 0, 0), 1);
+  ASSERT_EQ(VmOpenDocView(window, plain, 0, 0, 0, 0, 0, 0), 1);
+  ASSERT_EQ(VmUnlockHandle(kept), 0);
+  // The web's bookmarks, each handle kept.
+  auto bookmarks = [] {
+    std::vector<VmWord> found;
+    VmEnumBookmarks(
+        [](VmWord anchor, VmWord list) {
+          VmLockHandle(anchor);
+          reinterpret_cast<std::vector<VmWord>*>(list)->push_back(anchor);
+          return VmWord{0};
+        },
+        reinterpret_cast<VmWord>(&found));
+    return found;
+  };
+  const std::vector<VmWord> found = bookmarks();
+  ASSERT_EQ(found.size(), 1u) << "the document's web was not opened";
+  const VmWord bookmark = found.front();
+  bool reacted = false;
+  engine_.Listen(VM_EV_OPEN_ENTITY, [&](const RecordedEvent&) -> VmWord {
+    if (!reacted) {
+      reacted = true;
+      EXPECT_EQ(VmCloseDocViews(plain), 1);
+    }
+    return 0;
+  });
+  EXPECT_EQ(VmActivateAnchor(bookmark), 1);
+  engine_.Listen(VM_EV_OPEN_ENTITY, 0);
+  EXPECT_TRUE(reacted) << "the follow read no file";
+  // The kept document went after the follow, and its web with it.
+  EXPECT_EQ(VmGetHandleKind(bookmark), 0);
+  EXPECT_TRUE(bookmarks().empty());
+  EXPECT_NE(ReadWholeFile(webFile).find("Kept"), std::string::npos);
+  ExpectEngineWorks(Home(), windows_);
+}
+
+// A paged job begun on a document whose style sheet is read for it (event 3), where the host
+// lets go of the document's last handle: the job is built on it all the same, and the document
+// goes with the job.
+TEST_F(ReentryOwnObject, APagedJobHoldsItsDocumentWhileItsSheetIsRead) {
+  VmSetDocCacheSize(0);
+  const VmWord doc = LoadManual();
+  ASSERT_NE(doc, 0);
+  SgmlDoc* document = Doc(doc);
+  bool reacted = false;
+  engine_.Listen(VM_EV_OPEN_ENTITY, [&](const RecordedEvent&) -> VmWord {
+    if (!reacted) {
+      reacted = true;
+      VmUnlockHandle(doc);
+    }
+    return 0;
+  });
+  gdi::HDC dc = gdi::CreatePdfDC((Home() + "job.pdf").c_str(), 595, 842, 600);
+  ASSERT_NE(dc, 0);
+  VmWord pages = 0;
+  const VmWord job = VmBeginPrintJob(doc, 0, 0, 0, 5, dc, 600, 600, 4960, 7016, &pages);
+  engine_.Listen(VM_EV_OPEN_ENTITY, 0);
+  EXPECT_TRUE(reacted) << "the job read no file";
+  EXPECT_NE(job, 0);
+  EXPECT_GT(pages, 0);
+  EXPECT_EQ(VmPrintJobPage(job, dc), 1);
+  const std::vector<SgmlDoc*> during = LoadedDocs();
+  EXPECT_NE(std::find(during.begin(), during.end(), document), during.end());
+  VmEndPrintJob(job);
+  gdi::DeleteDC(dc);
+  const std::vector<SgmlDoc*> after = LoadedDocs();
+  EXPECT_EQ(std::find(after.begin(), after.end(), document), after.end()) << "the job kept its document";
+  ExpectEngineWorks(Home(), windows_);
+}
+
 // A web's last close at the top level lets it go at once, and its going tells the host (the web
 // removed, its bookmarks gone): a close from those events finds it closing and answers 0, and an
 // open of the same file there reads a web of its own that outlives the going one.
