@@ -14,6 +14,7 @@
 
 #include "CacheEvictingHost.h"
 #include "ManualFixture.h"
+#include "PlotHandler.h"
 #include "NoPrintQueues.h"
 #include "core/EngineMessages.h"
 #include "dlg/DialogScript.h"
@@ -172,15 +173,10 @@ struct Plot {
     return 0;
   }
   static void Register() {
-    std::vector<VmWord> record(VM_NOTATION_HANDLER_WORDS, 0);
-    record[VM_NH_FORMAT] = reinterpret_cast<VmWord>("PLOT");
-    record[VM_NH_CREATE_FOR_ENTITY] = reinterpret_cast<VmWord>(&Create);
-    record[VM_NH_DESTROY] = reinterpret_cast<VmWord>(&Destroy);
-    record[VM_NH_PLACE] = reinterpret_cast<VmWord>(&Place);
-    record[VM_NH_UNPLACE] = reinterpret_cast<VmWord>(&Unplace);
-    VmRegisterNotationHandler(record.data());
-    const char* any = reinterpret_cast<const char*>(1);
-    VmSetNotationRule("PLOT", "PLOT", any, any);
+    RegisterPlotHandler({{VM_NH_CREATE_FOR_ENTITY, &Create},
+                         {VM_NH_DESTROY, &Destroy},
+                         {VM_NH_PLACE, &Place},
+                         {VM_NH_UNPLACE, &Unplace}});
   }
 };
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "ManualFixture.h"
+#include "PlotHandler.h"
 #include "ReentryCells.h"
 #include "NoPrintQueues.h"
 #include "api/StylePropEdit.h"
@@ -178,23 +179,15 @@ VmWord PlotPaintScaled(VmWord, VmWord) {
   return 0;
 }
 
-void RegisterPlotHandler() {
-  static std::vector<VmWord> record = [] {
-    std::vector<VmWord> words(VM_NOTATION_HANDLER_WORDS, 0);
-    words[VM_NH_FORMAT] = reinterpret_cast<VmWord>("PLOT");
-    words[VM_NH_CREATE_FOR_ENTITY] = reinterpret_cast<VmWord>(&PlotCreate);
-    words[VM_NH_DESTROY] = reinterpret_cast<VmWord>(&PlotNothing);
-    words[VM_NH_PLACE_IN_TEXT] = reinterpret_cast<VmWord>(&PlotPlace);
-    words[VM_NH_PLACE_FOR_PRINT] = reinterpret_cast<VmWord>(&PlotPlace);
-    words[VM_NH_PLACE] = reinterpret_cast<VmWord>(&PlotPlace);
-    words[VM_NH_UNPLACE] = reinterpret_cast<VmWord>(&PlotNothing);
-    words[VM_NH_PAINT] = reinterpret_cast<VmWord>(&PlotPaint);
-    words[VM_NH_PAINT_SCALED] = reinterpret_cast<VmWord>(&PlotPaintScaled);
-    return words;
-  }();
-  VmRegisterNotationHandler(record.data());
-  const char* const any = reinterpret_cast<const char*>(1);
-  VmSetNotationRule("PLOT", "PLOT", any, any);
+void RegisterReactingPlot() {
+  RegisterPlotHandler({{VM_NH_CREATE_FOR_ENTITY, &PlotCreate},
+                       {VM_NH_DESTROY, &PlotNothing},
+                       {VM_NH_PLACE_IN_TEXT, &PlotPlace},
+                       {VM_NH_PLACE_FOR_PRINT, &PlotPlace},
+                       {VM_NH_PLACE, &PlotPlace},
+                       {VM_NH_UNPLACE, &PlotNothing},
+                       {VM_NH_PAINT, &PlotPaint},
+                       {VM_NH_PAINT_SCALED, &PlotPaintScaled}});
 }
 
 void Paint(wnd::WindowHandle window) {
@@ -277,7 +270,7 @@ class ReentryFreeing : public ManualFixture, public ::testing::WithParamInterfac
 
   void BuildWorld() {
     world_.home = Home();
-    RegisterPlotHandler();
+    RegisterReactingPlot();
     // The manual with a picture the host draws in its first paragraph.
     std::string manual = ReadWholeFile(Home() + "manual.sgm");
     manual.insert(manual.find('>'), " [<!NOTATION PLOT SYSTEM><!ENTITY plot SYSTEM \"" + Home() +

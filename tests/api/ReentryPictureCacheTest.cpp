@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "ManualFixture.h"
+#include "PlotHandler.h"
 #include "ReentryCells.h"
 #include "support/BmpFile.h"
 #include "support/HookedWindows.h"
@@ -43,20 +44,12 @@ struct CountingPlot {
   static VmWord Nothing(VmWord) { return 0; }
   static VmWord Paint(VmWord, VmWord, VmWord) { return 0; }
   static void Register() {
-    static std::vector<VmWord> record = [] {
-      std::vector<VmWord> words(VM_NOTATION_HANDLER_WORDS, 0);
-      words[VM_NH_FORMAT] = reinterpret_cast<VmWord>("PLOT");
-      words[VM_NH_CREATE_FOR_ENTITY] = reinterpret_cast<VmWord>(&Create);
-      words[VM_NH_DESTROY] = reinterpret_cast<VmWord>(&Destroy);
-      words[VM_NH_PLACE] = reinterpret_cast<VmWord>(&Place);
-      words[VM_NH_PLACE_IN_TEXT] = reinterpret_cast<VmWord>(&Place);
-      words[VM_NH_UNPLACE] = reinterpret_cast<VmWord>(&Nothing);
-      words[VM_NH_PAINT] = reinterpret_cast<VmWord>(&Paint);
-      return words;
-    }();
-    VmRegisterNotationHandler(record.data());
-    const char* any = reinterpret_cast<const char*>(1);
-    VmSetNotationRule("PLOT", "PLOT", any, any);
+    RegisterPlotHandler({{VM_NH_CREATE_FOR_ENTITY, &Create},
+                         {VM_NH_DESTROY, &Destroy},
+                         {VM_NH_PLACE, &Place},
+                         {VM_NH_PLACE_IN_TEXT, &Place},
+                         {VM_NH_UNPLACE, &Nothing},
+                         {VM_NH_PAINT, &Paint}});
   }
 };
 
