@@ -73,6 +73,8 @@ class CTrevikView : public EngineView {
   int dpiX_ = 0, dpiY_ = 0, horzRes_ = 0, vertRes_ = 0;
   int page_ = 1;
   std::string header_;
+  // The header's end that always prints whole: " - " and the location the page is filed by.
+  size_t headerTail_ = 0;
 };
 
 }  // namespace trevik

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 
 #include "DocTypeTable.h"
@@ -10,6 +11,8 @@
 #include "TrevikDoc.h"
 #include "TrevikIds.h"
 #include "ZoomWnd.h"
+#include "gdi/FontSource.h"
+#include "sys/MessageBox.h"
 #include "wnd/Messages.h"
 
 namespace trevik {
@@ -19,6 +22,31 @@ namespace {
 constexpr VmWord kPrintFlags = 53;
 constexpr int kHeaderPoints = 14;
 constexpr int kHeaderMargin = 30;
+// The header keeps inside the margins the sample's sheets give the body (half an inch), clear of
+// what a printer cannot print at the paper's edge.
+constexpr int kHeaderSidePoints = 36;
+
+// The header cut to the width: the text before `tail` shortened after a whole word and marked
+// with "...", the tail (the location) kept whole.
+std::string FittedHeader(vm::gdi::HDC dc, const std::string& header, size_t tail, int width) {
+  auto widthOf = [dc](const std::string& text) {
+    vm::gdi::SIZE size{};
+    vm::gdi::GetTextExtentPoint32(dc, text.data(), static_cast<int>(text.size()), &size);
+    return size.cx;
+  };
+  if (widthOf(header) <= width) return header;
+  tail = std::min(tail, header.size());
+  const std::string end = header.substr(header.size() - tail);
+  std::string lead = header.substr(0, header.size() - tail);
+  while (!lead.empty()) {
+    // Back to the blank before the last word; a single long word loses letters.
+    size_t cut = lead.find_last_of(' ');
+    lead.resize(cut == std::string::npos || cut == 0 ? lead.size() - 1 : cut);
+    while (!lead.empty() && (lead.back() == ' ' || lead.back() == '-')) lead.pop_back();
+    if (widthOf(lead + "..." + end) <= width) return lead + "..." + end;
+  }
+  return end;
+}
 
 CTrevikDoc* TrevikDocOf(const vm::afx::View& view) { return dynamic_cast<CTrevikDoc*>(view.GetDocument()); }
 
@@ -104,6 +132,7 @@ void CTrevikView::OnBeginPrinting(vm::gdi::HDC dc, vm::afx::PrintInfo& info) {
   const bool titled = element.MoveTo("here following (1 TITLE)");
   if (titled) header_ += element.GetText();
   header_ += " - " + location;
+  headerTail_ = location.size() + 3;
 
   VmWord pages = 0;
   if (doc->TakePrintGraphic()) {
@@ -169,8 +198,9 @@ void CTrevikView::DrawHeader(vm::gdi::HDC dc) const {
   vm::gdi::HGDIOBJ previous = font ? vm::gdi::SelectObject(dc, font) : 0;
   vm::gdi::TEXTMETRIC metrics;
   vm::gdi::GetTextMetrics(dc, &metrics);
-  vm::gdi::TextOut(dc, kHeaderMargin, metrics.tmHeight + kHeaderMargin, header_.data(),
-                   static_cast<int>(header_.size()));
+  const int side = kHeaderSidePoints * dpiX_ / 72;
+  const std::string shown = FittedHeader(dc, header_, headerTail_, horzRes_ - 2 * side);
+  vm::gdi::TextOut(dc, side, metrics.tmHeight + kHeaderMargin, shown.data(), static_cast<int>(shown.size()));
   vm::gdi::MoveToEx(dc, 0, 0, nullptr);
   if (font) {
     vm::gdi::SelectObject(dc, previous);
@@ -181,6 +211,17 @@ void CTrevikView::DrawHeader(vm::gdi::HDC dc) const {
 void CTrevikView::OnEndPrinting(vm::gdi::HDC, vm::afx::PrintInfo&) {
   if (job_) CallVmEndPrintJob(job_);
   job_ = 0;
+  // A family the print could not carry printed in another face: said once a family, as the
+  // command-line print says it.
+  static size_t told = 0;
+  const auto replacements = vm::gdi::Type1Replacements();
+  std::string text;
+  for (size_t n = told; n < replacements.size(); ++n)
+    text += (text.empty() ? "" : "\n") + vm::gdi::Type1ReplacementText(replacements[n].first, replacements[n].second);
+  told = replacements.size();
+  if (!text.empty())
+    vm::sys::MessageBox(Window(), "The printed pages differ from the screen: " + text, "Print",
+                        vm::sys::kMbOk | vm::sys::kMbIconInformation);
 }
 
 }  // namespace trevik

@@ -82,6 +82,7 @@ const char* const kMessages[kMessageCount] = {
     "Page margins narrower than a printer can print were widened to 12 points",
     "The anchor was removed: the note typed for it was not kept",
     "Can't resolve link: can't open '%s'",
+    "The table %s is too wide for the paper even in its smallest print: %s not printed",
 };
 
 const char* const kInterfaceTexts[kInterfaceTextCount] = {

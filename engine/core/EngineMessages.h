@@ -7,7 +7,7 @@
 
 namespace vm {
 
-inline constexpr int kMessageCount = 69;
+inline constexpr int kMessageCount = 70;
 inline constexpr int kInterfaceTextCount = 20;
 
 // Messages raised by the engine core itself.
@@ -29,6 +29,7 @@ enum EngineMessage : int {
   kMsgMarginsWidened = 66,   // page margins narrower than a printer prints into: widened to it
   kMsgNoteOfRemovedAnchor = 67,  // the anchor of an open annotation dialog was deleted meanwhile
   kMsgLinkDocumentUnopened = 68,  // a link's target document cannot be opened: its file
+  kMsgTableColumnsLost = 69,  // a table too wide for the paper even shrunk: its name and the columns
 };
 
 // Interface texts that the engine context copies as its defaults.

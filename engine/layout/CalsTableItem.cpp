@@ -9,13 +9,20 @@
 #include "layout/CurrentView.h"
 #include "layout/GenTextBox.h"
 #include "layout/LayoutDocument.h"
+#include "layout/LayoutView.h"
 #include "layout/LineBox.h"
 #include "layout/LineBreaker.h"
 #include "layout/OutputDevice.h"
 #include "layout/PaintSpan.h"
+#include "layout/PrintJob.h"
 #include "layout/PrintLayoutDepth.h"
 #include "layout/TabItem.h"
+#include "layout/CharFormat.h"
+#include "core/CoreContext.h"
+#include "core/EngineMessages.h"
+#include "core/StrRoutines.h"
 #include "search/RangeItem.h"
+#include "sgml/model/ElemNode.h"
 #include "sgml/model/LocationIndex.h"
 #include "sgml/model/SgmlDoc.h"
 
@@ -184,6 +191,10 @@ void CalsCellBlock::BuildLines(int width, bool wrapWide) {
     };
   }
   BreakIntoLines(items, lines_, rules);
+  // The space above the cell's first block stays out of the cell: a paragraph starts level with
+  // the plain text of the cells beside it.
+  if (LineBox* first = FirstLine(); first && first->IsBlockStart() && first->FirstItem())
+    first->AddToAscent(-first->FirstItem()->SpaceBefore());
   contentHeight_ = 0;
   for (LineBox* line = FirstLine(); line; line = line->Next()) contentHeight_ += line->Height();
   height_ = std::max(contentHeight_, PointsToDeviceY(kMinCellHeightPoints));
@@ -323,8 +334,7 @@ CalsTableItem::CalsTableItem(CalsTableBox* box) : DisplayItem(box), pageWide_(bo
   // Paper cannot scroll: what is wider than the body is fitted to it (the screen keeps the
   // least width and scrolls sideways).
   if (PrintLayoutDepth() > 0 && width > 0 && minWidth_ > width) {
-    LayOutToFit(width);
-    fitted_ = true;
+    FitToPaper(width);
   } else {
     LayOut(width);
   }
@@ -349,7 +359,7 @@ void CalsTableItem::LayOut(int width) {
   PlaceCells(false);
 }
 
-void CalsTableItem::LayOutToFit(int width) {
+void CalsTableItem::LayOutToFit(int width, int64_t* need) {
   const int characterRoom = std::max(PointsToDeviceX(kCharacterRoomPoints), 1);
   for (CalsGridLayout& layout : grids_) {
     CalsGrid* grid = layout.grid;
@@ -406,6 +416,12 @@ void CalsTableItem::LayOutToFit(int width) {
       spare[c] = starsDiffer ? starsOf(c) : natural[c] - least[c];
       share[c] = starsDiffer ? starsOf(c) : natural[c];
     }
+    if (need) {
+      int64_t total = 0;
+      for (int64_t column : least) total += column;
+      *need = std::max(*need, total);
+      continue;
+    }
     std::vector<int64_t> widths = ShareWidth(width, floor, least, spare, share);
     int64_t right = 0;
     for (size_t c = 0; c < columns; ++c) {
@@ -413,7 +429,132 @@ void CalsTableItem::LayOutToFit(int width) {
       layout.right[c] = static_cast<int>(std::min<int64_t>(right, INT_MAX / 4));
     }
   }
-  PlaceCells(true);
+  if (!need) PlaceCells(true);
+}
+
+int CalsTableItem::SmallestTextSize() const {
+  int smallest = 0;
+  for (const CalsGridLayout& grid : grids_)
+    for (CalsCell* cell = grid.grid->FirstCell(); cell; cell = cell->Next())
+      for (LayoutBox* box = cell->FirstBox(); box; box = box->Next())
+        if (CharFormat* format = box->Format(); format && format->EffectiveSize() > 0)
+          smallest = smallest ? std::min<int>(smallest, format->EffectiveSize()) : format->EffectiveSize();
+  return smallest;
+}
+
+void CalsTableItem::FitToPaper(int width) {
+  fitted_ = true;
+  // The laid-out width whose longest words fit, shown at width / laid; no smaller than the
+  // smallest text allows.
+  int64_t need = 0;
+  LayOutToFit(width, &need);
+  const int smallest = SmallestTextSize();
+  int64_t laid = std::max<int64_t>(need, width);
+  if (smallest > kLeastPrintedPoints * 100) {
+    laid = std::min<int64_t>(laid, int64_t{width} * smallest / (kLeastPrintedPoints * 100));
+  } else {
+    laid = width;
+  }
+  laid = std::min<int64_t>(laid, INT_MAX / 4);
+  scaleNum_ = width;
+  scaleDen_ = static_cast<int>(laid);
+  if (scaleNum_ == scaleDen_) scaleNum_ = scaleDen_ = 1;
+  LayOutToFit(static_cast<int>(laid));
+  // Columns whose least room passes even that are not shown: the table ends at the last column
+  // that fits whole.
+  bool lost = false;
+  for (CalsGridLayout& layout : grids_) {
+    layout.kept = INT_MAX;
+    if (layout.right.empty() || layout.right.back() <= laid) continue;
+    int kept = 0;
+    for (int right : layout.right)
+      if (right <= laid) kept = right;
+    layout.kept = kept;
+    lost = true;
+  }
+  // The table is as wide as its widest grid shown.
+  keptWidth_ = INT_MAX;
+  if (!lost) return;
+  keptWidth_ = 0;
+  for (const CalsGridLayout& layout : grids_) keptWidth_ = std::max(keptWidth_, std::min(layout.width, layout.kept));
+}
+
+int CalsTableItem::Shown(int laid) const {
+  if (scaleNum_ == scaleDen_) return laid;
+  return static_cast<int>((int64_t{laid} * scaleNum_ + scaleDen_ - 1) / scaleDen_);
+}
+
+int CalsTableItem::Laid(int shown) const {
+  if (scaleNum_ == scaleDen_) return shown;
+  return static_cast<int>(std::min<int64_t>(int64_t{shown} * scaleDen_ / scaleNum_, INT_MAX / 4));
+}
+
+std::string CalsTableItem::LostColumns() const {
+  std::string text;
+  for (const CalsGridLayout& layout : grids_) {
+    if (layout.kept == INT_MAX) continue;
+    int32_t first = 0;
+    while (first < layout.grid->columns && layout.right[static_cast<size_t>(first)] <= layout.kept) ++first;
+    const int32_t last = layout.grid->columns;
+    std::string columns = first + 1 == last ? "column " + std::to_string(last)
+                                            : "columns " + std::to_string(first + 1) + " to " + std::to_string(last);
+    columns += " of " + std::to_string(last);
+    if (text.find(columns) == std::string::npos) text += (text.empty() ? "" : ", ") + columns;
+  }
+  return text;
+}
+
+namespace {
+
+// The element's text with its line ends and tabs as blanks, at most `limit` bytes.
+std::string ElementText(ElemNode* element, size_t limit) {
+  SgmlDoc* document = CurrentLayoutDocument();
+  if (!document || !element) return {};
+  const int64_t from = element->Start();
+  const int64_t to = std::min<int64_t>(element->End(), from + 4 * static_cast<int64_t>(limit));
+  std::vector<char> buffer(static_cast<size_t>(std::max<int64_t>(to - from, 0)) + 1);
+  const int64_t length = document->CopyText(buffer.data(), from, to);
+  std::string text(buffer.data(), static_cast<size_t>(std::clamp<int64_t>(length, 0, static_cast<int64_t>(limit))));
+  for (char& c : text)
+    if (c == '\1' || c == '\n' || c == '\r' || c == '\t') c = ' ';
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  while (!text.empty() && text.front() == ' ') text.erase(0, 1);
+  return text;
+}
+
+// The first element of the type below the element, depth first.
+ElemNode* FirstOfType(ElemNode* element, const char* type) {
+  for (ElemNode* child = element ? element->FirstChild() : nullptr; child; child = child->NextSibling()) {
+    if (StrCmpI(child->TypeNameText(), type) == 0) return child;
+    if (ElemNode* found = FirstOfType(child, type)) return found;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void CalsTableItem::ReportLostColumns() {
+  auto* box = static_cast<CalsTableBox*>(Box());
+  const std::string columns = LostColumns();
+  if (columns.empty() || box->LossReported()) return;
+  box->SetLossReported();
+  ElemNode* table = box->Table();
+  ElemNode* title = nullptr;
+  for (ElemNode* child = table ? table->FirstChild() : nullptr; child && !title; child = child->NextSibling())
+    if (StrCmpI(child->TypeNameText(), "TITLE") == 0) title = child;
+  constexpr size_t kNameLength = 80;
+  std::string name;
+  if (std::string text = ElementText(title, kNameLength); !text.empty()) {
+    name = "\"" + text + "\"";
+  } else {
+    name = "on page " + std::to_string(CurrentPageNumber());
+    if (std::string head = ElementText(FirstOfType(table, "ENTRY"), kNameLength); !head.empty())
+      name += " beginning \"" + head + "\"";
+  }
+  if (LayoutView* view = CurrentView())
+    if (auto* job = dynamic_cast<PrintJob*>(view->Display())) job->NoteTableCut(name + ": " + columns);
+  ShowEngineMessage(kMsgTableColumnsLost, reinterpret_cast<intptr_t>(name.c_str()),
+                    reinterpret_cast<intptr_t>(columns.c_str()));
 }
 
 void CalsTableItem::PlaceCells(bool wrapWide) {
@@ -449,11 +590,13 @@ void CalsTableItem::PlaceCells(bool wrapWide) {
 
 void CalsTableItem::FitWidth(int width) {
   if (width < minWidth_ && PrintLayoutDepth() > 0 && width > 0) {
-    if (width != width_ || !fitted_) LayOutToFit(width);
-    fitted_ = true;
+    if (width != Width() || !fitted_) FitToPaper(width);
     return;
   }
   fitted_ = false;
+  scaleNum_ = scaleDen_ = 1;
+  keptWidth_ = INT_MAX;
+  for (CalsGridLayout& layout : grids_) layout.kept = INT_MAX;
   if (width < minWidth_) width = minWidth_;
   if (width > maxWidth_ && !pageWide_) width = maxWidth_;
   if (width != width_) LayOut(width);
@@ -513,22 +656,55 @@ void DrawCellRules(OutputDevice* device, uint8_t flags, int left, int right, int
 
 }  // namespace
 
+class CalsTableItem::PaperPaint {
+ public:
+  PaperPaint(CalsTableItem& table, int x, int top, int height) : table_(table), device_(CurrentOutputDevice()) {
+    if (!device_) return;
+    if (table.scaleNum_ != table.scaleDen_)
+      scaled_ = device_->PushScale(x, top, table.scaleNum_, table.scaleDen_);
+    table.paintingScaled_ = scaled_;
+    if (table.keptWidth_ < table.width_) {
+      // A cell that spans past the columns shown ends at them.
+      device_->PushClip(x, top, x + table.keptWidth_, top + height);
+      clipped_ = true;
+      table.ReportLostColumns();
+    }
+  }
+  ~PaperPaint() {
+    if (clipped_) device_->PopClip();
+    if (scaled_) device_->PopScale();
+    table_.paintingScaled_ = false;
+  }
+  PaperPaint(const PaperPaint&) = delete;
+  PaperPaint& operator=(const PaperPaint&) = delete;
+
+ private:
+  CalsTableItem& table_;
+  OutputDevice* device_;
+  bool scaled_ = false;
+  bool clipped_ = false;
+};
+
 void CalsTableItem::PaintRows(int x, int top, int32_t first, int32_t last, int shift) {
   OutputDevice* device = CurrentOutputDevice();
   if (!device) return;
+  // Shrunk, a cell's laid-out place says nothing of where it lands on the device.
+  const int deviceWidth = paintingScaled_ ? INT_MAX : device->Width();
+  const int deviceHeight = paintingScaled_ ? INT_MAX : device->Height();
   for (const CalsGridLayout& grid : grids_) {
     if (last < grid.firstRow) break;
     for (CalsCellBlock* block : grid.BlocksOfRows(first - grid.firstRow, last - grid.firstRow)) {
       CalsCell* cell = block->Cell();
       CalsCellRect rect = RectOf(grid, cell);
+      if (rect.left >= grid.kept) continue;
       int left = x + rect.left;
       int right = x + rect.right;
       int cellTop = top + rect.top - shift;
       int cellBottom = top + rect.bottom - shift;
       // Cells wholly off the device are skipped.
-      if (right < 0 || left > device->Width() || cellBottom < 0 || cellTop > device->Height()) continue;
+      if (right < 0 || left > deviceWidth || cellBottom < 0 || cellTop > deviceHeight) continue;
       int lineTop = cellTop + block->ContentTop(cellBottom - cellTop);
-      for (LineBox* line = block->FirstLine(); line && lineTop <= device->Height(); line = line->Next()) {
+      for (LineBox* line = block->FirstLine(); line && lineTop <= deviceHeight; line = line->Next()) {
         line->Paint(left + CalsCellBlock::LineLeft(line), lineTop, block->LineAvailable(line));
         lineTop += line->Height();
       }
@@ -540,8 +716,13 @@ void CalsTableItem::PaintRows(int x, int top, int32_t first, int32_t last, int s
 void CalsTableItem::Paint(int x, int y) {
   OutputDevice* device = CurrentOutputDevice();
   if (!device) return;
+  const int top = y - Ascent();
+  PaperPaint paper(*this, x, top, height_);
+  if (paintingScaled_) {
+    PaintRows(x, top, 0, INT32_MAX, 0);
+    return;
+  }
   // Only the rows the device shows, as a printed page paints only its slice's rows.
-  const int top = y - height_;
   for (const CalsGridLayout& grid : grids_) {
     const int gridTop = top + grid.top;
     const auto [first, last] = grid.RowsBetween(-gridTop, device->Height() - gridTop);
@@ -692,6 +873,7 @@ void CalsTableItem::PaintBand(int x, int top, int32_t row, const Band& band) {
     if (c >= band.lines.size()) break;
     const auto [first, count] = band.lines[c++];
     CalsCellRect rect = RectOf(*grid, cell);
+    if (rect.left >= grid->kept) continue;
     const int left = x + rect.left;
     const int right = x + rect.right;
     LineBox* line = block->FirstLine();
@@ -718,6 +900,7 @@ void CalsTableItem::PaintSpannedBand(int x, int top, int32_t first, const Band& 
     if (c >= band.lines.size()) break;
     const auto [from, count] = band.lines[c++];
     const CalsCellRect rect = RectOf(*grid, cell);
+    if (rect.left >= grid->kept) continue;
     const int left = x + rect.left;
     const int cellTop = origin + rect.top;
     const int cellBottom = origin + rect.bottom;
@@ -960,6 +1143,7 @@ struct GroupRows {
 void CalsTableItem::SplitToWidth(int spaceLeft, int pageHeight, NodeList& items) {
   // Whoever held the item hands its use to the slices.
   CountedRef<CalsTableItem> self = CountedRef<CalsTableItem>::Adopt(this);
+  ListNode* const firstBefore = items.Last();
   std::vector<RowInfo> rows(static_cast<size_t>(RowCount()));
   for (const CalsGridLayout& grid : grids_) {
     for (int32_t r = 0; r < grid.grid->rows; ++r) {
@@ -988,8 +1172,9 @@ void CalsTableItem::SplitToWidth(int spaceLeft, int pageHeight, NodeList& items)
     group.sectionLast[info.section] = row;
     group.sectionHeight[info.section] += info.height;
   }
-  const int page = pageHeight;
-  int room = spaceLeft;
+  // Slices are cut in laid-out units: a table shrunk to the body fits more of itself on a page.
+  const int page = Laid(pageHeight);
+  int room = Laid(spaceLeft);
   int used = 0;
   int32_t pending = 0;  // the first row not yet in a slice
   const GroupRows* repeated = nullptr;  // whose head (and foot) the pending part repeats
@@ -1060,26 +1245,43 @@ void CalsTableItem::SplitToWidth(int spaceLeft, int pageHeight, NodeList& items)
         // Rows that no page holds with the head and foot: what is pending goes first, then the
         // rows are cut between their lines, a band a page, so no line is cut through or drawn
         // past the body.
-        if (pending < blockFirst) {
-          // The row begins below them, on the same page.
-          const int left = room;
-          slice(blockFirst - 1, repeated, taken > 0 ? &group : nullptr);
-          room = left - static_cast<DisplayItem*>(items.Last())->Ascent();
-        }
         taken = 0;
         // The first band goes on where the page stands; every later one begins a page and
-        // repeats the head above it, as the table's other pages do, where the head leaves room.
+        // repeats the head above it, as the table's other pages do, where the head leaves room;
+        // every band the page breaks after ends with the foot, where it leaves room beside the head.
         const bool headFits = head > 0 && 2 * head <= page;
+        const bool footFits = foot > 0 && 2 * ((headFits ? head : 0) + foot) <= page;
         const CalsSliceItem::Range headRange =
             headFits ? range(group.sectionFirst[0], group.sectionLast[0]) : CalsSliceItem::Range{};
-        const int bandPage = headFits ? page - head : page;
+        const CalsSliceItem::Range footRange =
+            footFits ? range(group.sectionFirst[2], group.sectionLast[2]) : CalsSliceItem::Range{};
+        const int bandPage = page - headRange.Height() - footRange.Height();
+        // The rows pending go first, on this page; the band below them takes what they leave.
+        const CalsSliceItem::Range pendingHead =
+            repeated ? range(repeated->sectionFirst[0], repeated->sectionLast[0]) : CalsSliceItem::Range{};
+        const bool before = pending < blockFirst;
+        int available = before ? room - pendingHead.Height() - range(pending, blockFirst - 1).Height() : room - used;
+        // A band that begins a page repeats the head.
+        bool headFirst = !before && used == 0 && room == page;
+        std::vector<Band> bands = CutRows(blockFirst, blocks[b].first,
+                                          available - footRange.Height() - (headFirst ? headRange.Height() : 0), bandPage);
+        if (bands.empty()) continue;
+        // No line went on this page after all: the page breaks before the first band.
+        const bool pageBreaksBefore =
+            bands.front().height > available - footRange.Height() - (headFirst ? headRange.Height() : 0);
+        if (pageBreaksBefore) {
+          headFirst = true;
+          available = page;
+        }
+        if (before) slice(blockFirst - 1, repeated, pageBreaksBefore ? &group : nullptr);
         int last = 0;
-        bool firstBand = true;
-        for (Band& band : CutRows(blockFirst, blocks[b].first, room - used, bandPage)) {
-          auto* piece = new CalsSliceItem(self, firstBand ? CalsSliceItem::Range{} : headRange,
-                                          range(blockFirst, blocks[b].first), std::move(band));
-          last = firstBand ? piece->Ascent() + page - (room - used) : piece->Ascent();
-          firstBand = false;
+        for (size_t n = 0; n < bands.size(); ++n) {
+          const bool firstBand = n == 0;
+          const bool lastBand = n + 1 == bands.size();
+          auto* piece = new CalsSliceItem(self, firstBand && !headFirst ? CalsSliceItem::Range{} : headRange,
+                                          range(blockFirst, blocks[b].first), std::move(bands[n]),
+                                          lastBand ? CalsSliceItem::Range{} : footRange);
+          last = firstBand ? piece->LaidHeight() + page - available : piece->LaidHeight();
           items.Append(piece);
         }
         // The rows after them go on below their last band, on the same page: no head repeated there.
@@ -1109,6 +1311,7 @@ void CalsTableItem::SplitToWidth(int spaceLeft, int pageHeight, NodeList& items)
       slice(through, repeated, nullptr);
     }
   }
+  if (auto* first = static_cast<CalsSliceItem*>(firstBefore ? firstBefore->Next() : items.First())) first->SetFirst();
 }
 
 CalsSliceItem::CalsSliceItem(CountedRef<CalsTableItem> table, const Range& head, const Range& body,
@@ -1116,11 +1319,12 @@ CalsSliceItem::CalsSliceItem(CountedRef<CalsTableItem> table, const Range& head,
     : DisplayItem(table->Box()), table_(std::move(table)), head_(head), body_(body), foot_(foot) {}
 
 CalsSliceItem::CalsSliceItem(CountedRef<CalsTableItem> table, const Range& head, const Range& rows,
-                             CalsTableItem::Band band)
+                             CalsTableItem::Band band, const Range& foot)
     : DisplayItem(table->Box()),
       table_(std::move(table)),
       head_(head),
       body_(rows),
+      foot_(foot),
       band_(std::make_unique<CalsTableItem::Band>(std::move(band))) {}
 
 int32_t CalsSliceItem::StartPos() { return body_.first >= 0 ? table_->RowStartPos(body_.first) : DisplayItem::StartPos(); }
@@ -1131,10 +1335,13 @@ int32_t CalsSliceItem::Length() {
 
 void CalsSliceItem::Paint(int x, int y) {
   int top = y - Ascent();
+  CalsTableItem::PaperPaint paper(*table_, x, top, LaidHeight());
   if (head_.first >= 0) table_->PaintRows(x, top, head_.first, head_.last, head_.top);
   top += head_.Height();
   if (band_) {
     table_->PaintBand(x, top, body_.first, *band_);
+    top += band_->height;
+    if (foot_.first >= 0) table_->PaintRows(x, top, foot_.first, foot_.last, foot_.top);
     return;
   }
   if (body_.first >= 0) table_->PaintRows(x, top, body_.first, body_.last, body_.top);

@@ -4,9 +4,12 @@
 // repeating its TGROUP's head rows at the top and foot rows at the bottom.
 #pragma once
 
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -72,6 +75,8 @@ struct CalsGridLayout {
   int32_t firstRow = 0;  // the grid's first row counted over the whole table
   std::vector<int> right;
   std::vector<int> bottom;
+  // On paper, the right edge of the columns shown: the columns past it did not fit even shrunk.
+  int kept = INT_MAX;
   // The blocks by the row their cell begins in (cell order inside a row), and per row where its
   // blocks begin there, one more entry closing the last row: a page finds its rows' cells at once.
   std::vector<CalsCellBlock*> byRow;
@@ -108,9 +113,10 @@ class CalsTableItem : public DisplayItem, public RefCounted<CalsTableItem> {
   int32_t Length() override;
   int32_t PositionAt(int x, int y) override;
   void PointAt(int32_t position, int* x, int* y) override;
-  int Ascent() override { return height_; }
+  // On paper a table shrunk to the body answers its shown size.
+  int Ascent() override { return Shown(height_); }
   int Descent() override { return 0; }
-  int Width() override { return width_; }
+  int Width() override { return Shown(std::min(width_, keptWidth_)); }
   void PaintSelection(PaintSpan* span) override;
   void Paint(int x, int y) override;
   int MinWidth() override { return minWidth_; }
@@ -125,6 +131,19 @@ class CalsTableItem : public DisplayItem, public RefCounted<CalsTableItem> {
 
   int MaxWidth() const { return maxWidth_; }
   bool PageWide() const { return pageWide_; }
+  // Paper: a table wider than the body is laid out wider and shown shrunk to it, its smallest
+  // text no smaller than kLeastPrintedPoints; columns that still do not fit are not shown.
+  static constexpr int kLeastPrintedPoints = 5;
+  // A laid-out length as shown (rounded up), and a shown length as laid out (rounded down).
+  int Shown(int laid) const;
+  int Laid(int shown) const;
+  int ScaleNum() const { return scaleNum_; }
+  int ScaleDen() const { return scaleDen_; }
+  // The columns not shown, as "columns 31 to 40" (1-based, per TGROUP); empty when none.
+  std::string LostColumns() const;
+  // Says once a print job that the table lost columns (engine message 69): its title, else its
+  // page and first cell's text, and the columns.
+  void ReportLostColumns();
   const std::vector<CalsGridLayout>& Grids() const { return grids_; }
   CalsCellRect RectOf(const CalsGridLayout& grid, const CalsCell* cell) const;
   // The table's rows counted over every grid, and each one's top and bottom below the table's top.
@@ -135,6 +154,9 @@ class CalsTableItem : public DisplayItem, public RefCounted<CalsTableItem> {
   int32_t RowStartPos(int32_t row) const;
   // Paints the cells whose first row lies in [first, last], moved up by `shift`.
   void PaintRows(int x, int top, int32_t first, int32_t last, int shift);
+  // For the length of a paint from (x, top) of `height` laid-out units: the shrinking and the
+  // clip at the columns shown.
+  class PaperPaint;
 
   // A page's part of rows that cannot be parted and together are taller than a page: per cell
   // (in cell order) the first of its lines shown and how many. One row's cells show their lines
@@ -155,9 +177,16 @@ class CalsTableItem : public DisplayItem, public RefCounted<CalsTableItem> {
 
  private:
   void LayOut(int width);
+  // Paper narrower than the table's least width: shrunk to show its columns' longest words
+  // within the body, no further than its smallest text allows, then laid out to fit.
+  void FitToPaper(int width);
+  // The smallest text size of its cells, in hundredths of a point (0 without text).
+  int SmallestTextSize() const;
   // Paper narrower than the table's least width: the columns share the width in proportion to
   // their natural widths (each keeping room for a character), and the cells wrap inside them.
-  void LayOutToFit(int width);
+  // With `need`, nothing is laid out: the widest of the grids' sums of least widths (each
+  // column its longest word) goes there.
+  void LayOutToFit(int width, int64_t* need = nullptr);
   // Breaks every cell at its columns' width and sets the row bottoms and the table's measures.
   void PlaceCells(bool wrapWide);
   std::vector<Band> CutRow(int32_t row, int firstRoom, int pageHeight) const;
@@ -173,6 +202,13 @@ class CalsTableItem : public DisplayItem, public RefCounted<CalsTableItem> {
   bool pageWide_ = false;
   // Laid out to fit paper narrower than the least width.
   bool fitted_ = false;
+  // Shown at scaleNum_ / scaleDen_ of its laid-out size.
+  int scaleNum_ = 1;
+  int scaleDen_ = 1;
+  // The laid-out width shown (the columns past it are not).
+  int keptWidth_ = INT_MAX;
+  // A scaled paint is under way: nothing is skipped as off the device by its laid-out place.
+  bool paintingScaled_ = false;
   std::vector<CalsGridLayout> grids_;
 };
 
@@ -189,14 +225,21 @@ class CalsSliceItem : public DisplayItem {
   };
 
   CalsSliceItem(CountedRef<CalsTableItem> table, const Range& head, const Range& body, const Range& foot);
-  // A band of rows taller than a page, below the head rows (none on the band's first page).
-  CalsSliceItem(CountedRef<CalsTableItem> table, const Range& head, const Range& rows, CalsTableItem::Band band);
+  // A band of rows taller than a page, below the head rows and above the foot rows (each none
+  // where the table goes on on the same page).
+  CalsSliceItem(CountedRef<CalsTableItem> table, const Range& head, const Range& rows, CalsTableItem::Band band,
+                const Range& foot);
 
   // Where the slice's own rows begin in the text (its first body row's first cell), so the pages
   // cut from one table tell their places apart; it ends where the table does.
   int32_t StartPos() override;
   int32_t Length() override;
-  int Ascent() override { return head_.Height() + (band_ ? band_->height : body_.Height() + foot_.Height()); }
+  // Every slice after the table's first begins a line: side by side, a narrow table's pages would
+  // share one. The first stands where the table stood.
+  int IsBlockStart() override { return first_ ? DisplayItem::IsBlockStart() : 1; }
+  void SetFirst() { first_ = true; }
+  int LaidHeight() const { return head_.Height() + (band_ ? band_->height : body_.Height()) + foot_.Height(); }
+  int Ascent() override { return table_->Shown(LaidHeight()); }
   int Descent() override { return 0; }
   int Width() override { return table_->Width(); }
   void Paint(int x, int y) override;
@@ -212,6 +255,7 @@ class CalsSliceItem : public DisplayItem {
   Range body_;
   Range foot_;
   std::unique_ptr<CalsTableItem::Band> band_;  // a band of its rows; none for whole rows
+  bool first_ = false;
 };
 
 }  // namespace vm

@@ -74,6 +74,14 @@ class OutputDevice {
   // The corner of the drawable area: 0 but on a page with margins.
   virtual int OriginX() { return 0; }
   virtual int OriginY() { return 0; }
+  // Drawing shrunk about a point: until the matching PopScale, what is drawn at (x, y) lands at
+  // (originX + (x - originX) * num / den, ...), text and rules alike. False (and nothing to pop)
+  // on a device that cannot; only paper asks.
+  virtual bool PushScale(int originX, int originY, int num, int den) {
+    (void)originX, (void)originY, (void)num, (void)den;
+    return false;
+  }
+  virtual void PopScale() {}
   // Page number, date and the other running fields: only a paged device draws them.
   virtual int DrawPageField(int code, const char* text) { (void)code, (void)text; return 0; }
 

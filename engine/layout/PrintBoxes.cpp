@@ -73,6 +73,22 @@ void FootnoteRefBox::Paint(int x, int y) {
 
 int MarkerBox::Notify(int, int, int kind, intptr_t) { return kind == kNotifyPageMarker ? value_ : 0; }
 
+std::string ShortenedText(const std::string& text, size_t limit) {
+  if (text.size() <= limit) return text;
+  static constexpr char kEllipsis[] = "...";
+  constexpr size_t kEllipsisLength = sizeof kEllipsis - 1;
+  if (limit <= kEllipsisLength) return std::string(kEllipsis, limit);
+  size_t keep = limit - kEllipsisLength;
+  // After the last blank inside the room, when that keeps at least half of it.
+  const size_t blank = text.rfind(' ', keep);
+  if (blank != std::string::npos && blank >= keep / 2) keep = blank;
+  std::string shortened = text.substr(0, keep);
+  while (!shortened.empty() && (shortened.back() == ' ' || shortened.back() == '-' || shortened.back() == ',' ||
+                                shortened.back() == ';' || shortened.back() == ':'))
+    shortened.pop_back();
+  return shortened + kEllipsis;
+}
+
 void HeaderTextBox::Paint(int, int) { SetField(field_, text_); }
 
 std::string HeaderElemBox::FieldText() const {
@@ -83,10 +99,11 @@ std::string HeaderElemBox::FieldText() const {
   const int64_t to = std::min<int64_t>(element_->End(), from + 4 * kPageFieldLength);
   std::vector<char> buffer(static_cast<size_t>(std::max<int64_t>(to - from, 0)) + 1);
   int64_t length = document->CopyText(buffer.data(), from, to);
-  std::string text(buffer.data(), static_cast<size_t>(std::min<int64_t>(length, kPageFieldLength)));
+  // One byte past the field tells that the text goes on.
+  std::string text(buffer.data(), static_cast<size_t>(std::clamp<int64_t>(length, 0, kPageFieldLength + 1)));
   for (char& c : text)
     if (c == '\1' || c == '\n' || c == '\r' || c == '\t') c = ' ';
-  return text;
+  return ShortenedText(text, kPageFieldLength);
 }
 
 void HeaderElemBox::Paint(int, int) { SetField(field_, FieldText()); }

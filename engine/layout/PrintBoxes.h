@@ -27,6 +27,11 @@ inline constexpr int kFirstPageField = 9;
 inline constexpr int kPageFieldCount = 6;
 inline constexpr int kPageFieldLength = 60;
 
+// A running line longer than its room: `text` cut to at most `limit` bytes, ending in "..." after
+// its last whole word (inside a word only when no blank stands in the second half); the text
+// itself when it is no longer than the limit.
+std::string ShortenedText(const std::string& text, size_t limit);
+
 // A note's number where its element stood, raised above the line's baseline.
 class FootnoteRefBox : public LayoutBox {
  public:

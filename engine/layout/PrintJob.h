@@ -78,11 +78,15 @@ class PrintJob : public DocDisplay {
   const TagSet& Ranges() const { return *ranges_; }
   const std::vector<vm::Navigator*>& Navigators() const { return navigators_; }
   const PrintPageOptions& PageOptions() const { return pageOptions_; }
+  // What the pages could not show: one text for each table that lost columns.
+  void NoteTableCut(std::string what) { tablesCut_.push_back(std::move(what)); }
+  const std::vector<std::string>& TablesCut() const { return tablesCut_; }
 
  private:
   NodeList regions_[kPrintRegionCount];
   bool filled_[kPrintRegionCount] = {};
   bool needsPageCount_ = false;
+  std::vector<std::string> tablesCut_;
   PageRecords records_;
   std::unique_ptr<TagSet> ranges_;
   std::vector<vm::Navigator*> navigators_;

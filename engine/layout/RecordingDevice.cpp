@@ -136,6 +136,13 @@ void RecordingDevice::PushClip(int left, int top, int right, int bottom) {
 
 void RecordingDevice::PopClip() { Record("PopClip"); }
 
+bool RecordingDevice::PushScale(int originX, int originY, int num, int den) {
+  Record("PushScale" + Numbers({originX, originY, num, den}));
+  return true;
+}
+
+void RecordingDevice::PopScale() { Record("PopScale"); }
+
 int RecordingDevice::DrawPageField(int code, const char* text) {
   Record("DrawPageField" + Numbers({code}) + " " + QuoteText(text, static_cast<int>(std::strlen(text))));
   return 0;

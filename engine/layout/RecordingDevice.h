@@ -39,6 +39,8 @@ class RecordingDevice : public OutputDevice {
   void TileImage(DeviceRenderer* renderer) override;
   void PushClip(int left, int top, int right, int bottom) override;
   void PopClip() override;
+  bool PushScale(int originX, int originY, int num, int den) override;
+  void PopScale() override;
   int DrawPageField(int code, const char* text) override;
 
   const std::vector<std::string>& Log() const { return log_; }

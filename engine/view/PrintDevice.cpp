@@ -9,6 +9,7 @@
 #include "layout/CurrentView.h"
 #include "layout/FontFamilyList.h"
 #include "layout/GdiFont.h"
+#include "layout/PrintBoxes.h"
 #include "layout/ResolveFace.h"
 #include "style/StyleSheet.h"
 #include "sys/Resource.h"
@@ -307,14 +308,49 @@ void PrintDevice::PopClip() {
   SelectClip(clipCount_);
 }
 
+bool PrintDevice::PushScale(int originX, int originY, int num, int den) {
+  // One at a time, over the plain mapping a printer DC starts with.
+  if (!Dc() || scaled_ || num <= 0 || den <= 0) return false;
+  if (gdi::SetMapMode(Dc(), gdi::kMmAnisotropic) != gdi::kMmText) {
+    gdi::SetMapMode(Dc(), gdi::kMmText);
+    return false;
+  }
+  const int x = originX + left_;
+  const int y = originY + top_;
+  gdi::SetWindowOrgEx(Dc(), x, y, nullptr);
+  gdi::SetViewportOrgEx(Dc(), x, y, nullptr);
+  gdi::SetWindowExtEx(Dc(), den, den, nullptr);
+  gdi::SetViewportExtEx(Dc(), num, num, nullptr);
+  scaled_ = true;
+  return true;
+}
+
+void PrintDevice::PopScale() {
+  if (!scaled_ || !Dc()) return;
+  gdi::SetMapMode(Dc(), gdi::kMmText);
+  gdi::SetWindowOrgEx(Dc(), 0, 0, nullptr);
+  gdi::SetViewportOrgEx(Dc(), 0, 0, nullptr);
+  gdi::SetWindowExtEx(Dc(), 1, 1, nullptr);
+  gdi::SetViewportExtEx(Dc(), 1, 1, nullptr);
+  scaled_ = false;
+}
+
 int PrintDevice::DrawPageField(int code, const char* text) {
   if (code < 9 || code > 14 || !text || !headerFont_ || !footerFont_) return 0;
   const bool header = code <= 11;
   FontEntry* font = header ? headerFont_ : footerFont_;
   SelectFont(font);
   SelectColor(TextColor());
-  const int length = static_cast<int>(std::strlen(text));
-  const int width = TextWidth(font, text, length);
+  // A field wider than the body is shortened to it, so it stays inside the margins.
+  std::string shown = text;
+  int width = TextWidth(font, shown.data(), static_cast<int>(shown.size()));
+  for (size_t limit = shown.size(); width > Width() && limit > 0;) {
+    limit = std::min(limit - 1, shown.size() * Width() / std::max(width, 1));
+    shown = ShortenedText(text, limit);
+    width = TextWidth(font, shown.data(), static_cast<int>(shown.size()));
+  }
+  text = shown.c_str();
+  const int length = static_cast<int>(shown.size());
   int x = 0;
   switch ((code - 9) % 3) {
     case 1: x = (Width() - width) / 2; break;

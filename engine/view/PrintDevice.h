@@ -71,6 +71,8 @@ class PrintDevice : public ViewWnd {
   void DrawRenderer(DeviceRenderer* renderer, int x, int y, int flag) override;
   void PushClip(int left, int top, int right, int bottom) override;
   void PopClip() override;
+  bool PushScale(int originX, int originY, int num, int den) override;
+  void PopScale() override;
   int OriginX() override { return left_; }
   int OriginY() override { return top_; }
   int DrawPageField(int code, const char* text) override;
@@ -106,6 +108,8 @@ class PrintDevice : public ViewWnd {
   int16_t topMargin_ = 0;
   int16_t bottomMargin_ = 0;
   int16_t clipCount_ = 0;
+  // A scale is in force (PushScale).
+  bool scaled_ = false;
   // Pushes beyond the slots: their pops leave the regions alone.
   int32_t clipOverflow_ = 0;
   gdi::HRGN clipRegions_[kMaxClips + 1] = {};

@@ -92,7 +92,7 @@ void PrintPageView::SetPageField(int code, const char* text) {
   if (code < kFirstPageField || code >= kFirstPageField + kPageFieldCount) return;
   std::string& field = fields_[code - kFirstPageField];
   field = text ? text : "";
-  if (field.size() > kPageFieldLength) field.resize(kPageFieldLength);
+  field = ShortenedText(field, kPageFieldLength);
 }
 
 int PrintPageView::PageLineCount() const {

@@ -61,6 +61,9 @@ struct DeviceContext {
   HPALETTE palette = 0;  // recorded only: the screens are true-colour
   bool paletteBackground = false;
   Mapping mapping;
+  // A metafile plays on the DC: its player maps every point itself, so a printer page takes
+  // them as they come.
+  int playing = 0;
   int polyFillMode = 1;
   unsigned textAlign = 0;
   // Drawing is limited to `clip` (device pixels) when set; SaveDC/RestoreDC keep it.

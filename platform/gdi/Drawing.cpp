@@ -307,7 +307,7 @@ bool LineTo(HDC handle, int x, int y) {
   if (!dc) return false;
   if (HDC target = Record(dc, "LineTo" + Numbers({x, y}))) {
     LineTo(target, x, y);
-  } else if (PageDocument* page = OpenPage(dc->printer.get())) {
+  } else if (PageDocument* page = DrawingPage(dc)) {
     POINT ends[2] = {dc->position, {x, y}};
     if (GdiObject* pen = PagePen(dc)) page->Polyline(ends, 2, pen->width, pen->color);
   } else if (PenDraw draw = PenOf(dc); draw.surface && !dc->recording) {
@@ -327,7 +327,7 @@ bool Polyline(HDC handle, const POINT* points, int count) {
     for (int i = 0; i < count; ++i) line += " " + std::to_string(points[i].x) + "," + std::to_string(points[i].y);
     if (HDC target = Record(dc, line)) return Polyline(target, points, count);
   }
-  if (PageDocument* page = OpenPage(dc->printer.get())) {
+  if (PageDocument* page = DrawingPage(dc)) {
     if (GdiObject* pen = PagePen(dc)) page->Polyline(points, count, pen->width, pen->color);
     return true;
   }
@@ -350,7 +350,7 @@ bool Rectangle(HDC handle, int left, int top, int right, int bottom) {
   if (box.right - box.left < 1 || box.bottom - box.top < 1) return true;
   GdiObject* brush = FindObject(dc->brush);
   const bool filled = brush && !brush->null;
-  if (PageDocument* page = OpenPage(dc->printer.get())) {
+  if (PageDocument* page = DrawingPage(dc)) {
     if (filled && dc->rop2 != kR2Not)
       page->Fill(box.left + 1, box.top + 1, box.right - 1, box.bottom - 1, brush->color);
     if (GdiObject* pen = PagePen(dc)) {
@@ -439,7 +439,7 @@ bool FillRect(HDC handle, const RECT* rect, HBRUSH brushHandle) {
   std::string line = "FillRect" + Numbers({rect->left, rect->top, rect->right, rect->bottom}) + " " +
                      DescribeObject(*brush);
   if (HDC target = Record(dc, line)) return FillRect(target, rect, brushHandle);
-  if (PageDocument* page = OpenPage(dc->printer.get())) {
+  if (PageDocument* page = DrawingPage(dc)) {
     if (!brush->null) page->Fill(rect->left, rect->top, rect->right, rect->bottom, brush->color);
     return true;
   }
@@ -457,7 +457,7 @@ bool PatBlt(HDC handle, int x, int y, int width, int height, Rop rop) {
     return PatBlt(target, x, y, width, height, rop);
   }
   if (dc->recording) return true;
-  if (PageDocument* page = OpenPage(dc->printer.get())) {
+  if (PageDocument* page = DrawingPage(dc)) {
     PagePattern(dc, *page, Normalised(x, y, x + width, y + height), rop);
     return true;
   }
@@ -474,8 +474,9 @@ bool BitBlt(HDC destHandle, int x, int y, int width, int height, HDC sourceHandl
   if (dest->recording) return true;
   if (HasOpenPage(dest->printer.get())) {
     if (IsPatternRop(rop)) {
-      PagePattern(dest, *OpenPage(dest->printer.get()), Normalised(x, y, x + width, y + height), rop);
+      PagePattern(dest, *DrawingPage(dest), Normalised(x, y, x + width, y + height), rop);
     } else if (Surface* from = SurfaceOf(source); from && width > 0 && height > 0) {
+      DrawingPage(dest);
       BitmapToPage(*dest->printer, *from, rop, sourceX, sourceY, width, height, x, y, width, height);
     }
     return true;

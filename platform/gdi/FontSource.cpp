@@ -113,6 +113,11 @@ void NoteType1Replacement(const std::string& type1Family, const std::string& rep
     list.emplace_back(type1Family, replacement);
 }
 
+std::string Type1ReplacementText(const std::string& type1Family, const std::string& replacement) {
+  return "the font family \"" + type1Family + "\" is installed only as Type 1 files, which a PDF cannot carry; printed in \"" +
+         replacement + "\"";
+}
+
 std::vector<std::pair<std::string, std::string>> Type1Replacements() {
   std::lock_guard<std::mutex> guard(ReplacementLock());
   return ReplacementList();

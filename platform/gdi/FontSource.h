@@ -58,6 +58,9 @@ FaceFile MatchFaceFile(const std::string& family, bool bold, bool italic);
 // face its sheet named.
 void NoteType1Replacement(const std::string& type1Family, const std::string& replacement);
 std::vector<std::pair<std::string, std::string>> Type1Replacements();
+// What a print says of one: `the font family "F" is installed only as Type 1 files, which a PDF
+// cannot carry; printed in "R"`.
+std::string Type1ReplacementText(const std::string& type1Family, const std::string& replacement);
 // True when the family is installed under that name (case-blind), aliases not counted.
 bool IsInstalledFamily(const std::string& family);
 

@@ -466,8 +466,21 @@ class PdfDocument final : public PageDocument {
     FlushRun();
     cairo_reset_clip(cr_);
     if (!rect) return;
+    // In device units as they stand on the page, whatever mapping is in force.
+    cairo_save(cr_);
+    cairo_identity_matrix(cr_);
+    cairo_scale(cr_, scale_, scale_);
     cairo_rectangle(cr_, rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top);
+    cairo_restore(cr_);
     cairo_clip(cr_);
+  }
+  void SetMapping(double scaleX, double scaleY, double originX, double originY) override {
+    if (!open_) return;
+    FlushRun();
+    cairo_identity_matrix(cr_);
+    cairo_scale(cr_, scale_, scale_);
+    cairo_translate(cr_, originX, originY);
+    cairo_scale(cr_, scaleX, scaleY);
   }
 
  private:

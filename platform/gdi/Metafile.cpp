@@ -460,6 +460,13 @@ bool PlayMetaFile(HDC handle, HMETAFILE metafileHandle) {
   const std::vector<uint8_t> records = metafile->records;
   const size_t objects = records[10] | records[11] << 8;
   const int depth = SaveDC(handle);
+  struct Playing {
+    DeviceContext& dc;
+    explicit Playing(DeviceContext& playedOn) : dc(playedOn) { ++dc.playing; }
+    ~Playing() { --dc.playing; }
+    Playing(const Playing&) = delete;
+    Playing& operator=(const Playing&) = delete;
+  } playing(*dc);
   // The player outlives the restore: only then are the objects the records left selected free
   // to go with it.
   Player player(handle, *dc, objects);

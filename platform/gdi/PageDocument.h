@@ -35,8 +35,12 @@ class PageDocument {
   // glyphs, any other its own way (FontSource::DrawOnPage).
   virtual void Glyphs(const FontSource& font, const std::vector<Glyph>& glyphs, const std::vector<int>& xs, int y,
                       COLORREF color) = 0;
-  // Later drawing is clipped to the rectangle (none: the whole page).
+  // Later drawing is clipped to the rectangle (none: the whole page), in device units as they
+  // stand on the page: the mapping below does not move it.
   virtual void Clip(const RECT* rect) = 0;
+  // Later drawing at (x, y) lands at (originX + scaleX * x, originY + scaleY * y), glyphs and pen
+  // widths scaled alike: a DC's anisotropic mapping. (1, 1, 0, 0) is none; a new page has none.
+  virtual void SetMapping(double scaleX, double scaleY, double originX, double originY) = 0;
 };
 
 }  // namespace vm::gdi

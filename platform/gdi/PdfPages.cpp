@@ -171,6 +171,8 @@ class PdfPages final : public PageDocument {
     ResetState();
     clipped_ = false;
     open_ = true;
+    mapX_ = mapY_ = 1;
+    originX_ = originY_ = 0;
   }
 
   void EndPage() override {
@@ -236,30 +238,31 @@ class PdfPages final : public PageDocument {
       stroke_ = color;
     }
     width = std::max(width, 1);
-    if (width != lineWidth_) {
-      Append(page_, width * scale_, 6);
+    const double shownWidth = width * mapX_;
+    if (shownWidth != lineWidth_) {
+      Append(page_, shownWidth * scale_, 6);
       page_ += " w\n";
-      lineWidth_ = width;
+      lineWidth_ = shownWidth;
     }
     // Through the middle of the pixels a raster pen would cover.
     if (IsBox(points, count)) {
       // A closed box is one rectangle, corners joined all round, as Cairo writes it too.
-      const long long left = At(std::min(points[0].x, points[2].x) + 0.5);
-      const long long top = At(std::min(points[0].y, points[2].y) + 0.5);
+      const long long left = At(MapX(std::min(points[0].x, points[2].x) + 0.5));
+      const long long top = At(MapY(std::min(points[0].y, points[2].y) + 0.5));
       AppendFixed(page_, left);
       page_ += ' ';
       AppendFixed(page_, top);
       page_ += ' ';
-      AppendFixed(page_, At(std::max(points[0].x, points[2].x) + 0.5) - left);
+      AppendFixed(page_, At(MapX(std::max(points[0].x, points[2].x) + 0.5)) - left);
       page_ += ' ';
-      AppendFixed(page_, At(std::max(points[0].y, points[2].y) + 0.5) - top);
+      AppendFixed(page_, At(MapY(std::max(points[0].y, points[2].y) + 0.5)) - top);
       page_ += " re S\n";
       return;
     }
     for (int i = 0; i < count; ++i) {
-      AppendFixed(page_, At(points[i].x + 0.5));
+      AppendFixed(page_, At(MapX(points[i].x + 0.5)));
       page_ += ' ';
-      AppendFixed(page_, At(points[i].y + 0.5));
+      AppendFixed(page_, At(MapY(points[i].y + 0.5)));
       page_ += i == 0 ? " m\n" : " l\n";
     }
     page_ += "S\n";
@@ -269,7 +272,7 @@ class PdfPages final : public PageDocument {
     if (!open_ || right <= left || bottom <= top) return;
     EndText();
     SetFill(color);
-    AppendRect(left, top, right, bottom);
+    AppendRect(MapX(left), MapY(top), MapX(right), MapY(bottom));
     page_ += " re f\n";
   }
 
@@ -318,13 +321,13 @@ class PdfPages final : public PageDocument {
       SetFill(color);
       if (!placed_) {
         // Text space in device units from here: sizes and moves are whole numbers.
-        Append(page_, scale_, 6);
+        Append(page_, scale_ * mapX_, 6);
         page_ += " 0 0 ";
-        Append(page_, -scale_, 6);
+        Append(page_, -scale_ * mapY_, 6);
         page_ += ' ';
-        AppendFixed(page_, At(xs[0]));
+        AppendFixed(page_, At(MapX(xs[0])));
         page_ += ' ';
-        AppendFixed(page_, At(y));
+        AppendFixed(page_, At(MapY(y)));
         page_ += " Tm\n";
         placed_ = true;
       } else {
@@ -377,6 +380,16 @@ class PdfPages final : public PageDocument {
     AppendRect(rect->left, rect->top, rect->right, rect->bottom);
     page_ += " re W n\n";
     clipped_ = true;
+  }
+
+  void SetMapping(double scaleX, double scaleY, double originX, double originY) override {
+    if (scaleX == mapX_ && scaleY == mapY_ && originX == originX_ && originY == originY_) return;
+    // Text placed so far stands in the old text matrix.
+    EndText();
+    mapX_ = scaleX;
+    mapY_ = scaleY;
+    originX_ = originX;
+    originY_ = originY;
   }
 
  private:
@@ -432,16 +445,16 @@ class PdfPages final : public PageDocument {
       }
     }
     const size_t index = ImageOf(rgb, shown ? &alpha : nullptr, right - left, bottom - top);
-    const double xScale = double(w) / sw, yScale = double(h) / sh;
+    const double xScale = double(w) * mapX_ / sw, yScale = double(h) * mapY_ / sh;
     const double shownHeight = (bottom - top) * yScale;
     page_ += "q ";
     Append(page_, (right - left) * xScale * scale_, 4);
     page_ += " 0 0 ";
     Append(page_, -shownHeight * scale_, 4);
     page_ += ' ';
-    Append(page_, (x + (left - sx) * xScale) * scale_, 4);
+    Append(page_, (MapX(x) + (left - sx) * xScale) * scale_, 4);
     page_ += ' ';
-    Append(page_, (y + (top - sy) * yScale + shownHeight) * scale_, 4);
+    Append(page_, (MapY(y) + (top - sy) * yScale + shownHeight) * scale_, 4);
     page_ += " cm /I";
     Append(page_, static_cast<long long>(index));
     page_ += " Do Q\n";
@@ -482,16 +495,19 @@ class PdfPages final : public PageDocument {
 
   // A device position on the grid, in 1/256 point.
   long long At(double device) const { return std::llround(device * scale_ * 256); }
+  // Where a drawing call's position lands under the mapping.
+  double MapX(double x) const { return originX_ + mapX_ * x; }
+  double MapY(double y) const { return originY_ + mapY_ * y; }
 
   // As Cairo's rectangle: the corner on the grid and the size on the grid added to it.
-  void AppendRect(int left, int top, int right, int bottom) {
+  void AppendRect(double left, double top, double right, double bottom) {
     AppendFixed(page_, At(left));
     page_ += ' ';
     AppendFixed(page_, At(top));
     page_ += ' ';
-    AppendFixed(page_, At(static_cast<double>(right) - left));
+    AppendFixed(page_, At(right - left));
     page_ += ' ';
-    AppendFixed(page_, At(static_cast<double>(bottom) - top));
+    AppendFixed(page_, At(bottom - top));
   }
 
   size_t FontOf(const PdfFace& face) {
@@ -787,7 +803,9 @@ class PdfPages final : public PageDocument {
   int lineX_ = 0, lineY_ = 0;
   COLORREF fill_ = kNoColor;
   COLORREF stroke_ = kNoColor;
-  int lineWidth_ = 0;
+  double lineWidth_ = 0;
+  // The mapping in force (SetMapping).
+  double mapX_ = 1, mapY_ = 1, originX_ = 0, originY_ = 0;
 };
 
 }  // namespace

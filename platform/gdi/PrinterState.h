@@ -15,6 +15,7 @@
 namespace vm::gdi {
 
 class PageDocument;
+struct DeviceContext;
 
 struct PrinterState {
   PrinterState();
@@ -43,6 +44,8 @@ void AbandonPrinterDocument(PrinterState& printer);
 // The open page of a printer DC's document; none for another DC or between pages. Bitmaps
 // gathered there are written first: whatever the caller draws goes over them.
 PageDocument* OpenPage(PrinterState* printer);
+// The open page as a drawing call of the DC sees it: OpenPage with the DC's mapping in force.
+PageDocument* DrawingPage(DeviceContext* dc);
 // Whether the printer DC's document has a page open, for the bitmap operations that may gather.
 inline bool HasOpenPage(const PrinterState* printer) { return printer && printer->pageOpen; }
 

@@ -52,6 +52,21 @@ PageDocument* OpenPage(PrinterState* printer) {
   return printer->document.get();
 }
 
+PageDocument* DrawingPage(DeviceContext* dc) {
+  PageDocument* page = dc ? OpenPage(dc->printer.get()) : nullptr;
+  if (!page) return nullptr;
+  const Mapping& mapping = dc->mapping;
+  if (mapping.mode != kMmAnisotropic || dc->playing > 0) {
+    page->SetMapping(1, 1, 0, 0);
+    return page;
+  }
+  const double scaleX = double(mapping.viewportExt.cx) / mapping.windowExt.cx;
+  const double scaleY = double(mapping.viewportExt.cy) / mapping.windowExt.cy;
+  page->SetMapping(scaleX, scaleY, mapping.viewportOrg.x - mapping.windowOrg.x * scaleX,
+                   mapping.viewportOrg.y - mapping.windowOrg.y * scaleY);
+  return page;
+}
+
 int PrinterCaps(const PrinterState& printer, int index) {
   switch (index) {
     case kLogPixelsX:
@@ -194,7 +209,7 @@ bool StretchBlt(HDC destHandle, int x, int y, int width, int height, HDC sourceH
     return StretchBlt(target, x, y, width, height, sourceHandle, sourceX, sourceY, sourceWidth, sourceHeight, rop);
   Surface* from = SurfaceOf(source);
   if (!from || width == 0 || height == 0 || sourceWidth <= 0 || sourceHeight <= 0) return true;
-  if (PageDocument* page = OpenPage(dest->printer.get())) {
+  if (PageDocument* page = DrawingPage(dest)) {
     page->Image(*from, sourceX, sourceY, sourceWidth, sourceHeight, x, y, width, height);
     return true;
   }

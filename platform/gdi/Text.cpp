@@ -59,7 +59,7 @@ bool TextOut(HDC handle, int x, int y, const char* bytes, int count) {
     HDC target = Record(dc, line);
     return target ? TextOut(target, x, y, bytes, count) : true;
   }
-  if (PageDocument* page = OpenPage(dc->printer.get())) {
+  if (PageDocument* page = DrawingPage(dc)) {
     if (!font) return true;
     if (dc->bkMode == kOpaque) {
       int width = 0;

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "afx/PrintDialog.h"
 #include "dlg/DialogScript.h"
 #include "dlg/FileChooser.h"
+#include "gdi/FontSource.h"
 #include "gdi/Gdi.h"
 #include "afx/ToolBar.h"
 #include "print/PrinterSource.h"
@@ -173,6 +176,69 @@ TEST_F(PrintTest, ADocumentPrintsEveryPageUnderItsHeaderLine) {
   for (size_t at = 0; (at = text.find("2001 Orla Wagon - Front Brake Pads - 10-1", at)) != std::string::npos; ++at)
     ++headers;
   EXPECT_EQ(headers, 5u) << text;
+}
+
+// A title of 289 characters: the header line keeps the vehicle, the title's start up to a whole word
+// with "...", and the location whole, inside half-inch margins on every page. A family the print
+// replaced for being installed only as Type 1 is said in a box, as the command-line print says it,
+// once.
+TEST_F(PrintTest, AHeaderLongerThanItsLineIsShortenedInsideTheMargins) {
+  StartWithVehicle();
+  const std::string title =
+      "Removal and installation of the front brake caliper, the caliper guide pins and their boots, the "
+      "brake pads and the antirattle springs, with the inspection of the brake disc for runout and "
+      "thickness variation and the bleeding of the hydraulic system after the guide pin bolts are "
+      "tightened";
+  ASSERT_EQ(title.size(), 289u);
+  {
+    std::ofstream tree(File("long-title.tree"));
+    tree << "SERVINFO\n  TITLE | " << title << "\n  SYSTEM SYSNO=1\n    GROUP GRPNO=0\n      SECTION SECTNO=1\n"
+         << "        PARA | Lift the vehicle\n";
+  }
+  Show("long-title.tree");
+  vm::gdi::NoteType1Replacement("Trevik Type One Family", "DejaVu Sans");
+  boxes_.Answer(vm::sys::kIdOk);
+  PrintToPdf();
+  const std::string boxes = vm::test::CommandOutput("pdftotext -bbox '" + pdf_ + "' -");
+  struct Word {
+    double left, top, right;
+    std::string text;
+  };
+  std::vector<std::vector<Word>> heads;
+  for (size_t at = boxes.find("<page "); at != std::string::npos; at = boxes.find("<page ", at + 1)) {
+    heads.emplace_back();
+    const size_t end = boxes.find("</page>", at);
+    for (size_t word = boxes.find("<word ", at); word < end; word = boxes.find("<word ", word + 1)) {
+      auto number = [&](const char* key) { return std::atof(boxes.c_str() + boxes.find(key, word) + std::strlen(key)); };
+      const size_t text = boxes.find('>', word) + 1;
+      if (number("yMax=\"") > 40) continue;
+      heads.back().push_back({number("xMin=\""), number("yMin=\""), number("xMax=\""),
+                              boxes.substr(text, boxes.find('<', text) - text)});
+    }
+  }
+  ASSERT_GE(heads.size(), 1u);
+  for (const std::vector<Word>& head : heads) {
+    ASSERT_GE(head.size(), 4u);
+    EXPECT_EQ(head.front().text, "2001");
+    EXPECT_EQ(head.back().text, "10-1");
+    int ellipses = 0;
+    for (const Word& word : head) {
+      EXPECT_GE(word.left, 36 - 0.5) << word.text;
+      EXPECT_LE(word.right, 595 - 36 + 0.5) << word.text;
+      ellipses += word.text.ends_with("...");
+    }
+    EXPECT_EQ(ellipses, 1);
+  }
+  size_t said = 0;
+  for (const auto& box : boxes_.Boxes())
+    said += box.text.find("the font family \"Trevik Type One Family\" is installed only as Type 1 files") != std::string::npos;
+  EXPECT_EQ(said, 1u);
+  // A second print says nothing more of it.
+  boxes_.Answer(vm::sys::kIdYes);  // the PDF file is replaced
+  PrintToPdf();
+  said = 0;
+  for (const auto& box : boxes_.Boxes()) said += box.text.find("Trevik Type One Family") != std::string::npos;
+  EXPECT_EQ(said, 1u);
 }
 
 // The print dialog's Setup button opens the page setup; what it chooses is the paper of this print

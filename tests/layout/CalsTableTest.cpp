@@ -338,21 +338,26 @@ TEST_F(CalsTableTest, PaperFitsAWideTableToTheBodyTheScreenKeepsItsStars) {
     const char* screen;
     const char* paper;
   };
+  // Paper: the laid-out column edges / the row's height, shown at num/den. Text of 10 points may
+  // shrink to half.
   const Case cases[] = {
-      {"stars that differ share what is above the floors", 2, "<COLSPEC COLWIDTH=1*></COLSPEC><COLSPEC COLWIDTH=3*></COLSPEC>",
-       "<ENTRY>" + x60 + "</ENTRY><ENTRY>" + x60 + "</ENTRY>", 400, "100 400", "106 400 / 70"},
+      {"shrunk until both longest words fit: each column its least width", 2,
+       "<COLSPEC COLWIDTH=1*></COLSPEC><COLSPEC COLWIDTH=3*></COLSPEC>",
+       "<ENTRY>" + x60 + "</ENTRY><ENTRY>" + x60 + "</ENTRY>", 400, "100 400", "360 720 / 14 at 400/720"},
       {"equal stars share by content; a column at its least width takes no more", 3, "",
-       "<ENTRY>" + x60 + "</ENTRY><ENTRY>a b c</ENTRY><ENTRY>" + std::string(20, 'y') + "</ENTRY>", 400, "133 266 400", "285 297 400 / 42"},
+       "<ENTRY>" + x60 + "</ENTRY><ENTRY>a b c</ENTRY><ENTRY>" + std::string(20, 'y') + "</ENTRY>", 400,
+       "133 266 400", "360 372 492 / 42 at 400/492"},
       {"a column whose least width is under a character's room is raised to that floor", 2, "",
-       "<ENTRY>" + x70 + "</ENTRY><ENTRY>a</ENTRY>", 426, "200 400", "414 426 / 28"},
+       "<ENTRY>" + x70 + "</ENTRY><ENTRY>a</ENTRY>", 426, "200 400", "420 432 / 14 at 426/432"},
       {"a fixed column narrower than its floor", 2, "<COLSPEC COLWIDTH=2pt></COLSPEC><COLSPEC></COLSPEC>",
-       "<ENTRY>a</ENTRY><ENTRY>" + x70 + "</ENTRY>", 400, "2 400", "12 400 / 28"},
-      {"what division leaves of the room above the floors (364 among three) goes to the last column", 3, "",
+       "<ENTRY>a</ENTRY><ENTRY>" + x70 + "</ENTRY>", 400, "2 400", "12 432 / 14 at 400/432"},
+      {"shrunk to half, the longest words still do not fit: the columns share the room above their floors "
+       "(764 among three, what division leaves to the last)", 3, "",
        "<ENTRY>" + x60 + "</ENTRY><ENTRY>" + x60 + "</ENTRY><ENTRY>" + x60 + "</ENTRY>", 400, "133 266 400",
-       "133 266 400 / 42"},
-      {"a body narrower than the floors: every column keeps its floor", 3, "",
-       "<ENTRY>" + x60 + "</ENTRY><ENTRY>" + x60 + "</ENTRY><ENTRY>" + x60 + "</ENTRY>", 30,
-       "133 266 400", "12 24 36 / 826"},
+       "266 532 800 / 28 at 400/800"},
+      {"a body narrower than the floors even at half: every column keeps its floor, the last not shown", 3, "",
+       "<ENTRY>" + x60 + "</ENTRY><ENTRY>" + x60 + "</ENTRY><ENTRY>" + x60 + "</ENTRY>", 15,
+       "133 266 400", "12 24 36 / 826 at 15/30 showing 24"},
   };
   for (const Case& c : cases) {
     CalsTableBox* table = Formatted("<DOC><TABLE><TGROUP COLS=" + std::to_string(c.columns) + ">" + c.colspecs +
@@ -366,10 +371,15 @@ TEST_F(CalsTableTest, PaperFitsAWideTableToTheBodyTheScreenKeepsItsStars) {
       ScopedPrintLayout printing;
       auto* paper = new CalsTableItem(table);
       if (c.paperWidth != device_.Width()) paper->FitWidth(c.paperWidth);
-      EXPECT_EQ(RightEdges(*paper) + " / " + std::to_string(paper->Grids().front().bottom.back()), c.paper) << c.what;
-      // A fitted table is exactly as wide as the body, unless its floors are wider.
-      if (c.paperWidth >= 12 * c.columns) {
+      std::string shown = RightEdges(*paper) + " / " + std::to_string(paper->Grids().front().bottom.back()) + " at " +
+                          std::to_string(paper->ScaleNum()) + "/" + std::to_string(paper->ScaleDen());
+      if (paper->Grids().front().kept != INT_MAX) shown += " showing " + std::to_string(paper->Grids().front().kept);
+      EXPECT_EQ(shown, c.paper) << c.what;
+      // A fitted table is shown exactly as wide as the body, unless its floors are wider.
+      if (paper->Grids().front().kept == INT_MAX) {
         EXPECT_EQ(paper->Width(), c.paperWidth) << c.what;
+      } else {
+        EXPECT_LE(paper->Width(), c.paperWidth) << c.what;
       }
       for (const auto& block : paper->Grids().front().blocks)
         for (LineBox* line = block->FirstLine(); line; line = line->Next())
@@ -542,12 +552,22 @@ TEST_F(CalsTableTest, PagesCutTablesBetweenRowsAndRepeatHeadAndFoot) {
        "</ROW><ROW><ENTRY>f</ENTRY></ROW><ROW><ENTRY>g</ENTRY></ROW><ROW><ENTRY>h</ENTRY></ROW><ROW><ENTRY>i"
        "</ENTRY></ROW></TBODY></TGROUP></TABLE></DOC>",
        36, 36, "-/0-8/- -/0-8/- -/0-8/- -/0-8/- -/0-8/-"},
-      {"a row that fits a page but not beside the head and foot is cut between its lines; the head stands "
-       "above its part on the next page",
+      {"a row that fits a page but not beside the head and foot is cut between its lines: the rows before it "
+       "go on into its first band without a foot, the band the page breaks after ends with it, and the head "
+       "stands above its part on the next page",
        "<DOC><TABLE><TGROUP COLS=1><THEAD><ROW><ENTRY>h</ENTRY></ROW></THEAD><TFOOT><ROW><ENTRY>f</ENTRY></ROW>"
        "</TFOOT><TBODY><ROW><ENTRY>1</ENTRY></ROW><ROW><ENTRY><P>a</P><P>b</P><P>c</P></ENTRY></ROW></TBODY>"
        "</TGROUP></TABLE></DOC>",
-       60, 60, "-/0-1/3-3 -/2-2/- 0-0/2-2/- -/3-3/-"},
+       60, 60, "-/0-1/- -/2-2/3-3 0-0/2-2/- -/3-3/-"},
+      {"no band repeats a head that takes more than half a page",
+       "<DOC><TABLE><TGROUP COLS=1><THEAD><ROW><ENTRY>h1</ENTRY></ROW><ROW><ENTRY>h2</ENTRY></ROW></THEAD>"
+       "<TBODY><ROW><ENTRY><P>a</P><P>b</P><P>c</P><P>d</P><P>e</P></ENTRY></ROW></TBODY></TGROUP></TABLE></DOC>",
+       50, 50, "-/0-1/- -/2-2/- -/2-2/- -/2-2/-"},
+      {"a tall row not a line of which fits below the rows before it begins the next page, under the head",
+       "<DOC><TABLE><TGROUP COLS=1><THEAD><ROW><ENTRY>h</ENTRY></ROW></THEAD><TBODY><ROW><ENTRY>1</ENTRY></ROW>"
+       "<ROW><ENTRY>2</ENTRY></ROW><ROW><ENTRY><P>a</P><P>b</P><P>c</P><P>d</P></ENTRY></ROW></TBODY></TGROUP>"
+       "</TABLE></DOC>",
+       46, 60, "-/0-2/- 0-0/3-3/- 0-0/3-3/-"},
       {"a head taller than the page still ends; no page holds a body row beside it, so each is cut as rows "
        "taller than a page are",
        "<DOC><TABLE><TGROUP COLS=1><THEAD><ROW><ENTRY>h1</ENTRY></ROW><ROW><ENTRY>h2</ENTRY></ROW>"
@@ -568,6 +588,21 @@ TEST_F(CalsTableTest, PagesCutTablesBetweenRowsAndRepeatHeadAndFoot) {
         for (int32_t r = 0; r < t->RowCount(); ++r) bottoms += " " + std::to_string(t->RowBottom(r));
       }
       EXPECT_EQ(Slices(slices), c.slices) << c.what << bottoms;
+      // Each slice begins in the text where its first body row's first cell does.
+      for (auto* node = slices.First(); node; node = node->Next()) {
+        auto* slice = static_cast<CalsSliceItem*>(node);
+        if (slice->Body().first < 0) continue;
+        int32_t start = -1;
+        int32_t column = INT32_MAX;
+        int32_t firstRow = 0;
+        for (CalsGrid* grid = table->FirstGrid(); grid; firstRow += grid->rows, grid = grid->Next())
+          for (CalsCell* cell = grid->FirstCell(); cell; cell = cell->Next())
+            if (firstRow + cell->row == slice->Body().first && cell->column < column) {
+              column = cell->column;
+              start = cell->start;
+            }
+        EXPECT_EQ(slice->StartPos(), start) << c.what << ": row " << slice->Body().first;
+      }
       // The slices' body parts make up the table.
       int height = 0;
       for (auto* node = slices.First(); node; node = node->Next()) {

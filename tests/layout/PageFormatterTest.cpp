@@ -80,6 +80,24 @@ TEST_F(PageFormatterTest, RangesPrintOnlyTheirElementsAndSkipRangesNestedInAnEar
   EXPECT_EQ(Only(job, "TextRunBox"), "TextRunBox@3 'two' | TextRunBox@11 'four'");
 }
 
+// A running line longer than its room ends after its last whole word with "...".
+TEST(ShortenedTextTest, ARunningLineEndsAfterAWholeWord) {
+  struct Case {
+    const char* text;
+    size_t limit;
+    const char* shortened;
+  } cases[] = {
+      {"Front brake caliper", 19, "Front brake caliper"},
+      {"Front brake caliper service", 19, "Front brake..."},
+      {"Front brake, caliper service", 17, "Front brake..."},
+      {"Removal of the caliperguidepinsandboots", 24, "Removal of the..."},
+      {"Removal caliperguidepinsandboots", 20, "Removal calipergu..."},
+      {"Front brake", 3, "..."},
+      {"Front brake", 2, ".."},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ShortenedText(c.text, c.limit), c.shortened) << c.text << " " << c.limit;
+}
+
 TEST_F(PageFormatterTest, FieldsAndPageBreaksStandBeforeTheirElements) {
   std::string longText = "a\x01" "b" + std::string(67, 'x');
   Build("<DOC><P>a</P><T>" + longText + "</T><C>Chapter</C></DOC>");
@@ -102,8 +120,9 @@ TEST_F(PageFormatterTest, FieldsAndPageBreaksStandBeforeTheirElements) {
     }
     if (auto* field = dynamic_cast<HeaderElemBox*>(box)) {
       if (field->Field() == 0) {
-        // The preserved space (character 1) becomes a blank; 60 characters at most.
-        EXPECT_EQ(field->FieldText(), "a b" + std::string(57, 'x'));
+        // The preserved space (character 1) becomes a blank; 60 characters at most, the text that goes
+        // on cut inside its word (no blank in the field's second half) and ending in "...".
+        EXPECT_EQ(field->FieldText(), "a b" + std::string(54, 'x') + "...");
       } else {
         EXPECT_EQ(field->FieldText(), "Chapter");
       }

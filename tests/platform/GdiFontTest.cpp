@@ -200,6 +200,26 @@ TEST_F(GdiFontTest, FixedMetricFontsAreExact) {
   EXPECT_EQ(Width("\x81\x20"), 6 + 3);
 }
 
+// A family replaced for being Type 1 only is noted once, with the face it first printed in, however
+// often it is asked for; what a print says of it reads as the command-line print says it.
+TEST(GdiType1Test, AReplacedFamilyIsNotedOnce) {
+  auto noted = [](const std::string& family) {
+    std::vector<std::string> faces;
+    for (const auto& [type1, replacement] : Type1Replacements())
+      if (type1 == family) faces.push_back(replacement);
+    return faces;
+  };
+  NoteType1Replacement("Type One Test Family", "DejaVu Sans");
+  NoteType1Replacement("Type One Test Family", "DejaVu Sans");
+  NoteType1Replacement("Type One Test Family", "Liberation Sans");
+  NoteType1Replacement("Type One Test Other", "DejaVu Serif");
+  EXPECT_EQ(noted("Type One Test Family"), std::vector<std::string>{"DejaVu Sans"});
+  EXPECT_EQ(noted("Type One Test Other"), std::vector<std::string>{"DejaVu Serif"});
+  EXPECT_EQ(Type1ReplacementText("Type One Test Family", "DejaVu Sans"),
+            "the font family \"Type One Test Family\" is installed only as Type 1 files, which a PDF cannot carry; "
+            "printed in \"DejaVu Sans\"");
+}
+
 TEST(GdiScreenTest, ScreenDcMeasuresButNeverDraws) {
   EXPECT_EQ(GetDeviceCaps(ScreenDC(), kLogPixelsY), ScreenDpiY());
   EXPECT_FALSE(TextOut(ScreenDC(), 0, 0, "a", 1));

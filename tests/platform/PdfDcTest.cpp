@@ -265,6 +265,66 @@ TEST_F(PdfDcTest, PagesLookAndReadAsCairosDo) {
   EXPECT_EQ(std::count(fonts.begin(), fonts.end(), '\n'), 6) << fonts;
 }
 
+// A printer DC's anisotropic mapping shrinks what is drawn on its pages about the origin it names,
+// in both writers: a word at half scale stands half as high, a word drawn 2000 units right of the
+// origin lands 1000 units right of it, and the plain mapping draws as before.
+TEST_F(PdfDcTest, AMappingShrinksWhatIsDrawnAboutItsOrigin) {
+  for (const bool cairo : {false, true}) {
+    SCOPED_TRACE(cairo ? "cairo" : "own");
+    if (cairo)
+      setenv("VELLUMAT_PDF_WRITER", "cairo", 1);
+    else
+      unsetenv("VELLUMAT_PDF_WRITER");
+    const std::string path = scratch_ / "mapped.pdf";
+    HDC dc = CreatePdfDC(path.c_str(), 595, 842, 600);
+    ASSERT_NE(dc, 0);
+    ASSERT_GT(StartDoc(dc, "test"), 0);
+    ASSERT_GT(StartPage(dc), 0);
+    HFONT font = test::MakeFont("Liberation Sans", -100);
+    HGDIOBJ old = SelectObject(dc, font);
+    SetBkMode(dc, kTransparent);
+    TextOut(dc, 600, 600, "Natural", 7);
+    SetMapMode(dc, kMmAnisotropic);
+    SetWindowOrgEx(dc, 600, 1200, nullptr);
+    SetViewportOrgEx(dc, 600, 1200, nullptr);
+    SetWindowExtEx(dc, 2, 2, nullptr);
+    SetViewportExtEx(dc, 1, 1, nullptr);
+    TextOut(dc, 600, 1200, "Shrunk", 6);
+    TextOut(dc, 2600, 1200, "Moved", 5);
+    SetMapMode(dc, kMmText);
+    TextOut(dc, 600, 2400, "Again", 5);
+    SelectObject(dc, old);
+    DeleteObject(font);
+    EndPage(dc);
+    ASSERT_GT(EndDoc(dc), 0);
+    DeleteDC(dc);
+    const std::string boxes = vm::test::CommandOutput("pdftotext -bbox '" + path + "' -");
+    auto box = [&](const std::string& word) {
+      std::vector<double> found(4, -1);
+      const size_t end = boxes.find(">" + word + "</word>");
+      const size_t at = boxes.rfind("<word ", end);
+      if (end == std::string::npos || at == std::string::npos) return found;
+      int n = 0;
+      for (const char* key : {"xMin=\"", "yMin=\"", "xMax=\"", "yMax=\""})
+        found[n++] = std::atof(boxes.c_str() + boxes.find(key, at) + std::strlen(key));
+      return found;
+    };
+    const std::vector<double> natural = box("Natural"), shrunk = box("Shrunk"), moved = box("Moved"), again = box("Again");
+    ASSERT_GT(natural[3], 0) << boxes;
+    ASSERT_GT(shrunk[3], 0) << boxes;
+    ASSERT_GT(moved[3], 0) << boxes;
+    ASSERT_GT(again[3], 0) << boxes;
+    const double unit = 72.0 / 600;
+    EXPECT_NEAR(shrunk[3] - shrunk[1], (natural[3] - natural[1]) / 2, 0.2);
+    EXPECT_NEAR(shrunk[0], 600 * unit, 0.5);
+    EXPECT_NEAR(shrunk[1] - 1200 * unit, (natural[1] - 600 * unit) / 2, 0.3);
+    EXPECT_NEAR(moved[0], 1600 * unit, 0.5);
+    EXPECT_NEAR(again[3] - again[1], natural[3] - natural[1], 0.1) << "the plain mapping again";
+    EXPECT_NEAR(again[0], 600 * unit, 0.5);
+  }
+  unsetenv("VELLUMAT_PDF_WRITER");
+}
+
 // The text of every deflated stream of the file that shows glyphs.
 std::string TextStreams(const std::string& pdf) {
   const std::string file = vm::test::ReadWholeFile(pdf);

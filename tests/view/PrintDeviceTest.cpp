@@ -2,6 +2,7 @@
 // body's edges, printer font heights, the clip stack and its depth, and icons scaled or crossed.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -147,6 +148,24 @@ TEST_F(PrintDeviceTest, FieldsStandAgainstTheBodyEdgesInTheBands) {
   for (int i = 0; i < 6; ++i) {
     std::string expected = "TextOut " + std::to_string(xs[i % 3]) + " " + std::to_string(i < 3 ? headerTop : footerTop);
     EXPECT_EQ(texts[i].substr(0, expected.size()), expected) << texts[i];
+  }
+  // A field wider than the body is shortened after a whole word and ends in "...", inside the
+  // margins wherever it stands.
+  std::string wide;
+  while (device->TextWidth(header, wide.data(), static_cast<int>(wide.size())) <= width) wide += "brake ";
+  page.Clear();
+  for (int code = 9; code <= 11; ++code) device->DrawPageField(code, wide.c_str());
+  texts = page.Calls("TextOut");
+  ASSERT_EQ(texts.size(), 3u);
+  for (const std::string& call : texts) {
+    const size_t open = call.find('"');
+    const size_t close = call.find('"', open + 1);
+    ASSERT_NE(close, std::string::npos) << call;
+    const std::string shown = call.substr(open + 1, close - open - 1);
+    const int x = std::atoi(call.c_str() + 8);
+    EXPECT_GE(x, left) << call;
+    EXPECT_LE(x + device->TextWidth(header, shown.data(), static_cast<int>(shown.size())), left + width) << call;
+    EXPECT_TRUE(shown.ends_with("brake...")) << call;
   }
   device->EndJob();
   device->Destroy();

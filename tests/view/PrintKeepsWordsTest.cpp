@@ -151,8 +151,9 @@ int DarkPixels(const std::string& pdf, int page, double left, double top, double
 }
 
 // A listing line wider than the body wraps after its last blank when that lies in the line's last
-// quarter, so each of its words prints whole; a listing wider than its table cell wraps there too,
-// its next line indented behind the hooked arrow as in the body.
+// quarter, so each of its words prints whole; in a table the cells shrink until a listing line
+// fits (text no smaller than 5 points), and one wider than its cell even so wraps there too, its
+// next line indented behind the hooked arrow as in the body.
 TEST(PrintKeepsWordsTest, ListingsWrapAtABlankAndMarkTheirWrapsInCells) {
   test::ScratchDir scratch;
   const std::string document = kShapes + "listing-wraps.sgml";
@@ -165,12 +166,18 @@ TEST(PrintKeepsWordsTest, ListingsWrapAtABlankAndMarkTheirWrapsInCells) {
   const test::PrintedWord* after = FindWord(printed.pages, "modify");
   ASSERT_TRUE(before && after);
   EXPECT_GT(after->top, before->bottom - 1);
-  // The cell's command: "kernel-source-2.4.18" begins its second line.
-  const test::PrintedWord* first = FindWord(printed.pages, "apt-get");
-  const test::PrintedWord* next = FindWord(printed.pages, "kernel-source-2.4.18");
+  // The first cell's command prints whole on its line in the shrunk table.
+  const test::PrintedWord* whole = FindWord(printed.pages, "apt-get");
+  const test::PrintedWord* end = FindWord(printed.pages, "kernel-package");
+  ASSERT_TRUE(whole && end);
+  EXPECT_LT(std::abs(end->top - whole->top), 1);
+  // The second's, of 200 characters, goes on in the cell's next line.
+  const test::PrintedWord* first = FindWord(printed.pages, "make-kpkg");
+  const test::PrintedWord* next = nullptr;
+  for (const test::PrintedWord& word : printed.pages.words)
+    if (!next && first && &word > first && word.top > first->bottom - 1) next = &word;
   ASSERT_TRUE(first && next);
-  EXPECT_GT(next->top, first->bottom - 1);
-  ASSERT_GT(next->left - first->left, 6) << "the wrapped line is indented";
+  ASSERT_GT(next->left - first->left, 3) << "the wrapped line is indented";
   EXPECT_GT(DarkPixels(pdf, next->page, first->left, next->top, next->left - 1, next->bottom), 0)
       << "the arrow stands in the indent";
 }

@@ -18,8 +18,11 @@
 // page's number text (roman on contents pages), the text
 // position of its first line and the number of its lines), then `pages N`. The flags are the print
 // call's: bits 0-2 the page-number field, 3-5 the date field, 0x80 and 0x100 the top and bottom
-// rules, 0x1000 pictures shrunk to the page. Exit codes: 2 usage, 3 the document or sheet cannot
-// be had, 4 the PDF file cannot be written, 1 standard output failed.
+// rules, 0x1000 pictures shrunk to the page. A table wider than the body prints shrunk to it, its
+// smallest text no smaller than 5 points; columns that do not fit even so are not printed, said
+// on standard error (engine message 69: the table and the columns), and the exit code is 6 once
+// the PDF is written. Exit codes: 2 usage, 3 the document or sheet cannot be had, 4 the PDF file
+// cannot be written, 6 columns of a table were not printed, 1 standard output failed.
 #include "PrintCommand.h"
 
 #include <cstdio>
@@ -114,9 +117,12 @@ void ListPage(const PrintPageView& view, int page) {
               view.PageLineCount());
 }
 
+// Columns of a table that did not fit the paper.
+constexpr int kExitColumnsLost = 6;
+
 // The print job's pages on the DC, one line each on standard output; false when the PDF file
-// could not be written.
-bool PrintPages(PrintJob* job, StyleSheet* sheet, gdi::HDC dc) {
+// could not be written. `tablesCut` counts the tables that lost columns.
+bool PrintPages(PrintJob* job, StyleSheet* sheet, gdi::HDC dc, size_t& tablesCut) {
   const int dpiX = gdi::GetDeviceCaps(dc, gdi::kLogPixelsX);
   const int dpiY = gdi::GetDeviceCaps(dc, gdi::kLogPixelsY);
   auto* device = new PrintDevice(gdi::GetDeviceCaps(dc, gdi::kHorzRes), gdi::GetDeviceCaps(dc, gdi::kVertRes), dpiX, dpiY);
@@ -137,6 +143,7 @@ bool PrintPages(PrintJob* job, StyleSheet* sheet, gdi::HDC dc) {
     ++pages;
     ListPage(*view, pages);
   }
+  tablesCut = job->TablesCut().size();
   device->EndJob();
   device->Destroy();
   if (written) written = gdi::EndDoc(dc) > 0;
@@ -147,7 +154,7 @@ bool PrintPages(PrintJob* job, StyleSheet* sheet, gdi::HDC dc) {
 
 // The job through the engine's print loop on the printer the text names; false when nothing was
 // written.
-bool PrintOnPrinter(PrintJob* job, const std::string& printerText, const PrintOptions& options) {
+bool PrintOnPrinter(PrintJob* job, const std::string& printerText, const PrintOptions& options, size_t& tablesCut) {
   PrinterList* printers = Printers();
   if (!printers) return false;
   printers->SelectPrinter(printerText.c_str());
@@ -162,7 +169,10 @@ bool PrintOnPrinter(PrintJob* job, const std::string& printerText, const PrintOp
   if (options.landscape) printer->options.landscape = true;
   PrintRun run;
   int pages = 0;
-  run.pagePrinted = [&pages](const PrintDocView& view) { ListPage(view, ++pages); };
+  run.pagePrinted = [&pages, &tablesCut](const PrintDocView& view) {
+    ListPage(view, ++pages);
+    tablesCut = view.Job()->TablesCut().size();
+  };
   const bool written = PrintDisplay(job, run) > 0;
   std::printf("pages %d\n", pages);
   return written;
@@ -173,10 +183,7 @@ bool PrintOnPrinter(PrintJob* job, const std::string& printerText, const PrintOp
 // What a PDF cannot carry prints in another face: one line for each family the sheet asked for.
 void ReportType1Replacements() {
   for (const auto& [family, replacement] : gdi::Type1Replacements())
-    std::fprintf(stderr,
-                 "vmtool print: the font family \"%s\" is installed only as Type 1 files, which a PDF cannot "
-                 "carry; printed in \"%s\"\n",
-                 family.c_str(), replacement.c_str());
+    std::fprintf(stderr, "vmtool print: %s\n", gdi::Type1ReplacementText(family, replacement).c_str());
 }
 
 int RunPrintCommand(int argc, char** argv) {
@@ -225,7 +232,8 @@ int RunPrintCommand(int argc, char** argv) {
     job->Reformat();
     SetPrintFitGraphics(false);
     sys::NoteSaveError(0);
-    const bool written = PrintOnPrinter(job, options.printer, options);
+    size_t tablesCut = 0;
+    const bool written = PrintOnPrinter(job, options.printer, options, tablesCut);
     ReportType1Replacements();
     if (std::fflush(stdout) != 0) return 1;
     if (!written) {
@@ -238,7 +246,7 @@ int RunPrintCommand(int argc, char** argv) {
         std::fprintf(stderr, "vmtool print: cannot print on %s\n", options.printer.c_str());
       return 4;
     }
-    return 0;
+    return tablesCut > 0 ? kExitColumnsLost : 0;
   }
   std::string unknownPaper;
   const print::PaperSize paper =
@@ -257,7 +265,8 @@ int RunPrintCommand(int argc, char** argv) {
   SetPrintFitGraphics((flags & kPrintFitGraphics) != 0);
   auto* job = new PrintJob(loaded.document.Get(), loaded.sheet, 0, navigators, nullptr, PrintPageOptions::FromFlags(flags));
   job->Reformat();
-  bool written = PrintPages(job, loaded.sheet, dc);
+  size_t tablesCut = 0;
+  bool written = PrintPages(job, loaded.sheet, dc, tablesCut);
   ReportType1Replacements();
   SetPrintFitGraphics(false);
   gdi::DeleteDC(dc);
@@ -266,7 +275,7 @@ int RunPrintCommand(int argc, char** argv) {
     ReportWriteFailure("vmtool print", options.pdf.c_str());
     return 4;
   }
-  return 0;
+  return tablesCut > 0 ? kExitColumnsLost : 0;
 }
 
 }  // namespace vmtool
