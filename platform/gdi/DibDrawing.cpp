@@ -5,7 +5,6 @@
 #include "gdi/DeviceTable.h"
 #include "gdi/Gdi.h"
 #include "gdi/PageBitmaps.h"
-#include "gdi/PageDocument.h"
 #include "gdi/PictureLimit.h"
 #include "gdi/PrinterState.h"
 
@@ -168,17 +167,9 @@ int StretchDIBits(HDC handle, int x, int y, int width, int height, int sourceX, 
     // picture's is finer.
     if (!PicturePixelsFit(dib.width, dib.height)) return 0;
     const PrinterState& printer = *dc->printer;
-    // Under a mapping the picture is placed in page units, where the part on the page is found.
-    if (dc->mapping.mode == kMmAnisotropic && !dc->playing) {
-      const POINT corners[2] = {MapPoint(dc->mapping, x, y), MapPoint(dc->mapping, x + width, y + height)};
-      x = corners[0].x;
-      y = corners[0].y;
-      width = corners[1].x - corners[0].x;
-      height = corners[1].y - corners[0].y;
-      if (PageDocument* page = OpenPage(dc->printer.get())) page->SetMapping(1, 1, 0, 0);
-    } else {
-      DrawingPage(dc);
-    }
+    // Placed in page units, where the part on the page is found. Nothing settles the page's
+    // gathered bitmaps here: a mask and its picture come as two calls.
+    ToPageUnits(*dc, x, y, width, height);
     const PrintedAxis across = PrintedPart(x, width, sourceX, sourceWidth, dib.width, printer.horzRes);
     const PrintedAxis down = PrintedPart(y, height, sourceTop, sourceHeight, dib.height, printer.vertRes);
     if (across.count <= 0 || down.count <= 0) return sourceHeight;

@@ -476,8 +476,9 @@ bool BitBlt(HDC destHandle, int x, int y, int width, int height, HDC sourceHandl
     if (IsPatternRop(rop)) {
       PagePattern(dest, *DrawingPage(dest), Normalised(x, y, x + width, y + height), rop);
     } else if (Surface* from = SurfaceOf(source); from && width > 0 && height > 0) {
-      DrawingPage(dest);
-      BitmapToPage(*dest->printer, *from, rop, sourceX, sourceY, width, height, x, y, width, height);
+      int pageX = x, pageY = y, pageWidth = width, pageHeight = height;
+      ToPageUnits(*dest, pageX, pageY, pageWidth, pageHeight);
+      BitmapToPage(*dest->printer, *from, rop, sourceX, sourceY, width, height, pageX, pageY, pageWidth, pageHeight);
     }
     return true;
   }

@@ -29,6 +29,7 @@ void BitmapToPage(PrinterState& printer, const Surface& bitmap, Rop rop, int sx,
   if (!page || sw <= 0 || sh <= 0 || w <= 0 || h <= 0) return;
   if (rop == Rop::kSrcCopy) {
     SettlePageBitmaps(printer);
+    page->SetMapping(1, 1, 0, 0);
     page->Image(bitmap, sx, sy, sw, sh, x, y, w, h);
     return;
   }
@@ -95,6 +96,8 @@ void SettlePageBitmaps(PrinterState& printer) {
     any = any || opaque;
   }
   const int sx = -gathered->left, sy = -gathered->top;
+  // Gathered in page units, whatever mapping the drawing calls around them use.
+  page->SetMapping(1, 1, 0, 0);
   if (all)
     page->Image(pixels, sx, sy, gathered->sourceWidth, gathered->sourceHeight, gathered->x, gathered->y, gathered->w,
                 gathered->h);

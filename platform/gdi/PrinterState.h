@@ -46,6 +46,9 @@ void AbandonPrinterDocument(PrinterState& printer);
 PageDocument* OpenPage(PrinterState* printer);
 // The open page as a drawing call of the DC sees it: OpenPage with the DC's mapping in force.
 PageDocument* DrawingPage(DeviceContext* dc);
+// A rectangle of a bitmap call in page units under the DC's mapping (gathered bitmaps are kept
+// and settled in page units).
+void ToPageUnits(const DeviceContext& dc, int& x, int& y, int& width, int& height);
 // Whether the printer DC's document has a page open, for the bitmap operations that may gather.
 inline bool HasOpenPage(const PrinterState* printer) { return printer && printer->pageOpen; }
 

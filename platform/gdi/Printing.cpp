@@ -67,6 +67,15 @@ PageDocument* DrawingPage(DeviceContext* dc) {
   return page;
 }
 
+void ToPageUnits(const DeviceContext& dc, int& x, int& y, int& width, int& height) {
+  if (dc.mapping.mode != kMmAnisotropic || dc.playing > 0) return;
+  const POINT corners[2] = {MapPoint(dc.mapping, x, y), MapPoint(dc.mapping, x + width, y + height)};
+  x = corners[0].x;
+  y = corners[0].y;
+  width = corners[1].x - corners[0].x;
+  height = corners[1].y - corners[0].y;
+}
+
 int PrinterCaps(const PrinterState& printer, int index) {
   switch (index) {
     case kLogPixelsX:

@@ -753,6 +753,50 @@ TEST_F(PdfDcTest, APrintedPictureIsCopiedAtThePagesResolutionOfThePartPrinted) {
   EXPECT_EQ(PagePixel(path, 250, 400), 0x0000FF);
 }
 
+// Under a DC's mapping (a shrunk table's) a picture lands where the mapping puts it, at its
+// scale, copied or drawn as a mask and its picture in two calls (AND then OR): both halves
+// meet on the page, neither is written alone before the other comes, and text after them
+// is mapped again.
+TEST_F(PdfDcTest, APictureUnderAMappingLandsScaledWhereTheMappingPutsIt) {
+  const std::string path = scratch_ / "mapped-pictures.pdf";
+  HDC dc = CreatePdfDC(path.c_str(), 595, 842, 72);
+  ASSERT_NE(dc, 0);
+  ASSERT_GT(StartDoc(dc, "mapped"), 0);
+  ASSERT_GT(StartPage(dc), 0);
+  SetMapMode(dc, kMmAnisotropic);
+  SetWindowOrgEx(dc, 100, 100, nullptr);
+  SetViewportOrgEx(dc, 100, 100, nullptr);
+  SetWindowExtEx(dc, 2, 2, nullptr);
+  SetViewportExtEx(dc, 1, 1, nullptr);
+  HFONT font = test::MakeFont("Liberation Sans", -20);
+  HGDIOBJ old = SelectObject(dc, font);
+  SetBkMode(dc, kTransparent);
+  const HalvesDib halves(4, 4);
+  // Drawn at 100 + 400 = 500 units, 400 x 200: on the page at 300, 200 x 100.
+  EXPECT_GT(StretchDIBits(dc, 500, 100, 400, 200, 0, 0, 4, 4, halves.bits.data(), halves.info.data(), kDibRgbColors,
+                          Rop::kSrcCopy), 0);
+  TextOut(dc, 100, 1300, "Before", 6);
+  // A black mask and the picture over it: on the page at 100 + 200 = 300, 150 down.
+  std::vector<uint8_t> black(halves.bits.size(), 0);
+  EXPECT_GT(StretchDIBits(dc, 500, 500, 400, 200, 0, 0, 4, 4, black.data(), halves.info.data(), kDibRgbColors,
+                          Rop::kSrcAnd), 0);
+  EXPECT_GT(StretchDIBits(dc, 500, 500, 400, 200, 0, 0, 4, 4, halves.bits.data(), halves.info.data(), kDibRgbColors,
+                          Rop::kSrcPaint), 0);
+  TextOut(dc, 100, 1400, "After", 5);
+  SetMapMode(dc, kMmText);
+  SelectObject(dc, old);
+  DeleteObject(font);
+  EXPECT_GT(EndPage(dc), 0);
+  EXPECT_GT(EndDoc(dc), 0);
+  DeleteDC(dc);
+  EXPECT_EQ(PagePixel(path, 340, 150), 0xFF0000);
+  EXPECT_EQ(PagePixel(path, 460, 150), 0x0000FF);
+  EXPECT_EQ(PagePixel(path, 510, 150), 0xFFFFFF) << "drawn unscaled";
+  EXPECT_EQ(PagePixel(path, 340, 350), 0xFF0000);
+  EXPECT_EQ(PagePixel(path, 460, 350), 0x0000FF);
+  EXPECT_EQ(PagePixel(path, 340, 550), 0xFFFFFF) << "drawn unscaled";
+}
+
 // Drawing copies are bounded as pictures read are: a device bitmap of a DIB past the pixel bound
 // (20,000 x 20,000) or past a picture's budget as 32-bit pixels (7,100 x 7,100: 202 MB) is
 // refused from its header, without allocating; one within them is made. A DIB past the pixel
