@@ -331,12 +331,16 @@ TEST_F(LoadChain, AnAnchorDeletedDuringAnUnloadLeavesEveryDocumentOfItsFile) {
 }
 
 // Paged jobs the host left open end in the stop's first sweep, while exports still answer: four
-// jobs, each on a document with a picture the host draws, and each picture's VM_NH_DESTROY can
-// still load a document (none is refused, none left for the context's deletion).
+// jobs, each on a document with a picture the host draws and a web of its own (its DOCWEB). Each
+// picture's VM_NH_DESTROY can still load a document, and so can each web's going (event 14),
+// which comes when its job let go of the document (none is refused, none left for the context's
+// deletion).
 TEST_F(LoadChain, PagedJobsLeftOpenEndWhileTheEngineIsWhole) {
   Plot::Register();
   gdi::HDC dc = gdi::CreatePdfDC((Home() + "job.pdf").c_str(), 595, 842, 600);
   ASSERT_NE(dc, 0);
+  // The fixture's catalog knows no web DTD: each web names the one beside it.
+  fs::copy_file(VM_BIN_DIR "/catalog/web.dtd", Home() + "web.dtd");
   std::string manual = ReadWholeFile(Home() + "manual.sgm");
   manual.insert(manual.find("<PARA>") + 6, "&plot; ");
   for (int i = 0; i < 4; ++i) {
@@ -344,6 +348,10 @@ TEST_F(LoadChain, PagedJobsLeftOpenEndWhileTheEngineIsWhole) {
     const std::string plot = Home() + "pic" + std::to_string(i) + ".plot";
     copy.insert(copy.find('>'), " [<!NOTATION PLOT SYSTEM><!ENTITY plot SYSTEM \"" + plot + "\" NDATA PLOT>]");
     std::ofstream(plot) << "plot";
+    const std::string web = "m" + std::to_string(i) + ".web";
+    std::ofstream(Home() + web) << "<!DOCTYPE WEB PUBLIC \"-//Merok Information AB//DTD Web v2.00//EN\" "
+                                   "\"web.dtd\"><WEB><WEBNAME>Job " << i << "</WEBNAME></WEB>";
+    copy.insert(0, "<?DOCWEB \"" + web + "\">");
     const std::string file = Home() + "m" + std::to_string(i) + ".sgm";
     std::ofstream(file) << copy;
     const VmWord doc = VmLoadDoc(file.c_str(), nullptr, 0, nullptr, 0);
@@ -359,12 +367,19 @@ TEST_F(LoadChain, PagedJobsLeftOpenEndWhileTheEngineIsWhole) {
     Plot::onDestroy = react;
   };
   Plot::onDestroy = react;
+  std::vector<VmWord> webAnswers;
+  engine_.Listen(VM_EV_WEB_REMOVED, [&](const RecordedEvent&) -> VmWord {
+    webAnswers.push_back(VmLoadDocText("<!DOCTYPE D [<!ELEMENT D - - ANY>]><D>x</D>", nullptr, nullptr, 0, nullptr, 0));
+    return 0;
+  });
   engine_.Listen(VM_EV_LOCKED_OBJECTS, 1);
   engine_.Stop();
   Plot::onDestroy = nullptr;
   gdi::DeleteDC(dc);
   ASSERT_EQ(answers.size(), 4u) << "a picture was not destroyed";
   for (VmWord answer : answers) EXPECT_NE(answer, 0) << "an export was refused";
+  ASSERT_EQ(webAnswers.size(), 4u) << "a document's web did not go";
+  for (VmWord answer : webAnswers) EXPECT_NE(answer, 0) << "a job ended after exports were refused";
 }
 
 // The first engine of the process gives 2 first; a later one goes on after the last number the
