@@ -422,6 +422,8 @@ TEST(LoadChainStop, TheStopSavesAHostsWebOnlyWhenItsFileWasReadWhole) {
        true},
       {"no web DTD, message 39", "<!DOCTYPE WEB SYSTEM \"nosuch.dtd\">" + anchors, false},
       {"no DOCTYPE, upper-case tags, no message", anchors, false},
+      {"no web DTD and no anchor to read", "<!DOCTYPE WEB SYSTEM \"nosuch.dtd\"><WEB><WEBNAME>Kept</WEBNAME></WEB>",
+       false},
       {"the web DTD, an anchor whose location does not read",
        "<!DOCTYPE WEB PUBLIC \"-//Merok Information AB//DTD Web v2.00//EN\"><WEB><WEBNAME>Kept</WEBNAME><DOC>"
        "<TITLE>manual</TITLE><ANCHOR ID=a1 LINKEND=nosuch><LOC><NAMELOC ID=l1>x</NAMELOC></LOC></ANCHOR></DOC></WEB>",

@@ -394,6 +394,37 @@ TEST_F(WebKeeps, DocumentWebsKeepEditsTheirClosingSaveCannotWrite) {
   }
 }
 
+// A web a document names, read short (an anchor whose location does not read), is left as its
+// file holds it when the document lets go of it: the host's edit made through an anchor of it is
+// dropped, not saved over the anchors that did not read.
+TEST_F(WebKeeps, ADocumentsWebReadShortIsNotSavedWhenTheDocumentGoes) {
+  const std::string web = Path("dw.web");
+  VmWord made = VmNewWeb(web.c_str(), nullptr, "named by the document");
+  ASSERT_NE(made, 0);
+  ASSERT_EQ(VmBeginWebEdit(made), 1);
+  ASSERT_NE(VmNewRangeAnchor(made, hdoc_, 3, 5, "on the other document"), 0);
+  ASSERT_EQ(VmCloseWeb(made), 1);
+  std::string text = ReadFile(web);
+  const size_t end = text.rfind("</doc>");
+  ASSERT_NE(end, std::string::npos) << text;
+  text.insert(end, "<anchor id=lost linkend=nosuch><loc><nameloc id=lost.name>x</nameloc></loc></anchor>\n");
+  std::ofstream(web) << text;
+  std::ofstream(Path("dw.sgm")) << "<?DOCWEB \"dw.web\"><!DOCTYPE p [<!ELEMENT p - - (#PCDATA)>]>"
+                                   "<p>one two three four</p>";
+  const VmWord doc = VmLoadDoc(Path("dw.sgm").c_str(), nullptr, 0, nullptr, 0);
+  ASSERT_NE(doc, 0);
+  anchors_.clear();
+  VmEnumDocAnchors(hdoc_, 1, CollectAnchor, reinterpret_cast<VmWord>(&anchors_));
+  VmWord hweb = 0;
+  for (VmWord anchor : anchors_)
+    if (VmGetAnchorWeb(anchor) != hweb_) hweb = VmGetAnchorWeb(anchor);
+  ASSERT_NE(hweb, 0) << "no anchor of the document's web";
+  ASSERT_EQ(VmBeginWebEdit(hweb), 1);
+  ASSERT_NE(VmNewRangeAnchor(hweb, doc, 8, 5, "added by the user"), 0);
+  EXPECT_EQ(VmUnloadDoc(doc), 1);
+  EXPECT_EQ(ReadFile(web), text) << "the web read short was saved";
+}
+
 // A copy saved elsewhere leaves the web's own file behind: saving the web still writes its own
 // file, or answers 0 with message 40.
 TEST_F(WebKeeps, SaveAsLeavesTheOwnFileToSave) {
