@@ -354,6 +354,13 @@ class DocView : public View, public OwnerListItem, public LayoutView, private Li
  protected:
   LineWindow lines_{*this};
   std::unique_ptr<NodeList> parked_;
+  // A bar the new size no longer needs, left while the resize reflowed: it goes once that ends,
+  // when the window grew (a bar hidden grows it, one shown shrinks it: no hide and show again
+  // without end).
+  bool vBarUnneeded_ = false;
+  bool hBarUnneeded_ = false;
+  int sizedWidth_ = 0;
+  int sizedHeight_ = 0;
 
  private:
   // Asked from inside a host call while a frame beneath lays out or paints this view, a step
@@ -374,9 +381,11 @@ class DocView : public View, public OwnerListItem, public LayoutView, private Li
   OutputDevice* LinesDevice() override { return Device(); }
   void OpenLinesLevel() override;
   void CloseLinesLevel() override;
-  // Tells the subclass what fits, and shows or hides the bars (but none hides while a resize
-  // lays out).
+  // Tells the subclass what fits, and shows or hides the bars (one a resize's layout no longer
+  // needs goes when that layout ends).
   void OnExtentsMeasured(const LineExtents& extents) override;
+  // After a resize's reflow: hides the bars it found no longer needed.
+  void HideUnneededBars();
   // The display root's text range.
   void RootRange(int32_t* start, int32_t* end);
   void InvalidateWindow();

@@ -6,6 +6,8 @@
 #include "layout/DisplayNode.h"
 #include "layout/OutputDevice.h"
 
+#include <utility>
+
 namespace vm {
 
 LayoutBox* DocView::FirstLayoutBox() {
@@ -26,6 +28,10 @@ void DocView::OnExtentsMeasured(const LineExtents& extents) {
   }
   if (!surface) return;
   const bool showV = !extents.fits;
+  // Inside a resize's reflow (renderers parked) a bar is not hidden, as that would size the
+  // window again under the reflow; OnSize hides it once the reflow is over.
+  vBarUnneeded_ = !showV && parked_ && (Flags() & kVBarShown);
+  hBarUnneeded_ = !extents.wide && parked_ && (Flags() & kHBarShown);
   if (showV && !(Flags() & kVBarShown)) {
     SetViewBits(kVBarShown, true);
     surface->ShowVScroll();
@@ -38,6 +44,22 @@ void DocView::OnExtentsMeasured(const LineExtents& extents) {
     SetViewBits(kHBarShown, true);
     surface->ShowHScroll();
   } else if (!extents.wide && !parked_ && (Flags() & kHBarShown)) {
+    SetViewBits(kHBarShown, false);
+    surface->HideHScroll();
+  }
+}
+
+void DocView::HideUnneededBars() {
+  ViewSurface* surface = Surface();
+  const bool hideV = std::exchange(vBarUnneeded_, false) && (Flags() & kVBarShown);
+  const bool hideH = std::exchange(hBarUnneeded_, false) && (Flags() & kHBarShown);
+  if (!surface) return;
+  if (hideV) {
+    SetViewBits(kVBarShown, false);
+    surface->HideVScroll();
+  }
+  // Hiding a bar sizes the window, which may have closed the view.
+  if (hideH && Surface() == surface) {
     SetViewBits(kHBarShown, false);
     surface->HideHScroll();
   }

@@ -72,6 +72,9 @@ void DocView::OnSize() {
   if (!device || device->Width() <= 0 || device->Height() <= 0) return;
   if (WaitWhileInUse([this] { OnSize(); })) return;
   ScopedDocView current(this);
+  const bool grew = device->Width() >= sizedWidth_ && device->Height() >= sizedHeight_;
+  sizedWidth_ = device->Width();
+  sizedHeight_ = device->Height();
   parked_ = std::make_unique<NodeList>();
   lines_.Reflow();
   std::unique_ptr<NodeList> left = std::move(parked_);
@@ -80,6 +83,8 @@ void DocView::OnSize() {
     parked->renderer->Release();
     delete parked;
   }
+  if (grew) HideUnneededBars();
+  vBarUnneeded_ = hBarUnneeded_ = false;
   if (ViewSurface* surface = Surface()) surface->Invalidate();
 }
 

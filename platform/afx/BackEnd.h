@@ -50,6 +50,9 @@ class BackEnd {
 
   // The frame is on the screen and nothing is pending (a script's wait-ready).
   virtual bool FrameReady(FrameWnd&) { return true; }
+  // The frame's window made that size as the user's drag of its edge does (a script's resize):
+  // the screen's window first, the frame hearing of it as it would. Headless, the frame's window.
+  virtual void ResizeFrame(FrameWnd& frame, int width, int height);
   // What the screen shows of the frame, as PNG.
   virtual bool SaveScreenshot(FrameWnd& frame, const std::string& path) = 0;
   virtual void SetWaitCursor(bool on) = 0;

@@ -27,7 +27,7 @@ const std::set<std::string> kVerbs = {"wait-ready", "idle", "command", "answer",
                                       "expect-caption", "expect-status", "expect-menu",
                                       "screenshot", "close", "dialog", "click", "dblclick",
                                       "key", "expect-button", "expect-file", "answer-print",
-                                      "hover", "wait", "drag"};
+                                      "hover", "wait", "drag", "resize"};
 
 // "${NAME}" becomes the environment variable's value (empty when unset).
 std::string Expand(const std::string& text) {
@@ -327,6 +327,13 @@ bool StepScript::RunStep(App& app) {
       Fail(step, "no file with contents there");
   } else if (step.verb == "answer-print") {
     QueuePrintAnswer(step);
+  } else if (step.verb == "resize") {
+    std::optional<int> width = step.words.size() == 2 ? Whole(step.words[0]) : std::nullopt;
+    std::optional<int> height = step.words.size() == 2 ? Whole(step.words[1]) : std::nullopt;
+    if (!width || !height || *width < 1 || *height < 1)
+      Fail(step, "expects a width and a height");
+    else if (frame)
+      app.Back().ResizeFrame(*frame, *width, *height);
   } else if (step.verb == "close") {
     if (frame) wnd::PostMessage(frame->Window(), wnd::kWmClose, 0, 0);
   }

@@ -10,6 +10,7 @@
 //   expect-menu <id> enabled|disabled [checked]
 //   screenshot <path>           what the screen shows of the frame, as PNG (folders made)
 //   close                       WM_CLOSE to the frame, as the window's close button sends it
+//   resize <width> <height>     the frame's window made that size, as a drag of its edge does
 //   dialog <id> select <control> <text>       the user's part in the next run of dialog <id>:
 //   dialog <id> select-index <control> <n>    choose a list row by text or index, or press a
 //   dialog <id> click <control>               button; given before the command opening it

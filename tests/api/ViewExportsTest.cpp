@@ -29,6 +29,7 @@
 #include "web/TagCursor.h"
 #include "wnd/Messages.h"
 #include "wnd/Paint.h"
+#include "wnd/ScrollBar.h"
 #include "wnd/Window.h"
 
 namespace vm::test {
@@ -175,6 +176,26 @@ TEST_F(ViewExports, SettingFlagsHandsTheBarToTheHost) {
   EXPECT_EQ(VmGetViewFlags(tree), 0x0013);
   EXPECT_EQ(VmSetViewFlags(0x7777, 1), 0) << "no record";
   EXPECT_EQ(VmSetViewFlags(window, VmWord{1} << 40), 0) << "beyond 32 bits";
+}
+
+// A window made small shows the bars its page needs; made large enough again, the page fits, the
+// bars go and the view still shows the page from its top.
+TEST_F(ViewExports, TheBarsALargerWindowNoLongerNeedsGo) {
+  const VmWord window = Open(LoadManual());
+  auto shown = [window](int bar) { return wnd::GetScrollBarState(window, bar)->shown; };
+  wnd::MoveWindow(window, 0, 0, 60, 40, true);
+  wnd::PumpMessages();
+  ASSERT_TRUE(shown(wnd::kSbVert));
+  ASSERT_TRUE(shown(wnd::kSbHorz));
+  wnd::MoveWindow(window, 0, 0, 1200, 3000, true);
+  wnd::PumpMessages();
+  EXPECT_FALSE(shown(wnd::kSbVert));
+  EXPECT_FALSE(shown(wnd::kSbHorz));
+  EXPECT_EQ(DocViewOf(window)->Flags() & (DocView::kHBarShown | DocView::kVBarShown), 0);
+  VmWord first = 1, length = 0;
+  VmGetVisibleRange(window, &first, &length);
+  EXPECT_EQ(first, 0u);
+  EXPECT_GT(length, 0u);
 }
 
 TEST_F(ViewExports, OpeningChoosesTheSheetAndNavigator) {

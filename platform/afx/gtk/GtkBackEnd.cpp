@@ -567,6 +567,13 @@ bool GtkBackEnd::FrameReady(FrameWnd& frame) {
   return placed && height > 1 && client.right == width && client.bottom == height;
 }
 
+// The X window resized as a window manager resizes it at the user's drag: GTK hears of it from
+// the server's configure event, as it would then, and lays the frame out from that.
+void GtkBackEnd::ResizeFrame(FrameWnd&, int width, int height) {
+  if (!widgets_ || widgets_->gone || !widgets_->top || width <= 0 || height <= 0) return;
+  if (GdkWindow* window = gtk_widget_get_window(widgets_->top)) gdk_window_resize(window, width, height);
+}
+
 bool GtkBackEnd::SaveScreenshot(FrameWnd& frame, const std::string& path) {
   return wnd::gtk::CaptureWindowPng(frame.Window(), path);
 }

@@ -35,6 +35,7 @@ class GtkBackEnd : public BackEnd {
   void SetWaitCursor(bool on) override;
   Clipboard& GetClipboard() override;
   bool FrameReady(FrameWnd& frame) override;
+  void ResizeFrame(FrameWnd& frame, int width, int height) override;
   bool SaveScreenshot(FrameWnd& frame, const std::string& path) override;
   int RunLoop(App& app) override;
   void Quit() override { quit_ = true; }

@@ -4,4 +4,5 @@
 command -v xvfb-run >/dev/null 2>&1 || { echo "xvfb missing: run the setup script"; exit 1; }
 GDK_BACKEND=x11 NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory
 export GDK_BACKEND NO_AT_BRIDGE GSETTINGS_BACKEND
-exec xvfb-run -a -s "-screen 0 1024x768x24" "$@"
+# XVFB_SCREEN: another screen (a test whose windows grow past 1024x768).
+exec xvfb-run -a -s "-screen 0 ${XVFB_SCREEN:-1024x768x24}" "$@"
