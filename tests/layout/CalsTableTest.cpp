@@ -655,6 +655,50 @@ TEST_F(CalsTableTest, RowsASpanJoinsAreCutBetweenTheirLines) {
   slices.DeleteAll();
 }
 
+// The page each slice lands on as the page view places them: on the page in hand where it fits
+// the room left there, else at the top of the next (the first page has `spaceLeft` left).
+std::string PagesOf(NodeList& slices, int spaceLeft, int page) {
+  std::string pages;
+  int number = 1;
+  int room = spaceLeft;
+  for (auto* node = slices.First(); node; node = node->Next()) {
+    const int height = static_cast<CalsSliceItem*>(node)->Ascent();
+    if (height > room) {
+      ++number;
+      room = page;
+    }
+    room -= height;
+    pages += (pages.empty() ? "" : " ") + std::to_string(number);
+  }
+  return pages;
+}
+
+// A row cut into bands whose part on a page ends mid-page leaves the rest of that page to what
+// follows: the next tall row's first band is cut to that rest and goes on there, rather than cut
+// for the room the whole page would have and pushed on to the next. Lines 14 high on a page of
+// 120: a head of five lines (more than half the page: not repeated); rows of 4, 5 and 4 lines,
+// each too tall to stand beside the head; the second ends in its first band.
+TEST_F(CalsTableTest, ABandEndingMidPageLeavesTheRestOfThePageToWhatFollows) {
+  auto row = [](const char* name, int lines) {
+    std::string cell;
+    for (int n = 1; n <= lines; ++n) cell += "<P>" + std::string(name) + std::to_string(n) + "</P>";
+    return "<ROW><ENTRY>" + cell + "</ENTRY></ROW>";
+  };
+  CalsTableBox* table = Formatted("<DOC><TABLE><TGROUP COLS=1><THEAD>" + row("h", 5) + "</THEAD><TBODY>" +
+                                  row("a", 4) + row("b", 5) + row("d", 4) + "</TBODY></TGROUP></TABLE></DOC>");
+  ASSERT_NE(table, nullptr);
+  ScopedLayoutDocument reading(doc_);
+  NodeList slices;
+  (new CalsTableItem(table))->SplitToWidth(100, 120, slices);
+  std::string heights;
+  for (auto* node = slices.First(); node; node = node->Next())
+    heights += " " + std::to_string(static_cast<CalsSliceItem*>(node)->Ascent());
+  EXPECT_EQ(Slices(slices), "-/0-0/- -/1-1/- -/1-1/- -/2-2/- -/3-3/- -/3-3/-");
+  EXPECT_EQ(heights, " 70 28 28 70 14 42");
+  EXPECT_EQ(PagesOf(slices, 100, 120), "1 1 2 2 2 3");
+  slices.DeleteAll();
+}
+
 // The item lives as long as the line or the last slice that holds it.
 TEST_F(CalsTableTest, SlicesShareTheItemTheLineHandedOn) {
   CalsTableBox* table = Formatted(

@@ -57,6 +57,30 @@ std::string Describe(const NodeList& items) {
   return out;
 }
 
+// Paper wrapping on a line of 60 units, continuation lines indented 12.
+LineBreakRules PaperRules() {
+  LineBreakRules wrap = WrapRules(12);
+  wrap.width = 60;
+  return wrap;
+}
+
+// Lines as "+indent:" for a continuation, items parted by "|" ("<tab>" for a tab), "/width".
+std::string DescribeLines(const NodeList& lines) {
+  std::string out;
+  for (auto* line = static_cast<LineBox*>(lines.First()); line; line = line->Next()) {
+    if (!out.empty()) out += " ";
+    if (dynamic_cast<ContinuationLineBox*>(line)) out += "+" + std::to_string(line->LeftIndent()) + ":";
+    for (DisplayItem* item = line->FirstItem(); item; item = item->Next()) {
+      std::string text(static_cast<size_t>(item->Length()), '\0');
+      item->Box()->CopyText(item->StartPos(), item->EndPos(), text.data());
+      if (dynamic_cast<TabItem*>(item)) text = "<tab>";
+      out += (item == line->FirstItem() ? "" : "|") + text;
+    }
+    out += "/" + std::to_string(line->Width());
+  }
+  return out;
+}
+
 class WordItemTest : public test::LayoutFixture {
  protected:
   void SetUp() override {
@@ -165,25 +189,7 @@ TEST_F(WordItemTest, PaperCutsRunsWiderThanTheLine) {
       {"blanks that end a run begun mid-line stay with its last part", "ab xxxxxxx" + std::string(8, '\x01'), 0,
        "ab /15 xxxxxxx        /66"},
   };
-  const LineBreakRules rules = [] {
-    LineBreakRules wrap = WrapRules(12);
-    wrap.width = 60;
-    return wrap;
-  }();
-  auto describe = [](const NodeList& lines) {
-    std::string out;
-    for (auto* line = static_cast<LineBox*>(lines.First()); line; line = line->Next()) {
-      if (!out.empty()) out += " ";
-      if (dynamic_cast<ContinuationLineBox*>(line)) out += "+" + std::to_string(line->LeftIndent()) + ":";
-      for (DisplayItem* item = line->FirstItem(); item; item = item->Next()) {
-        std::string text(static_cast<size_t>(item->Length()), '\0');
-        item->Box()->CopyText(item->StartPos(), item->EndPos(), text.data());
-        out += (item == line->FirstItem() ? "" : "|") + text;
-      }
-      out += "/" + std::to_string(line->Width());
-    }
-    return out;
-  };
+  const LineBreakRules rules = PaperRules();
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     Doc(row.text);
@@ -197,7 +203,7 @@ TEST_F(WordItemTest, PaperCutsRunsWiderThanTheLine) {
       wider.width = row.rebreak;
       BreakIntoLines(items_, lines_, wider);
     }
-    EXPECT_EQ(describe(lines_), row.lines);
+    EXPECT_EQ(DescribeLines(lines_), row.lines);
     lines_.DeleteAll();
   }
 }
@@ -229,26 +235,7 @@ TEST_F(WordItemTest, PaperCutsAfterTheLastBlankOfTheLineWhicheverItemHoldsIt) {
       {"every trailing blank of an item may pass the edge", {"xxxxxxxx\x01\x01", "y\x01\x01"},
        "xxxxxxxx  |y  /66"},
   };
-  const LineBreakRules rules = [] {
-    LineBreakRules wrap = WrapRules(12);
-    wrap.width = 60;
-    return wrap;
-  }();
-  auto describe = [](const NodeList& lines) {
-    std::string out;
-    for (auto* line = static_cast<LineBox*>(lines.First()); line; line = line->Next()) {
-      if (!out.empty()) out += " ";
-      if (dynamic_cast<ContinuationLineBox*>(line)) out += "+" + std::to_string(line->LeftIndent()) + ":";
-      for (DisplayItem* item = line->FirstItem(); item; item = item->Next()) {
-        std::string text(static_cast<size_t>(item->Length()), '\0');
-        item->Box()->CopyText(item->StartPos(), item->EndPos(), text.data());
-        if (dynamic_cast<TabItem*>(item)) text = "<tab>";
-        out += (item == line->FirstItem() ? "" : "|") + text;
-      }
-      out += "/" + std::to_string(line->Width());
-    }
-    return out;
-  };
+  const LineBreakRules rules = PaperRules();
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     std::string text;
@@ -270,7 +257,7 @@ TEST_F(WordItemTest, PaperCutsAfterTheLastBlankOfTheLineWhicheverItemHoldsIt) {
     }
     ScopedPrintLayout printing;
     BreakIntoLines(items_, lines_, rules);
-    EXPECT_EQ(describe(lines_), row.lines);
+    EXPECT_EQ(DescribeLines(lines_), row.lines);
     lines_.DeleteAll();
   }
 }
