@@ -115,9 +115,8 @@ void Compact(GtkWidget* widget, GtkCssProvider* css) {
 constexpr int kListChrome = 20;
 // The rows a long list shows at once; the rest follow turn by turn. GTK takes in a model's rows
 // at once for about a third of what it spends on a row told later (row-inserted), so the first
-// lot is as large as keeps the windows' turn within about a tenth of a second: 600,000 rows are
-// all in the view about half a second after the list shows, and the processor idles then.
-constexpr int kFirstRows = 200000;
+// lot is as large as keeps the windows' turn within about a tenth of a second.
+constexpr int kFirstRows = 100000;
 
 // A scripted step waits this long, so each state shows on the screen for a moment.
 constexpr guint kScriptStepMs = 150;
