@@ -21,6 +21,7 @@
 #include "support/TestBox.h"
 #include "FormatterFixture.h"
 #include "InvertedRows.h"
+#include "MarksFrom.h"
 
 namespace vm {
 namespace {
@@ -796,14 +797,7 @@ TEST_F(CalsTableTest, TheScreenMarksTheRowsItShowsAsEveryRowWould) {
     current_.reset();
     current_.emplace(nullptr, &device);
     device.ClearLogs();
-    PaintSpan span;
-    span.baseline = y;
-    span.range = marks.FirstItem();
-    span.list = list;
-    item->PaintSelection(&span);
-    RangeItem* next = span.range;
-    while (next && next->End() <= end) next = next->NextItem();
-    return next;
+    return test::PaintMarksFrom(*item, marks.FirstItem(), y, list, end);
   };
   int marked = 0;
   for (int y = -10; y < height + 80; y += 3) {

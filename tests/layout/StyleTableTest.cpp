@@ -21,6 +21,7 @@
 #include "support/TestBox.h"
 #include "FormatterFixture.h"
 #include "InvertedRows.h"
+#include "MarksFrom.h"
 
 namespace vm {
 namespace {
@@ -366,14 +367,7 @@ TEST_F(StyleTableTest, TheScreenPaintsAndMarksTheRowsItShowsAsEveryRowWould) {
   };
   auto mark = [&](RecordingDevice& device, int y, const RangeList* list) {
     use(device);
-    PaintSpan span;
-    span.baseline = y;
-    span.range = marks.FirstItem();
-    span.list = list;
-    item->PaintSelection(&span);
-    RangeItem* next = span.range;
-    while (next && next->End() <= end) next = next->NextItem();
-    return next;
+    return test::PaintMarksFrom(*item, marks.FirstItem(), y, list, end);
   };
   int painted = 0;
   int marked = 0;
