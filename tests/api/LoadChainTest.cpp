@@ -457,6 +457,29 @@ TEST(LoadChainStop, TheStopSavesAHostsWebOnlyWhenItsFileWasReadWhole) {
   }
 }
 
+// A web VmNewWeb made holds only what it wrote, so the stop saves the host's edit even when the
+// catalog lacks the web DTD and the file could not be read back whole.
+TEST(LoadChainStop, TheStopSavesAWebVmNewWebMadeWithoutTheWebDtd) {
+  TestEngine engine;
+  const std::string home = engine.Scratch() / "";
+  std::ofstream(home + "empty.cat") << "-- no web DTD here --\n";
+  StartArgs args;
+  const std::string catalog = home + "empty.cat";
+  args.catalogFile = catalog.c_str();
+  ASSERT_NE(engine.Start(args), 0);
+  const std::string file = home + "made.web";
+  std::ofstream(home + "doc.sgm") << kDoctype << "<D>one two</D>";
+  const VmWord web = VmNewWeb(file.c_str(), nullptr, "Made");
+  ASSERT_NE(web, 0);
+  const VmWord doc = VmLoadDoc((home + "doc.sgm").c_str(), nullptr, 0, nullptr, 0);
+  ASSERT_NE(doc, 0);
+  ASSERT_EQ(VmBeginWebEdit(web), 1);
+  ASSERT_NE(VmNewRangeAnchor(web, doc, 0, 3, "added"), 0);
+  engine.Listen(VM_EV_LOCKED_OBJECTS, 1);
+  engine.Stop();
+  EXPECT_NE(ReadWholeFile(file).find("added"), std::string::npos) << "the new web's edit was not saved";
+}
+
 TEST(LoadChainStop, AFailedSaveAtTheStopNamesTheWebsFile) {
   TestEngine engine;
   StartArgs args;
