@@ -208,6 +208,68 @@ TEST_F(LoadChain, VmtoolEndsAChainOfSpellingsOfOneFile) {
   EXPECT_NE(ReadWholeFile(errors).find("' not opened: "), std::string::npos) << ReadWholeFile(errors);
 }
 
+// A web file loaded as a document and being unloaded is no answer to a DOCWEB naming it: the web
+// is made from the file as it now stands, not from the going document's older reading.
+TEST_F(LoadChain, ADocWebNamingADocumentBeingUnloadedReadsItsFileAnew) {
+  const std::string web = Home() + "w.web";
+  auto writeWeb = [&](const char* name) {
+    std::ofstream(web, std::ios::trunc) << "<!DOCTYPE WEB PUBLIC \"-//Merok Information AB//DTD Web v2.00//EN\">"
+                                        << "<WEB><WEBNAME>" << name << "</WEBNAME></WEB>";
+  };
+  writeWeb("First");
+  std::ofstream(Home() + "q.sgm") << "<?DOCWEB \"w.web\">" << kDoctype << "<D>q</D>";
+  const VmWord going = VmLoadDoc(web.c_str(), nullptr, 0, nullptr, 0);
+  ASSERT_NE(going, 0);
+  const wnd::WindowHandle shown = windows_.Make(300, 200);
+  ASSERT_EQ(VmOpenDocView(shown, going, 0, 0, 0, 0, 0, 0), 1);
+  wnd::PumpMessages();
+  writeWeb("Second");
+  VmWord naming = -1;
+  // The going document's view empties while it is still listed: the load meets it there.
+  engine_.Listen(VM_EV_VIEW_CHANGED, [&](const RecordedEvent&) -> VmWord {
+    if (naming == -1) naming = VmLoadDoc((Home() + "q.sgm").c_str(), nullptr, 0, nullptr, 0);
+    return 0;
+  });
+  ASSERT_EQ(VmUnloadDoc(going), 1);
+  ASSERT_NE(naming, -1) << "no view event came during the unload";
+  ASSERT_NE(naming, 0);
+  const VmWord opened = VmOpenWeb(web.c_str(), nullptr, nullptr, 0);
+  ASSERT_NE(opened, 0);
+  char name[64] = {};
+  ASSERT_NE(VmGetWebName(opened, name, sizeof name), nullptr);
+  EXPECT_STREQ(name, "Second");
+  VmCloseWeb(opened);
+  EXPECT_EQ(VmUnloadDoc(naming), 1);
+}
+
+// A compiled document being unloaded is no answer to an open of its compiled file made meanwhile:
+// the open reads the file into a document of its own.
+TEST_F(LoadChain, ACompiledOpenDuringAnUnloadIsAFreshDocument) {
+  const std::string source = Home() + "c.sgm";
+  const std::string compiled = Home() + "c.vmb";
+  std::ofstream(source) << kDoctype << "<D>compiled once</D>";
+  const VmWord parsed = VmLoadDoc(source.c_str(), nullptr, 0, nullptr, 0);
+  ASSERT_NE(parsed, 0);
+  ASSERT_EQ(VmSaveCompiledDoc(parsed, compiled.c_str()), 1);
+  ASSERT_EQ(VmUnloadDoc(parsed), 1);
+  const VmWord going = VmOpenCompiledDoc(compiled.c_str(), 0, nullptr, nullptr);
+  ASSERT_NE(going, 0);
+  const wnd::WindowHandle shown = windows_.Make(300, 200);
+  ASSERT_EQ(VmOpenDocView(shown, going, 0, 0, 0, 0, 0, 0), 1);
+  wnd::PumpMessages();
+  VmWord opened = -1;
+  engine_.Listen(VM_EV_VIEW_CHANGED, [&](const RecordedEvent&) -> VmWord {
+    if (opened == -1) opened = VmOpenCompiledDoc(compiled.c_str(), 0, nullptr, nullptr);
+    return 0;
+  });
+  ASSERT_EQ(VmUnloadDoc(going), 1);
+  ASSERT_NE(opened, -1) << "no view event came during the unload";
+  EXPECT_NE(opened, 0) << "the open answered the going document";
+  EXPECT_NE(opened, going);
+  EXPECT_GT(VmGetDocLength(opened), 0);
+  EXPECT_EQ(VmUnloadDoc(opened), 1);
+}
+
 // A DOCWEB naming a file that is not there is placed at the instruction, not at "#UNKNOWN:0".
 TEST_F(LoadChain, AMissingDocWebFileIsPlacedAtItsInstruction) {
   std::ofstream(Home() + "m.sgm") << "<?DOCWEB \"gone.web\">" << kDoctype << "<D>x</D>";
