@@ -425,6 +425,38 @@ TEST_F(WebKeeps, ADocumentsWebReadShortIsNotSavedWhenTheDocumentGoes) {
   EXPECT_EQ(ReadFile(web), text) << "the web read short was saved";
 }
 
+// A document that named a web before its file existed holds no count on it: its unload leaves
+// the web's closing save to the document that loaded it.
+TEST_F(WebKeeps, ADocumentThatNamedAMissingWebDoesNotSaveItWhenItGoes) {
+  const std::string web = Path("dw.web");
+  const char* text =
+      "<?DOCWEB \"dw.web\"><!DOCTYPE p [<!ELEMENT p - - (#PCDATA)>]><p>one two three four</p>";
+  std::ofstream(Path("early.sgm")) << text;
+  const VmWord early = VmLoadDoc(Path("early.sgm").c_str(), nullptr, 0, nullptr, 0);
+  ASSERT_NE(early, 0);
+  VmWord made = VmNewWeb(web.c_str(), nullptr, "named by two documents");
+  ASSERT_NE(made, 0);
+  ASSERT_EQ(VmBeginWebEdit(made), 1);
+  ASSERT_NE(VmNewRangeAnchor(made, hdoc_, 3, 5, "on the other document"), 0);
+  ASSERT_EQ(VmCloseWeb(made), 1);
+  std::ofstream(Path("late.sgm")) << text;
+  const VmWord late = VmLoadDoc(Path("late.sgm").c_str(), nullptr, 0, nullptr, 0);
+  ASSERT_NE(late, 0);
+  anchors_.clear();
+  VmEnumDocAnchors(hdoc_, 1, CollectAnchor, reinterpret_cast<VmWord>(&anchors_));
+  VmWord hweb = 0;
+  for (VmWord anchor : anchors_)
+    if (VmGetAnchorWeb(anchor) != hweb_) hweb = VmGetAnchorWeb(anchor);
+  ASSERT_NE(hweb, 0) << "no anchor of the documents' web";
+  ASSERT_EQ(VmBeginWebEdit(hweb), 1);
+  ASSERT_NE(VmNewRangeAnchor(hweb, late, 8, 5, "added by the user"), 0);
+  const std::string old = ReadFile(web);
+  EXPECT_EQ(VmUnloadDoc(early), 1);
+  EXPECT_EQ(ReadFile(web), old) << "the document without a count saved the web";
+  EXPECT_EQ(VmUnloadDoc(late), 1);
+  EXPECT_NE(ReadFile(web).find("added by the user"), std::string::npos);
+}
+
 // A copy saved elsewhere leaves the web's own file behind: saving the web still writes its own
 // file, or answers 0 with message 40.
 TEST_F(WebKeeps, SaveAsLeavesTheOwnFileToSave) {
