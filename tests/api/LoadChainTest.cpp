@@ -466,6 +466,20 @@ TEST_F(LoadChain, AHandleOfAStoppedEngineAnswersNothingInTheNext) {
   EXPECT_EQ(VmGetDocLength(after), 5);
 }
 
+// The host adds an anchor "added" to its open web on a new document and stops the engine with
+// the web still open; answers the web's file as the stop left it.
+std::string AnchorAddedThenStopped(TestEngine& engine, VmWord web, const std::string& file) {
+  const std::string document = engine.Scratch() / "doc.sgm";
+  std::ofstream(document) << kDoctype << "<D>one two</D>";
+  const VmWord doc = VmLoadDoc(document.c_str(), nullptr, 0, nullptr, 0);
+  EXPECT_NE(doc, 0);
+  EXPECT_EQ(VmBeginWebEdit(web), 1);
+  EXPECT_NE(VmNewRangeAnchor(web, doc, 0, 3, "added"), 0);
+  engine.Listen(VM_EV_LOCKED_OBJECTS, 1);
+  engine.Stop();
+  return ReadWholeFile(file);
+}
+
 // The stop saves a web the host holds open only when its file was read whole: read without the
 // web DTD (with message 39, or with none at all) the file stays as it was, anchors and title.
 // A save that fails names the web's file in message 40.
@@ -500,16 +514,9 @@ TEST(LoadChainStop, TheStopSavesAHostsWebOnlyWhenItsFileWasReadWhole) {
     const std::string home = engine.Scratch() / "";
     const std::string file = home + "host.web";
     std::ofstream(file) << row.text;
-    std::ofstream(home + "doc.sgm") << kDoctype << "<D>one two</D>";
     const VmWord web = VmOpenWeb(file.c_str(), nullptr, nullptr, 0);
     ASSERT_NE(web, 0);
-    const VmWord doc = VmLoadDoc((home + "doc.sgm").c_str(), nullptr, 0, nullptr, 0);
-    ASSERT_NE(doc, 0);
-    ASSERT_EQ(VmBeginWebEdit(web), 1);
-    ASSERT_NE(VmNewRangeAnchor(web, doc, 0, 3, "added"), 0);
-    engine.Listen(VM_EV_LOCKED_OBJECTS, 1);
-    engine.Stop();
-    const std::string after = ReadWholeFile(file);
+    const std::string after = AnchorAddedThenStopped(engine, web, file);
     if (row.saved) {
       EXPECT_NE(after, row.text) << "the edited web was not saved";
       EXPECT_NE(after.find("added"), std::string::npos);
@@ -530,16 +537,10 @@ TEST(LoadChainStop, TheStopSavesAWebVmNewWebMadeWithoutTheWebDtd) {
   args.catalogFile = catalog.c_str();
   ASSERT_NE(engine.Start(args), 0);
   const std::string file = home + "made.web";
-  std::ofstream(home + "doc.sgm") << kDoctype << "<D>one two</D>";
   const VmWord web = VmNewWeb(file.c_str(), nullptr, "Made");
   ASSERT_NE(web, 0);
-  const VmWord doc = VmLoadDoc((home + "doc.sgm").c_str(), nullptr, 0, nullptr, 0);
-  ASSERT_NE(doc, 0);
-  ASSERT_EQ(VmBeginWebEdit(web), 1);
-  ASSERT_NE(VmNewRangeAnchor(web, doc, 0, 3, "added"), 0);
-  engine.Listen(VM_EV_LOCKED_OBJECTS, 1);
-  engine.Stop();
-  EXPECT_NE(ReadWholeFile(file).find("added"), std::string::npos) << "the new web's edit was not saved";
+  EXPECT_NE(AnchorAddedThenStopped(engine, web, file).find("added"), std::string::npos)
+      << "the new web's edit was not saved";
 }
 
 TEST(LoadChainStop, AFailedSaveAtTheStopNamesTheWebsFile) {
