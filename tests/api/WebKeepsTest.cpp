@@ -119,6 +119,17 @@ class WebKeeps : public ::testing::Test {
     return VmGetWebName(web, buffer, sizeof buffer) ? buffer : "<null>";
   }
 
+  // The web, other than the fixture's own, that holds an anchor on the fixture's document: a
+  // document's web reached without the host opening it. 0 when there is none.
+  VmWord OtherWebOnTheDocument() {
+    anchors_.clear();
+    VmEnumDocAnchors(hdoc_, 1, CollectAnchor, reinterpret_cast<VmWord>(&anchors_));
+    VmWord found = 0;
+    for (VmWord anchor : anchors_)
+      if (VmGetAnchorWeb(anchor) != hweb_) found = VmGetAnchorWeb(anchor);
+    return found;
+  }
+
   std::vector<int> MessageNumbers() const {
     std::vector<int> numbers;
     for (const RecordedMessage& message : engine_.Messages()) numbers.push_back(message.number);
@@ -413,11 +424,7 @@ TEST_F(WebKeeps, ADocumentsWebReadShortIsNotSavedWhenTheDocumentGoes) {
                                    "<p>one two three four</p>";
   const VmWord doc = VmLoadDoc(Path("dw.sgm").c_str(), nullptr, 0, nullptr, 0);
   ASSERT_NE(doc, 0);
-  anchors_.clear();
-  VmEnumDocAnchors(hdoc_, 1, CollectAnchor, reinterpret_cast<VmWord>(&anchors_));
-  VmWord hweb = 0;
-  for (VmWord anchor : anchors_)
-    if (VmGetAnchorWeb(anchor) != hweb_) hweb = VmGetAnchorWeb(anchor);
+  const VmWord hweb = OtherWebOnTheDocument();
   ASSERT_NE(hweb, 0) << "no anchor of the document's web";
   ASSERT_EQ(VmBeginWebEdit(hweb), 1);
   ASSERT_NE(VmNewRangeAnchor(hweb, doc, 8, 5, "added by the user"), 0);
@@ -442,11 +449,7 @@ TEST_F(WebKeeps, ADocumentThatNamedAMissingWebDoesNotSaveItWhenItGoes) {
   std::ofstream(Path("late.sgm")) << text;
   const VmWord late = VmLoadDoc(Path("late.sgm").c_str(), nullptr, 0, nullptr, 0);
   ASSERT_NE(late, 0);
-  anchors_.clear();
-  VmEnumDocAnchors(hdoc_, 1, CollectAnchor, reinterpret_cast<VmWord>(&anchors_));
-  VmWord hweb = 0;
-  for (VmWord anchor : anchors_)
-    if (VmGetAnchorWeb(anchor) != hweb_) hweb = VmGetAnchorWeb(anchor);
+  const VmWord hweb = OtherWebOnTheDocument();
   ASSERT_NE(hweb, 0) << "no anchor of the documents' web";
   ASSERT_EQ(VmBeginWebEdit(hweb), 1);
   ASSERT_NE(VmNewRangeAnchor(hweb, late, 8, 5, "added by the user"), 0);
