@@ -782,13 +782,8 @@ TEST_F(CalsTableTest, TheScreenMarksTheRowsItShowsAsEveryRowWould) {
   auto* item = new CalsTableItem(table);
   const int height = item->Ascent();
   const int32_t end = item->EndPos();
-  // Short marks five characters apart, a long one across cells every twentieth.
   RangeList marks;
-  for (int32_t at = 0, n = 0; at < static_cast<int32_t>(doc_->TextLength()); ++n) {
-    const int32_t length = n % 20 == 7 ? 30 : 2;
-    RangeListAdd(marks, at, at + length);
-    at += length + 3;
-  }
+  test::SpreadMarks(marks, static_cast<int32_t>(doc_->TextLength()));
   ASSERT_GT(marks.LastItem()->End(), end);
   const int below = height + 200;
   RecordingDevice window(72, 72, 400, 60);

@@ -23,4 +23,14 @@ inline RangeItem* PaintMarksFrom(DisplayItem& item, RangeItem* first, int y, con
   return next;
 }
 
+// Marks over text of `length` characters: short ones five characters apart, a long one across
+// cells every twentieth.
+inline void SpreadMarks(RangeList& marks, int32_t length) {
+  for (int32_t at = 0, n = 0; at < length; ++n) {
+    const int32_t size = n % 20 == 7 ? 30 : 2;
+    RangeListAdd(marks, at, at + size);
+    at += size + 3;
+  }
+}
+
 }  // namespace vm::test

@@ -352,11 +352,7 @@ TEST_F(StyleTableTest, TheScreenPaintsAndMarksTheRowsItShowsAsEveryRowWould) {
   ASSERT_GT(height, 600);
   const int32_t end = item->EndPos();
   RangeList marks;
-  for (int32_t at = 0, n = 0; at < static_cast<int32_t>(doc_->TextLength()); ++n) {
-    const int32_t length = n % 20 == 7 ? 30 : 2;
-    RangeListAdd(marks, at, at + length);
-    at += length + 3;
-  }
+  test::SpreadMarks(marks, static_cast<int32_t>(doc_->TextLength()));
   const int below = height + 200;
   RecordingDevice window(72, 72, 400, 60);
   RecordingDevice whole(72, 72, 400, below + height + 200);
