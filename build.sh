@@ -9,6 +9,9 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 jobs=$(nproc)
+# Line tables only: sanitizer reports and backtraces keep their file:line, and the trees stay about half
+# the size full debug information makes them (a full ASan tree passed 9 GB).
+debug_info=-g1
 
 configure_and_build() {  # <build dir> <cmake args...>
   local dir=$1; shift
@@ -20,7 +23,7 @@ case "${1:-}" in
   test)
     ./setup.sh
     rm -rf build/test
-    configure_and_build build/test -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
+    configure_and_build build/test -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 $debug_info" \
       -DVM_SANITIZE=ON -DVM_WERROR=ON
     cd build/test
     export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
@@ -29,13 +32,15 @@ case "${1:-}" in
     ;;
   test-release)
     ./setup.sh
-    configure_and_build build/test-release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVM_WERROR=ON "${@:2}"
+    configure_and_build build/test-release -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 $debug_info -DNDEBUG" -DVM_WERROR=ON "${@:2}"
     cd build/test-release
     exec ctest --output-on-failure -j "$jobs"
     ;;
   test-reentry-release)
     ./setup.sh
-    cmake -S . -B build/test-release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVM_WERROR=ON
+    cmake -S . -B build/test-release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 $debug_info -DNDEBUG" -DVM_WERROR=ON
     cmake --build build/test-release -j "$jobs" --target vm_api_reentry_tests
     cd build/test-release
     exec ctest --output-on-failure -j "$jobs" -L reentry
