@@ -71,7 +71,10 @@ bool CTrevikApp::PreTranslateMessage(unsigned message, uintptr_t wordParam, intp
 }
 
 void CTrevikApp::OnIdle() {
-  if (CTrevikDoc* doc = CTrevikDoc::Active()) doc->TendMatchList();
+  if (CTrevikDoc* doc = CTrevikDoc::Active()) {
+    doc->TendMatchList();
+    doc->TendLocalSearch();
+  }
   App::OnIdle();
 }
 

@@ -90,6 +90,7 @@ void CTrevikDoc::OnCloseDocument() {
 void CTrevikDoc::ReleaseHandles() {
   // The list opens files into the frame's panes: it goes with them.
   CloseMatchList();
+  CloseLocalSearch();
   for (CEngineHandle& cell : searchCells_) cell.Reset();
   graphNavigator_.reset();
   if (navigator_ && navigatorOwned_) CallVmUnlockHandle(navigator_);

@@ -25,6 +25,7 @@
 namespace trevik {
 
 class CMainFrame;
+class CLocalSearchDlg;
 class CMatchListDlg;
 class SearchProgress;
 
@@ -161,7 +162,6 @@ class CTrevikDoc : public vm::afx::Document, public VehicleSelectionHost {
   const std::string& LinkText() const { return linkText_; }
   void SetLinkText(std::string text) { linkText_ = std::move(text); }
   void SetMatchListOpen(bool open) { matchListOpen_ = open; }
-  void SetLocalSearchOpen(bool open) { localSearchOpen_ = open; }
 
   bool HasCurrentDocument() const { return currentDocument_; }
   // Whether the document pane holds a selection, as the engine last said.
@@ -251,6 +251,11 @@ class CTrevikDoc : public vm::afx::Document, public VehicleSelectionHost {
   // goes before the document or the frame does.
   void CloseMatchList();
   bool MatchListShown() const;
+  // The local search, modeless beside the document: the idle turn plays its due script actions
+  // and closes it once ended; it goes before the document or the frame does.
+  void TendLocalSearch();
+  void CloseLocalSearch();
+  bool LocalSearchShown() const;
   // Opens found file `line` at its hit and marks the hits there; the hit is kept clear of the
   // list when it is given.
   void OpenMatch(size_t line, const vm::dlg::DialogModel::Place* list = nullptr);
@@ -337,7 +342,6 @@ class CTrevikDoc : public vm::afx::Document, public VehicleSelectionHost {
   // The step whose figure is shown.
   CEngineHandle currentStep_;
   bool matchListOpen_ = false;
-  bool localSearchOpen_ = false;
   // The answer of a generated-text request; the engine copies it at once.
   char genText_[300] = {};
 
@@ -362,6 +366,7 @@ class CTrevikDoc : public vm::afx::Document, public VehicleSelectionHost {
   std::string printText_;
   // Last: it goes first, before what its handlers read.
   std::unique_ptr<CMatchListDlg> matchList_;
+  std::unique_ptr<CLocalSearchDlg> localSearch_;
 };
 
 }  // namespace trevik

@@ -319,7 +319,7 @@ void CTrevikDoc::MoveToStepGroup(CEngineHandle* element) const {
 
 VmWord CTrevikDoc::OnEngineViewChange(VmWord, VmWord, VmWord, VmWord, VmWord) {
   CTrevikDoc* doc = Active();
-  if (!doc || !doc->currentDocument_ || doc->matchListOpen_ || doc->localSearchOpen_ ||
+  if (!doc || !doc->currentDocument_ || doc->matchListOpen_ || doc->localSearch_ ||
       !IsProcedureType(doc->docType_))
     return 1;
   const VmHWnd documentPane = doc->PaneWindow(3);

@@ -98,12 +98,29 @@ void CTrevikDoc::RegisterSearchCommands() {
 }
 
 void CTrevikDoc::OnLocalSearch() {
-  // One at a time: the dialog runs until it is closed.
-  if (localSearchOpen_) return;
-  localSearchOpen_ = true;
-  CLocalSearchDlg dialog(*this);
-  dialog.DoModal();
-  localSearchOpen_ = false;
+  // One at a time: asked again, the open one comes to the front.
+  if (localSearch_) {
+    localSearch_->Raise();
+    return;
+  }
+  auto dialog = std::make_unique<CLocalSearchDlg>(*this);
+  dialog->Create();
+  localSearch_ = std::move(dialog);
+  if (localSearch_->Ended()) CloseLocalSearch();
+}
+
+void CTrevikDoc::TendLocalSearch() {
+  if (!localSearch_) return;
+  localSearch_->PlayDueActions();
+  if (localSearch_->Ended()) CloseLocalSearch();
+}
+
+bool CTrevikDoc::LocalSearchShown() const { return localSearch_ != nullptr; }
+
+void CTrevikDoc::CloseLocalSearch() {
+  // Taken out first, as the match list is: nothing reached while it closes finds it half gone.
+  std::unique_ptr<CLocalSearchDlg> dialog = std::move(localSearch_);
+  if (dialog) dialog->DestroyWindow();
 }
 
 void CTrevikDoc::SaveViewPosition(std::string* start, std::string* first) {

@@ -52,6 +52,10 @@ void Dialog::DestroyWindow() {
   model_.reset();
 }
 
+void Dialog::Raise() {
+  if (shown_ && model_) dlg::CurrentDialogBackEnd().RaiseModeless(*model_);
+}
+
 void Dialog::EndDialog(int result) {
   if (model_) model_->End(result);
 }

@@ -34,6 +34,8 @@ class Dialog : public dlg::DialogListener {
   bool Ended() const { return !model_ || model_->Ended(); }
   // Closes a modeless dialog; safe to repeat.
   void DestroyWindow();
+  // A shown modeless dialog comes to the front with the keyboard's focus.
+  void Raise();
 
   // The running dialog's model; only valid inside DoModal or between Create and DestroyWindow.
   dlg::DialogModel& Model() { return *model_; }

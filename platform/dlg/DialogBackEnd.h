@@ -23,6 +23,9 @@ class DialogBackEnd {
   virtual void ShowModeless(DialogModel& model);
   virtual void PumpModeless(DialogModel& model);
   virtual void CloseModeless(DialogModel& model);
+  // Brings a shown modeless dialog to the front with the keyboard's focus; nothing to raise
+  // without a screen.
+  virtual void RaiseModeless(DialogModel&) {}
   // The script's turn alone for a modeless dialog (PumpModeless plays it too): its actions that
   // are due, nothing without a script. The screen's events are not taken, so a caller outside
   // the screen's turn is never entered again from here.

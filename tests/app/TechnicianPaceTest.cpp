@@ -99,10 +99,13 @@ void ExpectHitClear(const Seen& note) {
 class NotingDialogs : public vm::dlg::HeadlessDialogBackEnd {
  public:
   std::function<void(DialogModel&, const DialogAction&)> before, after;
-  std::function<void(DialogModel&)> shown, closed;
+  std::function<void(DialogModel&)> shown, closed, raised;
   void ShowModeless(DialogModel& model) override {
     HeadlessDialogBackEnd::ShowModeless(model);
     if (shown) shown(model);
+  }
+  void RaiseModeless(DialogModel& model) override {
+    if (raised) raised(model);
   }
   void CloseModeless(DialogModel& model) override {
     if (closed) closed(model);
@@ -342,6 +345,42 @@ TEST_F(TechnicianPace, TheMatchListStaysBesideTheFrameUntilReplacedOrTheFrameGoe
   EXPECT_EQ(events, (std::vector<std::string>{"shown", "listed beside the list start.sgm", "opened beside the list brakes.sgm",
                                               "hit beside the list engspec.sgm", "closed", "shown",
                                               "again beside the list engspec.sgm", "closed"}));
+}
+
+// The local search is modeless too: it shows beside the document while the frame opens a file,
+// asked for again it comes to the front (never a second one), its Cancel closes it at the next
+// idle turn, and one left open goes before the frame's panes at the run's end.
+TEST_F(TechnicianPace, TheLocalSearchStaysBesideTheDocumentUntilCancelledOrTheFrameGoes) {
+  std::vector<std::string> events;
+  auto isLocal = [](const DialogModel& model) { return model.Template().id == static_cast<int>(kIddLocalSearch); };
+  dialogs_.shown = [&](DialogModel& model) {
+    if (isLocal(model)) events.push_back("shown " + model.Text(static_cast<int>(kIdcLocalCount)));
+  };
+  dialogs_.raised = [&](DialogModel& model) {
+    if (isLocal(model)) events.push_back("raised " + model.Text(static_cast<int>(kIdcLocalCount)));
+  };
+  dialogs_.closed = [&](DialogModel& model) {
+    if (!isLocal(model)) return;
+    CTrevikDoc* doc = CTrevikDoc::Active();
+    events.push_back(doc && vm::wnd::IsWindow(doc->PaneWindow(3)) ? "closed" : "closed without the panes");
+  };
+  backEnd_.step = [&](CTrevikDoc& doc, const std::string& name) {
+    events.push_back(name + (doc.LocalSearchShown() ? " beside the search " : " alone ") +
+                     fs::path(doc.CurrentFile()).filename().string());
+  };
+  const std::string steps =
+      "answer-file ${DATA}/brakes.sgm\ncommand 57601\n"
+      "dialog 130 type 1000 guide bolt\ndialog 130 click 1\ncommand 32784\nscreenshot ${SHOTS}/searched.png\n"
+      "answer-file ${DATA}/engspec.sgm\ncommand 57601\nscreenshot ${SHOTS}/opened.png\n"
+      "command 32784\nscreenshot ${SHOTS}/raised.png\n"
+      "dialog 130 click 2\nidle\nscreenshot ${SHOTS}/cancelled.png\n"
+      "dialog 130 type 1000 torque\ncommand 32784\nscreenshot ${SHOTS}/left.png\n";
+  EXPECT_EQ(Run(steps), 0);
+  EXPECT_EQ(events, (std::vector<std::string>{"shown ", "searched beside the search brakes.sgm",
+                                              "opened beside the search engspec.sgm", "raised 5",
+                                              "raised beside the search engspec.sgm", "closed",
+                                              "cancelled alone engspec.sgm", "shown ",
+                                              "left beside the search engspec.sgm", "closed"}));
 }
 
 // A file the database lists that cannot be opened is named after the hits, never passed over

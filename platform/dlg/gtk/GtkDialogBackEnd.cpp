@@ -131,6 +131,7 @@ class RunningDialog : public DialogObserver {
   // picture path, its look at the close is saved beside it (ModelessPicturePath).
   void Show();
   void Pump();
+  void Raise();
   void Close();
   void ControlChanged(int id) override;
   void DialogChanged() override;
@@ -651,6 +652,10 @@ void RunningDialog::Pump() {
   while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
 }
 
+void RunningDialog::Raise() {
+  if (dialog_) gtk_window_present(GTK_WINDOW(dialog_));
+}
+
 void RunningDialog::Close() {
   const std::string path = ModelessPicturePath(model_.Template().name);
   if (!path.empty()) {
@@ -725,6 +730,9 @@ class GtkDialogBackEnd : public DialogBackEnd {
       modeless_.erase(found);
     }
     DialogBackEnd::CloseModeless(model);
+  }
+  void RaiseModeless(DialogModel& model) override {
+    if (auto found = modeless_.find(&model); found != modeless_.end()) found->second->Raise();
   }
 
  private:
