@@ -4,9 +4,9 @@
 // seconds and counts as a failure. The looks with the typed text of Global Search (argv[1]) and of
 // the print dialog (argv[2]) are saved. Keys alone then drive the vehicle dialog (Return and keypad
 // Enter with either list focused, its look with each list focused saved beside argv[1]), Global
-// Search with the focus tabbed to Cancel, and a modeless match list of many rows: shown at once,
-// the windows' turns never held up while its rows follow, the processor idle once they have,
-// another window clicked while it shows.
+// Search with the focus tabbed to Cancel, and a modeless match list of many rows: shown at once
+// with every row, the windows' turns never held up, the processor idle once it shows, another
+// window clicked while it shows, its far end reached by End and a row opened by a double click.
 // Before X11's headers, whose macros (Bool, None) would clash with their names.
 #include "ModelSelectDlg.h"
 #include "afx/Database.h"
@@ -39,6 +39,7 @@
 #include "TrevikIds.h"
 #include "dlg/DialogBackEnd.h"
 #include "dlg/gtk/GtkDialogBackEnd.h"
+#include "dlg/gtk/GtkLongList.h"
 #include "view/EngineDlgTemplates.h"
 #include "wnd/gtk/GtkScreen.h"
 
@@ -285,10 +286,12 @@ class NoteVehicle : public trevik::VehicleSelectionHost {
   trevik::VehicleState vehicle;
 };
 
-// A match list of many rows: OK ends it with the selected row.
+// A match list of many rows: OK or a double click ends it with the selected row.
 class ManyRows : public vm::afx::Dialog {
  public:
-  explicit ManyRows(std::vector<std::string> rows) : Dialog(trevik::MatchListTemplate()), rows_(std::move(rows)) {}
+  explicit ManyRows(std::vector<std::string> rows) : Dialog(trevik::MatchListTemplate()), rows_(std::move(rows)) {
+    OnControl(static_cast<int>(trevik::kIdcMatchList), vm::dlg::kNotifyDoubleClick, [this] { OnOK(); });
+  }
   int chosen = -1;
 
  protected:
@@ -321,8 +324,10 @@ double ProcessorSeconds() {
          static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-// The rows the tree view inside the widget holds; -1 without one.
+// The rows the shown list inside the widget holds (a tree view or a long list); -1 without one.
 int TreeRows(GtkWidget* widget) {
+  if (!gtk_widget_get_visible(widget)) return -1;
+  if (vm::dlg::gtk::LongList* list = vm::dlg::gtk::LongList::Of(widget)) return list->RowCount();
   if (GTK_IS_TREE_VIEW(widget)) {
     GtkTreeModel* model = gtk_tree_view_get_model(GTK_TREE_VIEW(widget));
     return model ? gtk_tree_model_iter_n_children(model, nullptr) : 0;
@@ -335,9 +340,54 @@ int TreeRows(GtkWidget* widget) {
   return rows;
 }
 
+// The long list inside the widget, shown; nullptr without one.
+vm::dlg::gtk::LongList* ShownLongList(GtkWidget* widget) {
+  if (!gtk_widget_get_visible(widget)) return nullptr;
+  if (vm::dlg::gtk::LongList* list = vm::dlg::gtk::LongList::Of(widget)) return list;
+  if (!GTK_IS_CONTAINER(widget)) return nullptr;
+  GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+  vm::dlg::gtk::LongList* found = nullptr;
+  for (GList* at = children; at && !found; at = at->next) found = ShownLongList(GTK_WIDGET(at->data));
+  g_list_free(children);
+  return found;
+}
+
+// Double-clicks, through the X server, the row of the shown long list of the window with the
+// caption, once it shows; gives up after the patience.
+struct RowClicker {
+  std::string caption;
+  int row = 0;
+  int ticks = 0;
+  bool clicked = false;
+  static gboolean Tick(gpointer data) { return static_cast<RowClicker*>(data)->Step() ? G_SOURCE_CONTINUE : G_SOURCE_REMOVE; }
+  bool Step() {
+    if (++ticks > kPatienceTicks) return false;
+    GtkWindow* window = ShownWindow(caption);
+    vm::dlg::gtk::LongList* list = window ? ShownLongList(GTK_WIDGET(window)) : nullptr;
+    if (!list || !gtk_widget_get_mapped(list->Keys()) || !gtk_window_is_active(window)) {
+      if (window) gtk_window_present(window);
+      return true;
+    }
+    int y = 0;
+    while (y < gtk_widget_get_allocated_height(list->Keys()) && list->RowAt(y) != row) ++y;
+    int x = 0, top = 0, ax = 0, ay = 0;
+    gdk_window_get_origin(gtk_widget_get_window(GTK_WIDGET(window)), &x, &top);
+    if (!gtk_widget_translate_coordinates(list->Keys(), GTK_WIDGET(window), 20, y + 3, &ax, &ay)) return true;
+    Display* display = GDK_WINDOW_XDISPLAY(gtk_widget_get_window(GTK_WIDGET(window)));
+    XTestFakeMotionEvent(display, -1, x + ax, top + ay, 0);
+    for (int press = 0; press < 2; ++press) {
+      XTestFakeButtonEvent(display, 1, True, 0);
+      XTestFakeButtonEvent(display, 1, False, 0);
+    }
+    XFlush(display);
+    clicked = true;
+    return false;
+  }
+};
+
 // Watches the main loop's turns while a list dialog comes up: the longest gap between two turns
 // until the list is drawn and how long that took; then how long until the view holds every row
-// (a long list's rows follow turn by turn) and the processor time in the second after that.
+// and the processor time in the second after that.
 struct ListWatch {
   using Clock = std::chrono::steady_clock;
   Clock::time_point start = Clock::now(), last = start, shownAt{}, wholeAt{};
@@ -643,6 +693,48 @@ int main(int argc, char** argv) {
                 watch.busy, frameClicked ? "clicked" : "NOT clicked", dialog.chosen,
                 hands.failure.empty() ? "" : ": ", hands.failure.c_str());
     ok = ok && held;
+  }
+  {
+    // The same long list by the keys at its far end, and by a double click on a row: End and
+    // Up choose the last row but one, scrolled into sight; a double click on the fourth row opens it.
+    constexpr int kRows = 600000;
+    std::vector<std::string> rows;
+    rows.reserve(kRows);
+    for (int i = 0; i < kRows; ++i)
+      rows.push_back("30-1  :  Valve cover " + std::to_string(i) + " Removal and Installation");
+    const std::string caption = "Documents containing matches..";
+    {
+      ManyRows dialog(rows);
+      KeyHands hands{caption, {{XK_End}, {XK_Up}, {XK_Return}},
+                     [&dialog]() -> DialogModel* { return dialog.IsOpen() ? &dialog.Model() : nullptr; },
+                     base.empty() ? "" : base + "-match-list-end.png"};
+      g_timeout_add(kTickMs * 4, &KeyHands::Tick, &hands);
+      dialog.Create();
+      while (!dialog.Ended()) gtk_main_iteration_do(TRUE);
+      dialog.DestroyWindow();
+      g_source_remove_by_user_data(&hands);
+      const bool held = hands.failure.empty() && dialog.chosen == kRows - 2;
+      std::printf("%s: the long list's End, Up and Return open row %d%s%s\n", held ? "ok" : "FAILED", dialog.chosen,
+                  hands.failure.empty() ? "" : ": ", hands.failure.c_str());
+      ok = ok && held;
+    }
+    {
+      ManyRows dialog(std::move(rows));
+      RowClicker clicker{caption, 3};
+      g_timeout_add(kTickMs * 4, &RowClicker::Tick, &clicker);
+      dialog.Create();
+      for (int turns = 0; !dialog.Ended() && turns < 400; ++turns) {
+        gtk_main_iteration_do(FALSE);
+        g_usleep(10000);
+      }
+      if (!dialog.Ended()) dialog.Model().End(vm::dlg::kIdCancel);
+      dialog.DestroyWindow();
+      g_source_remove_by_user_data(&clicker);
+      const bool held = clicker.clicked && dialog.chosen == 3;
+      std::printf("%s: a double click on the long list's fourth row opens row %d\n", held ? "ok" : "FAILED",
+                  dialog.chosen);
+      ok = ok && held;
+    }
   }
   ::unlink(database.c_str());
   vm::dlg::SetDialogBackEnd(nullptr);

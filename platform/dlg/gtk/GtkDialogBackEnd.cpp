@@ -10,6 +10,7 @@
 #include <string>
 
 #include "dlg/DialogScript.h"
+#include "dlg/gtk/GtkLongList.h"
 #include "dlg/gtk/GtkMnemonic.h"
 #include "dlg/gtk/GtkRowList.h"
 
@@ -113,10 +114,10 @@ void Compact(GtkWidget* widget, GtkCssProvider* css) {
 
 // What a list's frame and vertical scroll bar take of its width.
 constexpr int kListChrome = 20;
-// The rows a long list shows at once; the rest follow turn by turn. GTK takes in a model's rows
-// at once for about a third of what it spends on a row told later (row-inserted), so the first
-// lot is as large as keeps the windows' turn within about a tenth of a second.
-constexpr int kFirstRows = 100000;
+// A single-selection list of more rows than this is drawn by a long list, which costs what the
+// rows in sight cost: a tree view takes in a model's rows at about a microsecond a row, so up
+// to here it holds the windows up for no more than a few hundredths of a second.
+constexpr size_t kLongListRows = 20000;
 
 // A scripted step waits this long, so each state shows on the screen for a moment.
 constexpr guint kScriptStepMs = 150;
@@ -146,15 +147,18 @@ class RunningDialog : public DialogObserver {
     GtkTextBuffer* buffer = nullptr;  // multi-line edits
     ControlKind kind = ControlKind::StaticText;
     unsigned rowsRevision = ~0u;  // the model's rows the list shows
-    GtkTreeModel* growing = nullptr;  // a long list's rows, told to the view turn by turn
-    guint growSource = 0;
+    // A single-selection list has two faces, one shown: the tree view's scroller for rows up to
+    // kLongListRows, the long list beyond.
+    GtkWidget* treeFrame = nullptr;
+    GtkWidget* tree = nullptr;
+    LongList* longList = nullptr;  // owned by its widget
+    bool longShown = false;
   };
 
   void Build();
   void FillList(Control& control);
   void SelectRows(Control& control);
-  static gboolean GrowList(gpointer data);
-  void StopGrowing();
+  void AddLongList(Control& control, const ControlTemplate& layout);
   static void OnSelectionChanged(GtkTreeSelection* selection, gpointer data);
   static void OnRowActivated(GtkTreeView*, GtkTreePath* path, GtkTreeViewColumn*, gpointer data);
   static void OnClicked(GtkButton*, gpointer data);
@@ -256,7 +260,7 @@ void RunningDialog::Build() {
         g_signal_connect(view, "focus-out-event", G_CALLBACK(OnListFocus), nullptr);
         control.selection = gtk_tree_view_get_selection(GTK_TREE_VIEW(view));
         if (layout.multiSelect) gtk_tree_selection_set_mode(control.selection, GTK_SELECTION_MULTIPLE);
-        control.keys = view;
+        control.keys = control.tree = view;
         widget = gtk_scrolled_window_new(nullptr, nullptr);
         gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(widget),
                                        layout.hScroll ? GTK_POLICY_AUTOMATIC : GTK_POLICY_NEVER,
@@ -265,6 +269,9 @@ void RunningDialog::Build() {
         gtk_style_context_add_provider(gtk_widget_get_style_context(widget), GTK_STYLE_PROVIDER(ListFocusCss()),
                                        GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
         gtk_container_add(GTK_CONTAINER(widget), view);
+        control.treeFrame = widget;
+        if (!layout.multiSelect) AddLongList(control, layout);
+        if (control.longList) widget = gtk_widget_get_parent(control.treeFrame);
         break;
       }
     }
@@ -313,7 +320,7 @@ void RunningDialog::FillList(Control& control) {
     if (state->layout.hScroll)
       for (const std::string& row : state->rows)
         if (!widest || row.size() > widest->size()) widest = &row;
-    if (column && widest) {
+    if (column && widest && !(control.longList && state->rows.size() > kLongListRows)) {
       PangoLayout* layout = gtk_widget_create_pango_layout(control.keys, Utf8(*widest).c_str());
       int width = 0;
       pango_layout_get_pixel_size(layout, &width, nullptr);
@@ -321,48 +328,55 @@ void RunningDialog::FillList(Control& control) {
       constexpr int kCellPadding = 8;
       gtk_tree_view_column_set_fixed_width(column, std::max(width + kCellPadding, state->layout.width - kListChrome));
     }
-    // GTK gives each row told a node of its own: a long list shows its first rows at once and
-    // is told the rest turn by turn, so that the windows keep turning while it grows.
-    if (control.growSource) g_source_remove(control.growSource);
-    control.growSource = 0;
-    const bool longList = state->rows.size() > static_cast<size_t>(kFirstRows);
-    GtkTreeModel* rows = NewRowList(&state->rows, Utf8, longList ? kFirstRows : -1);
-    gtk_tree_view_set_model(view, rows);
-    g_object_unref(rows);  // the view holds it
-    control.growing = longList ? rows : nullptr;
-    if (longList) control.growSource = g_idle_add(GrowList, &control);
+    // The tree view keeps a node for every row it is given: many rows go to the long list.
+    const bool wasLong = control.longShown;
+    control.longShown = control.longList && state->rows.size() > kLongListRows;
+    if (control.longShown) {
+      gtk_tree_view_set_model(view, nullptr);
+      control.longList->SetRows(&state->rows);
+    } else {
+      GtkTreeModel* rows = NewRowList(&state->rows, Utf8);
+      gtk_tree_view_set_model(view, rows);
+      g_object_unref(rows);  // the view holds it
+      if (control.longList) control.longList->SetRows(nullptr);
+    }
+    if (control.longList && wasLong != control.longShown) {
+      GtkWidget* was = control.keys;
+      control.keys = control.longShown ? control.longList->Keys() : control.tree;
+      gtk_widget_set_visible(control.treeFrame, !control.longShown);
+      gtk_widget_set_visible(control.longList->Frame(), control.longShown);
+      if (gtk_widget_has_focus(was)) gtk_widget_grab_focus(control.keys);
+    }
   }
   SelectRows(control);
   muted_ = false;
 }
 
-gboolean RunningDialog::GrowList(gpointer data) {
-  auto* control = static_cast<Control*>(data);
-  // About a twentieth of a second a turn.
-  constexpr gint64 kTurnUs = 50000;
-  constexpr int kChunk = 2000;
-  const gint64 start = g_get_monotonic_time();
-  int left = 1;
-  while (left > 0 && g_get_monotonic_time() - start < kTurnUs) left = RowListGrow(control->growing, kChunk);
-  if (left > 0) return G_SOURCE_CONTINUE;
-  control->growSource = 0;
-  control->growing = nullptr;
-  // A selected row among those told last shows now.
-  control->owner->muted_ = true;
-  control->owner->SelectRows(*control);
-  control->owner->muted_ = false;
-  return G_SOURCE_REMOVE;
-}
-
-void RunningDialog::StopGrowing() {
-  for (auto& [id, control] : controls_)
-    if (control.growSource) {
-      g_source_remove(control.growSource);
-      control.growSource = 0;
-    }
+// The long list beside the tree view's scroller in a box of the list's place, hidden until the
+// rows are many. What the user does in it reaches the model as in the tree view.
+void RunningDialog::AddLongList(Control& control, const ControlTemplate& layout) {
+  const int id = layout.id;
+  LongList::Hooks hooks;
+  hooks.selected = [this, id](int row) {
+    if (!muted_ && row != model_.ListGetSel(id)) model_.UserSelect(id, row);
+  };
+  hooks.activated = [this, id](int row) { model_.UserDoubleClick(id, row); };
+  control.longList = LongList::Create(Utf8, layout.hScroll, std::move(hooks));
+  GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+  gtk_box_pack_start(GTK_BOX(box), control.treeFrame, TRUE, TRUE, 0);
+  gtk_box_pack_start(GTK_BOX(box), control.longList->Frame(), TRUE, TRUE, 0);
+  // Only one face shows: show_all leaves both as FillList sets them.
+  gtk_widget_show(control.tree);
+  gtk_widget_set_no_show_all(control.treeFrame, TRUE);
+  gtk_widget_show(control.treeFrame);
+  gtk_widget_set_no_show_all(control.longList->Frame(), TRUE);
 }
 
 void RunningDialog::SelectRows(Control& control) {
+  if (control.longShown) {
+    control.longList->Select(model_.ListGetSel(control.id));
+    return;
+  }
   gtk_tree_selection_unselect_all(control.selection);
   for (int selected : model_.ListSelections(control.id)) {
     GtkTreePath* path = gtk_tree_path_new_from_indices(selected, -1);
@@ -523,7 +537,7 @@ gboolean RunningDialog::OnKeyPress(GtkWidget* window, GdkEventKey* key, gpointer
   if (key->keyval != GDK_KEY_Return && key->keyval != GDK_KEY_KP_Enter && key->keyval != GDK_KEY_ISO_Enter)
     return FALSE;
   GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(window));
-  const bool list = focus && GTK_IS_TREE_VIEW(focus);
+  const bool list = focus && (GTK_IS_TREE_VIEW(focus) || LongList::Of(focus));
   if (!focus || (!list && !gtk_widget_get_ancestor(focus, GTK_TYPE_COMBO_BOX))) return FALSE;
   // The combo box's own button would take the default's part: the default is pressed directly.
   GtkWidget* button = gtk_window_get_default_widget(GTK_WINDOW(window));
@@ -565,6 +579,11 @@ bool RunningDialog::Act(const DialogAction& action) {
         return true;
       }
       if (!control.selection) return false;
+      if (control.longShown) {
+        control.longList->Choose(index);
+        if (action.kind == Kind::DoubleClick) model_.UserDoubleClick(control.id, index);
+        return true;
+      }
       GtkTreePath* path = gtk_tree_path_new_from_indices(index, -1);
       // A row of a multiple-selection list is clicked on or off.
       if (gtk_tree_selection_get_mode(control.selection) == GTK_SELECTION_MULTIPLE &&
@@ -631,7 +650,6 @@ int RunningDialog::Run() {
   loop_ = nullptr;
   // A step still pending must not fire on a dialog that is gone, nor a list grow.
   g_source_remove_by_user_data(this);
-  StopGrowing();
   model_.SetObserver(nullptr);
   gtk_widget_destroy(dialog_);
   dialog_ = nullptr;
@@ -665,7 +683,6 @@ void RunningDialog::Close() {
       script->Fail(DescribeDialog(model_.Template()) + ": cannot write " + path);
   }
   model_.SetObserver(forward_);
-  StopGrowing();
   // The widgets going say nothing to the model (a list's selection emptied is not the user's).
   muted_ = true;
   gtk_widget_destroy(dialog_);

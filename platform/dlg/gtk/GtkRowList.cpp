@@ -1,8 +1,6 @@
 // A flat GtkTreeModel over a vector of rows: an iterator is a row's index.
 #include "dlg/gtk/GtkRowList.h"
 
-#include <algorithm>
-
 namespace vm::dlg::gtk {
 namespace {
 
@@ -119,29 +117,12 @@ void vm_row_list_model_init(GtkTreeModelIface* iface) {
 
 }  // namespace
 
-GtkTreeModel* NewRowList(const std::vector<std::string>* rows, RowText convert, int shown) {
+GtkTreeModel* NewRowList(const std::vector<std::string>* rows, RowText convert) {
   auto* self = static_cast<VmRowList*>(g_object_new(vm_row_list_get_type(), nullptr));
   self->rows = rows;
   self->convert = convert;
-  const gint all = rows ? static_cast<gint>(rows->size()) : 0;
-  self->count = shown < 0 ? all : std::min<gint>(shown, all);
+  self->count = rows ? static_cast<gint>(rows->size()) : 0;
   return GTK_TREE_MODEL(self);
-}
-
-int RowListGrow(GtkTreeModel* model, int more) {
-  VmRowList* self = Self(model);
-  const gint all = self->rows ? static_cast<gint>(self->rows->size()) : 0;
-  const gint until = std::min<gint>(all, self->count + std::max(more, 0));
-  GtkTreePath* path = gtk_tree_path_new_from_indices(self->count, -1);
-  while (self->count < until) {
-    GtkTreeIter iter;
-    const gint index = self->count++;
-    SetIter(self, &iter, index);
-    gtk_tree_model_row_inserted(model, path, &iter);
-    gtk_tree_path_next(path);
-  }
-  gtk_tree_path_free(path);
-  return all - self->count;
 }
 
 }  // namespace vm::dlg::gtk
