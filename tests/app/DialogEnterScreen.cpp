@@ -711,11 +711,15 @@ int main(int argc, char** argv) {
       g_timeout_add(kTickMs * 4, &KeyHands::Tick, &hands);
       dialog.Create();
       while (!dialog.Ended()) gtk_main_iteration_do(TRUE);
+      // The row chosen is in sight: the list scrolled to its end.
+      GtkWindow* window = ShownWindow(caption);
+      vm::dlg::gtk::LongList* list = window ? ShownLongList(GTK_WIDGET(window)) : nullptr;
+      const int top = list ? list->TopRow() : -1;
       dialog.DestroyWindow();
       g_source_remove_by_user_data(&hands);
-      const bool held = hands.failure.empty() && dialog.chosen == kRows - 2;
-      std::printf("%s: the long list's End, Up and Return open row %d%s%s\n", held ? "ok" : "FAILED", dialog.chosen,
-                  hands.failure.empty() ? "" : ": ", hands.failure.c_str());
+      const bool held = hands.failure.empty() && dialog.chosen == kRows - 2 && top > kRows - 40 && top <= kRows - 2;
+      std::printf("%s: the long list's End, Up and Return open row %d, shown from row %d%s%s\n", held ? "ok" : "FAILED",
+                  dialog.chosen, top, hands.failure.empty() ? "" : ": ", hands.failure.c_str());
       ok = ok && held;
     }
     {
