@@ -84,12 +84,14 @@ class TurnWatch : public vm::dlg::DialogBackEnd {
   }
   void CloseModeless(vm::dlg::DialogModel& model) override { screen_.CloseModeless(model); }
   void Turn() {
+    ++turns;
     const Clock::time_point now = Clock::now();
     if (watching_) longest = std::max(longest, std::chrono::duration<double>(now - last_).count());
     watching_ = true;
     last_ = now;
   }
   double longest = 0;
+  int turns = 0;
 
  private:
   vm::dlg::DialogBackEnd& screen_;
@@ -172,6 +174,8 @@ int main(int argc, char** argv) {
     const Clock::time_point start = Clock::now();
     const bool whole = doc->SearchFiles(names, search);
     const double searched = std::chrono::duration<double>(Clock::now() - start).count();
+    // The files here are small: the box must have had its turn at every file, however quick.
+    const int searchTurns = watch.turns;
     const size_t lines = doc->HitTitles().size();
     // The list shows while the program's own loop turns: each turn is one of the windows'.
     doc->RunMatchList();
@@ -205,12 +209,12 @@ int main(int argc, char** argv) {
     static_cast<trevik::CMainFrame*>(app.MainFrame())->OnCommand(vm::afx::kIdAppExit);
     app.Run();
     vm::dlg::SetDialogBackEnd(before);
-    ok = whole && lines > static_cast<size_t>(kFiles) && listed.size() == lines && list &&
+    ok = whole && lines > static_cast<size_t>(kFiles) && listed.size() == lines && list && searchTurns > kFiles &&
          watch.longest <= kLooseTurn && busy < 0.4;
-    std::printf("%s: \"%s\" over %d files: searched in %.2f s, %zu lines listed, the list shown %.3f s after the "
-                "search's end; the windows' longest wait for their turn %.3f s (goal %.1f s: %s); the processor "
-                "%.3f s in the second after the list shows\n",
-                ok ? "ok" : "FAILED", kWord, kFiles, searched, lines, toShown, watch.longest, kGoalTurn,
+    std::printf("%s: \"%s\" over %d files: searched in %.2f s with %d turns of the windows, %zu lines listed, the "
+                "list shown %.3f s after the search's end; the windows' longest wait for their turn %.3f s (goal "
+                "%.1f s: %s); the processor %.3f s in the second after the list shows\n",
+                ok ? "ok" : "FAILED", kWord, kFiles, searched, searchTurns, lines, toShown, watch.longest, kGoalTurn,
                 watch.longest <= kGoalTurn ? "met" : "not met", busy);
   }
   fs::remove_all(home);
