@@ -95,16 +95,12 @@ class CalsTableBox : public TableBox {
   void AppendGrid(CalsGrid* grid);
   void InsertGridBefore(CalsGrid* at, CalsGrid* grid);
   void CountGroup() { ++groupCount_; }
-  // A print job has said that the table lost columns (once a job: the job's boxes are its own).
-  bool LossReported() const { return lossReported_; }
-  void SetLossReported() { lossReported_ = true; }
 
  protected:
   void VisitCellBoxes(const std::function<bool(LayoutBox*)>& visit) const override;
 
  private:
   bool pageWide_;
-  bool lossReported_ = false;
   int32_t groupCount_ = 0;
   int32_t gridCount_ = 0;
   NodeList grids_;

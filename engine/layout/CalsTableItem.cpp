@@ -17,6 +17,7 @@
 #include "layout/PrintJob.h"
 #include "layout/PrintLayoutDepth.h"
 #include "layout/TabItem.h"
+#include "layout/TableColumnsLost.h"
 #include "layout/CharFormat.h"
 #include "core/CoreContext.h"
 #include "core/EngineMessages.h"
@@ -495,32 +496,13 @@ std::string CalsTableItem::LostColumns() const {
     if (layout.kept == INT_MAX) continue;
     int32_t first = 0;
     while (first < layout.grid->columns && layout.right[static_cast<size_t>(first)] <= layout.kept) ++first;
-    const int32_t last = layout.grid->columns;
-    std::string columns = first + 1 == last ? "column " + std::to_string(last)
-                                            : "columns " + std::to_string(first + 1) + " to " + std::to_string(last);
-    columns += " of " + std::to_string(last);
+    const std::string columns = ColumnsLostText(first, layout.grid->columns);
     if (text.find(columns) == std::string::npos) text += (text.empty() ? "" : ", ") + columns;
   }
   return text;
 }
 
 namespace {
-
-// The element's text with its line ends and tabs as blanks, at most `limit` bytes.
-std::string ElementText(ElemNode* element, size_t limit) {
-  SgmlDoc* document = CurrentLayoutDocument();
-  if (!document || !element) return {};
-  const int64_t from = element->Start();
-  const int64_t to = std::min<int64_t>(element->End(), from + 4 * static_cast<int64_t>(limit));
-  std::vector<char> buffer(static_cast<size_t>(std::max<int64_t>(to - from, 0)) + 1);
-  const int64_t length = document->CopyText(buffer.data(), from, to);
-  std::string text(buffer.data(), static_cast<size_t>(std::clamp<int64_t>(length, 0, static_cast<int64_t>(limit))));
-  for (char& c : text)
-    if (c == '\1' || c == '\n' || c == '\r' || c == '\t') c = ' ';
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  while (!text.empty() && text.front() == ' ') text.erase(0, 1);
-  return text;
-}
 
 // The first element of the type below the element, depth first.
 ElemNode* FirstOfType(ElemNode* element, const char* type) {
@@ -535,26 +517,7 @@ ElemNode* FirstOfType(ElemNode* element, const char* type) {
 
 void CalsTableItem::ReportLostColumns() {
   auto* box = static_cast<CalsTableBox*>(Box());
-  const std::string columns = LostColumns();
-  if (columns.empty() || box->LossReported()) return;
-  box->SetLossReported();
-  ElemNode* table = box->Table();
-  ElemNode* title = nullptr;
-  for (ElemNode* child = table ? table->FirstChild() : nullptr; child && !title; child = child->NextSibling())
-    if (StrCmpI(child->TypeNameText(), "TITLE") == 0) title = child;
-  constexpr size_t kNameLength = 80;
-  std::string name;
-  if (std::string text = ElementText(title, kNameLength); !text.empty()) {
-    name = "\"" + text + "\"";
-  } else {
-    name = "on page " + std::to_string(CurrentPageNumber());
-    if (std::string head = ElementText(FirstOfType(table, "ENTRY"), kNameLength); !head.empty())
-      name += " beginning \"" + head + "\"";
-  }
-  if (LayoutView* view = CurrentView())
-    if (auto* job = dynamic_cast<PrintJob*>(view->Display())) job->NoteTableCut(name + ": " + columns);
-  ShowEngineMessage(kMsgTableColumnsLost, reinterpret_cast<intptr_t>(name.c_str()),
-                    reinterpret_cast<intptr_t>(columns.c_str()));
+  ReportTableColumnsLost(box, FirstOfType(box->Table(), "ENTRY"), LostColumns());
 }
 
 void CalsTableItem::PlaceCells(bool wrapWide) {

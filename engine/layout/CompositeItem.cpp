@@ -86,7 +86,11 @@ void CompositeItem::Paint(int x, int y) {
   if (!device) return;
   int top = y - Ascent();
   if (x + contentWidth_ < 0 || x > device->Width() || top + contentHeight_ < 0) return;
-  for (LineBox* line = FirstLine(); line && top <= device->Height(); line = line->Next()) {
+  PaintLines(x, top, device->Height());
+}
+
+void CompositeItem::PaintLines(int x, int top, int bottom) {
+  for (LineBox* line = FirstLine(); line && top <= bottom; line = line->Next()) {
     line->Paint(x + LineLeft(line), top, LineAvailable(line));
     top += line->Height();
   }

@@ -38,6 +38,9 @@ class CompositeItem : public DisplayItem {
   int Width() override { return contentWidth_; }
   void PaintSelection(PaintSpan* span) override;
   void Paint(int x, int y) override;
+  // Every line from `top` down to `bottom`, whatever the device's extent (a shrunk paint's
+  // laid-out places pass it).
+  void PaintLines(int x, int top, int bottom);
   // Breaks the lines again for the new width.
   void FitWidth(int width) override;
   DisplayItem* ItemAt(int x, int y, int* outX, int* outY) override;

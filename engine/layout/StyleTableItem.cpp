@@ -4,12 +4,15 @@
 #include <algorithm>
 #include <climits>
 
+#include "layout/CharFormat.h"
 #include "layout/CurrentView.h"
 #include "layout/LayoutBox.h"
 #include "layout/LineBox.h"
 #include "layout/OutputDevice.h"
 #include "layout/PaintSpan.h"
+#include "layout/PrintLayoutDepth.h"
 #include "layout/StyleTableBox.h"
+#include "layout/TableColumnsLost.h"
 #include "search/RangeItem.h"
 
 namespace vm {
@@ -185,6 +188,92 @@ void StyleTableItem::LayOutFromCells() {
 }
 
 void StyleTableItem::FitWidth(int width) {
+  // Paper cannot scroll: what is wider than the body is shrunk to it (the screen keeps the
+  // least width and scrolls sideways).
+  if (width > 0 && width < minWidth_ && PrintLayoutDepth() > 0) {
+    FitToPaper(width);
+    return;
+  }
+  scaleNum_ = scaleDen_ = 1;
+  keptWidth_ = INT_MAX;
+  LayOutColumns(width);
+}
+
+void StyleTableItem::FitToPaper(int width) {
+  // Laid out at its least width, shown at width / laid; no smaller than the smallest text allows.
+  const int smallest = SmallestTextSize();
+  int64_t laid = width;
+  if (smallest > kLeastPrintedPoints * 100)
+    laid = std::min<int64_t>(minWidth_, int64_t{width} * smallest / (kLeastPrintedPoints * 100));
+  laid = std::clamp<int64_t>(laid, width, INT_MAX / 4);
+  scaleNum_ = width;
+  scaleDen_ = static_cast<int>(laid);
+  if (scaleNum_ == scaleDen_) scaleNum_ = scaleDen_ = 1;
+  LayOutColumns(minWidth_);
+  // Columns past that are not shown: the table ends at the last column that fits whole.
+  keptWidth_ = INT_MAX;
+  if (edges_.back() <= laid) return;
+  keptWidth_ = 0;
+  for (int edge : edges_)
+    if (edge <= laid) keptWidth_ = edge;
+}
+
+int StyleTableItem::Shown(int laid) const {
+  if (scaleNum_ == scaleDen_) return laid;
+  return static_cast<int>((int64_t{laid} * scaleNum_ + scaleDen_ - 1) / scaleDen_);
+}
+
+int StyleTableItem::Laid(int shown) const {
+  if (scaleNum_ == scaleDen_) return shown;
+  return static_cast<int>(std::min<int64_t>(int64_t{shown} * scaleDen_ / scaleNum_, INT_MAX / 4));
+}
+
+int StyleTableItem::SmallestTextSize() const {
+  int smallest = 0;
+  for (StyleTableCell* cell = static_cast<StyleTableBox*>(Box())->FirstCell(); cell; cell = cell->Next())
+    for (LayoutBox* box = cell->FirstBox(); box; box = box->Next())
+      if (CharFormat* format = box->Format(); format && format->EffectiveSize() > 0)
+        smallest = smallest ? std::min<int>(smallest, format->EffectiveSize()) : format->EffectiveSize();
+  return smallest;
+}
+
+void StyleTableItem::ReportLostColumns() {
+  if (keptWidth_ >= width_) return;
+  int32_t first = 0;
+  while (first < columns_ && edges_[static_cast<size_t>(first) + 1] <= keptWidth_) ++first;
+  ReportTableColumnsLost(static_cast<StyleTableBox*>(Box()), cells_.empty() ? nullptr : cells_.front()->Cell()->element,
+                         ColumnsLostText(first, columns_));
+}
+
+class StyleTableItem::PaperPaint {
+ public:
+  PaperPaint(StyleTableItem& table, int x, int top, int height) : table_(table), device_(CurrentOutputDevice()) {
+    if (!device_) return;
+    if (table.scaleNum_ != table.scaleDen_) scaled_ = device_->PushScale(x, top, table.scaleNum_, table.scaleDen_);
+    table.paintingScaled_ = scaled_;
+    if (table.keptWidth_ < table.width_) {
+      // A cell that spans past the columns shown ends at them.
+      device_->PushClip(x, top, x + table.keptWidth_, top + height);
+      clipped_ = true;
+      table.ReportLostColumns();
+    }
+  }
+  ~PaperPaint() {
+    if (clipped_) device_->PopClip();
+    if (scaled_) device_->PopScale();
+    table_.paintingScaled_ = false;
+  }
+  PaperPaint(const PaperPaint&) = delete;
+  PaperPaint& operator=(const PaperPaint&) = delete;
+
+ private:
+  StyleTableItem& table_;
+  OutputDevice* device_;
+  bool scaled_ = false;
+  bool clipped_ = false;
+};
+
+void StyleTableItem::LayOutColumns(int width) {
   width = std::clamp(width, minWidth_, std::max(minWidth_, maxWidth_));
   if (width == width_) return;
   int64_t spare = width - minWidth_;
@@ -211,7 +300,7 @@ void StyleTableItem::PaintRows(int x, int top, int32_t first, int32_t last) {
   OutputDevice* device = CurrentOutputDevice();
   if (!device) return;
   // Lines on the table's right and bottom edges stay inside it.
-  int maxX = x + std::max(width_ - 1, 0);
+  int maxX = x + std::max(KeptWidth() - 1, 0);
   int maxY = top + std::max(height_ - 1, 0);
   for (StyleTableCellItem* cell : CellsOfRows(first, last)) {
     const StyleTableCell* c = cell->Cell();
@@ -224,8 +313,13 @@ void StyleTableItem::PaintRows(int x, int top, int32_t first, int32_t last) {
     r = std::min(r + x, maxX);
     t += top;
     b = std::min(b + top, maxY);
-    if (r < 0 || l > device->Width() || b < 0 || t > device->Height()) continue;
-    cell->Paint(l, t + cell->Ascent());
+    if (l - x >= KeptWidth()) continue;
+    // Shrunk, a cell's laid-out place says nothing of where it lands on the device.
+    if (!paintingScaled_ && (r < 0 || l > device->Width() || b < 0 || t > device->Height())) continue;
+    if (paintingScaled_)
+      cell->PaintLines(l, t, INT_MAX);
+    else
+      cell->Paint(l, t + cell->Ascent());
     device->SelectColor(device->TextColor());
     if (c->border & StyleTableBox::kTop) device->DrawLine(l, t, r, t);
     if (c->border & StyleTableBox::kBottom) device->DrawLine(l, b, r, b);
@@ -237,12 +331,14 @@ void StyleTableItem::PaintRows(int x, int top, int32_t first, int32_t last) {
 void StyleTableItem::Paint(int x, int y) {
   OutputDevice* device = CurrentOutputDevice();
   if (!device) return;
-  int top = y - height_;
+  int top = y - Ascent();
+  PaperPaint paper(*this, x, top, height_);
   // Only the rows the device shows, as a printed page paints only its run's rows.
-  const auto [first, last] = RowsBetween(-top, device->Height() - top);
+  const auto [first, last] = paintingScaled_ ? std::pair<int32_t, int32_t>{0, rows_ - 1}
+                                             : RowsBetween(-top, device->Height() - top);
   if (first <= last) PaintRows(x, top, first, last);
   if (width_ <= 0 || height_ <= 0) return;
-  int right = x + width_ - 1;
+  int right = x + KeptWidth() - 1;
   int bottom = top + height_ - 1;
   device->SelectColor(device->TextColor());
   if (border_ & StyleTableBox::kTop) device->DrawLine(x, top, right, top);
@@ -422,9 +518,12 @@ void StyleTableItem::SplitToWidth(int spaceLeft, int pageHeight, NodeList& items
   std::vector<bool> breakAfter(static_cast<size_t>(std::max(rows, 0)), true);
   for (const auto& cell : cells_)
     for (int32_t r = cell->Row(); r < cell->LastRow(); ++r) breakAfter[static_cast<size_t>(r)] = false;
-  int room = spaceLeft;
+  // Laid-out lengths throughout: a table shrunk to paper measures the page's room as laid out.
+  const int gap = Laid(kSliceGap);
+  pageHeight = Laid(pageHeight);
+  int room = Laid(spaceLeft);
   int32_t cut = -1;
-  int offset = -kSliceGap;
+  int offset = -gap;
   for (int32_t i = 1; i <= rows; ++i) {
     if (tops_[static_cast<size_t>(i)] - offset <= room) continue;
     // Row i - 1 overflows: cut after the last row above it that allows a break.
@@ -447,7 +546,7 @@ void StyleTableItem::SplitToWidth(int spaceLeft, int pageHeight, NodeList& items
     if (j < 0 || j >= rows - 1) break;
     items.Append(new StyleTableRowItem(self, cut + 1, j, false));
     cut = j;
-    offset = tops_[static_cast<size_t>(j) + 1] - 2 * kSliceGap;
+    offset = tops_[static_cast<size_t>(j) + 1] - 2 * gap;
     room = pageHeight;
     i = j + 1;
   }
@@ -461,24 +560,43 @@ int StyleTableRowItem::Ascent() {
   const std::vector<int>& tops = table_->RowTops();
   if (last_ < first_) return 0;
   int height = tops[static_cast<size_t>(last_) + 1] - tops[static_cast<size_t>(first_)];
-  return height + (first_ != 0 ? kSliceGap : 0);
+  return table_->Shown(height) + (first_ != 0 ? kSliceGap : 0);
 }
 
 int StyleTableRowItem::Descent() { return last_ != table_->Rows() - 1 ? kSliceGap : 0; }
 
+int StyleTableRowItem::SliceTop(int y) { return y - Ascent() + (first_ != 0 ? kSliceGap : 0); }
+
 int StyleTableRowItem::TableTop(int y) {
   if (last_ < first_) return y;
-  return y - Ascent() + (first_ != 0 ? kSliceGap : 0) - table_->RowTops()[static_cast<size_t>(first_)];
+  // Laid out from the slice's top on: a shrunk table is scaled about it.
+  return SliceTop(y) - table_->RowTops()[static_cast<size_t>(first_)];
 }
 
 void StyleTableRowItem::Paint(int x, int y) {
   OutputDevice* device = CurrentOutputDevice();
   if (!device || last_ < first_) return;
-  int tableTop = TableTop(y);
+  const std::vector<int>& tops = table_->RowTops();
+  {
+    StyleTableItem::PaperPaint paper(*table_, x, SliceTop(y),
+                                     tops[static_cast<size_t>(last_) + 1] - tops[static_cast<size_t>(first_)]);
+    PaintSliceRows(x, TableTop(y));
+  }
+  const int right = x + std::max(table_->Width() - 1, 0);
+  const int top = y - Ascent();
+  const int bottom = y + Descent();
+  device->SelectColor(device->TextColor());
+  const uint8_t border = table_->Border();
+  if (border & StyleTableBox::kLeft) device->DrawLine(x, top, x, bottom);
+  if (border & StyleTableBox::kRight) device->DrawLine(right, top, right, bottom);
+}
+
+void StyleTableRowItem::PaintSliceRows(int x, int tableTop) {
+  OutputDevice* device = CurrentOutputDevice();
   table_->PaintRows(x, tableTop, first_, last_);
   const std::vector<int>& tops = table_->RowTops();
   int sliceTop = tableTop + tops[static_cast<size_t>(first_)];
-  int right = x + std::max(table_->Width() - 1, 0);
+  int right = x + std::max(table_->KeptWidth() - 1, 0);
   device->SelectColor(device->TextColor());
   // The line under the cells just above the slice, drawn again at its top.
   for (const auto& cell : table_->Cells()) {
@@ -495,10 +613,6 @@ void StyleTableRowItem::Paint(int x, int y) {
   int sliceBottom = tableTop + tops[static_cast<size_t>(last_) + 1] - (lastSlice_ ? 1 : 0);
   if ((border & StyleTableBox::kTop) && first_ == 0) device->DrawLine(x, sliceTop, right, sliceTop);
   if ((border & StyleTableBox::kBottom) && lastSlice_) device->DrawLine(x, sliceBottom, right, sliceBottom);
-  int top = y - Ascent();
-  int bottom = y + Descent();
-  if (border & StyleTableBox::kLeft) device->DrawLine(x, top, x, bottom);
-  if (border & StyleTableBox::kRight) device->DrawLine(right, top, right, bottom);
 }
 
 int StyleTableRowItem::Notify(int x, int y, int lineAscent, int lineDescent, int kind, intptr_t argument) {

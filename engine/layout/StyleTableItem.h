@@ -3,6 +3,8 @@
 // hit tests and positions answered cell by cell. In print it cuts itself into runs of rows.
 #pragma once
 
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -69,14 +71,25 @@ class StyleTableItem : public DisplayItem, public RefCounted<StyleTableItem> {
   int32_t Length() override;
   int32_t PositionAt(int x, int y) override;
   void PointAt(int32_t position, int* x, int* y) override;
-  int Ascent() override { return height_; }
+  // On paper a table shrunk to the body answers its shown size.
+  int Ascent() override { return Shown(height_); }
   int Descent() override { return 0; }
-  int Width() override { return width_; }
+  int Width() override { return Shown(std::min(width_, keptWidth_)); }
   void PaintSelection(PaintSpan* span) override;
   void Paint(int x, int y) override;
   int MinWidth() override { return minWidth_; }
-  // Between the least and the natural width, each column growing by its share.
+  // Between the least and the natural width, each column growing by its share. On paper
+  // narrower than the least width the table is laid out at it and shown shrunk to the body, its
+  // smallest text no smaller than kLeastPrintedPoints; the columns that still do not fit are
+  // not shown, and the print job is told.
   void FitWidth(int width) override;
+  static constexpr int kLeastPrintedPoints = 5;
+  // A laid-out length as shown (rounded up), and a shown length as laid out (rounded down).
+  int Shown(int laid) const;
+  int Laid(int shown) const;
+  // Shrinking and the clip at the columns shown, for the length of a paint whose table top is
+  // at (x, top) on the device (laid-out lengths from there on).
+  class PaperPaint;
   // Appends runs of rows that fit the height left and then whole pages; cuts only between rows
   // no cell spans, and every run keeps at least one row.
   void SplitToWidth(int spaceLeft, int pageHeight, NodeList& items) override;
@@ -91,6 +104,8 @@ class StyleTableItem : public DisplayItem, public RefCounted<StyleTableItem> {
   int32_t Columns() const { return columns_; }
   int32_t Rows() const { return rows_; }
   int MaxWidth() const { return maxWidth_; }
+  // The laid-out width of the columns shown.
+  int KeptWidth() const { return std::min(width_, keptWidth_); }
   const std::vector<int>& ColumnEdges() const { return edges_; }
   const std::vector<int>& RowTops() const { return tops_; }
   // The document's row number (from 0) where a grid row starts; Rows() gives the row after the last.
@@ -108,6 +123,12 @@ class StyleTableItem : public DisplayItem, public RefCounted<StyleTableItem> {
  private:
   void PlaceCellsOnGrid();
   void LayOutFromCells();
+  void LayOutColumns(int width);
+  void FitToPaper(int width);
+  // The smallest text size of its cells, in hundredths of a point (0 without text).
+  int SmallestTextSize() const;
+  // Says once a print job which columns are not shown.
+  void ReportLostColumns();
   StyleTableCellItem* CellAt(int x, int y, int* left, int* top);
   // The cells whose first row lies in [first, last], in the table's cell order.
   std::vector<StyleTableCellItem*> CellsOfRows(int32_t first, int32_t last) const;
@@ -129,6 +150,13 @@ class StyleTableItem : public DisplayItem, public RefCounted<StyleTableItem> {
   int width_ = 0;
   int height_ = 0;
   uint8_t border_ = 0;
+  // Shown at scaleNum_ / scaleDen_ of its laid-out size; the laid-out width shown (the columns
+  // past it are not).
+  int scaleNum_ = 1;
+  int scaleDen_ = 1;
+  int keptWidth_ = INT_MAX;
+  // A scaled paint is under way: nothing is skipped as off the device by its laid-out place.
+  bool paintingScaled_ = false;
   std::vector<int> columnMin_;
   std::vector<int> columnMax_;
   std::vector<int> edges_;  // columns + 1 left edges
@@ -154,8 +182,11 @@ class StyleTableRowItem : public DisplayItem {
   bool IsLastSlice() const { return lastSlice_; }
 
  private:
-  // The table's top when the slice's baseline is at y.
+  // The slice's first row's top, and the table's, when the slice's baseline is at y.
+  int SliceTop(int y);
   int TableTop(int y);
+  // The slice's cells and the rules across its top and bottom, from the table's top.
+  void PaintSliceRows(int x, int tableTop);
 
   CountedRef<StyleTableItem> table_;
   int32_t first_;

@@ -27,6 +27,9 @@ class TableBox : public LayoutBox {
   // The text the box stands for ends here: the table's end unless content that follows the
   // grids (a table note) is formatted after the box.
   void SetTextEnd(int32_t end) { end_ = end; }
+  // A print job has said that the table lost columns (once a job: the job's boxes are its own).
+  bool LossReported() const { return lossReported_; }
+  void SetLossReported() { lossReported_ = true; }
 
  protected:
   // Visits the boxes of every cell in the table's cell order until `visit` answers false.
@@ -35,6 +38,7 @@ class TableBox : public LayoutBox {
  private:
   ElemNode* table_;
   int32_t end_ = -1;
+  bool lossReported_ = false;
 };
 
 }  // namespace vm

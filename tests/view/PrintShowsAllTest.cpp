@@ -47,12 +47,13 @@ struct Printed {
   std::string errors;  // standard error
 };
 
-Printed Print(const std::string& document, const std::string& options = "", const std::string& keptPdf = "") {
+Printed Print(const std::string& document, const std::string& options = "", const std::string& keptPdf = "",
+              const std::string& sheet = kSheet) {
   test::ScratchDir scratch;
   const std::string pdf = keptPdf.empty() ? scratch / "out.pdf" : keptPdf;
   Printed printed;
   printed.status = RunCommand("timeout 120 " + kVmtool + " print --catalog '" + kCatalog + "' " + options + " --pdf '" +
-                              pdf + "' '" + document + "' '" + kSheet + "' > /dev/null 2> '" + (scratch / "err") + "'");
+                              pdf + "' '" + document + "' '" + sheet + "' > /dev/null 2> '" + (scratch / "err") + "'");
   printed.errors = test::ReadWholeFile(scratch / "err");
   printed.pages = test::ParsePrintedPages(test::CommandOutput("pdftotext -raw -bbox '" + pdf + "' - 2>/dev/null"));
   return printed;
@@ -169,6 +170,58 @@ TEST(PrintShowsAllTest, WhatNoShrinkingSavesIsSaid) {
     for (int c = 1; c <= 20; ++c) shown += Column(c) + " ";
     EXPECT_EQ(Joined(test::WordsMissingFromPrint(printed.pages, shown, test::BrokenWords::kWiderThanColumn)), "");
     EXPECT_NE(Joined(test::WordsMissingFromPrint(printed.pages, "C90", test::BrokenWords::kWiderThanColumn)), "");
+  }
+}
+
+// A table the style sheet makes of its own elements (TABLE values TBL, ROW, CELL-1) fits paper as a
+// CALS table does: 40 columns of 10-point text shrink into the body, every column's head whole on
+// every row, also on the pages a 300-row table goes on to; 120 columns keep those that fit and say
+// which they lost.
+TEST(PrintShowsAllTest, AStyleSheetTableShrinksToTheBodyToo) {
+  const std::string sheet =
+      "<STYLESHEET NAME='grid'>\n<SHEET>\n<MARGINS TOP=\"72\" LEFT=\"72\" RIGHT=\"72\" BOTTOM=\"72\">\n</SHEET>\n"
+      "<STYLE TAG=\"DOC\"><FONT-FAMILY V=\"Arial\"><FONT-SIZE V=10></STYLE>\n"
+      "<STYLE TAG=\"P\"><BREAK-BEFORE><BREAK-AFTER></STYLE>\n"
+      "<STYLE TAG=\"T\"><TABLE V=TBL><BREAK-BEFORE><BREAK-AFTER></STYLE>\n"
+      "<STYLE TAG=\"R\"><TABLE V=ROW></STYLE>\n"
+      "<STYLE TAG=\"C\"><TABLE V=CELL-1><SPC-LEFT V=\"2\"><SPC-RIGHT V=\"2\"></STYLE>\n</STYLESHEET>\n";
+  auto grid = [](int columns, int rows) {
+    std::string text =
+        "<!DOCTYPE DOC [<!ELEMENT DOC - - (P|T)*><!ELEMENT P - - (#PCDATA)><!ELEMENT T - - (R)*>"
+        "<!ELEMENT R - - (C)*><!ELEMENT C - - (#PCDATA)>]>\n<DOC><P>Module matrix</P>\n<T>\n";
+    for (int r = 0; r < rows; ++r) {
+      text += "<R>";
+      for (int c = 1; c <= columns; ++c) text += "<C>" + Column(c) + "</C>";
+      text += "</R>\n";
+    }
+    return text + "</T>\n<P>After the matrix</P></DOC>\n";
+  };
+  struct Case {
+    int columns;
+    int rows;
+    int status;
+    int shown;  // the columns every row shows whole
+  } cases[] = {{40, 4, 0, 40}, {40, 300, 0, 40}, {120, 4, 6, 40}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.columns) + " columns, " + std::to_string(c.rows) + " rows");
+    test::ScratchDir scratch;
+    WriteFile(scratch / "grid.ssh", sheet);
+    WriteFile(scratch / "grid.sgm", grid(c.columns, c.rows));
+    Printed printed = Print(scratch / "grid.sgm", "", "", scratch / "grid.ssh");
+    EXPECT_EQ(printed.status, c.status) << printed.errors;
+    EXPECT_EQ(Joined(test::WordsOutsideBody(printed.pages, kSheetMargins)), "");
+    for (int column = 1; column <= c.shown; ++column)
+      EXPECT_EQ(FindWords(printed.pages, Column(column)).size(), static_cast<size_t>(c.rows)) << Column(column);
+    EXPECT_NE(FindWord(printed.pages, "After"), nullptr);
+    if (c.status == 0) {
+      EXPECT_EQ(printed.errors, "");
+    } else {
+      EXPECT_NE(printed.errors.find("engine message 69: The table on page 1 beginning \"C01\" is too wide"),
+                std::string::npos)
+          << printed.errors;
+      EXPECT_NE(printed.errors.find(" to 120 of 120 not printed"), std::string::npos) << printed.errors;
+      EXPECT_TRUE(FindWords(printed.pages, Column(120)).empty());
+    }
   }
 }
 
