@@ -29,7 +29,8 @@
   X(VmGetGraphicWidth) X(VmNewTagSet) X(VmAddToTagSet) X(VmPrinterSetupDialog) X(VmPrintDoc)   \
   X(VmBeginPrintJob) X(VmPrintJobPage) X(VmPrintJobStep) X(VmEndPrintJob)               \
   X(VmGetViewKind) X(VmNavFirstEntry) X(VmNavNextEntry) X(VmGetVisibleRange) X(VmScrollToPos) \
-  X(VmPosAtPoint)
+  X(VmPosAtPoint) X(VmEnumDocElements) X(VmQueryTagSet) X(VmGetTagSetCount) X(VmEnumTagSet)            \
+  X(VmQuerySelSet) X(VmEnumSelSet)
 
 namespace trevik::stubs {
 

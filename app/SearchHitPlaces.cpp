@@ -113,6 +113,8 @@ bool HitPlaces::SameAsLast(const VmRangeRecord& hit) const {
 std::vector<HitPlaces::Place> HitPlaces::LocateListed(const std::vector<VmRangeRecord>& hits,
                                                       const std::function<void()>& pump) {
   std::vector<Place> listed;
+  placedByMap_ = LocateByMap(hits, pump, &listed);
+  if (placedByMap_) return listed;
   auto blockRange = [this](const Place& place) {
     return place.block >= 0 ? BlockRange(place.block) : VmRangeRecord{0, 0};
   };

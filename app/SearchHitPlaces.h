@@ -50,6 +50,9 @@ class HitPlaces {
   // is left out; one in the element without child elements that held the last hit is left out
   // before the engine is asked anything. `pump` runs every 256 hits.
   std::vector<Place> LocateListed(const std::vector<VmRangeRecord>& hits, const std::function<void()>& pump);
+  // Whether the last LocateListed placed its hits from the document's map (SearchHitMap.cpp)
+  // rather than by climbing.
+  bool PlacedByMap() const { return placedByMap_; }
   VmRangeRecord BlockRange(int block) const { return blocks_[static_cast<size_t>(block)].range; }
   const std::string& BlockTitle(int block) const { return blocks_[static_cast<size_t>(block)].title; }
 
@@ -80,6 +83,19 @@ class HitPlaces {
   // The block index of the handle's element (-1: none), the handle back where it was; whether it
   // has a child element in *leaf.
   int BlockAt(CEngineHandle& element, VmWord start, VmWord length, bool* leaf = nullptr);
+  // With many hits and no titles-only search: every hit placed from the document's blocks and
+  // searched elements, read at once through the engine's element queries, with no climb
+  // (SearchHitMap.cpp). False, with nothing listed, when the map is not worth reading or the
+  // engine cannot answer; the hits are then placed by climbing.
+  bool LocateByMap(const std::vector<VmRangeRecord>& hits, const std::function<void()>& pump,
+                   std::vector<Place>* listed);
+  // The blocks (into blocks_, in document order) and the searched elements' ranges with their
+  // bits; false when they cannot be read exactly or cost more than climbing from `hits` hits.
+  struct Marked {
+    VmRangeRecord range{};
+    std::bitset<kMaxElements> elements;
+  };
+  bool ReadMap(size_t hits, std::vector<Marked>* marked);
   // Placed as the last hit Locate saw: it lies, after that one, in the same element without child
   // elements that held that one whole.
   bool SameAsLast(const VmRangeRecord& hit) const;
@@ -95,6 +111,7 @@ class HitPlaces {
   std::vector<NameFacts> facts_;
   std::vector<Block> blocks_;
   std::optional<VmRangeRecord> lastHit_;
+  bool placedByMap_ = false;
 };
 
 }  // namespace trevik

@@ -76,7 +76,9 @@ void ElemTerm::Eval(SgmlDoc&, ElemNode& scope, RangeList& result, const RangeLis
 }
 
 bool NamedElemTerm::Selects(const ElemNode& element) {
-  return name_ == element.TypeNameText();
+  // Called for every element of the scope: most names differ at the first character, so no
+  // length is measured first.
+  return std::strcmp(name_.c_str(), element.TypeNameText()) == 0;
 }
 
 bool PatternElemTerm::Selects(const ElemNode& element) {

@@ -3,6 +3,7 @@
 // own, bound while the viewer runs headless; the places are read at the script's screenshot.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <ostream>
@@ -187,6 +188,86 @@ TEST(SearchHitPlaces, HitsLeftOutChangeNoLine) {
     EXPECT_EQ(kept, every);
   }
   EXPECT_GT(leftOut, 60u);
+  EXPECT_FALSE(vm::test::PathExists(scratch / "vmres.log")) << "the engine stopped with locked objects";
+}
+
+// With many hits the places come from the document's map of blocks and searched elements, read at
+// once; the lines are those of hits placed one by one by climbing. The documents hold what tells a
+// block from an element that only starts with a title: text before the title, an empty element
+// before it, a figure or table caption, a title alone in its figure (one range for both), blocks
+// inside blocks and inside a title, searched elements inside ones of their own name and inside
+// titles, hits before any block and hits running across elements. Each body is repeated so that
+// the hits are many.
+TEST(SearchHitPlaces, PlacesFromTheDocumentsMapListTheLinesOfClimbing) {
+  vm::test::ScratchDir scratch;
+  test::SampleSettings settings(scratch);
+  scratch.WriteFile("map.script", "wait-ready\nidle\nscreenshot " + (scratch / "shot.png") + "\nanswer yes\nclose\n");
+  const std::string dtd =
+      "<!DOCTYPE SEC [<!ELEMENT (SEC|SUB|NOTE|ILLUS|TABLE|TITLE|PARA|EM) - - ANY><!ELEMENT PICT - O EMPTY>]>";
+  const std::vector<std::string> bodies = {
+      // Text before the section's title: the section is no block; its subsections are.
+      "the lead the<TITLE>Outer the</TITLE><PARA>the x the</PARA>"
+      "<SUB><TITLE>Inner the</TITLE><PARA>the <EM>the</EM> the</PARA><SUB><TITLE>Deep the</TITLE>"
+      "<PARA>the the</PARA></SUB><PARA>the after</PARA></SUB><PARA>the th</PARA><PARA>e the</PARA>",
+      // A title after an empty element, a caption alone in its figure, a table's caption, a note.
+      "<TITLE>Top the</TITLE><SUB><PICT><TITLE>Late the</TITLE><PARA>the the</PARA></SUB>"
+      "<ILLUS><TITLE>the caption the</TITLE></ILLUS><TABLE><TITLE>the table</TITLE><PARA>the</PARA></TABLE>"
+      "<NOTE><PARA>the the</PARA><SUB><TITLE>Noted the</TITLE>the</SUB></NOTE><PARA>the</PARA>",
+      // A block inside a title, searched elements inside titles and inside their own kind.
+      "<TITLE>Head <SUB><TITLE>In title the</TITLE>the</SUB> the</TITLE><SUB><TITLE><EM>the</EM></TITLE>"
+      "<SUB><TITLE>Twice the</TITLE><NOTE><NOTE><PARA>the the</PARA></NOTE>the</NOTE></SUB>the</SUB>the",
+  };
+  const std::vector<std::vector<std::string>> searches = {{"SEC", "SUB", "NOTE"}, {"NOTE", "SUB"}, {"PARA", "TITLE"},
+                                                          {"EM", "SUB"},          {"TABLE", "ILLUS"}, {"sub", "note"}};
+  std::vector<std::pair<std::vector<std::string>, std::vector<std::string>>> compared;
+  size_t mapped = 0;
+  bool ran = false;
+  RunningBackEnd backEnd([&] {
+    ran = true;
+    for (const std::string& body : bodies) {
+      std::string document = dtd + "<SEC>";
+      for (int copy = 0; copy < 8; ++copy) document += "<SUB><TITLE>Copy</TITLE>" + body + "</SUB>";
+      document += body + "</SEC>";
+      const VmHDoc doc = CallVmLoadDocText(document.c_str(), nullptr, nullptr, 0, nullptr, 0);
+      ASSERT_NE(doc, 0);
+      std::string text(static_cast<size_t>(CallVmGetDocLength(doc)), '\0');
+      CallVmGetDocText(doc, 0, static_cast<VmWord>(text.size()), text.data());
+      std::vector<VmRangeRecord> hits;
+      for (size_t at = text.find("the"); at != std::string::npos; at = text.find("the", at + 3))
+        hits.push_back({static_cast<VmWord>(at), 3});
+      for (size_t at = text.find("th e"); at != std::string::npos; at = text.find("th e", at + 1)) {
+        // A hit that runs across two paragraphs replaces the hits it overlaps.
+        std::erase_if(hits, [&](const VmRangeRecord& hit) { return hit.start < static_cast<VmWord>(at + 4) && hit.start + 3 > static_cast<VmWord>(at); });
+        hits.push_back({static_cast<VmWord>(at), 4});
+      }
+      std::sort(hits.begin(), hits.end(), [](const VmRangeRecord& a, const VmRangeRecord& b) { return a.start < b.start; });
+      ASSERT_GE(hits.size(), 64u);
+      for (const std::vector<std::string>& searched : searches) {
+        HitPlaces every(doc, searched, BlockNames{"TITLE", "ILLUS", "TABLE"}, false);
+        std::vector<HitPlaces::Place> all;
+        for (const VmRangeRecord& hit : hits) all.push_back(every.Locate(hit));
+        HitPlaces listed(doc, searched, BlockNames{"TITLE", "ILLUS", "TABLE"}, false);
+        const std::vector<HitPlaces::Place> kept = listed.LocateListed(hits, nullptr);
+        mapped += listed.PlacedByMap() ? 1 : 0;
+        compared.emplace_back(LinesOf(every, all, searched.size()), LinesOf(listed, kept, searched.size()));
+      }
+      CallVmUnloadDoc(doc);
+    }
+  });
+  TrevikOptions options;
+  options.backEnd = &backEnd;
+  options.script = scratch / "map.script";
+  EXPECT_EQ(RunTrevik(options), 0);
+  ASSERT_TRUE(ran);
+  ASSERT_EQ(compared.size(), bodies.size() * searches.size());
+  EXPECT_EQ(mapped, compared.size());
+  for (size_t i = 0; i < compared.size(); ++i) {
+    // Only the table and figure search finds nothing in some bodies.
+    if (i % searches.size() != 4) {
+      EXPECT_FALSE(compared[i].first.empty()) << i;
+    }
+    EXPECT_EQ(compared[i].second, compared[i].first) << "body " << i / searches.size() << ", search " << i % searches.size();
+  }
   EXPECT_FALSE(vm::test::PathExists(scratch / "vmres.log")) << "the engine stopped with locked objects";
 }
 
