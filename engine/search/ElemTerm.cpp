@@ -1,6 +1,5 @@
 #include "search/ElemTerm.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "core/StrRoutines.h"
@@ -52,11 +51,10 @@ bool AttrCriterion::Holds(const ElemNode& element) const {
 
 void ElemTerm::Eval(SgmlDoc&, ElemNode& scope, RangeList& result, const RangeList*,
                     const SearchOptions&) {
-  // Document order without recursion: an element, then its children in order.
-  std::vector<ElemNode*> stack{&scope};
-  while (!stack.empty()) {
-    ElemNode* element = stack.back();
-    stack.pop_back();
+  // Document order without recursion, by parent and sibling links: an element, then its
+  // children in order.
+  ElemNode* element = &scope;
+  for (;;) {
     if (Selects(*element)) {
       bool all = true;
       for (const AttrCriterion& criterion : criteria_) {
@@ -67,11 +65,13 @@ void ElemTerm::Eval(SgmlDoc&, ElemNode& scope, RangeList& result, const RangeLis
       }
       if (all) RangeListAddElem(result, element);
     }
-    const size_t mark = stack.size();
-    for (ElemNode* child = element->FirstChild(); child; child = child->NextSibling()) {
-      stack.push_back(child);
+    if (ElemNode* child = element->FirstChild()) {
+      element = child;
+      continue;
     }
-    std::reverse(stack.begin() + static_cast<std::ptrdiff_t>(mark), stack.end());
+    while (element != &scope && !element->NextSibling()) element = element->Parent();
+    if (element == &scope) return;
+    element = element->NextSibling();
   }
 }
 
