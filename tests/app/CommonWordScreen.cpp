@@ -9,7 +9,6 @@
 #include <stdlib.h>
 
 #include <gtk/gtk.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -21,6 +20,7 @@
 #include <vector>
 
 #include "DocTypeTable.h"
+#include "support/ProcessorTime.h"
 #include "GlobalSearchDlg.h"
 #include "MainFrame.h"
 #include "TrevikApp.h"
@@ -61,12 +61,7 @@ std::string Profile(const std::string& built, const std::string& dataPath) {
   return out;
 }
 
-double ProcessorSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
+using vm::test::ProcessorSeconds;
 
 // The screen's dialogs, noting the longest gap between two turns of the windows from the
 // progress box showing: each pump of a modeless box gives GTK its turn.

@@ -17,7 +17,6 @@
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -32,6 +31,7 @@
 #include <utility>
 
 #include "GlobalSearchDlg.h"
+#include "support/ProcessorTime.h"
 #include "SearchDialogs.h"
 #include "afx/PrintDialog.h"
 #include "afx/PrintInfo.h"
@@ -317,12 +317,7 @@ std::string WholeFile(const char* path) {
   return text.str();
 }
 
-double ProcessorSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
+using vm::test::ProcessorSeconds;
 
 // The rows the shown list inside the widget holds (a tree view or a long list); -1 without one.
 int TreeRows(GtkWidget* widget) {
