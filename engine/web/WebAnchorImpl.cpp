@@ -75,8 +75,7 @@ bool WebAnchorImpl::ApplyBookmark(bool bookmark) {
       list->RemoveBookmark(this);
   }
   if (WebHost* host = CurrentWebHost()) host->MarksChanged();
-  if (web_->IconEntity(WebImpl::kBookmarkIcon))
-    if (SgmlDoc* document = LoadedDocumentOf(location_->Entity())) RelayoutViewsOf(document);
+  if (web_->IconEntity(WebImpl::kBookmarkIcon)) RelayoutViewsOfFile(location_->Entity());
   return true;
 }
 

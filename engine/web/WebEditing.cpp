@@ -1,6 +1,7 @@
 // Editing a web: anchors on text ranges and graphic regions, links, and removing both.
 #include <algorithm>
 
+#include "core/Reentry.h"
 #include "graphics/GraphicFactory.h"
 #include "graphics/GraphicHost.h"
 #include "sgml/model/ExternalEntity.h"
@@ -89,35 +90,49 @@ void WebImpl::AddLink(WebAnchor* from, WebAnchor* to, bool notify) {
   b->AddLinkCount(1);
   if (!notify) return;
   MarkModified();
-  SgmlDoc* first = LoadedDocumentOf(a->Location().Entity());
-  SgmlDoc* second = LoadedDocumentOf(b->Location().Entity());
-  if (first) RelayoutViewsOf(first);
-  if (second && second != first) RelayoutViewsOf(second);
+  ExtId* first = a->Location().Entity();
+  ExtId* second = b->Location().Entity();
+  RelayoutViewsOfFile(first);
+  if (second != first) RelayoutViewsOfFile(second);
 }
 
-void WebImpl::RemoveLinks(WebAnchor* anchor, WebAnchor* other) {
-  std::vector<ExtId*> touched;
-  auto remember = [&](ExtId* entity) {
-    if (std::find(touched.begin(), touched.end(), entity) == touched.end()) touched.push_back(entity);
-  };
+std::vector<WebLink> WebImpl::TakeLinks(WebAnchor* anchor, WebAnchor* other) {
   auto ends = [](const WebLink& link, WebAnchor* a) { return link.from == a || link.to == a; };
-  bool removed = false;
+  std::vector<WebLink> taken;
   // Walked newest first, as the list keeps them.
   for (size_t i = links_.size(); i-- > 0;) {
     const WebLink link = links_[i];
     if ((anchor && !ends(link, anchor)) || (other && !ends(link, other))) continue;
-    remember(link.from->Location().Entity());
-    remember(link.to->Location().Entity());
     links_.erase(links_.begin() + static_cast<std::ptrdiff_t>(i));
     link.from->AddLinkCount(-1);
     link.to->AddLinkCount(-1);
-    removed = true;
+    taken.push_back(link);
+  }
+  return taken;
+}
+
+void WebImpl::TellLinksRemoved(const std::vector<WebLink>& links) {
+  if (links.empty()) return;
+  // The entities are held: a host hearing of a link may remove an anchor and its entry.
+  std::vector<CountedRef<ExtId>> touched;
+  auto remember = [&](ExtId* entity) {
+    if (std::none_of(touched.begin(), touched.end(), [&](const auto& held) { return held.Get() == entity; }))
+      touched.push_back(CountedRef<ExtId>::Share(entity));
+  };
+  for (const WebLink& link : links) {
+    remember(link.from->Location().Entity());
+    remember(link.to->Location().Entity());
+  }
+  MarkModified();
+  for (const WebLink& link : links)
     if (list_ && list_->Holds(this))
       if (WebHost* host = CurrentWebHost()) host->LinksRemoved(link.from, link.to);
-  }
-  for (ExtId* entity : touched)
-    if (SgmlDoc* document = LoadedDocumentOf(entity)) RelayoutViewsOf(document);
-  if (removed) MarkModified();
+  for (const CountedRef<ExtId>& entity : touched) RelayoutViewsOfFile(entity.Get());
+}
+
+void WebImpl::RemoveLinks(WebAnchor* anchor, WebAnchor* other) {
+  // Out of the list before the host hears of any: what it does meanwhile finds none of them.
+  TellLinksRemoved(TakeLinks(anchor, other));
 }
 
 std::vector<WebAnchor*> WebImpl::CollectLinkEnds(WebAnchor* anchor) {
@@ -133,17 +148,12 @@ bool WebImpl::RemoveAnchor(WebAnchorImpl* anchor) {
   if (!editing_ || !anchor) return false;
   WebDoc* entry = EntryOf(anchor);
   if (!entry) return false;
-  EntityLoc& location = anchor->Location();
-  if (location.IsTextLoc()) {
-    // Out of every document of its file that indexed it, not only the first listed: none may
-    // keep it once it goes.
-    for (SgmlDoc* document : LoadedDocumentsOf(location.Entity())) {
-      document->Locations().Remove(anchor);
-      RelayoutViewsOf(document);
-    }
-  }
-  RemoveLinks(anchor, nullptr);
-  // Owned here until the host has heard of it.
+  // Dead to the host from here: a delete asked for while it hears of this one finds it gone.
+  MarkClosing(anchor);
+  // Owned here until the host has heard of it, and out of every list it can be found through
+  // before anything here may call the host: the indexes of the documents of its file, the
+  // links, its entry (a document loaded while a view lays out would index the entry's anchors
+  // again) and the bookmarks.
   auto held = std::find_if(entry->anchors.begin(), entry->anchors.end(),
                            [&](const auto& a) { return a.get() == anchor; });
   std::unique_ptr<WebAnchorImpl> owned = std::move(*held);
@@ -151,11 +161,23 @@ bool WebImpl::RemoveAnchor(WebAnchorImpl* anchor) {
   CountedRef<ExtId> entity = CountedRef<ExtId>::Share(entry->entity.Get());
   if (entry->anchors.empty())
     docs_.erase(std::find_if(docs_.begin(), docs_.end(), [&](const auto& e) { return e.get() == entry; }));
-  if (list_ && list_->Holds(this)) list_->OnAnchorRemoved(anchor);
-  if (!location.IsTextLoc())
+  const bool text = owned->Location().IsTextLoc();
+  CountedRef<ExtId> file = CountedRef<ExtId>::Share(owned->Location().Entity());
+  // Out of every document of its file that indexed it, not only the first listed: none may
+  // keep it once it goes.
+  if (text)
+    for (SgmlDoc* document : LoadedDocumentsOf(file.Get())) document->Locations().Remove(anchor);
+  const std::vector<WebLink> links = TakeLinks(anchor, nullptr);
+  const bool listed = list_ && list_->Holds(this);
+  const bool bookmarked = listed && list_->TakeBookmark(anchor);
+  MarkModified();
+  // Now the host may hear of it.
+  TellLinksRemoved(links);
+  if (text) RelayoutViewsOfFile(file.Get());
+  if (listed && list_->Holds(this)) list_->TellAnchorRemoved(anchor, bookmarked);
+  if (!text)
     if (GraphicHost* graphics = CurrentGraphicHost())
       graphics->Graphics().DropWebHotspots(entity.Get(), this, anchor);
-  MarkModified();
   return true;
 }
 

@@ -74,6 +74,10 @@ std::vector<SgmlDoc*> LoadedDocumentsOf(ExtId* entity) {
   return found;
 }
 
+void RelayoutViewsOfFile(ExtId* entity) {
+  for (SgmlDoc* document : LoadedDocumentsOf(entity)) RelayoutViewsOf(document);
+}
+
 void RelayoutViewsOf(SgmlDoc* document) {
   LayoutHost* layout = CurrentLayoutHost();
   DisplayFactory* displays = layout ? layout->Displays() : nullptr;
@@ -227,7 +231,7 @@ std::vector<WebAnchor*> WebImpl::CollectGraphicAnchors(ExtId* entity) {
 }
 
 void WebImpl::RelayoutDocument(ExtId* entity) {
-  if (SgmlDoc* document = LoadedDocumentOf(entity)) RelayoutViewsOf(document);
+  RelayoutViewsOfFile(entity);
 }
 
 void WebImpl::Activate() {
@@ -307,16 +311,22 @@ void WebImpl::DetachLoadedDocuments() {
 
 void WebImpl::Deactivate() {
   active_ = false;
+  // Out of every document's index and the bookmarks before any view lays out or the host
+  // hears of the going.
+  if (list_) list_->TakeWebBookmarks(this);
   if (GraphicHost* graphics = CurrentGraphicHost()) {
+    std::vector<SgmlDoc*> marked;
     for (SgmlDoc* document : graphics->LoadedDocuments())
-      if (DetachDocument(document)) RelayoutViewsOf(document);
+      if (DetachDocument(document)) marked.push_back(document);
+    for (SgmlDoc* document : graphics->LoadedDocuments())
+      if (std::find(marked.begin(), marked.end(), document) != marked.end()) RelayoutViewsOf(document);
     for (const auto& entry : docs_) {
       const bool graphic = std::any_of(entry->anchors.begin(), entry->anchors.end(),
                                        [](const auto& a) { return !a->Location().IsTextLoc(); });
       if (graphic) graphics->Graphics().DropWebHotspots(entry->entity.Get(), this, nullptr);
     }
   }
-  if (list_) list_->RemoveWebBookmarks(this);
+  if (list_) list_->TellWebGoing(this);
 }
 
 namespace {

@@ -124,6 +124,9 @@ class WebImpl final : public Web {
                               int32_t height, int32_t zoom) override;
   void AddLink(WebAnchor* from, WebAnchor* to, bool notify) override;
   void RemoveLinks(WebAnchor* anchor, WebAnchor* other) override;
+  // The anchor leaves every list it can be found through (the documents' indexes, the links,
+  // its entry, the bookmarks) before the host hears of it going; false when it is not the
+  // web's or the web is not being edited.
   bool RemoveAnchor(WebAnchorImpl* anchor);
   std::vector<WebAnchor*> CollectLinkEnds(WebAnchor* anchor) override;
   std::vector<WebAnchor*> CollectGraphicAnchors(ExtId* entity) override;
@@ -168,6 +171,10 @@ class WebImpl final : public Web {
     bool tried = false;
   };
 
+  // Takes the links ending at the anchor (and at the other, when given) out of the list.
+  std::vector<WebLink> TakeLinks(WebAnchor* anchor, WebAnchor* other);
+  // Tells the host of links already taken out, then lays out the documents they were in.
+  void TellLinksRemoved(const std::vector<WebLink>& links);
   // A new entity for an entry: the first name of the form ("DOC%ld") that no entry holds.
   std::string FreeEntityName(const char* prefix);
   // The web file written whole to the path (a file of the entity, when given); message 40 when
@@ -203,5 +210,7 @@ SgmlDoc* LoadedDocumentOf(ExtId* entity);
 std::vector<SgmlDoc*> LoadedDocumentsOf(ExtId* entity);
 // The views of the document's displays lay out again (anchor marks came or went).
 void RelayoutViewsOf(SgmlDoc* document);
+// The views of every loaded document of the file lay out again: each indexes the file's anchors.
+void RelayoutViewsOfFile(ExtId* entity);
 
 }  // namespace vm

@@ -86,21 +86,24 @@ void WebList::AddBookmark(WebAnchorImpl* anchor) { bookmarks_.insert(bookmarks_.
 
 void WebList::RemoveBookmark(WebAnchorImpl* anchor) { std::erase(bookmarks_, anchor); }
 
-void WebList::RemoveWebBookmarks(WebImpl* web) {
+void WebList::TakeWebBookmarks(WebImpl* web) {
   std::erase_if(bookmarks_, [&](WebAnchorImpl* anchor) { return anchor->OwnWeb() == web; });
+}
+
+void WebList::TellWebGoing(WebImpl* web) {
   if (WebHost* host = CurrentWebHost()) {
     host->WebGoing(web);
     host->MarksChanged();
   }
 }
 
-void WebList::OnAnchorRemoved(WebAnchorImpl* anchor) {
+bool WebList::TakeBookmark(WebAnchorImpl* anchor) { return std::erase(bookmarks_, anchor) != 0; }
+
+void WebList::TellAnchorRemoved(WebAnchorImpl* anchor, bool bookmarked) {
   WebHost* host = CurrentWebHost();
-  if (anchor->IsBookmark()) {
-    RemoveBookmark(anchor);
-    if (host) host->MarksChanged();
-  }
-  if (host) host->AnchorGoing(anchor);
+  if (!host) return;
+  if (bookmarked) host->MarksChanged();
+  host->AnchorGoing(anchor);
 }
 
 }  // namespace vm

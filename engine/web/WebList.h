@@ -44,12 +44,15 @@ class WebList {
   const std::vector<WebAnchorImpl*>& Bookmarks() const { return bookmarks_; }
   void AddBookmark(WebAnchorImpl* anchor);
   void RemoveBookmark(WebAnchorImpl* anchor);
-  // The web's anchors leave the bookmark list; the host hears the web goes (14), then that
-  // the marks changed (15).
-  void RemoveWebBookmarks(WebImpl* web);
-  // A removed anchor leaves the bookmark list (15 when it was there), then its dialogs and
-  // handle go (21).
-  void OnAnchorRemoved(WebAnchorImpl* anchor);
+  // The web's anchors leave the bookmark list.
+  void TakeWebBookmarks(WebImpl* web);
+  // The host hears the web goes (14), then that the marks changed (15).
+  void TellWebGoing(WebImpl* web);
+  // A removed anchor leaves the bookmark list; true when it was there.
+  bool TakeBookmark(WebAnchorImpl* anchor);
+  // The host hears of a removed anchor already out of the list: the marks changed (15, when it
+  // was a bookmark), then its dialogs and handle go (21).
+  void TellAnchorRemoved(WebAnchorImpl* anchor, bool bookmarked);
 
  private:
   std::vector<std::unique_ptr<WebImpl>> webs_;

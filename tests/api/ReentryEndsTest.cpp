@@ -951,6 +951,93 @@ TEST_F(ReentryOwnObject, ANoteTypedForAnAnchorDeletedMeanwhileIsRefusedAloud) {
   EXPECT_EQ(VmGetAnchorWeb(anchor), 0);
 }
 
+// An anchor deleted from inside a host call goes when the outermost frame returns, and its going
+// lays out the views of its document. A picture unplaced by that layout lets the host load the
+// document's file again; its document being unloaded, the load is a fresh parse, which the open
+// webs mark. The going anchor is out of the web by then: the fresh document never indexes it,
+// and a view of it shows the anchors that stay (alone; linked and a bookmark, its partner
+// staying).
+enum class GoingAnchor { kAlone, kLinkedAndBookmarked };
+
+struct GoingAnchorCase {
+  GoingAnchor shape;
+  const char* name;
+};
+
+struct DeletingHost {
+  VmWord doc = 0;
+  VmWord anchor = 0;
+  bool asked = false;
+  static VmWord DeleteThenUnload(VmWord, VmWord data) {
+    auto* host = reinterpret_cast<DeletingHost*>(data);
+    if (!host->asked) {
+      host->asked = true;
+      VmDeleteAnchor(host->anchor);
+      VmUnloadDoc(host->doc);
+    }
+    return 0;
+  }
+};
+
+VmWord CountOne(VmWord, VmWord data) {
+  ++*reinterpret_cast<int*>(data);
+  return 1;
+}
+
+TEST_F(ReentryOwnObject, AnAnchorGoingWhileAFreshParseOfItsFileLoadsIsNotMarkedThere) {
+  Plot::Register();
+  std::ofstream(Home() + "pic.plot") << "plot";
+  const std::string path = Home() + "marked.sgm";
+  std::ofstream(path) << "<!DOCTYPE figs [<!NOTATION PLOT SYSTEM><!ENTITY pic SYSTEM \"" << Home()
+                      << "pic.plot\" NDATA PLOT><!ELEMENT figs - - (#PCDATA)>]><figs>Words before "
+                         "the figure &pic; and more words after it.</figs>";
+  for (const GoingAnchorCase& shape : {GoingAnchorCase{GoingAnchor::kAlone, "alone"},
+                                       GoingAnchorCase{GoingAnchor::kLinkedAndBookmarked, "linked"}}) {
+    SCOPED_TRACE(shape.name);
+    DeletingHost host;
+    host.doc = VmLoadDoc(path.c_str(), nullptr, 0, nullptr, 0);
+    ASSERT_NE(host.doc, 0);
+    const wnd::WindowHandle window = windows_.Make(300, 200);
+    ASSERT_EQ(VmOpenDocView(window, host.doc, 0, 0, 0, 0, 0, 0), 1);
+    wnd::UpdateWindow(window);
+    const VmWord web = VmNewWeb((Home() + "marks-" + shape.name + ".web").c_str(), nullptr, "Marks");
+    ASSERT_EQ(VmBeginWebEdit(web), 1);
+    host.anchor = VmNewRangeAnchor(web, host.doc, 0, 5, "going");
+    ASSERT_NE(host.anchor, 0);
+    int staying = 0;
+    if (shape.shape == GoingAnchor::kLinkedAndBookmarked) {
+      const VmWord partner = VmNewRangeAnchor(web, host.doc, 6, 6, "staying");
+      ASSERT_NE(partner, 0);
+      ASSERT_EQ(VmLinkAnchors(host.anchor, partner), 1);
+      ASSERT_EQ(VmSetBookmark(host.anchor, 1), 1);
+      staying = 1;
+    }
+    VmWord fresh = 0;
+    Plot::onUnplace = [&] {
+      if (host.asked && !fresh) fresh = VmLoadDoc(path.c_str(), nullptr, 0, nullptr, 0);
+    };
+    VmEnumDocElements(host.doc, &DeletingHost::DeleteThenUnload, reinterpret_cast<VmWord>(&host));
+    Plot::onUnplace = nullptr;
+    ASSERT_TRUE(host.asked);
+    ASSERT_NE(fresh, 0) << "no picture went while the anchor's views laid out";
+    ASSERT_NE(Doc(fresh), nullptr);
+    EXPECT_EQ(Doc(fresh)->Locations().Count(), static_cast<size_t>(staying))
+        << "the fresh parse indexes an anchor that went";
+    int bookmarks = 0;
+    VmEnumBookmarks(&CountOne, reinterpret_cast<VmWord>(&bookmarks));
+    EXPECT_EQ(bookmarks, 0);
+    const wnd::WindowHandle again = windows_.Make(300, 200);
+    EXPECT_EQ(VmOpenDocView(again, fresh, 0, 0, 0, 0, 0, 0), 1);
+    wnd::UpdateWindow(again);
+    VmCloseView(again);
+    VmUnloadDoc(fresh);
+    if (VmCloseWeb(web) == 0) {
+      VmEndWebEdit(web);
+      EXPECT_EQ(VmCloseWeb(web), 1);
+    }
+  }
+}
+
 // A host window whose procedure destroys it on the first size message the engine sends, before
 // or after handing the message to the engine.
 wnd::WindowHandle sizeVictim = 0;
