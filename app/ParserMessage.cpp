@@ -73,8 +73,9 @@ constexpr const char* kParseMessages[] = {
     "Web '%s' not opened: it is a document being loaded",
     "Marked section not closed before the end of the document",
     "Web '%s' not opened: webs load webs more than 16 deep",
+    "Web '%s' not opened: more than 64 webs loaded for one document",
 };
-static_assert(std::size(kParseMessages) == 59);
+static_assert(std::size(kParseMessages) == 60);
 
 constexpr VmWord kMessageFlag = 2;
 constexpr size_t kTextLimit = 199;

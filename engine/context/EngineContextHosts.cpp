@@ -55,10 +55,16 @@ SgmlHost::DocWebOpening EngineContext::OpenDocWeb(ExtId* entity) {
   if (SgmlParser::DocumentBeingParsed(*entity)) return SgmlHost::DocWebOpening::kInLoadChain;
   if (SgmlParser::DocumentParsesActive() >= SgmlParser::kMaxDocWebDepth)
     return SgmlHost::DocWebOpening::kChainTooLong;
+  // A file that gave no web is not parsed again in the same load, and the load parses a bounded
+  // number of webs however its chains spread.
+  if (SgmlParser::DocWebGaveNone(*entity)) return SgmlHost::DocWebOpening::kNotLoaded;
+  if (!SgmlParser::TakeDocWebLoad()) return SgmlHost::DocWebOpening::kTooManyLoads;
   CountedRef<SgmlDoc> doc = LoadDocument(entity);
-  if (!doc) return SgmlHost::DocWebOpening::kNotLoaded;
-  Web* web = webs.AddWebFromDocument(doc.Get(), entity);
-  if (!web) return SgmlHost::DocWebOpening::kNotLoaded;
+  Web* web = doc ? webs.AddWebFromDocument(doc.Get(), entity) : nullptr;
+  if (!web) {
+    SgmlParser::NoteDocWebGaveNone(entity);
+    return SgmlHost::DocWebOpening::kNotLoaded;
+  }
   web->SetDocWebCount(1);
   return SgmlHost::DocWebOpening::kCounted;
 }

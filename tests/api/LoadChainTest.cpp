@@ -283,6 +283,71 @@ TEST_F(LoadChain, AMissingDocWebFileIsPlacedAtItsInstruction) {
   EXPECT_EQ(said.find("#UNKNOWN"), std::string::npos) << said;
 }
 
+size_t CountOf(const std::string& text, const std::string& part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+// Webs loading webs spread as well as deepen. One document naming seventy webs loads the first
+// 64 and skips the rest with warning 59 at each one's instruction (the document loads and shows
+// the host where); a chain whose documents name the same missing files again and again tries
+// each file once, so it neither multiplies its loads nor reaches the allowance.
+TEST_F(LoadChain, TheWebsOneDocumentLoadsAreBounded) {
+  constexpr int kNamed = 70;
+  std::string root = "";
+  for (int n = 0; n < kNamed; ++n) {
+    const std::string name = "w" + std::to_string(n) + ".sgm";
+    std::ofstream(Home() + name) << kDoctype << "<D>" << n << "</D>";
+    root += "<?DOCWEB \"" + name + "\">";
+  }
+  const std::string fan = Home() + "fan.sgm";
+  std::ofstream(fan) << root << kDoctype << "<D>x</D>";
+  std::vector<ParseMessage> messages;
+  const VmWord doc =
+      VmLoadDoc(fan.c_str(), nullptr, 0, &RecordParseMessage, reinterpret_cast<VmWord>(&messages));
+  ASSERT_NE(doc, 0);
+  EXPECT_EQ(VmGetDocLength(doc), 1);
+  ASSERT_EQ(messages.size(), static_cast<size_t>(kNamed - 64));
+  for (size_t i = 0; i < messages.size(); ++i) {
+    const std::string skipped = Home() + "w" + std::to_string(64 + i) + ".sgm";
+    EXPECT_EQ(messages[i].number, 59);
+    EXPECT_EQ(messages[i].location, fan);
+    EXPECT_EQ(messages[i].text, skipped);
+  }
+  WebList* webs = engine_.Context()->Webs().OpenWebs();
+  ASSERT_NE(webs, nullptr);
+  EXPECT_EQ(webs->Webs().size(), 64u);
+  EXPECT_EQ(VmUnloadDoc(doc), 1);
+  EXPECT_EQ(webs->Webs().size(), 0u);
+
+  const std::string errors = Home() + "errors.txt";
+  ASSERT_EQ(RunCommand(VM_BIN_DIR "/vmtool parse --catalog '" + Home() + "catalog' '" + fan + "' > /dev/null 2> '" +
+                       errors + "'"),
+            0);
+  const std::string said = ReadWholeFile(errors);
+  EXPECT_EQ(CountOf(said, "' not opened: more than 64 webs loaded for one document"), static_cast<size_t>(kNamed - 64))
+      << said;
+  EXPECT_NE(said.find("W59 " + fan + ":"), std::string::npos) << said;
+
+  // Four documents, each naming the same twenty missing files: 84 loads if each name were tried
+  // anew, 24 when a file that gave nothing is not tried again.
+  std::string spread;
+  for (const char* part : {"a", "b", "c", "d"}) {
+    std::string missing;
+    for (int n = 0; n < 20; ++n) missing += "<?DOCWEB \"gone" + std::to_string(n) + ".web\">";
+    std::ofstream(Home() + part + ".sgm") << missing << kDoctype << "<D>" << part << "</D>";
+    spread += std::string("<?DOCWEB \"") + part + ".sgm\">";
+  }
+  std::ofstream(Home() + "spread.sgm") << spread << kDoctype << "<D>x</D>";
+  ASSERT_EQ(RunCommand(VM_BIN_DIR "/vmtool parse --catalog '" + Home() + "catalog' '" + Home() +
+                       "spread.sgm' > /dev/null 2> '" + errors + "'"),
+            0);
+  const std::string spreadSaid = ReadWholeFile(errors);
+  EXPECT_EQ(CountOf(spreadSaid, "Can't open document"), 20u) << spreadSaid;
+  EXPECT_EQ(spreadSaid.find("W59"), std::string::npos) << spreadSaid;
+}
+
 // A load made while the same file unloads (from the unload's own VM_NH_DESTROY, and from an event
 // of a host call the unload waits for) parses the file again with a handle of its own: the
 // unloaded document is gone when VmUnloadDoc answers and is not handed out again.

@@ -216,6 +216,8 @@ TEST(ParseMessageTable, NumbersTextsAndSeverities) {
        "Marked section not closed before the end of the document"},
       {ParseMsg::kDocWebChainTooLong, 58, ParseSeverity::kWarning, "d.sgm",
        "Web 'd.sgm' not opened: webs load webs more than 16 deep"},
+      {ParseMsg::kDocWebLoadsTooMany, 59, ParseSeverity::kWarning, "d.sgm",
+       "Web 'd.sgm' not opened: more than 64 webs loaded for one document"},
   };
   for (const Row& row : rows) {
     const ParseMessageInfo* info = FindParseMessage(row.number);
@@ -224,10 +226,10 @@ TEST(ParseMessageTable, NumbersTextsAndSeverities) {
     EXPECT_EQ(info->severity, row.severity) << info->name;
     EXPECT_EQ(ParseMessageText(row.number, row.argument), row.text);
   }
-  EXPECT_EQ(ParseMessageTable().size(), 59u);
-  EXPECT_EQ(FindParseMessage(59), nullptr);
+  EXPECT_EQ(ParseMessageTable().size(), 60u);
+  EXPECT_EQ(FindParseMessage(60), nullptr);
   EXPECT_EQ(FindParseMessage(-1), nullptr);
-  EXPECT_EQ(ParseMessageText(59, "x"), "");
+  EXPECT_EQ(ParseMessageText(60, "x"), "");
 }
 
 }  // namespace

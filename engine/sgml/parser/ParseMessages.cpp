@@ -72,6 +72,8 @@ constexpr ParseMessageInfo kMessages[] = {
      "Marked section not closed before the end of the document"},
     {ParseMsg::kDocWebChainTooLong, "DocWebChainTooLong", ParseSeverity::kWarning, ParseArg::kText,
      "Web '%s' not opened: webs load webs more than 16 deep"},
+    {ParseMsg::kDocWebLoadsTooMany, "DocWebLoadsTooMany", ParseSeverity::kWarning, ParseArg::kText,
+     "Web '%s' not opened: more than 64 webs loaded for one document"},
 };
 
 constexpr bool NumbersAreIndexes() {

@@ -68,6 +68,7 @@ enum class ParseMsg : int {
   kDocWebInLoadChain = 56,
   kSectionOpenAtEnd = 57,
   kDocWebChainTooLong = 58,
+  kDocWebLoadsTooMany = 59,
 };
 
 enum class ParseSeverity : int {

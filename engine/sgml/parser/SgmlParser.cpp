@@ -1,6 +1,7 @@
 // The parser object, its entry points and the stand-ins of the instance and instructions.
 #include "sgml/parser/SgmlParser.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <utility>
@@ -73,6 +74,8 @@ void SgmlParser::ParseDoc(ExtId* entity, bool dtdOnly) {
       innermostParse = parser.outerParse_;
       parser.outerParse_ = nullptr;
       parser.parsingDoc_.Reset();
+      parser.docWebLoads_ = 0;
+      parser.docWebsGivingNone_.clear();
     }
   };
   std::optional<Active> active;
@@ -208,6 +211,32 @@ bool SgmlParser::DocumentBeingParsed(const ExtId& entity) {
     if (parse->parsingDoc_ && parse->parsingDoc_->Equals(entity)) return true;
   }
   return false;
+}
+
+SgmlParser* SgmlParser::OutermostParse() {
+  SgmlParser* parse = innermostParse;
+  while (parse && parse->outerParse_) parse = parse->outerParse_;
+  return parse;
+}
+
+bool SgmlParser::TakeDocWebLoad() {
+  SgmlParser* outermost = OutermostParse();
+  if (!outermost) return true;
+  if (outermost->docWebLoads_ >= kMaxDocWebLoads) return false;
+  ++outermost->docWebLoads_;
+  return true;
+}
+
+bool SgmlParser::DocWebGaveNone(const ExtId& entity) {
+  SgmlParser* outermost = OutermostParse();
+  if (!outermost) return false;
+  const auto& none = outermost->docWebsGivingNone_;
+  return std::any_of(none.begin(), none.end(), [&](const auto& id) { return id->Equals(entity); });
+}
+
+void SgmlParser::NoteDocWebGaveNone(ExtId* entity) {
+  if (SgmlParser* outermost = OutermostParse(); outermost && entity)
+    outermost->docWebsGivingNone_.push_back(CountedRef<ExtId>::Share(entity));
 }
 
 int SgmlParser::DocumentParsesActive() {

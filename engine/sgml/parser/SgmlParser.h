@@ -118,6 +118,23 @@ class SgmlParser {
   // Webs named by DOCWEB are parsed inside the parse that names them: deeper than this the
   // chain holds names of one file in other spellings, each level another.
   static constexpr int kMaxDocWebDepth = 16;
+  // Webs loading webs may also spread: each level may name several more, whose names need not
+  // lead to distinct files (an input without a file identity, or a web that gives none and is
+  // named again). The outermost document parse loads at most this many webs, its inner ones'
+  // included, and tries a file that gave no web once.
+  static constexpr int kMaxDocWebLoads = 64;
+  // Counts one web load against the outermost parse's allowance; false when it is spent. True
+  // outside any parse.
+  static bool TakeDocWebLoad();
+  // Whether the file gave no web earlier in the outermost parse, and noting that it did.
+  static bool DocWebGaveNone(const ExtId& entity);
+  static void NoteDocWebGaveNone(ExtId* entity);
+
+ private:
+  // The document parse no other began inside of, of those on this thread; none outside any.
+  static SgmlParser* OutermostParse();
+
+ public:
   // A new identifier "Z:\TMP-DOC\<n>" without resolver, n counted per process from 0.
   static CountedRef<ExtId> NewTempDocId();
 
@@ -337,6 +354,9 @@ class SgmlParser {
   // The document parse this one began inside, and what this one parses (none for a DTD).
   SgmlParser* outerParse_ = nullptr;
   CountedRef<ExtId> parsingDoc_;
+  // The outermost parse's: the webs its DOCWEB chains loaded, and the files that gave none.
+  int docWebLoads_ = 0;
+  std::vector<CountedRef<ExtId>> docWebsGivingNone_;
   // The first DOCTITLE path; the ENTITYRC's default when empty.
   std::string titlePath_;
   AttrDefSet globalSets_[4];

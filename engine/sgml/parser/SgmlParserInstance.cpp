@@ -123,13 +123,16 @@ void SgmlParser::OpenDocWebs() {
     auto found = docWebPlaces_.find(ref);
     placeOverride_ = found == docWebPlaces_.end() ? nullptr : &found->second;
     const SgmlHost::DocWebOpening opening = doc_->OpenWeb(*static_cast<DocWebRef*>(ref));
-    if (opening == SgmlHost::DocWebOpening::kInLoadChain ||
-        opening == SgmlHost::DocWebOpening::kChainTooLong) {
+    std::optional<ParseMsg> skipped;
+    switch (opening) {
+      case SgmlHost::DocWebOpening::kInLoadChain: skipped = ParseMsg::kDocWebInLoadChain; break;
+      case SgmlHost::DocWebOpening::kChainTooLong: skipped = ParseMsg::kDocWebChainTooLong; break;
+      case SgmlHost::DocWebOpening::kTooManyLoads: skipped = ParseMsg::kDocWebLoadsTooMany; break;
+      default: break;
+    }
+    if (skipped) {
       std::optional<std::string> path = ref->Entity()->GetPath();
-      ReportAs(ParseSeverity::kWarning,
-               opening == SgmlHost::DocWebOpening::kInLoadChain ? ParseMsg::kDocWebInLoadChain
-                                                                : ParseMsg::kDocWebChainTooLong,
-               path ? path->c_str() : ref->Entity()->Format().c_str());
+      ReportAs(ParseSeverity::kWarning, *skipped, path ? path->c_str() : ref->Entity()->Format().c_str());
     }
     placeOverride_ = nullptr;
   }

@@ -62,6 +62,8 @@ class SgmlHost : public ModuleHost {
     kInLoadChain,  // it names a document being loaded (itself or one up the chain): not loaded
     kChainTooLong, // webs loading webs deeper than a document holds (names that differ in
                    // spelling only, each level another): not loaded
+    kTooManyLoads, // the outermost document's parse has loaded as many webs as one may: not
+                   // loaded
   };
   virtual DocWebOpening OpenDocWeb(ExtId* web) = 0;
   // One document that opened the web through DOCWEB let go of it; the last closes it.
