@@ -17,6 +17,7 @@ packages=(
   # tests and comparisons (clang builds the fuzzers)
   libxtst-dev  # the screen tests type real keys through the X server
   xvfb xauth poppler-utils opensp sgml-data docbook w3c-sgml-lib libxml2-utils clang
+  libclang-rt-dev  # libFuzzer and the sanitizers' runtimes, which clang itself does not pull in
   libsgml-dtdparse-perl man-db linuxdoc-tools
   # the table benchmark's peer
   w3m
