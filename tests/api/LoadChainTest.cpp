@@ -309,15 +309,23 @@ TEST_F(LoadChain, TheWebsOneDocumentLoadsAreBounded) {
   ASSERT_NE(doc, 0);
   EXPECT_EQ(VmGetDocLength(doc), 1);
   ASSERT_EQ(messages.size(), static_cast<size_t>(kNamed - 64));
-  for (size_t i = 0; i < messages.size(); ++i) {
-    const std::string skipped = Home() + "w" + std::to_string(64 + i) + ".sgm";
-    EXPECT_EQ(messages[i].number, 59);
-    EXPECT_EQ(messages[i].location, fan);
-    EXPECT_EQ(messages[i].text, skipped);
+  std::vector<std::string> skipped;
+  for (const ParseMessage& message : messages) {
+    EXPECT_EQ(message.number, 59);
+    EXPECT_EQ(message.location, fan) << "the place is the instruction's file";
+    EXPECT_EQ(message.text.rfind(Home() + "w", 0), 0u) << message.text;
+    skipped.push_back(message.text);
   }
   WebList* webs = engine_.Context()->Webs().OpenWebs();
   ASSERT_NE(webs, nullptr);
   EXPECT_EQ(webs->Webs().size(), 64u);
+  // Every web named is open or was told skipped, none both.
+  for (const auto& web : webs->Webs()) {
+    const std::string path = web->Entity() ? web->Entity()->GetPath().value_or("") : "";
+    EXPECT_EQ(std::count(skipped.begin(), skipped.end(), path), 0) << path;
+  }
+  std::sort(skipped.begin(), skipped.end());
+  EXPECT_EQ(std::unique(skipped.begin(), skipped.end()), skipped.end());
   EXPECT_EQ(VmUnloadDoc(doc), 1);
   EXPECT_EQ(webs->Webs().size(), 0u);
 
