@@ -10,18 +10,23 @@ namespace vm {
 class RangeItem;
 class RangeList;
 
-// A treap in list order; each node also holds the greatest Start and the least End below it.
+// A node of a wide tree in list order: a leaf holds a run of consecutive items, an inner node a
+// run of consecutive nodes. Beside each entry it keeps the greatest Start and the least End at
+// or below it, in arrays of their own, so a lookup reads a few cache lines a level and a list of
+// 100,000 ranges is four levels deep.
 struct RangeIndexNode {
-  RangeIndexNode* left = nullptr;
-  RangeIndexNode* right = nullptr;
+  static constexpr int kWidth = 32;
+  union Entry {
+    RangeItem* item;
+    RangeIndexNode* child;
+  };
   RangeIndexNode* parent = nullptr;
-  RangeItem* item = nullptr;
-  uint32_t priority = 0;
-  // The item's extent when it was linked (an element's range is read then).
-  int32_t start = 0;
-  int32_t end = 0;
-  int32_t maxStart = 0;
-  int32_t minEnd = 0;
+  bool leaf = true;
+  int count = 0;
+  // For an item: its extent when it was linked (an element's range is read then).
+  int32_t maxStart[kWidth];
+  int32_t minEnd[kWidth];
+  Entry entries[kWidth];
 };
 
 class RangeIndex {
@@ -44,15 +49,22 @@ class RangeIndex {
   RangeItem* LastEndingBy(int32_t position) const;
 
  private:
-  RangeIndexNode* NewNode(RangeItem* item);
-  uint32_t NextPriority();
-  static void Update(RangeIndexNode* node);
-  // Turns `node` above its parent, keeping the order.
-  void RotateUp(RangeIndexNode* node);
-  void FreeTree(RangeIndexNode* node);
+  using Node = RangeIndexNode;
+  // Puts the entry at `slot` of `node`, splitting the node when it is full. `atEnd`: the entry
+  // goes after every other of the list, so a full node keeps its entries and the new one starts
+  // the next (lists appended in order leave their nodes full).
+  void Insert(Node* node, int slot, Node::Entry entry, int32_t maxStart, int32_t minEnd, bool atEnd);
+  // Takes the entry at `slot` out of `node`; a node left empty or small goes.
+  void Erase(Node* node, int slot);
+  // The entry's owner is now `node`.
+  static void Adopt(Node* node, int slot);
+  // After `node` changed: its summary in the nodes above, up to the first that does not change.
+  void Refresh(Node* node);
+  static int SlotOf(const Node* parent, const Node* child);
+  static int SlotOfItem(const Node* leaf, const RangeItem* item);
+  void FreeTree(Node* node);
 
-  RangeIndexNode* root_ = nullptr;
-  uint32_t seed_ = 0x9e3779b9u;
+  Node* root_ = nullptr;
 };
 
 }  // namespace vm

@@ -28,7 +28,7 @@ class RangeItem : public ListNode {
 
  private:
   friend class RangeIndex;
-  // The item's place in its list's index, while the list keeps one.
+  // The leaf of its list's index that holds the item, while the list keeps one.
   RangeIndexNode* indexNode_ = nullptr;
 };
 

@@ -221,6 +221,66 @@ TEST(RangeListIndexTest, EveryChangeOfTheListKeepsTheWalksAnswers) {
   }
 }
 
+// Lists of thousands of ranges, several levels of the index deep, keep the walks' answers as
+// ranges come in any order and go again in bulk, down to none and back.
+TEST(RangeListIndexTest, LargeListsKeepTheWalksAnswersAsTheyGrowAndShrink) {
+  std::mt19937 random(23);
+  Spans ranges;
+  for (int32_t i = 0; i < 6000; ++i) ranges.emplace_back(i * 10, i * 10 + 4);
+  Spans shuffled = ranges;
+  std::shuffle(shuffled.begin(), shuffled.end(), random);
+  struct Row {
+    const char* name;
+    Spans added;
+  };
+  const Row rows[] = {{"in order", ranges}, {"reversed", Spans(ranges.rbegin(), ranges.rend())}, {"shuffled", shuffled}};
+  auto check = [&](const RangeList& list, const Spans& model) {
+    ASSERT_EQ(SpansOf(list), model);
+    for (int probe = 0; probe < 200; ++probe) {
+      const auto position = static_cast<int32_t>(random() % 60020) - 10;
+      ASSERT_EQ(RangeListFindBefore(list, position), WalkFindBefore(list, position)) << position;
+    }
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    RangeList list;
+    Spans model;
+    RangeListFindBefore(list, 0);  // the index is kept from the first range on
+    for (auto [start, end] : row.added) ASSERT_EQ(RangeListInsert(list, start, end), WalkInsert(model, start, end));
+    check(list, model);
+    // Overlapping ranges are refused wherever they fall.
+    for (int i = 0; i < 500; ++i) {
+      const auto start = static_cast<int32_t>(random() % 60000);
+      ASSERT_EQ(RangeListInsert(list, start, start + 7), WalkInsert(model, start, start + 7)) << start;
+    }
+    check(list, model);
+    // Most ranges go, in runs and one by one at random, leaving thin stretches between.
+    for (int round = 0; round < 3; ++round) {
+      std::vector<RangeItem*> items;
+      for (RangeItem* item = list.FirstItem(); item; item = item->NextItem()) items.push_back(item);
+      for (size_t i = 0; i < items.size(); ++i) {
+        if (i % 64 < 40 || random() % 3 == 0) {
+          list.Remove(items[i]);
+          delete items[i];
+        }
+      }
+      model = SpansOf(list);
+      check(list, model);
+      // The gaps fill again in any order: the ranges that fit go in, the rest are refused.
+      for (int i = 0; i < 2000; ++i) {
+        const auto [start, end] = shuffled[static_cast<size_t>(random() % shuffled.size())];
+        ASSERT_EQ(RangeListInsert(list, start + 5, end + 5), WalkInsert(model, start + 5, end + 5)) << start;
+      }
+      check(list, model);
+    }
+    while (ListNode* item = list.PopLast()) delete item;
+    model.clear();
+    check(list, model);
+    for (auto [start, end] : shuffled) ASSERT_EQ(RangeListInsert(list, start, end), WalkInsert(model, start, end));
+    check(list, model);
+  }
+}
+
 TEST(RangeListUnionTest, MergesWithoutOverlaps) {
   struct Row {
     Spans list, other;
