@@ -245,13 +245,30 @@ void RangeIndex::Unlinked(RangeItem* item) {
   item->indexNode_ = nullptr;
 }
 
+namespace {
+
+// A node below is read whole next: its lines fetched at once rather than one after the other.
+void Prefetch(const RangeIndexNode* node) {
+  const char* bytes = reinterpret_cast<const char*>(node);
+  for (size_t offset = 0; offset < sizeof(RangeIndexNode); offset += 64) __builtin_prefetch(bytes + offset);
+}
+
+}  // namespace
+
 RangeItem* RangeIndex::FirstStartingAfter(int32_t position) const {
   for (const Node* node = root_; node;) {
     int slot = 0;
     while (slot < node->count && node->maxStart[slot] <= position) ++slot;
     if (slot == node->count) return nullptr;
-    if (node->leaf) return node->entries[slot].item;
+    if (node->leaf) {
+      // The caller reads the item and the one before it next: both fetched at once rather than
+      // one after the other.
+      if (slot > 0) __builtin_prefetch(node->entries[slot - 1].item);
+      __builtin_prefetch(node->entries[slot].item);
+      return node->entries[slot].item;
+    }
     node = node->entries[slot].child;
+    Prefetch(node);
   }
   return nullptr;
 }

@@ -115,12 +115,18 @@ void DocView::PaintMarks() {
 void DocView::RepaintRange(int32_t from, int32_t to) {
   OutputDevice* device = Device();
   if (!TopLine() || !device) return;
+  // The first line shown that the range reaches: a range off the window (most of a host's
+  // marks) paints nothing and costs no drawing level.
+  VisibleLine v(TopLine(), YOffset(), XOffset(), device->Width(), device->Height());
+  for (; v.line; v.Advance()) {
+    if (v.line->StartPos() > to) return;
+    if (v.line->EndPos() > from) break;
+  }
+  if (!v.line) return;
   ScopedDocView current(this);
-  RangeList temporary;
-  RangeListAdd(temporary, from, to);
-  RangeItem* range = temporary.FirstItem();
-  for (VisibleLine v(TopLine(), YOffset(), XOffset(), device->Width(), device->Height());
-       v.line && range; v.Advance()) {
+  TextSpan whole(from, to);
+  RangeItem* range = &whole;
+  for (; v.line && range; v.Advance()) {
     if (v.line->StartPos() > to) break;
     if (v.line->EndPos() <= from) continue;
     range = v.line->PaintRanges(v.Left(), v.top, v.Available(), range);
