@@ -565,6 +565,33 @@ void CalsTableItem::FitWidth(int width) {
   if (width != width_) LayOut(width);
 }
 
+bool CalsTableItem::JoinLabelLine(int room) {
+  if (room <= 0 || RowBaseline(0) < 0) return false;
+  // Paper shrinks a table wider than the room into it, as it would into a whole line, as long as
+  // that loses no column; the screen keeps the least width and scrolls.
+  const bool paper = PrintLayoutDepth() > 0;
+  if (room < minWidth_ && !paper) return false;
+  if (Width() <= room) {
+    hangs_ = true;
+    return true;
+  }
+  const int before = Width();
+  FitWidth(room);
+  if (Width() <= room && LostColumns().empty()) {
+    hangs_ = true;
+    return true;
+  }
+  // On a line of its own the table is fitted again from where it was.
+  FitWidth(before);
+  return false;
+}
+
+int CalsTableItem::LaidAscent() const {
+  if (!hangs_) return height_;
+  const int baseline = RowBaseline(0);
+  return baseline < 0 ? height_ : std::min(baseline, height_);
+}
+
 int32_t CalsTableItem::Length() { return Box()->TextLength(); }
 
 CalsCellRect CalsTableItem::RectOf(const CalsGridLayout& grid, const CalsCell* cell) const {
@@ -585,6 +612,21 @@ int CalsTableItem::RowTop(int32_t row) const {
     if (row < grid.firstRow + grid.grid->rows) return grid.top + grid.Top(row - grid.firstRow);
   }
   return height_;
+}
+
+int CalsTableItem::RowBaseline(int32_t row) const {
+  for (const CalsGridLayout& grid : grids_) {
+    if (row >= grid.firstRow + grid.grid->rows) continue;
+    if (row < grid.firstRow) break;
+    for (CalsCellBlock* block : grid.BlocksOfRows(row - grid.firstRow, row - grid.firstRow)) {
+      LineBox* line = block->FirstLine();
+      if (!line) continue;
+      const CalsCellRect rect = RectOf(grid, block->Cell());
+      return rect.top + block->ContentTop(rect.bottom - rect.top) + line->Ascent();
+    }
+    break;
+  }
+  return -1;
 }
 
 int32_t CalsTableItem::RowStartPos(int32_t row) const {
@@ -990,7 +1032,7 @@ void CalsTableItem::PointAt(int32_t position, int* x, int* y) {
 void CalsTableItem::PaintSelection(PaintSpan* span) {
   OutputDevice* device = CurrentOutputDevice();
   if (!device || !span || !span->range) return;
-  int top = span->baseline + BaselineShift() - height_;
+  int top = span->baseline + BaselineShift() - LaidAscent();
   int32_t tableStart = StartPos();
   RangeItem* first = span->range;
   for (const CalsGridLayout& grid : grids_) {
@@ -1022,7 +1064,7 @@ void CalsTableItem::PaintSelection(PaintSpan* span) {
 
 int CalsTableItem::MatchesLocate(LocateRequest& request, int x, int y) {
   if (int answer = DisplayItem::MatchesLocate(request, x, y)) return answer;
-  int top = y - height_;
+  int top = y - LaidAscent();
   for (const CalsGridLayout& grid : grids_) {
     for (const auto& block : grid.blocks) {
       CalsCellRect rect = RectOf(grid, block->Cell());
@@ -1065,7 +1107,7 @@ DisplayItem* CalsTableItem::FindItemOfBox(LayoutBox* box, int* outX, int* outY) 
 
 int CalsTableItem::Notify(int x, int y, int lineAscent, int lineDescent, int kind, intptr_t argument) {
   (void)lineAscent, (void)lineDescent;
-  int top = y - height_;
+  int top = y - LaidAscent();
   for (const CalsGridLayout& grid : grids_) {
     for (const auto& block : grid.blocks) {
       CalsCellRect rect = RectOf(grid, block->Cell());
@@ -1294,6 +1336,16 @@ int32_t CalsSliceItem::StartPos() { return body_.first >= 0 ? table_->RowStartPo
 
 int32_t CalsSliceItem::Length() {
   return std::max<int32_t>(table_->StartPos() + table_->Length() - StartPos(), 0);
+}
+
+bool CalsSliceItem::JoinLabelLine(int room) {
+  if (!first_ || (band_ && !band_->first) || Width() > room) return false;
+  const Range& top = head_.first >= 0 ? head_ : body_;
+  if (top.first < 0) return false;
+  const int baseline = table_->RowBaseline(top.first);
+  if (baseline < 0) return false;
+  hangAscent_ = std::min(baseline - top.top, LaidHeight());
+  return true;
 }
 
 void CalsSliceItem::Paint(int x, int y) {

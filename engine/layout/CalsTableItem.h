@@ -113,14 +113,17 @@ class CalsTableItem : public DisplayItem, public RefCounted<CalsTableItem> {
   int32_t Length() override;
   int32_t PositionAt(int x, int y) override;
   void PointAt(int32_t position, int* x, int* y) override;
-  // On paper a table shrunk to the body answers its shown size.
-  int Ascent() override { return Shown(height_); }
-  int Descent() override { return 0; }
+  // On paper a table shrunk to the body answers its shown size. A table that hangs from a label
+  // stands on the line's baseline with its first row's.
+  int Ascent() override { return Shown(LaidAscent()); }
+  int Descent() override { return Shown(height_) - Ascent(); }
   int Width() override { return Shown(std::min(width_, keptWidth_)); }
   void PaintSelection(PaintSpan* span) override;
   void Paint(int x, int y) override;
   int MinWidth() override { return minWidth_; }
   void FitWidth(int width) override;
+  // Joins the label's line where its columns' least widths fit the room (no further shrinking).
+  bool JoinLabelLine(int room) override;
   // Appends slices that fit the height left and then whole pages; the item goes to its slices
   // (the first takes over the use of whoever held the item) and is not appended itself.
   void SplitToWidth(int spaceLeft, int pageHeight, NodeList& items) override;
@@ -150,6 +153,9 @@ class CalsTableItem : public DisplayItem, public RefCounted<CalsTableItem> {
   int32_t RowCount() const;
   int RowTop(int32_t row) const;
   int RowBottom(int32_t row) const;
+  // The baseline of the row's first line (that of its first cell with content) below the table's
+  // top; -1 when none of the cells that begin in the row holds a line.
+  int RowBaseline(int32_t row) const;
   // The text position of the row's first cell (the table's start for a row without cells).
   int32_t RowStartPos(int32_t row) const;
   // Paints the cells whose first row lies in [first, last], moved up by `shift`.
@@ -192,6 +198,9 @@ class CalsTableItem : public DisplayItem, public RefCounted<CalsTableItem> {
   std::vector<Band> CutRow(int32_t row, int firstRoom, int pageHeight) const;
   std::vector<Band> CutSpannedRows(int32_t first, int32_t last, int firstRoom, int pageHeight) const;
   void PaintSpannedBand(int x, int top, int32_t first, const Band& band);
+  // The laid-out height above the line's baseline: the first row's baseline when the table hangs
+  // from a label, else the whole table.
+  int LaidAscent() const;
   // The cell block under the point (relative to the table's top left), with its rectangle.
   CalsCellBlock* BlockAt(int x, int y, CalsCellRect* rect);
 
@@ -209,6 +218,8 @@ class CalsTableItem : public DisplayItem, public RefCounted<CalsTableItem> {
   int keptWidth_ = INT_MAX;
   // A scaled paint is under way: nothing is skipped as off the device by its laid-out place.
   bool paintingScaled_ = false;
+  // Stands on a label's line, its first row level with the label.
+  bool hangs_ = false;
   std::vector<CalsGridLayout> grids_;
 };
 
@@ -239,9 +250,12 @@ class CalsSliceItem : public DisplayItem {
   int IsBlockStart() override { return first_ ? DisplayItem::IsBlockStart() : 1; }
   void SetFirst() { first_ = true; }
   int LaidHeight() const { return head_.Height() + (band_ ? band_->height : body_.Height()) + foot_.Height(); }
-  int Ascent() override { return table_->Shown(LaidHeight()); }
-  int Descent() override { return 0; }
+  int Ascent() override { return table_->Shown(hangAscent_ >= 0 ? hangAscent_ : LaidHeight()); }
+  int Descent() override { return table_->Shown(LaidHeight()) - Ascent(); }
   int Width() override { return table_->Width(); }
+  // The table's first slice stays on the label's line the table stood on, its first row level
+  // with the label; a later slice or band does not.
+  bool JoinLabelLine(int room) override;
   void Paint(int x, int y) override;
 
   const Range& Head() const { return head_; }
@@ -256,6 +270,7 @@ class CalsSliceItem : public DisplayItem {
   Range foot_;
   std::unique_ptr<CalsTableItem::Band> band_;  // a band of its rows; none for whole rows
   bool first_ = false;
+  int hangAscent_ = -1;  // laid out; -1 unless the slice hangs from a label
 };
 
 }  // namespace vm

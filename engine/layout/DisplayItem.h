@@ -85,6 +85,14 @@ class DisplayItem : public ListNode {
   // Takes back the rest that SplitAtWidth cut off, when `next` is that rest (a new break at
   // another width starts from whole words again); the caller then deletes `next`.
   virtual bool JoinCut(DisplayItem* next) { (void)next; return false; }
+  // The item would stand after a label that opens its block (a list item's number or bullet),
+  // with `room` left on the label's line. An item that can (a table) fits itself to the room and
+  // hangs from its first line's baseline, so the label reads on that line; it answers whether it
+  // does. Other items keep to the line rules.
+  virtual bool JoinLabelLine(int room) {
+    (void)room;
+    return false;
+  }
   // Pagination's split: the item goes to the list whole.
   virtual void SplitToWidth(int spaceLeft, int pageHeight, NodeList& items);
   virtual int CursorShape();

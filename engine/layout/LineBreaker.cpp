@@ -67,6 +67,11 @@ class Breaker {
           if (next->CanBreakAfter()) break;
         }
       }
+      // A table that opens a list item stands on its label's line, not under it.
+      if (!blockStart && JoinsLabel(run)) {
+        for (DisplayItem* member : run) line_->AddItem(member);
+        continue;
+      }
       // Tabs take their widths where the run would stand: on a line of its own, then after
       // what the line holds.
       const int runWidth = RunWidth(run, 0);
@@ -117,6 +122,25 @@ class Breaker {
   }
 
   void FinishLine() { line_->AddToDescent(leading_); }
+
+  // The run's last item stands on the line after a label: the line and the rest of the run hold
+  // nothing of the document's text, only what is generated ahead of it (a list item's number or
+  // bullet) and shows, and the item takes the room left (a table does).
+  bool JoinsLabel(const std::vector<DisplayItem*>& run) const {
+    bool shows = false;
+    for (DisplayItem* item = line_->FirstItem(); item; item = item->Next()) {
+      if (item->Length() != 0) return false;
+      shows = shows || item->Width() > 0;
+    }
+    int width = line_->Width();
+    for (size_t i = 0; i + 1 < run.size(); ++i) {
+      if (run[i]->Length() != 0) return false;
+      LineBox::PlaceAt(run[i], width);
+      width += run[i]->Width();
+      shows = shows || run[i]->Width() > 0;
+    }
+    return shows && run.back()->JoinLabelLine(lineAvailable_ - width);
+  }
 
   // Words cut for an earlier width are whole again before this break.
   void JoinCuts() {

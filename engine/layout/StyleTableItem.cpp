@@ -289,6 +289,33 @@ void StyleTableItem::LayOutColumns(int width) {
   LayOutFromCells();
 }
 
+bool StyleTableItem::JoinLabelLine(int room) {
+  if (room < minWidth_ || room <= 0) return false;
+  if (Width() > room) FitWidth(room);
+  if (Width() > room || FirstRowBaseline() < 0) return false;
+  hangs_ = true;
+  return true;
+}
+
+int StyleTableItem::FirstRowBaseline() const {
+  // The topmost row with a line: rows above it (text before the first row) may be empty.
+  int32_t row = INT32_MAX;
+  int baseline = -1;
+  for (const auto& cell : cells_) {
+    LineBox* line = cell->FirstLine();
+    if (!line || cell->Row() >= row) continue;
+    row = cell->Row();
+    baseline = tops_[static_cast<size_t>(row)] + line->Ascent();
+  }
+  return baseline;
+}
+
+int StyleTableItem::LaidAscent() const {
+  if (!hangs_) return height_;
+  const int baseline = FirstRowBaseline();
+  return baseline < 0 ? height_ : std::min(baseline, height_);
+}
+
 void StyleTableItem::RectOf(const StyleTableCellItem& cell, int* left, int* top, int* right, int* bottom) const {
   *left = edges_[static_cast<size_t>(cell.Column())];
   *right = edges_[static_cast<size_t>(cell.LastColumn()) + 1];
@@ -416,7 +443,7 @@ void StyleTableItem::PointAt(int32_t position, int* x, int* y) {
 
 void StyleTableItem::PaintSelection(PaintSpan* span) {
   if (!span || !span->range) return;
-  int top = span->baseline + BaselineShift() - height_;
+  int top = span->baseline + BaselineShift() - LaidAscent();
   RangeItem* first = span->range;
   RangeItem* range = first;
   int32_t lastStart = INT32_MIN;
@@ -449,7 +476,7 @@ void StyleTableItem::PaintSelection(PaintSpan* span) {
 
 int StyleTableItem::MatchesLocate(LocateRequest& request, int x, int y) {
   if (int answer = DisplayItem::MatchesLocate(request, x, y)) return answer;
-  int top = y - height_;
+  int top = y - LaidAscent();
   for (const auto& cell : cells_) {
     int l = 0;
     int t = 0;
@@ -495,7 +522,7 @@ DisplayItem* StyleTableItem::FindItemOfBox(LayoutBox* box, int* outX, int* outY)
 
 int StyleTableItem::Notify(int x, int y, int lineAscent, int lineDescent, int kind, intptr_t argument) {
   (void)lineAscent, (void)lineDescent;
-  int top = y - height_;
+  int top = y - LaidAscent();
   for (const auto& cell : cells_) {
     int l = 0;
     int t = 0;
@@ -560,10 +587,26 @@ int StyleTableRowItem::Ascent() {
   const std::vector<int>& tops = table_->RowTops();
   if (last_ < first_) return 0;
   int height = tops[static_cast<size_t>(last_) + 1] - tops[static_cast<size_t>(first_)];
+  if (hangAscent_ >= 0) return table_->Shown(std::min(hangAscent_, height));
   return table_->Shown(height) + (first_ != 0 ? kSliceGap : 0);
 }
 
-int StyleTableRowItem::Descent() { return last_ != table_->Rows() - 1 ? kSliceGap : 0; }
+int StyleTableRowItem::Descent() {
+  int descent = last_ != table_->Rows() - 1 ? kSliceGap : 0;
+  if (hangAscent_ >= 0 && last_ >= first_) {
+    const std::vector<int>& tops = table_->RowTops();
+    descent += table_->Shown(tops[static_cast<size_t>(last_) + 1] - tops[static_cast<size_t>(first_)]) - Ascent();
+  }
+  return descent;
+}
+
+bool StyleTableRowItem::JoinLabelLine(int room) {
+  if (first_ != 0 || last_ < first_ || Width() > room) return false;
+  const int baseline = table_->FirstRowBaseline();
+  if (baseline < 0) return false;
+  hangAscent_ = baseline;
+  return true;
+}
 
 int StyleTableRowItem::SliceTop(int y) { return y - Ascent() + (first_ != 0 ? kSliceGap : 0); }
 

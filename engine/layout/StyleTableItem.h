@@ -71,9 +71,10 @@ class StyleTableItem : public DisplayItem, public RefCounted<StyleTableItem> {
   int32_t Length() override;
   int32_t PositionAt(int x, int y) override;
   void PointAt(int32_t position, int* x, int* y) override;
-  // On paper a table shrunk to the body answers its shown size.
-  int Ascent() override { return Shown(height_); }
-  int Descent() override { return 0; }
+  // On paper a table shrunk to the body answers its shown size. A table that hangs from a label
+  // stands on the line's baseline with its first row's.
+  int Ascent() override { return Shown(LaidAscent()); }
+  int Descent() override { return Shown(height_) - Ascent(); }
   int Width() override { return Shown(std::min(width_, keptWidth_)); }
   void PaintSelection(PaintSpan* span) override;
   void Paint(int x, int y) override;
@@ -90,6 +91,11 @@ class StyleTableItem : public DisplayItem, public RefCounted<StyleTableItem> {
   // Shrinking and the clip at the columns shown, for the length of a paint whose table top is
   // at (x, top) on the device (laid-out lengths from there on).
   class PaperPaint;
+  // Joins the label's line where its columns' least widths fit the room.
+  bool JoinLabelLine(int room) override;
+  // The baseline of the first line of the topmost row with one (that of its first cell with
+  // lines) below the table's top; -1 when none of its cells holds a line.
+  int FirstRowBaseline() const;
   // Appends runs of rows that fit the height left and then whole pages; cuts only between rows
   // no cell spans, and every run keeps at least one row.
   void SplitToWidth(int spaceLeft, int pageHeight, NodeList& items) override;
@@ -121,6 +127,9 @@ class StyleTableItem : public DisplayItem, public RefCounted<StyleTableItem> {
   uint8_t Border() const { return border_; }
 
  private:
+  // The laid-out height above the line's baseline: the first row's baseline when the table
+  // hangs from a label, else the whole table.
+  int LaidAscent() const;
   void PlaceCellsOnGrid();
   void LayOutFromCells();
   void LayOutColumns(int width);
@@ -149,6 +158,8 @@ class StyleTableItem : public DisplayItem, public RefCounted<StyleTableItem> {
   int maxWidth_ = 0;
   int width_ = 0;
   int height_ = 0;
+  // Stands on a label's line, its first row level with the label.
+  bool hangs_ = false;
   uint8_t border_ = 0;
   // Shown at scaleNum_ / scaleDen_ of its laid-out size; the laid-out width shown (the columns
   // past it are not).
@@ -164,14 +175,18 @@ class StyleTableItem : public DisplayItem, public RefCounted<StyleTableItem> {
   std::vector<int32_t> rowStarts_;  // rows + 1 document rows
 };
 
-// A run of a style table's rows on one page; each starts a line of its own.
+// A run of a style table's rows on one page; each after the first starts a line of its own, the
+// first stands where the table stood.
 class StyleTableRowItem : public DisplayItem {
  public:
   StyleTableRowItem(CountedRef<StyleTableItem> table, int32_t first, int32_t last, bool lastSlice);
 
-  int IsBlockStart() override { return 1; }
+  int IsBlockStart() override { return first_ == 0 ? DisplayItem::IsBlockStart() : 1; }
   int Ascent() override;
   int Descent() override;
+  // The first run stays on the label's line the table stood on, its first row level with the
+  // label.
+  bool JoinLabelLine(int room) override;
   int Width() override { return table_->Width(); }
   void Paint(int x, int y) override;
   int Notify(int x, int y, int lineAscent, int lineDescent, int kind, intptr_t argument) override;
@@ -192,6 +207,7 @@ class StyleTableRowItem : public DisplayItem {
   int32_t first_;
   int32_t last_;
   bool lastSlice_;
+  int hangAscent_ = -1;  // -1 unless the run hangs from a label
 };
 
 }  // namespace vm

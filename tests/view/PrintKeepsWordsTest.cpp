@@ -474,7 +474,8 @@ TEST(PrintKeepsWordsTest, ListLabelsStandWithTheBlocksTheyOpen) {
   const std::vector<std::pair<std::string, std::string>> opening = {
       {"1.", "Alpha"},     {"2.", "Bravo"},   {"3.", "Charlie."}, {"4.", "Note"},      {"5.", "Tip"},
       {"6.", "Important"}, {"7.", "Caution"}, {"8.", "Warning"},  {"9.", "India"},     {"10.", "Juliet"},
-      {"11.", "Kilo$"},    {"12.", "Lima"},   {"13.", "Mike"},    {"14.", "November"}, {"16.", "Table"},
+      {"11.", "Kilo$"},    {"12.", "Lima"},   {"13.", "Mike"},    {"14.", "November"}, {"15.", "Oscar"},
+      {"16.", "Table"},
       {"17.", "\u2022"},   {"18.", "1."},     {"19.", "Sierra"}, {"20.", "Tango"},   {"21.", "Uniform"},  {"22.", "Victor"},
       {"23.", "1."},       {"24.", "Xray"},   {"25.", "Yankee"},
   };
@@ -507,6 +508,81 @@ TEST(PrintKeepsWordsTest, ListLabelsStandWithTheBlocksTheyOpen) {
   }
   ASSERT_TRUE(step && text && sub);
   EXPECT_GE(sub->left, text->left - 0.5) << "a substep's letter stands under its step's text";
+}
+
+// Where a word's baseline lies in its box: the serif faces of labels and cells rise about four
+// fifths of the box above it.
+double Baseline(const test::PrintedWord& word) { return word.top + (word.bottom - word.top) * 0.8; }
+
+// A table that opens a list item or a step stands on its label's line, as a reader sees it: the
+// number or bullet on the baseline of the table's first row (a head row when it has one), left
+// of the table, every cell right of the label and every word inside the body. A table wider
+// than the room after its label is shrunk into that room; a table longer than the page begins on
+// its label's line and goes on on the pages after. On the screen the label's line holds the table.
+TEST(PrintKeepsWordsTest, ATableThatOpensAnItemStandsOnItsLabelsLine) {
+  const std::string document = kShapes + "table-openings.sgml";
+  Printed printed = PrintToText(kDocBookCatalog, document, kSheet);
+  ASSERT_EQ(printed.status, 0) << printed.listed;
+  const std::vector<test::PrintedWord>& words = printed.pages.words;
+  EXPECT_EQ(Joined(test::WordsMissingFromPrint(printed.pages, ExportedText(kDocBookCatalog, document))), "");
+  EXPECT_EQ(Joined(test::WordsOutsideBody(printed.pages, kSheetMargins)), "");
+  struct Case {
+    std::string label;
+    std::string firstCell;
+    std::vector<std::string> laterCells;  // of the table's rows below its first
+  };
+  const Case cases[] = {
+      {"2.", "Bolthead", {"Guide", "Bracket"}},
+      {"\u2022", "Bulletcell", {}},
+      {"2.", "Stepcell", {"Second"}},
+      {"3.", "DTC", {"P0101"}},
+      {"5.", "Parthead", {"Part1", "Part80"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label + " " + c.firstCell);
+    size_t cell = 0;
+    while (cell < words.size() && words[cell].text != c.firstCell) ++cell;
+    ASSERT_LT(cell, words.size());
+    // The label drawn last before the table's first word.
+    size_t label = cell;
+    while (label > 0 && words[label - 1].text != c.label) --label;
+    ASSERT_GT(label, 0u);
+    const test::PrintedWord& labelWord = words[label - 1];
+    const test::PrintedWord& cellWord = words[cell];
+    EXPECT_EQ(cellWord.page, labelWord.page);
+    EXPECT_NEAR(Baseline(cellWord), Baseline(labelWord), 1.0) << "the label stands alone";
+    EXPECT_GT(cellWord.left, labelWord.right);
+    for (const std::string& later : c.laterCells) {
+      const test::PrintedWord* word = nullptr;
+      for (size_t i = cell; i < words.size() && !word; ++i)
+        if (words[i].text == later) word = &words[i];
+      ASSERT_NE(word, nullptr) << later;
+      EXPECT_GE(word->page, cellWord.page) << later;
+      if (word->page != cellWord.page) continue;
+      EXPECT_GT(word->left, labelWord.right) << later;
+      EXPECT_GT(word->top, cellWord.bottom - 1) << later;
+    }
+  }
+  // The long table goes on on the next page.
+  const test::PrintedWord* head = FindWord(printed.pages, "Parthead");
+  const test::PrintedWord* last = FindWord(printed.pages, "Part80");
+  ASSERT_TRUE(head && last);
+  EXPECT_GT(last->page, head->page);
+  // The screen, as `vmtool layout` lays it out: the label's line holds the table, but for the
+  // wide one, which keeps its least width on a line of its own and scrolls.
+  const std::string lines = test::CommandOutput(kVmtool + " layout --real-fonts --catalog " + kDocBookCatalog + " '" +
+                                                document + "' '" + kSheet + "' 2>/dev/null");
+  std::istringstream in(lines);
+  std::string line;
+  std::string labelOnLine;
+  std::vector<std::string> labelsWithTables;
+  while (std::getline(in, line)) {
+    if (line.starts_with("line ")) labelOnLine.clear();
+    if (line.starts_with("  StringItem ") || line.starts_with("  TextItem "))
+      labelOnLine = line.substr(line.find(" \"") + 1);
+    if (line.starts_with("  CalsTableItem ") && !labelOnLine.empty()) labelsWithTables.push_back(labelOnLine);
+  }
+  EXPECT_EQ(Joined(labelsWithTables), "\"2. \" \"\\x95\\xA0\\xA0\" \"2. \" \"5. \"") << lines;
 }
 
 }  // namespace

@@ -348,9 +348,9 @@ TEST(PrintShowsAllTest, ARowTallerThanAPageKeepsItsTableInOrder) {
   }
 }
 
-// A service procedure as a technician reads it: steps opening with a warning and a caution, a
-// two-stage torque sequence in an ENTRYTBL, a diagnostic trouble code matrix of 30 columns and a
-// table with a row taller than a page, each word whole and inside the body, exit 0.
+// A service procedure as a technician reads it: steps opening with a warning, a caution and a
+// table of limits, a two-stage torque sequence in an ENTRYTBL, a diagnostic trouble code matrix of
+// 30 columns and a table with a row taller than a page, each word whole and inside the body, exit 0.
 TEST(PrintShowsAllTest, AServiceProcedurePrintsWhole) {
   const std::string document = kShapes + "service-procedure.sgml";
   Printed printed = Print(document);
@@ -365,6 +365,23 @@ TEST(PrintShowsAllTest, AServiceProcedurePrintsWhole) {
   EXPECT_EQ(first->page, last->page);
   EXPECT_LT(first->right, last->left);
   EXPECT_LT(std::abs(first->top - last->top), 1.0);
+  // The step that opens with its limits table: the number on the line of the table's head row,
+  // left of the table, the rows below it.
+  const test::PrintedWord* check = FindWord(printed.pages, "Check");
+  const test::PrintedWord* pad = FindWord(printed.pages, "Pad");
+  ASSERT_TRUE(check && pad);
+  const test::PrintedWord* number = nullptr;
+  for (const test::PrintedWord& word : printed.pages.words) {
+    if (&word == check) break;
+    if (word.text == "4.") number = &word;
+  }
+  ASSERT_NE(number, nullptr);
+  EXPECT_EQ(number->page, check->page);
+  auto baseline = [](const test::PrintedWord* word) { return word->top + (word->bottom - word->top) * 0.8; };
+  EXPECT_NEAR(baseline(check), baseline(number), 1.0) << "the step's number stands alone";
+  EXPECT_GT(check->left, number->right);
+  EXPECT_GT(pad->left, number->right);
+  EXPECT_GT(pad->top, check->bottom - 1);
 }
 
 // A table of 150 rows under a head: every later page begins with the head, its words clear above

@@ -190,8 +190,8 @@ void PrintLines(LineBox* first, int x, int top, int available, const char* inden
 }
 
 void PrintCalsTable(CalsTableItem& table) {
-  std::printf("  table width %d height %d min %d max %d page-wide %d\n", table.Width(), table.Ascent(),
-              table.MinWidth(), table.MaxWidth(), table.PageWide() ? 1 : 0);
+  std::printf("  table width %d height %d min %d max %d page-wide %d\n", table.Width(),
+              table.Ascent() + table.Descent(), table.MinWidth(), table.MaxWidth(), table.PageWide() ? 1 : 0);
   for (const CalsGridLayout& grid : table.Grids()) {
     std::printf("   grid top %d width %d height %d min %d max %d right", grid.top, grid.width, grid.height,
                 grid.minWidth, grid.maxWidth);
@@ -224,8 +224,8 @@ void PrintSlices(CalsTableBox* box, int pageHeight) {
 }
 
 void PrintStyleTable(StyleTableItem& table) {
-  std::printf("  table width %d height %d min %d max %d columns %d rows %d edges", table.Width(), table.Ascent(),
-              table.MinWidth(), table.MaxWidth(), table.Columns(), table.Rows());
+  std::printf("  table width %d height %d min %d max %d columns %d rows %d edges", table.Width(),
+              table.Ascent() + table.Descent(), table.MinWidth(), table.MaxWidth(), table.Columns(), table.Rows());
   for (int edge : table.ColumnEdges()) std::printf(" %d", edge);
   std::printf(" tops");
   for (int top : table.RowTops()) std::printf(" %d", top);
