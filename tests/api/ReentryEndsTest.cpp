@@ -985,7 +985,12 @@ VmWord CountOne(VmWord, VmWord data) {
 }
 
 TEST_F(ReentryOwnObject, AnAnchorGoingWhileAFreshParseOfItsFileLoadsIsNotMarkedThere) {
-  Plot::Register();
+  // Placed in the text, so a layout of the view unplaces it.
+  RegisterPlotHandler({{VM_NH_CREATE_FOR_ENTITY, &Plot::Create},
+                       {VM_NH_DESTROY, &Plot::Destroy},
+                       {VM_NH_PLACE, &Plot::Place},
+                       {VM_NH_PLACE_IN_TEXT, &Plot::Place},
+                       {VM_NH_UNPLACE, &Plot::Unplace}});
   std::ofstream(Home() + "pic.plot") << "plot";
   const std::string path = Home() + "marked.sgm";
   std::ofstream(path) << "<!DOCTYPE figs [<!NOTATION PLOT SYSTEM><!ENTITY pic SYSTEM \"" << Home()
