@@ -17,6 +17,7 @@
 #include "layout/PrintJob.h"
 #include "layout/PrintLayoutDepth.h"
 #include "layout/TabItem.h"
+#include "layout/ShrunkTablePaint.h"
 #include "layout/TableColumnsLost.h"
 #include "layout/CharFormat.h"
 #include "core/CoreContext.h"
@@ -480,15 +481,9 @@ void CalsTableItem::FitToPaper(int width) {
   for (const CalsGridLayout& layout : grids_) keptWidth_ = std::max(keptWidth_, std::min(layout.width, layout.kept));
 }
 
-int CalsTableItem::Shown(int laid) const {
-  if (scaleNum_ == scaleDen_) return laid;
-  return static_cast<int>((int64_t{laid} * scaleNum_ + scaleDen_ - 1) / scaleDen_);
-}
+int CalsTableItem::Shown(int laid) const { return ShownLength(laid, scaleNum_, scaleDen_); }
 
-int CalsTableItem::Laid(int shown) const {
-  if (scaleNum_ == scaleDen_) return shown;
-  return static_cast<int>(std::min<int64_t>(int64_t{shown} * scaleDen_ / scaleNum_, INT_MAX / 4));
-}
+int CalsTableItem::Laid(int shown) const { return LaidLength(shown, scaleNum_, scaleDen_); }
 
 std::string CalsTableItem::LostColumns() const {
   std::string text;
@@ -663,31 +658,18 @@ void DrawCellRules(OutputDevice* device, uint8_t flags, int left, int right, int
 
 class CalsTableItem::PaperPaint {
  public:
-  PaperPaint(CalsTableItem& table, int x, int top, int height) : table_(table), device_(CurrentOutputDevice()) {
-    if (!device_) return;
-    if (table.scaleNum_ != table.scaleDen_)
-      scaled_ = device_->PushScale(x, top, table.scaleNum_, table.scaleDen_);
-    table.paintingScaled_ = scaled_;
-    if (table.keptWidth_ < table.width_) {
-      // A cell that spans past the columns shown ends at them.
-      device_->PushClip(x, top, x + table.keptWidth_, top + height);
-      clipped_ = true;
-      table.ReportLostColumns();
-    }
+  PaperPaint(CalsTableItem& table, int x, int top, int height)
+      : table_(table), paint_(x, top, height, table.scaleNum_, table.scaleDen_, table.keptWidth_, table.width_) {
+    table.paintingScaled_ = paint_.Scaled();
+    if (paint_.Clipped()) table.ReportLostColumns();
   }
-  ~PaperPaint() {
-    if (clipped_) device_->PopClip();
-    if (scaled_) device_->PopScale();
-    table_.paintingScaled_ = false;
-  }
+  ~PaperPaint() { table_.paintingScaled_ = false; }
   PaperPaint(const PaperPaint&) = delete;
   PaperPaint& operator=(const PaperPaint&) = delete;
 
  private:
   CalsTableItem& table_;
-  OutputDevice* device_;
-  bool scaled_ = false;
-  bool clipped_ = false;
+  ShrunkTablePaint paint_;
 };
 
 void CalsTableItem::PaintRows(int x, int top, int32_t first, int32_t last, int shift) {

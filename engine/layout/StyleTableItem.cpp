@@ -12,6 +12,7 @@
 #include "layout/PaintSpan.h"
 #include "layout/PrintLayoutDepth.h"
 #include "layout/StyleTableBox.h"
+#include "layout/ShrunkTablePaint.h"
 #include "layout/TableColumnsLost.h"
 #include "search/RangeItem.h"
 
@@ -218,15 +219,9 @@ void StyleTableItem::FitToPaper(int width) {
     if (edge <= laid) keptWidth_ = edge;
 }
 
-int StyleTableItem::Shown(int laid) const {
-  if (scaleNum_ == scaleDen_) return laid;
-  return static_cast<int>((int64_t{laid} * scaleNum_ + scaleDen_ - 1) / scaleDen_);
-}
+int StyleTableItem::Shown(int laid) const { return ShownLength(laid, scaleNum_, scaleDen_); }
 
-int StyleTableItem::Laid(int shown) const {
-  if (scaleNum_ == scaleDen_) return shown;
-  return static_cast<int>(std::min<int64_t>(int64_t{shown} * scaleDen_ / scaleNum_, INT_MAX / 4));
-}
+int StyleTableItem::Laid(int shown) const { return LaidLength(shown, scaleNum_, scaleDen_); }
 
 int StyleTableItem::SmallestTextSize() const {
   int smallest = 0;
@@ -247,30 +242,18 @@ void StyleTableItem::ReportLostColumns() {
 
 class StyleTableItem::PaperPaint {
  public:
-  PaperPaint(StyleTableItem& table, int x, int top, int height) : table_(table), device_(CurrentOutputDevice()) {
-    if (!device_) return;
-    if (table.scaleNum_ != table.scaleDen_) scaled_ = device_->PushScale(x, top, table.scaleNum_, table.scaleDen_);
-    table.paintingScaled_ = scaled_;
-    if (table.keptWidth_ < table.width_) {
-      // A cell that spans past the columns shown ends at them.
-      device_->PushClip(x, top, x + table.keptWidth_, top + height);
-      clipped_ = true;
-      table.ReportLostColumns();
-    }
+  PaperPaint(StyleTableItem& table, int x, int top, int height)
+      : table_(table), paint_(x, top, height, table.scaleNum_, table.scaleDen_, table.keptWidth_, table.width_) {
+    table.paintingScaled_ = paint_.Scaled();
+    if (paint_.Clipped()) table.ReportLostColumns();
   }
-  ~PaperPaint() {
-    if (clipped_) device_->PopClip();
-    if (scaled_) device_->PopScale();
-    table_.paintingScaled_ = false;
-  }
+  ~PaperPaint() { table_.paintingScaled_ = false; }
   PaperPaint(const PaperPaint&) = delete;
   PaperPaint& operator=(const PaperPaint&) = delete;
 
  private:
   StyleTableItem& table_;
-  OutputDevice* device_;
-  bool scaled_ = false;
-  bool clipped_ = false;
+  ShrunkTablePaint paint_;
 };
 
 void StyleTableItem::LayOutColumns(int width) {
