@@ -528,11 +528,20 @@ int main(int argc, char** argv) {
     check("Global Search", hands, outcome);
   }
   {
+    // Modeless, as the viewer shows it beside the document: Return reaches it without a modal loop.
     LocalSearchOk dialog;
     Hands hands{"Search Current Document", "anti-rattle clips", static_cast<int>(trevik::kIdcLocalText),
-                running};
-    const Outcome outcome = RunWithHands(hands, [&] { return Outcome{dialog.DoModal(), dialog.text}; });
-    check("Search Current Document", hands, outcome);
+                [&dialog]() -> DialogModel* { return dialog.IsOpen() ? &dialog.Model() : nullptr; }};
+    const Outcome outcome = RunWithHands(hands, [&] {
+      dialog.Create();
+      while (!dialog.Ended()) {
+        if (!gtk_main_iteration_do(FALSE)) g_usleep(1000);
+      }
+      const Outcome ended{dialog.Model().Result(), dialog.text};
+      dialog.DestroyWindow();
+      return ended;
+    });
+    check("Search Current Document (modeless)", hands, outcome);
   }
   {
     trevik::CTorqueSearchDlg dialog;
